@@ -1,0 +1,36 @@
+#pragma once
+// The one scoped transaction guard of the program.
+//
+// A block that writes to the database opens its work with a TTransacaoEscopo on the
+// connection. The guard starts a transaction only when none is open; Commit() commits
+// it only when this guard opened it; a guard that leaves its scope without Commit()
+// rolls back only what it opened. A caller's transaction is never committed nor rolled
+// back by code that did not open it: inside one, the guard does nothing, and an error
+// simply travels up to the code that owns the transaction.
+//
+//     TTransacaoEscopo t(*conexao);
+//     q.ExecSQL(); outra.ApplyUpdates();
+//     t.Commit();                 // database first ...
+//     q.CommitUpdates();          // ... then the cached updates are marked as applied
+class TZConnection;
+
+class TTransacaoEscopo {
+public:
+    explicit TTransacaoEscopo(TZConnection& conexao);
+    // Null or disconnected connection: the guard does nothing.
+    explicit TTransacaoEscopo(TZConnection* conexao);
+    ~TTransacaoEscopo();
+    TTransacaoEscopo(const TTransacaoEscopo&) = delete;
+    TTransacaoEscopo& operator=(const TTransacaoEscopo&) = delete;
+
+    // Commits when this guard opened the transaction; does nothing otherwise.
+    void Commit();
+    // Rolls back now when this guard opened the transaction (and it is still open).
+    void Rollback();
+    // True when this guard started the transaction.
+    bool Abriu() const { return m_abriu; }
+
+private:
+    TZConnection* m_conexao = nullptr;
+    bool m_abriu = false;
+};

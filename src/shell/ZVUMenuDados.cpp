@@ -1,6 +1,9 @@
 // Generated from the system's tables of commands; edit the rows, not the layout.
 #include "ZVUMenuDados.h"
 
+#include <QString>
+
+#include <cstring>
 #include <strings.h>
 
 #define F0 {TTesteFuncao::Nenhum, "", ""}
@@ -693,4 +696,59 @@ const TAcaoPrincipal* LocalizaAcaoPrincipal(const char* nome)
         if (strcasecmp(AcoesPrincipais[i].nome, nome) == 0)
             return &AcoesPrincipais[i];
     return nullptr;
+}
+
+namespace {
+
+bool TagConcedida(int tag, bool (*temPermissao)(int)) { return tag < 1 || tag > 1000 || temPermissao(tag); }
+
+// The items that run the action: the menu items of every row of that name, the tree rows
+// (tested by the action's Tag) and the toolbar items (Tag of the first row that has one).
+bool AlgumItemUsavel(const TAcaoPrincipal& acao, bool (*temPermissao)(int))
+{
+    for (std::size_t i = 0; i < QtdeAcoesPrincipais; ++i) {
+        const TAcaoPrincipal& r = AcoesPrincipais[i];
+        if (r.caminhoMenu[0] && strcasecmp(r.nome, acao.nome) == 0 && TagConcedida(r.tagMenu, temPermissao))
+            return true;
+    }
+    for (std::size_t i = 0; i < QtdeMenuZelvar; ++i)
+        if (strcasecmp(MenuZelvar[i].ActionName, acao.nome) == 0 && TagConcedida(acao.tagAcao, temPermissao))
+            return true;
+    for (std::size_t i = 0; i < QtdeItensBarras; ++i) {
+        const TItemBarra& item = ItensBarras[i];
+        if (strcmp(item.acao, acao.nome) != 0)
+            continue;
+        bool barraExiste = false;
+        for (std::size_t b = 0; b < QtdeBarrasFerramentas; ++b)
+            barraExiste = barraExiste || strcmp(BarrasFerramentas[b].caption, item.barra) == 0;
+        int tag = 0;
+        for (std::size_t k = 0; k < QtdeAcoesPrincipais; ++k)
+            if (strcmp(AcoesPrincipais[k].nome, item.acao) == 0 && AcoesPrincipais[k].tagBarra >= 0) {
+                tag = AcoesPrincipais[k].tagBarra;
+                break;
+            }
+        if (barraExiste && TagConcedida(tag, temPermissao))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ComandoAbreFormulario(const QString& nome, bool (*temPermissao)(int))
+{
+    for (std::size_t i = 0; i < QtdeAcoesPrincipais; ++i) {
+        const TAcaoPrincipal& a = AcoesPrincipais[i];
+        // Every item of an action runs the handler of its first row.
+        if (LocalizaAcaoPrincipal(a.nome) != &a)
+            continue;
+        const bool despacha = a.execucao == TExecucao::Abre || a.execucao == TExecucao::Cambio || a.execucao == TExecucao::AtualizaNFe;
+        if (!despacha || nome.compare(QString::fromUtf8(a.formulario), Qt::CaseInsensitive) != 0)
+            continue;
+        if (a.permissao1 > 0 && !(temPermissao(a.permissao1) || (a.permissao2 > 0 && temPermissao(a.permissao2))))
+            continue;
+        if (AlgumItemUsavel(a, temPermissao))
+            return true;
+    }
+    return false;
 }

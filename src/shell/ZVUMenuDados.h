@@ -4,6 +4,8 @@
 // their handlers), the rows of the tree menu and the contents of the toolbars.
 #include <cstddef>
 
+class QString;
+
 // What an action's handler does once its tests pass.
 enum class TExecucao {
     Abre,           // asks the dispatcher for the window
@@ -63,6 +65,13 @@ struct TAcaoPrincipal {
 extern const TAcaoPrincipal AcoesPrincipais[];
 extern const std::size_t QtdeAcoesPrincipais;
 const TAcaoPrincipal* LocalizaAcaoPrincipal(const char* nome);
+
+// True when one of the main window's commands opens the window of that component name (any
+// letter case) for a user holding the permissions the predicate grants: the command's own
+// handler test passes and at least one of its menu items, tree rows or toolbar items is
+// usable (a Tag of 1..1000 asks for that permission, any other Tag for none). A window that
+// no command opens through the dispatcher is never reached.
+bool ComandoAbreFormulario(const QString& nome, bool (*temPermissao)(int));
 
 // A row of the tree menu: level 0..3, picture -1 for none.
 struct TMenuZelvar {

@@ -6,6 +6,7 @@
 #include "ZVUIniBanco.h"
 #include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
+#include "ZVUMenuDados.h"
 #include "ZVUParametrosConexao.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
@@ -105,6 +106,10 @@ void TSessaoPrincipal::AplicaEstadoJanela(QWidget* form, int estado)
 
 void TSessaoPrincipal::ReabreTela(const QString& nome, int estado)
 {
+    // The saved list comes from the file or from another user's settings: a window reopens
+    // only when the user could open it from the menus now, and is left out without a word.
+    if (!ComandoAbreFormulario(nome, TemPermissao))
+        return;
     if (AbreFormulario)
         AbreFormulario(nome);
     if (auto* area = AreaMdi())

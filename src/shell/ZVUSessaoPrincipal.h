@@ -55,6 +55,7 @@ public:
     // Every activation: the default period of filters becomes the current month.
     void AtualizaPeriodo();
 
+    // Reopens one saved screen in its state, when a command of the user leads to it.
     void ReabreTela(const QString& nome, int estado);
     static void AplicaEstadoJanela(QWidget* form, int estado);
     bool CriaTabelaTemporaria();

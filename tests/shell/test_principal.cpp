@@ -461,6 +461,51 @@ TEST(TabelasDoMenu, ArvoreAcoesEDespachanteConsistentes)
             EXPECT_TRUE(nomes.contains(QString::fromUtf8(AcoesPrincipais[i].formulario).toLower())) << AcoesPrincipais[i].nome;
 }
 
+TEST(TabelasDoMenu, ComandoQueAbreCadaJanela)
+{
+    // A window counts as reachable when some item leading to it is usable and the handler's
+    // own test passes; every case below is a route of the tables as the window builds it.
+    struct Caso {
+        const char* nome;
+        std::initializer_list<int> permissoes;
+        bool alcanca;
+    } casos[] = {
+        {"frmUsuarios", {}, false},
+        {"FRMUSUARIOS", {4}, true},
+        // Untagged items, the handler asks 1 or 280.
+        {"frmParceiro", {}, false},
+        {"frmParceiro", {280}, true},
+        // Menu untagged, toolbar 35, handler 35 or 39.
+        {"frmRegCompras", {39}, true},
+        {"frmRegCompras", {}, false},
+        // Menu and toolbar untagged, but the handler asks 428.
+        {"frmSaldoGrade", {}, false},
+        {"frmSaldoGrade", {428}, true},
+        {"frmcompararmunicipios", {}, true},
+        // Two commands open it, both ask 318.
+        {"frmFmcPre", {}, false},
+        {"frmFmcPre", {318}, true},
+        {"frmCambio", {7}, true},
+        {"frmCambio", {}, false},
+        // Shown modally, never through the dispatcher; no command at all; unknown.
+        {"frmCusMed", {201}, false},
+        {"frmCopiaPermisUsuario", {4, 236}, false},
+        {"frmNada", {}, false},
+        {"", {}, false},
+    };
+    for (const Caso& c : casos) {
+        Permissoes(c.permissoes);
+        EXPECT_EQ(ComandoAbreFormulario(QString::fromLatin1(c.nome), TemPermissao), c.alcanca)
+            << c.nome << " with " << c.permissoes.size() << " permissions";
+    }
+    // With every permission each window an opening command names is reached.
+    PermissoesSessao.fill(true);
+    for (std::size_t i = 0; i < QtdeAcoesPrincipais; ++i)
+        if (AcoesPrincipais[i].execucao == TExecucao::Abre)
+            EXPECT_TRUE(ComandoAbreFormulario(QString::fromUtf8(AcoesPrincipais[i].formulario), TemPermissao)) << AcoesPrincipais[i].nome;
+    PermissoesSessao.fill(false);
+}
+
 TEST(TabelasDoMenu, ImagemDaTela)
 {
     struct Caso {

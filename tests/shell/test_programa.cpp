@@ -5,6 +5,7 @@
 #include "ZVFAlterarSenha.h"
 #include "ZVFPRINC.h"
 #include "ZVFSENHA.h"
+#include "ZVFUsuarios.h"
 #include "ZVUIniLocal.h"
 #include "ZVUFNGER.h"
 #include "ZVUInicioPrograma.h"
@@ -224,6 +225,67 @@ TEST_F(Programa, InicioDaSessaoReabreAsTelasDaSecaoPadrao)
     menu->close();
     delete menu;
 }
+
+// The screens of the last session reopen only where the user's menus lead: the list comes
+// from the local file or, for a user with a template user, from the template's settings.
+struct TCasoReabertura {
+    const char* nome;
+    bool doModelo;
+    bool cadastroUsuarios;  // permission 4
+};
+void PrintTo(const TCasoReabertura& c, std::ostream* os) { *os << c.nome; }
+class ReaberturaDeTelas : public Programa, public ::testing::WithParamInterface<TCasoReabertura> {};
+
+TEST_P(ReaberturaDeTelas, CadastroDeUsuariosSoComAPermissao)
+{
+    const TCasoReabertura& c = GetParam();
+    RegistraJanela("frmParceiro", [](QWidget*) {
+        auto* w = new QTextEdit;
+        w->setObjectName("frmParceiro");
+        return w;
+    });
+    if (!c.cadastroUsuarios)
+        Executa("UPDATE ZV_USU SET PERMIS = OVERLAY(PERMIS PLACING 'N' FROM 4 FOR 1) WHERE APEUSU = '" + Usuario() + "'");
+    const QString telas = "tela0=frmParceiro\rstatus0=0\rtela1=frmUsuarios\rstatus1=2\r";
+    if (c.doModelo) {
+        Executa("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, NOMUSU, PERMIS, SIGNAT, CSENHA, NIVUSU, VALSEN) VALUES "
+                "('001', '97', 'MODELOTELAS', 'Modelo', REPEAT('S', 1000), 0, UPPER(MD5('Modelo25')), 1, TIMESTAMP '2099-12-31 00:00:00')");
+        Executa("INSERT INTO ZV_INI (FILUSU, CODUSU, MODULO, REGINI) VALUES ('001', '97', 'VQ', '[MODELOTELAS]\r" + telas + "')");
+        Executa("UPDATE ZV_USU SET FILINI = '001', CODINI = '97' WHERE APEUSU = '" + Usuario() + "'");
+    } else {
+        QStringList linhas = {"[" + Usuario() + "]"};
+        linhas += telas.split('\r', Qt::SkipEmptyParts);
+        TIniFile::GravaLinhas(ObtemArquivoIni(), linhas);
+    }
+
+    TfrmMenu* menu = AbreSessao();
+    ASSERT_TRUE(LoginConcluido) << mensagens.join("|").toStdString();
+    // The session went on: menus gated, temporary table made, nothing shown.
+    EXPECT_EQ(menu->ItemMenu("Usuários > Cadastro")->isEnabled(), c.cadastroUsuarios);
+    EXPECT_EQ(ArquivosTemporarios.size(), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+    const QList<QMdiSubWindow*> filhas = menu->AreaTrabalho()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(filhas.size(), c.cadastroUsuarios ? 2 : 1);
+    EXPECT_EQ(filhas[0]->widget()->objectName(), "frmParceiro");
+    if (c.cadastroUsuarios) {
+        EXPECT_TRUE(qobject_cast<TfrmUsuarios*>(filhas[1]->widget()));
+        EXPECT_TRUE(filhas[1]->isMaximized());
+    }
+    // The list itself is left as it was.
+    TIniFile ini(ObtemArquivoIni());
+    EXPECT_EQ(ini.ReadString(Usuario(), "tela1", ""), "frmUsuarios");
+    EXPECT_EQ(ini.ReadString(Usuario(), "status1", ""), "2");
+    respostaPergunta = 6;
+    menu->close();
+    delete menu;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programa, ReaberturaDeTelas,
+                         ::testing::Values(TCasoReabertura{"ArquivoLocalSemPermissao", false, false},
+                                           TCasoReabertura{"ModeloSemPermissao", true, false},
+                                           TCasoReabertura{"ArquivoLocalComPermissao", false, true},
+                                           TCasoReabertura{"ModeloComPermissao", true, true}),
+                         [](const ::testing::TestParamInfo<TCasoReabertura>& i) { return std::string(i.param.nome); });
 
 TEST_F(Programa, SairDoLoginFechaAJanelaPrincipalSemSessao)
 {

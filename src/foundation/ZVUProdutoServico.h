@@ -1,9 +1,11 @@
 #pragma once
 // A product or service item of a supplier's document (the key is the document key
 // followed by the item number).
+#include "ZVUMedida.h"
 #include "ZVUZelvarList.h"
 
 #include <QVariant>
+#include <memory>
 
 class TProdutoServico : public TZelvarObject {
 public:
@@ -12,6 +14,18 @@ public:
     QString CodigoBarras;   // cEAN
     QString Ncm;            // NCM
     QString CodigoProduto;  // cProd, the supplier's code
+    // The commercial unit (uCom); owned.
+    std::unique_ptr<TMedida> Medida;
+    // The company's product once the item is matched: grade reference, basic reference,
+    // product key (FILMAT, CODMAT), colour and size, description and specification.
+    QString Referencia;
+    QString ReferenciaBasica;
+    QString FilialMaterial;
+    QString CodigoMaterial;
+    int CodigoCor = 0;
+    int CodigoTamanho = 0;
+    QString DescricaoMaterial;
+    QString Especificacao;
     TZelvarList Lista;
     // The NCM when it has exactly 8 characters, else empty.
     QString ObtemNCM() const;

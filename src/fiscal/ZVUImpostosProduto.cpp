@@ -1,0 +1,10 @@
+#include "ZVUImpostosProduto.h"
+
+bool TImpostosProduto::Valida()
+{
+    try {
+        return TImpostosProdutoServico::Valida();
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,8 @@
+#include "ZVUImpostosServico.h"
+
+#include "ZVUImpostosMunicipais.h"
+
+TImpostosServico::~TImpostosServico()
+{
+    delete ImpostosMunicipais;
+}

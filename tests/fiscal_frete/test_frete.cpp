@@ -1,5 +1,6 @@
 // Freight policy and freight calculator: types and thresholds, deliveries, sharing and
 // remainders.
+#include "ImprimeTexto.h"
 #include "ZVUCalculadorFrete.h"
 #include "ZVUDadosFrete.h"
 #include "ZVUItemFrete.h"

@@ -1,4 +1,5 @@
 // The freight calculator's trace file.
+#include "ImprimeTexto.h"
 #include "ZVUCalculadorFrete.h"
 #include "ZVUDadosFrete.h"
 #include "ZVUFNGER.h"

@@ -1,5 +1,6 @@
 // MP do Bem qualification: classification of the items, the incisos and their sets, and
 // the ceilings read from the database.
+#include "ImprimeTexto.h"
 #include "ZVDMPBem.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
@@ -134,6 +135,10 @@ TEST(MPBem, ClassificacaoEConjuntosPorInciso)
          {{84714900, 1, 3000, "1", d2014, "T", true}, {84715010, 1, 3500, "5", d2014, "", true},
           {84716052, 1, 0, "6", d2014, "", false}, {84716053, 1, 0, "7", d2014, "", false}},
          {"1=1", "5=0", "6=1", "7=1"}, {"III 1|1|6|7 x1"}},
+        {"monitor de tudo em um só com a CPU do mesmo item",
+         {{84714900, 1, 1000, "1", d2014, "T", true}, {84714900, 1, 3500, "2", d2014, "T", true},
+          {84716052, 2, 0, "k", d2014, "", false}, {84716053, 2, 0, "s", d2014, "", false}},
+         {"1=1", "2=1", "k=2", "s=2"}, {"III 1|1|k|s x1", "III 2|2|k|s x1"}},
         {"monitores pelo maior valor",
          {{85284110, 1, 300, "m1", d2014, "", false}, {85287200, 1, 800, "m2", d2014, "", false},
           {84715010, 1, 3000, "c", d2014, "", true}, {84716052, 1, 0, "k", d2014, "", false},

@@ -4,29 +4,19 @@
 #include <QDomElement>
 #include <QFile>
 
-TXMLNo::TXMLNo() : m_e(std::make_unique<QDomElement>()) {}
-TXMLNo::TXMLNo(const QDomElement& elemento) : m_e(std::make_unique<QDomElement>(elemento)) {}
-TXMLNo::TXMLNo(const TXMLNo& outro) : m_e(std::make_unique<QDomElement>(*outro.m_e)) {}
-TXMLNo& TXMLNo::operator=(const TXMLNo& outro)
-{
-    *m_e = *outro.m_e;
-    return *this;
-}
-TXMLNo::~TXMLNo() = default;
-
-bool TXMLNo::Nulo() const { return m_e->isNull(); }
+bool TXMLNo::Nulo() const { return m_e.isNull(); }
 
 QString TXMLNo::Nome() const
 {
-    if (m_e->isNull())
+    if (m_e.isNull())
         return QString();
-    const QString local = m_e->localName();
-    return local.isEmpty() ? m_e->tagName() : local;
+    const QString local = m_e.localName();
+    return local.isEmpty() ? m_e.tagName() : local;
 }
 
-QString TXMLNo::NamespaceURI() const { return m_e->isNull() ? QString() : m_e->namespaceURI(); }
+QString TXMLNo::NamespaceURI() const { return m_e.isNull() ? QString() : m_e.namespaceURI(); }
 
-QString TXMLNo::Texto() const { return m_e->isNull() ? QString() : m_e->text(); }
+QString TXMLNo::Texto() const { return m_e.isNull() ? QString() : m_e.text(); }
 
 TXMLNo TXMLNo::Filho(const QString& nome) const
 {
@@ -38,14 +28,14 @@ TXMLNo TXMLNo::Filho(const QString& nome) const
 
 TXMLNo TXMLNo::PrimeiroFilho() const
 {
-    return m_e->isNull() ? TXMLNo() : TXMLNo(m_e->firstChildElement());
+    return m_e.isNull() ? TXMLNo() : TXMLNo(m_e.firstChildElement());
 }
 
-TXMLNo TXMLNo::Proximo() const { return m_e->isNull() ? TXMLNo() : TXMLNo(m_e->nextSiblingElement()); }
+TXMLNo TXMLNo::Proximo() const { return m_e.isNull() ? TXMLNo() : TXMLNo(m_e.nextSiblingElement()); }
 
-bool TXMLNo::TemAtributo(const QString& nome) const { return !m_e->isNull() && m_e->hasAttribute(nome); }
+bool TXMLNo::TemAtributo(const QString& nome) const { return !m_e.isNull() && m_e.hasAttribute(nome); }
 
-QString TXMLNo::Atributo(const QString& nome) const { return m_e->isNull() ? QString() : m_e->attribute(nome); }
+QString TXMLNo::Atributo(const QString& nome) const { return m_e.isNull() ? QString() : m_e.attribute(nome); }
 
 TXMLDocumento::TXMLDocumento() : m_doc(std::make_unique<QDomDocument>()) {}
 TXMLDocumento::~TXMLDocumento() = default;

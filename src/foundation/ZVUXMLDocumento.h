@@ -14,11 +14,11 @@
 // node answers every question with "nothing": no children, no text, no attributes.
 #include "ZVUZelvarException.h"
 
+#include <QDomElement>
 #include <QString>
 #include <memory>
 
 class QDomDocument;
-class QDomElement;
 
 // Failures of reading an XML document and of the checks of its content.
 class EXMLError : public Exception {
@@ -29,11 +29,8 @@ public:
 
 class TXMLNo {
 public:
-    TXMLNo();
-    explicit TXMLNo(const QDomElement& elemento);
-    TXMLNo(const TXMLNo& outro);
-    TXMLNo& operator=(const TXMLNo& outro);
-    ~TXMLNo();
+    TXMLNo() = default;
+    explicit TXMLNo(const QDomElement& elemento) : m_e(elemento) {}
 
     bool Nulo() const;
     QString Nome() const; // local name
@@ -54,7 +51,7 @@ public:
     QString Atributo(const QString& nome) const;
 
 private:
-    std::unique_ptr<QDomElement> m_e;
+    QDomElement m_e; // a handle: copies share the element
 };
 
 class TXMLDocumento {

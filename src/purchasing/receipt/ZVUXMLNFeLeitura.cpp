@@ -99,10 +99,11 @@ const QHash<QString, Campo>& CamposICMS()
 void LeElementosICMS(TXMLItemNFe& item, const TXMLNo& grupo, const QString& nomeGrupo, const QStringList& elementos)
 {
     for (const QString& nome : elementos) {
-        if (!grupo.Presente(nome))
+        const QString texto = grupo.Texto(nome);
+        if (texto.isEmpty())
             continue;
         if (nome == QLatin1String("modBCST")) {
-            item.ModalidadeBaseST = grupo.Texto(nome);
+            item.ModalidadeBaseST = texto;
             continue;
         }
         QString origem = nomeGrupo + QStringLiteral(" |") + nome + QStringLiteral("|");
@@ -110,7 +111,7 @@ void LeElementosICMS(TXMLItemNFe& item, const TXMLNo& grupo, const QString& nome
             origem = QStringLiteral("ICMS40_41_50 |CST|");
         else if (nomeGrupo == QLatin1String("ICMS70") && nome == QLatin1String("vBC"))
             origem = QStringLiteral("ICMS70 |vBC");
-        item.*CamposICMS().value(nome) = TLeituraXMLNFe::ConverteNumero(grupo.Texto(nome), origem);
+        item.*CamposICMS().value(nome) = TLeituraXMLNFe::ConverteNumero(texto, origem);
     }
 }
 
@@ -231,8 +232,9 @@ void LeEndereco(TParceiro& parceiro, const TXMLNo& grupo, const QString& chave)
 // Reads the element into the field when it is present.
 void LeValor(const TXMLNo& grupo, const QString& elemento, Currency& campo, const QString& origem)
 {
-    if (grupo.Presente(elemento))
-        campo = TLeituraXMLNFe::ConverteNumero(grupo.Texto(elemento), origem);
+    const QString texto = grupo.Texto(elemento);
+    if (!texto.isEmpty())
+        campo = TLeituraXMLNFe::ConverteNumero(texto, origem);
 }
 
 } // namespace
@@ -258,15 +260,30 @@ Currency TLeituraXMLNFe::ConverteNumero(const QString& texto, const QString& ori
     i = t.indexOf(QLatin1String(".."));
     if (i >= 0)
         t.replace(i, 2, QLatin1String("."));
-    // A plain decimal with a point: sign, digits, the point and decimals (either side may
-    // be missing, not both).
-    static const QRegularExpression numero(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
-    const QRegularExpressionMatch m = numero.match(t);
+    // A plain decimal with a point: blanks around, a sign, digits, the point and decimals
+    // (either side of the point may be missing, not both).
+    const QString limpo = t.trimmed();
+    int i0 = 0;
+    QString normal;
+    if (i0 < limpo.size() && (limpo[i0] == QLatin1Char('+') || limpo[i0] == QLatin1Char('-')))
+        normal += limpo[i0++];
+    bool valido = true;
+    bool ponto = false;
+    int digitos = 0;
+    for (int k = i0; k < limpo.size() && valido; ++k) {
+        const QChar c = limpo[k];
+        if (c.isDigit() && c.unicode() < 128) {
+            ++digitos;
+            normal += c;
+        } else if (c == QLatin1Char('.') && !ponto) {
+            ponto = true;
+            normal += c;
+        } else {
+            valido = false;
+        }
+    }
     Currency valor;
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())
-        || !Currency::Converte(m.captured(1) + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2))
-                                   + QStringLiteral(".") + m.captured(3) + QStringLiteral("0"),
-                               valor))
+    if (!valido || digitos == 0 || !Currency::Converte(normal, valor))
         throw EXMLError(QStringLiteral("Erro ao converter \"") + texto + QStringLiteral("\" para numérico, origem: ")
                         + origem);
     return valor;

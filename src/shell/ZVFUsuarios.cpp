@@ -4,6 +4,7 @@
 #include "ZVFGeraUsuario.h"
 #include "ZVFLCDIR.h"
 #include "ZVFLocalizaTreeView.h"
+#include "ZVFLCPAR.h"
 #include "ZVUArvorePermissoes.h"
 #include "ZVUCodigos.h"
 #include "ZVUConfigSeguranca.h"
@@ -1110,16 +1111,10 @@ void TfrmUsuarios::Confirma(const QString& filial, const QString& codigo)
 {
     QString fil = filial, cod = codigo;
     bool escolhido = false;
-    if (LocalizaParceiro) {
+    if (LocalizaParceiro)
         escolhido = LocalizaParceiro(fil, cod);
-    } else if (!cod.trimmed().isEmpty()) {
-        TZQuery q(ConexaoPadrao());
-        q.SQL().Add(QStringLiteral("SELECT FILCLI, CODCLI FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"));
-        q.ParamByName(QStringLiteral("FILCLI")).SetAsString(fil);
-        q.ParamByName(QStringLiteral("CODCLI")).SetAsString(cod);
-        q.Open();
-        escolhido = !q.IsEmpty();
-    }
+    else
+        escolhido = CriaFrmAchaPar()->LocalizaParceiro(fil, cod);
     if (escolhido) {
         Usuario->FieldByName(QStringLiteral("FILCLI")).SetAsString(fil);
         Usuario->FieldByName(QStringLiteral("CODCLI")).SetAsString(cod);

@@ -142,7 +142,8 @@ public:
     bool DesativacaoRecente = false;
 
     // Seams for tests and for runs without the neighbouring dialogs: the partner search
-    // (true and the key when one was chosen), the folder picker and the script window.
+    // (true and the key when one was chosen; unset, the program's partner search runs),
+    // the folder picker and the script window.
     std::function<bool(QString& filial, QString& codigo)> LocalizaParceiro;
     std::function<void(const QString& filial, const QString& codigo)> AbreScript;
 

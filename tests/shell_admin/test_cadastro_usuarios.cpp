@@ -4,6 +4,7 @@
 #include "AdminTeste.h"
 #include "ZVFUsuarios.h"
 #include "ZVFLCDIR.h"
+#include "ZVFLCPAR.h"
 #include "ZVUArvorePermissoes.h"
 #include "ZVUConfigSeguranca.h"
 #include "ZVUMenuPermissoes.h"
@@ -457,4 +458,26 @@ TEST_F(CadastroUsuarios, ProprioUsuarioTrocaSoASenha)
     EXPECT_TRUE(AutenticaUsuario(apelido, "Kx7m2Pq9", fil, cod, perm));
     std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Kx7m2Pq9"));
     EXPECT_TRUE(como->Connected());
+}
+
+TEST_F(CadastroUsuarios, BotaoDoParceiroUsaAPesquisaDeParceiros)
+{
+    auto f = Abre();
+    f->BtnNovoClick();
+    int mostrada = 0;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        ++mostrada;
+        EXPECT_EQ(d.windowTitle(), "Pesquisa Parceiro");
+        d.Digita("edNomeInicia", "MARIA");
+        d.Tecla(Qt::Key_F4);
+        d.Tecla(Qt::Key_Return);
+    });
+    f->btParceiro->click();
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(mostrada, 1);
+    EXPECT_EQ(f->edCODCLI->text(), "100");
+    EXPECT_EQ(f->cbFILCLI->currentData().toString(), "001");
+    EXPECT_EQ(f->lbNOMCLI->text(), "MARIA DA SILVA");
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    delete frmAchaPar;
 }

@@ -369,7 +369,10 @@ void TfrmAchaBase::InstalaTeclado()
 
 bool TfrmAchaBase::eventFilter(QObject* objeto, QEvent* evento)
 {
-    const bool naGrade = objeto == m_grade || objeto == m_grade->viewport();
+    // The grid, its viewport and the views it lays over itself (frozen columns).
+    bool naGrade = false;
+    for (QObject* o = objeto; o && !naGrade; o = o->parent())
+        naGrade = o == m_grade;
     if (evento->type() == QEvent::FocusIn && objeto == m_grade)
         GradeAlterada();
     if (evento->type() != QEvent::KeyPress)
@@ -395,7 +398,7 @@ bool TfrmAchaBase::eventFilter(QObject* objeto, QEvent* evento)
         }
         if (qobject_cast<QTextEdit*>(objeto) || qobject_cast<QPlainTextEdit*>(objeto)
             || qobject_cast<QAbstractItemView*>(objeto) || (objeto->parent() && qobject_cast<QAbstractItemView*>(objeto->parent())))
-            return false;
+            return false;  // memos and other grids keep their Enter
         focusNextChild();
         return true;
     case Qt::Key_Left:

@@ -26,12 +26,14 @@ CREATE TABLE IF NOT EXISTS ZV_REL (
     CONSTRAINT PK_ZV_REL PRIMARY KEY (FILPAR, CODPAR, TIPPAR)
 );
 
--- Addresses of a partner (each with its own document, such as a branch's CNPJ).
+-- Addresses of a partner (each with its own document, such as a branch's CNPJ), by the
+-- branch that registered it and a number.
 CREATE TABLE IF NOT EXISTS ZV_END (
     FILCLI  VARCHAR(3) NOT NULL,
     CODCLI  VARCHAR(10) NOT NULL,
-    SEQEND  NUMERIC(5) NOT NULL,
-    CONSTRAINT PK_ZV_END PRIMARY KEY (FILCLI, CODCLI, SEQEND)
+    CODFIL  VARCHAR(3) NOT NULL,
+    NUMEND  NUMERIC(5) NOT NULL,
+    CONSTRAINT PK_ZV_END PRIMARY KEY (FILCLI, CODCLI, CODFIL, NUMEND)
 );
 ALTER TABLE ZV_END
     ADD COLUMN IF NOT EXISTS NUMDOC  VARCHAR(20),

@@ -509,17 +509,11 @@ void TfrmMenu::CriaBarras()
             connect(m_btAlert, &QAction::triggered, this, &TfrmMenu::btAlertClick);
             continue;
         }
-        const TAcaoPrincipal* dados = nullptr;
-        for (std::size_t k = 0; k < QtdeAcoesPrincipais; ++k)
-            if (nomeAcao == U(AcoesPrincipais[k].nome) && AcoesPrincipais[k].tagBarra >= 0) {
-                dados = &AcoesPrincipais[k];
-                break;
-            }
         QAction* acao = Acao(nomeAcao);
         const QString caption = U(it.caption);
         auto* item = new QAction(acao->icon(), caption, menuSub ? static_cast<QObject*>(menuSub) : tb);
         item->setToolTip(caption);
-        item->setProperty(PropTag, dados ? dados->tagBarra : 0);
+        item->setProperty(PropTag, TagBarraDaAcao(it.acao));
         connect(item, &QAction::triggered, this, [this, nomeAcao] { ExecutaAcao(nomeAcao); });
         if (menuSub) {
             menuSub->addAction(item);
@@ -750,7 +744,7 @@ void TfrmMenu::ExecutaComando(const TAcaoPrincipal& a)
         MostraMensagem(QStringLiteral("Opção disponível somente para banco de dados Oracle"), AvisoTitulo, 1);
         return;
     }
-    if (a.permissao1 > 0 && !(TemPermissao(a.permissao1) || (a.permissao2 > 0 && TemPermissao(a.permissao2)))) {
+    if (!PermissaoDoComando(a, TemPermissao)) {
         MostraMensagem(U(a.mensagem), AvisoTitulo, 1);
         return;
     }

@@ -698,6 +698,19 @@ const TAcaoPrincipal* LocalizaAcaoPrincipal(const char* nome)
     return nullptr;
 }
 
+bool PermissaoDoComando(const TAcaoPrincipal& acao, bool (*temPermissao)(int))
+{
+    return acao.permissao1 <= 0 || temPermissao(acao.permissao1) || (acao.permissao2 > 0 && temPermissao(acao.permissao2));
+}
+
+int TagBarraDaAcao(const char* nome)
+{
+    for (std::size_t k = 0; k < QtdeAcoesPrincipais; ++k)
+        if (strcmp(AcoesPrincipais[k].nome, nome) == 0 && AcoesPrincipais[k].tagBarra >= 0)
+            return AcoesPrincipais[k].tagBarra;
+    return 0;
+}
+
 namespace {
 
 bool TagConcedida(int tag, bool (*temPermissao)(int)) { return tag < 1 || tag > 1000 || temPermissao(tag); }
@@ -721,13 +734,7 @@ bool AlgumItemUsavel(const TAcaoPrincipal& acao, bool (*temPermissao)(int))
         bool barraExiste = false;
         for (std::size_t b = 0; b < QtdeBarrasFerramentas; ++b)
             barraExiste = barraExiste || strcmp(BarrasFerramentas[b].caption, item.barra) == 0;
-        int tag = 0;
-        for (std::size_t k = 0; k < QtdeAcoesPrincipais; ++k)
-            if (strcmp(AcoesPrincipais[k].nome, item.acao) == 0 && AcoesPrincipais[k].tagBarra >= 0) {
-                tag = AcoesPrincipais[k].tagBarra;
-                break;
-            }
-        if (barraExiste && TagConcedida(tag, temPermissao))
+        if (barraExiste && TagConcedida(TagBarraDaAcao(item.acao), temPermissao))
             return true;
     }
     return false;
@@ -745,7 +752,7 @@ bool ComandoAbreFormulario(const QString& nome, bool (*temPermissao)(int))
         const bool despacha = a.execucao == TExecucao::Abre || a.execucao == TExecucao::Cambio || a.execucao == TExecucao::AtualizaNFe;
         if (!despacha || nome.compare(QString::fromUtf8(a.formulario), Qt::CaseInsensitive) != 0)
             continue;
-        if (a.permissao1 > 0 && !(temPermissao(a.permissao1) || (a.permissao2 > 0 && temPermissao(a.permissao2))))
+        if (!PermissaoDoComando(a, temPermissao))
             continue;
         if (AlgumItemUsavel(a, temPermissao))
             return true;

@@ -65,6 +65,12 @@ struct TAcaoPrincipal {
 extern const TAcaoPrincipal AcoesPrincipais[];
 extern const std::size_t QtdeAcoesPrincipais;
 const TAcaoPrincipal* LocalizaAcaoPrincipal(const char* nome);
+// The permission test of an action's handler: the first or the second permission (none asked
+// when the first is 0).
+bool PermissaoDoComando(const TAcaoPrincipal& acao, bool (*temPermissao)(int));
+// The Tag of the toolbar items that run the action: that of the first row of that name that
+// has a toolbar item, 0 when none has.
+int TagBarraDaAcao(const char* nome);
 
 // True when one of the main window's commands opens the window of that component name (any
 // letter case) for a user holding the permissions the predicate grants: the command's own

@@ -226,6 +226,25 @@ TEST_F(Programa, InicioDaSessaoReabreAsTelasDaSecaoPadrao)
     delete menu;
 }
 
+TEST_F(Programa, SecaoDoUsuarioSemTelasNaoReabreNada)
+{
+    RegistraJanela("frmParceiro", [](QWidget*) {
+        auto* w = new QTextEdit;
+        w->setObjectName("frmParceiro");
+        return w;
+    });
+    // What the save writes when no screen was open: the user's own list, empty, which does
+    // not give way to the screens of "DEFAULT".
+    TIniFile::GravaLinhas(ObtemArquivoIni(), {"[" + Usuario() + "]", "tela0=", "status0=0", "[DEFAULT]", "tela0=frmParceiro", "status0=0"});
+    TfrmMenu* menu = AbreSessao();
+    ASSERT_TRUE(LoginConcluido) << mensagens.join("|").toStdString();
+    EXPECT_TRUE(menu->AreaTrabalho()->subWindowList().isEmpty());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("|").toStdString();
+    respostaPergunta = 6;
+    menu->close();
+    delete menu;
+}
+
 // The screens of the last session reopen only where the user's menus lead: the list comes
 // from the local file or, for a user with a template user, from the template's settings.
 struct TCasoReabertura {
@@ -336,13 +355,22 @@ TEST_F(Programa, TrocaObrigatoriaCanceladaVoltaAoLoginSemLinhaDeComando)
     TfrmSenha::DefineParametros({Usuario(), QStringLiteral("%1:%2").arg(c.host).arg(c.port), "Tarvix25", "Tarvix25", "001"});
     TfrmSenha* login = sessao->DialogoLogin();
     login->cbAlias->setEditText(TextoConexao());
-    // The login shown again waits for the person, who leaves.
+    // The login shown again waits for the person, who leaves. The password change runs in
+    // between (queries, its own modal window), so the person acts once the login is back on
+    // the screen, however long that takes.
     QObject::connect(login, &QDialog::finished, login, [&logins, login] {
-        if (++logins == 1)
-            QTimer::singleShot(50, login, [login] {
-                if (login->isVisible())
-                    login->btnSai->click();
-            });
+        if (++logins != 1)
+            return;
+        auto* pessoa = new QTimer(login);
+        pessoa->setInterval(10);
+        QObject::connect(pessoa, &QTimer::timeout, login, [login, pessoa] {
+            if (!login->isVisible())
+                return;
+            pessoa->stop();
+            pessoa->deleteLater();
+            login->btnSai->click();
+        });
+        pessoa->start();
     });
     menu->show();
     ProcessaEventos();

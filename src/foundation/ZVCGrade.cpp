@@ -5,8 +5,22 @@
 #include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
 
+#include "ZVUCurrency.h"
+#include "ZVUMensagem.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
@@ -41,53 +55,364 @@ QString TZColunaGrade::Linha() const
 // ---------------------------------------------------------------- model
 
 namespace {
-// The dataset model with the grid's column titles ("~" breaks a title into lines; a
-// group name stands above the title).
+constexpr int PapelGrupo = Qt::UserRole + 1;
+
+// The dataset model with the grid's column titles ("~" breaks a title into lines; the
+// group name is given apart, for the header to span it), its colours, tick columns and
+// pick-list texts.
 class ModeloGrade : public TZDataSetModel {
 public:
     ModeloGrade(TZQuery* ds, TZGrade* grade)
         : TZDataSetModel(ds, grade)
         , m_grade(grade)
     {
+        auto invalida = [this] { m_cacheValido = false; };
+        connect(ds, &TZQuery::LinhaAlterada, this, invalida);
+        connect(ds, &TZQuery::LinhasRecarregadas, this, invalida);
+        connect(ds, &TZQuery::LinhaInserida, this, invalida);
+        connect(ds, &TZQuery::LinhaRemovida, this, invalida);
+        connect(ds, &TZQuery::Aberto, this, invalida);
     }
+    void InvalidaCores() { m_cacheValido = false; }
+
+    const TZColunaGrade* Coluna(int secao) const
+    {
+        const int campo = CampoDaColuna(secao);
+        if (campo < 0)
+            return nullptr;
+        const QString nome = DataSet()->Fields(campo).FieldName();
+        for (const TZColunaGrade& c : m_grade->Colunas())
+            if (c.campo.compare(nome, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    const TZEditorColuna* Editor(int secao) const
+    {
+        const int campo = CampoDaColuna(secao);
+        return campo < 0 ? nullptr : m_grade->EditorColuna(DataSet()->Fields(campo).FieldName());
+    }
+
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override
     {
-        if (o == Qt::Horizontal && papel == Qt::DisplayRole) {
+        if (o == Qt::Horizontal && (papel == Qt::DisplayRole || papel == PapelGrupo)) {
+            const TZColunaGrade* c = Coluna(secao);
+            if (papel == PapelGrupo)
+                return c ? c->grupo : QString();
+            if (c)
+                return QString(c->titulo).replace(QLatin1Char('~'), QLatin1Char('\n'));
             const int campo = CampoDaColuna(secao);
-            if (campo >= 0) {
-                const QString nome = DataSet()->Fields(campo).FieldName();
-                for (const TZColunaGrade& c : m_grade->Colunas())
-                    if (c.campo.compare(nome, Qt::CaseInsensitive) == 0) {
-                        QString t = QString(c.titulo).replace(QLatin1Char('~'), QLatin1Char('\n'));
-                        return c.grupo.isEmpty() ? t : c.grupo + QLatin1Char('\n') + t;
-                    }
-            }
+            if (campo >= 0)
+                return QString(DataSet()->Fields(campo).DisplayLabel).replace(QLatin1Char('~'), QLatin1Char('\n'));
         }
         return TZDataSetModel::headerData(secao, o, papel);
     }
-    // A column the list marks read-only, or a grid that does not edit, is not editable.
+    // A column the list marks read-only, or a grid that does not edit, is not editable;
+    // a tick column is checked instead of typed (one over an in-memory field also when the
+    // grid does not edit).
     Qt::ItemFlags flags(const QModelIndex& i) const override
     {
         Qt::ItemFlags f = TZDataSetModel::flags(i);
-        const int campo = CampoDaColuna(i.column());
-        if (campo >= 0) {
-            const QString nome = DataSet()->Fields(campo).FieldName();
-            for (const TZColunaGrade& c : m_grade->Colunas())
-                if (c.somenteLeitura && c.campo.compare(nome, Qt::CaseInsensitive) == 0)
-                    f &= ~Qt::ItemIsEditable;
+        const TZColunaGrade* c = Coluna(i.column());
+        if (c && c->somenteLeitura)
+            f &= ~Qt::ItemIsEditable;
+        const TZEditorColuna* e = Editor(i.column());
+        if (e && e->tipo == TZEditorColuna::ecMarca) {
+            const int campo = CampoDaColuna(i.column());
+            const bool memoria = campo >= 0 && DataSet()->Fields(campo).FieldKind == TZFieldKind::fkMemoria;
+            f &= ~Qt::ItemIsEditable;
+            if (memoria || (Editavel && !(c && c->somenteLeitura) && !DataSet()->Fields(campo).ReadOnly))
+                f |= Qt::ItemIsUserCheckable;
         }
         return f;
     }
     QVariant data(const QModelIndex& i, int papel) const override
     {
-        if (papel == Qt::TextAlignmentRole && i.isValid()) {
-            const int campo = CampoDaColuna(i.column());
-            const int tipo = campo < 0 ? 0 : DataSet()->Fields(campo).DataType();
-            if (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong)
+        if (!i.isValid())
+            return QVariant();
+        const int campo = CampoDaColuna(i.column());
+        if (campo < 0)
+            return QVariant();
+        TZQuery* q = DataSet();
+        const TZEditorColuna* e = Editor(i.column());
+        switch (papel) {
+        case Qt::TextAlignmentRole:
+            if (q->Fields(campo).Numerico())
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::CheckStateRole:
+            if (e && e->tipo == TZEditorColuna::ecMarca)
+                return q->ValorLinha(i.row(), campo).toString() == e->marcado ? Qt::Checked : Qt::Unchecked;
+            return QVariant();
+        case Qt::DisplayRole:
+            if (e && e->tipo == TZEditorColuna::ecMarca)
+                return QVariant();
+            if (e && e->tipo == TZEditorColuna::ecLista && !e->valores.isEmpty()) {
+                const int k = e->valores.indexOf(q->ValorLinha(i.row(), campo).toString());
+                if (k >= 0)
+                    return e->itens.value(k);
+            }
+            return TZDataSetModel::data(i, papel);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: {
+            if (!m_grade->OnCalcCellColors)
+                return QVariant();
+            const TZAparenciaCelula& a = Aparencia(i.row(), campo);
+            if (papel == Qt::BackgroundRole)
+                return a.fundo.isValid() ? QVariant(a.fundo) : QVariant();
+            if (papel == Qt::ForegroundRole)
+                return a.texto.isValid() ? QVariant(a.texto) : QVariant();
+            return a.fonteDefinida ? QVariant(a.fonte) : QVariant();
         }
-        return TZDataSetModel::data(i, papel);
+        default:
+            return TZDataSetModel::data(i, papel);
+        }
+    }
+    bool setData(const QModelIndex& i, const QVariant& valor, int papel) override
+    {
+        if (papel == Qt::CheckStateRole && i.isValid()) {
+            const TZEditorColuna* e = Editor(i.column());
+            const int campo = CampoDaColuna(i.column());
+            if (!e || e->tipo != TZEditorColuna::ecMarca || campo < 0)
+                return false;
+            const int estado = valor.metaType() == QMetaType::fromType<Qt::CheckState>() ? int(valor.value<Qt::CheckState>()) : valor.toInt();
+            const bool marca = estado == Qt::Checked;
+            return DefineValorCelula(i.row(), campo, marca ? e->marcado : e->desmarcado);
+        }
+        return TZDataSetModel::setData(i, valor, papel);
+    }
+
+private:
+    // The callback runs once per cell drawn (the view asks several roles in a row).
+    const TZAparenciaCelula& Aparencia(int linha, int campo) const
+    {
+        if (m_cacheValido && m_cacheLinha == linha && m_cacheCampo == campo)
+            return m_cache;
+        m_cache = TZAparenciaCelula();
+        TZQuery* q = DataSet();
+        try {
+            TZQuery::LeituraLinha leitura(*q, linha);
+            m_grade->OnCalcCellColors(*m_grade, q->Fields(campo).FieldName(), m_cache);
+        } catch (const Exception&) {
+            m_cache = TZAparenciaCelula();
+        }
+        m_cacheLinha = linha;
+        m_cacheCampo = campo;
+        m_cacheValido = true;
+        return m_cache;
+    }
+    TZGrade* m_grade;
+    mutable TZAparenciaCelula m_cache;
+    mutable int m_cacheLinha = -1;
+    mutable int m_cacheCampo = -1;
+    mutable bool m_cacheValido = false;
+};
+
+// The header: a column of a group gets the group's name above its title, drawn once across
+// the adjacent columns of the same group.
+class CabecalhoGrade : public QHeaderView {
+public:
+    explicit CabecalhoGrade(QWidget* pai)
+        : QHeaderView(Qt::Horizontal, pai)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    bool grupos = false;
+
+protected:
+    int Faixa() const { return fontMetrics().height() + 4; }
+    QString Grupo(int logica) const { return model() ? model()->headerData(logica, Qt::Horizontal, PapelGrupo).toString() : QString(); }
+    QSize sectionSizeFromContents(int logica) const override
+    {
+        QSize s = QHeaderView::sectionSizeFromContents(logica);
+        if (grupos)
+            s.setHeight(s.height() + Faixa());
+        return s;
+    }
+    void paintSection(QPainter* p, const QRect& r, int logica) const override
+    {
+        const QString g = grupos ? Grupo(logica) : QString();
+        if (g.isEmpty()) {
+            QHeaderView::paintSection(p, r, logica);
+            return;
+        }
+        const int faixa = Faixa();
+        p->save();
+        QHeaderView::paintSection(p, r.adjusted(0, faixa, 0, 0), logica);
+        p->restore();
+        // The run of visible adjacent columns with the same group.
+        const int v = visualIndex(logica);
+        int ini = v, fim = v;
+        for (int k = v - 1; k >= 0; --k) {
+            const int l = logicalIndex(k);
+            if (isSectionHidden(l))
+                continue;
+            if (Grupo(l) != g)
+                break;
+            ini = k;
+        }
+        for (int k = v + 1; k < count(); ++k) {
+            const int l = logicalIndex(k);
+            if (isSectionHidden(l))
+                continue;
+            if (Grupo(l) != g)
+                break;
+            fim = k;
+        }
+        const int x0 = sectionViewportPosition(logicalIndex(ini));
+        const int x1 = sectionViewportPosition(logicalIndex(fim)) + sectionSize(logicalIndex(fim));
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(x0, r.top(), x1 - x0, faixa);
+        opt.text = g;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.section = logica;
+        opt.position = QStyleOptionHeader::Middle;
+        p->save();
+        p->setClipRect(QRect(r.left(), r.top(), r.width(), faixa));
+        style()->drawControl(QStyle::CE_Header, &opt, p, this);
+        p->restore();
+    }
+};
+
+// The in-cell editors of the columns.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    DelegadoGrade(TZGrade* grade, QObject* pai)
+        : QStyledItemDelegate(pai)
+        , m_grade(grade)
+    {
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override
+    {
+        const ModeloGrade* m = static_cast<const ModeloGrade*>(i.model());
+        const TZEditorColuna* e = m->Editor(i.column());
+        const int campo = m->CampoDaColuna(i.column());
+        if (campo < 0)
+            return nullptr;
+        TZField& f = m->DataSet()->Fields(campo);
+        const TZEditorColuna::Tipo tipo = e ? e->tipo : TZEditorColuna::ecTexto;
+        switch (tipo) {
+        case TZEditorColuna::ecMarca:
+            return nullptr;
+        case TZEditorColuna::ecLista: {
+            auto* c = new QComboBox(pai);
+            c->addItems(e->itens);
+            return c;
+        }
+        case TZEditorColuna::ecLookup: {
+            auto* c = new QComboBox(pai);
+            if (e->lookup && e->lookup->Active()) {
+                const int ic = e->lookup->IndiceCampo(e->campoCodigo), id = e->lookup->IndiceCampo(e->campoDescricao);
+                for (int r = 0; ic >= 0 && r < e->lookup->RecordCount(); ++r) {
+                    const QVariant codigo = e->lookup->ValorLinha(r, ic);
+                    c->addItem(codigo.toString() + QStringLiteral(" - ") + e->lookup->ValorLinha(r, id).toString(), codigo);
+                }
+            }
+            return c;
+        }
+        case TZEditorColuna::ecData: {
+            auto* d = new QDateEdit(pai);
+            d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            d->setCalendarPopup(true);
+            return d;
+        }
+        case TZEditorColuna::ecReticencias: {
+            auto* w = new QWidget(pai);
+            auto* lay = new QHBoxLayout(w);
+            lay->setContentsMargins(0, 0, 0, 0);
+            lay->setSpacing(0);
+            auto* ed = new QLineEdit(w);
+            ed->setObjectName(QStringLiteral("texto"));
+            ed->setFrame(false);
+            auto* b = new QToolButton(w);
+            b->setObjectName(QStringLiteral("botao"));
+            b->setText(QStringLiteral("..."));
+            lay->addWidget(ed);
+            lay->addWidget(b);
+            w->setFocusProxy(ed);
+            TZGrade* g = m_grade;
+            const int linha = i.row();
+            QObject::connect(b, &QToolButton::clicked, w, [g, e, ed, linha, campo] {
+                TZQuery* q = g->DataSet();
+                try {
+                    if (q->RecNo() != linha + 1)
+                        q->SetRecNo(linha + 1);
+                    q->Edit();
+                    if (e->aoClicar)
+                        e->aoClicar(*g);
+                    ed->setText(q->Fields(campo).EditText());
+                } catch (const EAbort&) {
+                } catch (const Exception& x) {
+                    MostraMensagem(x.Message(), QStringLiteral("Aviso"), 1);
+                }
+            });
+            return w;
+        }
+        default: {
+            auto* ed = new QLineEdit(pai);
+            ed->setFrame(false);
+            if (f.Size > 0 && f.DataType() == QMetaType::QString)
+                ed->setMaxLength(f.Size);
+            if (tipo == TZEditorColuna::ecNumero || f.Numerico()) {
+                const int dec = tipo == TZEditorColuna::ecNumero ? e->decimais : 4;
+                const QString padrao = dec > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(dec) : QStringLiteral("-?[0-9.]*");
+                ed->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), ed));
+                ed->setAlignment(Qt::AlignRight);
+            }
+            return ed;
+        }
+        }
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        const ModeloGrade* m = static_cast<const ModeloGrade*>(i.model());
+        const int campo = m->CampoDaColuna(i.column());
+        const QVariant bruto = m->DataSet()->ValorLinha(i.row(), campo);
+        const TZEditorColuna* e = m->Editor(i.column());
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            if (e && e->tipo == TZEditorColuna::ecLookup) {
+                int k = -1;
+                for (int n = 0; n < c->count() && k < 0; ++n)
+                    if (c->itemData(n).toString() == bruto.toString())
+                        k = n;
+                c->setCurrentIndex(k);
+            } else if (e) {
+                const QStringList& lista = e->valores.isEmpty() ? e->itens : e->valores;
+                c->setCurrentIndex(lista.indexOf(bruto.toString()));
+            }
+        } else if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            const QDate data = bruto.typeId() == QMetaType::QDateTime ? bruto.toDateTime().date() : bruto.toDate();
+            d->setDate(data.isValid() ? data : QDate::currentDate());
+        } else if (auto* ed = editor->findChild<QLineEdit*>(QStringLiteral("texto"))) {
+            ed->setText(i.data(Qt::EditRole).toString());
+        } else if (auto* l = qobject_cast<QLineEdit*>(editor)) {
+            l->setText(i.data(Qt::EditRole).toString());
+        }
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override
+    {
+        const ModeloGrade* m = static_cast<const ModeloGrade*>(i.model());
+        const TZEditorColuna* e = m->Editor(i.column());
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            if (c->currentIndex() < 0 || !e)
+                return;
+            if (e->tipo == TZEditorColuna::ecLookup)
+                modelo->setData(i, c->currentData(), Qt::EditRole);
+            else
+                modelo->setData(i, e->valores.isEmpty() ? e->itens.value(c->currentIndex()) : e->valores.value(c->currentIndex()),
+                                Qt::EditRole);
+        } else if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            modelo->setData(i, d->date(), Qt::EditRole);
+        } else if (auto* ed = editor->findChild<QLineEdit*>(QStringLiteral("texto"))) {
+            if (ed->text() != i.data(Qt::EditRole).toString())
+                modelo->setData(i, ed->text(), Qt::EditRole);
+        } else if (auto* l = qobject_cast<QLineEdit*>(editor)) {
+            // An unchanged text does not put the row in edit.
+            if (l->text() != i.data(Qt::EditRole).toString())
+                modelo->setData(i, l->text(), Qt::EditRole);
+        }
     }
 
 private:
@@ -95,19 +420,89 @@ private:
 };
 } // namespace
 
+// The footer line under the rows: one cell per column, aligned with the columns.
+class TZRodapeGrade : public QWidget {
+public:
+    explicit TZRodapeGrade(TZGrade* grade)
+        : QWidget(grade)
+        , m_grade(grade)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+    }
+    int Altura() const { return fontMetrics().height() + 8; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        TZGrade* g = m_grade;
+        if (!g->Modelo())
+            return;
+        QHeaderView* h = g->horizontalHeader();
+        TZQuery* q = g->DataSet();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        int xFixo = 0;
+        auto celula = [&](int s, int x) {
+            const int w = h->sectionSize(s);
+            const QRect r(x, 1, w, height() - 1);
+            p.fillRect(r, palette().color(QPalette::Button));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+            const int campo = g->Modelo()->CampoDaColuna(s);
+            if (campo < 0 || !q)
+                return;
+            const QString t = g->TextoRodape(q->Fields(campo).FieldName());
+            if (t.isEmpty())
+                return;
+            p.setPen(palette().color(QPalette::ButtonText));
+            const bool numero = q->Fields(campo).Numerico();
+            p.drawText(r.adjusted(3, 0, -4, 0), (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, t);
+        };
+        QVector<int> fixas;
+        for (int v = 0, n = 0; v < h->count() && n < g->ColunasFixas(); ++v) {
+            const int s = h->logicalIndex(v);
+            if (!h->isSectionHidden(s)) {
+                fixas << s;
+                ++n;
+            }
+        }
+        for (int v = 0; v < h->count(); ++v) {
+            const int s = h->logicalIndex(v);
+            if (!h->isSectionHidden(s) && !fixas.contains(s))
+                celula(s, h->sectionViewportPosition(s));
+        }
+        for (int s : fixas) {
+            celula(s, xFixo);
+            xFixo += h->sectionSize(s);
+        }
+    }
+
+private:
+    TZGrade* m_grade;
+};
+
 // ---------------------------------------------------------------- grid
 
 TZGrade::TZGrade(QWidget* parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new CabecalhoGrade(this));
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
+    setItemDelegate(new DelegadoGrade(this, this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_rodape = new TZRodapeGrade(this);
+    m_rodape->hide();
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TZGrade::SecaoMovida);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TZGrade::SecaoRedimensionada);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_rodape, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_rodape, qOverload<>(&QWidget::update));
 }
 
 TZGrade::~TZGrade() = default;
@@ -122,6 +517,8 @@ void TZGrade::SetDataSet(TZQuery* ds)
     if (m_modelo && m_modelo->DataSet() == ds)
         return;
     QAbstractItemModel* antigo = m_modelo;
+    if (m_modelo && m_modelo->DataSet())
+        disconnect(m_modelo->DataSet(), nullptr, this, nullptr);
     m_modelo = nullptr;
     if (ds) {
         m_modelo = new ModeloGrade(ds, this);
@@ -130,18 +527,61 @@ void TZGrade::SetDataSet(TZQuery* ds)
             if (m_modelo && atual.row() != linha)
                 setCurrentIndex(m_modelo->index(linha, qMax(0, atual.column())));
         });
+        // Footers: an edited value adjusts the sums; other changes recompute them once.
+        connect(ds, &TZQuery::ValorAlterado, this, [this](int linha, int coluna, const QVariant& anterior) {
+            TZQuery* q = DataSet();
+            if (!m_rodapeSujo && q) {
+                const QString nome = q->Fields(coluna).FieldName();
+                for (Rodape& r : m_rodapes)
+                    if (r.tipo == rfSoma && r.campo.compare(nome, Qt::CaseInsensitive) == 0) {
+                        try {
+                            r.soma += (CurrencyDeVariant(q->ValorLinha(linha, coluna)) - CurrencyDeVariant(anterior)).Bruto();
+                        } catch (const Exception&) {
+                            m_rodapeSujo = true;
+                        }
+                    }
+            }
+            m_rodape->update();
+        });
+        for (auto sinal : {&TZQuery::LinhasRecarregadas, &TZQuery::Aberto, &TZQuery::Fechado})
+            connect(ds, sinal, this, &TZGrade::RodapeSujo);
+        connect(ds, &TZQuery::LinhaInserida, this, &TZGrade::RodapeSujo);
+        connect(ds, &TZQuery::LinhaRemovida, this, &TZGrade::RodapeSujo);
+        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor.
+        connect(ds, &TZQuery::LinhasRecarregadas, this, [this] {
+            TZQuery* q = DataSet();
+            if (m_modelo && q && q->Active() && q->LinhaAtual() >= 0)
+                setCurrentIndex(m_modelo->index(q->LinhaAtual(), qMax(0, currentIndex().column())));
+        });
     }
     setModel(m_modelo);
+    if (m_visaoFixa) {
+        m_visaoFixa->setModel(m_modelo);
+        m_visaoFixa->setSelectionModel(selectionModel());
+    }
     // After the view's own handlers, which put the header's sections back in order.
     if (m_modelo)
         connect(m_modelo, &QAbstractItemModel::modelReset, this, &TZGrade::AtualizaColunas);
     if (m_modelo)
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
             TZQuery* q = DataSet();
-            if (q && q->Active() && atual.isValid() && q->RecNo() != atual.row() + 1)
+            if (!q || !q->Active() || !atual.isValid() || q->RecNo() == atual.row() + 1)
+                return;
+            try {
                 q->SetRecNo(atual.row() + 1);
+            } catch (const Exception& e) {
+                // The row could not be left (a required field, a refused value): back to it.
+                MostraErro(e);
+                const int coluna = atual.column();
+                QTimer::singleShot(0, this, [this, coluna] {
+                    TZQuery* d = DataSet();
+                    if (m_modelo && d && d->Active() && d->LinhaAtual() >= 0)
+                        setCurrentIndex(m_modelo->index(d->LinhaAtual(), coluna));
+                });
+            }
         });
     delete antigo;
+    RodapeSujo();
     AtualizaColunas();
 }
 
@@ -256,6 +696,8 @@ void TZGrade::Reaplica()
         }
     }
     m_aplicando = false;
+    AjustaCabecalho();
+    AjustaFixa();
     h->viewport()->update();
 }
 
@@ -343,6 +785,430 @@ int TZGrade::CaracteresDePixels(int pixels) const
 {
     const int cw = fontMetrics().averageCharWidth() + 1;
     return qMax(1, (pixels - 8 + cw / 2) / cw);
+}
+
+
+// ---------------------------------------------------------------- footers
+
+void TZGrade::DefineRodape(const QString& campo, TZTipoRodape tipo, const QString& texto)
+{
+    for (int i = 0; i < m_rodapes.size(); ++i)
+        if (m_rodapes[i].campo.compare(campo, Qt::CaseInsensitive) == 0) {
+            m_rodapes.removeAt(i);
+            break;
+        }
+    if (tipo != rfNenhum) {
+        Rodape r;
+        r.campo = campo;
+        r.tipo = tipo;
+        r.texto = texto;
+        m_rodapes << r;
+    }
+    m_rodapeSujo = true;
+    updateGeometries();
+    m_rodape->update();
+}
+
+bool TZGrade::TemRodape() const { return !m_rodapes.isEmpty(); }
+
+void TZGrade::RodapeSujo()
+{
+    m_rodapeSujo = true;
+    if (m_rodape)
+        m_rodape->update();
+}
+
+void TZGrade::RecalculaRodapes() const
+{
+    m_rodapeSujo = false;
+    TZQuery* q = DataSet();
+    for (Rodape& r : m_rodapes) {
+        r.soma = 0;
+        r.contagem = q && q->Active() ? q->RecordCount() : 0;
+        if (r.tipo != rfSoma || !q || !q->Active())
+            continue;
+        const int c = q->IndiceCampo(r.campo);
+        if (c < 0)
+            continue;
+        Currency soma;
+        for (int l = 0; l < q->RecordCount(); ++l)
+            soma += CurrencyDeVariant(q->ValorLinha(l, c));
+        r.soma = soma.Bruto();
+    }
+}
+
+Currency TZGrade::SomaRodape(const QString& campo) const
+{
+    if (m_rodapeSujo)
+        RecalculaRodapes();
+    for (const Rodape& r : m_rodapes)
+        if (r.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return Currency::DoBruto(r.soma);
+    TZQuery* q = DataSet();
+    Currency soma;
+    const int c = q && q->Active() ? q->IndiceCampo(campo) : -1;
+    for (int l = 0; c >= 0 && l < q->RecordCount(); ++l)
+        soma += CurrencyDeVariant(q->ValorLinha(l, c));
+    return soma;
+}
+
+QString TZGrade::TextoRodape(const QString& campo) const
+{
+    for (const Rodape& r : m_rodapes) {
+        if (r.campo.compare(campo, Qt::CaseInsensitive) != 0)
+            continue;
+        if (r.tipo == rfTexto)
+            return r.texto;
+        if (m_rodapeSujo)
+            RecalculaRodapes();
+        TZQuery* q = DataSet();
+        if (!q || !q->Active())
+            return QString();
+        if (r.tipo == rfContagem)
+            return QString::number(q->RecordCount());
+        TZField* f = q->FindField(campo);
+        const QVariant soma = Currency::DoBruto(r.soma).ParaVariant();
+        return f ? TextoExibicaoCampo(*f, soma) : Currency::DoBruto(r.soma).ParaTexto();
+    }
+    return QString();
+}
+
+void TZGrade::AtualizaCores()
+{
+    if (auto* m = dynamic_cast<ModeloGrade*>(m_modelo))
+        m->InvalidaCores();
+    viewport()->update();
+    if (m_visaoFixa)
+        m_visaoFixa->viewport()->update();
+}
+
+// ---------------------------------------------------------------- editors and tick columns
+
+void TZGrade::DefineEditorColuna(const QString& campo, const TZEditorColuna& editor)
+{
+    for (auto& e : m_editores)
+        if (e.first.compare(campo, Qt::CaseInsensitive) == 0) {
+            e.second = editor;
+            viewport()->update();
+            return;
+        }
+    m_editores.append({campo, editor});
+    viewport()->update();
+}
+
+const TZEditorColuna* TZGrade::EditorColuna(const QString& campo) const
+{
+    for (const auto& e : m_editores)
+        if (e.first.compare(campo, Qt::CaseInsensitive) == 0)
+            return &e.second;
+    return nullptr;
+}
+
+void TZGrade::DefineColunaMarca(const QString& campo, const QString& marcado, const QString& desmarcado)
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecMarca;
+    e.marcado = marcado;
+    e.desmarcado = desmarcado;
+    DefineEditorColuna(campo, e);
+}
+
+// ---------------------------------------------------------------- frozen columns
+
+void TZGrade::SetColunasFixas(int n)
+{
+    m_fixas = qMax(0, n);
+    if (m_fixas > 0 && !m_visaoFixa) {
+        m_visaoFixa = new QTableView(this);
+        m_visaoFixa->setObjectName(QStringLiteral("visaoFixa"));
+        m_visaoFixa->setHorizontalHeader(new CabecalhoGrade(m_visaoFixa));
+        m_visaoFixa->setFocusPolicy(Qt::NoFocus);
+        m_visaoFixa->verticalHeader()->hide();
+        m_visaoFixa->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_visaoFixa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_visaoFixa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_visaoFixa->setVerticalScrollMode(verticalScrollMode());
+        m_visaoFixa->setAlternatingRowColors(alternatingRowColors());
+        m_visaoFixa->setItemDelegate(new DelegadoGrade(this, m_visaoFixa));
+        m_visaoFixa->setEditTriggers(editTriggers());
+        m_visaoFixa->setSelectionBehavior(selectionBehavior());
+        m_visaoFixa->setSelectionMode(selectionMode());
+        m_visaoFixa->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        m_visaoFixa->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        viewport()->stackUnder(m_visaoFixa);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_visaoFixa->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_visaoFixa->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AjustaFixa(); });
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { AjustaFixa(); });
+        if (m_modelo) {
+            m_visaoFixa->setModel(m_modelo);
+            m_visaoFixa->setSelectionModel(selectionModel());
+        }
+    }
+    if (m_visaoFixa)
+        m_visaoFixa->setVisible(m_fixas > 0);
+    AjustaFixa();
+}
+
+void TZGrade::AjustaFixa()
+{
+    if (!m_visaoFixa || m_fixas <= 0 || !m_modelo || m_visaoFixa->model() != m_modelo)
+        return;
+    QHeaderView* h = horizontalHeader();
+    QHeaderView* hf = m_visaoFixa->horizontalHeader();
+    static_cast<CabecalhoGrade*>(hf)->grupos = static_cast<CabecalhoGrade*>(h)->grupos;
+    QVector<int> fixas;
+    int largura = 0;
+    for (int v = 0; v < h->count() && fixas.size() < m_fixas; ++v) {
+        const int s = h->logicalIndex(v);
+        if (h->isSectionHidden(s))
+            continue;
+        fixas << s;
+        largura += h->sectionSize(s);
+    }
+    for (int s = 0; s < hf->count(); ++s) {
+        const bool mostra = fixas.contains(s);
+        hf->setSectionHidden(s, !mostra);
+        if (mostra)
+            hf->resizeSection(s, h->sectionSize(s));
+    }
+    for (int i = 0; i < fixas.size(); ++i)
+        if (hf->visualIndex(fixas[i]) != i)
+            hf->moveSection(hf->visualIndex(fixas[i]), i);
+    hf->setFixedHeight(h->height());
+    const QRect vp = viewport()->geometry();
+    m_visaoFixa->setGeometry(vp.left(), frameWidth(), largura + m_visaoFixa->frameWidth() * 2,
+                             vp.height() + h->height());
+    m_visaoFixa->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+QModelIndex TZGrade::moveCursor(CursorAction acao, Qt::KeyboardModifiers mods)
+{
+    const QModelIndex atual = QTableView::moveCursor(acao, mods);
+    if (m_visaoFixa && m_fixas > 0 && acao == MoveLeft && atual.isValid()) {
+        int largura = 0;
+        QHeaderView* h = horizontalHeader();
+        for (int v = 0, n = 0; v < h->count() && n < m_fixas; ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v))) {
+                largura += h->sectionSize(h->logicalIndex(v));
+                ++n;
+            }
+        const int x = visualRect(atual).topLeft().x();
+        if (x < largura && h->visualIndex(atual.column()) >= m_fixas)
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - largura);
+    }
+    return atual;
+}
+
+void TZGrade::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx && m_rodape)
+        m_rodape->update();
+}
+
+void TZGrade::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_rodape)
+        return;
+    const int altura = TemRodape() ? m_rodape->Altura() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != altura)
+        setViewportMargins(m.left(), m.top(), m.right(), altura);
+    const QRect vp = viewport()->geometry();
+    if (altura > 0) {
+        m_rodape->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), altura);
+        m_rodape->show();
+        m_rodape->raise();
+        m_rodape->update();
+    } else {
+        m_rodape->hide();
+    }
+    AjustaFixa();
+}
+
+void TZGrade::AjustaCabecalho()
+{
+    bool grupos = false;
+    for (const TZColunaGrade& c : m_colunas)
+        grupos = grupos || !c.grupo.isEmpty();
+    auto* h = static_cast<CabecalhoGrade*>(horizontalHeader());
+    if (h->grupos != grupos) {
+        h->grupos = grupos;
+        h->resizeSections(QHeaderView::Interactive);
+        h->updateGeometry();
+        updateGeometries();
+    }
+    h->viewport()->update();
+}
+
+// ---------------------------------------------------------------- data-entry keys
+
+void TZGrade::MostraErro(const std::exception& e) const
+{
+    if (dynamic_cast<const EAbort*>(&e))
+        return;
+    const auto* x = dynamic_cast<const Exception*>(&e);
+    MostraMensagem(x ? x->Message() : QString::fromUtf8(e.what()), QStringLiteral("Aviso"), 1);
+}
+
+bool TZGrade::ColunaEditavel(int logica) const
+{
+    if (!m_modelo || horizontalHeader()->isSectionHidden(logica))
+        return false;
+    const QModelIndex i = m_modelo->index(qMax(0, currentIndex().row()), logica);
+    const Qt::ItemFlags f = m_modelo->flags(i);
+    return (f & Qt::ItemIsEditable) || (f & Qt::ItemIsUserCheckable);
+}
+
+void TZGrade::AcrescentaLinha()
+{
+    TZQuery* q = DataSet();
+    if (!q || !AllowInsert || ReadOnly)
+        return;
+    // A new row left blank is not followed by another.
+    if (q->State() == TZDataSetState::dsInsert && !q->Modified())
+        return;
+    q->Append();
+    QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (ColunaEditavel(h->logicalIndex(v))) {
+            setCurrentIndex(m_modelo->index(q->LinhaAtual(), h->logicalIndex(v)));
+            return;
+        }
+}
+
+void TZGrade::ProximaColunaEditavel()
+{
+    TZQuery* q = DataSet();
+    if (!m_modelo || !q || !q->Active())
+        return;
+    const QModelIndex atual = currentIndex();
+    QHeaderView* h = horizontalHeader();
+    const int v0 = atual.isValid() ? h->visualIndex(atual.column()) : -1;
+    for (int v = v0 + 1; v < h->count(); ++v)
+        if (ColunaEditavel(h->logicalIndex(v))) {
+            setCurrentIndex(m_modelo->index(qMax(0, atual.row()), h->logicalIndex(v)));
+            return;
+        }
+    // Past the last editable column: the first one of the next row, or a new row.
+    const int proxima = atual.row() + 1;
+    if (proxima < m_modelo->rowCount()) {
+        for (int v = 0; v < h->count(); ++v)
+            if (ColunaEditavel(h->logicalIndex(v))) {
+                setCurrentIndex(m_modelo->index(proxima, h->logicalIndex(v)));
+                return;
+            }
+        return;
+    }
+    if (AllowInsert)
+        AcrescentaLinha();
+    else
+        q->CheckBrowseMode();
+}
+
+void TZGrade::ConfirmaExclusao()
+{
+    TZQuery* q = DataSet();
+    if (!q || !q->Active() || q->IsEmpty() || !AllowDelete || ReadOnly)
+        return;
+    const bool confirma = OnConfirmaExclusao
+        ? OnConfirmaExclusao(*this)
+        : MostraMensagem(QStringLiteral("Confirma a exclusão do registro?"), QStringLiteral("Confirmação"), 3) == idYes;
+    if (confirma)
+        q->Delete();
+}
+
+void TZGrade::keyPressEvent(QKeyEvent* ev)
+{
+    TZQuery* q = DataSet();
+    const bool ativo = m_modelo && q && q->Active();
+    const bool edita = ativo && m_modelo->Editavel;
+    try {
+        if (ativo && ev->key() == Qt::Key_Escape) {
+            if (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert) {
+                q->Cancel();
+                ev->accept();
+            } else {
+                ev->ignore();   // the window's Esc
+            }
+            return;
+        }
+        if (edita && state() != QAbstractItemView::EditingState) {
+            const bool ctrl = ev->modifiers() & Qt::ControlModifier;
+            switch (ev->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                ProximaColunaEditavel();
+                ev->accept();
+                return;
+            case Qt::Key_Down:
+                if (q->RecNo() >= q->RecordCount() && AllowInsert && !ReadOnly) {
+                    AcrescentaLinha();
+                    ev->accept();
+                    return;
+                }
+                break;
+            case Qt::Key_Up:
+                if (q->State() == TZDataSetState::dsInsert && !q->Modified()) {
+                    q->Cancel();
+                    ev->accept();
+                    return;
+                }
+                break;
+            case Qt::Key_Insert:
+                if (AllowInsert && !ReadOnly) {
+                    q->Insert();
+                    ev->accept();
+                    return;
+                }
+                break;
+            case Qt::Key_Delete:
+                if (ctrl) {
+                    ConfirmaExclusao();
+                    ev->accept();
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const Exception& e) {
+        MostraErro(e);
+        ev->accept();
+        return;
+    }
+    QTableView::keyPressEvent(ev);
+}
+
+void TZGrade::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Enter in a cell editor: the value is in, and the cursor goes to the next column.
+    const bool avanca = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, avanca ? QAbstractItemDelegate::NoHint : hint);
+    if (!avanca)
+        return;
+    try {
+        ProximaColunaEditavel();
+    } catch (const Exception& e) {
+        MostraErro(e);
+    }
+}
+
+void TZGrade::VaiParaCampo(const QString& campo)
+{
+    if (!m_modelo)
+        return;
+    for (int s = 0; s < m_modelo->columnCount(); ++s) {
+        const int c = m_modelo->CampoDaColuna(s);
+        if (c >= 0 && DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0) {
+            setCurrentIndex(m_modelo->index(qMax(0, currentIndex().row()), s));
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- INI layout
@@ -481,6 +1347,12 @@ void TZGrade::Exporta()
         t.numerica << (q->Fields(i).DataType() == QMetaType::Double || q->Fields(i).DataType() == QMetaType::Int
                        || q->Fields(i).DataType() == QMetaType::LongLong);
     }
+    // The footers as shown, when asked for and when the grid has any.
+    QStringList rodape;
+    const bool comRodape = (opcoes & esoShowFooter) && TemRodape();
+    if (comRodape)
+        for (int k = 0; k < campos.size(); ++k)
+            rodape << TextoRodape(q->Fields(campos[k]).FieldName());
     QVector<QVector<QVariant>> brutos;
     for (int r = 0; r < q->RecordCount(); ++r) {
         QStringList linha;
@@ -528,6 +1400,14 @@ void TZGrade::Exporta()
                 out << (t.numerica[k] ? "<TD ALIGN=RIGHT>" : "<TD>") << Html(t.linhas[r][k]) << "</TD>";
             out << "</TR>" << fim;
         }
+        if (comRodape) {
+            out << "<TR BGCOLOR=\"#C0C0C0\">";
+            if (numeros)
+                out << "<TD></TD>";
+            for (int k = 0; k < rodape.size(); ++k)
+                out << (t.numerica[k] ? "<TD ALIGN=RIGHT>" : "<TD>") << Html(rodape[k]) << "</TD>";
+            out << "</TR>" << fim;
+        }
         out << "</TABLE>" << fim << "</BODY>" << fim << "</HTML>" << fim;
     } else if (ExportOptions.ExportType == etSylk) {
         // SYLK has no encoding mark; spreadsheets read it in the Windows code page.
@@ -566,6 +1446,12 @@ void TZGrade::Exporta()
                 out << fim;
             }
         }
+        if (comRodape) {
+            ++y;
+            for (int k = 0; k < rodape.size(); ++k)
+                if (!rodape[k].isEmpty())
+                    out << "C;Y" << y << ";X" << k + 1 + desloc << ";K\"" << Sylk(rodape[k]) << '"' << fim;
+        }
         out << "E" << fim;
     } else {
         out.setEncoding(QStringConverter::Utf8);
@@ -576,6 +1462,8 @@ void TZGrade::Exporta()
             int m = (opcoes & esoShowHeader) ? int(t.titulos[k].size()) : 0;
             for (const QStringList& l : t.linhas)
                 m = qMax(m, int(l[k].size()));
+            if (comRodape)
+                m = qMax(m, int(rodape[k].size()));
             w << m + (aspas ? 2 : 0);
         }
         auto linha = [&](const QStringList& valores, bool cabecalho) {
@@ -605,6 +1493,8 @@ void TZGrade::Exporta()
             linha(t.titulos, true);
         for (const QStringList& l : t.linhas)
             linha(l, false);
+        if (comRodape)
+            linha(rodape, false);
     }
     out.flush();
     if (out.status() != QTextStream::Ok || !arquivo.commit())

@@ -1,5 +1,6 @@
 #include "ZVUDataSet.h"
 #include "ZVUUpSQL.h"
+#include "ZVUFormat.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -9,6 +10,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
+#include <QSet>
+#include <QTimer>
 #include <QTime>
 #include <cmath>
 
@@ -412,6 +416,39 @@ void TZConnection::Rollback()
         BancoQt(this).rollback();
 }
 
+// Savepoint names come from code; anything else is refused rather than spliced.
+static QString NomeSavepoint(const QString& nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,29}$"));
+    if (!valido.match(nome).hasMatch())
+        throw EDatabaseError(QStringLiteral("Nome de ponto de salvamento inválido: ") + nome);
+    return nome;
+}
+
+void TZConnection::StartSavepoint(const QString& nome)
+{
+    NomeSavepoint(nome);
+    if (!m_emTransacao)
+        throw EDatabaseError(QStringLiteral("Não há transação em andamento para o ponto de salvamento %1.").arg(nome));
+    ExecSQL(QStringLiteral("SAVEPOINT ") + NomeSavepoint(nome));
+}
+
+void TZConnection::RollbackToSavepoint(const QString& nome)
+{
+    if (!m_emTransacao)
+        throw EDatabaseError(QStringLiteral("Não há transação em andamento para o ponto de salvamento %1.").arg(nome));
+    ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + NomeSavepoint(nome));
+}
+
+void TZConnection::ReleaseSavepoint(const QString& nome)
+{
+    if (!m_emTransacao)
+        return;
+    const QString n = NomeSavepoint(nome);
+    if (Provider() != TZProvider::Oracle)
+        ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + n);
+}
+
 int TZConnection::ExecSQL(const QString& sql)
 {
     TZQuery q(this);
@@ -572,6 +609,180 @@ bool TZField::Modificado() const { return m_ds->CampoModificado(m_indice); }
 
 // ---------------------------------------------------------------- TZQuery
 
+
+static bool TipoNumericoCampo(int t)
+{
+    switch (t) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return t == QMetaType::fromType<Currency>().id();
+    }
+}
+
+static bool TipoInteiro(int t)
+{
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong
+        || t == QMetaType::Short || t == QMetaType::UShort;
+}
+
+bool TZField::Numerico() const { return TipoNumericoCampo(m_tipo); }
+
+bool TZField::EhData() const { return m_tipo == QMetaType::QDate || m_tipo == QMetaType::QDateTime; }
+
+QString TZField::DisplayText() const { return TextoExibicaoCampo(*this, Value()); }
+
+QString TZField::EditText() const { return TextoEdicaoCampo(*this, Value()); }
+
+void TZField::SetEditText(const QString& texto) { SetValue(ValorDeTextoCampo(*this, texto)); }
+
+Currency CurrencyDeVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return Currency();
+    if (VariantEhCurrency(v))
+        return v.value<Currency>();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Currency::DoReal(v.toDouble());
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
+    case QMetaType::ULongLong: case QMetaType::UShort:
+        return Currency::DoInteiro(v.toLongLong());
+    default: {
+        Currency c;
+        return Currency::Converte(v.toString(), c) ? c : Currency();
+    }
+    }
+}
+
+// A date mask of the original library (dd/mm/yyyy hh:nn:ss) in Qt's letters.
+static QString MascaraData(const QString& formato)
+{
+    QString f = formato;
+    f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+    f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
+    f.replace(QStringLiteral("hh"), QStringLiteral("HH"));
+    return f;
+}
+
+// Plain decimal text with a comma and no needless zeros.
+static QString NumeroComVirgula(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return QString::number(d, 'f', 10).remove(QRegularExpression(QStringLiteral("\\.?0+$"))).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    if (TipoInteiro(v.typeId()))
+        return v.toString();
+    if (VariantEhCurrency(v))
+        return v.value<Currency>().ParaTexto().replace(QLatin1Char('.'), QLatin1Char(','));
+    QString s = v.toString().trimmed();
+    if (s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char(','))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return s;
+}
+
+static double ComoReal(const QVariant& v)
+{
+    if (VariantEhCurrency(v))
+        return v.value<Currency>().ParaReal();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : v.toString().trimmed().toDouble();
+}
+
+QString TextoExibicaoCampo(const TZField& campo, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.typeId();
+    if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
+        const QDateTime d = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (!campo.DisplayFormat.isEmpty())
+            return d.toString(MascaraData(campo.DisplayFormat));
+        if (t == QMetaType::QDate || d.time() == QTime(0, 0))
+            return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (campo.Numerico() || VariantEhCurrency(v)) {
+        if (!campo.DisplayFormat.isEmpty())
+            return FormatFloat(campo.DisplayFormat, ComoReal(v));
+        return NumeroComVirgula(v);
+    }
+    return v.toString();
+}
+
+QString TextoEdicaoCampo(const TZField& campo, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.typeId();
+    if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
+        const QDateTime d = t == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (t == QMetaType::QDate || d.time() == QTime(0, 0))
+            return d.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (campo.Numerico() || VariantEhCurrency(v)) {
+        if (!campo.EditFormat.isEmpty())
+            return FormatFloat(campo.EditFormat, ComoReal(v));
+        return NumeroComVirgula(v);
+    }
+    return v.toString();
+}
+
+QVariant ValorDeTextoCampo(const TZField& campo, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    if (campo.Numerico()) {
+        // Brazilian writing: "." groups thousands, "," marks the decimals. Without a comma,
+        // a single "." followed by three digits still groups thousands ("1.500").
+        QString n = t;
+        n.remove(QLatin1Char(' '));
+        const int ponto = n.indexOf(QLatin1Char('.'));
+        const bool milhar = n.contains(QLatin1Char(',')) || n.count(QLatin1Char('.')) > 1
+            || (ponto >= 0 && n.size() - ponto - 1 == 3);
+        if (milhar)
+            n.remove(QLatin1Char('.'));
+        n.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (TipoInteiro(campo.DataType())) {
+            bool ok = false;
+            const qint64 i = n.toLongLong(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t));
+            return QVariant(i);
+        }
+        Currency c;
+        if (!Currency::Converte(n, c))
+            throw EConvertError(QStringLiteral("'%1' não é um valor numérico válido").arg(t));
+        return c.ParaVariant();
+    }
+    if (campo.EhData()) {
+        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "ddMMyyyy"}) {
+            const QString fmt = QString::fromLatin1(f);
+            const QDateTime d = QDateTime::fromString(t, fmt);
+            if (d.isValid()) {
+                QDateTime r = d;
+                if (fmt.endsWith(QLatin1String("yy")) && !fmt.endsWith(QLatin1String("yyyy")) && r.date().year() < 1950)
+                    r = r.addYears(100);
+                if (campo.DataType() == QMetaType::QDate)
+                    return r.date();
+                return r;
+            }
+        }
+        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(t));
+    }
+    return t;
+}
 TZQuery::TZQuery(TZConnection* conexao, QObject* owner)
     : QObject(owner)
     , m_conexao(conexao ? conexao : ConexaoPadrao())
@@ -646,7 +857,7 @@ void TZQuery::DefineTabelaAtualizacao(const QString& tabela, const QStringList& 
     m_updateProprio = std::make_unique<TZELVARUpdateSQL>();
     // The statements name the columns of the query: made now when it is open, else when it opens.
     if (m_ativo)
-        m_updateProprio->GeraComandos(tabela, chaves, FieldNames());
+        m_updateProprio->GeraComandos(tabela, chaves, NomesCamposDados());
     SetUpdateObject(m_updateProprio.get());
 }
 
@@ -696,59 +907,339 @@ void TZQuery::ExecutaInterno(QSqlQuery& q) const
         throw EDatabaseError(TextoErro(q.lastError()), q.lastError().nativeErrorCode());
 }
 
+// ---- opening and fields
+
+static bool TipoNumerico(int t)
+{
+    switch (t) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return t == QMetaType::fromType<Currency>().id();
+    }
+}
+
+void TZQuery::MontaCampos(const QStringList& nomes, const QVector<int>& tipos)
+{
+    QVector<std::shared_ptr<TZField>> velhos = m_camposGuardados;
+    m_campos.clear();
+    m_campos.reserve(nomes.size() + m_definicoes.size());
+    for (int i = 0; i < nomes.size(); ++i) {
+        std::shared_ptr<TZField> f;
+        for (const auto& v : velhos)
+            if (v->FieldKind == TZFieldKind::fkData && v->m_nome.compare(nomes[i], Qt::CaseInsensitive) == 0) {
+                f = v;
+                break;
+            }
+        if (f) {
+            f->m_indice = i;
+            f->m_tipo = tipos[i];
+            f->m_nome = nomes[i];
+        } else {
+            f = std::make_shared<TZField>(this, i, nomes[i], tipos[i]);
+        }
+        m_campos << f;
+    }
+    m_nDados = nomes.size();
+    for (DefinicaoCampo& d : m_definicoes) {
+        if (d.tipoCampo == TZFieldKind::fkData)
+            continue;
+        d.campo->m_indice = m_campos.size();
+        m_campos << d.campo;
+    }
+    m_camposGuardados.clear();
+}
+
+TZQuery::Linha TZQuery::NovaLinha()
+{
+    Linha l;
+    l.atual = QVector<QVariant>(m_campos.size());
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const TZField& f = *m_campos[i];
+        l.atual[i] = f.DefaultValue.isValid() ? f.DefaultValue : QVariant(QMetaType(f.DataType()));
+    }
+    l.antigo = l.atual;
+    l.id = m_proximoId++;
+    return l;
+}
+
+QVector<TZQuery::Linha> TZQuery::LeLinhas(QSqlQuery& q, int n)
+{
+    QVector<Linha> r;
+    if (q.size() > 0)
+        r.reserve(q.size());
+    const int total = m_campos.size();
+    QVector<QVariant> extras(total - n);
+    bool calcula = false;
+    for (int i = n; i < total; ++i) {
+        const TZField& f = *m_campos[i];
+        extras[i - n] = f.DefaultValue.isValid() ? f.DefaultValue : QVariant(QMetaType(f.DataType()));
+        calcula = calcula || f.FieldKind != TZFieldKind::fkMemoria;
+    }
+    while (q.next()) {
+        Linha l;
+        l.atual.resize(total);
+        for (int i = 0; i < n; ++i)
+            l.atual[i] = q.value(i);
+        for (int i = n; i < total; ++i)
+            l.atual[i] = extras[i - n];
+        l.id = m_proximoId++;
+        l.ordem = r.size();
+        r.append(std::move(l));
+    }
+    if (calcula)
+        for (Linha& l : r)
+            CalculaLinha(l);
+    for (Linha& l : r)
+        l.antigo = l.atual;
+    return r;
+}
+
+void TZQuery::CalculaLinha(Linha& l)
+{
+    bool tem = false;
+    for (int i = m_nDados; i < m_campos.size() && !tem; ++i)
+        tem = m_campos[i]->FieldKind == TZFieldKind::fkCalculated || m_campos[i]->FieldKind == TZFieldKind::fkLookup;
+    if (!tem)
+        return;
+    const Linha* anterior = m_lendo;
+    const bool calculando = m_calculando;
+    m_lendo = &l;
+    m_calculando = true;
+    try {
+        for (int i = m_nDados; i < m_campos.size(); ++i) {
+            TZField& f = *m_campos[i];
+            if (f.FieldKind != TZFieldKind::fkLookup)
+                continue;
+            QVariant v;
+            if (f.LookupDataSet && f.LookupDataSet->Active()) {
+                QStringList chaves = f.KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                QVariantList valores;
+                for (QString& c : chaves) {
+                    c = c.trimmed();
+                    const int k = IndiceCampo(c);
+                    valores << (k < 0 ? QVariant() : l.atual.value(k));
+                }
+                QStringList chavesLookup = f.LookupKeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                for (QString& c : chavesLookup)
+                    c = c.trimmed();
+                v = f.LookupDataSet->Lookup(chavesLookup, valores, f.LookupResultField);
+            }
+            l.atual[i] = v;
+        }
+        if (OnCalcFields)
+            OnCalcFields(*this);
+    } catch (...) {
+        m_lendo = anterior;
+        m_calculando = calculando;
+        throw;
+    }
+    m_lendo = anterior;
+    m_calculando = calculando;
+}
+
+void TZQuery::RecalculaCampos()
+{
+    if (!m_ativo)
+        return;
+    for (Linha& l : m_linhas)
+        CalculaLinha(l);
+    for (Linha& l : m_ocultas)
+        CalculaLinha(l);
+    if (Controles())
+        emit LinhasRecarregadas();
+    else
+        m_pendenteControles = true;
+}
+
+static std::shared_ptr<TZField> NovoCampoExtra(TZQuery* ds, const QString& nome, int tipo, TZFieldKind tipoCampo, int tamanho)
+{
+    auto f = std::make_shared<TZField>(ds, -1, nome, tipo);
+    f->FieldKind = tipoCampo;
+    f->Size = tamanho;
+    return f;
+}
+
+TZField& TZQuery::AdicionaCampoCalculado(const QString& nome, int tipo, int tamanho)
+{
+    if (m_ativo)
+        throw EDatabaseError(QStringLiteral("Feche o conjunto de dados antes de definir o campo %1.").arg(nome));
+    m_definicoes.append({nome, tipo, tamanho, TZFieldKind::fkCalculated, NovoCampoExtra(this, nome, tipo, TZFieldKind::fkCalculated, tamanho)});
+    m_definicoes.last().campo->ReadOnly = true;
+    return *m_definicoes.last().campo;
+}
+
+TZField& TZQuery::AdicionaCampoLookup(const QString& nome, const QString& camposChave, TZQuery* lookup,
+                                     const QString& chavesLookup, const QString& resultado)
+{
+    if (m_ativo)
+        throw EDatabaseError(QStringLiteral("Feche o conjunto de dados antes de definir o campo %1.").arg(nome));
+    auto f = NovoCampoExtra(this, nome, QMetaType::QString, TZFieldKind::fkLookup, 0);
+    f->KeyFields = camposChave;
+    f->LookupDataSet = lookup;
+    f->LookupKeyFields = chavesLookup;
+    f->LookupResultField = resultado;
+    f->ReadOnly = true;
+    m_definicoes.append({nome, int(QMetaType::QString), 0, TZFieldKind::fkLookup, f});
+    return *f;
+}
+
+TZField& TZQuery::AdicionaCampoMemoria(const QString& nome, int tipo, const QVariant& padrao, int tamanho)
+{
+    if (m_ativo)
+        throw EDatabaseError(QStringLiteral("Feche o conjunto de dados antes de definir o campo %1.").arg(nome));
+    auto f = NovoCampoExtra(this, nome, tipo, TZFieldKind::fkMemoria, tamanho);
+    f->DefaultValue = padrao;
+    m_definicoes.append({nome, tipo, tamanho, TZFieldKind::fkMemoria, f});
+    return *f;
+}
+
 void TZQuery::Open()
 {
     if (m_ativo)
         return;
+    Dispara(BeforeOpen);
+    if (m_memoria) {
+        AbreMemoria({});
+        return;
+    }
+    if (m_mestre)
+        for (const QString& c : m_camposMestre) {
+            TZField* f = m_mestre->Active() && m_mestre->RecNo() > 0 ? m_mestre->FindField(c) : nullptr;
+            ParamByName(c).SetValue(f ? f->Value() : QVariant());
+        }
     QSqlQuery q(BancoQt(m_conexao));
     q.setForwardOnly(true);
     ExecutaInterno(q);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    m_campos.clear();
-    m_campos.reserve(n);
-    for (int i = 0; i < n; ++i)
-        m_campos << std::make_shared<TZField>(this, i, rec.fieldName(i), rec.field(i).metaType().id());
-    m_linhas.clear();
+    QStringList nomes;
+    QVector<int> tipos;
+    for (int i = 0; i < n; ++i) {
+        nomes << rec.fieldName(i);
+        tipos << rec.field(i).metaType().id();
+    }
+    MontaCampos(nomes, tipos);
     m_removidas.clear();
-    if (q.size() > 0)
-        m_linhas.reserve(q.size());
-    while (q.next()) {
-        Linha l;
-        l.atual.resize(n);
-        for (int i = 0; i < n; ++i)
-            l.atual[i] = q.value(i);
+    m_ocultas.clear();
+    m_linhas = LeLinhas(q, n);
+    m_ativo = true;
+    m_estado = TZDataSetState::dsBrowse;
+    m_detalhePendente = false;
+    if (m_updateProprio && m_update == m_updateProprio.get() && !m_tabelaAtualizacao.isEmpty())
+        m_updateProprio->GeraComandos(m_tabelaAtualizacao, m_chavesAtualizacao, NomesCamposDados());
+    if (m_filtrado || !m_indice.isEmpty())
+        Reorganiza(0);
+    m_linha = m_linhas.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_linhas.isEmpty();
+    emit Aberto();
+    Dispara(AfterOpen);
+    Dispara(AfterScroll);
+}
+
+void TZQuery::AbreMemoria(const QVector<QVector<QVariant>>& linhas)
+{
+    // The fields of an in-memory table are its definitions.
+    QStringList nomes;
+    QVector<int> tipos;
+    m_camposGuardados.clear();
+    for (const DefinicaoCampo& d : m_definicoes)
+        if (d.tipoCampo == TZFieldKind::fkData) {
+            nomes << d.nome;
+            tipos << d.tipo;
+            m_camposGuardados << d.campo;
+        }
+    MontaCampos(nomes, tipos);
+    m_removidas.clear();
+    m_ocultas.clear();
+    m_linhas.clear();
+    m_linhas.reserve(linhas.size());
+    for (const QVector<QVariant>& valores : linhas) {
+        Linha l = NovaLinha();
+        for (int i = 0; i < m_nDados && i < valores.size(); ++i)
+            l.atual[i] = valores[i];
+        l.status = TZUpdateStatus::usUnmodified;
+        l.ordem = m_linhas.size();
+        CalculaLinha(l);
         l.antigo = l.atual;
         m_linhas.append(std::move(l));
     }
     m_ativo = true;
     m_estado = TZDataSetState::dsBrowse;
-    if (m_updateProprio && m_update == m_updateProprio.get() && !m_tabelaAtualizacao.isEmpty())
-        m_updateProprio->GeraComandos(m_tabelaAtualizacao, m_chavesAtualizacao, FieldNames());
+    if (m_filtrado || !m_indice.isEmpty())
+        Reorganiza(0);
     m_linha = m_linhas.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_linhas.isEmpty();
     emit Aberto();
-    if (AfterOpen)
-        AfterOpen(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    Dispara(AfterOpen);
+    Dispara(AfterScroll);
 }
 
 void TZQuery::Close()
 {
     if (!m_ativo)
         return;
-    if (BeforeClose)
-        BeforeClose(*this);
+    Dispara(BeforeClose);
     m_ativo = false;
     m_estado = TZDataSetState::dsInactive;
     m_linhas.clear();
+    m_ocultas.clear();
     m_removidas.clear();
+    m_camposGuardados.clear();
+    for (const auto& c : m_campos)
+        if (c->FieldKind == TZFieldKind::fkData)
+            m_camposGuardados << c;
     m_campos.clear();
+    m_nDados = 0;
     m_linha = -1;
     m_eof = m_bof = true;
+    m_modificados.clear();
     emit Fechado();
+    Dispara(AfterClose);
+}
+
+void TZQuery::Refresh()
+{
+    ChecaAtivo();
+    CheckBrowseMode();
+    if (UpdatesPending())
+        throw EDatabaseError(QStringLiteral("Há alterações pendentes: grave-as ou desfaça-as antes de atualizar os dados."));
+    if (m_memoria)
+        return;
+    const QVector<int> idx = IndicesChave();
+    auto textoChave = [](const QVector<QVariant>& valores) {
+        QString t;
+        for (const QVariant& v : valores)
+            t += v.toString() + QChar(0x1f);
+        return t;
+    };
+    QHash<QString, qint64> ids;
+    for (const QVector<Linha>* lista : {&m_linhas, &m_ocultas})
+        for (const Linha& l : *lista)
+            ids.insert(textoChave(ValoresChave(l, idx)), l.id);
+    const qint64 atual = m_linha >= 0 ? m_linhas[m_linha].id : 0;
+    QSqlQuery q(BancoQt(m_conexao));
+    q.setForwardOnly(true);
+    ExecutaInterno(q);
+    if (q.record().count() != m_nDados) {
+        Close();
+        Open();
+        return;
+    }
+    QVector<Linha> novas = LeLinhas(q, m_nDados);
+    for (Linha& l : novas)
+        l.id = ids.value(textoChave(ValoresChave(l, idx)), l.id);
+    m_linhas = std::move(novas);
+    m_ocultas.clear();
+    Reorganiza(atual);
+    if (m_linha < 0 && !m_linhas.isEmpty())
+        m_linha = 0;
+    m_bof = m_linha <= 0;
+    m_eof = m_linhas.isEmpty();
+    Dispara(AfterScroll);
 }
 
 int TZQuery::ExecSQL()
@@ -797,6 +1288,48 @@ QStringList TZQuery::FieldNames() const
     return r;
 }
 
+QStringList TZQuery::NomesCamposDados() const
+{
+    QStringList r;
+    for (int i = 0; i < m_nDados && i < m_campos.size(); ++i)
+        r << m_campos[i]->FieldName();
+    return r;
+}
+
+// ---- events and controls
+
+void TZQuery::Dispara(const std::function<void(TZQuery&)>& evento)
+{
+    if (evento)
+        evento(*this);
+}
+
+bool TZQuery::Controles() const { return m_desabilitado == 0; }
+
+void TZQuery::MarcaControles() { m_pendenteControles = true; }
+
+void TZQuery::AvisaCursor()
+{
+    if (Controles())
+        emit CursorMovido(m_linha);
+    else
+        m_pendenteControles = true;
+}
+
+void TZQuery::DisableControls() { ++m_desabilitado; }
+
+void TZQuery::EnableControls()
+{
+    if (m_desabilitado == 0)
+        return;
+    if (--m_desabilitado == 0 && m_pendenteControles) {
+        m_pendenteControles = false;
+        emit LinhasRecarregadas();
+    }
+}
+
+// ---- cursor
+
 int TZQuery::RecordCount() const { return m_ativo ? m_linhas.size() : 0; }
 
 int TZQuery::RecNo() const { return m_linha < 0 ? 0 : m_linha + 1; }
@@ -809,10 +1342,10 @@ void TZQuery::MoveCursor(int linha)
         m_bof = m_eof = true;
         return;
     }
+    Dispara(BeforeScroll);
     m_linha = std::clamp(linha, 0, int(m_linhas.size()) - 1);
-    emit CursorMovido(m_linha);
-    if (AfterScroll)
-        AfterScroll(*this);
+    AvisaCursor();
+    Dispara(AfterScroll);
 }
 
 void TZQuery::First()
@@ -887,6 +1420,8 @@ static bool ValorIgual(const QVariant& a, const QVariant& b, int opcoes)
     const bool nulo_a = !a.isValid() || a.isNull(), nulo_b = !b.isValid() || b.isNull();
     if (nulo_a || nulo_b)
         return nulo_a == nulo_b;
+    if (VariantEhCurrency(a) || VariantEhCurrency(b))
+        return CurrencyDeVariant(a) == CurrencyDeVariant(b);
     if (b.typeId() == QMetaType::QString || a.typeId() == QMetaType::QString) {
         const Qt::CaseSensitivity cs = (opcoes & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const QString sa = a.toString(), sb = b.toString();
@@ -909,7 +1444,6 @@ static bool ValorIgual(const QVariant& a, const QVariant& b, int opcoes)
         return QDateTime(a.toDate(), QTime(0, 0)) == b.toDateTime();
     return a == b;
 }
-
 bool TZQuery::Locate(const QStringList& campos, const QVariantList& valores, int opcoes)
 {
     ChecaAtivo();
@@ -932,6 +1466,280 @@ bool TZQuery::Locate(const QStringList& campos, const QVariantList& valores, int
         }
     }
     return false;
+}
+
+QVariant TZQuery::Lookup(const QStringList& campos, const QVariantList& valores, const QString& resultado) const
+{
+    if (!m_ativo)
+        return QVariant();
+    QVector<int> idx;
+    for (const QString& c : campos) {
+        const int i = IndiceCampo(c);
+        if (i < 0)
+            throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, c));
+        idx << i;
+    }
+    const int r = IndiceCampo(resultado);
+    if (r < 0)
+        throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, resultado));
+    for (const Linha& l : m_linhas) {
+        bool ok = true;
+        for (int k = 0; k < idx.size() && ok; ++k)
+            ok = ValorIgual(l.atual[idx[k]], valores.value(k), 0);
+        if (ok)
+            return l.atual[r];
+    }
+    return QVariant();
+}
+
+// ---- bookmarks
+
+QVector<int> TZQuery::IndicesChave() const
+{
+    QVector<int> r;
+    QStringList nomes = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (nomes.isEmpty())
+        nomes = m_chavesAtualizacao;
+    for (const QString& n : nomes) {
+        const int i = IndiceCampo(n.trimmed());
+        if (i >= 0)
+            r << i;
+    }
+    if (r.isEmpty())
+        for (int i = 0; i < m_nDados; ++i)
+            r << i;
+    return r;
+}
+
+QVector<QVariant> TZQuery::ValoresChave(const Linha& l, const QVector<int>& idx) const
+{
+    QVector<QVariant> r;
+    r.reserve(idx.size());
+    for (int i : idx)
+        r << l.antigo.value(i);
+    return r;
+}
+
+int TZQuery::PosicaoId(qint64 id) const
+{
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas[i].id == id)
+            return i;
+    return -1;
+}
+
+TZBookmark TZQuery::GetBookmark() const
+{
+    if (!m_ativo || m_linha < 0 || m_linha >= m_linhas.size())
+        return TZBookmark();
+    const Linha& l = m_linhas[m_linha];
+    return TZBookmark{l.id, ValoresChave(l, IndicesChave())};
+}
+
+static int PosicaoMarca(const QVector<int>& idx, const TZBookmark& m, int porId,
+                        const std::function<const QVector<QVariant>&(int)>& antigo, int n)
+{
+    if (m.Vazio())
+        return -1;
+    if (porId >= 0)
+        return porId;
+    if (m.chave.size() != idx.size())
+        return -1;
+    for (int r = 0; r < n; ++r) {
+        bool ok = true;
+        for (int k = 0; k < idx.size() && ok; ++k)
+            ok = ValorIgual(antigo(r).value(idx[k]), m.chave[k], 0);
+        if (ok)
+            return r;
+    }
+    return -1;
+}
+
+bool TZQuery::BookmarkValid(const TZBookmark& marca) const
+{
+    if (!m_ativo || marca.Vazio())
+        return false;
+    return PosicaoMarca(IndicesChave(), marca, PosicaoId(marca.id),
+                        [this](int r) -> const QVector<QVariant>& { return m_linhas[r].antigo; }, m_linhas.size()) >= 0;
+}
+
+bool TZQuery::GotoBookmark(const TZBookmark& marca)
+{
+    ChecaAtivo();
+    CheckBrowseMode();
+    const int p = PosicaoMarca(IndicesChave(), marca, PosicaoId(marca.id),
+                               [this](int r) -> const QVector<QVariant>& { return m_linhas[r].antigo; }, m_linhas.size());
+    if (p < 0)
+        return false;
+    MoveCursor(p);
+    m_bof = m_eof = false;
+    return true;
+}
+
+int TZQuery::CompareBookmarks(const TZBookmark& a, const TZBookmark& b) const
+{
+    const QVector<int> idx = IndicesChave();
+    auto antigo = [this](int r) -> const QVector<QVariant>& { return m_linhas[r].antigo; };
+    const int pa = a.Vazio() ? -1 : PosicaoMarca(idx, a, PosicaoId(a.id), antigo, m_linhas.size());
+    const int pb = b.Vazio() ? -1 : PosicaoMarca(idx, b, PosicaoId(b.id), antigo, m_linhas.size());
+    return pa < pb ? -1 : (pa > pb ? 1 : 0);
+}
+
+// ---- filter and order
+
+bool TZQuery::PassaFiltro(const Linha& l)
+{
+    if (!m_filtrado || !OnFilterRecord)
+        return true;
+    const Linha* anterior = m_lendo;
+    m_lendo = &l;
+    bool r = false;
+    try {
+        r = OnFilterRecord(*this);
+    } catch (...) {
+        m_lendo = anterior;
+        throw;
+    }
+    m_lendo = anterior;
+    return r;
+}
+
+static int ComparaValores(const QVariant& a, const QVariant& b, bool numerico)
+{
+    const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QDate || ta == QMetaType::QDateTime || tb == QMetaType::QDate || tb == QMetaType::QDateTime) {
+        const QDateTime da = ta == QMetaType::QDate ? QDateTime(a.toDate(), QTime(0, 0)) : a.toDateTime();
+        const QDateTime db = tb == QMetaType::QDate ? QDateTime(b.toDate(), QTime(0, 0)) : b.toDateTime();
+        return da < db ? -1 : (db < da ? 1 : 0);
+    }
+    if (numerico || ((TipoNumerico(ta) || VariantEhCurrency(a)) && (TipoNumerico(tb) || VariantEhCurrency(b)))) {
+        // Numbers (also numeric texts read exactly) by value.
+        try {
+            const Currency x = CurrencyDeVariant(a), y = CurrencyDeVariant(b);
+            return x < y ? -1 : (y < x ? 1 : 0);
+        } catch (const Exception&) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+    }
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+void TZQuery::Reorganiza(qint64 manter)
+{
+    QVector<Linha> todas;
+    todas.reserve(m_linhas.size() + m_ocultas.size());
+    for (Linha& l : m_linhas)
+        todas.append(std::move(l));
+    for (Linha& l : m_ocultas)
+        todas.append(std::move(l));
+    m_linhas.clear();
+    m_ocultas.clear();
+    std::stable_sort(todas.begin(), todas.end(), [](const Linha& a, const Linha& b) { return a.ordem < b.ordem; });
+    for (int i = 0; i < todas.size(); ++i)
+        todas[i].ordem = i;
+    if (!m_indice.isEmpty()) {
+        struct Chave {
+            int campo;
+            bool desc;
+            bool numerico;
+        };
+        QVector<Chave> chaves;
+        for (const QString& parte : m_indice.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList p = parte.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (p.isEmpty())
+                continue;
+            const int i = IndiceCampo(p[0]);
+            if (i < 0)
+                throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, p[0]));
+            chaves.append({i, p.size() > 1 && p[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
+                           m_campos[i]->Numerico()});
+        }
+        std::stable_sort(todas.begin(), todas.end(), [&chaves](const Linha& a, const Linha& b) {
+            for (const Chave& c : chaves) {
+                const int r = ComparaValores(a.atual[c.campo], b.atual[c.campo], c.numerico);
+                if (r != 0)
+                    return c.desc ? r > 0 : r < 0;
+            }
+            return false;
+        });
+    }
+    // The filter is asked first: a filter that fails leaves every row in view.
+    QVector<bool> passa(todas.size(), true);
+    try {
+        for (int i = 0; i < todas.size(); ++i)
+            passa[i] = PassaFiltro(todas[i]);
+    } catch (...) {
+        m_linhas = std::move(todas);
+        m_linha = m_linhas.isEmpty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_linhas.isEmpty();
+        emit LinhasRecarregadas();
+        throw;
+    }
+    m_linhas.reserve(todas.size());
+    for (int i = 0; i < todas.size(); ++i) {
+        if (passa[i])
+            m_linhas.append(std::move(todas[i]));
+        else
+            m_ocultas.append(std::move(todas[i]));
+    }
+    m_linha = manter ? PosicaoId(manter) : -1;
+    if (m_linha < 0)
+        m_linha = m_linhas.isEmpty() ? -1 : 0;
+    m_bof = m_linha <= 0;
+    m_eof = m_linhas.isEmpty();
+    if (Controles())
+        emit LinhasRecarregadas();
+    else
+        m_pendenteControles = true;
+}
+
+void TZQuery::SetFiltered(bool filtrado)
+{
+    if (m_ativo)
+        CheckBrowseMode();
+    m_filtrado = filtrado;
+    if (!m_ativo)
+        return;
+    try {
+        Reorganiza(0);
+    } catch (...) {
+        m_filtrado = false;
+        throw;
+    }
+    Dispara(AfterScroll);
+}
+
+void TZQuery::Refiltra() { SetFiltered(m_filtrado); }
+
+void TZQuery::SetIndexFieldNames(const QString& campos)
+{
+    if (m_ativo)
+        CheckBrowseMode();
+    m_indice = campos.trimmed();
+    if (!m_ativo)
+        return;
+    Reorganiza(m_linha >= 0 ? m_linhas[m_linha].id : 0);
+}
+
+void TZQuery::RevisaFiltroAposPost()
+{
+    if (!m_filtrado || m_linha < 0 || PassaFiltro(m_linhas[m_linha]))
+        return;
+    const int saiu = m_linha;
+    m_ocultas.append(m_linhas.takeAt(m_linha));
+    if (Controles())
+        emit LinhaRemovida(saiu);
+    else
+        m_pendenteControles = true;
+    m_linha = m_linhas.isEmpty() ? -1 : std::min(saiu, int(m_linhas.size()) - 1);
+    m_bof = m_eof = m_linhas.isEmpty();
+    AvisaCursor();
+    Dispara(AfterScroll);
 }
 
 // ---- values
@@ -961,6 +1769,8 @@ QVariant TZQuery::ValorAtual(int coluna) const
 {
     if (m_aplicando)
         return m_aplicando->atual.value(coluna);
+    if (m_lendo)
+        return m_lendo->atual.value(coluna);
     ChecaAtivo();
     return ValorLinha(m_linha, coluna);
 }
@@ -969,6 +1779,8 @@ QVariant TZQuery::ValorAntigo(int coluna) const
 {
     if (m_aplicando)
         return m_aplicando->antigo.value(coluna);
+    if (m_lendo)
+        return m_lendo->antigo.value(coluna);
     ChecaAtivo();
     if (m_estado == TZDataSetState::dsEdit)
         return m_backup.antigo.value(coluna);
@@ -982,20 +1794,94 @@ bool TZQuery::CampoModificado(int coluna) const
     return coluna >= 0 && coluna < m_modificados.size() && m_modificados[coluna];
 }
 
-void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
+TZQuery::LeituraLinha::LeituraLinha(const TZQuery& ds, int linha)
+    : m_ds(ds)
+    , m_anterior(ds.m_lendo)
 {
-    ChecaAtivo();
-    if (m_estado != TZDataSetState::dsEdit && m_estado != TZDataSetState::dsInsert)
-        throw EDatabaseError(QStringLiteral("Conjunto de dados não está em modo de edição ou inserção"));
+    ds.m_lendo = linha >= 0 && linha < ds.m_linhas.size() ? &ds.m_linhas[linha] : nullptr;
+}
+
+TZQuery::LeituraLinha::~LeituraLinha() { m_ds.m_lendo = static_cast<const Linha*>(m_anterior); }
+
+static QVariant NormalizaValor(const TZField& f, const QVariant& v)
+{
     QVariant valor = v;
     // An empty text is stored as NULL, as Oracle does.
-    if (valor.typeId() == QMetaType::QString && valor.toString().isEmpty())
-        valor = QVariant(QMetaType(QMetaType::QString));
-    m_linhas[m_linha].atual[coluna] = valor;
+    if (valor.typeId() == QMetaType::QString) {
+        if (valor.toString().isEmpty())
+            return QVariant(QMetaType(QMetaType::QString));
+        if (f.Size > 0 && f.DataType() == QMetaType::QString && valor.toString().size() > f.Size)
+            valor = valor.toString().left(f.Size);
+    }
+    return valor;
+}
+
+void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
+{
+    if (m_calculando && m_lendo) {
+        const_cast<Linha*>(m_lendo)->atual[coluna] = v;
+        return;
+    }
+    ChecaAtivo();
+    TZField& f = *m_campos[coluna];
+    if (f.FieldKind == TZFieldKind::fkMemoria) {
+        DefineValorMemoria(m_linha, coluna, v);
+        return;
+    }
+    if (f.ReadOnly || f.FieldKind != TZFieldKind::fkData)
+        throw EDatabaseError(QStringLiteral("O campo '%1' não pode ser modificado.").arg(f.DisplayLabel));
+    if (m_estado != TZDataSetState::dsEdit && m_estado != TZDataSetState::dsInsert)
+        throw EDatabaseError(QStringLiteral("Conjunto de dados não está em modo de edição ou inserção"));
+    const QVariant valor = NormalizaValor(f, v);
+    Linha& l = m_linhas[m_linha];
+    const QVariant anterior = l.atual[coluna];
+    l.atual[coluna] = valor;
+    if (f.OnValidate) {
+        try {
+            f.OnValidate(f);
+        } catch (...) {
+            m_linhas[m_linha].atual[coluna] = anterior;
+            throw;
+        }
+    }
     if (m_modificados.size() != m_campos.size())
         m_modificados = QVector<bool>(m_campos.size(), false);
     m_modificados[coluna] = true;
-    emit LinhaAlterada(m_linha);
+    m_modificado = true;
+    CalculaLinha(m_linhas[m_linha]);
+    if (Controles()) {
+        emit ValorAlterado(m_linha, coluna, anterior);
+        emit LinhaAlterada(m_linha);
+    } else {
+        m_pendenteControles = true;
+    }
+    if (f.OnChange)
+        f.OnChange(f);
+}
+
+void TZQuery::DefineValorMemoria(int linha, int coluna, const QVariant& v)
+{
+    ChecaAtivo();
+    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_campos.size())
+        return;
+    TZField& f = *m_campos[coluna];
+    if (f.FieldKind != TZFieldKind::fkMemoria)
+        throw EDatabaseError(QStringLiteral("O campo '%1' não é um campo de memória.").arg(f.FieldName()));
+    const QVariant valor = NormalizaValor(f, v);
+    Linha& l = m_linhas[linha];
+    const QVariant anterior = l.atual[coluna];
+    l.atual[coluna] = valor;
+    l.antigo[coluna] = valor;
+    if (linha == m_linha && m_estado == TZDataSetState::dsEdit)
+        m_backup.atual[coluna] = m_backup.antigo[coluna] = valor;
+    if (Controles()) {
+        emit ValorAlterado(linha, coluna, anterior);
+        emit LinhaAlterada(linha);
+    } else {
+        m_pendenteControles = true;
+    }
+    if (f.OnChange && linha == m_linha)
+        f.OnChange(f);
 }
 
 TZUpdateStatus TZQuery::UpdateStatus() const
@@ -1014,34 +1900,64 @@ void TZQuery::Edit()
         Append();
         return;
     }
-    if (BeforeEdit)
-        BeforeEdit(*this);
+    Dispara(BeforeEdit);
     m_backup = m_linhas[m_linha];
     m_modificados = QVector<bool>(m_campos.size(), false);
+    m_modificado = false;
     m_estado = TZDataSetState::dsEdit;
+    emit EstadoAlterado();
+    Dispara(AfterEdit);
 }
 
 void TZQuery::InsereEm(int posicao)
 {
     ChecaAtivo();
     CheckBrowseMode();
-    if (BeforeInsert)
-        BeforeInsert(*this);
-    Linha l;
-    l.atual = QVector<QVariant>(m_campos.size());
-    for (int i = 0; i < m_campos.size(); ++i)
-        l.atual[i] = QVariant(QMetaType(m_campos[i]->DataType()));
-    l.antigo = l.atual;
+    Dispara(BeforeInsert);
+    Dispara(BeforeScroll);
+    Linha l = NovaLinha();
     l.status = TZUpdateStatus::usInserted;
+    if (posicao >= m_linhas.size()) {
+        double maior = -1;
+        for (const Linha& x : m_linhas)
+            maior = std::max(maior, x.ordem);
+        for (const Linha& x : m_ocultas)
+            maior = std::max(maior, x.ordem);
+        l.ordem = maior + 1;
+    } else {
+        const double depois = m_linhas[posicao].ordem;
+        const double antes = posicao > 0 ? m_linhas[posicao - 1].ordem : depois - 1;
+        l.ordem = antes < depois ? (antes + depois) / 2 : depois - 0.5;
+    }
     m_linhaAntesInsercao = m_linha;
     m_linhas.insert(posicao, l);
     m_linha = posicao;
     m_modificados = QVector<bool>(m_campos.size(), false);
     m_estado = TZDataSetState::dsInsert;
     m_eof = m_bof = false;
-    emit LinhaInserida(posicao);
-    if (OnNewRecord)
-        OnNewRecord(*this);
+    if (Controles())
+        emit LinhaInserida(posicao);
+    else
+        m_pendenteControles = true;
+    emit EstadoAlterado();
+    try {
+        Dispara(OnNewRecord);
+    } catch (...) {
+        m_linhas.removeAt(m_linha);
+        m_estado = TZDataSetState::dsBrowse;
+        if (Controles())
+            emit LinhaRemovida(posicao);
+        m_linha = m_linhas.isEmpty() ? -1 : std::clamp(m_linhaAntesInsercao, 0, int(m_linhas.size()) - 1);
+        m_eof = m_bof = m_linhas.isEmpty();
+        m_modificados.clear();
+        emit EstadoAlterado();
+        throw;
+    }
+    CalculaLinha(m_linhas[m_linha]);
+    m_modificado = false;
+    Dispara(AfterInsert);
+    AvisaCursor();
+    Dispara(AfterScroll);
 }
 
 void TZQuery::Insert() { InsereEm(m_linha < 0 ? 0 : m_linha); }
@@ -1050,23 +1966,40 @@ void TZQuery::Append() { InsereEm(m_linhas.size()); }
 
 void TZQuery::Cancel()
 {
-    if (m_estado == TZDataSetState::dsInsert) {
+    if (m_estado != TZDataSetState::dsEdit && m_estado != TZDataSetState::dsInsert)
+        return;
+    Dispara(BeforeCancel);
+    const bool inseria = m_estado == TZDataSetState::dsInsert;
+    if (inseria) {
         const int removida = m_linha;
         m_linhas.removeAt(m_linha);
         m_estado = TZDataSetState::dsBrowse;
-        emit LinhaRemovida(removida);
+        if (Controles())
+            emit LinhaRemovida(removida);
+        else
+            m_pendenteControles = true;
         m_linha = m_linhas.isEmpty() ? -1 : std::clamp(m_linhaAntesInsercao, 0, int(m_linhas.size()) - 1);
         m_eof = m_bof = m_linhas.isEmpty();
-    } else if (m_estado == TZDataSetState::dsEdit) {
-        m_linhas[m_linha] = m_backup;
-        m_estado = TZDataSetState::dsBrowse;
-        emit LinhaAlterada(m_linha);
     } else {
-        return;
+        Linha& l = m_linhas[m_linha];
+        // Marks in memory fields stay as they are now.
+        for (int i = 0; i < m_campos.size(); ++i)
+            if (m_campos[i]->FieldKind == TZFieldKind::fkMemoria)
+                m_backup.atual[i] = m_backup.antigo[i] = l.atual[i];
+        l = m_backup;
+        m_estado = TZDataSetState::dsBrowse;
+        if (Controles())
+            emit LinhasRecarregadas();
+        else
+            m_pendenteControles = true;
     }
     m_modificados.clear();
-    if (AfterCancel)
-        AfterCancel(*this);
+    emit EstadoAlterado();
+    Dispara(AfterCancel);
+    if (inseria) {
+        AvisaCursor();
+        Dispara(AfterScroll);
+    }
 }
 
 void TZQuery::CheckBrowseMode()
@@ -1094,13 +2027,29 @@ void TZQuery::AplicaLinha(Linha& l)
     m_aplicando = nullptr;
 }
 
+void TZQuery::ErroAtualizacao(const Exception& e)
+{
+    if (OnErrorAtualizacao)
+        OnErrorAtualizacao(*this, e);
+    else if (TratamentoErroAtualizacaoPadrao())
+        TratamentoErroAtualizacaoPadrao()(*this, e);
+}
+
 void TZQuery::Post()
 {
     ChecaAtivo();
     if (m_estado != TZDataSetState::dsEdit && m_estado != TZDataSetState::dsInsert)
         return;
-    if (BeforePost)
-        BeforePost(*this);
+    Dispara(BeforePost);
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const TZField& f = *m_campos[i];
+        if (f.Required && f.FieldKind == TZFieldKind::fkData) {
+            const QVariant v = m_linhas[m_linha].atual[i];
+            if (!v.isValid() || v.isNull())
+                throw EDatabaseError(QStringLiteral("O campo '%1' deve ser informado.")
+                                         .arg(QString(f.DisplayLabel).replace(QLatin1Char('~'), QLatin1Char(' '))));
+        }
+    }
     Linha& l = m_linhas[m_linha];
     const bool inserindo = m_estado == TZDataSetState::dsInsert;
     bool alterou = inserindo;
@@ -1109,12 +2058,16 @@ void TZQuery::Post()
     if (!alterou) {
         m_estado = TZDataSetState::dsBrowse;
         m_modificados.clear();
+        emit EstadoAlterado();
         return;
     }
     const TZUpdateStatus statusAnterior = l.status;
     if (!inserindo && l.status == TZUpdateStatus::usUnmodified)
         l.status = TZUpdateStatus::usModified;
-    if (!CachedUpdates) {
+    if (m_memoria) {
+        l.antigo = l.atual;
+        l.status = TZUpdateStatus::usUnmodified;
+    } else if (!CachedUpdates) {
         const bool propria = m_conexao && m_conexao->Connected() && !m_conexao->InTransaction();
         try {
             if (propria)
@@ -1126,10 +2079,7 @@ void TZQuery::Post()
             if (propria)
                 m_conexao->Rollback();
             l.status = statusAnterior;
-            if (OnErrorAtualizacao)
-                OnErrorAtualizacao(*this, e);
-            else if (TratamentoErroAtualizacaoPadrao())
-                TratamentoErroAtualizacaoPadrao()(*this, e);
+            ErroAtualizacao(e);
             throw;
         }
         l.antigo = l.atual;
@@ -1137,9 +2087,13 @@ void TZQuery::Post()
     }
     m_estado = TZDataSetState::dsBrowse;
     m_modificados.clear();
-    emit LinhaAlterada(m_linha);
-    if (AfterPost)
-        AfterPost(*this);
+    if (Controles())
+        emit LinhaAlterada(m_linha);
+    else
+        m_pendenteControles = true;
+    emit EstadoAlterado();
+    Dispara(AfterPost);
+    RevisaFiltroAposPost();
 }
 
 void TZQuery::Delete()
@@ -1153,10 +2107,10 @@ void TZQuery::Delete()
         Cancel();
     if (m_linhas.isEmpty())
         throw EDatabaseError(QStringLiteral("Não é possível executar esta operação em um conjunto de dados vazio"));
-    if (BeforeDelete)
-        BeforeDelete(*this);
+    Dispara(BeforeDelete);
+    Dispara(BeforeScroll);
     Linha l = m_linhas[m_linha];
-    if (l.status != TZUpdateStatus::usInserted) {
+    if (l.status != TZUpdateStatus::usInserted && !m_memoria) {
         l.status = TZUpdateStatus::usDeleted;
         if (CachedUpdates) {
             m_removidas.append(l);
@@ -1171,17 +2125,17 @@ void TZQuery::Delete()
             } catch (const Exception& e) {
                 if (propria)
                     m_conexao->Rollback();
-                if (OnErrorAtualizacao)
-                    OnErrorAtualizacao(*this, e);
-                else if (TratamentoErroAtualizacaoPadrao())
-                    TratamentoErroAtualizacaoPadrao()(*this, e);
+                ErroAtualizacao(e);
                 throw;
             }
         }
     }
     const int removida = m_linha;
     m_linhas.removeAt(m_linha);
-    emit LinhaRemovida(removida);
+    if (Controles())
+        emit LinhaRemovida(removida);
+    else
+        m_pendenteControles = true;
     if (m_linhas.isEmpty()) {
         m_linha = -1;
         m_eof = m_bof = true;
@@ -1189,19 +2143,24 @@ void TZQuery::Delete()
         m_linha = std::min(m_linha, int(m_linhas.size()) - 1);
         m_eof = m_bof = false;
     }
-    if (AfterDelete)
-        AfterDelete(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    Dispara(AfterDelete);
+    AvisaCursor();
+    Dispara(AfterScroll);
+}
+
+bool TZQuery::Modified() const
+{
+    return m_modificado && (m_estado == TZDataSetState::dsEdit || m_estado == TZDataSetState::dsInsert);
 }
 
 bool TZQuery::UpdatesPending() const
 {
     if (!m_removidas.isEmpty())
         return true;
-    for (const Linha& l : m_linhas)
-        if (l.status != TZUpdateStatus::usUnmodified)
-            return true;
+    for (const QVector<Linha>* lista : {&m_linhas, &m_ocultas})
+        for (const Linha& l : *lista)
+            if (l.status != TZUpdateStatus::usUnmodified)
+                return true;
     return false;
 }
 
@@ -1211,24 +2170,31 @@ void TZQuery::ApplyUpdates()
     CheckBrowseMode();
     if (!UpdatesPending())
         return;
+    if (m_memoria) {
+        CommitUpdates();
+        return;
+    }
+    // Every pending row, the ones the filter hides too, in the order they were read.
+    QVector<Linha*> pendentes;
+    for (QVector<Linha>* lista : {&m_linhas, &m_ocultas})
+        for (Linha& l : *lista)
+            if (l.status != TZUpdateStatus::usUnmodified)
+                pendentes << &l;
+    std::stable_sort(pendentes.begin(), pendentes.end(), [](const Linha* a, const Linha* b) { return a->ordem < b->ordem; });
     const bool propria = m_conexao && m_conexao->Connected() && !m_conexao->InTransaction();
     try {
         if (propria)
             m_conexao->StartTransaction();
         for (Linha& l : m_removidas)
             AplicaLinha(l);
-        for (Linha& l : m_linhas)
-            if (l.status != TZUpdateStatus::usUnmodified)
-                AplicaLinha(l);
+        for (Linha* l : pendentes)
+            AplicaLinha(*l);
         if (propria)
             m_conexao->Commit();
     } catch (const Exception& e) {
         if (propria)
             m_conexao->Rollback();
-        if (OnErrorAtualizacao)
-            OnErrorAtualizacao(*this, e);
-        else if (TratamentoErroAtualizacaoPadrao())
-            TratamentoErroAtualizacaoPadrao()(*this, e);
+        ErroAtualizacao(e);
         throw;
     }
     CommitUpdates();
@@ -1237,10 +2203,11 @@ void TZQuery::ApplyUpdates()
 void TZQuery::CommitUpdates()
 {
     m_removidas.clear();
-    for (Linha& l : m_linhas) {
-        l.antigo = l.atual;
-        l.status = TZUpdateStatus::usUnmodified;
-    }
+    for (QVector<Linha>* lista : {&m_linhas, &m_ocultas})
+        for (Linha& l : *lista) {
+            l.antigo = l.atual;
+            l.status = TZUpdateStatus::usUnmodified;
+        }
 }
 
 void TZQuery::CancelUpdates()
@@ -1248,21 +2215,189 @@ void TZQuery::CancelUpdates()
     if (m_estado != TZDataSetState::dsBrowse)
         Cancel();
     QVector<Linha> restantes;
-    for (Linha& l : m_linhas) {
-        if (l.status == TZUpdateStatus::usInserted)
-            continue;
-        l.atual = l.antigo;
-        l.status = TZUpdateStatus::usUnmodified;
-        restantes.append(l);
-    }
-    for (Linha& l : m_removidas) {
-        l.atual = l.antigo;
-        l.status = TZUpdateStatus::usUnmodified;
-        restantes.append(l);
-    }
+    for (QVector<Linha>* lista : {&m_linhas, &m_ocultas, &m_removidas})
+        for (Linha& l : *lista) {
+            if (l.status == TZUpdateStatus::usInserted)
+                continue;
+            l.atual = l.antigo;
+            l.status = TZUpdateStatus::usUnmodified;
+            restantes.append(l);
+        }
     m_removidas.clear();
+    m_ocultas.clear();
     m_linhas = restantes;
-    m_linha = m_linhas.isEmpty() ? -1 : 0;
-    m_eof = m_bof = m_linhas.isEmpty();
-    emit LinhasRecarregadas();
+    Reorganiza(0);
+}
+
+// ---- master-detail
+
+void TZQuery::SetMasterSource(TZQuery* mestre, const QString& camposMestre)
+{
+    for (auto& c : m_conexoesMestre)
+        QObject::disconnect(c);
+    m_mestre = mestre;
+    m_camposMestre.clear();
+    for (const QString& c : camposMestre.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        m_camposMestre << c.trimmed();
+    if (!mestre)
+        return;
+    m_conexoesMestre[0] = connect(mestre, &TZQuery::CursorMovido, this, [this] { MestreMoveu(); });
+    m_conexoesMestre[1] = connect(mestre, &TZQuery::LinhasRecarregadas, this, [this] { MestreMoveu(); });
+    m_conexoesMestre[2] = connect(mestre, &TZQuery::Aberto, this, [this] { MestreMoveu(); });
+    m_conexoesMestre[4] = connect(mestre, &TZQuery::Fechado, this, [this] {
+        if (m_ativo && !UpdatesPending())
+            Close();
+    });
+    m_conexoesMestre[3] = connect(mestre, &QObject::destroyed, this, [this] {
+        m_mestre = nullptr;
+        m_camposMestre.clear();
+    });
+}
+
+void TZQuery::MestreMoveu()
+{
+    if (!DetalheTardio) {
+        ReabreDetalhe();
+        return;
+    }
+    if (m_detalhePendente)
+        return;
+    m_detalhePendente = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_detalhePendente)
+            ReabreDetalhe();
+    });
+}
+
+void TZQuery::AtualizaDetalhe()
+{
+    if (m_detalhePendente)
+        ReabreDetalhe();
+}
+
+void TZQuery::ReabreDetalhe()
+{
+    if (!m_mestre)
+        return;
+    if (m_ativo) {
+        CheckBrowseMode();
+        // Pending cached changes are not thrown away: the rows stay until they are applied
+        // or cancelled, and AtualizaDetalhe then follows the master.
+        if (UpdatesPending()) {
+            m_detalhePendente = true;
+            return;
+        }
+    }
+    m_detalhePendente = false;
+    Close();
+    if (m_mestre->Active())
+        Open();
+}
+
+// ---------------------------------------------------------------- in-memory table
+
+TVirtualTable::TVirtualTable(QObject* owner)
+    : TZQuery(nullptr, owner)
+{
+    m_memoria = true;
+}
+
+TZField& TVirtualTable::AdicionaCampo(const QString& nome, int tipo, int tamanho)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Feche o conjunto de dados antes de definir o campo %1.").arg(nome));
+    auto f = std::make_shared<TZField>(this, -1, nome, tipo);
+    f->Size = tamanho;
+    m_definicoes.append({nome, tipo, tamanho, TZFieldKind::fkData, f});
+    return *f;
+}
+
+void TVirtualTable::LimpaCampos()
+{
+    Close();
+    m_definicoes.clear();
+}
+
+void TVirtualTable::Clear()
+{
+    if (!Active())
+        return;
+    const bool desab = ControlsDisabled();
+    (void)desab;
+    Close();
+    Open();
+}
+
+void TVirtualTable::CarregaDe(TZQuery& origem)
+{
+    LimpaCampos();
+    const QStringList nomes = origem.NomesCamposDados();
+    for (const QString& n : nomes) {
+        TZField& o = origem.FieldByName(n);
+        TZField& f = AdicionaCampo(n, o.DataType(), o.Size);
+        f.DisplayLabel = o.DisplayLabel;
+        f.DisplayFormat = o.DisplayFormat;
+        f.EditFormat = o.EditFormat;
+        f.DisplayWidth = o.DisplayWidth;
+        f.Visible = o.Visible;
+    }
+    QVector<QVector<QVariant>> linhas;
+    linhas.reserve(origem.RecordCount());
+    for (int r = 0; r < origem.RecordCount(); ++r) {
+        QVector<QVariant> v;
+        for (int c = 0; c < nomes.size(); ++c)
+            v << origem.ValorLinha(r, c);
+        linhas << v;
+    }
+    Dispara(BeforeOpen);
+    AbreMemoria(linhas);
+}
+
+QStringList TVirtualTable::ComparaCom(TZQuery& outra, const QStringList& chaves, const QStringList& campos)
+{
+    ChecaAtivo();
+    auto texto = [](TZQuery& q, int r, const QVector<int>& idx) {
+        QStringList p;
+        for (int i : idx)
+            p << TextoEdicaoCampo(q.Fields(i), q.ValorLinha(r, i));
+        return p.join(QLatin1Char('/'));
+    };
+    auto indices = [](TZQuery& q, const QStringList& nomes) {
+        QVector<int> r;
+        for (const QString& n : nomes) {
+            const int i = q.IndiceCampo(n);
+            if (i < 0)
+                throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(q.Name, n));
+            r << i;
+        }
+        return r;
+    };
+    const QVector<int> kAqui = indices(*this, chaves), kLa = indices(outra, chaves);
+    const QVector<int> cAqui = indices(*this, campos), cLa = indices(outra, campos);
+    QHash<QString, int> la;
+    for (int r = 0; r < outra.RecordCount(); ++r)
+        la.insert(texto(outra, r, kLa), r);
+    QStringList diferencas;
+    QSet<QString> vistos;
+    for (int r = 0; r < RecordCount(); ++r) {
+        const QString k = texto(*this, r, kAqui);
+        vistos.insert(k);
+        const auto it = la.constFind(k);
+        if (it == la.constEnd()) {
+            diferencas << QStringLiteral("%1: só aqui").arg(k);
+            continue;
+        }
+        for (int c = 0; c < campos.size(); ++c) {
+            const QVariant a = ValorLinha(r, cAqui[c]), b = outra.ValorLinha(*it, cLa[c]);
+            if (!ValorIgual(a, b, 0))
+                diferencas << QStringLiteral("%1: %2 %3 <> %4")
+                                  .arg(k, campos[c], TextoEdicaoCampo(Fields(cAqui[c]), a), TextoEdicaoCampo(outra.Fields(cLa[c]), b));
+        }
+    }
+    for (int r = 0; r < outra.RecordCount(); ++r) {
+        const QString k = texto(outra, r, kLa);
+        if (!vistos.contains(k))
+            diferencas << QStringLiteral("%1: só em %2").arg(k, outra.Name);
+    }
+    return diferencas;
 }

@@ -80,6 +80,12 @@ public:
     void Rollback();
     bool InTransaction() const { return m_emTransacao; }
 
+    // Savepoints inside the open transaction. Names come from code (letters, digits, _).
+    // On Oracle a savepoint ends with the transaction; ReleaseSavepoint does nothing there.
+    void StartSavepoint(const QString& nome);
+    void RollbackToSavepoint(const QString& nome);
+    void ReleaseSavepoint(const QString& nome);
+
     // Runs a statement without result rows; returns the rows affected.
     int ExecSQL(const QString& sql);
     // Runs a statement and returns the first column of the first row (null when none).
@@ -139,22 +145,61 @@ private:
 enum class TZDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum class TZUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
+// Where a field's value comes from.
+//  fkData        a column of the query (or a column defined by code in an in-memory table);
+//  fkCalculated  computed per row by the dataset's OnCalcFields, never written;
+//  fkLookup      a code of this dataset resolved through another dataset (KeyFields ->
+//                LookupDataSet's LookupKeyFields, giving LookupResultField);
+//  fkMemoria     kept only in memory (tick marks, work columns): it can be set at any time
+//                without Edit, never marks the row modified and never reaches the database.
+enum class TZFieldKind { fkData, fkCalculated, fkLookup, fkMemoria };
+
+// A field of a TZQuery: the value of one column in the current row, with the properties the
+// windows set on it. Properties survive a Close and Open of the dataset (fields are matched
+// by name), so a window sets them once.
+//
+//   DisplayFormat  a FormatFloat mask for numbers ("#,##0.00" shows 1.234,50) or a date mask
+//                  ("dd/mm/yyyy hh:nn"); DisplayText() applies it;
+//   EditFormat     the mask while the value is typed (empty: digits with a decimal comma);
+//   ReadOnly       code and controls may not change the value ("não pode ser modificado");
+//   Required       Post refuses a null value ("O campo '<DisplayLabel>' deve ser informado.");
+//   Size           maximum characters of a text (longer texts are cut), 0 for no limit;
+//   OnValidate     runs with the new value in place; throwing puts the old value back and
+//                  the exception reaches the code that set the value;
+//   OnChange       runs after a value was set.
 class TZField {
 public:
     TZField(TZQuery* ds, int indice, const QString& nome, int tipo);
     const QString& FieldName() const { return m_nome; }
     int Index() const { return m_indice; }
-    // QMetaType id of the column as the server reported it.
+    // QMetaType id of the column as the server reported it (or as code defined it).
     int DataType() const { return m_tipo; }
+    TZQuery* DataSet() const { return m_ds; }
+    TZFieldKind FieldKind = TZFieldKind::fkData;
     QString DisplayLabel;
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;
     bool Required = false;
+    int Size = 0;
     // Display format and bounds of a numeric field (ConfiguraCampoNumerico).
     QString DisplayFormat;
+    QString EditFormat;
     double MinValue = 0;
     double MaxValue = 0;
+    // Look-up fields: this dataset's code fields (";"-separated), the other dataset, its
+    // key fields and the field whose value is shown.
+    QString KeyFields;
+    TZQuery* LookupDataSet = nullptr;
+    QString LookupKeyFields;
+    QString LookupResultField;
+    // Value of a new row (in-memory fields and inserted rows); invalid means null.
+    QVariant DefaultValue;
+    std::function<void(TZField&)> OnChange;
+    std::function<void(TZField&)> OnValidate;
+
+    bool Numerico() const;
+    bool EhData() const;
 
     QVariant Value() const;
     QVariant AsVariant() const { return Value(); }
@@ -169,6 +214,12 @@ public:
     QDateTime AsDateTime() const;
     // The value as an exact 4-decimal amount (numeric texts are read exactly; null is 0).
     Currency AsCurrency() const;
+    // The value as shown: DisplayFormat applied, dates DD/MM/YYYY, numbers with a decimal comma.
+    QString DisplayText() const;
+    // The value as offered for typing (EditFormat, else plain digits with a decimal comma).
+    QString EditText() const;
+    // Reads typed text back ("1.234,50", "1234,5", "31/12/2024"); empty text is null.
+    void SetEditText(const QString& texto);
 
     void SetValue(const QVariant& v);
     void SetAsString(const QString& v) { SetValue(v); }
@@ -182,15 +233,68 @@ public:
     bool Modificado() const;
 
 private:
+    friend class TZQuery;
     TZQuery* m_ds;
     int m_indice;
     QString m_nome;
     int m_tipo;
 };
 
+// Text of a value as a field shows it (display format, dates, decimal comma), and the value
+// a typed text stands for (exact Currency for numbers with decimals).
+QString TextoExibicaoCampo(const TZField& campo, const QVariant& valor);
+QString TextoEdicaoCampo(const TZField& campo, const QVariant& valor);
+QVariant ValorDeTextoCampo(const TZField& campo, const QString& texto);
+// A numeric value of any kind the dataset holds (Currency, double, integer, numeric text) as
+// an exact amount; null and unreadable values are 0.
+Currency CurrencyDeVariant(const QVariant& v);
+
 // Options of Locate.
 enum TZLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
+// A saved position of a dataset (GetBookmark). It stays valid while the row exists: across
+// filters, sorting and Refresh (the row is found again by its key fields). A default one
+// is empty.
+struct TZBookmark {
+    qint64 id = 0;
+    QVector<QVariant> chave;
+    bool Vazio() const { return id == 0; }
+};
+
+// The program's dataset. Every window and data module uses it; see the file comment for
+// the SQL side. Besides reading and writing rows it gives the windows the behaviour of a
+// classic desktop dataset:
+//
+// Events (std::function members), called in this order:
+//   Open    BeforeOpen, AfterOpen, AfterScroll          Close   BeforeClose, AfterClose
+//   Insert  BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll
+//   Edit    BeforeEdit, AfterEdit                       Cancel  BeforeCancel, AfterCancel
+//   Post    BeforePost, (Required checked), AfterPost
+//   Delete  BeforeDelete, BeforeScroll, AfterDelete, AfterScroll
+//   moves   BeforeScroll, AfterScroll
+// An exception thrown by a "Before" handler (EAbort for a silent stop) aborts the operation
+// and leaves the row and the state as they were.
+//
+// DisableControls/EnableControls (nested): while disabled, grids, bound edits and detail
+// datasets neither repaint nor follow the cursor; they catch up once at the last Enable.
+//
+// Filtered + OnFilterRecord: only rows the function accepts are seen (RecordCount, RecNo,
+// moves, grids). The function reads the row through the fields as usual. Hidden rows keep
+// their pending changes and ApplyUpdates writes them too; a row edited out of the filter
+// leaves the view at Post. SetIndexFieldNames("A;B DESC") sorts the rows in memory.
+//
+// Bookmarks: GetBookmark / GotoBookmark / CompareBookmarks / BookmarkValid / FreeBookmark.
+// Refresh re-reads the query keeping filter, order and the current row.
+//
+// Extra fields, defined before Open and added after the query's columns:
+// AdicionaCampoCalculado (OnCalcFields fills them per row), AdicionaCampoLookup,
+// AdicionaCampoMemoria (tick columns such as VIRTUAL). The in-memory table TVirtualTable
+// is this class with code-defined fields and no SQL.
+//
+// Master-detail: SetMasterSource(master, "CODFIL;SEQUEN") gives the parameters of those
+// names the values of the master's current row and reopens this dataset whenever the
+// master moves (or, with DetalheTardio, once control returns to the event loop, so a run
+// of moves reopens it once).
 class TZQuery : public QObject {
     Q_OBJECT
 public:
@@ -229,6 +333,9 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_ativo; }
+    // Reads the rows again keeping filter, order and the current row (by its key fields).
+    // Pending cached changes must be applied or cancelled first.
+    void Refresh();
     // Runs the SQL text as a statement; returns the rows affected.
     int ExecSQL();
     int RowsAffected() const { return m_linhasAfetadas; }
@@ -237,10 +344,28 @@ public:
 
     int FieldCount() const { return m_campos.size(); }
     TZField& Fields(int i) { return *m_campos[i]; }
+    const TZField& Fields(int i) const { return *m_campos[i]; }
     TZField& FieldByName(const QString& nome);
     TZField* FindField(const QString& nome);
     QStringList FieldNames() const;
+    // Names of the fields read from the query (or defined as data of an in-memory table).
+    QStringList NomesCamposDados() const;
     int IndiceCampo(const QString& nome) const;
+
+    // Extra fields; defined before Open, added after the query's columns at every Open.
+    TZField& AdicionaCampoCalculado(const QString& nome, int tipo, int tamanho = 0);
+    TZField& AdicionaCampoLookup(const QString& nome, const QString& camposChave, TZQuery* lookup,
+                                 const QString& chavesLookup, const QString& resultado);
+    TZField& AdicionaCampoMemoria(const QString& nome, int tipo, const QVariant& padrao = QVariant(), int tamanho = 0);
+    // Fills the calculated fields of the row being computed (fields read and write that row).
+    std::function<void(TZQuery&)> OnCalcFields;
+    // Computes the calculated and look-up fields of every row again (after the look-up
+    // dataset changed, say).
+    void RecalculaCampos();
+
+    // Key fields that identify a row for bookmarks across Refresh (";"-separated); empty
+    // takes the keys of DefineTabelaAtualizacao, else every data field.
+    QString KeyFields;
 
     // Cursor.
     void First();
@@ -251,8 +376,9 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     bool IsEmpty() const { return RecordCount() == 0; }
+    // Rows seen through the filter.
     int RecordCount() const;
-    // 1-based position of the current row; 0 when there is none.
+    // 1-based position of the current row among the rows seen; 0 when there is none.
     int RecNo() const;
     void SetRecNo(int n);
     bool Locate(const QStringList& campos, const QVariantList& valores, int opcoes = 0);
@@ -260,6 +386,37 @@ public:
     {
         return Locate(QStringList{campo}, QVariantList{valor}, opcoes);
     }
+    // The value of a field in the first row (seen through the filter) matching the values,
+    // without moving; null when none.
+    QVariant Lookup(const QStringList& campos, const QVariantList& valores, const QString& resultado) const;
+
+    TZBookmark GetBookmark() const;
+    // Moves to the bookmarked row; false (and no move) when it is gone or filtered out.
+    bool GotoBookmark(const TZBookmark& marca);
+    bool BookmarkValid(const TZBookmark& marca) const;
+    // -1, 0 or 1 by the rows' positions; an empty or lost bookmark sorts first.
+    int CompareBookmarks(const TZBookmark& a, const TZBookmark& b) const;
+    void FreeBookmark(TZBookmark& marca) const { marca = TZBookmark(); }
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_desabilitado > 0; }
+
+    bool Filtered() const { return m_filtrado; }
+    void SetFiltered(bool filtrado);
+    // Applies OnFilterRecord again (after the function or what it reads changed).
+    void Refiltra();
+    std::function<bool(TZQuery&)> OnFilterRecord;
+    // Sorting in memory: "CAMPO1;CAMPO2 DESC"; empty restores the order read.
+    void SetIndexFieldNames(const QString& campos);
+    QString IndexFieldNames() const { return m_indice; }
+
+    // Master-detail (see the class comment). Null master ends the link.
+    void SetMasterSource(TZQuery* mestre, const QString& camposMestre);
+    TZQuery* MasterSource() const { return m_mestre; }
+    bool DetalheTardio = false;
+    // Reopens a detail now when its master moved since it was last opened.
+    void AtualizaDetalhe();
 
     // Editing.
     TZDataSetState State() const { return m_estado; }
@@ -271,6 +428,9 @@ public:
     void Cancel();
     void CheckBrowseMode();
     bool UpdatesPending() const;
+    // True when a field was set in the current edit or insert (the values OnNewRecord gives
+    // a new row do not count, so a new row left as it came can be dropped).
+    bool Modified() const;
     // Writes every pending change through the update object in one transaction (its own
     // unless the connection is already in one). On failure the transaction is rolled
     // back and the changes stay pending.
@@ -281,31 +441,66 @@ public:
     void CancelUpdates();
     TZUpdateStatus UpdateStatus() const;
 
-    // Events, in the order of the original datasets.
-    std::function<void(TZQuery&)> AfterOpen, BeforeClose, AfterScroll, OnNewRecord, BeforeEdit, BeforeInsert,
-        BeforePost, AfterPost, BeforeDelete, AfterDelete, AfterCancel;
+    // Events, in the order given in the class comment.
+    std::function<void(TZQuery&)> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
+        OnNewRecord, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeDelete,
+        AfterDelete, BeforeCancel, AfterCancel;
     // Called when Post, Delete or ApplyUpdates fails; the exception then reaches the caller.
     // Unset, the program's default handler runs (DefineTratamentoErroAtualizacaoPadrao).
     std::function<void(TZQuery&, const Exception&)> OnErrorAtualizacao;
 
-    // For the update object and the grid model: the values of a row.
+    // For the update object, grids and bound controls: the values of a row (0-based among
+    // the rows seen).
     QVariant ValorLinha(int linha, int coluna) const;
     QVariant ValorAntigoLinha(int linha, int coluna) const;
     bool CampoModificado(int coluna) const;
     QVariant ValorAtual(int coluna) const;
     QVariant ValorAntigo(int coluna) const;
     void DefineValorAtual(int coluna, const QVariant& v);
+    // Sets an in-memory field of a row without editing it (tick columns).
+    void DefineValorMemoria(int linha, int coluna, const QVariant& v);
     int LinhaAtual() const { return m_linha; }
     TZUpdateStatus StatusLinha(int linha) const;
+    // While alive, the fields read row `linha` (grids drawing a row through callbacks that
+    // read fields). Nothing moves and no event runs.
+    class LeituraLinha {
+    public:
+        LeituraLinha(const TZQuery& ds, int linha);
+        ~LeituraLinha();
+        LeituraLinha(const LeituraLinha&) = delete;
+        LeituraLinha& operator=(const LeituraLinha&) = delete;
+
+    private:
+        const TZQuery& m_ds;
+        const void* m_anterior;
+    };
 
 signals:
     void Aberto();
     void Fechado();
     void LinhasRecarregadas();
     void LinhaAlterada(int linha);
+    // One value changed in a row (the previous value given), for footers kept up to date.
+    void ValorAlterado(int linha, int coluna, const QVariant& anterior);
     void LinhaInserida(int linha);
     void LinhaRemovida(int linha);
     void CursorMovido(int linha);
+    void EstadoAlterado();
+
+protected:
+    // In-memory tables: no SQL, rows kept only here.
+    bool m_memoria = false;
+    struct DefinicaoCampo {
+        QString nome;
+        int tipo = 0;
+        int tamanho = 0;
+        TZFieldKind tipoCampo = TZFieldKind::fkData;
+        std::shared_ptr<TZField> campo;
+    };
+    QVector<DefinicaoCampo> m_definicoes;
+    void AbreMemoria(const QVector<QVector<QVariant>>& linhas);
+    void ChecaAtivo() const;
+    void Dispara(const std::function<void(TZQuery&)>& evento);
 
 private:
     friend class TZField;
@@ -313,14 +508,32 @@ private:
         QVector<QVariant> atual;
         QVector<QVariant> antigo;
         TZUpdateStatus status = TZUpdateStatus::usUnmodified;
+        qint64 id = 0;
+        double ordem = 0;
     };
-    void ChecaAtivo() const;
     void ExecutaInterno(QSqlQuery& q) const;
+    QVector<Linha> LeLinhas(QSqlQuery& q, int colunas);
+    void MontaCampos(const QStringList& nomes, const QVector<int>& tipos);
+    void CalculaLinha(Linha& l);
     void AplicaLinha(Linha& l);
     void MoveCursor(int linha);
     void InsereEm(int posicao);
     void SqlAlterado();
+    bool Controles() const;
+    void MarcaControles();
+    void AvisaCursor();
+    bool PassaFiltro(const Linha& l);
+    void Reorganiza(qint64 manter);
+    int PosicaoId(qint64 id) const;
+    QVector<int> IndicesChave() const;
+    QVector<QVariant> ValoresChave(const Linha& l, const QVector<int>& idx) const;
+    void RevisaFiltroAposPost();
+    void MestreMoveu();
+    void ReabreDetalhe();
+    void ErroAtualizacao(const Exception& e);
+    Linha NovaLinha();
     const Linha* m_aplicando = nullptr;
+    mutable const Linha* m_lendo = nullptr;
 
     TZConnection* m_conexao = nullptr;
     TZStrings m_sql;
@@ -331,8 +544,12 @@ private:
     QStringList m_chavesAtualizacao;
     bool m_ativo = false;
     QVector<std::shared_ptr<TZField>> m_campos;
+    QVector<std::shared_ptr<TZField>> m_camposGuardados;
+    int m_nDados = 0;
     QVector<Linha> m_linhas;
+    QVector<Linha> m_ocultas;
     QVector<Linha> m_removidas;
+    qint64 m_proximoId = 1;
     int m_linha = -1;
     bool m_eof = true;
     bool m_bof = true;
@@ -341,6 +558,43 @@ private:
     QVector<bool> m_modificados;
     int m_linhaAntesInsercao = -1;
     int m_linhasAfetadas = 0;
+    bool m_modificado = false;
+    int m_desabilitado = 0;
+    bool m_pendenteControles = false;
+    bool m_filtrado = false;
+    QString m_indice;
+    TZQuery* m_mestre = nullptr;
+    QStringList m_camposMestre;
+    QMetaObject::Connection m_conexoesMestre[5];
+    bool m_detalhePendente = false;
+    bool m_calculando = false;
+};
+
+// An in-memory table: the dataset API over rows kept only in memory (temporary lists,
+// tick lists, simulations). Define the fields, then Open (an empty table) or CarregaDe a
+// query (its fields and rows); Insert/Edit/Post/Delete work as on any dataset and nothing
+// reaches a database.
+//
+//     TVirtualTable vt;
+//     vt.AdicionaCampo("CODMAT", QMetaType::QString, 20);
+//     vt.AdicionaCampo("VALOR", QMetaType::Double);
+//     vt.Open();
+//     vt.Append(); vt.FieldByName("CODMAT").SetAsString("  174"); vt.Post();
+class TVirtualTable : public TZQuery {
+    Q_OBJECT
+public:
+    explicit TVirtualTable(QObject* owner = nullptr);
+    TZField& AdicionaCampo(const QString& nome, int tipo, int tamanho = 0);
+    // Removes every field definition (the table must be closed).
+    void LimpaCampos();
+    // Deletes every row.
+    void Clear();
+    // Takes the fields (data fields only) and the rows seen in the query; the table opens.
+    void CarregaDe(TZQuery& origem);
+    // Rows of this table and of `outra` compared by the key fields: the texts
+    // "<key values>: <field> <this value> <> <other value>", and "<key values>: só aqui" /
+    // "só em <name>" for rows found on one side. Empty when both hold the same.
+    QStringList ComparaCom(TZQuery& outra, const QStringList& chaves, const QStringList& campos);
 };
 
 // Names used by the code written after the original data-access classes.

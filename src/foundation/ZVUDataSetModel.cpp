@@ -1,9 +1,7 @@
 #include "ZVUDataSetModel.h"
 #include "ZVUDataSet.h"
-#include "ZVUFormat.h"
-
-#include <QDate>
-#include <QDateTime>
+#include "ZVUMensagem.h"
+#include "ZVUZelvarException.h"
 
 TZDataSetModel::TZDataSetModel(TZQuery* ds, QObject* parent)
     : QAbstractTableModel(parent)
@@ -38,7 +36,11 @@ void TZDataSetModel::Recarrega()
     endResetModel();
 }
 
-int TZDataSetModel::CampoDaColuna(int coluna) const { return m_colunas.value(coluna, -1); }
+int TZDataSetModel::CampoDaColuna(int coluna) const
+{
+    const int c = m_colunas.value(coluna, -1);
+    return c < m_ds->FieldCount() ? c : -1;
+}
 
 int TZDataSetModel::rowCount(const QModelIndex& parent) const
 {
@@ -49,31 +51,16 @@ int TZDataSetModel::columnCount(const QModelIndex& parent) const { return parent
 
 QVariant TZDataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const int campo = CampoDaColuna(index.column());
-    const QVariant v = m_ds->ValorLinha(index.row(), campo);
-    if (role == Qt::EditRole)
-        return v;
-    if (role != Qt::DisplayRole)
+    if (campo < 0)
         return QVariant();
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    // Numbers with the field's display format (1.234,50).
-    const QString& formato = m_ds->Fields(campo).DisplayFormat;
-    if (!formato.isEmpty()) {
-        bool ok = false;
-        const double n = v.toDouble(&ok);
-        if (ok)
-            return FormatFloat(formato, n);
-    }
-    return v;
+    const QVariant v = m_ds->ValorLinha(index.row(), campo);
+    // Shown and typed the way the field says (1.234,50; dates DD/MM/YYYY).
+    if (role == Qt::EditRole)
+        return TextoEdicaoCampo(m_ds->Fields(campo), v);
+    return TextoExibicaoCampo(m_ds->Fields(campo), v);
 }
 
 QVariant TZDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -90,7 +77,7 @@ Qt::ItemFlags TZDataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const int campo = CampoDaColuna(index.column());
-    if (Editavel && campo >= 0 && !m_ds->Fields(campo).ReadOnly)
+    if (Editavel && campo >= 0 && !m_ds->Fields(campo).ReadOnly && m_ds->Fields(campo).FieldKind == TZFieldKind::fkData)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -102,9 +89,31 @@ bool TZDataSetModel::setData(const QModelIndex& index, const QVariant& value, in
     const int campo = CampoDaColuna(index.column());
     if (campo < 0)
         return false;
-    if (m_ds->RecNo() != index.row() + 1)
-        m_ds->SetRecNo(index.row() + 1);
-    m_ds->Edit();
-    m_ds->Fields(campo).SetValue(value);
-    return true;
+    return DefineValorCelula(index.row(), campo, value);
+}
+
+bool TZDataSetModel::DefineValorCelula(int linha, int campo, const QVariant& valor)
+{
+    // Errors of the dataset (a bad number, a read-only field, a refused value) are told to
+    // the user here: nothing may travel up through the view's event handling.
+    try {
+        TZField& f = m_ds->Fields(campo);
+        if (f.FieldKind == TZFieldKind::fkMemoria) {
+            m_ds->DefineValorMemoria(linha, campo, valor);
+            return true;
+        }
+        if (m_ds->RecNo() != linha + 1)
+            m_ds->SetRecNo(linha + 1);
+        m_ds->Edit();
+        if (valor.typeId() == QMetaType::QString)
+            f.SetEditText(valor.toString());
+        else
+            f.SetValue(valor);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), QStringLiteral("Aviso"), 1);
+        return false;
+    }
 }

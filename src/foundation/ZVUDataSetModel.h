@@ -1,7 +1,9 @@
 #pragma once
 // Shows a dataset in a grid: one row per record, one column per visible field, headers
-// from the fields' display labels. Editing a cell edits the record (Post is left to the
-// caller or to the move to another record).
+// from the fields' display labels, values as the fields show them (DisplayFormat, dates
+// DD/MM/YYYY). Editing a cell edits the record with the typed text read back by the field
+// ("1.234,50"); Post is left to the caller or to the move to another record. A refused
+// value is told to the user (MostraMensagem) and the cell keeps the old one.
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -23,6 +25,8 @@ public:
     // Index of the dataset field shown in a column.
     int CampoDaColuna(int coluna) const;
     void Recarrega();
+    // Sets a field of a row as a cell edit does; false when the dataset refused it.
+    bool DefineValorCelula(int linha, int campo, const QVariant& valor);
 
 private:
     void RefazColunas();

@@ -1,18 +1,28 @@
 #include "ZVUGradeSaldo.h"
 
 #include "ZVUDataSet.h"
-#include "ZVUDataSetModel.h"
 
-#include <QHeaderView>
-
-TGradeSaldo::TGradeSaldo(QWidget* parent) : QTableView(parent) {}
+TGradeSaldo::TGradeSaldo(QWidget* parent)
+    : TZGrade(parent)
+{
+    ReadOnly = true;
+    Editing = false;
+}
 
 void TGradeSaldo::DefineColunas(TZQuery* dataSet, const QList<TColunaGrade>& colunas)
 {
     m_colunas = colunas;
-    QStringList nomes;
-    for (const TColunaGrade& c : colunas)
+    QStringList nomes, linhas;
+    for (const TColunaGrade& c : colunas) {
         nomes << c.campo.toUpper();
+        TZColunaGrade g;
+        g.campo = c.campo;
+        g.largura = c.largura > 0 ? c.largura : 10;
+        g.titulo = c.titulo;
+        g.somenteLeitura = c.somenteLeitura == QLatin1String("T");
+        g.grupo = c.grupo;
+        linhas << g.Linha();
+    }
     if (dataSet == nullptr || !dataSet->Active())
         return;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
@@ -22,17 +32,13 @@ void TGradeSaldo::DefineColunas(TZQuery* dataSet, const QList<TColunaGrade>& col
         if (pos < 0)
             continue;
         const TColunaGrade& c = colunas[pos];
-        QString titulo = c.titulo;
-        titulo.replace(QLatin1Char('~'), QLatin1Char('\n'));
-        f.DisplayLabel = c.grupo.isEmpty() ? titulo : c.grupo + QLatin1Char('\n') + titulo;
+        f.DisplayLabel = c.titulo;
         f.DisplayWidth = c.largura;
         f.ReadOnly = c.somenteLeitura == QLatin1String("T");
     }
-    if (m_modelo == nullptr || m_modelo->DataSet() != dataSet) {
-        delete m_modelo;
-        m_modelo = new TZDataSetModel(dataSet, this);
-        setModel(m_modelo);
-    } else {
-        m_modelo->Recarrega();
-    }
+    SetSelected(linhas);
+    if (DataSet() != dataSet)
+        SetDataSet(dataSet);
+    else
+        AtualizaColunas();
 }

@@ -1,13 +1,11 @@
 #pragma once
-// The stock grid: a table over a dataset with column definitions (field, width, title with
-// "~" breaking it into two lines, read-only flag, group heading) and a footer text per
-// column.
-#include <QMap>
-#include <QString>
-#include <QTableView>
+// The stock grid: the program's grid (TZGrade) set up from column definitions (field,
+// width, title with "~" breaking it into two lines, read-only flag, group heading spanning
+// the columns of one stock type) with a footer per column (the totals the caller writes).
+#include "ZVCGrade.h"
 
-class TZQuery;
-class TZDataSetModel;
+#include <QList>
+#include <QString>
 
 struct TColunaGrade {
     QString campo;
@@ -17,18 +15,15 @@ struct TColunaGrade {
     QString grupo;
 };
 
-class TGradeSaldo : public QTableView {
+class TGradeSaldo : public TZGrade {
 public:
     explicit TGradeSaldo(QWidget* parent = nullptr);
     // Shows the dataset's fields named in the columns, in their order, and hides the rest.
     void DefineColunas(TZQuery* dataSet, const QList<TColunaGrade>& colunas);
     const QList<TColunaGrade>& Colunas() const { return m_colunas; }
-    void DefineRodape(const QString& campo, const QString& texto) { m_rodapes.insert(campo.toUpper(), texto); }
-    QString Rodape(const QString& campo) const { return m_rodapes.value(campo.toUpper()); }
-    TZDataSetModel* Modelo() const { return m_modelo; }
+    void DefineRodape(const QString& campo, const QString& texto) { DefineTextoRodape(campo, texto); }
+    QString Rodape(const QString& campo) const { return TextoRodape(campo); }
 
 private:
     QList<TColunaGrade> m_colunas;
-    QMap<QString, QString> m_rodapes;
-    TZDataSetModel* m_modelo = nullptr;
 };

@@ -38,3 +38,40 @@ void TTransacaoEscopo::Rollback()
     m_abriu = false;
     m_conexao->Rollback();
 }
+
+#include "ZVUMensagem.h"
+#include "ZVUZelvarException.h"
+
+#include <QAtomicInt>
+
+bool ExecutaPassoTolerado(TZConnection* conexao, const std::function<void()>& passo,
+                          const std::function<void(const Exception&)>& aoFalhar)
+{
+    static QAtomicInt contador;
+    const bool protegido = conexao && conexao->Connected() && conexao->InTransaction();
+    const QString nome = QStringLiteral("ZV_PASSO_%1").arg(contador.fetchAndAddRelaxed(1) + 1);
+    if (protegido)
+        conexao->StartSavepoint(nome);
+    try {
+        passo();
+    } catch (const Exception& e) {
+        if (protegido && conexao->InTransaction())
+            conexao->RollbackToSavepoint(nome);
+        if (aoFalhar)
+            aoFalhar(e);
+        return false;
+    }
+    if (protegido && conexao->InTransaction())
+        conexao->ReleaseSavepoint(nome);
+    return true;
+}
+
+void MostraErroPasso(const Exception& e) { MostraMensagem(e.Message(), QStringLiteral("Erro"), 0); }
+
+void RegistraErroPasso(const Exception& e)
+{
+    try {
+        GravaLogErro(e.Message(), QStringLiteral("Erro"), e.ClassName());
+    } catch (const Exception&) {
+    }
+}

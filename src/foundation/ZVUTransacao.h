@@ -34,3 +34,27 @@ private:
     TZConnection* m_conexao = nullptr;
     bool m_abriu = false;
 };
+
+// A step of a save that may fail without ending the save ("shows the error and goes on").
+//
+// On PostgreSQL a failed statement spoils the whole transaction unless it ran under a
+// savepoint, so every such step runs through this helper: inside the caller's transaction
+// the step runs under a savepoint; when it fails, the database is rolled back to the
+// savepoint (the step's own writes are undone, the rest of the save stands), the failure
+// goes to `aoFalhar` and false is returned; the save then goes on and commits the rest.
+// Outside a transaction the step simply runs. Exceptions that are not the program's own
+// (Exception and its kind) are not caught.
+//
+//     TTransacaoEscopo t(*con);
+//     itens->ApplyUpdates();
+//     ExecutaPassoTolerado(con, [&] { con->ExecSQL(sqlOpcional); }, MostraErroPasso);
+//     t.Commit();
+//
+// MostraErroPasso shows the error (MostraMensagem, kind 0, which also logs it);
+// RegistraErroPasso only writes it to the error log (steps that fail without a word).
+#include <functional>
+class Exception;
+bool ExecutaPassoTolerado(TZConnection* conexao, const std::function<void()>& passo,
+                          const std::function<void(const Exception&)>& aoFalhar);
+void MostraErroPasso(const Exception& e);
+void RegistraErroPasso(const Exception& e);

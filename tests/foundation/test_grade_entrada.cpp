@@ -1,0 +1,331 @@
+// A small order window as a person uses it, offscreen: header fields bound to the order,
+// an item grid with footers, colours, a tick column, a frozen column and editors in its
+// cells; keys of data entry; the save checked in the database after.
+#include "ZVTestDb.h"
+#include "ZVCGrade.h"
+#include "ZVCVinculo.h"
+#include "ZVUCurrency.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUMensagem.h"
+#include "ZVUTransacao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// Ends a cell edit as leaving the cell does: the value goes in, the editor closes.
+void Confirma(TZGrade* g, QWidget* editor)
+{
+    emit g->itemDelegate()->commitData(editor);
+    emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QApplication::processEvents();
+}
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent aperta(QEvent::KeyPress, tecla, mods);
+    QApplication::sendEvent(w, &aperta);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, mods);
+    QApplication::sendEvent(w, &solta);
+    QApplication::processEvents();
+}
+
+// The window's data module: the order and its items (cached, items following the order).
+struct DmPedido {
+    TZQuery pedido;
+    TZQuery itens;
+    explicit DmPedido(TZConnection* con)
+        : pedido(con)
+        , itens(con)
+    {
+        pedido.SQL().Add("SELECT NUMPED, CLIENT, ATIVO, DATPED, OBSERV FROM T_PDG WHERE NUMPED = :NUMPED");
+        pedido.ParamByName("NUMPED").SetValue(1);
+        pedido.CachedUpdates = true;
+        pedido.DefineTabelaAtualizacao("T_PDG", {"NUMPED"});
+        itens.SQL().Add("SELECT NUMPED, NUMITE, DESCRI, FILENT, VLRITE, FLGBRI, DATENT FROM T_IDG WHERE NUMPED = :NUMPED ORDER BY NUMITE");
+        itens.CachedUpdates = true;
+        itens.DefineTabelaAtualizacao("T_IDG", {"NUMPED", "NUMITE"});
+        itens.AdicionaCampoMemoria("VIRTUAL", QMetaType::QString, "F", 1);
+        itens.SetMasterSource(&pedido, "NUMPED");
+        itens.OnNewRecord = [this](TZQuery& q) {
+            q.FieldByName("NUMPED").SetValue(pedido.FieldByName("NUMPED").Value());
+            qint64 maior = 0;
+            for (int r = 0; r < q.RecordCount(); ++r)
+                maior = std::max(maior, q.ValorLinha(r, q.IndiceCampo("NUMITE")).toLongLong());
+            q.FieldByName("NUMITE").SetValue(maior + 1);
+            q.FieldByName("FLGBRI").SetValue("F");
+        };
+        itens.AfterOpen = [](TZQuery& q) {
+            q.FieldByName("VLRITE").DisplayFormat = "#,##0.00";
+            q.FieldByName("DESCRI").Required = true;
+            q.FieldByName("DESCRI").DisplayLabel = "Descrição";
+        };
+    }
+};
+
+struct JanelaPedido {
+    std::unique_ptr<QWidget> form;
+    QLineEdit* edCliente = nullptr;
+    QCheckBox* ckAtivo = nullptr;
+    QDateEdit* edData = nullptr;
+    QPlainTextEdit* edObs = nullptr;
+    TZGrade* grade = nullptr;
+    QLineEdit* edOutro = nullptr;
+
+    explicit JanelaPedido(DmPedido& dm)
+        : form(new QWidget)
+    {
+        form->setObjectName("frmPedido");
+        form->resize(760, 420);
+        auto* lay = new QVBoxLayout(form.get());
+        edCliente = new QLineEdit(form.get());
+        ckAtivo = new QCheckBox("Ativo", form.get());
+        edData = new QDateEdit(form.get());
+        edData->setMinimumDate(QDate(1900, 1, 1));
+        edObs = new QPlainTextEdit(form.get());
+        edOutro = new QLineEdit(form.get());
+        grade = new TZGrade(form.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{edCliente, ckAtivo, edData, edObs, grade, edOutro})
+            lay->addWidget(w);
+        VinculaCampo(edCliente, &dm.pedido, "CLIENT");
+        VinculaCampo(ckAtivo, &dm.pedido, "ATIVO")->DefineValoresMarca("S", "N");
+        VinculaCampo(edData, &dm.pedido, "DATPED");
+        VinculaCampo(edObs, &dm.pedido, "OBSERV");
+
+        grade->SetSelected({"VIRTUAL\t3\tMarca\tF", "NUMITE\t4\tItem\tT", "DESCRI\t20\tDescrição\tF",
+                            "FILENT\t8\tFilial\tF", "VLRITE\t12\tValor\tF\tValores", "FLGBRI\t5\tBrinde\tF\tValores",
+                            "DATENT\t10\tEntrega\tF"});
+        grade->SetDataSet(&dm.itens);
+        grade->DefineRodape("DESCRI", rfTexto, "Total");
+        grade->DefineRodape("NUMITE", rfContagem);
+        grade->DefineRodape("VLRITE", rfSoma);
+        grade->DefineColunaMarca("VIRTUAL");
+        grade->DefineColunaMarca("FLGBRI");
+        TZEditorColuna lista;
+        lista.tipo = TZEditorColuna::ecLista;
+        lista.itens = QStringList{"Loja 1", "Loja 2"};
+        lista.valores = QStringList{"001", "002"};
+        grade->DefineEditorColuna("FILENT", lista);
+        TZEditorColuna data;
+        data.tipo = TZEditorColuna::ecData;
+        grade->DefineEditorColuna("DATENT", data);
+        TZEditorColuna busca;
+        busca.tipo = TZEditorColuna::ecReticencias;
+        busca.aoClicar = [](TZGrade& g) { g.DataSet()->FieldByName("DESCRI").SetValue("BUSCADO"); };
+        grade->DefineEditorColuna("DESCRI", busca);
+        grade->OnCalcCellColors = [](TZGrade& g, const QString& campo, TZAparenciaCelula& a) {
+            if (g.DataSet()->FieldByName("FILENT").AsString() == "002")
+                a.fundo = QColor(Qt::lightGray);
+            if (campo.compare("VLRITE", Qt::CaseInsensitive) == 0 && g.DataSet()->FieldByName("VLRITE").AsCurrency() >= Currency(1000))
+                a.texto = QColor(Qt::red);
+        };
+        grade->SetColunasFixas(2);
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+    }
+
+    QModelIndex Celula(int linha, const QString& campo) const
+    {
+        for (int s = 0; s < grade->Modelo()->columnCount(); ++s) {
+            const int c = grade->Modelo()->CampoDaColuna(s);
+            if (c >= 0 && grade->DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return grade->Modelo()->index(linha, s);
+        }
+        return QModelIndex();
+    }
+    // Opens the cell's editor as a double click does.
+    QWidget* Edita(int linha, const QString& campo)
+    {
+        const QModelIndex i = Celula(linha, campo);
+        grade->setFocus();
+        grade->setCurrentIndex(i);
+        grade->edit(i);
+        QApplication::processEvents();
+        return grade->indexWidget(i) ? grade->indexWidget(i) : QApplication::focusWidget();
+    }
+};
+
+} // namespace
+
+class GradeEntrada : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        Conexao()->ExecSQL("DROP TABLE IF EXISTS T_IDG");
+        Conexao()->ExecSQL("DROP TABLE IF EXISTS T_PDG");
+        Conexao()->ExecSQL("CREATE TABLE T_PDG (NUMPED NUMERIC(6) PRIMARY KEY, CLIENT VARCHAR(30), ATIVO CHAR(1), "
+                           "DATPED DATE, OBSERV TEXT)");
+        Conexao()->ExecSQL("CREATE TABLE T_IDG (NUMPED NUMERIC(6) NOT NULL, NUMITE NUMERIC(4) NOT NULL, DESCRI VARCHAR(30) NOT NULL, "
+                           "FILENT VARCHAR(3), VLRITE NUMERIC(15,4), FLGBRI CHAR(1), DATENT DATE, PRIMARY KEY (NUMPED, NUMITE))");
+        Conexao()->ExecSQL("INSERT INTO T_PDG VALUES (1, 'ANA', 'S', DATE '2024-03-10', NULL)");
+        Conexao()->ExecSQL("INSERT INTO T_IDG VALUES (1, 1, 'CAMISA', '001', 10.5, 'F', NULL), (1, 2, 'CALCA', '002', 20, 'F', NULL),"
+                           " (1, 3, 'MEIA', '001', 1234.5, 'F', NULL)");
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.mensagem;
+            return idYes;
+        });
+    }
+    void TearDown() override { DefineRespostaMensagens(nullptr); }
+    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    QStringList mensagens;
+};
+
+TEST_F(GradeEntrada, JanelaDePedidoComCamposLigadosEGradeDeItens)
+{
+    DmPedido dm(Conexao());
+    dm.pedido.Open();
+    JanelaPedido j(dm);
+    TZGrade* g = j.grade;
+
+    // Header fields show the order.
+    EXPECT_EQ(j.edCliente->text(), "ANA");
+    EXPECT_TRUE(j.ckAtivo->isChecked());
+    EXPECT_EQ(j.edData->date(), QDate(2024, 3, 10));
+
+    // Typed and left: written to the field.
+    j.edCliente->setFocus();
+    j.edCliente->setText("ANA MARIA");
+    j.edCliente->setModified(true);
+    j.edOutro->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm.pedido.FieldByName("CLIENT").AsString(), "ANA MARIA");
+    j.ckAtivo->click();
+    EXPECT_EQ(dm.pedido.FieldByName("ATIVO").AsString(), "N");
+    j.edObs->setFocus();
+    j.edObs->setPlainText("entregar\nà tarde");
+    j.edOutro->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm.pedido.FieldByName("OBSERV").AsString(), "entregar\nà tarde");
+
+    // Footers, money shown the Brazilian way, colours, group caption, frozen columns.
+    EXPECT_EQ(g->TextoRodape("VLRITE"), "1.265,00");
+    EXPECT_EQ(g->TextoRodape("NUMITE"), "3");
+    EXPECT_EQ(g->TextoRodape("DESCRI"), "Total");
+    EXPECT_EQ(j.Celula(2, "VLRITE").data().toString(), "1.234,50");
+    EXPECT_EQ(j.Celula(1, "FILENT").data().toString(), "Loja 2");
+    EXPECT_EQ(j.Celula(1, "DESCRI").data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+    EXPECT_FALSE(j.Celula(0, "DESCRI").data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(j.Celula(2, "VLRITE").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_GT(g->horizontalHeader()->height(), 2 * g->fontMetrics().height());
+    ASSERT_NE(g->VisaoFixa(), nullptr);
+    EXPECT_TRUE(g->VisaoFixa()->isVisible());
+    int fixasVisiveis = 0;
+    for (int s = 0; s < g->VisaoFixa()->horizontalHeader()->count(); ++s)
+        fixasVisiveis += g->VisaoFixa()->horizontalHeader()->isSectionHidden(s) ? 0 : 1;
+    EXPECT_EQ(fixasVisiveis, 2);
+
+    // The tick column marks a row without editing it.
+    g->Modelo()->setData(j.Celula(0, "VIRTUAL"), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(dm.itens.ValorLinha(0, dm.itens.IndiceCampo("VIRTUAL")).toString(), "T");
+    EXPECT_EQ(dm.itens.State(), TZDataSetState::dsBrowse);
+    EXPECT_EQ(j.Celula(0, "VIRTUAL").data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // A money cell typed as a person does; Enter goes on to the next editable column.
+    QWidget* ed = j.Edita(0, "VLRITE");
+    auto* linha = qobject_cast<QLineEdit*>(ed);
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->text(), "10,5");
+    linha->setText("1.000,00");
+    Tecla(linha, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dm.itens.FieldByName("VLRITE").AsCurrency(), Currency(1000));
+    EXPECT_EQ(g->TextoRodape("VLRITE"), "2.254,50");
+    EXPECT_EQ(g->CampoSelecionado().toUpper(), "FLGBRI");
+    EXPECT_EQ(j.Celula(0, "VLRITE").data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // Pick list and check box cells.
+    auto* combo = qobject_cast<QComboBox*>(j.Edita(0, "FILENT"));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    Confirma(g, combo);
+    EXPECT_EQ(dm.itens.FieldByName("FILENT").AsString(), "002");
+    g->Modelo()->setData(j.Celula(0, "FLGBRI"), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(dm.itens.FieldByName("FLGBRI").AsString(), "T");
+
+    // The ellipsis button runs the search, which fills the cell.
+    QWidget* busca = j.Edita(0, "DESCRI");
+    ASSERT_NE(busca, nullptr);
+    auto* botao = busca->findChild<QToolButton*>("botao");
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_EQ(dm.itens.FieldByName("DESCRI").AsString(), "BUSCADO");
+    Confirma(g, busca);
+    g->setFocus();
+    Tecla(g, Qt::Key_Escape);   // cancels the row: all of row 1's edits
+    EXPECT_EQ(dm.itens.State(), TZDataSetState::dsBrowse);
+    EXPECT_EQ(dm.itens.FieldByName("DESCRI").AsString(), "CAMISA");
+    EXPECT_EQ(dm.itens.FieldByName("VLRITE").AsCurrency(), Currency::DoTexto("10.5"));
+    EXPECT_EQ(g->TextoRodape("VLRITE"), "1.265,00");
+
+    // Down past the last row appends; a required field keeps the cursor on the new row.
+    g->setCurrentIndex(j.Celula(2, "VLRITE"));
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(dm.itens.State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(dm.itens.RecordCount(), 4);
+    EXPECT_EQ(dm.itens.FieldByName("NUMITE").AsInteger(), 4);
+    EXPECT_EQ(g->TextoRodape("NUMITE"), "4");
+    g->Modelo()->setData(j.Celula(3, "VLRITE"), "2,25", Qt::EditRole);
+    mensagens.clear();
+    g->setCurrentIndex(j.Celula(0, "VLRITE"));
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0], "O campo 'Descrição' deve ser informado.");
+    EXPECT_EQ(dm.itens.RecNo(), 4);
+    g->Modelo()->setData(j.Celula(3, "DESCRI"), "CINTO", Qt::EditRole);
+    g->setCurrentIndex(j.Celula(3, "DATENT"));
+    Tecla(g, Qt::Key_Return);   // past the last editable column of the last row: a new row
+    EXPECT_EQ(dm.itens.RecordCount(), 5);
+    Tecla(g, Qt::Key_Up);       // left blank: gone again
+    EXPECT_EQ(dm.itens.RecordCount(), 4);
+    EXPECT_EQ(g->TextoRodape("VLRITE"), "1.267,25");
+
+    // Ctrl+Delete with the window's confirmation.
+    bool perguntou = false;
+    g->OnConfirmaExclusao = [&perguntou](TZGrade&) { return perguntou = true; };
+    g->setCurrentIndex(j.Celula(1, "DESCRI"));
+    Tecla(g, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(dm.itens.RecordCount(), 3);
+    EXPECT_EQ(g->TextoRodape("VLRITE"), "1.247,25");
+    EXPECT_EQ(g->SomaRodape("VLRITE"), Currency::DoTexto("1247.25"));
+
+    // The export carries the footers.
+    QTemporaryDir pasta;
+    g->ExportOptions.ExportType = etTexto;
+    g->ExportOptions.FileName = pasta.filePath("itens.txt");
+    g->ExportOptions.Options = esoShowHeader | esoShowFooter;
+    g->Exporta();
+    QFile f(pasta.filePath("itens.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_TRUE(linhas.last().contains("Total"));
+    EXPECT_TRUE(linhas.last().contains("1.247,25"));
+
+    // The save: header and items in one transaction, checked in the database.
+    {
+        TTransacaoEscopo t(*Conexao());
+        dm.pedido.ApplyUpdates();
+        dm.itens.ApplyUpdates();
+        t.Commit();
+    }
+    EXPECT_EQ(Valor("SELECT CLIENT || '/' || ATIVO || '/' || OBSERV FROM T_PDG").toString(), "ANA MARIA/N/entregar\nà tarde");
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NUMITE || ':' || DESCRI || ':' || VLRITE::text, ',' ORDER BY NUMITE) FROM T_IDG").toString(),
+              "1:CAMISA:10.5000,3:MEIA:1234.5000,4:CINTO:2.2500");
+    const QPixmap retrato = j.form->grab();
+    EXPECT_FALSE(retrato.isNull());
+}

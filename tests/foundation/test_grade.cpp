@@ -381,7 +381,7 @@ TEST_F(Grade, ExportaHtmlExcelETextoELeDeVolta)
     const int colunaValor = linhas[1].indexOf(QStringLiteral("Valor Unitário"));
     EXPECT_EQ(linhas[3].mid(colunaNome, 18), "Régua <30cm> & cia");
     EXPECT_EQ(linhas[4].mid(colunaNome).left(8), "Borracha");
-    EXPECT_EQ(linhas[2].mid(colunaValor, 14).trimmed(), "1234.5");
+    EXPECT_EQ(linhas[2].mid(colunaValor, 14).trimmed(), "1234,5");   // as the grid shows it
 }
 
 TEST_F(Grade, ExportacaoNaoSobrescreveNemGravaOndeNaoPode)

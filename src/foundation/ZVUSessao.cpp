@@ -69,6 +69,8 @@ QDateTime DataFinalPeriodo;
 QString AssuntoEmail;
 QStringList ArquivosTemporarios;
 TCacheMoedas CacheMoedas;
+qint64 SessaoMiddleware = 0;
+qint64 SessaoMiddlewareMatriz = 0;
 
 bool TemPermissao(int numero)
 {

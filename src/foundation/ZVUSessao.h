@@ -65,6 +65,10 @@ struct TCacheMoedas {
     QStringList descricoes;
 };
 extern TCacheMoedas CacheMoedas;
+// Session identifiers of the branch's middleware and of the head office's (0: none open);
+// only the middleware client writes them.
+extern qint64 SessaoMiddleware;
+extern qint64 SessaoMiddlewareMatriz;
 
 // Permission n (1 to 1000) granted in this session.
 bool TemPermissao(int numero);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -165,12 +166,14 @@ TEST_F(CancelaNFe, IdentificadorDeInutilizacaoNasceNaPrimeiraEFicaForaDaTransaca
 
 TEST_F(CancelaNFe, DuasEstacoesNuncaRecebemOMesmoIdentificador)
 {
-    constexpr int Vezes = 40;
+    constexpr int Vezes = 150;
     std::vector<int> ids[2];
     std::string erros[2];
+    std::latch conectadas(2);
     const auto estacao = [&](int n) {
         try {
             auto cancela = Cria();
+            conectadas.arrive_and_wait();
             for (int i = 0; i < Vezes; ++i)
                 ids[n].push_back(cancela->ProximoIdInutilizacao());
         } catch (const std::exception& e) {

@@ -30,12 +30,22 @@ nlohmann::ordered_json Dados()
 // The local INI of this test alone (the settings are read from the temporary folder).
 class IniPropria {
 public:
-    IniPropria() : m_anterior(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
-    ~IniPropria() { qputenv("TMPDIR", m_anterior); }
+    IniPropria() : m_havia(qEnvironmentVariableIsSet("TMPDIR")), m_anterior(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+    }
+    ~IniPropria()
+    {
+        if (m_havia)
+            qputenv("TMPDIR", m_anterior);
+        else
+            qunsetenv("TMPDIR");
+    }
     void Define(const QString& nome, const QString& valor) { TIniFile(ObtemArquivoIni()).WriteString("Middleware", nome, valor); }
 
 private:
     QTemporaryDir m_dir;
+    bool m_havia;
     QByteArray m_anterior;
 };
 

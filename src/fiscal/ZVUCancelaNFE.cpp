@@ -14,6 +14,7 @@
 #include "pcnLeitor.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -78,7 +79,8 @@ void TCancelaNFE::CancelaViaArquivo(const QString& filial, const QString& serie,
         q.Open();
         if (q.IsEmpty())
             throw TZelvarException(QStringLiteral("Não foi possível fazer consulta no banco!"));
-        fil.cnpj = q.FieldByName(QStringLiteral("CGCFIL")).AsString().trimmed();
+        // The branch's CNPJ by its digits, however the register wrote it.
+        fil.cnpj = q.FieldByName(QStringLiteral("CGCFIL")).AsString().remove(QRegularExpression(QStringLiteral("[^0-9]")));
         fil.uf = q.FieldByName(QStringLiteral("UFLOJA")).AsString().trimmed();
         fil.estadoIbge = q.FieldByName(QStringLiteral("ESTIBG")).AsString().trimmed();
         fil.pasta = q.FieldByName(QStringLiteral("PATNFE")).AsString().trimmed();

@@ -27,7 +27,7 @@ protected:
     {
         TRetornoNFE::PausaEspera = 10;
         pasta = dir.path();
-        Conexao()->ExecSQL("UPDATE TD_FIL SET PATNFE = " + QuotedStr(pasta) + ", CGCFIL = '" + Cnpj + "' WHERE CODFIL = '001'");
+        Conexao()->ExecSQL("UPDATE TD_FIL SET PATNFE = " + QuotedStr(pasta) + ", CGCFIL = '11.222.333/0001-81' WHERE CODFIL = '001'");
     }
     void TearDown() override { TRetornoNFE::PausaEspera = 3000; }
 

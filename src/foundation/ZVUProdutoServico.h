@@ -17,7 +17,7 @@ public:
     // The commercial unit (uCom); owned.
     std::unique_ptr<TMedida> Medida;
     // The company's product once the item is matched: grade reference, basic reference,
-    // product key (FILMAT, CODMAT), colour and size, description and specification.
+    // product key (FILMAT, CODMAT), colour and size, description and its technical details.
     QString Referencia;
     QString ReferenciaBasica;
     QString FilialMaterial;

@@ -237,7 +237,10 @@ std::unique_ptr<TAPIResult> TClientWS::TrataRetorno(const QString& resposta, boo
             return ResultadoErro(QStringLiteral("Retorno não é um JSON válido. [TClientWS.TrataRetorno]."));
         if (!documento.is_object())
             throw Exception(QStringLiteral("O retorno do Middleware não é um objeto JSON."));
-        const auto erro = documento.find("error");
+        // "error" as written, else in upper case (member names are looked up in both cases).
+        auto erro = documento.find("error");
+        if (erro == documento.end())
+            erro = documento.find("ERROR");
         if (erro != documento.end())
             return ResultadoErro(erro->is_string() ? QString::fromStdString(erro->get<std::string>())
                                                    : QString::fromUtf8(EscreveJSON(*erro)));

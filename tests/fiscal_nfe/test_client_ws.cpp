@@ -128,6 +128,8 @@ TEST_F(ClientWS, LeituraDasRespostas)
     const Caso casos[] = {
         {"nada disso", true, TEnumCodigoRetorno::crDesconhecido, "Retorno não é um JSON válido. [TClientWS.TrataRetorno]."},
         {"{\"error\":\"Serviço indisponível\"}", true, TEnumCodigoRetorno::crDesconhecido, "Serviço indisponível"},
+        {"{\"ERROR\":\"Sessão recusada\",\"result\":{\"controle\":{\"cod\":\"1\"}}}", true,
+         TEnumCodigoRetorno::crDesconhecido, "Sessão recusada"},
         {"{\"result\":{\"controle\":{\"err\":true,\"cod\":\"-1\",\"msg\":\"Nota inexistente**ABORTE**\"}}}", true,
          TEnumCodigoRetorno::crMenos1, "Nota inexistente"},
         {"{\"controle\":{\"ERR\":false,\"COD\":\"7\",\"msg\":\"sem result\"}}", false, TEnumCodigoRetorno::cr7, "sem result"},

@@ -1,6 +1,7 @@
 #include "ZVFAchaBase.h"
 
 #include "ZVCGrade.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
@@ -88,7 +89,7 @@ TfrmAchaBase::TfrmAchaBase(QWidget* pai)
 
     connect(btPesquisar, &QToolButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btOK, &QToolButton::clicked, this, [this] { btOKClick(); });
-    connect(m_grade, &QAbstractItemView::doubleClicked, this, [this] { btOKClick(); });
+    connect(m_grade, &QAbstractItemView::doubleClicked, this, [this] { GradeDuploClique(); });
 }
 
 TfrmAchaBase::~TfrmAchaBase() = default;
@@ -120,12 +121,13 @@ void TfrmAchaBase::GradeAlterada()
     const QModelIndex atual = m_grade->currentIndex();
     if (m_consulta->IsEmpty() || !atual.isValid() || atual.row() >= m_consulta->RecordCount()) {
         LimpaChaveEscolhida();
-        return;
+    } else {
+        QStringList chave;
+        for (const QString& campo : CamposChave)
+            chave << m_consulta->ValorLinha(atual.row(), m_consulta->IndiceCampo(campo)).toString();
+        m_chaveEscolhida = chave;
     }
-    QStringList chave;
-    for (const QString& campo : CamposChave)
-        chave << m_consulta->ValorLinha(atual.row(), m_consulta->IndiceCampo(campo)).toString();
-    m_chaveEscolhida = chave;
+    LinhaAlterada();
 }
 
 // ------------------------------------------------------------------ entry flow
@@ -180,9 +182,44 @@ bool TfrmAchaBase::Seleciona(QStringList& lista, const std::function<QString(TZQ
     return true;
 }
 
+void TfrmAchaBase::DefineMultiplaSelecao(bool multipla)
+{
+    m_multipla = multipla;
+    if (multipla && m_consulta)
+        m_consulta->CachedUpdates = true;
+    AjustaMarcacao();
+}
+
 void TfrmAchaBase::AjustaMarcacao()
 {
-    // The grid shows CampoMarcacao as its tick column while ticking; see TZGrade.
+    // While ticking the grid shows CampoMarcacao as its check-box column; otherwise as the
+    // text it holds (a dialog that lists it outside ticking mode hides it itself).
+    if (m_multipla)
+        m_grade->DefineColunaMarca(CampoMarcacao);
+    else
+        m_grade->DefineEditorColuna(CampoMarcacao, TZEditorColuna());
+    if (!m_cliqueMarca) {
+        m_cliqueMarca = true;
+        connect(m_grade, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { CliqueNaGrade(i); });
+    }
+    if (m_grade->VisaoFixa() && !m_cliqueMarcaFixa) {
+        m_cliqueMarcaFixa = true;
+        connect(m_grade->VisaoFixa(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { CliqueNaGrade(i); });
+    }
+}
+
+void TfrmAchaBase::CliqueNaGrade(const QModelIndex& indice)
+{
+    // The grid does not edit (rows are chosen, not typed): a click on the tick cell toggles
+    // it through the dataset, in memory, as Space does.
+    if (!m_multipla || !indice.isValid() || !m_consulta || !m_consulta->Active() || !m_grade->Modelo())
+        return;
+    const int campo = m_grade->Modelo()->CampoDaColuna(indice.column());
+    if (campo < 0 || m_consulta->Fields(campo).FieldName().compare(CampoMarcacao, Qt::CaseInsensitive) != 0)
+        return;
+    if (m_grade->currentIndex().row() != indice.row())
+        m_grade->setCurrentIndex(indice);
+    AlternaMarcacao();
 }
 
 void TfrmAchaBase::AlternaMarcacao()
@@ -393,7 +430,8 @@ bool TfrmAchaBase::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (naGrade) {
-            btOKClick();
+            if (btOK->isEnabled())
+                GradeDuploClique();
             return true;
         }
         if (qobject_cast<QTextEdit*>(objeto) || qobject_cast<QPlainTextEdit*>(objeto)
@@ -404,8 +442,7 @@ bool TfrmAchaBase::eventFilter(QObject* objeto, QEvent* evento)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (naGrade && RolagemLateral) {
-            m_grade->horizontalScrollBar()->triggerAction(k->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
-                                                                                     : QAbstractSlider::SliderSingleStepAdd);
+            RolaUmaColuna(k->key() == Qt::Key_Left ? -1 : 1);
             return true;
         }
         break;
@@ -419,6 +456,43 @@ bool TfrmAchaBase::eventFilter(QObject* objeto, QEvent* evento)
         break;
     }
     return QDialog::eventFilter(objeto, evento);
+}
+
+void TfrmAchaBase::RolaUmaColuna(int sentido)
+{
+    QScrollBar* barra = m_grade->horizontalScrollBar();
+    if (m_grade->horizontalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        barra->triggerAction(sentido < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    }
+    // Scrolling by pixels (the grid has frozen columns): the next column boundary past the
+    // frozen ones, so one whole column goes in or out of sight.
+    QHeaderView* h = m_grade->horizontalHeader();
+    int fixas = 0, largura = 0;
+    QVector<int> limites;
+    for (int v = 0; v < h->count(); ++v) {
+        const int s = h->logicalIndex(v);
+        if (h->isSectionHidden(s))
+            continue;
+        if (fixas < m_grade->ColunasFixas()) {
+            ++fixas;
+            largura += h->sectionSize(s);
+            continue;
+        }
+        limites << h->sectionPosition(s) - largura;
+    }
+    const int atual = barra->value();
+    int alvo = sentido < 0 ? 0 : barra->maximum();
+    if (sentido < 0) {
+        for (const int l : limites)
+            if (l < atual)
+                alvo = qMax(alvo, l);
+    } else {
+        for (int i = limites.size() - 1; i >= 0; --i)
+            if (limites[i] > atual)
+                alvo = qMin(barra->maximum(), limites[i]);
+    }
+    barra->setValue(alvo);
 }
 
 // ------------------------------------------------------------------ script helpers

@@ -50,8 +50,9 @@
 //
 // Keys: F4 search and F12 OK (when their buttons are enabled), Esc cancel, Enter in the
 // grid OK, Enter in any other control (not a memo or a grid) moves to the next control.
-// With RolagemLateral, Left and Right in the grid scroll it one column; in ticking mode
-// Space toggles the current row's tick.
+// With RolagemLateral, Left and Right in the grid scroll it one column (past the frozen
+// ones, when the grid has some); in ticking mode the grid shows CampoMarcacao as a check
+// box, and Space or a click on the box toggles the row's tick.
 //
 // Remembered filters (CarregaIni when shown, SalvaIni when closed) for each container of
 // GruposLembrados: local INI file, section "_" + form name + user nickname + container name
@@ -73,6 +74,7 @@ class QAbstractButton;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
+class QModelIndex;
 class QSplitter;
 class QToolButton;
 class TZGrade;
@@ -104,9 +106,10 @@ public:
     TZQuery* Consulta() const { return m_consulta; }
     TZGrade* Grade() const { return m_grade; }
 
-    // The search and OK actions, and the grid handler.
-    void btPesquisarClick();
-    void btOKClick();
+    // The search and OK actions, and the grid handler. A dialog may give its own search or
+    // OK action; the keys, buttons and grid call these.
+    virtual void btPesquisarClick();
+    virtual void btOKClick();
     void GradeAlterada();
 
     // Ticking mode (Seleciona): the tick column the grid shows as a check box, edited only
@@ -154,6 +157,13 @@ protected:
     virtual void ConfiguraColunas() {}
     // OK was pressed, before the chosen key goes back.
     virtual void AoConfirmar() {}
+    // After the grid handler followed the current row (the query open).
+    virtual void LinhaAlterada() {}
+    // Double-click on a grid row, and Enter in the grid: the OK action unless a dialog
+    // says otherwise.
+    virtual void GradeDuploClique() { btOKClick(); }
+    // Ticking mode on or off for a dialog that runs its own multi-selection entry.
+    void DefineMultiplaSelecao(bool multipla);
     virtual void FormShow();
     virtual void FormClose();
 
@@ -187,6 +197,11 @@ private:
     bool TeclaFormulario(QObject* objeto, int tecla, Qt::KeyboardModifiers mods);
     void InstalaTeclado();
     void AjustaMarcacao();
+    void CliqueNaGrade(const QModelIndex& indice);
+    // Left/Right with RolagemLateral: one column sideways (-1 left, 1 right).
+    void RolaUmaColuna(int sentido);
+    bool m_cliqueMarca = false;
+    bool m_cliqueMarcaFixa = false;
     TZQuery* m_consulta = nullptr;
     TZGrade* m_grade;
     QStringList m_chaveEscolhida;

@@ -102,6 +102,8 @@ TfrmAchaPar::TfrmAchaPar(QWidget* pai, TdmAchaPar* modulo)
     MontaTela();
     Grade()->setObjectName(QStringLiteral("GridParceiros"));
     DefineConsulta(dm->qrDin_Parceiro);
+    // Branch, code and status stay in sight while the other columns scroll sideways.
+    Grade()->SetColunasFixas(3);
     GruposLembrados = {gb_TipPar, gb_Outros, gb_Periodo};
     LimpaChaveEscolhida();
 }

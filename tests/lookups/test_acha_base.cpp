@@ -5,6 +5,9 @@
 #include "ZVCGrade.h"
 #include "ZVUSQLAD.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace {
 // A search over the partners of branch 001 by name, with the tick column.
 class TfrmAchaTeste : public TfrmAchaBase {
@@ -84,6 +87,50 @@ TEST_F(AchaBase, MarcacaoEncheALista)
     QStringList outra{"antiga"};
     EXPECT_FALSE(d.SelecionaParceiros(outra));
     EXPECT_EQ(outra, QStringList{"antiga"});
+}
+
+namespace {
+// A left click on a cell of the grid, as the mouse gives it.
+void ClicaCelula(TZGrade* g, int linha, int coluna)
+{
+    const QPoint p = g->visualRect(g->model()->index(linha, coluna)).center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &e);
+    }
+}
+} // namespace
+
+TEST_F(AchaBase, MarcacaoEhACaixaDaGradeEOCliqueAlterna)
+{
+    TfrmAchaTeste d;
+    DefineRoteiroPesquisas([](TfrmAchaBase& b) {
+        b.Tecla(Qt::Key_F4);
+        TZGrade* g = b.Grade();
+        QAbstractItemModel* m = g->model();
+        ASSERT_EQ(m->rowCount(), 4);
+        auto marca = [m](int linha) { return m->index(linha, 0).data(Qt::CheckStateRole); };
+        EXPECT_EQ(marca(0), QVariant(Qt::Unchecked)) << "VIRTUAL drawn as the grid's check box";
+        EXPECT_FALSE(m->index(0, 0).data(Qt::DisplayRole).isValid()) << "no 'F' text under the box";
+        ClicaCelula(g, 1, 0);
+        EXPECT_EQ(marca(1), QVariant(Qt::Checked));
+        ClicaCelula(g, 2, 2);  // a click on the name only moves the cursor
+        EXPECT_EQ(marca(2), QVariant(Qt::Unchecked));
+        EXPECT_EQ(g->currentIndex().row(), 2);
+        ClicaCelula(g, 3, 0);
+        ClicaCelula(g, 3, 0);  // ticked and unticked
+        EXPECT_EQ(marca(3), QVariant(Qt::Unchecked));
+        b.Tecla(Qt::Key_F12);
+    });
+    QStringList lista;
+    ASSERT_TRUE(d.SelecionaParceiros(lista));
+    EXPECT_EQ(lista, QStringList{"001;9"});
+    EXPECT_EQ(d.Consulta()->UpdatesPending(), true) << "the ticks stay in memory, nothing applied";
+
+    // Out of ticking mode the column is no check box any more.
+    const TZEditorColuna* e = d.Grade()->EditorColuna("VIRTUAL");
+    EXPECT_TRUE(!e || e->tipo != TZEditorColuna::ecMarca);
 }
 
 TEST_F(AchaBase, RoteiroQueDeixaODialogoAbertoCancela)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -354,15 +355,30 @@ TEST_F(AchaParceiro, TeclasDoDialogo)
         qobject_cast<QLineEdit*>(d.Controle("ed_codext"))->clear();
         d.Digita("edNomeInicia", "JOAO");
         d.Tecla(Qt::Key_F4, "edNomeInicia");
-        // Left and Right scroll the grid one column and leave the current cell.
-        QScrollBar* barra = d.Grade()->horizontalScrollBar();
+        // Branch, code and status are frozen; Left and Right scroll the others one column
+        // and leave the current cell.
+        TZGrade* g = d.Grade();
+        ASSERT_EQ(g->ColunasFixas(), 3);
+        ASSERT_TRUE(g->VisaoFixa() && g->VisaoFixa()->isVisible());
+        QHeaderView* h = g->horizontalHeader();
+        const int fixa = h->sectionSize(h->logicalIndex(0)) + h->sectionSize(h->logicalIndex(1))
+            + h->sectionSize(h->logicalIndex(2));
+        EXPECT_GE(g->VisaoFixa()->width(), fixa);
+        QScrollBar* barra = g->horizontalScrollBar();
         ASSERT_GT(barra->maximum(), 0);
-        const QModelIndex antes = d.Grade()->currentIndex();
+        const QModelIndex antes = g->currentIndex();
+        // The first column shown right of the frozen ones, by its visual position.
+        auto primeira = [&] { return h->visualIndex(g->columnAt(fixa + 1)); };
+        EXPECT_EQ(primeira(), 3);  // NOMCLI
         d.Tecla(Qt::Key_Right);
-        EXPECT_EQ(barra->value(), 1);
-        EXPECT_EQ(d.Grade()->currentIndex(), antes);
+        EXPECT_EQ(primeira(), 4) << "one whole column went out of sight";
+        EXPECT_EQ(g->currentIndex(), antes);
+        d.Tecla(Qt::Key_Right);
+        EXPECT_EQ(primeira(), 5);
+        d.Tecla(Qt::Key_Left);
         d.Tecla(Qt::Key_Left);
         EXPECT_EQ(barra->value(), 0);
+        EXPECT_EQ(primeira(), 3);
         d.Tecla(Qt::Key_F12);
     });
     QString fil, cod;

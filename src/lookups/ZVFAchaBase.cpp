@@ -126,6 +126,9 @@ void TfrmAchaBase::GradeAlterada()
         for (const QString& campo : CamposChave)
             chave << m_consulta->ValorLinha(atual.row(), m_consulta->IndiceCampo(campo)).toString();
         m_chaveEscolhida = chave;
+        // The dataset's cursor on the grid's row before the dialog reads the row.
+        if (m_consulta->RecNo() != atual.row() + 1)
+            m_consulta->SetRecNo(atual.row() + 1);
     }
     LinhaAlterada();
 }
@@ -152,6 +155,10 @@ int TfrmAchaBase::ExibeDialogo()
     if (!Roteiro())
         return exec();
     show();
+    // Active, as a modal dialog is: focus changes then send their focus events (edits that
+    // act when left, bound controls that write when left).
+    activateWindow();
+    QApplication::setActiveWindow(this);
     Roteiro()(*this);
     if (isVisible())
         reject();

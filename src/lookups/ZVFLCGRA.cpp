@@ -781,6 +781,12 @@ void TfrmAchaGra::btPesquisarClick()
     if (!dm->qrDin_Grade->Active())
         return;
     ConfiguraCampoNumerico(&dm->qrDin_Grade->FieldByName(QStringLiteral("PRECOV")), 12, 2, false, 0);
+    // Ticking edits VIRTUAL only (in memory); every other field is read-only.
+    if (multipla)
+        for (int i = 0; i < dm->qrDin_Grade->FieldCount(); ++i) {
+            TZField& campo = dm->qrDin_Grade->Fields(i);
+            campo.ReadOnly = campo.FieldName() != AjustaNomeBanco(CampoMarcacao);
+        }
     // The layout of the user's settings model (or the user's own).
     if (Grade()->IniAttributes.Enabled) {
         QString modelo = dm->ObtemUsuarioModelo(ApelidoUsuario, FilialUsuario, CodigoUsuario);

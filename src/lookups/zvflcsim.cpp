@@ -3,6 +3,7 @@
 #include "ZVCGrade.h"
 #include "ZVUDataSet.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVUTelaControles.h"
 #include "zvdlcsim.h"
 
 #include <QSplitter>
@@ -34,6 +35,7 @@ TFrmAchaSimilar::TFrmAchaSimilar(QWidget* pai, TdmAchaSimilar* modulo)
     btPesquisar->setEnabled(false);
     btOK->setObjectName(QStringLiteral("btOk"));
     btOK->setToolTip(QStringLiteral("Escolhe o produto. Via teclado use F12"));
+    CarregaGlyphBotao(btOK, 50, 16);
     Grade()->setObjectName(QStringLiteral("gdSimilares"));
     DefineConsulta(dm->Similares);
     Grade()->SetSelected({QStringLiteral("SIMREFPRO\t20\tReferência\tT"), QStringLiteral("SIMDESMAT\t30\tDescrição\tT"),

@@ -15,6 +15,7 @@
 #include "ZVUIniBanco.h"
 #include "ZVUIniLocal.h"
 #include "ZVUSQLAD.h"
+#include "ZVUZelvarException.h"
 #include "zvflcsim.h"
 
 #include <QCheckBox>
@@ -115,6 +116,16 @@ TEST_F(AchaGrade, ReferenciaDigitadaRespondeSemJanela)
     }
     EXPECT_EQ(titulos.last(), "Pesquisa grade - Requer Equipamento");
     EXPECT_EQ(f->windowTitle(), "Pesquisa grade") << "closing resets the caption";
+
+    // The filters cannot be prepared: the message, and the call ends with the silent abort.
+    Conexao()->ExecSQL("ALTER TABLE ZV_CFG RENAME COLUMN PREZER TO PREZER_X");
+    mostrados = 0;
+    QString outra = "NAO EXISTE";
+    EXPECT_THROW(f->LocalizaGrade(outra), EAbort);
+    Conexao()->ExecSQL("ALTER TABLE ZV_CFG RENAME COLUMN PREZER_X TO PREZER");
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(Mostradas(), QStringList{"Não foi possível preparar os filtros|Erro|0"});
+    EXPECT_EQ(outra, "NAO EXISTE");
 
     // The four-part key, without a window.
     QString fil = "x", cod = "y";
@@ -805,4 +816,21 @@ TEST_F(AchaGrade, ClassificacaoEncontradaOuEscolhida)
     EXPECT_EQ(Mostradas(), QStringList({"Nenhuma Classificação foi selecionada|Erro|0",
                                         "Nenhuma Classificação foi selecionada|Erro|0"}));
     delete frmlccla;
+}
+
+TEST_F(AchaGrade, QuadroDeLotesQueNaoAbreAvisaEAborta)
+{
+    TfreLotes quadro;
+    quadro.MostraLotes("001", "005001", "1", "2");
+    EXPECT_EQ(quadro.qr_Lote->FieldByName("NUMLOT").AsString(), "L-2026-M1");
+    EXPECT_FALSE(quadro.qr_Lote->FieldByName("VIRTUAL").Visible) << "the tick column is hidden";
+    EXPECT_TRUE(quadro.qr_Lote->FieldByName("NUMLOT").ReadOnly);
+    EXPECT_EQ(quadro.qr_SaldoLote->RecordCount(), 1);
+
+    Conexao()->ExecSQL("ALTER TABLE ZV_LOT RENAME COLUMN LOTATI TO LOTATI_X");
+    EXPECT_THROW(quadro.MostraLotes("001", "005001", "1", "1"), EAbort);
+    Conexao()->ExecSQL("ALTER TABLE ZV_LOT RENAME COLUMN LOTATI_X TO LOTATI");
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].mensagem.startsWith("Não foi possível abrir a consulta. Erro: ")) << mensagens[0].mensagem.toStdString();
+    EXPECT_EQ(mensagens[0].titulo, "Erro");
 }

@@ -242,8 +242,9 @@ std::unique_ptr<TAPIResult> TClientWS::TrataRetorno(const QString& resposta, boo
         if (erro == documento.end())
             erro = documento.find("ERROR");
         if (erro != documento.end())
-            return ResultadoErro(erro->is_string() ? QString::fromStdString(erro->get<std::string>())
-                                                   : QString::fromUtf8(EscreveJSON(*erro)));
+            return ResultadoErro(erro->is_string()
+                                     ? TJSONUtil::FiltraCaracteres(QString::fromStdString(erro->get<std::string>()))
+                                     : QString::fromUtf8(EscreveJSON(*erro)));
         auto resultado = std::make_unique<TAPIResult>();
         TAPIResultHelper::LeJSON(*resultado, texto, comConteudo);
         return resultado;

@@ -128,6 +128,7 @@ TEST_F(ClientWS, LeituraDasRespostas)
     const Caso casos[] = {
         {"nada disso", true, TEnumCodigoRetorno::crDesconhecido, "Retorno não é um JSON válido. [TClientWS.TrataRetorno]."},
         {"{\"error\":\"Serviço indisponível\"}", true, TEnumCodigoRetorno::crDesconhecido, "Serviço indisponível"},
+        {"{\"error\":\"Linha um\\r\\nLinha dois\\u0007\"}", true, TEnumCodigoRetorno::crDesconhecido, "Linha umLinha dois"},
         {"{\"ERROR\":\"Sessão recusada\",\"result\":{\"controle\":{\"cod\":\"1\"}}}", true,
          TEnumCodigoRetorno::crDesconhecido, "Sessão recusada"},
         {"{\"result\":{\"controle\":{\"err\":true,\"cod\":\"-1\",\"msg\":\"Nota inexistente**ABORTE**\"}}}", true,

@@ -1,6 +1,7 @@
 #include "ZVDConsultaNotaCarta.h"
 
 #include "ZVUDataSet.h"
+#include "ZVURegistroJanelas.h"
 #include "ZVUUpSQL.h"
 
 TDmConsultaNota* DmConsultaNota = nullptr;
@@ -11,6 +12,8 @@ TDmConsultaNota* CriaDmConsultaNota()
         DmConsultaNota = new TDmConsultaNota();
     return DmConsultaNota;
 }
+
+static TRegistraCriacaoInicial s_registro(200, "DmConsultaNota", [](QObject*) -> QObject* { return CriaDmConsultaNota(); });
 
 TDmConsultaNota::TDmConsultaNota(QObject* owner, TZConnection* conexao) : QObject(owner)
 {

@@ -1,6 +1,7 @@
 #include "ZVDVLDOC.h"
 
 #include "ZVUDataSet.h"
+#include "ZVURegistroJanelas.h"
 #include "ZVUSQLAD.h"
 
 TdmValidaDocumento* dmValidaDocumento = nullptr;
@@ -11,6 +12,8 @@ TdmValidaDocumento* CriaDmValidaDocumento()
         dmValidaDocumento = new TdmValidaDocumento();
     return dmValidaDocumento;
 }
+
+static TRegistraCriacaoInicial s_registro(200, "dmValidaDocumento", [](QObject*) -> QObject* { return CriaDmValidaDocumento(); });
 
 TdmValidaDocumento::TdmValidaDocumento(QObject* owner, TZConnection* conexao) : QObject(owner)
 {

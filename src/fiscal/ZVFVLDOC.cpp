@@ -7,6 +7,7 @@
 #include "ZVUConsultaCPF.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
+#include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
 
@@ -34,6 +35,9 @@ TfrmValidaDocumento* CriaFrmValidaDocumento()
         frmValidaDocumento = new TfrmValidaDocumento();
     return frmValidaDocumento;
 }
+
+// Created at start-up and kept for the whole run.
+static TRegistraCriacaoInicial s_registro(200, "frmValidaDocumento", [](QObject*) -> QObject* { return CriaFrmValidaDocumento(); });
 
 TfrmValidaDocumento::TfrmValidaDocumento(QWidget* pai) : QDialog(pai)
 {

@@ -6,14 +6,21 @@
 #include "ZVDIMNFE.h"
 #include "ZVFIMNFE.h"
 #include "ZVTestDb.h"
+#include "ZVUBuscaGrade.h"
 #include "ZVTesteNFe.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
 #include "ZVUParceiro.h"
 #include "ZVUSessao.h"
 #include "ZVUXMLNFe.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +56,8 @@ protected:
     {
         m_frame->LiberaXML();
         m_host.reset();
+        DefinePermissoesSessao(QString());
+        DefineBuscaGrade(nullptr);
         TfrmImpNFE::DefineRespostaArquivo(nullptr);
         DefineRespostaMensagens(nullptr);
     }
@@ -64,6 +73,25 @@ protected:
                      .toString();
         return r;
     }
+    // A new frame, after the session's permissions changed (it reads them at creation).
+    void RecriaFrame()
+    {
+        delete m_frame;
+        m_frame = new TfrmImpNFE(m_host.get(), Conexao());
+        m_host->layout()->addWidget(m_frame);
+    }
+    // The grid's index of a field in the current row.
+    QModelIndex Celula(TZGrade* g, const QString& campo)
+    {
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const int k = g->Modelo()->CampoDaColuna(c);
+            if (k >= 0 && g->DataSet()->Fields(k).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return g->model()->index(qMax(0, g->currentIndex().row()), c);
+        }
+        ADD_FAILURE() << campo.toStdString();
+        return QModelIndex();
+    }
+    QString CampoAtual(TZGrade* g) { return g->CampoSelecionado().toUpper(); }
     QStringList Titulos(TZGrade* g)
     {
         QStringList r;
@@ -231,4 +259,124 @@ TEST_F(FrameImpNFE, AbasEColunas)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(m_frame->grItens, &esc);
     EXPECT_EQ(m_frame->ObtemXMLNFe(), nullptr);
+}
+
+// The item grid's editors: the two ICMS kinds and the two origins as drop-downs (text shown,
+// code stored), the ST flag as a tick, the reference with its search button, the reasons in
+// a read-only window; Enter moves to the next cell the user may change.
+TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
+{
+    DefinePermissoesSessao(QString(396, QLatin1Char('N')) + QLatin1Char('S'));
+    RecriaFrame();
+    TFiltroBuscaGrade filtro;
+    int buscas = 0;
+    DefineBuscaGrade([&](QString& chave, const TFiltroBuscaGrade& f) {
+        ++buscas;
+        filtro = f;
+        EXPECT_TRUE(chave.isEmpty());
+        chave = QStringLiteral("CAM-AZ-P");
+        return true;
+    });
+    ASSERT_EQ(m_frame->CarregaXML(1, true, ArquivoTeste("nfe400_nfeproc.xml")), 0);
+    TZQuery* q = m_frame->dmImpNFE->qr_Item;
+    m_frame->LiberaCamposItem();
+    q->Append();
+    q->FieldByName("NUMITE").SetAsString("1");
+    q->FieldByName("TIPO").SetAsString(QStringLiteral("Produto"));
+    q->FieldByName("MOTIVO").SetAsString(QStringLiteral("Produto não encontrado."));
+    q->FieldByName("PRO_ICMTIP").SetAsString("0");
+    q->FieldByName("XML_ORIPRO").SetAsString("0");
+    q->Post();
+    m_frame->ConfiguraCamposEditaveis();
+    TZGrade* g = m_frame->grItens;
+
+    const TZEditorColuna* tipo = g->EditorColuna("PRO_ICMTIP");
+    ASSERT_TRUE(tipo);
+    EXPECT_EQ(tipo->tipo, TZEditorColuna::ecLista);
+    EXPECT_EQ(tipo->itens, QStringList({"Tributado", "Não Tributado", "Isento", "Substituído", "Isento no Estado"}));
+    EXPECT_EQ(tipo->valores, QStringList({"0", "1", "2", "3", "4"}));
+    ASSERT_TRUE(g->EditorColuna("XML_ICMTIP"));
+    const TZEditorColuna* origem = g->EditorColuna("PRO_ORIPRO");
+    ASSERT_TRUE(origem);
+    EXPECT_EQ(origem->tipo, TZEditorColuna::ecLista);
+    EXPECT_FALSE(origem->valores.isEmpty());
+    EXPECT_EQ(origem->itens.size(), m_frame->cbOrigemCadastro->count());
+    EXPECT_EQ(g->EditorColuna("XML_ORIPRO")->valores, origem->valores);
+    ASSERT_TRUE(g->EditorColuna("FLGSUB"));
+    EXPECT_EQ(g->EditorColuna("FLGSUB")->tipo, TZEditorColuna::ecMarca);
+    // The grid shows the kind's word, not its code.
+    EXPECT_EQ(g->model()->data(Celula(g, "PRO_ICMTIP")).toString(), "Tributado");
+
+    // A kind picked in the drop-down is stored as its code; Enter goes on to the next
+    // cell the user may change (the IPI rate of the company's view).
+    const QModelIndex tipoCelula = Celula(g, "PRO_ICMTIP");
+    g->setCurrentIndex(tipoCelula);
+    g->edit(tipoCelula);
+    auto* combo = g->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(3);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(combo, &enter);
+    EXPECT_EQ(q->FieldByName("PRO_ICMTIP").AsString(), "3");
+    EXPECT_EQ(CampoAtual(g), "PRO_PERIPI");
+    // Enter on a cell not being edited moves too.
+    QApplication::sendEvent(g, &enter);
+    EXPECT_EQ(CampoAtual(g), "PRO_REDICM");
+
+    // The ST flag is a tick: "T" checked, "F" not.
+    EXPECT_TRUE(g->model()->flags(Celula(g, "FLGSUB")) & Qt::ItemIsUserCheckable);
+    g->model()->setData(Celula(g, "FLGSUB"), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(q->FieldByName("FLGSUB").AsString(), "T");
+    g->model()->setData(Celula(g, "FLGSUB"), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(q->FieldByName("FLGSUB").AsString(), "F");
+    q->Post();
+
+    // The reference's button opens the grade search with the goods filter.
+    const QModelIndex ref = Celula(g, "REFPRO");
+    g->setCurrentIndex(ref);
+    g->edit(ref);
+    auto* botao = g->viewport()->findChild<QToolButton*>(QStringLiteral("botao"));
+    ASSERT_TRUE(botao);
+    botao->click();
+    EXPECT_EQ(buscas, 1);
+    EXPECT_TRUE(filtro.Produtos);
+    EXPECT_FALSE(filtro.Servicos);
+    EXPECT_EQ(q->FieldByName("REFPRO").AsString(), "CAM-AZ-P");
+
+    // The reasons open read-only in their own window.
+    QString titulo, texto;
+    bool somenteLeitura = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_TRUE(w);
+        titulo = w->windowTitle();
+        auto* mm = w->findChild<QPlainTextEdit*>();
+        ASSERT_TRUE(mm);
+        texto = mm->toPlainText();
+        somenteLeitura = mm->isReadOnly();
+        static_cast<QDialog*>(w)->reject();
+    });
+    const QModelIndex motivo = Celula(g, "MOTIVO");
+    g->setCurrentIndex(motivo);
+    emit g->doubleClicked(motivo);
+    EXPECT_EQ(titulo, "Motivo da Inconsistência");
+    EXPECT_EQ(texto, "Produto não encontrado.");
+    EXPECT_TRUE(somenteLeitura);
+
+    // Without permission 397 only the reference can be changed.
+    m_frame->LiberaXML();
+    DefinePermissoesSessao(QString());
+    RecriaFrame();
+    ASSERT_EQ(m_frame->CarregaXML(1, true, ArquivoTeste("nfe400_nfeproc.xml")), 0);
+    q = m_frame->dmImpNFE->qr_Item;
+    m_frame->LiberaCamposItem();
+    q->Append();
+    q->FieldByName("TIPO").SetAsString(QStringLiteral("Produto"));
+    q->Post();
+    m_frame->ConfiguraCamposEditaveis();
+    g = m_frame->grItens;
+    EXPECT_TRUE(g->model()->flags(Celula(g, "REFPRO")) & Qt::ItemIsEditable);
+    for (const char* campo : {"PRO_ICMTIP", "PRO_PERIPI", "PRO_ORIPRO", "XML_PERICM", "PRO_BASICM"})
+        EXPECT_FALSE(g->model()->flags(Celula(g, campo)) & Qt::ItemIsEditable) << campo;
+    EXPECT_FALSE(g->model()->flags(Celula(g, "FLGSUB")) & Qt::ItemIsUserCheckable);
 }

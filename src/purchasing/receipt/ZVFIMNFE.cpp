@@ -3,6 +3,7 @@
 #include "ZVCGrade.h"
 #include "ZVDDOMIN.h"
 #include "ZVDIMNFE.h"
+#include "ZVUBuscaGrade.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
@@ -11,6 +12,9 @@
 #include "ZVUXMLNFeLeitura.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -126,6 +130,7 @@ TfrmImpNFE::TfrmImpNFE(QWidget* parent, TZConnection* conexao)
     LucroPresumido = dmImpNFE->DadosFilial(FilialAtual).Lucro == QLatin1String("P");
     PreencheComboDominio(cbOrigemEmitente, 104);
     PreencheComboDominio(cbOrigemCadastro, 104);
+    DefineEditoresOrigem();
     PermiteAlterarImpostos = TemPermissao(397);
 }
 
@@ -205,6 +210,69 @@ void TfrmImpNFE::DefineColunas()
         g->AllowInsert = false;
         g->AllowDelete = false;
     }
+    DefineEditoresItem();
+}
+
+void TfrmImpNFE::DefineEditoresItem()
+{
+    TZEditorColuna referencia;
+    referencia.tipo = TZEditorColuna::ecReticencias;
+    referencia.aoClicar = [this](TZGrade&) { DB_PROREFPROCustomDlg(); };
+    grItens->DefineEditorColuna(QStringLiteral("REFPRO"), referencia);
+
+    TZEditorColuna tipoICMS;
+    tipoICMS.tipo = TZEditorColuna::ecLista;
+    tipoICMS.itens = {QStringLiteral("Tributado"), QStringLiteral("Não Tributado"), QStringLiteral("Isento"),
+                      QStringLiteral("Substituído"), QStringLiteral("Isento no Estado")};
+    tipoICMS.valores = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                        QStringLiteral("4")};
+    grItens->DefineEditorColuna(QStringLiteral("XML_ICMTIP"), tipoICMS);
+    grItens->DefineEditorColuna(QStringLiteral("PRO_ICMTIP"), tipoICMS);
+
+    grItens->DefineColunaMarca(QStringLiteral("FLGSUB"), QStringLiteral("T"), QStringLiteral("F"));
+
+    // The reasons are read, never typed: a double click opens them in a text window.
+    connect(grItens, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        if (grItens->CampoSelecionado().compare(QLatin1String("MOTIVO"), Qt::CaseInsensitive) == 0)
+            MostraMotivo();
+    });
+}
+
+void TfrmImpNFE::DefineEditoresOrigem()
+{
+    // The goods-origin domain as the two combos hold it (shown text, stored code).
+    const auto origem = [](QComboBox* combo) {
+        TZEditorColuna e;
+        e.tipo = TZEditorColuna::ecLista;
+        for (int i = 0; i < combo->count(); ++i) {
+            e.itens << combo->itemText(i);
+            e.valores << combo->itemData(i).toString();
+        }
+        return e;
+    };
+    grItens->DefineEditorColuna(QStringLiteral("XML_ORIPRO"), origem(cbOrigemEmitente));
+    grItens->DefineEditorColuna(QStringLiteral("PRO_ORIPRO"), origem(cbOrigemCadastro));
+}
+
+void TfrmImpNFE::MostraMotivo()
+{
+    TZQuery* q = dmImpNFE->qr_Item;
+    if (!q->Active() || q->IsEmpty())
+        return;
+    QDialog janela(this);
+    janela.setObjectName(QStringLiteral("frmMotivo"));
+    janela.setWindowTitle(QStringLiteral("Motivo da Inconsistência"));
+    auto* layout = new QVBoxLayout(&janela);
+    auto* texto = new QPlainTextEdit(&janela);
+    texto->setObjectName(QStringLiteral("mmMotivo"));
+    texto->setReadOnly(true);
+    texto->setPlainText(q->FieldByName(QStringLiteral("MOTIVO")).AsString());
+    layout->addWidget(texto);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, &janela);
+    connect(botoes, &QDialogButtonBox::rejected, &janela, &QDialog::reject);
+    layout->addWidget(botoes);
+    janela.resize(500, 250);
+    janela.exec();
 }
 
 QString TfrmImpNFE::SelecionaArquivoXML()
@@ -271,6 +339,7 @@ bool TfrmImpNFE::ValidaXML()
         AbreDadosConferencia();
     if (!m_xml)
         throw EXMLError(QStringLiteral("Não foi possível validar o XML."));
+    ConfiguraCamposEditaveis();
     return true;
 }
 
@@ -304,6 +373,48 @@ void TfrmImpNFE::AbreDadosConferencia()
 }
 
 void TfrmImpNFE::LimpaDadosConferencia() { dmImpNFE->LimpaTabelas(); }
+
+void TfrmImpNFE::LiberaCamposItem()
+{
+    TZQuery* q = dmImpNFE->qr_Item;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        q->Fields(i).ReadOnly = false;
+}
+
+void TfrmImpNFE::ConfiguraCamposEditaveis()
+{
+    TZQuery* q = dmImpNFE->qr_Item;
+    QStringList editaveis = {QStringLiteral("REFPRO")};
+    if (PermiteAlterarImpostos) {
+        editaveis << QStringLiteral("PRO_PERIPI") << QStringLiteral("PRO_REDICM") << QStringLiteral("PRO_PERICM")
+                  << QStringLiteral("PRO_ICMTIP") << QStringLiteral("PRO_ORIPRO") << QStringLiteral("FLGSUB")
+                  << QStringLiteral("PRO_PERDIF");
+        if (TipoImportacao == 1)
+            editaveis << QStringLiteral("PRO_PERMVA");
+    }
+    for (int i = 0; i < q->FieldCount(); ++i)
+        q->Fields(i).ReadOnly = !editaveis.contains(q->Fields(i).FieldName(), Qt::CaseInsensitive);
+    grItens->viewport()->update();
+}
+
+void TfrmImpNFE::DB_PROREFPROCustomDlg()
+{
+    TZQuery* q = dmImpNFE->qr_Item;
+    if (!q->Active() || q->IsEmpty())
+        return;
+    const bool servico = q->FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("Serviço");
+    TFiltroBuscaGrade filtro;
+    filtro.Servicos = servico;
+    filtro.Produtos = !servico;
+    QString chave;
+    const bool escolheu = LocalizaGrade(chave, filtro);
+    CancelaBuscaGrade();
+    if (escolheu && !chave.trimmed().isEmpty()) {
+        if (q->State() != TZDataSetState::dsEdit && q->State() != TZDataSetState::dsInsert)
+            q->Edit();
+        q->FieldByName(QStringLiteral("REFPRO")).SetAsString(chave);
+    }
+}
 
 void TfrmImpNFE::ExibeColunasImpostos(bool compra)
 {

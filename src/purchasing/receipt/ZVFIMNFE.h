@@ -93,6 +93,15 @@ public:
     void ExibeColunasImpostos(bool compra);
     void ExibeColunasOrigem(bool compra);
     void ExibeColunasCustoReposicao(bool compra);
+    // Every item column writable (before the frame writes values itself), and back to
+    // what the user may change: REFPRO always; the company's rates, kinds, origin and
+    // ST flag only with permission 397 (the ST margin only in purchase imports).
+    void LiberaCamposItem();
+    void ConfiguraCamposEditaveis();
+
+    // The item grid's cell editors: the reference's search button and the reasons' text window.
+    void DB_PROREFPROCustomDlg();
+    void MostraMotivo();
 
 protected:
     void keyPressEvent(QKeyEvent* ev) override;
@@ -100,6 +109,8 @@ protected:
 private:
     void MontaTela();
     void DefineColunas();
+    void DefineEditoresItem();
+    void DefineEditoresOrigem();
     std::unique_ptr<TXMLNFe> m_xml;
     QString m_ultimoArquivo; // where the file dialog starts
 };

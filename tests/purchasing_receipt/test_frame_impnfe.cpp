@@ -91,6 +91,16 @@ protected:
         ADD_FAILURE() << campo.toStdString();
         return QModelIndex();
     }
+    // Opens the cell's editor as a double click does; the editor (or its line).
+    QWidget* Edita(TZGrade* g, const QString& campo)
+    {
+        const QModelIndex i = Celula(g, campo);
+        g->setFocus();
+        g->setCurrentIndex(i);
+        g->edit(i);
+        QApplication::processEvents();
+        return g->indexWidget(i) ? g->indexWidget(i) : QApplication::focusWidget();
+    }
     QString CampoAtual(TZGrade* g) { return g->CampoSelecionado().toUpper(); }
     QStringList Titulos(TZGrade* g)
     {
@@ -309,14 +319,12 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
 
     // A kind picked in the drop-down is stored as its code; Enter goes on to the next
     // cell the user may change (the IPI rate of the company's view).
-    const QModelIndex tipoCelula = Celula(g, "PRO_ICMTIP");
-    g->setCurrentIndex(tipoCelula);
-    g->edit(tipoCelula);
-    auto* combo = g->viewport()->findChild<QComboBox*>();
+    auto* combo = qobject_cast<QComboBox*>(Edita(g, "PRO_ICMTIP"));
     ASSERT_TRUE(combo);
     combo->setCurrentIndex(3);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(combo, &enter);
+    QApplication::processEvents();
     EXPECT_EQ(q->FieldByName("PRO_ICMTIP").AsString(), "3");
     EXPECT_EQ(CampoAtual(g), "PRO_PERIPI");
     // Enter on a cell not being edited moves too.
@@ -332,10 +340,9 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
     q->Post();
 
     // The reference's button opens the grade search with the goods filter.
-    const QModelIndex ref = Celula(g, "REFPRO");
-    g->setCurrentIndex(ref);
-    g->edit(ref);
-    auto* botao = g->viewport()->findChild<QToolButton*>(QStringLiteral("botao"));
+    QWidget* ref = Edita(g, "REFPRO");
+    ASSERT_TRUE(ref);
+    auto* botao = ref->parentWidget()->findChild<QToolButton*>(QStringLiteral("botao"));
     ASSERT_TRUE(botao);
     botao->click();
     EXPECT_EQ(buscas, 1);

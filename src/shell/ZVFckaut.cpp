@@ -1,4 +1,5 @@
 #include "ZVFckaut.h"
+#include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUFNGER.h"
@@ -32,6 +33,14 @@ TfrmAutoriza* CriaFrmAutoriza()
 }
 
 static TRegistraCriacaoInicial s_registro(200, "frmAutoriza", [](QObject*) -> QObject* { return CriaFrmAutoriza(); });
+
+// Features ask for an authorisation through AutorizaPermissao; this dialog answers it.
+static const bool s_autorizador = [] {
+    DefineAutorizador([](QString& filial, QString& codigo, int permissao, bool supervisor) {
+        return CriaFrmAutoriza()->Autoriza(filial, codigo, permissao, supervisor);
+    });
+    return true;
+}();
 
 TfrmAutoriza::TfrmAutoriza(QWidget* pai)
     : QDialog(pai, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

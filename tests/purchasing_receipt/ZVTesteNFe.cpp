@@ -39,3 +39,12 @@ QString GravaTemporario(const QString& texto, const QString& nome)
     f.write(texto.toUtf8());
     return f.fileName();
 }
+
+QString NotaPropriaMercadoria(const QString& codigo)
+{
+    QString t = TextoTeste(QStringLiteral("nfe310_propria.xml"));
+    t = TrocaElemento(t, QStringLiteral("<det"), QStringLiteral("imposto"),
+                      QStringLiteral("<ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>80.00</vBC>"
+                                     "<pICMS>12.00</pICMS><vICMS>9.60</vICMS></ICMS00></ICMS>"));
+    return TrocaElemento(t, QStringLiteral("<det"), QStringLiteral("cProd"), codigo);
+}

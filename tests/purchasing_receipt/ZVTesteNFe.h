@@ -10,6 +10,9 @@ QString TextoTeste(const QString& nome);
 // The text with the content of the first <elemento> after the first occurrence of
 // `depois` replaced (`depois` empty: from the start); a missing element fails the test.
 QString TrocaElemento(const QString& texto, const QString& depois, const QString& elemento, const QString& novo);
+// The own NF-e fixture (nfe310_propria.xml) with its service item turned into goods (an
+// ICMS00 group instead of ISSQN) with the product code given.
+QString NotaPropriaMercadoria(const QString& codigo);
 // Writes the text to a new file of a temporary folder kept until the program ends.
 QString GravaTemporario(const QString& texto, const QString& nome = QStringLiteral("nota.xml"));
 

@@ -6,7 +6,7 @@
 #include "ZVDIMNFE.h"
 #include "ZVFIMNFE.h"
 #include "ZVTestDb.h"
-#include "ZVUBuscaGrade.h"
+#include "ZVFLCGRA.h"
 #include "ZVTesteNFe.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -57,7 +57,7 @@ protected:
         m_frame->LiberaXML();
         m_host.reset();
         DefinePermissoesSessao(QString());
-        DefineBuscaGrade(nullptr);
+        DefineRoteiroPesquisas(nullptr);
         TfrmImpNFE::DefineRespostaArquivo(nullptr);
         DefineRespostaMensagens(nullptr);
     }
@@ -144,7 +144,7 @@ TEST_F(FrameImpNFE, LeArquivoBomParaOModelo)
     EXPECT_FALSE(m_frame->dmImpNFE->qr_Item->Active());
 
     // Without the item check the document is taken at once (2): tables closed and empty.
-    EXPECT_EQ(m_frame->CarregaXML(0, false, ArquivoTeste("nfe310_propria.xml")), 2);
+    EXPECT_EQ(m_frame->CarregaXML(0, false, GravaTemporario(NotaPropriaMercadoria("BNB"))), 2);
     EXPECT_TRUE(m_mensagens.isEmpty());
     ASSERT_TRUE(m_frame->ObtemXMLNFe());
     EXPECT_EQ(m_frame->ObtemXMLNFe()->Destinatario->Codigo, "   403");
@@ -248,7 +248,7 @@ TEST_F(FrameImpNFE, AbasEColunas)
     EXPECT_EQ(Titulos(m_frame->grItens), itens);
 
     // The tax, origin and replacement-cost columns show only in a purchase import.
-    EXPECT_EQ(m_frame->CarregaXML(0, true, ArquivoTeste("nfe310_propria.xml")), 0);
+    EXPECT_EQ(m_frame->CarregaXML(0, true, GravaTemporario(NotaPropriaMercadoria("BNB"))), 0);
     QStringList propria = m_frame->grItens->CamposMostrados();
     EXPECT_TRUE(propria.contains("REFPRO", Qt::CaseInsensitive));
     EXPECT_FALSE(propria.contains("XML_BASICM", Qt::CaseInsensitive));
@@ -278,26 +278,27 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
 {
     DefinePermissoesSessao(QString(396, QLatin1Char('N')) + QLatin1Char('S'));
     RecriaFrame();
-    TFiltroBuscaGrade filtro;
+    // The sock priced in the table the grade search lists.
+    Conexao()->ExecSQL("INSERT INTO ZV_PRE (FILPRE, CODPRE, FILMAT, CODMAT, CODCOR, CODTAM, PRECOV) VALUES "
+                       "('001', 1, '001', '000103', 0, 0, 19.90)");
+    TFiltroGrade filtro;
     int buscas = 0;
-    DefineBuscaGrade([&](QString& chave, const TFiltroBuscaGrade& f) {
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        auto* busca = qobject_cast<TfrmAchaGra*>(&d);
+        ASSERT_TRUE(busca);
         ++buscas;
-        filtro = f;
-        EXPECT_TRUE(chave.isEmpty());
-        chave = QStringLiteral("CAM-AZ-P");
-        return true;
+        filtro = busca->Filtro();
+        d.Digita("edGradeInicia", "meia");
+        d.Tecla(Qt::Key_F4);
+        ASSERT_EQ(d.Consulta()->RecordCount(), 1);
+        d.EscolheLinha(0);
+        d.Tecla(Qt::Key_F12);
     });
+    // Every item of the note on the Itens tab.
     ASSERT_EQ(m_frame->CarregaXML(1, true, ArquivoTeste("nfe400_nfeproc.xml")), 0);
     TZQuery* q = m_frame->dmImpNFE->qr_Item;
-    m_frame->LiberaCamposItem();
-    q->Append();
-    q->FieldByName("NUMITE").SetAsString("1");
-    q->FieldByName("TIPO").SetAsString(QStringLiteral("Produto"));
-    q->FieldByName("MOTIVO").SetAsString(QStringLiteral("Produto não encontrado."));
-    q->FieldByName("PRO_ICMTIP").SetAsString("0");
-    q->FieldByName("XML_ORIPRO").SetAsString("0");
-    q->Post();
-    m_frame->ConfiguraCamposEditaveis();
+    ASSERT_EQ(q->RecordCount(), 2);
+    q->First();
     TZGrade* g = m_frame->grItens;
 
     const TZEditorColuna* tipo = g->EditorColuna("PRO_ICMTIP");
@@ -315,6 +316,7 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
     ASSERT_TRUE(g->EditorColuna("FLGSUB"));
     EXPECT_EQ(g->EditorColuna("FLGSUB")->tipo, TZEditorColuna::ecMarca);
     // The grid shows the kind's word, not its code.
+    EXPECT_EQ(q->FieldByName("PRO_ICMTIP").AsString(), "0");
     EXPECT_EQ(g->model()->data(Celula(g, "PRO_ICMTIP")).toString(), "Tributado");
 
     // A kind picked in the drop-down is stored as its code; Enter goes on to the next
@@ -346,9 +348,10 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
     ASSERT_TRUE(botao);
     botao->click();
     EXPECT_EQ(buscas, 1);
-    EXPECT_TRUE(filtro.Produtos);
-    EXPECT_FALSE(filtro.Servicos);
-    EXPECT_EQ(q->FieldByName("REFPRO").AsString(), "CAM-AZ-P");
+    EXPECT_TRUE(filtro.excluiServicos);
+    EXPECT_FALSE(filtro.somenteServicos);
+    EXPECT_EQ(q->FieldByName("REFPRO").AsString(), "B-200");
+    EXPECT_EQ(q->FieldByName("DESMAT").AsString(), "MEIA ESPORTIVA");
 
     // The reasons open read-only in their own window.
     QString titulo, texto;
@@ -367,7 +370,8 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
     g->setCurrentIndex(motivo);
     emit g->doubleClicked(motivo);
     EXPECT_EQ(titulo, "Motivo da Inconsistência");
-    EXPECT_EQ(texto, "Produto não encontrado.");
+    EXPECT_EQ(texto, q->FieldByName("MOTIVO").AsString().replace("\r\n", "\n"));
+    EXPECT_FALSE(texto.isEmpty());
     EXPECT_TRUE(somenteLeitura);
 
     // Without permission 397 only the reference can be changed.
@@ -375,12 +379,6 @@ TEST_F(FrameImpNFE, EditoresDaGradeDeItens)
     DefinePermissoesSessao(QString());
     RecriaFrame();
     ASSERT_EQ(m_frame->CarregaXML(1, true, ArquivoTeste("nfe400_nfeproc.xml")), 0);
-    q = m_frame->dmImpNFE->qr_Item;
-    m_frame->LiberaCamposItem();
-    q->Append();
-    q->FieldByName("TIPO").SetAsString(QStringLiteral("Produto"));
-    q->Post();
-    m_frame->ConfiguraCamposEditaveis();
     g = m_frame->grItens;
     EXPECT_TRUE(g->model()->flags(Celula(g, "REFPRO")) & Qt::ItemIsEditable);
     for (const char* campo : {"PRO_ICMTIP", "PRO_PERIPI", "PRO_ORIPRO", "XML_PERICM", "PRO_BASICM"})

@@ -20,10 +20,12 @@
 // next load (a host takes it through ObtemXMLNFe and releases it with LiberaXML; a frame
 // destroyed with a document still loaded frees it, so nothing is left behind).
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class Currency;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -31,7 +33,12 @@ class QPushButton;
 class QTabWidget;
 class TZConnection;
 class TZGrade;
+class TZQuery;
+class TParceiro;
+class TProdutoServico;
+class TXMLItemNFe;
 class TXMLNFe;
+struct TZAparenciaCelula;
 class TdmImpNFE;
 
 class TfrmImpNFE : public QWidget {
@@ -103,10 +110,64 @@ public:
     void DB_PROREFPROCustomDlg();
     void MostraMotivo();
 
+    // The checks of the loaded document (see ValidaXML): the item conference, in the
+    // first-load mode while Carregando, else the re-validation of the rows as left.
+    bool ValidaItensXML();
+    // A party registered in a role: 0 the current branch, 1 a supplier, 2 any partner.
+    bool VerificaCadastroDocumento(int tipoParte, const QString& documento);
+
+    // Matching an item to a grade item or a service.
+    bool LocalizaProduto(const QString& codigo, TProdutoServico* produto, const TParceiro* parceiro, bool servico);
+    bool LocalizaProdutoFornecedor(const QString& codigo, TProdutoServico* produto, const TParceiro& fornecedor,
+                                   bool servico);
+    bool InformaReferencia(const QString& referencia);
+    void DB_PROREFPROExit();
+    // The reasons of the current item row, one per line.
+    void AdicionaMotivo(const QString& texto);
+    void RemoveMotivo(const QString& texto);
+    void LimpaMotivo();
+
+    // The company's view of the item taxes beside the supplier's.
+    void CarregaImpostosFornecedor(TXMLItemNFe& item);
+    Currency ObtemMVA(const TProdutoServico& produto, const QString& ufOrigem, Currency aliquotaICMS);
+    void RecalculaImpostos();
+    void ComparaImpostos(bool todas);
+    void LimpaImpostosCadastrados(bool todas, bool somenteValores);
+    void GravaImpostosFornecedor();
+    void gr_ItemFieldChanged(const QString& campo);
+    void gr_ItemCalcCellColors(const QString& campo, TZAparenciaCelula& aparencia);
+    void FormataCamposItem();
+
+    // The replacement cost of an item against the price table.
+    void CarregaCustoReposicao(TXMLItemNFe& item);
+    void CalculaCustoReposicao(TXMLItemNFe& item);
+    bool CustoReposicaoNaTolerancia(const TXMLItemNFe& item) const;
+    void ExibeCustoReposicao(const TXMLItemNFe& item);
+    void LimpaCustoReposicao(TXMLItemNFe& item);
+    void ZeraCustoReposicao();
+    // The question of the differences beyond tolerance (permission 381); true to go on.
+    bool ConfirmaCustoReposicao();
+
 protected:
     void keyPressEvent(QKeyEvent* ev) override;
 
 private:
+    class Escrita;
+    friend class Escrita;
+    int m_escrevendo = 0; // the frame is writing its own rows
+    void Grava(const QString& campo, const QVariant& valor);
+    void GravaValor(const QString& campo, Currency valor);
+    TXMLItemNFe* ItemNaPosicao(int posicao) const;
+    QString UFEmitente() const;
+    bool LocalizaLinhaItem(int numeroItem);
+    void RegistraParte(TZQuery* q, const TParceiro& parte, const QString& motivo);
+    bool ConfereItens();
+    bool RevalidaItens();
+    bool LocalizaItem(TXMLItemNFe& item, bool servico);
+    void DesfazCorrespondencia();
+    void LimpaImpostosLinha(bool somenteValores);
+    void ComparaLinha();
+    void BuscaGrade(QString& chave, bool servico);
     void MontaTela();
     void DefineColunas();
     void DefineEditoresItem();

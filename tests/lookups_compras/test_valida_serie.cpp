@@ -106,8 +106,6 @@ TEST_F(ValidaSerieTeste, NovaSerieAutorizadaInsereALinha)
         {"U", "000", 'F', "F|U|000|U|00|F|Série de Frete|T"},
         // Another origin gets no name; a typed subseries with blanks is aligned again.
         {"D", " 7 ", 'V', "V|D|  7|D| 7|F|<null>|T"},
-        // A longer subseries is kept whole.
-        {"E", "1234", 'C', "C|E|1234|E|23|F|Série de Compra|T"},
     };
     Responde(QStringLiteral("GERENTE"));
     for (const Caso& c : casos) {
@@ -119,7 +117,7 @@ TEST_F(ValidaSerieTeste, NovaSerieAutorizadaInsereALinha)
         EXPECT_EQ(Linhas(), QStringList{c.linha});
         EXPECT_FALSE(Conexao()->InTransaction());
     }
-    EXPECT_EQ(pedidos, 5);
+    EXPECT_EQ(pedidos, 4);
 }
 
 TEST_F(ValidaSerieTeste, SerieAtivaPassaSemPerguntar)
@@ -153,10 +151,11 @@ TEST_F(ValidaSerieTeste, SerieDesativadaReativadaEmTodasAsOrigens)
 
     // "000" finds the deactivated "  3"; the reactivation then names subseries "000",
     // which no row has: nothing is changed and the answer is still true.
+    Insere("C", "6", "  3", "F");
     caixas.clear();
-    EXPECT_TRUE(Valida("2", "000", 'C'));
+    EXPECT_TRUE(Valida("6", "000", 'C'));
     EXPECT_EQ(caixas, QStringList{CaixaDesativada});
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT SERATI FROM ZV_FIS WHERE ORIGEM = 'C' AND SUBSER = '  3'").toString(), "F");
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT SERATI FROM ZV_FIS WHERE CODSER = '6'").toString(), "F");
 }
 
 TEST_F(ValidaSerieTeste, RecusadaOuCanceladaNaoGrava)

@@ -74,8 +74,9 @@ protected:
     int pedidos = 0;
 };
 
-const QString CaixaNova = MsgNovaSerie + QStringLiteral("|Aviso|2");
-const QString CaixaDesativada = MsgSerieDesativada + QStringLiteral("|Aviso|2");
+// Functions: the texts are globals of another unit, not ready while this one starts.
+QString CaixaNova() { return MsgNovaSerie + QStringLiteral("|Aviso|2"); }
+QString CaixaDesativada() { return MsgSerieDesativada + QStringLiteral("|Aviso|2"); }
 } // namespace
 
 TEST_F(ValidaSerieTeste, TextosExatos)
@@ -113,7 +114,7 @@ TEST_F(ValidaSerieTeste, NovaSerieAutorizadaInsereALinha)
         caixas.clear();
         Conexao()->ExecSQL(QStringLiteral("DELETE FROM ZV_FIS"));
         EXPECT_TRUE(Valida(c.serie, c.subserie, c.origem));
-        EXPECT_EQ(caixas, QStringList{CaixaNova});
+        EXPECT_EQ(caixas, QStringList{CaixaNova()});
         EXPECT_EQ(Linhas(), QStringList{c.linha});
         EXPECT_FALSE(Conexao()->InTransaction());
     }
@@ -132,7 +133,7 @@ TEST_F(ValidaSerieTeste, SerieAtivaPassaSemPerguntar)
     EXPECT_EQ(pedidos, 0);
     // The origin is part of the key: the same series of freight is new.
     EXPECT_TRUE(Valida("1", "1", 'F'));
-    EXPECT_EQ(caixas, QStringList{CaixaNova});
+    EXPECT_EQ(caixas, QStringList{CaixaNova()});
     EXPECT_EQ(Linhas().size(), 3);
 }
 
@@ -144,7 +145,7 @@ TEST_F(ValidaSerieTeste, SerieDesativadaReativadaEmTodasAsOrigens)
     Insere("C", "2", "  3", "F");
     Responde(QStringLiteral("GERENTE"));
     EXPECT_TRUE(Valida("2", "1", 'C'));
-    EXPECT_EQ(caixas, QStringList{CaixaDesativada});
+    EXPECT_EQ(caixas, QStringList{CaixaDesativada()});
     EXPECT_EQ(pedidos, 1);
     EXPECT_EQ(Linhas(), QStringList({"C|2|  1|2|00|T|Antiga|T", "C|2|  3|2|00|T|Antiga|F", "F|2|  1|2|00|T|Antiga|T",
                                      "V|2|  1|2|00|T|Antiga|T"}));
@@ -154,7 +155,7 @@ TEST_F(ValidaSerieTeste, SerieDesativadaReativadaEmTodasAsOrigens)
     Insere("C", "6", "  3", "F");
     caixas.clear();
     EXPECT_TRUE(Valida("6", "000", 'C'));
-    EXPECT_EQ(caixas, QStringList{CaixaDesativada});
+    EXPECT_EQ(caixas, QStringList{CaixaDesativada()});
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT SERATI FROM ZV_FIS WHERE CODSER = '6'").toString(), "F");
 }
 
@@ -167,10 +168,10 @@ TEST_F(ValidaSerieTeste, RecusadaOuCanceladaNaoGrava)
         QString caixa, recusa;
     };
     const Caso casos[] = {
-        {"CAIXA", "9", CaixaNova, MsgSemPermissaoNovaSerie},
-        {"", "9", CaixaNova, MsgSemPermissaoNovaSerie},
-        {"CAIXA", "3", CaixaDesativada, MsgSemPermissaoAtivarSerie},
-        {"", "3", CaixaDesativada, MsgSemPermissaoAtivarSerie},
+        {"CAIXA", "9", CaixaNova(), MsgSemPermissaoNovaSerie},
+        {"", "9", CaixaNova(), MsgSemPermissaoNovaSerie},
+        {"CAIXA", "3", CaixaDesativada(), MsgSemPermissaoAtivarSerie},
+        {"", "3", CaixaDesativada(), MsgSemPermissaoAtivarSerie},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + c.serie.toStdString());

@@ -17,6 +17,24 @@ set(ZV_FEATURE_DIRS
 
 set(ZV_QT_LIBS Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml)
 
+# Precompiled headers: the Qt headers most sources include and the foundation's most
+# included ones (each target compiles them once instead of once per source).
+option(ZV_PCH "Use precompiled headers" ON)
+set(ZV_PCH_QT
+  <QString> <QStringList> <QVariant> <QList> <QMap> <QHash> <QDate> <QDateTime> <QObject> <QPointer>
+  <QDir> <QFile> <QFileInfo> <QRegularExpression> <QTimer> <QCoreApplication> <QApplication> <QWidget>
+  <QDialog> <QLabel> <QLineEdit> <QComboBox> <QPushButton> <QToolButton> <QCheckBox> <QGroupBox>
+  <QTreeWidget> <QMenu> <QAction> <QKeyEvent> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QFormLayout>
+  <functional> <memory> <vector>)
+set(ZV_PCH_FUNDACAO
+  ${CMAKE_SOURCE_DIR}/src/foundation/ZVUDataSet.h ${CMAKE_SOURCE_DIR}/src/foundation/ZVUMensagem.h
+  ${CMAKE_SOURCE_DIR}/src/foundation/ZVUZelvarException.h ${CMAKE_SOURCE_DIR}/src/foundation/ZVUFNGER.h)
+function(zv_pch target)
+  if(ZV_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZV_PCH_QT} ${ARGN})
+  endif()
+endfunction()
+
 # zv_library(<target> [DEPS targets...])
 # Sources: every .cpp/.h/.qrc in the calling folder (not recursive).
 function(zv_library target)
@@ -27,6 +45,12 @@ function(zv_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ZV_DEPS} ${ZV_QT_LIBS})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Platform stand-ins come before the foundation: Qt only for them.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/src/platform/")
+    zv_pch(${target})
+  else()
+    zv_pch(${target} ${ZV_PCH_FUNDACAO})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZV_ALL_LIBS ${target})
 endfunction()
 
@@ -39,6 +63,7 @@ function(zv_test target)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ZV_LIBS} zv_testsupport GTest::gtest)
   target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter)
+  zv_pch(${target} <gtest/gtest.h> ${ZV_PCH_FUNDACAO})
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -9,14 +9,16 @@ ZV_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libquazip1-qt6-dev
+  libpq-dev libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libquazip1-qt6-dev
   postgresql-15 postgresql-contrib postgresql-15-orafce
   xvfb poppler-utils libxlsxwriter-dev
   adwaita-icon-theme
 )
 
-# ccache shares objects between checkouts in different folders.
+# ccache shares objects between checkouts in different folders, and keeps objects built
+# with the precompiled headers.
 export CCACHE_BASEDIR="$ZV_ROOT"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 zv_log() { echo "[tarvix] $*" >&2; }
 
@@ -36,10 +38,13 @@ zv_install_packages() {
   fi
 }
 
+# zv_build [targets...]: configures (once) and builds the given targets, or everything.
+# ZV_BUILD_DIR picks the folder, ZV_CMAKE_ARGS adds configuration options (a new folder only).
 zv_build() {
   local dir="${ZV_BUILD_DIR:-$ZV_ROOT/build}"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ZV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # shellcheck disable=SC2086
+    cmake -S "$ZV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZV_CMAKE_ARGS:-} >/dev/null
   fi
   # A header added since the last build (a pull, a rebase) is not always seen by AUTOMOC's
   # incremental run: make it scan again when the set of headers changed.
@@ -49,7 +54,9 @@ zv_build() {
     find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     echo "$headers" > "$dir/.zv_headers"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  local alvos=()
+  for t in "$@"; do alvos+=(--target "$t"); done
+  cmake --build "$dir" -j "$(nproc)" "${alvos[@]}"
 }
 
 # PostgreSQL refuses to run as root: as root its tools run as the postgres user.
@@ -123,8 +130,10 @@ SQL
   fi
   for f in "${files[@]}"; do
     # Files run as the schema owner unless they begin with RESET ROLE (extensions, roles).
+    # They reach psql on its standard input: psql runs as the postgres user, which may not
+    # be able to enter the folder of the clone (root's home, any 0700 folder).
     if ! zv_psql "$dir" "$port" "$db" -c "SET search_path = $ZV_OWNER, oracle, pg_catalog, public" \
-         -c "SET ROLE $ZV_OWNER" -f "$f" >/dev/null 2>"$dir/../load-error.txt"; then
+         -c "SET ROLE $ZV_OWNER" -f - <"$f" >/dev/null 2>"$dir/../load-error.txt"; then
       cat "$dir/../load-error.txt" >&2
       zv_log "failed loading $f"
       return 1

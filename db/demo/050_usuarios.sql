@@ -1,7 +1,8 @@
 -- Demo users. Every one has the password Tarvix25 and is also a database login of the same
 -- name, member of the group tarvix_usuarios, which may read and write the schema's tables.
 --   GERENTE   every permission                     (external code 0000000001)
---   CAIXA     a few permissions, most through the role "Caixas" (external code 0000000042)
+--   CAIXA     a few permissions (40 and 241, the access to this program), the rest through the
+--             role "Caixas" (external code 0000000042)
 --   INATIVO   deactivated (negative SIGNAT): refused
 --   EXPIRADO  password expired: must change it at login
 --   LEGADO    password kept only in the older digest pair (SENHA1/SENHA2)
@@ -36,7 +37,7 @@ VALUES
   ('001', '     1', 'GERENTE',  'Gerente da Loja',       '0000000001', repeat('S', 1000), 0,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),
   ('001', '     2', 'CAIXA',    'Operador de Caixa',     '0000000042',
-   overlay(repeat('N', 1000) PLACING 'S' FROM 40 FOR 1), 0,
+   overlay(overlay(repeat('N', 1000) PLACING 'S' FROM 40 FOR 1) PLACING 'S' FROM 241 FOR 1), 0,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),
   ('001', '     3', 'INATIVO',  'Usuário Desativado',    '0000000003', repeat('S', 1000), -1,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),

@@ -35,7 +35,7 @@ BEGIN
     RETURNING ULTCOD INTO vCodigo;
     RETURN vCodigo;
 END
-$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER;
+$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, pg_temp;
 
 CREATE OR REPLACE FUNCTION PROXIMOCODIGO(pTabela VARCHAR, pChave VARCHAR) RETURNS NUMERIC AS $$
     SELECT PROXIMOCODIGO(pTabela, pChave, ' ')
@@ -67,7 +67,7 @@ BEGIN
     END LOOP;
     RETURN array_to_string(vResultado, '');
 END
-$$ LANGUAGE plpgsql STABLE SECURITY DEFINER;
+$$ LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, pg_temp;
 
 CREATE OR REPLACE FUNCTION PERMISSOESUSUARIO(pFilUsu VARCHAR, pCodUsu VARCHAR) RETURNS VARCHAR AS $$
     SELECT PERMISSOESUSUARIO(pFilUsu, pCodUsu, ' ')
@@ -105,13 +105,13 @@ CREATE OR REPLACE FUNCTION ENABLETRIGGERS(pTabela VARCHAR) RETURNS VOID AS $$
 BEGIN
     EXECUTE format('ALTER TABLE %I ENABLE TRIGGER USER', lower(pTabela));
 END
-$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, public;
+$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, pg_temp;
 
 CREATE OR REPLACE FUNCTION DISABLETRIGGERS(pTabela VARCHAR) RETURNS VOID AS $$
 BEGIN
     EXECUTE format('ALTER TABLE %I DISABLE TRIGGER USER', lower(pTabela));
 END
-$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, public;
+$$ LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = zelvar, oracle, pg_catalog, pg_temp;
 
 -- Business routines whose bodies come with the tables they read (stock, costs, titles).
 -- Until then they answer zero / do nothing, with the signatures the callers use.

@@ -1,4 +1,6 @@
 #include "ZVUCodigos.h"
+#include "ZVUTransacao.h"
+#include <optional>
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -178,8 +180,9 @@ double ProximoCodigo(const Pedido& p)
             bool gravar = false;
             double antigo = 0;
             bool inserir = false;
+            std::optional<TTransacaoEscopo> transacao;
             if (p.transacaoPropria)
-                conDs->StartTransaction();
+                transacao.emplace(conDs);
             try {
                 contador->Close();
                 contador->ParamByName(QStringLiteral("FIL")).SetValue(p.filial);
@@ -219,8 +222,8 @@ double ProximoCodigo(const Pedido& p)
                     }
                 }
             } catch (...) {
-                if (p.transacaoPropria)
-                    conDs->Rollback();
+                if (transacao)
+                    transacao->Rollback();
                 throw;
             }
             try {
@@ -228,13 +231,13 @@ double ProximoCodigo(const Pedido& p)
                     InsereContador(con, p, comSerie, valor);
                 else if (gravar)
                     GravaContador(con, p, comSerie, antigo, valor);
-                if (p.transacaoPropria)
-                    conDs->Commit();
+                if (transacao)
+                    transacao->Commit();
                 if (!repetir)
                     sucesso = true;
             } catch (const Exception&) {
-                if (p.transacaoPropria)
-                    conDs->Rollback();
+                if (transacao)
+                    transacao->Rollback();
                 seguirContador = true;
                 repetir = true;
             }

@@ -71,11 +71,16 @@ void TZStrings::Assign(const QStringList& linhas)
 
 // ---------------------------------------------------------------- literals
 
-QString QuotedStr(const QString& texto)
+QString TextoEntreAspas(const QString& texto)
 {
     QString t = texto;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
+    return t;
+}
+
+QString QuotedStr(const QString& texto)
+{
+    return QLatin1Char('\'') + TextoEntreAspas(texto) + QLatin1Char('\'');
 }
 
 static QString NumeroSql(const QString& n)
@@ -103,10 +108,16 @@ QString SqlLiteral(const QVariant& valor, TZProvider provider)
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        return NumeroSql(valor.toString());
+        return NumeroSql(QString::number(valor.toLongLong()));
+    case QMetaType::Char: {
+        // A character, not a number: written as a one-character text.
+        const char c = valor.value<char>();
+        if (c == 0)
+            throw EDatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
+        return QuotedStr(QString(QLatin1Char(c)));
+    }
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = valor.toDouble();
@@ -372,6 +383,25 @@ void TZConnection::Connect()
         throw EDatabaseError(erro);
     }
     m_emTransacao = false;
+    if (driver == QLatin1String("QPSQL"))
+        ExigeAspasPadrao(db);
+}
+
+// Values reach PostgreSQL as literals whose only escape is a doubled quote: a backslash
+// must be read as itself, on every connection, whatever the server's or the role's setting.
+void TZConnection::ExigeAspasPadrao(QSqlDatabase& db)
+{
+    QString valor;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SET standard_conforming_strings = on")) && q.exec(QStringLiteral("SHOW standard_conforming_strings"))
+            && q.next())
+            valor = q.value(0).toString();
+    }
+    if (valor.compare(QLatin1String("on"), Qt::CaseInsensitive) != 0) {
+        db.close();
+        throw EDatabaseError(QStringLiteral("O servidor não aceitou standard_conforming_strings = on; a conexão foi recusada."));
+    }
 }
 
 void TZConnection::Disconnect()
@@ -470,6 +500,27 @@ QVariant TZConnection::ExecSQLScalar(const QString& sql)
 
 // ---------------------------------------------------------------- TZParam / TZField
 
+// A NUMERIC read as text without the zeros its scale adds ("12.50" is "12.5", "3.0000"
+// is "3"), so that it reads as the number did.
+static QString TextoDecimalNormalizado(QString t)
+{
+    if (t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        if (t == QLatin1String("-0"))
+            t = QStringLiteral("0");
+    }
+    return t;
+}
+
+// True when the value is a NUMERIC read as text (see TZQuery::Open).
+static bool TextoDeNumero(const QVariant& v, int tipoCampo)
+{
+    return tipoCampo == QMetaType::Double && v.typeId() == QMetaType::QString;
+}
+
 bool TZParam::IsNull() const
 {
     if (!m_valor.isValid() || m_valor.isNull())
@@ -510,7 +561,8 @@ QString TZField::AsString() const
         return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        // Fixed notation, never "1e-05": the text is read back as a number or an amount.
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     default:
         return v.toString();
     }
@@ -570,6 +622,8 @@ Currency TZField::AsCurrency() const
 bool TZField::AsBoolean() const
 {
     const QVariant v = Value();
+    if (TextoDeNumero(v, m_tipo))
+        return v.toString().toDouble() != 0;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
         return s == QLatin1String("S") || s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("1");
@@ -977,11 +1031,18 @@ QVector<TZQuery::Linha> TZQuery::LeLinhas(QSqlQuery& q, int n)
         extras[i - n] = f.DefaultValue.isValid() ? f.DefaultValue : QVariant(QMetaType(f.DataType()));
         calcula = calcula || f.FieldKind != TZFieldKind::fkMemoria;
     }
+    // NUMERIC columns arrive as their exact decimal text (the queries open with high precision).
+    QVector<bool> decimal(n, false);
+    for (int i = 0; i < n; ++i)
+        decimal[i] = m_campos[i]->DataType() == QMetaType::Double;
     while (q.next()) {
         Linha l;
         l.atual.resize(total);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             l.atual[i] = q.value(i);
+            if (decimal[i] && l.atual[i].typeId() == QMetaType::QString)
+                l.atual[i] = TextoDecimalNormalizado(l.atual[i].toString());
+        }
         for (int i = n; i < total; ++i)
             l.atual[i] = extras[i - n];
         l.id = m_proximoId++;
@@ -1111,6 +1172,8 @@ void TZQuery::Open()
         }
     QSqlQuery q(BancoQt(m_conexao));
     q.setForwardOnly(true);
+    // NUMERIC values arrive as their exact decimal text, never through a double.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ExecutaInterno(q);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -1223,6 +1286,7 @@ void TZQuery::Refresh()
     const qint64 atual = m_linha >= 0 ? m_linhas[m_linha].id : 0;
     QSqlQuery q(BancoQt(m_conexao));
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ExecutaInterno(q);
     if (q.record().count() != m_nDados) {
         Close();
@@ -2197,7 +2261,10 @@ void TZQuery::ApplyUpdates()
         ErroAtualizacao(e);
         throw;
     }
-    CommitUpdates();
+    // Inside a caller's transaction the changes stay pending until the caller has committed
+    // and calls CommitUpdates: a commit that fails must not lose them.
+    if (propria)
+        CommitUpdates();
 }
 
 void TZQuery::CommitUpdates()

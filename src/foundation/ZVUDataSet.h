@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlDatabase;
 class QSqlQuery;
 class TZELVARUpdateSQL;
 class TZQuery;
@@ -95,6 +96,7 @@ public:
     QString NomeConexaoQt() const { return m_nomeQt; }
 
 private:
+    void ExigeAspasPadrao(QSqlDatabase& db);
     QString m_nomeQt;
     bool m_emTransacao = false;
 };
@@ -116,6 +118,11 @@ const TTratamentoErroAtualizacao& TratamentoErroAtualizacaoPadrao();
 QString SqlLiteral(const QVariant& valor, TZProvider provider = TZProvider::PostgreSQL);
 // Delphi's QuotedStr: the text between single quotes with inner quotes doubled.
 QString QuotedStr(const QString& texto);
+// What QuotedStr puts between the quotes (inner quotes doubled), for SQL texts whose
+// format already holds the quotes (" WHERE CODFIL = '%s'"). Both are safe only while the
+// server reads backslashes literally: TZConnection sets standard_conforming_strings on
+// every PostgreSQL connection it opens.
+QString TextoEntreAspas(const QString& texto);
 
 class TZParam {
 public:
@@ -433,7 +440,9 @@ public:
     bool Modified() const;
     // Writes every pending change through the update object in one transaction (its own
     // unless the connection is already in one). On failure the transaction is rolled
-    // back and the changes stay pending.
+    // back and the changes stay pending. In its own transaction the changes are marked as
+    // applied after the commit; inside a caller's transaction they stay pending until the
+    // caller, after its commit, calls CommitUpdates.
     void ApplyUpdates();
     // Forgets the pending changes as applied.
     void CommitUpdates();

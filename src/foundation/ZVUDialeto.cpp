@@ -263,8 +263,7 @@ QString MontaSqlArvore(const QString& colunas, const QString& origem, const QStr
         cols = QStringLiteral(" t.") + cols;
     }
     const QString inicio = valorInicial.isEmpty() ? QStringLiteral("NULL") : valorInicial;
-    QString origemDupla = origem;
-    origemDupla.replace(QStringLiteral("'"), QStringLiteral("''"));
+    const QString origemDupla = TextoEntreAspas(origem);
     QString r = QStringLiteral("SELECT ");
     if (comNivel)
         r += QStringLiteral("  c.conn_codigo as codigo, case c.conn_codpai when 'NULL' then null ") + CRLF

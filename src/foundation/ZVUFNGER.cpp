@@ -17,6 +17,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <vector>
 
@@ -597,10 +600,40 @@ void GravaLogDiario(const QString& texto, bool grava)
     }
 }
 
+// True when `pasta` is a real folder (not a link) of this OS user that nobody else may enter.
+static bool PastaPrivadaDoUsuario(const QByteArray& pasta)
+{
+    struct stat st;
+    if (lstat(pasta.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && chmod(pasta.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
 QString ObtemPastaTemporaria()
 {
+    // The system's temporary folder is shared by every OS user: whoever creates a file there
+    // first owns it. What the program keeps there (local INI, error log, work files) goes to
+    // a folder of this OS user inside it, made 0700 and checked before every use.
     const QString t = QDir::tempPath();
-    return t.isEmpty() ? QString() : IncluiBarraFinal(t);
+    if (t.isEmpty())
+        return QString();
+    const QString pasta = IncluiBarraFinal(t) + QStringLiteral("tarvix-%1").arg(geteuid());
+    const QByteArray nativo = QFile::encodeName(pasta);
+    if (mkdir(nativo.constData(), 0700) != 0 && errno != EEXIST)
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária %1.").arg(pasta));
+    if (PastaPrivadaDoUsuario(nativo))
+        return IncluiBarraFinal(pasta);
+    // Taken by another user (or a link): a private folder of this run, never the shared one.
+    static QString reserva;
+    if (reserva.isEmpty() || !reserva.startsWith(IncluiBarraFinal(t)) || !PastaPrivadaDoUsuario(QFile::encodeName(reserva))) {
+        QByteArray modelo = QFile::encodeName(IncluiBarraFinal(t) + QStringLiteral("tarvix-%1-XXXXXX").arg(geteuid()));
+        if (!mkdtemp(modelo.data()))
+            throw EInOutError(QStringLiteral("A pasta temporária %1 pertence a outro usuário.").arg(pasta));
+        reserva = QFile::decodeName(modelo);
+    }
+    return IncluiBarraFinal(reserva);
 }
 
 QString ObtemArquivoIni()

@@ -94,6 +94,8 @@ void GravaLogDiario(const QString& texto, bool grava = true);
 // Appends the text to the file (created when missing) as single-byte text with CR LF line
 // ends; false with the reason in `erro` when the file cannot be opened or written.
 bool AnexaArquivoTexto(const QString& arquivo, const QString& texto, QString* erro);
+// This OS user's own folder inside the system's temporary folder ("tarvix-<uid>/", made
+// 0700), with a final slash: the local INI, the error log and the work files live there.
 QString ObtemPastaTemporaria();
 QString ObtemArquivoIni();
 bool ValidaNomeArquivo(const QString& caminho, bool mostraErro);

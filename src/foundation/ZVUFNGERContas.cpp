@@ -24,9 +24,7 @@ QString Data(const QDate& d, const QString& hora = QString())
 // The key of the tree's root inside the quoted text that connectby receives.
 QString RaizArvore(const QString& chave)
 {
-    QString c = chave;
-    c.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return c;
+    return TextoEntreAspas(chave);
 }
 
 } // namespace

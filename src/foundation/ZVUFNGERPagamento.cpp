@@ -1,4 +1,5 @@
 #include "ZVUFNGERPagamento.h"
+#include "ZVUTransacao.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
@@ -143,15 +144,14 @@ bool VerificaDigitacaoAtacado(const QString& filial)
 void ProcessaTitulos()
 {
     TZConnection* db = ConexaoPadrao();
-    db->StartTransaction();
+    TTransacaoEscopo transacao(db);
     try {
         db->ExecSQL(MontaExecucaoFuncao(QStringLiteral("PROCESSATITULOS()")));
-        db->Commit();
+        transacao.Commit();
     } catch (const Exception& e) {
         const QString texto = QStringLiteral("Erro ao processar títulos!\r\n") + e.Message();
         GravaLogErro(texto, QStringLiteral("ProcessaTitulos:"), QString());
-        if (db->InTransaction())
-            db->Rollback();
+        transacao.Rollback();
         MostraMensagem(texto, QStringLiteral("Erro"), 0);
         throw;
     }

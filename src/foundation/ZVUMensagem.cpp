@@ -32,9 +32,17 @@ void GravaLogErro(const QString& mensagem, const QString& titulo, const QString&
     const QString bloco = QStringLiteral("\r\n") + quando + QStringLiteral(" - ") + titulo + QStringLiteral(" - ") + origem
         + QStringLiteral("\r\n") + QString(mensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'))
         + QStringLiteral("\r\n");
-    QString erro;
-    if (!AnexaArquivoTexto(ArquivoLogErro(), bloco, &erro))
-        throw EInOutError(QStringLiteral("Falha ao gravar o registro de erros %1: %2").arg(ArquivoLogErro(), erro));
+    // A log that cannot be written (a full disk, a file of another user) is reported on the
+    // standard error output; it never ends the program nor the work that was logging.
+    QString erro, arquivo;
+    try {
+        arquivo = ArquivoLogErro();
+        if (AnexaArquivoTexto(arquivo, bloco, &erro))
+            return;
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    qWarning("%s", qPrintable(QStringLiteral("Falha ao gravar o registro de erros %1: %2\n%3").arg(arquivo, erro, bloco)));
 }
 
 int MostraMensagem(const QString& mensagem, const QString& tituloInformado, int tipo, const QString& origem)

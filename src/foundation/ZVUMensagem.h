@@ -12,8 +12,8 @@ void GravaLogErro(const QString& mensagem, const QString& titulo, const QString&
 void MostraErroOriginal(const QString& texto, const QString& mensagemTecnica);
 int PerguntaComBotoes(const QString& mensagem, const QString& titulo, const QString& textoSim, const QString& textoNao);
 QString TextoErroArquivo(int codigo);
-// The error log: <temporary folder>/<program name>.LOG. GravaLogErro raises EInOutError
-// when it cannot be written.
+// The error log: <this user's temporary folder>/<program name>.LOG. A log that cannot be
+// written is reported on the standard error output; GravaLogErro never raises.
 QString ArquivoLogErro();
 
 // Seam for tests and for runs without a person: when set, every box is answered by this

@@ -1,4 +1,5 @@
 #include "ZVUParametrosConexao.h"
+#include "ZVUTransacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUServicosLogin.h"
@@ -81,12 +82,10 @@ void ConfiguraBancoSQLDirect(TZConnection* database, const QString& remoteDataba
     database->Password = geral->Password;
     database->SpecificOptions = geral->SpecificOptions;
     database->Connect();
-    if (!database->InTransaction())
-        database->StartTransaction();
+    TTransacaoEscopo transacao(database);
     if (registerAccess && ServicosLogin().RegistraAcesso)
         ServicosLogin().RegistraAcesso(database);
-    if (database->InTransaction())
-        database->Commit();
+    transacao.Commit();
 }
 
 void ConectaBancoSQLDirect(TZConnection* database, const QString& remoteDatabase, bool registerAccess)

@@ -18,7 +18,12 @@ QVariant TZQueryPipeline::Valor(const QString& campo) const
 {
     if (Eof()) return {};
     TZField* f = m_query->FindField(campo);
-    return f ? f->Value() : QVariant();
+    if (!f)
+        return QVariant();
+    // A NUMERIC read as exact text is a number for the report (totals, number formats).
+    if (f->DataType() == QMetaType::Double && !f->IsNull())
+        return f->AsFloat();
+    return f->Value();
 }
 
 QStringList TZQueryPipeline::Campos() const { return m_query ? m_query->FieldNames() : QStringList(); }

@@ -41,9 +41,7 @@ void TSqlAdd::AdicionaFormatoSql(const QString& formato, bool condicao, const QV
     QVariantList seguros;
     for (const QVariant& a : argumentos) {
         if (a.typeId() == QMetaType::QString) {
-            QString s = a.toString();
-            s.replace(QLatin1Char('\''), QStringLiteral("''"));
-            seguros << s;
+            seguros << TextoEntreAspas(a.toString());
         } else {
             seguros << a;
         }

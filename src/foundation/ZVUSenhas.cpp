@@ -1,6 +1,8 @@
 #include "ZVUSenhas.h"
+#include "ZVUTransacao.h"
 
 #include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
 #include "ZVUUsuarios.h"
 #include "ZVUUsuariosBanco.h"
@@ -127,8 +129,12 @@ QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha)
 {
     TZConnection* db = ConexaoPadrao();
     const QString digesto = DigestoSenha(novaSenha);
+    // Alone, the system password is committed before the database password is changed. Inside
+    // a caller's transaction (the users register on PostgreSQL) both belong to the caller,
+    // who keeps both or neither.
+    TTransacaoEscopo transacao(db);
+    const bool propria = transacao.Abriu();
     try {
-        db->StartTransaction();
         TZQuery cfg(db);
         cfg.SQL().Add(QStringLiteral("SELECT TO_CHAR(ADD_DAY(AGORA(), COALESCE(EXPIRAR_SENHA,0)),'DD/MM/YYYY') AS NOVADATA,"));
         cfg.SQL().Add(QStringLiteral("       EXPIRAR_SENHA"));
@@ -163,22 +169,20 @@ QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha)
         upd.ParamByName(QStringLiteral("CSENHA")).SetAsString(digesto);
         upd.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
         upd.ExecSQL();
-        db->Commit();
+        transacao.Commit();
     } catch (const std::exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        transacao.Rollback();
         return QStringLiteral("Não foi possível alterar a senha do sistema!") + CRLF + MensagemExcecao(e);
     }
 
     try {
-        if (ExisteUsuarioBanco(apelido)) {
-            db->StartTransaction();
+        TTransacaoEscopo banco(db);
+        if (ExisteUsuarioBanco(apelido))
             db->ExecSQL(MontaAlteraSenha(apelido, novaSenha));
-            db->Commit();
-        }
+        banco.Commit();
     } catch (const std::exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        if (!propria)
+            return QStringLiteral("Não foi possível alterar a senha no banco!") + CRLF + CRLF + MensagemExcecao(e);
         return QStringLiteral("A senha no sistema foi alterada. ") + CRLF
                + QStringLiteral("Mas não foi possível alterar a senha no banco!") + CRLF + CRLF + MensagemExcecao(e);
     }

@@ -1,4 +1,5 @@
 #include "ZVUServicosLogin.h"
+#include "ZVUTransacao.h"
 #include "ZVUFNGER.h"
 #include "ZVURegistroAcesso.h"
 #include "ZVUSenhas.h"
@@ -38,15 +39,8 @@ TServicosLogin& ServicosLogin()
 
 void RegistraAcessoEmTransacao(TZConnection* conexao)
 {
-    try {
-        if (!conexao->InTransaction())
-            conexao->StartTransaction();
-        if (ServicosLogin().RegistraAcesso)
-            ServicosLogin().RegistraAcesso(conexao);
-        conexao->Commit();
-    } catch (...) {
-        if (conexao->InTransaction())
-            conexao->Rollback();
-        throw;
-    }
+    TTransacaoEscopo transacao(conexao);
+    if (ServicosLogin().RegistraAcesso)
+        ServicosLogin().RegistraAcesso(conexao);
+    transacao.Commit();
 }

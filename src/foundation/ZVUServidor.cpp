@@ -130,11 +130,9 @@ bool VerificaSessaoBde()
 
 void ReservaArquivoTemporario(QString& nomeArquivo)
 {
-    QString pasta = QDir::tempPath();
+    QString pasta = ObtemPastaTemporaria();
     if (pasta.size() > 128)
         pasta.clear();
-    else if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
     for (int tentativa = 0; tentativa < 501; ++tentativa) {
         const QString nome = pasta + QLatin1Char('$')
                              + QString::number(QRandomGenerator::global()->bounded(9999999)) + QStringLiteral(".DB");

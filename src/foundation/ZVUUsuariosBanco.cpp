@@ -6,7 +6,12 @@
 #include "ZVUFormat.h"
 #include "ZVUSQLAD.h"
 
+#include "ZVUTransacao.h"
+
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 
 const QString UsuarioAcessoWeb = QStringLiteral("ZELVARWEB");
 
@@ -22,9 +27,30 @@ bool TemControle(const QString& s)
     return false;
 }
 
-// A password as a literal of the session's kind: PostgreSQL through the one quoting
-// routine; Oracle between double quotes, which cannot hold one.
-QString LiteralSenha(const QString& senha)
+// The SCRAM-SHA-256 verifier of a password, computed here by libpq on the connection's own
+// handle: the server (and any statement log it keeps) never sees the clear password.
+QString VerificadorScram(const QString& usuario, const QString& senha)
+{
+    TZConnection* c = ConexaoPadrao();
+    if (!c || !c->Connected())
+        throw EDatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
+    const QVariant h = QSqlDatabase::database(c->NomeConexaoQt(), false).driver()->handle();
+    // The driver's handle is the libpq connection ("PGconn*", named "pg_conn*" by some builds).
+    const QByteArray tipo = h.isValid() ? QByteArray(h.typeName()) : QByteArray();
+    PGconn* pg = tipo.contains("PGconn") || tipo.contains("pg_conn") ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    if (!pg)
+        throw EDatabaseError(QStringLiteral("A conexão não permite calcular a senha cifrada (%1).").arg(QString::fromLatin1(h.typeName())));
+    char* v = PQencryptPasswordConn(pg, senha.toUtf8().constData(), usuario.toUtf8().constData(), "scram-sha-256");
+    if (!v)
+        throw EDatabaseError(QStringLiteral("Não foi possível cifrar a senha: ") + QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+    const QString r = QString::fromUtf8(v);
+    PQfreemem(v);
+    return r;
+}
+
+// A password as a literal of the session's kind: on PostgreSQL its SCRAM verifier through
+// the one quoting routine; on Oracle between double quotes, which cannot hold one.
+QString LiteralSenha(const QString& usuario, const QString& senha)
 {
     if (TemControle(senha))
         throw EDatabaseError(QStringLiteral("Senha inválida para o banco de dados."));
@@ -33,7 +59,7 @@ QString LiteralSenha(const QString& senha)
             throw EDatabaseError(QStringLiteral("Senha inválida para o banco de dados."));
         return QLatin1Char('"') + senha + QLatin1Char('"');
     }
-    return SqlLiteral(senha);
+    return SqlLiteral(VerificadorScram(usuario, senha));
 }
 
 } // namespace
@@ -60,9 +86,9 @@ QString MontaAlteraSenha(const QString& usuario, const QString& senha)
 {
     if (ObtemTipoBanco() == tbOracle)
         return QStringLiteral("ALTER USER ") + QuotaUsuarioBanco(usuario) + QStringLiteral(" IDENTIFIED BY ")
-               + LiteralSenha(senha);
+               + LiteralSenha(usuario, senha);
     return QStringLiteral("ALTER USER ") + QuotaUsuarioBanco(usuario) + QStringLiteral(" WITH PASSWORD ")
-           + LiteralSenha(senha);
+           + LiteralSenha(usuario, senha);
 }
 
 void AlteraSenhaUsuarioBanco(const QString& usuario, const QString& senha)
@@ -134,7 +160,7 @@ void CriaUsuarioBanco(const QString& usuario, QString& senha, const QString& adm
     if (senha.isEmpty())
         senha = ObtemSenhaPadraoBanco();
     const QString nome = QuotaUsuarioBanco(usuario);
-    const QString literal = LiteralSenha(senha);
+    const QString literal = LiteralSenha(usuario, senha);
     if (ObtemTipoBanco() == tbOracle) {
         TZQuery q(db);
         TSqlAdd sql(q);
@@ -249,8 +275,7 @@ void MontaScriptRemoveSinonimos(const QString& filialUsuario, const QString& cod
     }
     TZConnection* db = ConexaoPadrao();
     try {
-        if (!db->InTransaction())
-            db->StartTransaction();
+        TTransacaoEscopo transacao(db);
         const bool umUsuario = !filialUsuario.trimmed().isEmpty() && !codigoUsuario.trimmed().isEmpty();
         TZQuery q(db);
         TSqlAdd sql(q);
@@ -273,11 +298,10 @@ void MontaScriptRemoveSinonimos(const QString& filialUsuario, const QString& cod
         QString r;
         for (q.First(); !q.Eof(); q.Next())
             r += q.FieldByName(QStringLiteral("COMANDO")).AsString() + QLatin1Char('\n');
-        db->Commit();
+        transacao.Commit();
         script = r;
     } catch (const std::exception&) {
-        if (db->InTransaction())
-            db->Rollback();
+        // Not reported: the script stays as it was.
     }
 }
 
@@ -290,8 +314,7 @@ void MontaScriptSinonimos(const QString& filialUsuario, const QString& codigoUsu
     }
     TZConnection* db = ConexaoPadrao();
     try {
-        if (!db->InTransaction())
-            db->StartTransaction();
+        TTransacaoEscopo transacao(db);
         db->ExecSQL(QStringLiteral("delete from tw_objects"));
         db->ExecSQL(QStringLiteral("insert into tw_objects (OBJECT_NAME,OWNER)") + CRLF
                     + QStringLiteral("select object_name, owner from all_objects") + CRLF
@@ -300,11 +323,8 @@ void MontaScriptSinonimos(const QString& filialUsuario, const QString& codigoUsu
                     + QStringLiteral("   and object_name <> 'PLAN_TABLE'") + CRLF
                     + QStringLiteral("   and object_name not like 'SM%' and object_name not like 'EVT%'"));
         QString remocao;
-        if (removeObsoletos) {
+        if (removeObsoletos)
             MontaScriptRemoveSinonimos(filialUsuario, codigoUsuario, remocao);
-            if (!db->InTransaction())
-                db->StartTransaction();
-        }
         const bool umUsuario = !filialUsuario.trimmed().isEmpty();
         TZQuery q(db);
         TSqlAdd sql(q);
@@ -334,11 +354,9 @@ void MontaScriptSinonimos(const QString& filialUsuario, const QString& codigoUsu
             r = remocao;
         for (q.First(); !q.Eof(); q.Next())
             r += q.FieldByName(QStringLiteral("COMANDO")).AsString();
-        if (db->InTransaction())
-            db->Commit();
+        transacao.Commit();
         script = r;
     } catch (const std::exception&) {
-        if (db->InTransaction())
-            db->Rollback();
+        // Not reported: the script stays as it was.
     }
 }

@@ -1,4 +1,5 @@
 #include "ZVUVerificaBanco.h"
+#include "ZVUTransacao.h"
 
 #include "ZVUConfigSeguranca.h"
 #include "ZVUDataSet.h"
@@ -262,17 +263,13 @@ void IniciaTabelaSomatorio()
     if (ObtemTipoBanco() != tbPostgreSQL)
         return;
     TZConnection* db = ConexaoPadrao();
-    const bool propria = !db->InTransaction();
     try {
-        if (propria)
-            db->StartTransaction();
+        TTransacaoEscopo transacao(db);
         db->ExecSQL(QStringLiteral("DELETE FROM TW_SUM WHERE USERID NOT IN (SELECT PROCPID FROM TV_PG_STAT_ACTIVITY)"));
         db->ExecSQL(QStringLiteral("DELETE FROM TW_SUM WHERE USERID = USERENV('SESSIONID')  "));
         db->ExecSQL(QStringLiteral("INSERT INTO TW_SUM (USERID,VLRSUM) (SELECT USERENV('SESSIONID'),0 )"));
-        db->Commit();
+        transacao.Commit();
     } catch (const std::exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
         MostraMensagem(QStringLiteral("Erro gerando tabela temporária para somatório. Erro: ") + MensagemExcecao(e),
                        QStringLiteral("Erro"), 0);
     }

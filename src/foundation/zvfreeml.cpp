@@ -1,4 +1,5 @@
 #include "zvfreeml.h"
+#include "ZVUTransacao.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -300,15 +301,13 @@ void TfrmRelacaoEmails::GravaEmail()
                 MostraMensagem(QStringLiteral("Arquivo em anexo não existe."), QStringLiteral("ERRO"), 0);
             anexos->Post();
         }
-        const bool propria = !c->InTransaction();
-        if (propria) c->StartTransaction();
+        TTransacaoEscopo transacao(c);
         anexos->ApplyUpdates();
-        if (c->InTransaction()) c->Commit();
+        transacao.Commit();
         anexos->CommitUpdates();
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MostraMensagem(ex ? ex->Message() : QString::fromUtf8(e.what()), QStringLiteral("Erro"), 0);
-        if (c->InTransaction()) c->Rollback();
         if (dm->qrAnexos->Active()) dm->qrAnexos->CancelUpdates();
     }
     if (!arquivo.CopiaTemporaria().isEmpty()) m_arquivosCriados << arquivo.CopiaTemporaria();

@@ -1,4 +1,5 @@
 #include "ZVFCDPAP.h"
+#include "ZVUTransacao.h"
 
 #include "ZVFCOPUSU.h"
 #include "ZVFLocalizaTreeView.h"
@@ -287,27 +288,26 @@ void TfrmCadastraPapeis::btOKClick()
             qrPap->Edit();
         qrPap->FieldByName(QStringLiteral("DESPAP")).SetAsString(descricao);
         GravaPermissoes();
-        if (!db->InTransaction())
-            db->StartTransaction();
+        TTransacaoEscopo transacao(db);
         qrPap->FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
         if (qrPap->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed().isEmpty())
             qrPap->FieldByName(QStringLiteral("SEQUEN")).SetValue(db->ExecSQLScalar(MontaSqlSequencia(QStringLiteral("SQPAP"))));
         qrPap->Post();
         qrPap->ApplyUpdates();
-        qrPap->CommitUpdates();
         const QString sequencia = qrPap->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed();
         if (!sequencia.isEmpty())
             AtualizaPermissoesBI(qrPap->FieldByName(QStringLiteral("CODFIL")).AsString(), sequencia, QString(), QString());
-        m_filialAberta = qrPap->FieldByName(QStringLiteral("CODFIL")).Value();
-        m_sequenciaAberta = qrPap->FieldByName(QStringLiteral("SEQUEN")).Value();
-        qrPap->Close();
-        db->Commit();
+        // The database first; the dataset's changes are applied only once it has them.
+        transacao.Commit();
+        qrPap->CommitUpdates();
     } catch (const Exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        // The edits stay pending on screen, to be corrected and saved again.
         MostraMensagem(QStringLiteral("Problemas na Gravação do Papel!"), QStringLiteral("Atenção"), 0, e.Message());
         return;
     }
+    m_filialAberta = qrPap->FieldByName(QStringLiteral("CODFIL")).Value();
+    m_sequenciaAberta = qrPap->FieldByName(QStringLiteral("SEQUEN")).Value();
+    qrPap->Close();
     ReiniciaTela();
 }
 
@@ -358,19 +358,17 @@ void TfrmCadastraPapeis::btExcluirClick()
                        QStringLiteral("Atenção"), 0);
         return;
     }
-    TZConnection* db = ConexaoPadrao();
     try {
         if (qrPap->State() != TZDataSetState::dsBrowse)
             qrPap->Cancel();
-        if (!db->InTransaction())
-            db->StartTransaction();
+        TTransacaoEscopo transacao(ConexaoPadrao());
         qrPap->Delete();
         qrPap->ApplyUpdates();
+        transacao.Commit();
         qrPap->CommitUpdates();
-        db->Commit();
     } catch (const Exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        // The row comes back on screen: nothing was deleted.
+        qrPap->CancelUpdates();
         MostraMensagem(QStringLiteral("Problemas ao excluir papel!"), QStringLiteral("Atenção"), 0, e.Message());
         return;
     }
@@ -398,8 +396,6 @@ void TfrmCadastraPapeis::btDesfazClick()
     qrPap->Close();
     btExcluir->setEnabled(false);
     DBDESPAP->clear();
-    if (ConexaoPadrao()->InTransaction())
-        ConexaoPadrao()->Rollback();
     CorArvores(false);
     FormShow();
     luPapeis->setFocus();

@@ -1,4 +1,5 @@
 #include "ZVFGRPAP.h"
+#include "ZVUTransacao.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -234,10 +235,8 @@ bool TfrmPapeis::btOKClick()
 {
     if (!qrPapUsu->Active())
         return true;
-    TZConnection* db = ConexaoPadrao();
     try {
-        if (!db->InTransaction())
-            db->StartTransaction();
+        TTransacaoEscopo transacao(ConexaoPadrao());
         // Rows left without a user are dropped without a message.
         for (int i = qrPapUsu->RecordCount(); i >= 1; --i) {
             qrPapUsu->SetRecNo(i);
@@ -258,12 +257,9 @@ bool TfrmPapeis::btOKClick()
         if (incluidos)
             AtualizaPermissoesBI(qrPap->FieldByName(QStringLiteral("CODFIL")).AsString(),
                                  qrPap->FieldByName(QStringLiteral("SEQUEN")).AsString(), QString(), QString());
-        if (db->InTransaction())
-            db->Commit();
+        transacao.Commit();
         qrPapUsu->CommitUpdates();
     } catch (const Exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
         // The cached changes stay, so the user can correct them and save again.
         MostraMensagem(QStringLiteral("Gravação falhou\r\n") + e.Message(), windowTitle(), 2);
         return false;

@@ -200,6 +200,11 @@ TfrmMenu::~TfrmMenu()
     for (const QPointer<QWidget>& w : std::as_const(m_itens->ligados))
         if (w)
             disconnect(w, nullptr, this, nullptr);
+    // The work area and the other children are destroyed after this body (by the base
+    // class): their signals (a child window closing activates the next one) must no longer
+    // reach this object, whose items are freed below.
+    for (QObject* filho : findChildren<QObject*>())
+        filho->disconnect(this);
     if (frmMenu == this)
         frmMenu = nullptr;
     delete m_itens;

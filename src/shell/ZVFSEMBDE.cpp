@@ -1,4 +1,5 @@
 #include "ZVFSEMBDE.h"
+#include "ZVUTransacao.h"
 #include "ZVDDB.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -195,19 +196,16 @@ bool TfrmConexaoSemBde::ConectaSemBDE(QString& Servidor, QString& Base, uint8_t 
 
     if (gravar) {
         try {
-            if (!DBGeral->InTransaction())
-                DBGeral->StartTransaction();
+            TTransacaoEscopo transacao(DBGeral);
             TZQuery up(DBGeral);
             up.SQL().Add(QStringLiteral("UPDATE TD_FIL SET SERVID = :SERVID, DATBAS = :DATBAS WHERE CODFIL = :CODFIL"));
             up.ParamByName(QStringLiteral("SERVID")).SetAsString(Servidor);
             up.ParamByName(QStringLiteral("DATBAS")).SetAsString(Base);
             up.ParamByName(QStringLiteral("CODFIL")).SetAsString(CodFil);
             up.ExecSQL();
-            DBGeral->Commit();
+            transacao.Commit();
             resultado = true;
         } catch (const Exception& e) {
-            if (DBGeral->InTransaction())
-                DBGeral->Rollback();
             const QString msg = QStringLiteral("Erro ao gravar dados de conexão sem BDE na tabela de identificação do sistema [TD_FIL].\r\n")
                 + e.Message();
             GravaLogErro(msg, windowTitle(), QStringLiteral("ConectaSemBDE:"));

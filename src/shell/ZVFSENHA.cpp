@@ -793,7 +793,7 @@ void TfrmSenha::ExecutaOK()
     // Temporary files of this user left by earlier sessions.
     {
         const QString prefixo = QStringLiteral("$") + CodigoUsuario.trimmed().rightJustified(3, QLatin1Char('0'));
-        QDir temp = QDir::temp();
+        QDir temp(ObtemPastaTemporaria());
         QStringList lista = temp.entryList({prefixo + QStringLiteral("*")}, QDir::Files);
         for (int i = lista.size() - 1; i >= 0; --i)
             QFile::remove(temp.filePath(lista[i]));
@@ -802,9 +802,9 @@ void TfrmSenha::ExecutaOK()
     const QString tipoTexto = TipoBancoSessao == 0 ? QStringLiteral("ORA") : QStringLiteral("PGSQL");
     const QString verbas = DBGeral->ExecSQLScalar(QStringLiteral("SELECT VERBAS FROM ZV_IDF")).toString();
     QString nomEmp = DBGeral->ExecSQLScalar(QStringLiteral("SELECT NOMEMP FROM ZV_CFG")).toString();
-    SqlCabecalhoRelatorio = Format(QStringLiteral("SELECT '%s/%s-%s' AS VERSAO, '%s' AS VEREXE, '%s-%s' AS VERBAS, '%s' AS NOMEMP,'%s' AS APEUSU, '%s' AS CODFIL FROM DUAL"),
-                                   {CodigoVersao, tipoTexto, verbas, CodigoVersao, tipoTexto, verbas, nomEmp.replace(QLatin1Char('\''), QStringLiteral("''")),
-                                    QString(apelido).replace(QLatin1Char('\''), QStringLiteral("''")), FilialAtual});
+    SqlCabecalhoRelatorio = QStringLiteral("SELECT %1 AS VERSAO, %2 AS VEREXE, %3 AS VERBAS, %4 AS NOMEMP,%5 AS APEUSU, %6 AS CODFIL FROM DUAL")
+                                .arg(QuotedStr(CodigoVersao + QLatin1Char('/') + tipoTexto + QLatin1Char('-') + verbas), QuotedStr(CodigoVersao),
+                                     QuotedStr(tipoTexto + QLatin1Char('-') + verbas), QuotedStr(nomEmp), QuotedStr(apelido), QuotedStr(FilialAtual));
     // The header row of the session's reports.
     TZQuery* cabecalho = ObtemDummy()->IDFCFG;
     cabecalho->Close();

@@ -10,6 +10,7 @@
 #include "ZVUConfigSeguranca.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUFuncoesForm.h"
 #include "ZVUMensagem.h"
@@ -20,6 +21,7 @@
 #include "ZVUSenhas.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
 #include "ZVUUsuarios.h"
 #include "ZVUUsuariosBanco.h"
@@ -235,7 +237,7 @@ void TfrmUsuarios::MontaTela()
     edNOMUSU = linha(p1);
     edNOMUSU->setMaxLength(30);
     edAPEUSU = linha(p1);
-    edAPEUSU->setMaxLength(10);
+    edAPEUSU->setMaxLength(TamanhoApelidoUsuario);
     cbSuperior = new QComboBox(p1);
     cbNIVUSU = new QComboBox(p1);
     cbNIVUSU->addItem(QStringLiteral("Administrador"), QStringLiteral("0"));
@@ -923,9 +925,6 @@ void TfrmUsuarios::AjustaModoEdicao(bool edicao)
 
 void TfrmUsuarios::EditaUsuario(bool novo)
 {
-    TZConnection* db = ConexaoPadrao();
-    if (db->InTransaction())
-        db->Rollback();
     if (!Usuario->Active())
         return;
     if (novo) {
@@ -1190,8 +1189,12 @@ static bool PermissoesPapeisProvisorias(TZQuery* leitura, const QString& sql, co
                                         const QVariant& filusu, const QVariant& codusu, QString& permissoes)
 {
     TZConnection* db = ConexaoPadrao();
+    TTransacaoEscopo transacao(db);
+    // Inside a caller's transaction the trial is undone to a savepoint, never by ending it.
+    const bool ponto = !transacao.Abriu();
     try {
-        db->StartTransaction();
+        if (ponto)
+            db->ExecSQL(QStringLiteral("SAVEPOINT ZV_PROVA_PAPEIS"));
         TZQuery q(db);
         q.SQL().SetText(sql);
         for (auto i = valores.begin(); i != valores.end(); ++i)
@@ -1203,11 +1206,18 @@ static bool PermissoesPapeisProvisorias(TZQuery* leitura, const QString& sql, co
         leitura->Open();
         permissoes = leitura->FieldByName(QStringLiteral("PERMIS")).AsString();
         leitura->Close();
-        db->Rollback();
+        if (ponto)
+            db->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ZV_PROVA_PAPEIS"));
+        transacao.Rollback();
         return true;
     } catch (const Exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        if (ponto) {
+            try {
+                db->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ZV_PROVA_PAPEIS"));
+            } catch (const Exception&) {
+            }
+        }
+        transacao.Rollback();
         MostraErroOriginal(QStringLiteral("Falha na abertura da tabela."), e.Message());
         return false;
     }
@@ -1538,54 +1548,48 @@ bool TfrmUsuarios::OkBtnClick()
     const QString codusu = campo("CODUSU").AsString();
     const bool existente = !ModoInclusaoUsuario;
 
+    // The row, its roles and, on PostgreSQL (where role statements are transactional), the
+    // database login and the passwords: one transaction, so that all or none change. Oracle
+    // commits DDL at once: there the login follows the committed row, and a failure is said.
     TZConnection* db = ConexaoPadrao();
+    const bool loginNaTransacao = ObtemTipoBanco() == tbPostgreSQL;
+    QString avisoLogin;
+    bool falhaLogin = false;
     try {
-        db->StartTransaction();
+        TTransacaoEscopo transacao(db);
         Usuario->ApplyUpdates();
         if (qrPapeisUSU->Active())
             qrPapeisUSU->ApplyUpdates();
-        db->Commit();
+        if (loginNaTransacao) {
+            const QString erroLogin = GravaLoginBanco(existente, apelido, senha, confirmacao, csenha, avisoLogin);
+            if (!erroLogin.isEmpty()) {
+                falhaLogin = true;
+                throw EDatabaseError(erroLogin);
+            }
+        }
+        transacao.Commit();
     } catch (const Exception& e) {
         // The user is told and keeps every edit, to correct it and press OK again.
-        if (db->InTransaction())
-            db->Rollback();
-        MostraErroOriginal(QStringLiteral("Não foi possível gravar o usuário."), e.Message());
+        if (falhaLogin)
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        else
+            MostraErroOriginal(QStringLiteral("Não foi possível gravar o usuário."), e.Message());
         Usuario->Edit();
         return false;
     }
     Usuario->CommitUpdates();
     if (qrPapeisUSU->Active())
         qrPapeisUSU->CommitUpdates();
-
-    // The database login and the passwords, after the row is saved.
-    QString erro;
-    QString senhaFinal = senha;
-    try {
-        if (existente && ExisteUsuarioBanco(apelido)) {
-            if (!senha.isEmpty() && DigestoSenha(senha) != csenha)
-                erro = AlteraSenhaSistema(apelido, senha);
-        } else {
-            try {
-                CriaUsuarioBanco(apelido, senhaFinal, ApelidoUsuario);
-                if (existente && !senha.isEmpty() && !confirmacao.isEmpty()
-                    && MostraMensagem(QStringLiteral("Deseja alterar também a senha no banco de dados?"),
-                                      QStringLiteral("Mudança de Senha"), 3)
-                           == idYes)
-                    AlteraSenhaUsuarioBanco(apelido, senha);
-            } catch (const Exception& e) {
-                erro = QStringLiteral("Não foi possível alterar informações do Usuário no banco de dados\n\r") + e.Message();
-            }
-            if (erro.isEmpty()) {
-                if (senhaFinal.isEmpty())
-                    senhaFinal = ObtemSenhaPadraoBanco();
-                erro = AlteraSenhaSistema(apelido, senhaFinal);
-            }
+    bool gravou = true;
+    if (!loginNaTransacao) {
+        const QString erro = GravaLoginBanco(existente, apelido, senha, confirmacao, csenha, avisoLogin);
+        if (!erro.isEmpty()) {
+            MostraMensagem(erro, QStringLiteral("Erro"), 0);
+            gravou = false;
         }
-    } catch (const Exception& e) {
-        erro = e.Message();
     }
-    if (!erro.isEmpty())
-        MostraMensagem(erro, QStringLiteral("Erro"), 0);
+    if (!avisoLogin.isEmpty())
+        MostraMensagem(avisoLogin, QStringLiteral("Aviso"), 1);
 
     try {
         AbreQueryUsuario();
@@ -1610,7 +1614,44 @@ bool TfrmUsuarios::OkBtnClick()
     PosicionaApelido(textoLocaliza.isEmpty() ? apelido : textoLocaliza);
     CarregaTela();
     MostraPermissoes(false);
-    return true;
+    return gravou;
+}
+
+// The user's database login and passwords after the row: the login is created when missing,
+// and a password changes only when one was typed (a new user without one takes the
+// configured default). Returns the error text, empty when all went well; `aviso` gets what
+// the administrator must know although nothing failed.
+QString TfrmUsuarios::GravaLoginBanco(bool existente, const QString& apelido, const QString& senha, const QString& confirmacao,
+                                      const QString& csenha, QString& aviso)
+{
+    try {
+        if (existente && ExisteUsuarioBanco(apelido)) {
+            if (!senha.isEmpty() && DigestoSenha(senha) != csenha)
+                return AlteraSenhaSistema(apelido, senha);
+            return QString();
+        }
+        if (existente && senha.isEmpty()) {
+            // Creating the login now would need a password nobody chose: the user's own
+            // password stays, and the login is made once a password is typed.
+            aviso = QStringLiteral("O usuário %1 não tem login no banco de dados. Informe uma senha para criá-lo.").arg(apelido);
+            return QString();
+        }
+        QString senhaFinal = senha;
+        try {
+            CriaUsuarioBanco(apelido, senhaFinal, ApelidoUsuario);
+            if (existente && !senha.isEmpty() && !confirmacao.isEmpty()
+                && MostraMensagem(QStringLiteral("Deseja alterar também a senha no banco de dados?"), QStringLiteral("Mudança de Senha"), 3)
+                       == idYes)
+                AlteraSenhaUsuarioBanco(apelido, senha);
+        } catch (const Exception& e) {
+            return QStringLiteral("Não foi possível alterar informações do Usuário no banco de dados\n\r") + e.Message();
+        }
+        if (senhaFinal.isEmpty())
+            senhaFinal = ObtemSenhaPadraoBanco();
+        return AlteraSenhaSistema(apelido, senhaFinal);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
 }
 
 // ------------------------------------------------------------------ script, deactivation, undo
@@ -1704,9 +1745,6 @@ void TfrmUsuarios::BtnDesfazClick()
             qrPapeisUSU->CancelUpdates();
         qrPapeisUSU->Close();
         m_modeloPapeis->Recarrega();
-        TZConnection* db = ConexaoPadrao();
-        if (db->InTransaction())
-            db->Rollback();
         ModoInclusaoUsuario = false;
         AjustaBotoes(false);
         AjustaModoEdicao(false);
@@ -1741,8 +1779,6 @@ bool TfrmUsuarios::FormCloseQuery()
     }
     for (TZQuery* q : {Usuario, Superior, Filial, TrazCodFilial, qr_CtaDif, qr_CtaGer, qr_Cfg})
         q->Close();
-    if (ConexaoPadrao() && ConexaoPadrao()->InTransaction())
-        ConexaoPadrao()->Rollback();
     return true;
 }
 

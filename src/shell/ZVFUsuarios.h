@@ -167,6 +167,8 @@ private:
     void BuscaNomeParceiro();
     bool Concedida(int numero) const;
     QString LeMensagensHoras();
+    QString GravaLoginBanco(bool existente, const QString& apelido, const QString& senha, const QString& confirmacao,
+                            const QString& csenha, QString& aviso);
     void ArvoreAlterada(QTreeWidgetItem* no);
     void AtualizaLimiteCompra();
     QString Dono() const;

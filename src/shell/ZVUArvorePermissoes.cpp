@@ -149,6 +149,14 @@ QString ValidaApelidoUsuario(const QString& apelido)
                 erros += QStringLiteral("Apelido do usuário não deve conter pontos, vírgulas ou espaços.") + fim;
                 break;
             }
+        // The nickname is also the database login, written into grant statements.
+        for (QChar c : apelido)
+            if (c == QLatin1Char('"') || c == QLatin1Char(';') || c.unicode() < 32 || c.unicode() == 127) {
+                erros += QStringLiteral("Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle.") + fim;
+                break;
+            }
+        if (apelido.size() > TamanhoApelidoUsuario)
+            erros += QStringLiteral("Apelido do usuário deve ter no máximo %1 caracteres.").arg(TamanhoApelidoUsuario) + fim;
     }
     return erros;
 }

@@ -48,6 +48,8 @@ bool PosicaoConcedida(const QString& permissoes, int numero);
 // The rules of a nickname (already trimmed and upper-cased): the messages of the register
 // in their order, each followed by LF CR. Empty when none applies.
 QString ValidaApelidoUsuario(const QString& apelido);
+// Characters a nickname may have (the users register's limit).
+constexpr int TamanhoApelidoUsuario = 10;
 // External code of a new user from the branch's table code and the user's code: branch part
 // 1000 - |codtab| when negative, else codtab + 1, three digits; code part three digits;
 // zeros in front to ten characters.

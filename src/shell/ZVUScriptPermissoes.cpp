@@ -191,7 +191,7 @@ QStringList LinhasConcessaoUsuario(const TUsuarioScript& u)
             r << MontaConcedePapel(texto, u.apeusu);
             break;
         case kTabela:
-            r << texto + QStringLiteral(" \"") + u.apeusu + QStringLiteral("\";");
+            r << texto + QLatin1Char(' ') + QuotaUsuarioBanco(u.apeusu) + QLatin1Char(';');
             break;
         case kColuna:
             // The login name as the server spells it (quoted on PostgreSQL, as the role lines).
@@ -265,6 +265,9 @@ QStringList TGeradorScriptPermissoes::GeraScript()
     TZQuery limpa(m_conexao);
     limpa.SQL().SetText(MontaSqlLimpaPermissoes());
     for (const TUsuarioScript& u : usuarios) {
+        // The clean-up statements come from the server with the login name as it stands
+        // (unquoted on Oracle): a name the quoting routine refuses stops the script here.
+        QuotaUsuarioBanco(u.apeusu);
         limpa.Close();
         limpa.ParamByName(QStringLiteral("APEUSU")).SetValue(u.apeusu);
         limpa.Open();

@@ -1,4 +1,5 @@
 #include "ZVUSessaoPrincipal.h"
+#include "ZVUTransacao.h"
 #include "ZVFSENHA.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -320,16 +321,20 @@ void TSessaoPrincipal::GravaSessao()
     const bool conectado = db->Connected();
     if (!conectado)
         db->Connect();
-    if (!db->InTransaction())
-        db->StartTransaction();
     QString erro;
-    GravaIniBanco(caminho, ApelidoUsuario, FilialUsuario, CodigoUsuario, CodigoModulo, erro, db);
-    if (!erro.isEmpty()) {
-        db->Rollback();
-        MostraMensagem(QStringLiteral("Falha na gravação do arquivo de inicialização. ") + erro, QStringLiteral("Erro"), 0);
-    } else {
-        db->Commit();
+    {
+        TTransacaoEscopo transacao(db);
+        GravaIniBanco(caminho, ApelidoUsuario, FilialUsuario, CodigoUsuario, CodigoModulo, erro, db);
+        if (erro.isEmpty()) {
+            try {
+                transacao.Commit();
+            } catch (const Exception& e) {
+                erro = e.Message();
+            }
+        }
     }
+    if (!erro.isEmpty())
+        MostraMensagem(QStringLiteral("Falha na gravação do arquivo de inicialização. ") + erro, QStringLiteral("Erro"), 0);
     if (!conectado)
         db->Disconnect();
 }

@@ -65,7 +65,7 @@ TEST_F(DataSet, ParametrosNuncaMudamOComando)
     // Values a user could type: quotes, comment markers, negative numbers after a minus,
     // text that looks like a parameter, accents.
     const QVariant valores[] = {QString("O'Brien"), QString("x'; DROP TABLE T_CLI; --"), QString("a:B ::c"),
-                                QString("São João"), QVariant(-5), QVariant(-2.5), QVariant(QDate(2024, 2, 29))};
+                                QString("São João"), QString("x\\' OR 1=1 --"), QVariant(-5), QVariant(-2.5), QVariant(QDate(2024, 2, 29))};
     for (const QVariant& v : valores) {
         TZQuery q(Conexao());
         q.SQL().Add("SELECT :V AS V, 10 - :V AS D FROM DUAL");

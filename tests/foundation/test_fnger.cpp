@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUZelvarException.h"
@@ -22,7 +24,8 @@ struct PastaTemporariaPropria {
     QByteArray antes = qgetenv("TMPDIR");
     PastaTemporariaPropria() { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
     ~PastaTemporariaPropria() { qputenv("TMPDIR", antes); }
-    QString Caminho() const { return dir.path() + "/"; }
+    // The folder of this OS user inside the temporary folder.
+    QString Caminho() const { return dir.path() + QStringLiteral("/tarvix-%1/").arg(geteuid()); }
 };
 } // namespace
 
@@ -250,6 +253,43 @@ TEST(Caminhos, TemporariaIniEPastasCriadas)
     }
     EXPECT_TRUE(PreparaDiretorioBde());
     EXPECT_EQ(QDir(bde).entryList(QDir::Files), QStringList{"FICA.DB"});
+}
+
+TEST(Caminhos, TemporariaDeCadaUsuarioSoDele)
+{
+    PastaTemporariaPropria tmp;
+    const QString minha = tmp.Caminho();
+    const QByteArray nativo = QFile::encodeName(minha.chopped(1));
+    // Made 0700; one left open to others is closed again.
+    EXPECT_EQ(ObtemPastaTemporaria(), minha);
+    struct stat st;
+    ASSERT_EQ(stat(nativo.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(chmod(nativo.constData(), 0777), 0);
+    EXPECT_EQ(ObtemPastaTemporaria(), minha);
+    ASSERT_EQ(stat(nativo.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Someone else put a link (or, as root can show, a folder of another user) there first:
+    // the program keeps to a private folder of its own and never writes into theirs.
+    const QString alheia = tmp.dir.path() + "/alheia";
+    QDir().mkpath(alheia);
+    QDir(minha).removeRecursively();
+    ASSERT_TRUE(QFile::link(alheia, minha.chopped(1)));
+    const QString usada = ObtemPastaTemporaria();
+    EXPECT_NE(usada, minha);
+    EXPECT_TRUE(usada.startsWith(tmp.dir.path() + "/tarvix-"));
+    ASSERT_EQ(lstat(QFile::encodeName(usada.chopped(1)).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(ObtemArquivoIni().startsWith(usada));
+    EXPECT_TRUE(QDir(alheia).isEmpty());
+    if (geteuid() == 0) {
+        QFile::remove(minha.chopped(1));
+        QDir().mkpath(minha);
+        ASSERT_EQ(chown(nativo.constData(), 65534, 65534), 0);
+        EXPECT_NE(ObtemPastaTemporaria(), minha);
+    }
 }
 
 TEST(Caminhos, LogDiarioAcrescentaTresLinhas)

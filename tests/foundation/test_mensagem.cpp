@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 struct PastaTemporaria {
@@ -55,7 +56,7 @@ TEST(Mensagem, LogDeErrosTresLinhasPorCaixaDeErro)
     PastaTemporaria tmp;
     QList<TMensagemMostrada> vistas;
     DefineRespostaMensagens([&](const TMensagemMostrada& m) { vistas << m; return idOK; });
-    EXPECT_EQ(ArquivoLogErro(), tmp.dir.path() + "/test_foundation.LOG");
+    EXPECT_EQ(ArquivoLogErro(), tmp.dir.path() + QStringLiteral("/tarvix-%1/test_foundation.LOG").arg(geteuid()));
     for (int tipo : {1, 2, 3, 4, 5, 7, -1})
         MostraMensagem("nada", "Aviso", tipo);
     EXPECT_FALSE(QFile::exists(ArquivoLogErro()));
@@ -86,15 +87,15 @@ TEST(Mensagem, LogDeErrosTresLinhasPorCaixaDeErro)
     EXPECT_EQ(LeLog().split("\r\n").mid(2), (QStringList{"Não foi possível gravar.", "", "*** Mensagem original:", "ORA-00001", ""}));
 }
 
-TEST(Mensagem, LogQueNaoPodeSerGravadoLevantaErroDepoisDaCaixa)
+TEST(Mensagem, LogQueNaoPodeSerGravadoNaoInterrompeNada)
 {
     PastaTemporaria tmp;
     int mostradas = 0;
     DefineRespostaMensagens([&](const TMensagemMostrada&) { ++mostradas; return idOK; });
     QDir().mkpath(ArquivoLogErro()); // a folder where the log should be
-    EXPECT_THROW(MostraMensagem("x", "Erro", 0), EInOutError);
+    EXPECT_EQ(MostraMensagem("x", "Erro", 0), idOK);
     EXPECT_EQ(mostradas, 1);
-    EXPECT_THROW(GravaLogErro("x", "RegistraAcesso:", ""), EInOutError);
+    EXPECT_NO_THROW(GravaLogErro("x", "RegistraAcesso:", ""));
     EXPECT_NO_THROW(MostraMensagem("x", "Aviso", 1));
 }
 

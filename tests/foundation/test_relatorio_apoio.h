@@ -2,6 +2,7 @@
 // Shared set-up of the report window, e-mail queue and file store tests: a temporary folder
 // of the process's own (TMPDIR), the public folder in ZV_CFG and message answers.
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "uCompact.h"
 #include "zvuSalAr.h"
@@ -18,10 +19,12 @@ struct TPastasTeste {
 
     TPastasTeste()
     {
-        temporaria = raiz->filePath("tmp");
+        const QString tmp = raiz->filePath("tmp");
         publica = raiz->filePath("publico");
-        QDir().mkpath(temporaria);
-        qputenv("TMPDIR", temporaria.toLocal8Bit());
+        QDir().mkpath(tmp);
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        // The program's own folder inside it (this OS user's).
+        temporaria = ObtemPastaTemporaria().chopped(1);
         DefineRespostaMensagens([this](const TMensagemMostrada& m) {
             mensagens << m.mensagem;
             return int(idOK);

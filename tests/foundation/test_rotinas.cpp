@@ -2,6 +2,7 @@
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <memory>
 
@@ -61,6 +62,36 @@ TEST_F(Rotinas, PermissoesDoUsuarioComPapeis)
     const QString papeis = V("SELECT PERMISSOESUSUARIO('001', '000001', 'T') FROM DUAL").toString();
     EXPECT_EQ(papeis.left(4), "NNSN");
     EXPECT_EQ(V("SELECT PERMISSOESUSUARIO('009', '999999') FROM DUAL").toString(), QString(1000, 'N'));
+}
+
+TEST_F(Rotinas, RotinasDoDonoIgnoramOCaminhoDeQuemChama)
+{
+    // A database user puts tables of its own, named as the owner's, first on its search path.
+    const QString intruso = QStringLiteral("intruso_%1").arg(QCoreApplication::applicationPid());
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE IF EXISTS %1").arg(intruso));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Intruso1' IN ROLE tarvix_usuarios").arg(intruso));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(intruso));
+    QString codigo, permissoes;
+    {
+        std::unique_ptr<TZConnection> c(ConectaBancoTeste(s_banco, intruso, "Intruso1"));
+        c->ExecSQL(QStringLiteral("SET search_path = %1, zelvar, oracle, pg_catalog").arg(intruso));
+        c->ExecSQL(QStringLiteral("CREATE TABLE %1.ZV_PXC (NOMTAB VARCHAR(30), CHAVE VARCHAR(30), SERIE VARCHAR(10), "
+                                  "ULTCOD NUMERIC, PRIMARY KEY (NOMTAB, CHAVE, SERIE))").arg(intruso));
+        c->ExecSQL(QStringLiteral("INSERT INTO %1.ZV_PXC VALUES ('ZV_ROT', '001', ' ', 500)").arg(intruso));
+        c->ExecSQL(QStringLiteral("CREATE TABLE %1.ZV_USU (FILUSU VARCHAR(3), CODUSU VARCHAR(6), PERMIS VARCHAR(1000))").arg(intruso));
+        c->ExecSQL(QStringLiteral("INSERT INTO %1.ZV_USU VALUES ('009', '999999', REPEAT('S', 1000))").arg(intruso));
+        try {
+            codigo = c->ExecSQLScalar("SELECT PROXIMOCODIGO('ZV_ROT', '001') FROM DUAL").toString();
+            permissoes = c->ExecSQLScalar("SELECT PERMISSOESUSUARIO('009', '999999') FROM DUAL").toString();
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(intruso));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE %1").arg(intruso));
+    EXPECT_EQ(codigo, "1");
+    EXPECT_EQ(V("SELECT ULTCOD FROM ZV_PXC WHERE NOMTAB = 'ZV_ROT'").toInt(), 1);
+    EXPECT_EQ(permissoes, QString(1000, 'N'));
 }
 
 TEST_F(Rotinas, DigitosEAN)

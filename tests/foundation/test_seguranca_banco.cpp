@@ -204,7 +204,11 @@ TEST_F(BancoSeguranca, NomesESenhasComoIdentificadoresELiterais)
     EXPECT_EQ(QuotaUsuarioBanco("a\"b"), "\"a\"\"b\"");
     EXPECT_THROW(QuotaUsuarioBanco(""), EDatabaseError);
     EXPECT_THROW(QuotaUsuarioBanco(QString(64, 'A')), EDatabaseError);
-    EXPECT_EQ(MontaAlteraSenha("MARIA", "a'b"), "ALTER USER \"MARIA\" WITH PASSWORD 'a''b'");
+    // The server receives the SCRAM verifier computed here, never the password itself.
+    const QString altera = MontaAlteraSenha("MARIA", "a'b Segredo");
+    EXPECT_TRUE(altera.startsWith("ALTER USER \"MARIA\" WITH PASSWORD 'SCRAM-SHA-256$4096:")) << altera.toStdString();
+    EXPECT_FALSE(altera.contains("Segredo"));
+    EXPECT_NE(MontaAlteraSenha("MARIA", "a'b Segredo"), altera) << "a new salt every time";
     EXPECT_EQ(MontaConcedePapel("VENDAS", "MARIA"), "ALTER GROUP VENDAS ADD USER \"MARIA\";");
     EXPECT_EQ(MontaConcedePrivilegio("ZV_PTR", "UPDATE", "SEQCTA,ATU_EM,SIGNAT", "MARIA"),
               "GRANT UPDATE(SEQCTA,ATU_EM,SIGNAT) ON ZV_PTR TO MARIA;");

@@ -7,6 +7,7 @@
 #include "ZVFSENHA.h"
 #include "ZVUAliasBanco.h"
 #include "ZVUDataSet.h"
+#include "ZVUMensagem.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
 #include "ZVUSessao.h"
@@ -157,7 +158,7 @@ TEST_F(Login, RecusasFicamNoDialogoComAMensagemDaRegra)
         EXPECT_EQ(d->focusWidget()->objectName(), c.foco);
     }
     // No password reaches the error log.
-    QFile log(QDir::temp().filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".LOG"));
+    QFile log(ArquivoLogErro());
     if (log.open(QIODevice::ReadOnly)) {
         const QByteArray texto = log.readAll();
         EXPECT_FALSE(texto.contains("Tarvix25"));
@@ -179,6 +180,43 @@ TEST_F(Login, FilialFixaSubstituiADigitadaComAviso)
     EXPECT_TRUE(LoginConcluido);
     EXPECT_EQ(FilialAtual, "002");
     EXPECT_EQ(FilialFixaUsuario, "002");
+}
+
+TEST_F(Login, UsuarioDeDemonstracaoCaixaEntra)
+{
+    TfrmSenha* d = AbreLogin();
+    Digita(d->edtUsuario, "CAIXA");
+    Digita(d->edtSenha, "Tarvix25");
+    Digita(d->edtZelvar, "Tarvix25");
+    d->EditFilial->setEditText("001");
+    d->btnOK->click();
+    EXPECT_TRUE(LoginConcluido) << mensagens.join("|").toStdString();
+    EXPECT_EQ(ApelidoUsuario, "CAIXA");
+    EXPECT_TRUE(TemPermissao(1)) << "the role's permission";
+}
+
+TEST_F(Login, CabecalhoDosRelatoriosAceitaAspasNosValoresDoBanco)
+{
+    // Values read from the database reach the header statement through the quoting routine.
+    const QString nomeEmpresa = Consulta("SELECT NOMEMP FROM ZV_CFG").toString();
+    Executa("UPDATE ZV_CFG SET NOMEMP = 'D''Ávila'");
+    TfrmSenha* d = AbreLogin();
+    Digita(d->edtUsuario, Usuario());
+    Digita(d->edtSenha, "Tarvix25");
+    Digita(d->edtZelvar, "Tarvix25");
+    d->EditFilial->setEditText("002");
+    d->btnOK->click();
+    ASSERT_TRUE(LoginConcluido) << mensagens.join("|").toStdString();
+    TZQuery* cabecalho = ObtemDummy()->IDFCFG;
+    cabecalho->Open();
+    const QString versao = cabecalho->FieldByName("VERSAO").AsString();
+    const QString verbas = cabecalho->FieldByName("VERBAS").AsString();
+    const QString empresa = cabecalho->FieldByName("NOMEMP").AsString();
+    cabecalho->Close();
+    Executa("UPDATE ZV_CFG SET NOMEMP = " + QuotedStr(nomeEmpresa));
+    EXPECT_EQ(versao, "54d/PGSQL-194");
+    EXPECT_EQ(verbas, "PGSQL-194");
+    EXPECT_EQ(empresa, "D'Ávila");
 }
 
 TEST_F(Login, CincoValoresDaLinhaDeComandoEntramSozinhos)

@@ -16,6 +16,7 @@
 #include "ZVUSessao.h"
 #include "ZVUSessaoPrincipal.h"
 
+#include <unistd.h>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,14 +108,14 @@ TEST_F(Programa, CincoValoresDaLinhaDeComandoAbremAJanelaPrincipal)
 
     // The close saved the session: last login choices on the machine, the user's settings in
     // the database (the local file keeps only its machine sections), no temporary table left.
-    TIniFile ini(pasta.filePath("tarvix.INI"));
+    TIniFile ini(pasta.filePath(QStringLiteral("tarvix-%1/tarvix.INI").arg(geteuid())));
     EXPECT_EQ(ini.ReadString("GERAL", "ULTIMO_USUARIO", ""), Usuario());
     EXPECT_EQ(ini.ReadString("GERAL", "ULTIMO_TIPO_BANCO", ""), "1");
     EXPECT_EQ(ini.ReadString("GERAL", "PG_CON_DATABASE", ""), s_banco);
     EXPECT_FALSE(ini.SectionExists(Usuario()));
     const QString regini = Consulta("SELECT REGINI FROM ZV_INI WHERE MODULO = 'VQ' AND CODUSU = '98'").toString();
     EXPECT_TRUE(regini.contains("[" + Usuario() + "]\rtela0=\rstatus0=0\r")) << regini.toStdString();
-    EXPECT_TRUE(QDir(pasta.path()).entryList({"$*.DB"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(pasta.filePath(QStringLiteral("tarvix-%1").arg(geteuid()))).entryList({"$*.DB"}, QDir::Files).isEmpty());
 }
 
 TEST_F(Programa, SegundoInicioMostraOPrimeiroETermina)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -46,6 +47,32 @@ protected:
         f.Confirma(QStringLiteral("001"), QStringLiteral("   100"));
         f.edSenha->setText(senha);
         f.edConfirma->setText(senha);
+    }
+    // Every row of ZV_USU as text, by key: what a step changed is what differs.
+    static QMap<QString, QString> Linhas()
+    {
+        QMap<QString, QString> r;
+        TZQuery q(Conexao());
+        q.SQL().Add("SELECT FILUSU || '/' || CODUSU AS K, CAST(U.* AS TEXT) AS L FROM ZV_USU U");
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            r.insert(q.FieldByName("K").AsString(), q.FieldByName("L").AsString());
+        return r;
+    }
+    static QStringList Mudadas(const QMap<QString, QString>& antes, const QMap<QString, QString>& depois)
+    {
+        QStringList r;
+        for (auto i = depois.begin(); i != depois.end(); ++i)
+            if (antes.value(i.key()) != i.value())
+                r << i.key();
+        for (auto i = antes.begin(); i != antes.end(); ++i)
+            if (!depois.contains(i.key()))
+                r << i.key();
+        return r;
+    }
+    static QString Chave(const QString& apelido)
+    {
+        return Valor("SELECT FILUSU || '/' || CODUSU FROM ZV_USU WHERE APEUSU = " + QuotedStr(apelido)).toString();
     }
     void Seleciona(TfrmUsuarios& f, const QString& apelido)
     {
@@ -138,6 +165,77 @@ TEST_F(CadastroUsuarios, NovoUsuarioComPermissoesEPapelEntraComElas)
     AplicaHabilitacaoMenu(&menu, PermissoesSessao);
     EXPECT_TRUE(a7->isEnabled());
     EXPECT_FALSE(a8->isEnabled());
+}
+
+TEST_F(CadastroUsuarios, CadaGravacaoEscreveSoOUsuarioAlterado)
+{
+    auto f = Abre();
+    // A user shown and abandoned, then a new one: only the new row is written.
+    auto antes = Linhas();
+    Seleciona(*f, "CAIXA");
+    f->BtnDesfazClick();
+    const QString apelido = NovoApelido();
+    PreencheNovo(*f, apelido, "Kx7m2Pq9");
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    auto depois = Linhas();
+    EXPECT_EQ(Mudadas(antes, depois), QStringList{Chave(apelido)});
+    EXPECT_EQ(Valor("SELECT NOMUSU FROM ZV_USU WHERE APEUSU = 'CAIXA'").toString(), "Operador de Caixa");
+
+    // Edited: that row only.
+    antes = depois;
+    Seleciona(*f, "CAIXA");
+    f->edE_MAIL->setText("caixa@loja.com.br");
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    depois = Linhas();
+    EXPECT_EQ(Mudadas(antes, depois), QStringList{Chave("CAIXA")});
+
+    // Renamed: that row only, and its password stays.
+    antes = depois;
+    const QString csenha = Valor("SELECT CSENHA FROM ZV_USU WHERE APEUSU = " + QuotedStr(apelido)).toString();
+    Seleciona(*f, apelido);
+    f->edNOMUSU->setText("MARIA SOUZA");
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    depois = Linhas();
+    EXPECT_EQ(Mudadas(antes, depois), QStringList{Chave(apelido)});
+    EXPECT_EQ(Valor("SELECT NOMUSU || '/' || CSENHA FROM ZV_USU WHERE APEUSU = " + QuotedStr(apelido)).toString(),
+              "MARIA SOUZA/" + csenha);
+}
+
+TEST_F(CadastroUsuarios, LoginQueNaoPodeSerCriadoDesfazAGravacaoInteira)
+{
+    // A group role of the same name: the login cannot be created under it.
+    const QString apelido = NovoApelido();
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(apelido));
+    auto f = Abre();
+    PreencheNovo(*f, apelido, "Kx7m2Pq9");
+    const auto antes = Linhas();
+    mensagens.clear();
+    EXPECT_FALSE(f->OkBtnClick());
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_TRUE(mensagens[0].startsWith("Não foi possível alterar informações do Usuário no banco de dados")) << mensagens[0].toStdString();
+    EXPECT_EQ(Linhas(), antes) << "neither the row nor the login";
+    EXPECT_FALSE(Conexao()->InTransaction());
+    EXPECT_EQ(f->edNOMUSU->text(), "MARIA DA SILVA");
+
+    // The way cleared, the same OK saves both.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE \"%1\"").arg(apelido));
+    mensagens.clear();
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT CSENHA FROM ZV_USU WHERE APEUSU = " + QuotedStr(apelido)).toString(), DigestoSenha("Kx7m2Pq9"));
+    std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Kx7m2Pq9"));
+    EXPECT_TRUE(como->Connected());
+}
+
+TEST_F(CadastroUsuarios, ApelidoComAspasOuLongoERecusado)
+{
+    auto f = Abre();
+    PreencheNovo(*f, "AB\"C;D", "Kx7m2Pq9");
+    const auto antes = Linhas();
+    mensagens.clear();
+    EXPECT_FALSE(f->OkBtnClick());
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains("Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle."));
+    EXPECT_EQ(Linhas(), antes);
 }
 
 TEST_F(CadastroUsuarios, ValidacoesJuntasEDadosMantidos)
@@ -352,7 +450,7 @@ TEST_F(CadastroUsuarios, FalhaAoGravarAvisaEMantemAsEdicoes)
     ExecutaComoSuperusuario(s_banco, "ALTER TABLE zelvar.ZV_USU DROP CONSTRAINT CK_TESTE_NOME");
 }
 
-TEST_F(CadastroUsuarios, UsuarioSemLoginGanhaLoginComASenhaPadraoConfigurada)
+TEST_F(CadastroUsuarios, UsuarioSemLoginSoGanhaLoginComSenhaDigitada)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath("seguranca.ini");
@@ -366,14 +464,28 @@ TEST_F(CadastroUsuarios, UsuarioSemLoginGanhaLoginComASenhaPadraoConfigurada)
                                       "FILCLI, CODCLI, CODCTR, SUPMAX) VALUES ('001', '    77', '%1', 'JOSE', '0000000077', "
                                       "repeat('N', 1000), 2, 1, '001', '   101', 1, 0)")
                            .arg(apelido));
+    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_USU SET CSENHA = '%1' WHERE APEUSU = '%2'").arg(DigestoSenha("Tarvix25"), apelido));
     auto f = Abre();
+    // Only the name changes: the user's password stays, and the administrator is told why
+    // no login was made.
     Seleciona(*f, apelido);
     ASSERT_TRUE(f->OkBtn->isEnabled());
+    f->edNOMUSU->setText("JOSE DA SILVA");
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOMUSU || '/' || CSENHA FROM ZV_USU WHERE APEUSU = '%1'").arg(apelido)).toString(),
+              "JOSE DA SILVA/" + DigestoSenha("Tarvix25"));
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("O usuário %1 não tem login no banco de dados. Informe uma senha para criá-lo.").arg(apelido)))
+        << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = '%1'").arg(apelido)).toInt(), 0);
+
+    // A typed password makes the login, with that password on both sides.
+    Seleciona(*f, apelido);
+    f->edSenha->setText("Kx7m2Pq9");
+    f->edConfirma->setText("Kx7m2Pq9");
     ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
     DefineArquivoConfiguracaoSeguranca(QString());
-    EXPECT_EQ(Valor(QStringLiteral("SELECT CSENHA FROM ZV_USU WHERE APEUSU = '%1'").arg(apelido)).toString(),
-              DigestoSenha("Pz8w4Rt6"));
-    std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Pz8w4Rt6"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CSENHA FROM ZV_USU WHERE APEUSU = '%1'").arg(apelido)).toString(), DigestoSenha("Kx7m2Pq9"));
+    std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Kx7m2Pq9"));
     EXPECT_TRUE(como->Connected());
 }
 

@@ -82,6 +82,47 @@ TEST_F(Papeis, NovoPapelGravaAsDuasArvoresEMantemOResto)
     EXPECT_EQ(perguntas, QStringList{"Dados alterados. Deseja abandonar alterações ?"});
 }
 
+TEST_F(Papeis, CommitRecusadoMantemAsEdicoesParaOSegundoOK)
+{
+    // A rule the server checks only at commit time.
+    ExecutaComoSuperusuario(s_banco, "CREATE FUNCTION zelvar.teste_recusa_papel() RETURNS trigger AS $$ BEGIN "
+                                     "IF NEW.DESPAP = 'PROIBIDO' THEN RAISE EXCEPTION 'papel recusado no commit'; END IF; "
+                                     "RETURN NEW; END $$ LANGUAGE plpgsql");
+    ExecutaComoSuperusuario(s_banco, "CREATE CONSTRAINT TRIGGER teste_recusa_papel AFTER INSERT OR UPDATE ON zelvar.ZV_PAP "
+                                     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION zelvar.teste_recusa_papel()");
+    TfrmCadastraPapeis f;
+    f.show();
+    Escolhe(f, "Caixas");
+    NoPermissao(f.TreeViewPermis, 72)->setCheckState(0, Qt::Checked);
+    f.DBDESPAP->setText("PROIBIDO");
+    f.btOKClick();
+    ASSERT_EQ(mensagens, QStringList{"Problemas na Gravação do Papel!"});
+    EXPECT_FALSE(Conexao()->InTransaction());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAP WHERE DESPAP = 'Caixas'").toInt(), 1);
+    EXPECT_TRUE(f.btOK->isEnabled()) << "the window stays in editing";
+    EXPECT_TRUE(NoMarcado(f.TreeViewPermis, 72));
+
+    // Corrected: the second OK saves the edits of the first.
+    f.DBDESPAP->setText("CAIXAS DA LOJA");
+    mensagens.clear();
+    f.btOKClick();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Permis("CAIXAS DA LOJA")[71], 'S');
+    EXPECT_EQ(Permis("CAIXAS DA LOJA")[0], 'S');
+
+    // A transaction the window did not open is neither committed nor rolled back by it.
+    Conexao()->StartTransaction();
+    Conexao()->ExecSQL("UPDATE ZV_PAP SET PERAUT = NULL WHERE DESPAP = 'CAIXAS DA LOJA'");
+    Escolhe(f, "CAIXAS DA LOJA");
+    f.DBDESPAP->setText("PROIBIDO");
+    f.btOKClick();
+    f.btDesfazClick();
+    EXPECT_TRUE(Conexao()->InTransaction());
+    Conexao()->Rollback();
+    ExecutaComoSuperusuario(s_banco, "DROP TRIGGER teste_recusa_papel ON zelvar.ZV_PAP");
+    ExecutaComoSuperusuario(s_banco, "DROP FUNCTION zelvar.teste_recusa_papel()");
+}
+
 TEST_F(Papeis, CopiaPermissoesDeUmUsuarioEExclusao)
 {
     Conexao()->ExecSQL("INSERT INTO ZV_PAP (CODFIL, SEQUEN, DESPAP, PERMIS, PERAUT) VALUES ('001', 903, 'VAZIO', "
@@ -112,7 +153,8 @@ TEST_F(Papeis, CopiaPermissoesDeUmUsuarioEExclusao)
     const QString permis = Permis("VAZIO");
     EXPECT_EQ(permis.size(), 1000);
     EXPECT_EQ(permis[39], 'S');
-    EXPECT_EQ(permis.count('S'), 1);
+    EXPECT_EQ(permis[240], 'S');
+    EXPECT_EQ(permis.count('S'), 2);
     EXPECT_EQ(Permis("VAZIO", "PERAUT")[4], 'S');
 
     // Deleting: a role with users is refused; one without goes.

@@ -35,7 +35,16 @@ TEST(RegrasUsuario, Apelido)
           Caso{"1MARIA", "Apelido do usuário não deve começar com números." + f},
           Caso{"MA RI.A,", "Apelido do usuário não deve conter pontos, vírgulas ou espaços." + f},
           Caso{"9 X", "Apelido do usuário não deve começar com números." + f
-                          + "Apelido do usuário não deve conter pontos, vírgulas ou espaços." + f}})
+                          + "Apelido do usuário não deve conter pontos, vírgulas ou espaços." + f},
+          // The nickname is the database login: nothing that could end or extend a statement.
+          Caso{"CAIXA\",PUBLIC--", "Apelido do usuário não deve conter pontos, vírgulas ou espaços." + f
+                                       + "Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle." + f
+                                       + "Apelido do usuário deve ter no máximo 10 caracteres." + f},
+          Caso{"AB\"C", "Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle." + f},
+          Caso{"AB;C", "Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle." + f},
+          Caso{"AB\tC", "Apelido do usuário não deve conter aspas, ponto e vírgula ou caracteres de controle." + f},
+          Caso{"ABCDEFGHIJ", ""},
+          Caso{"ABCDEFGHIJK", "Apelido do usuário deve ter no máximo 10 caracteres." + f}})
         EXPECT_EQ(ValidaApelidoUsuario(QString::fromUtf8(c.apelido)), c.erros) << c.apelido;
 }
 

@@ -121,6 +121,24 @@ TEST_F(ScriptPermissoes, GeraEAplicaNoBanco)
     EXPECT_FALSE(V("SELECT rolsuper OR rolcreaterole OR rolcreatedb FROM pg_roles WHERE rolname = '" + usuario + "'"));
 }
 
+TEST_F(ScriptPermissoes, ApelidoComAspasNaoConcedeAOutros)
+{
+    // A login name that closes the quotes and names PUBLIC, as a crafted row could hold it.
+    const QString malicioso = "CAIXA\",PUBLIC--";
+    EXPECT_TRUE(LinhasConcessaoUsuario({"001", "1", "F", "F", malicioso, Permissoes({4})})
+                    .contains("GRANT SELECT, INSERT, UPDATE, DELETE ON ZV_USU TO \"CAIXA\"\",PUBLIC--\";"));
+    Conexao()->ExecSQL("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, PERMIS, SIGNAT) VALUES ('002', '    78', "
+                       + QuotedStr(malicioso) + ", '" + Permissoes({4}) + "', 2)");
+    TGeradorScriptPermissoes g(Conexao());
+    g.DefineUsuario("002", "78");
+    const auto r = g.AplicaScript(g.GeraScript());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM information_schema.table_privileges "
+                                       "WHERE grantee = 'PUBLIC' AND table_schema = 'zelvar'").toInt(),
+              0);
+    Conexao()->ExecSQL("DELETE FROM ZV_USU WHERE CODUSU = '    78'");
+}
+
 TEST_F(ScriptPermissoes, FalhasNaAplicacao)
 {
     TGeradorScriptPermissoes g(Conexao());

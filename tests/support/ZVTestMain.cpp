@@ -1,11 +1,16 @@
-// Test programs run with an application object (widgets render offscreen).
+// Test programs run with an application object (widgets render offscreen), each in a
+// temporary folder of its own: tests running at once never share a local INI or a log.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir temporaria;
+    if (temporaria.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temporaria.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -29,7 +29,9 @@ protected:
         qputenv("TMPDIR", m_tmpdirAnterior);
         QLocale::setDefault(m_localeAnterior);
     }
-    QString Arquivo() const { return m_temp.path() + "/Log/05_03_24_Order.txt"; }
+    // The program's own folder inside the temporary folder holds the trace.
+    QString PastaLog() const { return ObtemPastaTemporaria() + "Log"; }
+    QString Arquivo() const { return PastaLog() + "/05_03_24_Order.txt"; }
 
     QTemporaryDir m_temp;
     QByteArray m_tmpdirAnterior;
@@ -207,12 +209,12 @@ TEST_F(TraceFrete, SoGravaQuandoPedidoENumerosPelaLocalidade)
         return calc.CalculeFrete(grava);
     };
     ASSERT_TRUE(calcula(false, cAgora));
-    EXPECT_FALSE(QDir(m_temp.path() + "/Log").exists());
+    EXPECT_FALSE(QDir(PastaLog()).exists());
 
     // The folder is made when missing; the day names the file; numbers follow the locale.
     QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(calcula(true, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))));
-    QFile f(m_temp.path() + "/Log/31_12_24_Order.txt");
+    QFile f(PastaLog() + "/31_12_24_Order.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromLatin1(f.readAll()).split("\r\n");
     const QString prefixo = "31/12/2024 23:59:58 - ";

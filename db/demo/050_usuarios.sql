@@ -34,19 +34,19 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA zelvar GRANT USAGE, SELECT, UPDATE ON SEQUENC
 
 INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, NOMUSU, CODEXT, PERMIS, SIGNAT, CSENHA, SENHA1, SENHA2, VALSEN)
 VALUES
-  ('001', '     1', 'GERENTE',  'Gerente da Loja',       '0000000001', repeat('S', 1000), 0,
+  ('001', '  1', 'GERENTE',  'Gerente da Loja',       '0000000001', repeat('S', 1000), 0,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),
-  ('001', '     2', 'CAIXA',    'Operador de Caixa',     '0000000042',
+  ('001', '  2', 'CAIXA',    'Operador de Caixa',     '0000000042',
    overlay(overlay(repeat('N', 1000) PLACING 'S' FROM 40 FOR 1) PLACING 'S' FROM 241 FOR 1), 0,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),
-  ('001', '     3', 'INATIVO',  'Usuário Desativado',    '0000000003', repeat('S', 1000), -1,
+  ('001', '  3', 'INATIVO',  'Usuário Desativado',    '0000000003', repeat('S', 1000), -1,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2099-12-31 00:00:00'),
-  ('001', '     4', 'EXPIRADO', 'Usuário Senha Vencida', '0000000004', repeat('S', 1000), 0,
+  ('001', '  4', 'EXPIRADO', 'Usuário Senha Vencida', '0000000004', repeat('S', 1000), 0,
    upper(md5('Tarvix25')), NULL, NULL, TIMESTAMP '2020-01-01 00:00:00'),
-  ('001', '     5', 'LEGADO',   'Usuário Senha Antiga',  '0000000005', repeat('S', 1000), 0,
+  ('001', '  5', 'LEGADO',   'Usuário Senha Antiga',  '0000000005', repeat('S', 1000), 0,
    NULL, '2088405568', '9156320030', TIMESTAMP '2099-12-31 00:00:00');
 
 -- The role of the cashiers: partner register (1) and the BI browser (400).
 INSERT INTO ZV_PAP (CODFIL, SEQUEN, DESPAP, PERMIS)
 VALUES ('001', 900, 'Caixas', overlay(overlay(repeat('N', 1000) PLACING 'S' FROM 1 FOR 1) PLACING 'S' FROM 400 FOR 1));
-INSERT INTO ZV_PAPXUSU (FILPAP, SEQPAP, FILUSU, CODUSU) VALUES ('001', 900, '001', '     2');
+INSERT INTO ZV_PAPXUSU (FILPAP, SEQPAP, FILUSU, CODUSU) VALUES ('001', 900, '001', '  2');

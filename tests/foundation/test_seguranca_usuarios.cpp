@@ -27,9 +27,9 @@ TEST_F(Usuarios, LocalizaPorApelidoOuCodigoExterno)
 {
     struct Caso { QString id; bool achou; QString codigo; };
     const Caso casos[] = {
-        {QStringLiteral("  42 "), true, QStringLiteral("     2")},   // CODEXT 0000000042
-        {QStringLiteral("caixa"), true, QStringLiteral("     2")},
-        {QStringLiteral(" Gerente "), true, QStringLiteral("     1")},
+        {QStringLiteral("  42 "), true, QStringLiteral("  2")},   // CODEXT 0000000042
+        {QStringLiteral("caixa"), true, QStringLiteral("  2")},
+        {QStringLiteral(" Gerente "), true, QStringLiteral("  1")},
         {QStringLiteral("inativo"), false, QString()},
         {QStringLiteral("3"), false, QString()},                     // the inactive one's code
         {QStringLiteral("NINGUEM"), false, QString()},
@@ -46,12 +46,12 @@ TEST_F(Usuarios, LocalizaPorApelidoOuCodigoExterno)
 TEST_F(Usuarios, SenhaLegada)
 {
     // The demo user LEGADO keeps these halves; they depend on extended precision.
-    EXPECT_EQ(CalculaSenhaLegada("001", "     5", 1, SenhaDemo), "2088405568");
-    EXPECT_EQ(CalculaSenhaLegada("001", "     5", 2, SenhaDemo), "9156320030");
-    EXPECT_EQ(CalculaSenhaLegada("001", "     5", 1, SenhaDemo + "   "), "2088405568");
-    EXPECT_EQ(CalculaSenhaLegada("", "     5", 1, SenhaDemo), "");
+    EXPECT_EQ(CalculaSenhaLegada("001", "  5", 1, SenhaDemo), "2088405568");
+    EXPECT_EQ(CalculaSenhaLegada("001", "  5", 2, SenhaDemo), "9156320030");
+    EXPECT_EQ(CalculaSenhaLegada("001", "  5", 1, SenhaDemo + "   "), "2088405568");
+    EXPECT_EQ(CalculaSenhaLegada("", "  5", 1, SenhaDemo), "");
     EXPECT_EQ(CalculaSenhaLegada("001", "  ", 1, SenhaDemo), "");
-    EXPECT_EQ(CalculaSenhaLegada("001", "     5", 1, "   "), "");
+    EXPECT_EQ(CalculaSenhaLegada("001", "  5", 1, "   "), "");
     EXPECT_THROW(CalculaSenhaLegada("001", "ABC", 1, SenhaDemo), EConvertError);
 }
 
@@ -59,8 +59,8 @@ TEST_F(Usuarios, AutenticaPorDigestoOuParLegado)
 {
     // GERENTE also gets an older pair that would match "Outra123": CSENHA decides alone.
     Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_USU SET SENHA1 = '%1', SENHA2 = '%2' WHERE APEUSU = 'GERENTE'")
-                           .arg(CalculaSenhaLegada("001", "     1", 1, "Outra123"),
-                                CalculaSenhaLegada("001", "     1", 2, "Outra123")));
+                           .arg(CalculaSenhaLegada("001", "  1", 1, "Outra123"),
+                                CalculaSenhaLegada("001", "  1", 2, "Outra123")));
     struct Caso { QString usuario, senha; bool aceito; };
     const Caso casos[] = {
         {"GERENTE", SenhaDemo, true},
@@ -86,14 +86,14 @@ TEST_F(Usuarios, AutenticacaoDaChaveEPermissoesComPapeis)
     QString fil, cod, perm;
     ASSERT_TRUE(AutenticaUsuario("CAIXA", SenhaDemo, fil, cod, perm));
     EXPECT_EQ(fil, "001");
-    EXPECT_EQ(cod, "     2");
+    EXPECT_EQ(cod, "  2");
     ASSERT_EQ(perm.size(), 1000);
     // Own 40, the role "Caixas" gives 1 and 400.
     for (int n : {1, 40, 400})
         EXPECT_EQ(perm[n - 1], QLatin1Char('S')) << n;
     for (int n : {2, 39, 41, 401, 1000})
         EXPECT_EQ(perm[n - 1], QLatin1Char('N')) << n;
-    const QString soPapeis = Conexao()->ExecSQLScalar("SELECT PERMISSOESUSUARIO('001', '     2', 'T') FROM DUAL").toString();
+    const QString soPapeis = Conexao()->ExecSQLScalar("SELECT PERMISSOESUSUARIO('001', '  2', 'T') FROM DUAL").toString();
     EXPECT_EQ(soPapeis[39], QLatin1Char('N'));
     EXPECT_EQ(soPapeis[399], QLatin1Char('S'));
 }
@@ -103,9 +103,9 @@ TEST_F(Usuarios, EstruturaDeContas)
     Conexao()->ExecSQL("UPDATE ZV_USU SET FILECT = '001', SEQECT = '7' WHERE APEUSU = 'GERENTE'");
     Conexao()->ExecSQL("UPDATE ZV_USU SET FILECT = '001', SEQECT = NULL WHERE APEUSU = 'CAIXA'");
     QString no = "x";
-    ObtemEstruturaContaUsuario(" 001 ", "     1", no);
+    ObtemEstruturaContaUsuario(" 001 ", "  1", no);
     EXPECT_EQ(no, "0017");
-    ObtemEstruturaContaUsuario("001", "     2", no);
+    ObtemEstruturaContaUsuario("001", "  2", no);
     EXPECT_EQ(no, "");
 }
 

@@ -340,7 +340,7 @@ TEST_F(CadastroUsuarios, PapeisDeUsuarioGravadoPorTransacoesDesfeitas)
     f->edLIMCOM->setText("2500");
     mensagens.clear();
     ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAPXUSU WHERE SEQPAP = 901 AND CODUSU = '     2'").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAPXUSU WHERE SEQPAP = 901 AND CODUSU = '  2'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT LIMCOM FROM ZV_USU WHERE APEUSU = 'CAIXA'").toDouble(), 2500.0);
 
     // Removing the role: the picture goes, the row stays until the save.
@@ -384,7 +384,7 @@ TEST_F(CadastroUsuarios, DesativacaoEReativacao)
     auto f = Abre();
     // Oneself: refused, SIGNAT as it was.
     FilialUsuario = "001";
-    CodigoUsuario = "     2";
+    CodigoUsuario = "  2";
     Seleciona(*f, "CAIXA");
     const qint64 antes = f->Usuario->FieldByName("SIGNAT").AsInteger();
     f->BtnDesativaClick();
@@ -395,7 +395,7 @@ TEST_F(CadastroUsuarios, DesativacaoEReativacao)
     CodigoUsuario.clear();
 
     // With an active subordinate: refused.
-    Conexao()->ExecSQL("UPDATE ZV_USU SET FILSUP = '001', CODSUP = '     2', SIGNAT = 1 WHERE APEUSU = 'LEGADO'");
+    Conexao()->ExecSQL("UPDATE ZV_USU SET FILSUP = '001', CODSUP = '  2', SIGNAT = 1 WHERE APEUSU = 'LEGADO'");
     mensagens.clear();
     Seleciona(*f, "CAIXA");
     f->BtnDesativaClick();
@@ -494,7 +494,7 @@ TEST_F(CadastroUsuarios, ProprioUsuarioSemDireitosNaoAlteraSeusDados)
     // CAIXA (level 1, without permission 4) sees only his row.
     ApelidoUsuario = "CAIXA";
     FilialUsuario = "001";
-    CodigoUsuario = "     2";
+    CodigoUsuario = "  2";
     NivelUsuario = 1;
     QString p(1000, 'N');
     p[39] = 'S';

@@ -208,9 +208,9 @@ TEST_F(Papeis, UsuariosDoPapel)
     ASSERT_TRUE(f.qrPapUsu->Locate("APEUSU", "CAIXA"));
     f.btApagausuClick();
     ASSERT_TRUE(f.btOKClick());
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAPXUSU WHERE SEQPAP = 900 AND CODUSU = '     2'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAPXUSU WHERE SEQPAP = 900 AND CODUSU = '  2'").toInt(), 0);
     EXPECT_EQ(Valor("SELECT USAZQB FROM ZV_USU WHERE APEUSU = 'CAIXA'").toString(), "F");
-    EXPECT_EQ(Valor("SELECT substr(PERMISSOESUSUARIO('001', '     2'), 1, 1)").toString(), "N");
+    EXPECT_EQ(Valor("SELECT substr(PERMISSOESUSUARIO('001', '  2'), 1, 1)").toString(), "N");
 }
 
 TEST_F(Papeis, JanelasAbremPeloNomeDoMenu)

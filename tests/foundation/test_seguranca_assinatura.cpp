@@ -258,7 +258,7 @@ TEST_F(RegistroAcesso, LoginDeUsuarioDemo)
     QString fil, cod, perm;
     EXPECT_TRUE(LocalizaUsuario(" gerente ", fil, cod));
     ASSERT_TRUE(AutenticaUsuario("GERENTE", "Tarvix25", fil, cod, perm));
-    EXPECT_EQ(cod, "     1");
+    EXPECT_EQ(cod, "  1");
     DefinePermissoesSessao(perm);
     EXPECT_TRUE(TemPermissao(1) && TemPermissao(432));
     EXPECT_FALSE(VerificaSenhaExpirada("GERENTE"));

@@ -133,7 +133,7 @@ TEST_F(BancoSeguranca, AtualizaFlagsBI)
     AtualizaPermissoesBI("001", "900", "", "");
     EXPECT_EQ(Flags("CAIXA"), "TTFT");
     EXPECT_EQ(Flags("EXPIRADO"), "FFFT"); // not the role's: untouched
-    AtualizaPermissoesBI("", "", "001", "     4");
+    AtualizaPermissoesBI("", "", "001", "  4");
     EXPECT_EQ(Flags("EXPIRADO"), "TFTF"); // recomputed, not only raised
     AtualizaPermissoesBI("", "", "", "");
     EXPECT_EQ(Flags("GERENTE"), "TTTT");
@@ -216,7 +216,7 @@ TEST_F(BancoSeguranca, NomesESenhasComoIdentificadoresELiterais)
     EXPECT_EQ(MontaConcedePrivilegio("ZV_PTR", "DELETE", "", "MARIA"), "GRANT DELETE ON ZV_PTR TO MARIA;");
     EXPECT_EQ(MontaSqlUsuarioDBA("MARIA"), "");
     QString s = "x";
-    MontaScriptSinonimos("001", "     1", true, s);
+    MontaScriptSinonimos("001", "  1", true, s);
     EXPECT_EQ(s, "");
     s = "x";
     MontaScriptRemoveSinonimos("", "", s);

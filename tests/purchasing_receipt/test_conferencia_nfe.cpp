@@ -57,7 +57,7 @@ protected:
     {
         FilialAtual = QStringLiteral("003");
         FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("     2");
+        CodigoUsuario = QStringLiteral("  2");
         DefineRespostaMensagens([this](const TMensagemMostrada& m) {
             m_mensagens.append(m);
             return m.tipo == 3 ? m_respostaPergunta : int(idOK);

@@ -6,9 +6,11 @@
 #include "ZVUZelvarException.h"
 
 #include "ZVUCurrency.h"
+#include "ZVUFuncoesForm.h"
 #include "ZVUMensagem.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -116,6 +118,8 @@ public:
         if (c && c->somenteLeitura)
             f &= ~Qt::ItemIsEditable;
         const TZEditorColuna* e = Editor(i.column());
+        if (e && e->tipo == TZEditorColuna::ecFigura)
+            f &= ~Qt::ItemIsEditable;
         if (e && e->tipo == TZEditorColuna::ecMarca) {
             const int campo = CampoDaColuna(i.column());
             const bool memoria = campo >= 0 && DataSet()->Fields(campo).FieldKind == TZFieldKind::fkMemoria;
@@ -143,8 +147,12 @@ public:
             if (e && e->tipo == TZEditorColuna::ecMarca)
                 return q->ValorLinha(i.row(), campo).toString() == e->marcado ? Qt::Checked : Qt::Unchecked;
             return QVariant();
+        case Qt::DecorationRole: {
+            const int n = Figura(i.row(), i.column());
+            return n >= 0 ? QVariant(FiguraForms(n, 16)) : QVariant();
+        }
         case Qt::DisplayRole:
-            if (e && e->tipo == TZEditorColuna::ecMarca)
+            if (e && (e->tipo == TZEditorColuna::ecMarca || e->tipo == TZEditorColuna::ecFigura))
                 return QVariant();
             if (e && e->tipo == TZEditorColuna::ecLista && !e->valores.isEmpty()) {
                 const int k = e->valores.indexOf(q->ValorLinha(i.row(), campo).toString());
@@ -180,6 +188,16 @@ public:
             return DefineValorCelula(i.row(), campo, marca ? e->marcado : e->desmarcado);
         }
         return TZDataSetModel::setData(i, valor, papel);
+    }
+
+    // The picture number of a cell of a picture column; -1 for none.
+    int Figura(int linha, int secao) const
+    {
+        const TZEditorColuna* e = Editor(secao);
+        const int campo = CampoDaColuna(secao);
+        if (!e || e->tipo != TZEditorColuna::ecFigura || !e->figura || campo < 0)
+            return -1;
+        return e->figura(DataSet()->ValorLinha(linha, campo));
     }
 
 private:
@@ -295,6 +313,7 @@ public:
         const TZEditorColuna::Tipo tipo = e ? e->tipo : TZEditorColuna::ecTexto;
         switch (tipo) {
         case TZEditorColuna::ecMarca:
+        case TZEditorColuna::ecFigura:
             return nullptr;
         case TZEditorColuna::ecLista: {
             auto* c = new QComboBox(pai);
@@ -364,6 +383,27 @@ public:
             return ed;
         }
         }
+    }
+    // A picture cell: the cell cleared (selection and focus as usual), then the picture
+    // stretched over it.
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override
+    {
+        const auto* m = static_cast<const ModeloGrade*>(i.model());
+        const TZEditorColuna* e = m->Editor(i.column());
+        if (!e || e->tipo != TZEditorColuna::ecFigura) {
+            QStyledItemDelegate::paint(p, opcao, i);
+            return;
+        }
+        QStyleOptionViewItem o(opcao);
+        initStyleOption(&o, i);
+        o.text.clear();
+        o.icon = QIcon();
+        o.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* w = opcao.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const QIcon icone = i.data(Qt::DecorationRole).value<QIcon>();
+        if (!icone.isNull())
+            p->drawPixmap(opcao.rect.adjusted(1, 1, -1, -1), icone.pixmap(16, 16));
     }
     void setEditorData(QWidget* editor, const QModelIndex& i) const override
     {
@@ -913,6 +953,39 @@ void TZGrade::DefineColunaMarca(const QString& campo, const QString& marcado, co
     DefineEditorColuna(campo, e);
 }
 
+void TZGrade::DefineColunaFigura(const QString& campo, const std::function<int(const QVariant&)>& figura)
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecFigura;
+    e.figura = figura;
+    DefineEditorColuna(campo, e);
+}
+
+void TZGrade::DefineColunaSituacao(const QString& campo)
+{
+    DefineColunaFigura(campo, [](const QVariant& v) {
+        bool negativo = false;
+        try {
+            negativo = CurrencyDeVariant(v) < Currency();
+        } catch (const Exception&) {
+        }
+        return negativo ? 9 : 50;
+    });
+}
+
+int TZGrade::FiguraCelula(int linha, const QString& campo) const
+{
+    const auto* m = dynamic_cast<const ModeloGrade*>(m_modelo);
+    if (!m)
+        return -1;
+    for (int s = 0; s < m->columnCount(); ++s) {
+        const int c = m->CampoDaColuna(s);
+        if (c >= 0 && DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+            return m->Figura(linha, s);
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------- frozen columns
 
 void TZGrade::SetColunasFixas(int n)
@@ -1362,7 +1435,12 @@ void TZGrade::Exporta()
             for (int s = 0; s < m_modelo->columnCount(); ++s)
                 if (m_modelo->CampoDaColuna(s) == campos[k])
                     coluna = s;
-            linha << m_modelo->data(m_modelo->index(r, coluna), Qt::DisplayRole).toString();
+            const TZEditorColuna* e = EditorColuna(q->Fields(campos[k]).FieldName());
+            // A picture column writes its value.
+            if (e && e->tipo == TZEditorColuna::ecFigura)
+                linha << TextoExibicaoCampo(q->Fields(campos[k]), q->ValorLinha(r, campos[k]));
+            else
+                linha << m_modelo->data(m_modelo->index(r, coluna), Qt::DisplayRole).toString();
             bruto << q->ValorLinha(r, campos[k]);
         }
         t.linhas << linha;

@@ -32,6 +32,10 @@
 // - DefineColunaMarca: a tick column (check box). Over an in-memory field
 //   (TZQuery::AdicionaCampoMemoria, e.g. VIRTUAL 'F') a click marks the row without
 //   editing it; over a data field it edits the row.
+// - DefineColunaFigura: a picture column (status icons): the cell shows a picture of the
+//   shared 16-pixel colour list chosen by the value, stretched over the cell, instead of the
+//   value; it is never edited. DefineColunaSituacao is the one for SIGNAT-like columns
+//   (picture 9 for a negative value, a deactivated row; picture 50 otherwise).
 // - SetColunasFixas(n): the first n columns stay put while the others scroll sideways.
 // - Data-entry keys (when the grid edits): Enter goes to the next editable column (then to
 //   the next row, appending past the last one when AllowInsert); Down past the last row
@@ -70,7 +74,7 @@ enum TZTipoRodape { rfNenhum = 0, rfSoma, rfContagem, rfTexto };
 
 // In-cell editor of a column.
 struct TZEditorColuna {
-    enum Tipo { ecTexto, ecLista, ecLookup, ecMarca, ecData, ecNumero, ecReticencias };
+    enum Tipo { ecTexto, ecLista, ecLookup, ecMarca, ecData, ecNumero, ecReticencias, ecFigura };
     Tipo tipo = ecTexto;
     // ecLista: the texts offered; valores, when given, are stored instead (same order).
     QStringList itens;
@@ -86,6 +90,9 @@ struct TZEditorColuna {
     int decimais = 2;
     // ecReticencias: runs the search; it sets the field itself (the row is in edit).
     std::function<void(class TZGrade&)> aoClicar;
+    // ecFigura: the number of the picture (shared 16-pixel colour list) shown for a value;
+    // negative shows none.
+    std::function<int(const QVariant&)> figura;
 };
 
 struct TZColunaGrade {
@@ -185,6 +192,12 @@ public:
     const TZEditorColuna* EditorColuna(const QString& campo) const;
     void DefineColunaMarca(const QString& campo, const QString& marcado = QStringLiteral("T"),
                            const QString& desmarcado = QStringLiteral("F"));
+
+    // Picture columns (see the class comment).
+    void DefineColunaFigura(const QString& campo, const std::function<int(const QVariant&)>& figura);
+    void DefineColunaSituacao(const QString& campo);
+    // The picture number a cell shows (-1: none, or not a picture column).
+    int FiguraCelula(int linha, const QString& campo) const;
 
     void SetColunasFixas(int n);
     int ColunasFixas() const { return m_fixas; }

@@ -78,6 +78,8 @@ void TZVinculoCampo::Mostra()
             e->setModified(false);
         }
         e->setReadOnly(somenteLeitura);
+        // The numeric key filter (LimitaDigitacaoNumerica) reads the field's format here.
+        e->setProperty("DisplayFormat", f && f->Numerico() ? f->DisplayFormat : QString());
         if (f && f->Size > 0 && f->DataType() == QMetaType::QString)
             e->setMaxLength(f->Size);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {

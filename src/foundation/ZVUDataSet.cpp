@@ -3,6 +3,7 @@
 #include "ZVUFormat.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -1199,7 +1200,9 @@ void TZQuery::Open()
     m_eof = m_linhas.isEmpty();
     emit Aberto();
     Dispara(AfterOpen);
-    Dispara(AfterScroll);
+    // As the classic datasets: an empty result has no row to scroll to.
+    if (!m_linhas.isEmpty())
+        Dispara(AfterScroll);
 }
 
 void TZQuery::AbreMemoria(const QVector<QVector<QVariant>>& linhas)
@@ -1238,7 +1241,9 @@ void TZQuery::AbreMemoria(const QVector<QVector<QVariant>>& linhas)
     m_eof = m_linhas.isEmpty();
     emit Aberto();
     Dispara(AfterOpen);
-    Dispara(AfterScroll);
+    // As the classic datasets: an empty result has no row to scroll to.
+    if (!m_linhas.isEmpty())
+        Dispara(AfterScroll);
 }
 
 void TZQuery::Close()
@@ -1692,6 +1697,42 @@ static int ComparaValores(const QVariant& a, const QVariant& b, bool numerico)
     return QString::localeAwareCompare(a.toString(), b.toString());
 }
 
+namespace {
+// A key of the order in memory (SetIndexFieldNames).
+struct ChaveIndice {
+    int campo;
+    bool desc;
+    bool numerico;
+};
+
+QVector<ChaveIndice> ChavesDoIndice(const TZQuery& q, const QString& indice)
+{
+    QVector<ChaveIndice> chaves;
+    for (const QString& parte : indice.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList p = parte.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (p.isEmpty())
+            continue;
+        const int i = q.IndiceCampo(p[0]);
+        if (i < 0)
+            throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(q.Name, p[0]));
+        chaves.append({i, p.size() > 1 && p[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0, q.Fields(i).Numerico()});
+    }
+    return chaves;
+}
+
+// True when row a sorts before row b; rows equal on the keys keep the order they were read in.
+bool AntesNoIndice(const QVector<ChaveIndice>& chaves, const QVector<QVariant>& a, double ordemA, const QVector<QVariant>& b,
+                   double ordemB)
+{
+    for (const ChaveIndice& c : chaves) {
+        const int r = ComparaValores(a[c.campo], b[c.campo], c.numerico);
+        if (r != 0)
+            return c.desc ? r > 0 : r < 0;
+    }
+    return ordemA < ordemB;
+}
+} // namespace
+
 void TZQuery::Reorganiza(qint64 manter)
 {
     QVector<Linha> todas;
@@ -1706,29 +1747,9 @@ void TZQuery::Reorganiza(qint64 manter)
     for (int i = 0; i < todas.size(); ++i)
         todas[i].ordem = i;
     if (!m_indice.isEmpty()) {
-        struct Chave {
-            int campo;
-            bool desc;
-            bool numerico;
-        };
-        QVector<Chave> chaves;
-        for (const QString& parte : m_indice.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList p = parte.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (p.isEmpty())
-                continue;
-            const int i = IndiceCampo(p[0]);
-            if (i < 0)
-                throw EDatabaseError(QStringLiteral("%1: Campo '%2' não encontrado").arg(Name, p[0]));
-            chaves.append({i, p.size() > 1 && p[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0,
-                           m_campos[i]->Numerico()});
-        }
+        const QVector<ChaveIndice> chaves = ChavesDoIndice(*this, m_indice);
         std::stable_sort(todas.begin(), todas.end(), [&chaves](const Linha& a, const Linha& b) {
-            for (const Chave& c : chaves) {
-                const int r = ComparaValores(a.atual[c.campo], b.atual[c.campo], c.numerico);
-                if (r != 0)
-                    return c.desc ? r > 0 : r < 0;
-            }
-            return false;
+            return AntesNoIndice(chaves, a.atual, a.ordem, b.atual, b.ordem);
         });
     }
     // The filter is asked first: a filter that fails leaves every row in view.
@@ -2034,6 +2055,9 @@ void TZQuery::Cancel()
         return;
     Dispara(BeforeCancel);
     const bool inseria = m_estado == TZDataSetState::dsInsert;
+    // Cancelling an insert leaves the new row: the cursor moves back.
+    if (inseria)
+        Dispara(BeforeScroll);
     if (inseria) {
         const int removida = m_linha;
         m_linhas.removeAt(m_linha);
@@ -2120,9 +2144,11 @@ void TZQuery::Post()
     for (bool m : m_modificados)
         alterou = alterou || m;
     if (!alterou) {
+        // Nothing to write; the "after" handler still runs, as after any Post.
         m_estado = TZDataSetState::dsBrowse;
         m_modificados.clear();
         emit EstadoAlterado();
+        Dispara(AfterPost);
         return;
     }
     const TZUpdateStatus statusAnterior = l.status;
@@ -2151,10 +2177,28 @@ void TZQuery::Post()
     }
     m_estado = TZDataSetState::dsBrowse;
     m_modificados.clear();
-    if (Controles())
-        emit LinhaAlterada(m_linha);
-    else
+    // With an order in memory the posted row takes its place in it.
+    bool moveu = false;
+    if (!m_indice.isEmpty()) {
+        const QVector<ChaveIndice> chaves = ChavesDoIndice(*this, m_indice);
+        Linha posta = m_linhas.takeAt(m_linha);
+        const int pos = int(std::upper_bound(m_linhas.begin(), m_linhas.end(), posta,
+                                             [&chaves](const Linha& a, const Linha& b) {
+                                                 return AntesNoIndice(chaves, a.atual, a.ordem, b.atual, b.ordem);
+                                             })
+                            - m_linhas.begin());
+        m_linhas.insert(pos, std::move(posta));
+        moveu = pos != m_linha;
+        m_linha = pos;
+    }
+    if (Controles()) {
+        if (moveu)
+            emit LinhasRecarregadas();
+        else
+            emit LinhaAlterada(m_linha);
+    } else {
         m_pendenteControles = true;
+    }
     emit EstadoAlterado();
     Dispara(AfterPost);
     RevisaFiltroAposPost();
@@ -2167,12 +2211,21 @@ void TZQuery::Delete()
         Cancel();
         return;
     }
-    if (m_estado == TZDataSetState::dsEdit)
-        Cancel();
     if (m_linhas.isEmpty())
         throw EDatabaseError(QStringLiteral("Não é possível executar esta operação em um conjunto de dados vazio"));
     Dispara(BeforeDelete);
     Dispara(BeforeScroll);
+    if (m_estado == TZDataSetState::dsEdit) {
+        // The row's unposted edit goes with it, without the events of a Cancel.
+        Linha& editada = m_linhas[m_linha];
+        for (int i = 0; i < m_campos.size(); ++i)
+            if (m_campos[i]->FieldKind == TZFieldKind::fkMemoria)
+                m_backup.atual[i] = m_backup.antigo[i] = editada.atual[i];
+        editada = m_backup;
+        m_estado = TZDataSetState::dsBrowse;
+        m_modificados.clear();
+        emit EstadoAlterado();
+    }
     Linha l = m_linhas[m_linha];
     if (l.status != TZUpdateStatus::usInserted && !m_memoria) {
         l.status = TZUpdateStatus::usDeleted;

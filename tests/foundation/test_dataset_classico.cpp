@@ -72,7 +72,7 @@ TEST_F(DataSetClassico, EventosNaOrdemEAntesQueAbortaDeixaALinhaComoEstava)
     EXPECT_EQ(q.FieldByName("FILENT").AsString(), "009");
     ordem.clear();
     q.Cancel();
-    EXPECT_EQ(ordem, (QStringList{"BeforeCancel", "AfterCancel", "AfterScroll"}));
+    EXPECT_EQ(ordem, (QStringList{"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}));
 
     ordem.clear();
     q.Next();
@@ -80,6 +80,11 @@ TEST_F(DataSetClassico, EventosNaOrdemEAntesQueAbortaDeixaALinhaComoEstava)
     q.FieldByName("DESCRI").SetValue("CALCA JEANS");
     q.Post();
     EXPECT_EQ(ordem, (QStringList{"BeforeScroll", "AfterScroll", "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
+    // A Post with nothing changed still runs its handlers.
+    ordem.clear();
+    q.Edit();
+    q.Post();
+    EXPECT_EQ(ordem, (QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
 
     // A "before" handler that throws stops the operation: the row and state stay.
     q.BeforePost = [](TZQuery& d) {
@@ -105,9 +110,27 @@ TEST_F(DataSetClassico, EventosNaOrdemEAntesQueAbortaDeixaALinhaComoEstava)
     EXPECT_EQ(q.RecordCount(), 3);
     EXPECT_EQ(q.State(), TZDataSetState::dsBrowse);
 
+    // A Delete drops the row's unposted edit without the events of a Cancel.
+    q.BeforeDelete = anota("BeforeDelete");
+    q.BeforeScroll = anota("BeforeScroll");
+    q.Last();
+    q.Edit();
+    q.FieldByName("DESCRI").SetValue("MEIA LONGA");
+    ordem.clear();
+    q.Delete();
+    EXPECT_EQ(ordem, (QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(DESCRI, ',' ORDER BY NUMITE) FROM T_ITE WHERE NUMPED = 1").toString(), "CAMISA,CALCA JEANS");
+
     ordem.clear();
     q.Close();
     EXPECT_EQ(ordem, (QStringList{"BeforeClose", "AfterClose"}));
+    // An empty result has no row to scroll to.
+    q.SQL().Clear();
+    q.SQL().Add("SELECT NUMPED, NUMITE, DESCRI FROM T_ITE WHERE NUMPED = 99");
+    q.Open();
+    EXPECT_EQ(ordem, (QStringList{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"}));
 }
 
 TEST_F(DataSetClassico, CamposValidamMudamEExigemValor)
@@ -308,11 +331,28 @@ TEST_F(DataSetClassico, MarcadorSobreviveAoRefreshEOrdem)
     q.First();
     EXPECT_EQ(q.FieldByName("DESCRI").AsString(), "MEIA SOQUETE");
     EXPECT_EQ(q.CompareBookmarks(marca, primeiro), -1);
+    // A posted row takes its place in the order (by value, not as text): edited, then new.
+    ASSERT_TRUE(q.Locate("DESCRI", "LENCO"));
+    q.Edit();
+    q.FieldByName("VLRITE").SetEditText("100");
+    q.Post();
+    EXPECT_EQ(q.RecNo(), 2);
+    q.Append();
+    q.FieldByName("NUMPED").SetValue(3);
+    q.FieldByName("NUMITE").SetValue(1);
+    q.FieldByName("DESCRI").SetValue("XALE");
+    q.FieldByName("VLRITE").SetEditText("15");
+    q.Post();
+    EXPECT_EQ(q.RecNo(), 4);
+    QStringList porValor;
+    for (q.First(); !q.Eof(); q.Next())
+        porValor << q.FieldByName("DESCRI").AsString();
+    EXPECT_EQ(porValor, (QStringList{"MEIA SOQUETE", "LENCO", "CALCA", "XALE", "CAMISA", "BONE"}));
     q.SetIndexFieldNames("DESCRI");
     QStringList nomes;
     for (q.First(); !q.Eof(); q.Next())
         nomes << q.FieldByName("DESCRI").AsString();
-    EXPECT_EQ(nomes, (QStringList{"BONE", "CALCA", "CAMISA", "LENCO", "MEIA SOQUETE"}));
+    EXPECT_EQ(nomes, (QStringList{"BONE", "CALCA", "CAMISA", "LENCO", "MEIA SOQUETE", "XALE"}));
     q.SetIndexFieldNames("");
     q.First();
     EXPECT_EQ(q.FieldByName("DESCRI").AsString(), "LENCO");

@@ -7,6 +7,8 @@
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
+#include "ZVUExportaGrade.h"
+#include "ZVUFuncoesForm.h"
 #include "ZVUMensagem.h"
 #include "ZVUTransacao.h"
 
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -41,6 +44,27 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QKeyEvent solta(QEvent::KeyRelease, tecla, mods);
     QApplication::sendEvent(w, &solta);
     QApplication::processEvents();
+}
+
+QModelIndex CelulaDe(TZGrade* grade, int linha, const QString& campo)
+{
+    for (int s = 0; s < grade->Modelo()->columnCount(); ++s) {
+        const int c = grade->Modelo()->CampoDaColuna(s);
+        if (c >= 0 && grade->DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+            return grade->Modelo()->index(linha, s);
+    }
+    return QModelIndex();
+}
+
+// Opens the cell's editor as a double click does.
+QWidget* EditaCelula(TZGrade* grade, int linha, const QString& campo)
+{
+    const QModelIndex i = CelulaDe(grade, linha, campo);
+    grade->setFocus();
+    grade->setCurrentIndex(i);
+    grade->edit(i);
+    QApplication::processEvents();
+    return grade->indexWidget(i) ? grade->indexWidget(i) : QApplication::focusWidget();
 }
 
 // The window's data module: the order and its items (cached, items following the order).
@@ -138,25 +162,8 @@ struct JanelaPedido {
         QApplication::processEvents();
     }
 
-    QModelIndex Celula(int linha, const QString& campo) const
-    {
-        for (int s = 0; s < grade->Modelo()->columnCount(); ++s) {
-            const int c = grade->Modelo()->CampoDaColuna(s);
-            if (c >= 0 && grade->DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
-                return grade->Modelo()->index(linha, s);
-        }
-        return QModelIndex();
-    }
-    // Opens the cell's editor as a double click does.
-    QWidget* Edita(int linha, const QString& campo)
-    {
-        const QModelIndex i = Celula(linha, campo);
-        grade->setFocus();
-        grade->setCurrentIndex(i);
-        grade->edit(i);
-        QApplication::processEvents();
-        return grade->indexWidget(i) ? grade->indexWidget(i) : QApplication::focusWidget();
-    }
+    QModelIndex Celula(int linha, const QString& campo) const { return CelulaDe(grade, linha, campo); }
+    QWidget* Edita(int linha, const QString& campo) { return EditaCelula(grade, linha, campo); }
 };
 
 } // namespace
@@ -167,13 +174,16 @@ protected:
     {
         Conexao()->ExecSQL("DROP TABLE IF EXISTS T_IDG");
         Conexao()->ExecSQL("DROP TABLE IF EXISTS T_PDG");
+        Conexao()->ExecSQL("DROP TABLE IF EXISTS T_FDG");
+        Conexao()->ExecSQL("CREATE TABLE T_FDG (CODFIL VARCHAR(3) PRIMARY KEY, NOMFIL VARCHAR(20))");
+        Conexao()->ExecSQL("INSERT INTO T_FDG VALUES ('001', 'Centro'), ('002', 'Bairro')");
         Conexao()->ExecSQL("CREATE TABLE T_PDG (NUMPED NUMERIC(6) PRIMARY KEY, CLIENT VARCHAR(30), ATIVO CHAR(1), "
                            "DATPED DATE, OBSERV TEXT)");
         Conexao()->ExecSQL("CREATE TABLE T_IDG (NUMPED NUMERIC(6) NOT NULL, NUMITE NUMERIC(4) NOT NULL, DESCRI VARCHAR(30) NOT NULL, "
-                           "FILENT VARCHAR(3), VLRITE NUMERIC(15,4), FLGBRI CHAR(1), DATENT DATE, PRIMARY KEY (NUMPED, NUMITE))");
+                           "FILENT VARCHAR(3), VLRITE NUMERIC(15,4), FLGBRI CHAR(1), DATENT DATE, SIGNAT NUMERIC(3), PRIMARY KEY (NUMPED, NUMITE))");
         Conexao()->ExecSQL("INSERT INTO T_PDG VALUES (1, 'ANA', 'S', DATE '2024-03-10', NULL)");
-        Conexao()->ExecSQL("INSERT INTO T_IDG VALUES (1, 1, 'CAMISA', '001', 10.5, 'F', NULL), (1, 2, 'CALCA', '002', 20, 'F', NULL),"
-                           " (1, 3, 'MEIA', '001', 1234.5, 'F', NULL)");
+        Conexao()->ExecSQL("INSERT INTO T_IDG VALUES (1, 1, 'CAMISA', '001', 10.5, 'F', NULL, 3), (1, 2, 'CALCA', '002', 20, 'F', NULL, -2),"
+                           " (1, 3, 'MEIA', '001', 1234.5, 'F', NULL, NULL)");
         DefineRespostaMensagens([this](const TMensagemMostrada& m) {
             mensagens << m.mensagem;
             return idYes;
@@ -328,4 +338,136 @@ TEST_F(GradeEntrada, JanelaDePedidoComCamposLigadosEGradeDeItens)
               "1:CAMISA:10.5000,3:MEIA:1234.5000,4:CINTO:2.2500");
     const QPixmap retrato = j.form->grab();
     EXPECT_FALSE(retrato.isNull());
+}
+
+TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
+{
+    TZQuery filiais(Conexao());
+    filiais.SQL().Add("SELECT CODFIL, NOMFIL FROM T_FDG ORDER BY CODFIL");
+    filiais.Open();
+    TZQuery itens(Conexao());
+    itens.SQL().Add("SELECT NUMPED, NUMITE, SIGNAT, DESCRI, FILENT, VLRITE FROM T_IDG ORDER BY NUMITE");
+    itens.CachedUpdates = true;
+    itens.DefineTabelaAtualizacao("T_IDG", {"NUMPED", "NUMITE"});
+    itens.AdicionaCampoLookup("NOMFIL", "FILENT", &filiais, "CODFIL", "NOMFIL");
+    itens.Open();
+    itens.FieldByName("VLRITE").DisplayFormat = "#,##0.00";
+
+    QWidget form;
+    form.resize(700, 360);
+    auto* lay = new QVBoxLayout(&form);
+    auto* edValor = new QLineEdit(&form);
+    auto* edItem = new QLineEdit(&form);
+    auto* g = new TZGrade(&form);
+    lay->addWidget(edValor);
+    lay->addWidget(edItem);
+    lay->addWidget(g);
+    VinculaCampo(edValor, &itens, "VLRITE");
+    itens.FieldByName("NUMITE").ReadOnly = true;
+    VinculaCampo(edItem, &itens, "NUMITE");
+    g->SetDataSet(&itens);
+    g->DefineColunaSituacao("SIGNAT");
+    TZEditorColuna filial;
+    filial.tipo = TZEditorColuna::ecLookup;
+    filial.lookup = &filiais;
+    filial.campoCodigo = "CODFIL";
+    filial.campoDescricao = "NOMFIL";
+    g->DefineEditorColuna("FILENT", filial);
+    TZEditorColuna valor;
+    valor.tipo = TZEditorColuna::ecNumero;
+    valor.decimais = 2;
+    g->DefineEditorColuna("VLRITE", valor);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+
+    // The situation column shows a picture by the sign of the value, never the number, and is
+    // not edited; the export writes the value.
+    const struct { int linha; int figura; } situacoes[] = {{0, 50}, {1, 9}, {2, 50}};
+    for (const auto& c : situacoes) {
+        const QModelIndex i = CelulaDe(g, c.linha, "SIGNAT");
+        EXPECT_EQ(g->FiguraCelula(c.linha, "SIGNAT"), c.figura) << c.linha;
+        EXPECT_TRUE(i.data(Qt::DisplayRole).toString().isEmpty());
+        EXPECT_FALSE(i.flags() & Qt::ItemIsEditable);
+        const QIcon icone = i.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icone.pixmap(16, 16).toImage(), FiguraForms(c.figura, 16).pixmap(16, 16).toImage()) << c.linha;
+    }
+    EXPECT_EQ(EditaCelula(g, 1, "SIGNAT"), g);   // no editor opens
+    QTemporaryDir pasta;
+    g->ExportOptions.ExportType = etTexto;
+    g->ExportOptions.FileName = pasta.filePath("situacao.txt");
+    g->ExportOptions.Delimiter = ";";
+    g->ExportOptions.Options = 0;
+    g->Exporta();
+    QFile exportado(pasta.filePath("situacao.txt"));
+    ASSERT_TRUE(exportado.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(exportado.readAll()).contains("2;-2;CALCA"));
+
+    // The look-up combo offers code and description and stores the code; the look-up field follows.
+    auto* combo = qobject_cast<QComboBox*>(EditaCelula(g, 0, "FILENT"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), "002 - Bairro");
+    EXPECT_EQ(combo->currentIndex(), 0);
+    combo->setCurrentIndex(1);
+    Confirma(g, combo);
+    EXPECT_EQ(itens.FieldByName("FILENT").AsString(), "002");
+    EXPECT_EQ(itens.FieldByName("NOMFIL").AsString(), "Bairro");
+
+    // The number editor takes the decimals it allows, typed the Brazilian way, exactly; the
+    // bound edit follows, showing the display format.
+    auto* numero = qobject_cast<QLineEdit*>(EditaCelula(g, 0, "VLRITE"));
+    ASSERT_NE(numero, nullptr);
+    ASSERT_NE(numero->validator(), nullptr);
+    const struct { const char* texto; QValidator::State estado; } digitados[] = {
+        {"1.234,56", QValidator::Acceptable}, {"1.234,567", QValidator::Invalid}, {"12a", QValidator::Invalid}, {"-3,5", QValidator::Acceptable}};
+    for (const auto& d : digitados) {
+        QString t = d.texto;
+        int pos = 0;
+        EXPECT_EQ(numero->validator()->validate(t, pos), d.estado) << d.texto;
+    }
+    numero->setText("1.234,56");
+    Confirma(g, numero);
+    itens.Post();
+    EXPECT_EQ(itens.FieldByName("VLRITE").AsCurrency(), Currency::DoTexto("1234.56"));
+    EXPECT_EQ(edValor->text(), "1.234,56");
+    // The key filter of numeric entry knows the bound field's format: four integer digits.
+    edValor->setText("1234");
+    QChar tecla('5');
+    LimitaDigitacaoNumerica(tecla, edValor);
+    EXPECT_EQ(tecla, QChar(7));
+    edValor->setText("1.234,56");
+    // A read-only field: its bound edit is read-only too.
+    EXPECT_TRUE(edItem->isReadOnly());
+    EXPECT_FALSE(edValor->isReadOnly());
+
+    // Insert puts a new row before the current one; Esc drops it; Esc in browsing is the window's.
+    g->setFocus();
+    g->setCurrentIndex(CelulaDe(g, 1, "DESCRI"));
+    Tecla(g, Qt::Key_Insert);
+    EXPECT_EQ(itens.State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(itens.RecNo(), 2);
+    EXPECT_EQ(itens.RecordCount(), 4);
+    Tecla(g, Qt::Key_Escape);
+    EXPECT_EQ(itens.State(), TZDataSetState::dsBrowse);
+    EXPECT_EQ(itens.RecordCount(), 3);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(g, &esc);
+    EXPECT_FALSE(esc.isAccepted());
+
+    // A loop inside DisableControls: the grid and the bound edit stay put, then catch up once.
+    g->setCurrentIndex(CelulaDe(g, 0, "DESCRI"));
+    itens.DisableControls();
+    for (itens.First(); !itens.Eof(); itens.Next())
+        itens.FieldByName("NUMITE").AsInteger();
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    EXPECT_EQ(edValor->text(), "1.234,56");
+    itens.EnableControls();
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().row(), 2);
+    EXPECT_EQ(edValor->text(), "1.234,50");
+
+    // The save writes the code chosen and the exact amount.
+    itens.ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT FILENT || ':' || VLRITE::text FROM T_IDG WHERE NUMITE = 1").toString(), "002:1234.5600");
 }

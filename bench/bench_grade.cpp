@@ -36,6 +36,7 @@ void Prepara()
 std::unique_ptr<TZQuery> Abre()
 {
     auto q = std::make_unique<TZQuery>(g_con.get());
+    q->CachedUpdates = true;   // the edited cell stays in memory
     q->SQL().Add(QStringLiteral("SELECT V1, T1, V2, T2, V3, T3, V4, T4, V5, T5, V6, T6, V7, T7, V8, T8, V9, T9, V10, T10 FROM B_GRA ORDER BY ID"));
     q->Open();
     for (int c = 1; c <= 10; ++c)

@@ -1785,8 +1785,11 @@ void TZQuery::Reorganiza(qint64 manter)
 
 void TZQuery::SetFiltered(bool filtrado)
 {
-    if (m_ativo)
+    if (m_ativo) {
         CheckBrowseMode();
+        // The cursor goes to the first row seen.
+        Dispara(BeforeScroll);
+    }
     m_filtrado = filtrado;
     if (!m_ativo)
         return;
@@ -1933,9 +1936,21 @@ void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
         m_modificados = QVector<bool>(m_campos.size(), false);
     m_modificados[coluna] = true;
     m_modificado = true;
+    // Calculated and look-up fields that the new value changed are changes too (footers
+    // over a calculated total follow them).
+    QVector<QVariant> extrasAntes;
+    const bool extras = m_nDados < m_campos.size();
+    if (extras)
+        extrasAntes = m_linhas[m_linha].atual.mid(m_nDados);
     CalculaLinha(m_linhas[m_linha]);
     if (Controles()) {
         emit ValorAlterado(m_linha, coluna, anterior);
+        if (extras) {
+            const QVector<QVariant>& agora = m_linhas[m_linha].atual;
+            for (int i = m_nDados; i < m_campos.size(); ++i)
+                if (m_campos[i]->FieldKind != TZFieldKind::fkMemoria && agora[i] != extrasAntes[i - m_nDados])
+                    emit ValorAlterado(m_linha, i, extrasAntes[i - m_nDados]);
+        }
         emit LinhaAlterada(m_linha);
     } else {
         m_pendenteControles = true;

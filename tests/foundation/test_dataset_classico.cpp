@@ -85,6 +85,13 @@ TEST_F(DataSetClassico, EventosNaOrdemEAntesQueAbortaDeixaALinhaComoEstava)
     q.Edit();
     q.Post();
     EXPECT_EQ(ordem, (QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
+    // Filtering moves to the first row seen.
+    ordem.clear();
+    q.OnFilterRecord = [](TZQuery& d) { return d.FieldByName("FILENT").AsString() == "002"; };
+    q.SetFiltered(true);
+    q.SetFiltered(false);
+    EXPECT_EQ(ordem, (QStringList{"BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll"}));
+    q.Locate("NUMITE", 2);
 
     // A "before" handler that throws stops the operation: the row and state stay.
     q.BeforePost = [](TZQuery& d) {

@@ -350,8 +350,13 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     itens.CachedUpdates = true;
     itens.DefineTabelaAtualizacao("T_IDG", {"NUMPED", "NUMITE"});
     itens.AdicionaCampoLookup("NOMFIL", "FILENT", &filiais, "CODFIL", "NOMFIL");
+    itens.AdicionaCampoCalculado("VLRDOB", QMetaType::Double);
+    itens.OnCalcFields = [](TZQuery& q) {
+        q.FieldByName("VLRDOB").SetAsCurrency(q.FieldByName("VLRITE").AsCurrency() * Currency(2));
+    };
     itens.Open();
     itens.FieldByName("VLRITE").DisplayFormat = "#,##0.00";
+    itens.FieldByName("VLRDOB").DisplayFormat = "#,##0.00";
 
     QWidget form;
     form.resize(700, 360);
@@ -367,6 +372,7 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     VinculaCampo(edItem, &itens, "NUMITE");
     g->SetDataSet(&itens);
     g->DefineColunaSituacao("SIGNAT");
+    g->DefineRodape("VLRDOB", rfSoma);
     TZEditorColuna filial;
     filial.tipo = TZEditorColuna::ecLookup;
     filial.lookup = &filiais;
@@ -404,6 +410,7 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     EXPECT_TRUE(QString::fromUtf8(exportado.readAll()).contains("2;-2;CALCA"));
 
     // The look-up combo offers code and description and stores the code; the look-up field follows.
+    EXPECT_EQ(g->TextoRodape("VLRDOB"), "2.530,00");
     auto* combo = qobject_cast<QComboBox*>(EditaCelula(g, 0, "FILENT"));
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 2);
@@ -415,7 +422,7 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     EXPECT_EQ(itens.FieldByName("NOMFIL").AsString(), "Bairro");
 
     // The number editor takes the decimals it allows, typed the Brazilian way, exactly; the
-    // bound edit follows, showing the display format.
+    // bound edit and the footer over a calculated total follow.
     auto* numero = qobject_cast<QLineEdit*>(EditaCelula(g, 0, "VLRITE"));
     ASSERT_NE(numero, nullptr);
     ASSERT_NE(numero->validator(), nullptr);
@@ -431,6 +438,7 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     itens.Post();
     EXPECT_EQ(itens.FieldByName("VLRITE").AsCurrency(), Currency::DoTexto("1234.56"));
     EXPECT_EQ(edValor->text(), "1.234,56");
+    EXPECT_EQ(g->TextoRodape("VLRDOB"), "4.978,12");
     // The key filter of numeric entry knows the bound field's format: four integer digits.
     edValor->setText("1234");
     QChar tecla('5');

@@ -1904,6 +1904,22 @@ static QVariant NormalizaValor(const TZField& f, const QVariant& v)
     return valor;
 }
 
+// A numeric field with bounds (MinValue/MaxValue, as ConfiguraCampoNumerico sets them from
+// the display format) refuses a value outside them, as the classic fields do.
+static void VerificaIntervalo(const TZField& f, const QVariant& valor)
+{
+    if (!f.Numerico() || (f.MinValue == 0 && f.MaxValue == 0) || !valor.isValid() || valor.isNull())
+        return;
+    const double d = ComoReal(valor);
+    const double folga = 1e-9 * std::max({1.0, std::fabs(f.MinValue), std::fabs(f.MaxValue)});
+    if (d >= f.MinValue - folga && d <= f.MaxValue + folga)
+        return;
+    auto numero = [](double x) { return QString::number(x, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    throw EDatabaseError(QStringLiteral("%1 não é um valor válido para o campo '%2'. O intervalo válido é de %3 até %4")
+                             .arg(numero(d), QString(f.DisplayLabel).replace(QLatin1Char('~'), QLatin1Char(' ')),
+                                  numero(f.MinValue), numero(f.MaxValue)));
+}
+
 void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
 {
     if (m_calculando && m_lendo) {
@@ -1921,6 +1937,7 @@ void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
     if (m_estado != TZDataSetState::dsEdit && m_estado != TZDataSetState::dsInsert)
         throw EDatabaseError(QStringLiteral("Conjunto de dados não está em modo de edição ou inserção"));
     const QVariant valor = NormalizaValor(f, v);
+    VerificaIntervalo(f, valor);
     Linha& l = m_linhas[m_linha];
     const QVariant anterior = l.atual[coluna];
     l.atual[coluna] = valor;

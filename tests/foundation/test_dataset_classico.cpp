@@ -4,6 +4,7 @@
 // table, master-detail, savepoints that let a save go on, and money typed the Brazilian way.
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
 #include "ZVUFiltroTexto.h"
 #include "ZVUMensagem.h"
 #include "ZVUTransacao.h"
@@ -158,6 +159,34 @@ TEST_F(DataSetClassico, CamposValidamMudamEExigemValor)
     EXPECT_EQ(vlr.AsCurrency(), Currency::DoTexto("1234.56"));
     EXPECT_EQ(mudou.size(), 1);
     q.Cancel();
+
+    // Bounds from the display format: values beyond them are refused, the field keeps its value.
+    vlr.OnValidate = nullptr;
+    ConfiguraCampoNumerico(&vlr, 6, 2, true, 0);
+    vlr.DisplayLabel = "Valor~do Item";
+    const struct { const char* texto; bool aceito; } limites[] = {
+        {"9.999,99", true}, {"-9.999,99", true}, {"10.000", false}, {"-10.000,5", false}};
+    q.Edit();
+    for (const auto& c : limites) {
+        vlr.SetEditText("1");
+        if (c.aceito) {
+            vlr.SetEditText(c.texto);
+            EXPECT_EQ(vlr.DisplayText(), c.texto);
+            continue;
+        }
+        try {
+            vlr.SetEditText(c.texto);
+            ADD_FAILURE() << c.texto;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QString("%1 não é um valor válido para o campo 'Valor do Item'. O intervalo válido é de -9999,99 até 9999,99")
+                                       .arg(QString(c.texto).remove('.')))
+                << c.texto;
+        }
+        EXPECT_EQ(vlr.AsCurrency(), Currency(1)) << c.texto;
+    }
+    q.Cancel();
+    vlr.MinValue = vlr.MaxValue = 0;
+    vlr.DisplayFormat.clear();
 
     q.FieldByName("NUMITE").ReadOnly = true;
     q.Edit();

@@ -1382,7 +1382,7 @@ void TZQuery::AvisaCursor()
     if (Controles())
         emit CursorMovido(m_linha);
     else
-        m_pendenteControles = true;
+        m_pendenteCursor = true;
 }
 
 void TZQuery::DisableControls() { ++m_desabilitado; }
@@ -1391,10 +1391,16 @@ void TZQuery::EnableControls()
 {
     if (m_desabilitado == 0)
         return;
-    if (--m_desabilitado == 0 && m_pendenteControles) {
-        m_pendenteControles = false;
+    if (--m_desabilitado > 0)
+        return;
+    // Rows changed: the controls read everything again; only the cursor moved (a loop that
+    // read the rows): they just follow it.
+    const bool dados = m_pendenteControles, cursor = m_pendenteCursor;
+    m_pendenteControles = m_pendenteCursor = false;
+    if (dados)
         emit LinhasRecarregadas();
-    }
+    else if (cursor && m_ativo)
+        emit CursorMovido(m_linha);
 }
 
 // ---- cursor

@@ -570,6 +570,8 @@ private:
     bool m_modificado = false;
     int m_desabilitado = 0;
     bool m_pendenteControles = false;
+    // Only the cursor moved while the controls were disabled (no row changed).
+    bool m_pendenteCursor = false;
     bool m_filtrado = false;
     QString m_indice;
     TZQuery* m_mestre = nullptr;

@@ -429,6 +429,15 @@ TEST_F(DataSetClassico, DisableControlsSegurAvisosEAlcancaNoFim)
     q.EnableControls();
     EXPECT_FALSE(q.ControlsDisabled());
     EXPECT_EQ(recarregadas, 1);
+    // A loop that only reads: the controls just follow the cursor (no reload, footers kept).
+    q.DisableControls();
+    Currency soma;
+    for (q.First(); !q.Eof(); q.Next())
+        soma += q.FieldByName("VLRITE").AsCurrency();
+    q.EnableControls();
+    EXPECT_EQ(soma, Currency::DoTexto("1265"));
+    EXPECT_EQ(recarregadas, 1);
+    EXPECT_EQ(cursor, 1);
     q.ApplyUpdates();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_ITE WHERE FILENT = '005'").toInt(), 3);
 }

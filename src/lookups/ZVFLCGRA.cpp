@@ -814,6 +814,8 @@ void TfrmAchaGra::ConfiguraColunas()
             << QStringLiteral("NOMCLI\t44\tProdutor\tT") << QStringLiteral("ULTNOM\t30\tNome Fantasia\tT")
             << QStringLiteral("CODEAN\t10\tReferência da venda\tT");
     Grade()->SetSelected(colunas);
+    // The status picture: 9 for a deactivated item, 50 otherwise.
+    Grade()->DefineColunaSituacao(AjustaNomeBanco(QStringLiteral("SIGNAT")));
 }
 
 QString TfrmAchaGra::SecaoLayout(const QString& apelido) const

@@ -3,6 +3,7 @@
 #include "ZVCGrade.h"
 #include "ZVDDOMIN.h"
 #include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
@@ -411,6 +412,9 @@ void TfrmAchaPar::ConfiguraColunas()
                           QStringLiteral("ULTNOM\t23\tSobrenome/Nome Fantasia\tT"),
                           QStringLiteral("NOMTRA\t23\tNome de Tratamento\tT"), QStringLiteral("NUMDOC\t15\tCPF/CNPJ\tT"),
                           QStringLiteral("DATNAS\t18\tNascimento/Fundação\tT")});
+    // SIGNAT as the status picture (50 active, 9 inactive), found by its name as the server
+    // writes identifiers.
+    Grade()->DefineColunaSituacao(AjustaNomeBanco(QStringLiteral("SIGNAT")));
     // The user's own order and widths, when the grid keeps a layout.
     if (Grade()->IniAttributes.Enabled)
         Grade()->LoadFromIniFile();

@@ -441,6 +441,14 @@ TEST_F(AchaGrade, PainelDeFiltros)
         d.Digita("edREFBAS", "C%");
         d.Tecla(Qt::Key_F4);
         EXPECT_EQ(Resultado(), QStringList({"CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "CB200", "CD'300"}));
+        // The status picture of the items.
+        d.Marca("ckAtivos", false);
+        d.Tecla(Qt::Key_F4);
+        const int inativo = Resultado().indexOf("CB200-X");
+        ASSERT_GE(inativo, 0);
+        EXPECT_EQ(d.Grade()->FiguraCelula(inativo, "SIGNAT"), 9);
+        EXPECT_EQ(d.Grade()->FiguraCelula(0, "SIGNAT"), 50);
+        d.Marca("ckAtivos");
 
         // The class ticks follow the configured names; the labels name the classes.
         EXPECT_TRUE(d.CheckBoxClasse[0]->isEnabled());

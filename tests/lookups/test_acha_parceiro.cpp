@@ -379,6 +379,12 @@ TEST_F(AchaParceiro, TeclasDoDialogo)
         d.Tecla(Qt::Key_Left);
         EXPECT_EQ(barra->value(), 0);
         EXPECT_EQ(primeira(), 3);
+        // SIGNAT is drawn as the status picture: 50 active, 9 inactive (JOAO SILVEIRA).
+        TZQuery* q = d.Consulta();
+        for (int i = 0; i < q->RecordCount(); ++i) {
+            const bool ativo = q->ValorLinha(i, q->IndiceCampo("SIGNAT")).toInt() >= 0;
+            EXPECT_EQ(g->FiguraCelula(i, "SIGNAT"), ativo ? 50 : 9) << i;
+        }
         d.Tecla(Qt::Key_F12);
     });
     QString fil, cod;

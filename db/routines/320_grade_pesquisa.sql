@@ -42,7 +42,7 @@ LANGUAGE sql IMMUTABLE AS $$
                                    'AAAAAEEEEIIIIOOOOOUUUUCNaaaaaeeeeiiiiooooouuuucn'))::VARCHAR
 $$;
 
--- The grade items whose product's name, specification or associated words (ZV_PPA) hold
+-- The grade items whose product's name, long description (ESPMAT) or associated words (ZV_PPA) hold
 -- every word of pPalavras (words split at blanks). With pFlag 1 accents and letter case
 -- are ignored on both sides; otherwise the words are compared as typed. No word, no item.
 CREATE OR REPLACE FUNCTION produtos_nomes(pFlag NUMERIC, pPalavras VARCHAR)

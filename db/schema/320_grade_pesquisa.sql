@@ -6,7 +6,7 @@ SET client_encoding = 'UTF8';
 -- items, classifications and the associated words of a product. Tables and columns are
 -- created only when missing (the product register may bring more).
 
--- Product: name (DESMAT) and specification (ESPMAT), type (TIPPRO '1' = service), service
+-- Product: name (DESMAT) and long description (ESPMAT), type (TIPPRO '1' = service), service
 -- flag (FLGSER 'E' requires equipment, 'B' coverage), origin (IIPTPR 'P' own production,
 -- 'T' third party), active (SIGNAT > 0), producer partner and brand (FILMAR, CODMAR with
 -- the partner type TIPMAR and the brand item ITEMAR), sale multiple, sale unit,

@@ -4,7 +4,7 @@ SET client_encoding = 'UTF8';
 -- the note's items, supplier references, the price table's replacement cost and its
 -- tolerance, ST margins per state and the product-supplier tax data.
 
--- Products: description, specification, status, the supplier-contract flag and the kind
+-- Products: description, long description (ESPMAT), status, the supplier-contract flag and the kind
 -- ('1' a service).
 ALTER TABLE ZV_PRO ADD COLUMN IF NOT EXISTS DESMAT VARCHAR(60),
                    ADD COLUMN IF NOT EXISTS ESPMAT VARCHAR(60),

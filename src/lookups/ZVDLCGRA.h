@@ -76,7 +76,7 @@ bool SemFiltroTexto(const TFiltroGrade& f);
 // The checks of the search in their order (the slow-search question aside).
 TVerificacaoGrade VerificaFiltrosGrade(const TFiltroGrade& f);
 // The texts whose "Inicia com" is one or two characters long with no panel filter ask the
-// slow-search question: 0 none, 1 the name, 2 the specification, 3 both.
+// slow-search question: 0 none, 1 the name, 2 the long description, 3 both.
 int BuscasDemoradasGrade(const TFiltroGrade& f);
 // ORDER BY of a sort order (0..4); the first for an unknown index.
 QString OrdemGrade(int indice);

@@ -399,7 +399,7 @@ TEST_F(AchaGrade, VerificacoesDaPesquisa)
         d.Digita("edEspeIni", "AL");
         resposta = idYes;
         d.Tecla(Qt::Key_F4);
-        EXPECT_EQ(mensagens.size(), 2) << "asked for the name and for the specification";
+        EXPECT_EQ(mensagens.size(), 2) << "asked for the name and for the long description";
         EXPECT_EQ(Resultado(), QStringList({"CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P"}));
     });
     QString ref;

@@ -71,7 +71,12 @@ TfrmCartaCorrecao::TfrmCartaCorrecao(TDmConsultaNota* dm, QWidget* pai)
     resize(560, 360);
 }
 
-TfrmCartaCorrecao::~TfrmCartaCorrecao() = default;
+TfrmCartaCorrecao::~TfrmCartaCorrecao()
+{
+    // Closing moves the focus out of the memo and its binding reloads the text: the change
+    // handler of this window must not run once the window is being taken apart.
+    mmTEXTOC->disconnect(this);
+}
 
 QString TfrmCartaCorrecao::RemoveAcentos(const QString& texto)
 {

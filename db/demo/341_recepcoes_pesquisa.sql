@@ -7,3 +7,18 @@ INSERT INTO ZV_RCP (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, DATR
     ('001', '         2', '001', '     8', '1', NULL,  '      777', date_trunc('day', now()) - INTERVAL '1 minute', NULL, NULL),
     ('001', '         3', '002', '    12', '3', '  2', '      900', date_trunc('day', now()) + INTERVAL '8 hours', '001', '     1')
 ON CONFLICT DO NOTHING;
+
+-- Inventories: 1 closed, of the shop stock, created by GERENTE and closed by CAIXA, with
+-- the item CP100-AZ-P; 2 open, of the warehouse, "CONTAGEM D'AGOSTO", with CB200; 3 open
+-- without any item line (never listed); 4 of branch 002, with CP100-AZ-P.
+INSERT INTO ZV_INV (CODFIL, SEQUEN, TITINV, FLGEST, CODMUL, DATCRI, FILCRI, CODCRI, DATENC, FILENC, CODENC) VALUES
+    ('001', '         1', 'BALANCO ANUAL', 'E', 1, '2026-01-05 08:00:00', '001', '     1', '2026-01-06 18:00:00', '001', '     2'),
+    ('001', '         2', 'CONTAGEM D''AGOSTO', 'A', 2, '2026-08-01 09:00:00', '001', '     1', NULL, NULL, NULL),
+    ('001', '         3', 'SEM ITENS', 'A', 1, '2026-08-02 09:00:00', '001', '     1', NULL, NULL, NULL),
+    ('002', '         4', 'BALANCO FILIAL', 'A', 1, '2026-03-10 09:00:00', '001', '     2', NULL, NULL, NULL)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_IIN (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDINV) VALUES
+    ('001', '         1', 1, '001', '005001', 1, 1, 10),
+    ('001', '         2', 1, '001', '005002', 0, 0, 4),
+    ('002', '         4', 1, '001', '005001', 1, 1, 2)
+ON CONFLICT DO NOTHING;

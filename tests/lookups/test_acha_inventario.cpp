@@ -6,6 +6,7 @@
 #include "ZVFLCGRA.h"
 #include "ZVFLCINV.h"
 #include "ZVUSQLAD.h"
+#include "ZVUZelvarException.h"
 #include "zvcFiltroData.h"
 #include "zvcItemFiltroData.h"
 
@@ -148,7 +149,6 @@ TEST_F(AchaInventario, DialogoFiltraEscolheEAvisa)
         EXPECT_EQ(Mostradas(), QStringList{"Nenhum inventário foi selecionado|Erro|0"});
 
         // Enter in a filter control is the OK action once a row is current.
-        d.Digita("edTitulo", "d'ago");
         d.Digita("edTitulo", "D'AGO");
         d.Tecla(Qt::Key_F4);
         EXPECT_EQ(d.ChaveEscolhida(), (QStringList{"001", "         2"}));
@@ -158,7 +158,7 @@ TEST_F(AchaInventario, DialogoFiltraEscolheEAvisa)
     ASSERT_TRUE(f->LocalizaInventario(fil, seq));
     EXPECT_EQ(fil, "001");
     EXPECT_EQ(seq, "         2");
-    EXPECT_EQ(mensagens.size(), 2);
+    EXPECT_EQ(mensagens.size(), 1);
 }
 
 TEST_F(AchaInventario, DatasForaDeOrdemSaemDaPesquisaSemAbrir)

@@ -341,8 +341,8 @@ void TfrmAchaFre::LinhaAlterada()
     dm->AbreCompras(ChaveEscolhida().value(0), ChaveEscolhida().value(1));
     GridDetalhes->setEnabled(true);
     GridDetalhes->setVisible(!dm->Compra->IsEmpty());
-    if (isVisible())
-        btNovo->setEnabled(m_modoNota && q->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("D"));
+    // Note mode lasts only while LocalizaFreteNota shows the dialog.
+    btNovo->setEnabled(m_modoNota && q->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("D"));
 }
 
 void TfrmAchaFre::btNovoClick()

@@ -122,7 +122,12 @@ bool TdmAchaFre::ExisteFrete(const QString& filial, const QString& sequencia)
     sql.AdicionaLinhaValor(QStringLiteral("WHERE CODFIL = :CODFIL"), QStringLiteral("CODFIL"), filial);
     sql.AdicionaLinhaValor(QStringLiteral("AND SEQUEN = :SEQUEN"), QStringLiteral("SEQUEN"), sequencia);
     qrDin_Frete->Open();
-    return !qrDin_Frete->IsEmpty();
+    // Not found: nothing is left open for the grid.
+    if (qrDin_Frete->IsEmpty()) {
+        qrDin_Frete->Close();
+        return false;
+    }
+    return true;
 }
 
 bool TdmAchaFre::ObtemDados(const QString& filial, const QString& sequencia, QString& filFor, QString& codFor,

@@ -87,7 +87,12 @@ bool TdmAchaInv::ExisteInventario(const QString& filial, const QString& sequenci
     sql.AdicionaLinhaValor(QStringLiteral(" WHERE CODFIL=:CODFIL"), QStringLiteral("CODFIL"), filial);
     sql.AdicionaLinhaValor(QStringLiteral("AND SEQUEN=:SEQUEN"), QStringLiteral("SEQUEN"), sequencia);
     dinBusca->Open();
-    return !dinBusca->IsEmpty();
+    // Not found: nothing is left open for the grid.
+    if (dinBusca->IsEmpty()) {
+        dinBusca->Close();
+        return false;
+    }
+    return true;
 }
 
 void TdmAchaInv::MontaPesquisa(const TFiltroInventario& f)

@@ -85,7 +85,12 @@ bool TdmAchaRecProduto::ExisteRecepcao(const QString& filial, const QString& seq
     sql.AdicionaLinhaValor(QStringLiteral(" WHERE CODFIL = :CODFIL"), QStringLiteral("CODFIL"), filial);
     sql.AdicionaLinhaValor(QStringLiteral("AND SEQUEN = :SEQUEN"), QStringLiteral("SEQUEN"), sequencia);
     qrDin_Recepcao->Open();
-    return !qrDin_Recepcao->IsEmpty();
+    // Not found: nothing is left open for the grid.
+    if (qrDin_Recepcao->IsEmpty()) {
+        qrDin_Recepcao->Close();
+        return false;
+    }
+    return true;
 }
 
 bool TdmAchaRecProduto::ObtemDados(const QString& filial, const QString& sequencia, QString& filFor, QString& codFor,

@@ -97,10 +97,10 @@ TEST_F(AchaFrete, TransportadoraDigitadaF4MostraAsComprasEOKDevolveOFrete)
         EXPECT_EQ(fre.DBNOMFOR->text(), "TRANSPORTES RAPIDOS");
         d.Marca("CheckBoxEnt", false);
         d.Tecla(Qt::Key_F4);
-        EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"1", "3"})) << "settled unticked; 4 is before the period";
         EXPECT_EQ(d.ChaveEscolhida(), (QStringList{"001", "         1"}));
         EXPECT_TRUE(fre.GridDetalhes->isVisible());
         EXPECT_EQ(fre.dm->Compra->RecordCount(), 2) << "the two purchases freight 1 carried";
+        EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"1", "3"})) << "settled unticked; 4 is before the period";
         d.EscolheLinha(1);
         EXPECT_FALSE(fre.GridDetalhes->isVisible()) << "freight 3 carried no purchase";
         EXPECT_FALSE(fre.btNovo->isEnabled()) << "Novo only in note mode";

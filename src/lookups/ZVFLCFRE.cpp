@@ -327,6 +327,14 @@ void TfrmAchaFre::ConfiguraColunas()
                                QStringLiteral("NOMCLI\t44\tFornecedor\tT"), QStringLiteral("ULTNOM\t30\tNome Fantasia\tT"),
                                QStringLiteral("CODSER\t2\tSérie\tT"), QStringLiteral("SUBSER\t3\tSubsérie\tT"),
                                QStringLiteral("NUMNOT\t8\tNº da Nota\tT"), QStringLiteral("DATCMP\t10\tCompra\tT")});
+    // Status pictures: freight documents 'Q' settled 50, 'D' returned 9, others 24; the
+    // purchases 'D' 9, others 50.
+    Grade()->DefineColunaFigura(QStringLiteral("FLGEST"), [](const QVariant& v) {
+        const QString s = v.toString();
+        return s == QLatin1String("Q") ? 50 : s == QLatin1String("D") ? 9 : 24;
+    });
+    GridDetalhes->DefineColunaFigura(QStringLiteral("FLGEST"),
+                                     [](const QVariant& v) { return v.toString() == QLatin1String("D") ? 9 : 50; });
 }
 
 void TfrmAchaFre::LinhaAlterada()

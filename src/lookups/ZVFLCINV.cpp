@@ -224,6 +224,11 @@ void TfrmAchaInv::ConfiguraColunas()
     Grade()->SetSelected({QStringLiteral("FLGEST\t2\t.\tT"), QStringLiteral("TITINV\t40\tTítulo\tT"),
                           QStringLiteral("DATCRI\t18\tCriação\tT"), QStringLiteral("USUCRI\t10\tCriado~por\tT"),
                           QStringLiteral("DATENC\t18\tEncerramento\tT"), QStringLiteral("USUENC\t10\tEncerrado~por\tT")});
+    // Status pictures: 'E' closed 50, 'C' 9, 'A' open 24, others 83.
+    Grade()->DefineColunaFigura(QStringLiteral("FLGEST"), [](const QVariant& v) {
+        const QString s = v.toString();
+        return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : s == QLatin1String("A") ? 24 : 83;
+    });
 }
 
 // ------------------------------------------------------------------ show, close, keys

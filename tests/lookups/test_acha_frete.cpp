@@ -100,6 +100,9 @@ TEST_F(AchaFrete, TransportadoraDigitadaF4MostraAsComprasEOKDevolveOFrete)
         EXPECT_EQ(d.ChaveEscolhida(), (QStringList{"001", "         1"}));
         EXPECT_TRUE(fre.GridDetalhes->isVisible());
         EXPECT_EQ(fre.dm->Compra->RecordCount(), 2) << "the two purchases freight 1 carried";
+        EXPECT_EQ(d.Grade()->FiguraCelula(0, "FLGEST"), 24) << "an open freight document";
+        EXPECT_EQ(fre.GridDetalhes->FiguraCelula(0, "FLGEST"), 50);
+        EXPECT_EQ(fre.GridDetalhes->FiguraCelula(1, "FLGEST"), 9) << "the returned purchase";
         EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"1", "3"})) << "settled unticked; 4 is before the period";
         d.EscolheLinha(1);
         EXPECT_FALSE(fre.GridDetalhes->isVisible()) << "freight 3 carried no purchase";

@@ -137,6 +137,7 @@ TEST_F(AchaInventario, DialogoFiltraEscolheEAvisa)
         d.FiltroData->Inferior(0)->DefineData(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
         d.Tecla(Qt::Key_F4);
         EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"2", "4"}));
+        EXPECT_EQ(d.Grade()->FiguraCelula(0, "FLGEST"), 24) << "the picture of an open inventory";
 
         // Nothing found: no message, the grid disabled, OK refuses.
         mensagens.clear();

@@ -4,7 +4,8 @@ SET client_encoding = 'UTF8';
 -- The grade items as the searches read them: one row per grade item with its product's
 -- columns. TV_IPR_FAST is the search's view; TV_IPR carries the same columns plus the
 -- description, the division and subdivision names under their register names, the sale
--- price of the configured price table and the subdivision (CODSUB) of the product's grade.
+-- price of the configured price table, the subdivision (CODSUB) of the product's grade and
+-- the item's name as sales documents show it (NOMPRO: description and specification).
 -- Both replace any narrower form created before (the stock helpers' TV_IPR).
 DROP VIEW IF EXISTS TV_IPR;
 DROP VIEW IF EXISTS TV_IPR_FAST;
@@ -24,7 +25,8 @@ SELECT IPR.*, PRO.DESPRO, IPR.ITEDIV AS NOMDIV, IPR.ITESUB AS NOMSUB,
          WHERE PRE.FILMAT = IPR.FILMAT AND PRE.CODMAT = IPR.CODMAT AND PRE.CODCOR = IPR.CODCOR
            AND PRE.CODTAM = IPR.CODTAM AND PRE.FILPRE = CFG.FILPRE AND PRE.CODPRE = CFG.CODPRE
          LIMIT 1) AS PRECOV,
-       (SELECT DGRA.CODSUB FROM TD_GRA DGRA WHERE DGRA.CODTAB = PRO.CODGRA) AS CODSUB
+       (SELECT DGRA.CODSUB FROM TD_GRA DGRA WHERE DGRA.CODTAB = PRO.CODGRA) AS CODSUB,
+       TRIM(COALESCE(IPR.DESMAT, '') || ' ' || COALESCE(IPR.ESPMAT, '')) AS NOMPRO
   FROM TV_IPR_FAST IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT;
 
 -- Lot balances per branch and sub-stock: the sum of the lot's movements and reserves.

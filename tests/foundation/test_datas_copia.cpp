@@ -134,7 +134,7 @@ class CopiaNoServidor : public ZVDatabaseTest {};
 TEST_F(CopiaNoServidor, ModeloPreenchidoCopiaAsLinhas)
 {
     Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, LOCALI) VALUES "
-                                      "('001','000100',1,1,'A-1','X1'),('001','000100',1,2,'A-2','X2')"));
+                                      "('001','000100',1,1,NULL,'X1'),('001','000100',1,2,NULL,'X2')"));
     QString sql;
     MontaSqlCopiaRegistros("ZV_GRA", {}, {"FILMAT", "CODMAT"},
                            {{"ZV_GRA", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "REFPRO", "LOCALI"}}, false, sql);

@@ -1,0 +1,615 @@
+#include "ZVDCDPRO.h"
+
+#include "ZVUDataSet.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUMensagem.h"
+#include "ZVUProduto.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUSessao.h"
+#include "ZVUUpSQL.h"
+#include "ZVUZelvarException.h"
+
+#include <QSet>
+
+TdmProduto* dmProduto = nullptr;
+
+TdmProduto* CriaDmProduto()
+{
+    if (!dmProduto)
+        dmProduto = new TdmProduto();
+    return dmProduto;
+}
+
+static TRegistraCriacaoInicial s_registro(300, "dmProduto", [](QObject*) -> QObject* { return CriaDmProduto(); });
+
+namespace {
+const QStringList ChaveProduto{QStringLiteral("FILMAT"), QStringLiteral("CODMAT")};
+
+QString Sql(const char* texto) { return QString::fromUtf8(texto); }
+} // namespace
+
+TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
+    : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+{
+    setObjectName(QStringLiteral("dmProduto"));
+    const QString porProduto = QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT");
+
+    Produto = Nova("Produto", {Sql("SELECT PRO.* FROM ZV_PRO PRO WHERE PRO.FILMAT = :FILMAT AND PRO.CODMAT = :CODMAT")}, true);
+    UpdatePRO = Atualizacao(Produto, QStringLiteral("ZV_PRO"), ChaveProduto, {});
+
+    Grade = Nova("Grade",
+                 {Sql("SELECT GRA.*, CAST('F' AS CHAR(1)) AS COPIAR"),
+                  Sql("  FROM ZV_GRA GRA"),
+                  Sql(" WHERE GRA.FILMAT = :FILMAT AND GRA.CODMAT = :CODMAT"),
+                  Sql(" ORDER BY GRA.ORDDIV, GRA.ORDSUB, GRA.CODCOR, GRA.CODTAM")},
+                 true);
+    UpdateGrade = Atualizacao(Grade, QStringLiteral("ZV_GRA"), {QStringLiteral("REFPRO")},
+                              {QStringLiteral("COPIAR")});
+    UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
+    GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);
+    ProdutoTP = Nova("ProdutoTP", {Sql("SELECT * FROM TP_PRO") + porProduto}, true);
+
+    Kit = Nova("Kit",
+               {Sql("SELECT KIT.*, GRA.REFPRO, PRO.DESMAT"),
+                Sql("  FROM ZV_KIT KIT"),
+                Sql("  LEFT JOIN ZV_GRA GRA ON GRA.FILMAT = KIT.FILITE AND GRA.CODMAT = KIT.CODITE"),
+                Sql("                      AND GRA.CODCOR = KIT.CORITE AND GRA.CODTAM = KIT.TAMITE"),
+                Sql("  LEFT JOIN ZV_PRO PRO ON PRO.FILMAT = KIT.FILITE AND PRO.CODMAT = KIT.CODITE"),
+                Sql(" WHERE KIT.FILMAT = :FILMAT AND KIT.CODMAT = :CODMAT")},
+               true);
+    UpdateKit = Atualizacao(Kit, QStringLiteral("ZV_KIT"),
+                            {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILITE", "CODITE", "CORITE", "TAMITE"},
+                            {QStringLiteral("REFPRO"), QStringLiteral("DESMAT")});
+    GradeKit = Nova("GradeKit", {Sql("SELECT * FROM ZV_GRA") + porProduto
+                                     + Sql(" AND CODCOR = :CODCOR AND CODTAM = :CODTAM")});
+    ProdutoKit = Nova("ProdutoKit", {Sql("SELECT * FROM ZV_KIT WHERE FILITE = :FILMAT AND CODITE = :CODMAT")});
+
+    PxF = Nova("PxF", {Sql("SELECT * FROM ZV_PXF") + porProduto}, true);
+    UpdatePxF = Atualizacao(PxF, QStringLiteral("ZV_PXF"), {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"}, {});
+    RefCompra = Nova("RefCompra", {Sql("SELECT * FROM ZV_REF") + porProduto}, true);
+    UpdateRef = Atualizacao(RefCompra, QStringLiteral("ZV_REF"),
+                            {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "REFFOR"}, {});
+    Descontos = Nova("Descontos", {Sql("SELECT * FROM ZV_DXG") + porProduto + Sql(" ORDER BY NUMDES")}, true);
+    UpdateDescontos = Atualizacao(Descontos, QStringLiteral("ZV_DXG"), {"CODFIL", "SEQUEN"}, {});
+    Provedor = Nova("Provedor", {Sql("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PVD WHERE 1 = 0")});
+
+    Preco = Nova("Preco",
+                 {Sql("SELECT PRE.*, TPR.DESPRE"),
+                  Sql("  FROM ZV_PRE PRE"),
+                  Sql("  LEFT JOIN ZV_TPR TPR ON TPR.CODFIL = PRE.FILPRE AND TPR.CODPRE = PRE.CODPRE"),
+                  Sql(" WHERE PRE.FILMAT = :FILMAT AND PRE.CODMAT = :CODMAT"),
+                  Sql(" ORDER BY PRE.CODCOR, PRE.CODTAM, PRE.FILPRE, PRE.CODPRE")},
+                 true);
+    UpdatePreco = Atualizacao(Preco, QStringLiteral("ZV_PRE"), {"FILPRE", "SEQUEN"}, {QStringLiteral("DESPRE")});
+    TabelaPreco = Nova("TabelaPreco", {Sql("SELECT * FROM ZV_TPR ORDER BY CODFIL, CODPRE")});
+
+    // One row per branch and stock kind of the product's grade items; a kit item shows the
+    // smallest balance its components allow.
+    qr_Estoque = Nova("qr_Estoque",
+                      {Sql("SELECT SAL.CODFIL, SAL.CODFIL || '(' || FIL.NOMFIL || ')' AS NOMFIL, SAL.QTDREP, SAL.PTOPED,"),
+                       Sql("       SAL.QTDMIN, SAL.QTDMAX, SAL.RESERV, SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM,"),
+                       Sql("       SAL.SEQUEN, SAL.CODMUL, SAL.LOCAL1, SAL.LOCAL2, SAL.LOCAL3, SAL.REPCMP, SAL.PRECMP,"),
+                       Sql("       SAL.MOVEST, SAL.MOVEST AS OLDMOVEST, SAL.FAZCMP, SAL.FLGATI,"),
+                       Sql("       CASE WHEN MAX(KIT.FILMAT) IS NULL THEN SAL.QTDEST"),
+                       Sql("            ELSE MIN(SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR,"),
+                       Sql("                              GRA.CODTAM, SAL.CODFIL, SAL.CODMUL)) END AS QTDEST,"),
+                       Sql("       MUL.DESMUL, GRA.REFPRO"),
+                       Sql("  FROM ZV_SAL SAL"),
+                       Sql(" INNER JOIN TD_FIL FIL ON FIL.CODFIL = SAL.CODFIL"),
+                       Sql(" INNER JOIN TD_MUL MUL ON MUL.CODTAB = SAL.CODMUL"),
+                       Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = SAL.FILMAT AND GRA.CODMAT = SAL.CODMAT"),
+                       Sql("                      AND GRA.CODCOR = SAL.CODCOR AND GRA.CODTAM = SAL.CODTAM"),
+                       Sql("  LEFT JOIN ZV_KIT KIT ON KIT.FILMAT = GRA.FILMAT AND KIT.CODMAT = GRA.CODMAT"),
+                       Sql("                      AND KIT.CODCOR = GRA.CODCOR AND KIT.CODTAM = GRA.CODTAM"),
+                       Sql(" WHERE SAL.FILMAT = CAST(:FILMAT AS VARCHAR(3)) AND SAL.CODMAT = CAST(:CODMAT AS VARCHAR(15))"),
+                       Sql("   AND (MUL.MULATI = 'T' OR SAL.QTDEST <> 0)"),
+                       Sql(" GROUP BY SAL.CODFIL, FIL.NOMFIL, SAL.QTDREP, SAL.PTOPED, SAL.QTDMIN, SAL.QTDMAX, SAL.RESERV,"),
+                       Sql("          SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM, SAL.SEQUEN, SAL.CODMUL, SAL.LOCAL1,"),
+                       Sql("          SAL.LOCAL2, SAL.LOCAL3, SAL.REPCMP, SAL.PRECMP, SAL.MOVEST, SAL.FAZCMP, SAL.FLGATI,"),
+                       Sql("          SAL.QTDEST, MUL.DESMUL, GRA.REFPRO, GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM"),
+                       Sql(" ORDER BY SAL.CODFIL, MUL.DESMUL")},
+                      true);
+    UpdateEstoque = new TZELVARUpdateSQL(this);
+    UpdateEstoque->GeraComandos(QStringLiteral("ZV_SAL"), {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "CODMUL"},
+                                {"QTDREP", "PTOPED", "QTDMIN", "QTDMAX", "LOCAL1", "LOCAL2", "LOCAL3", "REPCMP",
+                                 "PRECMP", "MOVEST", "FAZCMP", "FLGATI"});
+    qr_Estoque->SetUpdateObject(UpdateEstoque);
+    qr_CodigoSaldo = Nova("qr_CodigoSaldo", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODTAB")});
+    CabGrade = Nova("CabGrade", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODGRA")});
+
+    RefVenda = Nova("RefVenda", {Sql("SELECT * FROM ZV_EAN") + porProduto}, true);
+    UpdateRefVenda = Atualizacao(RefVenda, QStringLiteral("ZV_EAN"), {"CODFIL", "SEQUEN", "FILMAT", "CODMAT", "CODCOR", "CODTAM"}, {});
+    UpdateRefVenda->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_EAN"),
+                                        QStringLiteral("WHERE CODEAN = :OLD_CODEAN AND FILMAT = :OLD_FILMAT AND CODMAT = :OLD_CODMAT"),
+                                        QStringLiteral("  AND CODCOR = :OLD_CODCOR AND CODTAM = :OLD_CODTAM")});
+    D_EAN = Nova("D_EAN", {Sql("SELECT CODTAB, DESEAN FROM TD_EAN ORDER BY DESEAN")});
+    Similares = Nova("Similares", {Sql("SELECT * FROM ZV_SIM") + porProduto}, true);
+    UpdateSimilares = Atualizacao(Similares, QStringLiteral("ZV_SIM"), {"CODFIL", "SEQUEN"}, {});
+
+    qrDin_SugVen = Nova("qrDin_SugVen",
+                        {Sql("SELECT CXG.*, CAST(CASE WHEN CXG.CODSUG IS NULL THEN '0' WHEN CXG.CORSUG IS NULL THEN '1'"),
+                         Sql("       ELSE '2' END AS VARCHAR(1)) AS HABILITA"),
+                         Sql("  FROM ZV_CXG CXG WHERE CXG.FILMAT = :FILMAT AND CXG.CODMAT = :CODMAT")},
+                        true);
+    UpdateSugVen = Atualizacao(qrDin_SugVen, QStringLiteral("ZV_CXG"), {"CODFIL", "SEQUEN"}, {QStringLiteral("HABILITA")});
+    ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT * FROM TV_IPR WHERE REFPRO = :REFPRO")});
+
+    qrIUF = Nova("qrIUF", {Sql("SELECT IUF.* FROM ZV_IUF IUF"),
+                           Sql(" WHERE IUF.FILMAT = :FILMAT AND IUF.CODMAT = :CODMAT ORDER BY IUF.ESTADO, IUF.REGESP")},
+                 true);
+    upIUF = Atualizacao(qrIUF, QStringLiteral("ZV_IUF"), {"FILMAT", "CODMAT", "ESTADO", "REGESP"}, {});
+    // The state label: the special regime is named after the state.
+    qrIUF->AdicionaCampoCalculado(QStringLiteral("NOMEST"), QMetaType::QString, 20);
+    qrIUF->OnCalcFields = [](TZQuery& q) {
+        const QString uf = q.FieldByName(QStringLiteral("ESTADO")).AsString();
+        q.FieldByName(QStringLiteral("NOMEST"))
+            .SetAsString(q.FieldByName(QStringLiteral("REGESP")).AsString() == QLatin1String("T") ? uf + QStringLiteral(" (Especial)") : uf);
+    };
+    qrUFFIL = Nova("qrUFFIL", {Sql("SELECT DISTINCT FIL.UFLOJA AS ESTADO, COALESCE(FIL.REGESP, 'F') AS REGESP"),
+                               Sql("  FROM TD_FIL FIL WHERE FIL.UFLOJA IS NOT NULL ORDER BY 1, 2")});
+    qrIRE = Nova("qrIRE", {Sql("SELECT * FROM TD_IRE")});
+    qrIMU = Nova("qrIMU", {Sql("SELECT * FROM ZV_IMU") + porProduto + Sql(" ORDER BY CODCID")}, true);
+    upIMU = Atualizacao(qrIMU, QStringLiteral("ZV_IMU"), {"FILMAT", "CODMAT", "CODCID"}, {});
+    qrCIDFIL = Nova("qrCIDFIL", {Sql("SELECT DISTINCT FIL.CODCID FROM TD_FIL FIL WHERE FIL.CODCID IS NOT NULL ORDER BY 1")});
+    qrIFO = Nova("qrIFO", {Sql("SELECT IFO.*, PAR.NOMCLI, PAR.ULTNOM FROM ZV_IFO IFO"),
+                           Sql("  LEFT JOIN ZV_CLI PAR ON PAR.FILCLI = IFO.FILFOR AND PAR.CODCLI = IFO.CODFOR"),
+                           Sql(" WHERE IFO.FILMAT = :FILMAT AND IFO.CODMAT = :CODMAT")},
+                 true);
+    upIFO = Atualizacao(qrIFO, QStringLiteral("ZV_IFO"), {"CODFIL", "SEQUEN"}, {QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM")});
+    qr_Nut = Nova("qr_Nut", {Sql("SELECT * FROM ZV_NUT") + porProduto}, true);
+    up_Nut = Atualizacao(qr_Nut, QStringLiteral("ZV_NUT"), {"FILMAT", "CODMAT", "CODTAM", "CODCOR"}, {});
+    qr_Itp = Nova("qr_Itp", {Sql("SELECT * FROM ZV_ITP") + porProduto}, true);
+    up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {});
+
+    // Cost variations: the product's movements with the purchase price, freight and
+    // replacement cost of the purchase item, newest first.
+    qrCusto = Nova("qrCusto",
+                   {Sql("SELECT MOV.DATMOV, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL,"),
+                    Sql("       ICO.VLRMOV / CASE WHEN ICO.QTDMOV = 0 THEN 1 ELSE ICO.QTDMOV END AS PRECOM,"),
+                    Sql("       ICO.CUSFRE, ICO.CUSREP"),
+                    Sql("  FROM TR_MOV MOV"),
+                    Sql(" INNER JOIN ZV_ICO ICO ON ICO.CODFIL = MOV.FILICO AND ICO.SEQUEN = MOV.SEQICO AND ICO.NUMITE = MOV.NUMICO"),
+                    Sql(" WHERE MOV.FILMAT = :FILMATX AND MOV.CODMAT = :CODMATX"),
+                    Sql("   AND (COALESCE(ICO.VLRMOV, 0) <> 0 OR COALESCE(ICO.CUSFRE, 0) <> 0 OR COALESCE(ICO.CUSREP, 0) <> 0)"),
+                    Sql(" ORDER BY MOV.DATMOV DESC, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL")});
+    Marca = Nova("Marca", {Sql("SELECT NOMCLI FROM TV_MAR WHERE FILCLI = :FILMAR AND CODCLI = :CODMAR")});
+    qrProdutor = Nova("qrProdutor", {Sql("SELECT ITEMAR, DESMAR FROM ZV_MAR WHERE 1 = 0")});
+    Filial = Nova("Filial", {Sql("SELECT NOMFIL FROM TD_FIL WHERE CODFIL = :FILMAT")});
+    Substituido = Nova("Substituido", {Sql("SELECT SBT.CODMAR, SBT.MARGEM FROM TV_SBT SBT"),
+                                       Sql(" WHERE SBT.ESTADO = (SELECT FIL.UFLOJA FROM TD_FIL FIL WHERE FIL.CODFIL = :CODFIL)"),
+                                       Sql(" ORDER BY SBT.CODMAR")});
+    CFG = Nova("CFG", {Sql("SELECT * FROM ZV_CFG")});
+    Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE INAATI = 'T' AND USOINA IN ('Q', 'P') ORDER BY DESINA")});
+    qr_Mon = Nova("qr_Mon", {Sql("SELECT CODTAB, DESMON FROM TD_MON ORDER BY DESMON")});
+    CTR = Nova("CTR", {Sql("SELECT CODTAB, DESCTR FROM TD_CTR WHERE CTRATI = 'T' ORDER BY DESCTR")});
+    const QStringList contas{Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA) AS TITCTA"),
+                             Sql("  FROM ZV_CTA CTA WHERE CTA.TIPCTA = 'G' AND CTA.USOCTA = 'O' ORDER BY 4")};
+    qr_CTA_VENEST = Nova("qr_CTA_VENEST", contas);
+    qr_CTA_COMEST = Nova("qr_CTA_COMEST", contas);
+    UsoGeral = Nova("UsoGeral", {});
+    qrUsoGeral = Nova("qrUsoGeral", {});
+    qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
+
+    RegrasDosDatasets();
+}
+
+TdmProduto::~TdmProduto()
+{
+    if (dmProduto == this)
+        dmProduto = nullptr;
+}
+
+TZQuery* TdmProduto::Nova(const char* nome, const QStringList& sql, bool cache)
+{
+    auto* q = new TZQuery(m_conexao, this);
+    q->setObjectName(QString::fromUtf8(nome));
+    q->Name = q->objectName();
+    q->CachedUpdates = cache;
+    for (const QString& l : sql)
+        q->SQL().Add(l);
+    return q;
+}
+
+// The statements follow the columns the dataset read, less the computed ones, so a site's
+// extra columns are written too.
+TZELVARUpdateSQL* TdmProduto::Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
+                                          const QStringList& calculadas)
+{
+    auto* up = new TZELVARUpdateSQL(this);
+    ds->SetUpdateObject(up);
+    QSet<QString> fora;
+    for (const QString& c : calculadas)
+        fora.insert(c.toUpper());
+    auto anterior = ds->AfterOpen;
+    ds->AfterOpen = [up, tabela, chaves, fora, anterior](TZQuery& q) {
+        QStringList colunas;
+        for (const QString& c : q.NomesCamposDados())
+            if (!fora.contains(c.toUpper()))
+                colunas << c.toUpper();
+        const QStringList apagar = up->DeleteSQL().Text().isEmpty() ? QStringList() : up->DeleteSQL().Lines();
+        up->GeraComandos(tabela, chaves, colunas);
+        if (!apagar.isEmpty())
+            up->DeleteSQL().Assign(apagar);
+        if (anterior)
+            anterior(q);
+    };
+    return up;
+}
+
+QList<TZQuery*> TdmProduto::TabelasDaJanela() const
+{
+    QList<TZQuery*> lista;
+    for (TZQuery* q : findChildren<TZQuery*>(QString(), Qt::FindDirectChildrenOnly))
+        if (q != qrDin_ExecIPIICM && q != qr_CTA_VENEST && q != qr_CTA_COMEST && q != UsoGeral && q != qrUsoGeral
+            && !q->SQL().Text().trimmed().isEmpty())
+            lista << q;
+    return lista;
+}
+
+void TdmProduto::AbreTabelas()
+{
+    for (TZQuery* q : TabelasDaJanela())
+        if (!q->Active())
+            q->Open();
+}
+
+void TdmProduto::FechaTabelas()
+{
+    for (TZQuery* q : TabelasDaJanela())
+        q->Close();
+    qr_CTA_VENEST->Close();
+    qr_CTA_COMEST->Close();
+}
+
+void TdmProduto::AbreProduto(const QString& filmat, const QString& codmat)
+{
+    m_filmat = filmat;
+    m_codmat = codmat;
+    Reabre(Produto);
+}
+
+void TdmProduto::Reabre(TZQuery* ds)
+{
+    ds->Close();
+    for (const QString& p : ds->ParamNames()) {
+        const QString n = p.toUpper();
+        if (n == QLatin1String("FILMAT") || n == QLatin1String("FILMATX"))
+            ds->ParamByName(p).SetAsString(m_filmat);
+        else if (n == QLatin1String("CODMAT") || n == QLatin1String("CODMATX"))
+            ds->ParamByName(p).SetAsString(m_codmat);
+        else if (n == QLatin1String("CODFIL"))
+            ds->ParamByName(p).SetAsString(FilialAtual);
+    }
+    ds->Open();
+}
+
+void TdmProduto::DefineFiltroGrade(const QString& texto)
+{
+    if (texto == m_filtroGrade && Grade->Filtered() == !texto.isEmpty())
+        return;
+    m_filtroGrade = texto;
+    if (texto.isEmpty()) {
+        Grade->OnFilterRecord = nullptr;
+        Grade->SetFiltered(false);
+        return;
+    }
+    Grade->OnFilterRecord = [](TZQuery& q) { return q.FieldByName(QStringLiteral("GRAATI")).AsString() != QLatin1String("F"); };
+    Grade->SetFiltered(true);
+}
+
+void TdmProduto::GuardaItemGrade(TZQuery&)
+{
+    const bool vazia = Grade->IsEmpty();
+    const QString m = ::GuardaItemGrade(vazia, vazia ? QVariant() : Grade->FieldByName(QStringLiteral("CODCOR")).Value(),
+                                        vazia ? QVariant() : Grade->FieldByName(QStringLiteral("CODTAM")).Value());
+    if (!m.isEmpty()) {
+        MostraMensagem(m, TituloSistema, 2);
+        throw EAbort(QString());
+    }
+}
+
+void TdmProduto::ItemGradeAtual(TZQuery& ds, bool codfil)
+{
+    if (codfil)
+        ds.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
+    for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}) {
+        const QString n = QString::fromLatin1(c);
+        ds.FieldByName(n).SetValue(Grade->Active() && !Grade->IsEmpty() ? Grade->FieldByName(n).Value() : QVariant());
+    }
+}
+
+void TdmProduto::RegrasDosDatasets()
+{
+    const auto doProduto = [this](TZQuery& ds) {
+        ds.FieldByName(QStringLiteral("FILMAT")).SetValue(Produto->FieldByName(QStringLiteral("FILMAT")).Value());
+        ds.FieldByName(QStringLiteral("CODMAT")).SetValue(Produto->FieldByName(QStringLiteral("CODMAT")).Value());
+    };
+    Kit->BeforeInsert = [this](TZQuery& q) { GuardaItemGrade(q); };
+    GradeTP->BeforeInsert = [this](TZQuery& q) { GuardaItemGrade(q); };
+    RefVenda->BeforeInsert = [this](TZQuery& q) { GuardaItemGrade(q); };
+
+    ProdutoTP->AfterInsert = doProduto;
+    GradeTP->OnNewRecord = [this, doProduto](TZQuery& q) {
+        doProduto(q);
+        q.FieldByName(QStringLiteral("CODCOR")).SetValue(Grade->FieldByName(QStringLiteral("CODCOR")).Value());
+        q.FieldByName(QStringLiteral("CODTAM")).SetValue(Grade->FieldByName(QStringLiteral("CODTAM")).Value());
+    };
+    RefVenda->OnNewRecord = [this, doProduto](TZQuery& q) {
+        q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
+        doProduto(q);
+        q.FieldByName(QStringLiteral("CODCOR")).SetValue(Grade->FieldByName(QStringLiteral("CODCOR")).Value());
+        q.FieldByName(QStringLiteral("CODTAM")).SetValue(Grade->FieldByName(QStringLiteral("CODTAM")).Value());
+    };
+    Kit->OnNewRecord = [](TZQuery& q) { q.FieldByName(QStringLiteral("QTDITE")).SetValue(1); };
+    qr_Nut->OnNewRecord = [this](TZQuery& q) { ItemGradeAtual(q, false); };
+    qr_Itp->OnNewRecord = [this](TZQuery& q) { ItemGradeAtual(q, true); };
+    Similares->AfterInsert = [this](TZQuery& q) { ItemGradeAtual(q, true); };
+    qrDin_SugVen->OnNewRecord = [this, doProduto](TZQuery& q) {
+        doProduto(q);
+        const bool daGrade = PaginaGradeAtiva && PaginaGradeAtiva() && !Grade->IsEmpty();
+        q.FieldByName(QStringLiteral("CODCOR")).SetValue(daGrade ? Grade->FieldByName(QStringLiteral("CODCOR")).Value() : QVariant());
+        q.FieldByName(QStringLiteral("CODTAM")).SetValue(daGrade ? Grade->FieldByName(QStringLiteral("CODTAM")).Value() : QVariant());
+        if (q.State() == TZDataSetState::dsInsert)
+            q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
+    };
+    qrDin_SugVen->AfterInsert = [this](TZQuery&) {
+        if (SugestaoAlterada)
+            SugestaoAlterada(QString());
+    };
+    qrDin_SugVen->AfterPost = [](TZQuery& q) {
+        if (q.FieldByName(QStringLiteral("HABILITA")).AsString().isEmpty())
+            q.Delete();
+    };
+    ReferenciaPro->AfterScroll = [this](TZQuery&) {
+        if (qrDin_SugVen->Active() && SugestaoAlterada)
+            SugestaoAlterada(qrDin_SugVen->FieldByName(QStringLiteral("HABILITA")).AsString());
+    };
+    qrIUF->OnNewRecord = [this, doProduto](TZQuery& q) {
+        doProduto(q);
+        q.FieldByName(QStringLiteral("REGESP")).SetValue(qrUFFIL->Active() && !qrUFFIL->IsEmpty()
+                                                              ? qrUFFIL->FieldByName(QStringLiteral("REGESP")).Value()
+                                                              : QVariant(QStringLiteral("F")));
+        q.FieldByName(QStringLiteral("RESICM")).SetValue(0);
+        q.FieldByName(QStringLiteral("LUCSUB")).SetValue(0);
+        q.FieldByName(QStringLiteral("SUBTRI")).SetAsString(QStringLiteral("0"));
+        q.FieldByName(QStringLiteral("INSAGR")).SetAsString(QStringLiteral("F"));
+        q.FieldByName(QStringLiteral("CALSUB")).SetAsString(QStringLiteral("R"));
+        q.FieldByName(QStringLiteral("REGESPIMP")).SetAsString(QStringLiteral("F"));
+        q.FieldByName(QStringLiteral("REDICM")).SetAsString(QStringLiteral("T"));
+        TZField& persrv = q.FieldByName(QStringLiteral("PERSRV"));
+        if (!persrv.ReadOnly)
+            persrv.SetValue(persrv.IsNull() ? 0.0 : persrv.AsFloat());
+    };
+    qrIFO->AfterInsert = [doProduto](TZQuery& q) {
+        q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
+        doProduto(q);
+        for (const char* c : {"PERIPI", "PERICM_INT_ORIG", "PERICM_INT_DEST", "PERICM_FOR_DEST", "REDICM", "PERMVA"})
+            q.FieldByName(QString::fromLatin1(c)).SetValue(0);
+        q.FieldByName(QStringLiteral("FLGSUB")).SetAsString(QStringLiteral("F"));
+        q.FieldByName(QStringLiteral("ICMTIP")).SetAsString(QStringLiteral("0"));
+        q.FieldByName(QStringLiteral("FLGRED_ICM_P_ST")).SetAsString(QStringLiteral("F"));
+    };
+    // A supplier-tax row without a supplier is dropped without a word.
+    qrIFO->BeforePost = [](TZQuery& q) {
+        if (q.FieldByName(QStringLiteral("CODFOR")).AsString().trimmed().isEmpty()) {
+            q.Cancel();
+            throw EAbort(QString());
+        }
+    };
+    Grade->BeforePost = [this](TZQuery& q) {
+        if (GradeComCodigoSaldo) {
+            q.FieldByName(QStringLiteral("VALCON")).SetValue(1);
+            q.FieldByName(QStringLiteral("UNIDAD")).SetValue(q.FieldByName(QStringLiteral("UNIFOR")).Value());
+        }
+    };
+    const auto gradeMudou = [this](TZQuery&) {
+        if (GradeAlterada)
+            GradeAlterada();
+    };
+    Grade->AfterInsert = gradeMudou;
+    Grade->AfterDelete = gradeMudou;
+    const auto fornecedoresMudaram = [this](TZQuery&) {
+        if (FornecedoresAlterados)
+            FornecedoresAlterados();
+    };
+    PxF->AfterInsert = fornecedoresMudaram;
+    PxF->AfterDelete = fornecedoresMudaram;
+    Descontos->BeforePost = [this](TZQuery& q) {
+        const QString erros = ErrosDesconto(q.FieldByName(QStringLiteral("DESCON")).Value(),
+                                            q.FieldByName(QStringLiteral("TIPDES")).Value());
+        if (!erros.isEmpty()) {
+            MostraMensagem(erros, QStringLiteral("Aviso"), 1);
+            throw EAbort(QString());
+        }
+        if (q.State() == TZDataSetState::dsInsert) {
+            q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
+            for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"}) {
+                const QString n = QString::fromLatin1(c);
+                q.FieldByName(n).SetValue(RefCompra->FieldByName(n).Value());
+            }
+        }
+    };
+    // Until a supplier reference is chosen the discount grid shows nothing.
+    Descontos->BeforeOpen = [](TZQuery& q) {
+        if (!q.Filtered()) {
+            // CODFIL = '': no row has an empty branch.
+            q.OnFilterRecord = [](TZQuery&) { return false; };
+            q.SetFiltered(true);
+        }
+    };
+    qr_Itp->AfterPost = [](TZQuery& q) {
+        if (q.FieldByName(QStringLiteral("REFPRO")).AsString().trimmed().isEmpty() && q.FieldByName(QStringLiteral("QTDINS")).IsNull())
+            q.Delete();
+    };
+}
+
+int TdmProduto::CompletaImpostosEstaduais()
+{
+    int inseridas = 0;
+    qrIUF->DisableControls();
+    try {
+        qrUFFIL->Close();
+        qrUFFIL->Open();
+        for (qrUFFIL->First(); !qrUFFIL->Eof(); qrUFFIL->Next()) {
+            const QString uf = qrUFFIL->FieldByName(QStringLiteral("ESTADO")).AsString();
+            const QString reg = qrUFFIL->FieldByName(QStringLiteral("REGESP")).AsString();
+            if (!qrIUF->Locate(QStringList{QStringLiteral("ESTADO"), QStringLiteral("REGESP")}, QVariantList{uf, reg})) {
+                qrIUF->Append();
+                qrIUF->FieldByName(QStringLiteral("ESTADO")).SetAsString(uf);
+                qrIUF->Post();
+                ++inseridas;
+            }
+        }
+        qrIUF->First();
+    } catch (...) {
+        qrIUF->EnableControls();
+        throw;
+    }
+    qrIUF->EnableControls();
+    return inseridas;
+}
+
+int TdmProduto::CompletaImpostosMunicipais()
+{
+    int inseridas = 0;
+    qrIMU->DisableControls();
+    try {
+        qrCIDFIL->Close();
+        qrCIDFIL->Open();
+        for (qrCIDFIL->First(); !qrCIDFIL->Eof(); qrCIDFIL->Next()) {
+            const QString cid = qrCIDFIL->FieldByName(QStringLiteral("CODCID")).AsString();
+            if (!qrIMU->Locate(QStringLiteral("CODCID"), cid)) {
+                qrIMU->Append();
+                qrIMU->FieldByName(QStringLiteral("FILMAT")).SetAsString(m_filmat);
+                qrIMU->FieldByName(QStringLiteral("CODMAT")).SetAsString(m_codmat);
+                qrIMU->FieldByName(QStringLiteral("CODCID")).SetAsString(cid);
+                qrIMU->Post();
+                ++inseridas;
+            }
+        }
+        qrIMU->First();
+    } catch (...) {
+        qrIMU->EnableControls();
+        throw;
+    }
+    qrIMU->EnableControls();
+    return inseridas;
+}
+
+QString TdmProduto::ValidaReferenciaBasica(const QString& refBas, const QString& refGrade, bool& limpaRefBas)
+{
+    limpaRefBas = false;
+    if (refBas.trimmed().isEmpty() && refGrade.trimmed().isEmpty())
+        return QString();
+    TZQuery q(m_conexao);
+    const auto procura = [&](const QString& sql, const QString& valor) {
+        q.Close();
+        q.SQL().Clear();
+        q.SQL().Add(sql);
+        q.ParamByName(QStringLiteral("REF")).SetAsString(valor.trimmed());
+        q.Open();
+        return !q.IsEmpty();
+    };
+    const auto outro = [&]() {
+        return !(q.FieldByName(QStringLiteral("FILMAT")).AsString() == m_filmat
+                 && q.FieldByName(QStringLiteral("CODMAT")).AsString() == m_codmat);
+    };
+    const auto prefixo = [&]() {
+        return PrefixoProdutoReferencia(q.FieldByName(QStringLiteral("DESMAT")).AsString(),
+                                        q.FieldByName(QStringLiteral("FILMAT")).AsString(),
+                                        q.FieldByName(QStringLiteral("CODMAT")).AsString());
+    };
+    const QString porRefBas = QStringLiteral("SELECT PRO.FILMAT, PRO.CODMAT, PRO.DESMAT, PRO.REFBAS FROM ZV_PRO PRO WHERE PRO.REFBAS = :REF");
+    if (!refGrade.trimmed().isEmpty()) {
+        if (procura(porRefBas, refGrade) && outro())
+            return MensagemReferenciaGradeUsada(prefixo(), q.FieldByName(QStringLiteral("REFBAS")).AsString());
+        return QString();
+    }
+    if (procura(porRefBas, refBas)) {
+        if (!outro())
+            return QString();
+        limpaRefBas = true;
+        return MensagemReferenciaBasicaUsada(prefixo(), q.FieldByName(QStringLiteral("REFBAS")).AsString());
+    }
+    if (procura(QStringLiteral("SELECT PRO.FILMAT, PRO.CODMAT, PRO.DESMAT, GRA.REFPRO FROM ZV_GRA GRA "
+                               "INNER JOIN ZV_PRO PRO ON PRO.FILMAT = GRA.FILMAT AND PRO.CODMAT = GRA.CODMAT "
+                               "WHERE GRA.REFPRO = :REF"),
+                refBas)
+        && outro()) {
+        limpaRefBas = true;
+        return MensagemReferenciaProdutoUsada(prefixo(), q.FieldByName(QStringLiteral("REFPRO")).AsString());
+    }
+    return QString();
+}
+
+QString TdmProduto::VerificaRemocaoItemGrade(const QString& filmat, const QString& codmat, int codtam, int codcor)
+{
+    const auto existe = [&](const QString& tabela) {
+        TZQuery q(m_conexao);
+        q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT "
+                                   "AND CODCOR = :CODCOR AND CODTAM = :CODTAM").arg(tabela));
+        q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+        q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+        q.ParamByName(QStringLiteral("CODCOR")).SetAsInteger(codcor);
+        q.ParamByName(QStringLiteral("CODTAM")).SetAsInteger(codtam);
+        q.Open();
+        return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    };
+    if (existe(QStringLiteral("ZV_IOR")))
+        return QStringLiteral("O item de grade selecionado está contido em um ou mais itens de orçamento\n\re não pode ser removido.");
+    if (existe(QStringLiteral("ZV_AUT")))
+        return QStringLiteral("O item de grade selecionado já foi vendido ou autorizado para venda\n\re não pode ser removido.");
+    return QString();
+}
+
+bool TdmProduto::ExisteKitItemGrade(const QString& filmat, const QString& codmat, int codcor, int codtam)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_KIT WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT "
+                               "AND CODCOR = :CODCOR AND CODTAM = :CODTAM"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.ParamByName(QStringLiteral("CODCOR")).SetAsInteger(codcor);
+    q.ParamByName(QStringLiteral("CODTAM")).SetAsInteger(codtam);
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+}
+
+bool TdmProduto::EhCombustivel(const QVariant& classe)
+{
+    if (classe.isNull() || classe.toString().trimmed().isEmpty())
+        return false;
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COMBUS FROM TD_CL1 WHERE CODTAB = :CODTAB"));
+    q.ParamByName(QStringLiteral("CODTAB")).SetAsInteger(classe.toLongLong());
+    q.Open();
+    return !q.IsEmpty() && q.FieldByName(QStringLiteral("COMBUS")).AsString() == QLatin1String("T");
+}
+
+QString TdmProduto::DescricaoWeb(const QString& filmat, const QString& codmat)
+{
+    qrUsoGeral->Close();
+    qrUsoGeral->SQL().Clear();
+    qrUsoGeral->SQL().Add(QStringLiteral("SELECT CAST(REPLACE(REPLACE(TRIM(PRO.DESDET) ,cHR(13), ' '),cHR(10), ' ') AS TEXT) AS DESDET "));
+    qrUsoGeral->SQL().Add(QStringLiteral("  FROM ZV_PRO PRO WHERE PRO.FILMAT = :FILMAT AND PRO.CODMAT = :CODMAT"));
+    qrUsoGeral->ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    qrUsoGeral->ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    qrUsoGeral->Open();
+    const QString texto = qrUsoGeral->IsEmpty() ? QString() : qrUsoGeral->FieldByName(QStringLiteral("DESDET")).AsString();
+    qrUsoGeral->Close();
+    return texto;
+}
+
+bool TdmProduto::AbreMarcasProdutor(const QString& filmar, const QString& codmar)
+{
+    qrProdutor->Close();
+    qrProdutor->SQL().Clear();
+    qrProdutor->SQL().Add(QStringLiteral("SELECT ITEMAR, DESMAR FROM ZV_MAR"));
+    qrProdutor->SQL().Add(QStringLiteral(" WHERE FILMAR = :FILMAR "));
+    qrProdutor->SQL().Add(QStringLiteral("   AND CODMAR = :CODMAR "));
+    qrProdutor->SQL().Add(QStringLiteral(" ORDER BY DESMAR"));
+    qrProdutor->ParamByName(QStringLiteral("FILMAR")).SetAsString(filmar);
+    qrProdutor->ParamByName(QStringLiteral("CODMAR")).SetAsString(codmar);
+    qrProdutor->Open();
+    return !qrProdutor->IsEmpty();
+}

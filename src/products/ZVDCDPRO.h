@@ -1,0 +1,108 @@
+#pragma once
+// TdmProduto: the product register's data module. One dataset per table or view the
+// product window shows, all tied to the product key (FILMAT + CODMAT, code 5 characters
+// right-aligned with blanks), with cached updates and their update objects, the
+// configuration row CFG, and the dataset rules that give new rows their defaults and
+// refuse rows that cannot exist yet. No widgets: the window (TfrmProduto) tells it what
+// it needs through the few hooks below.
+//
+//     dmProduto->AbreTabelas();                       // every dataset, empty
+//     dmProduto->AbreProduto("001", "  174");         // Produto and its datasets
+//     dmProduto->Grade->...                           // the tabs work on the datasets
+//
+// Keys and update objects: UpdatePRO (FILMAT, CODMAT), UpdateGrade (modify by REFPRO,
+// delete by FILMAT, SEQUEN; SEQUEN left to the database), UpdateKit, UpdatePxF, UpdateRef,
+// UpdatePreco (FILPRE, SEQUEN), UpdateEstoque, UpdateRefVenda, UpdateDescontos,
+// UpdateSugVen, UpdateSimilares, upIUF, upIMU, up_Nut, up_Itp, upIFO (CODFIL, SEQUEN).
+// Rows keyed by CODFIL + SEQUEN get the session's branch in CODFIL; the database gives
+// SEQUEN.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TZConnection;
+class TZELVARUpdateSQL;
+class TZQuery;
+
+class TdmProduto : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmProduto(QObject* owner = nullptr, TZConnection* conexao = nullptr);
+    ~TdmProduto() override;
+
+    TZConnection* Conexao() const { return m_conexao; }
+
+    TZQuery *Produto, *Grade, *GradeTP, *ProdutoTP, *Kit, *GradeKit, *ProdutoKit, *PxF, *RefCompra, *Descontos,
+        *Provedor, *Preco, *TabelaPreco, *qr_Estoque, *qr_CodigoSaldo, *CabGrade, *RefVenda, *D_EAN, *Similares,
+        *qrDin_SugVen, *ReferenciaPro, *qrIUF, *qrUFFIL, *qrIRE, *qrIMU, *qrCIDFIL, *qrIFO, *qr_Nut, *qr_Itp,
+        *qrCusto, *Marca, *qrProdutor, *Filial, *Substituido, *CFG, *Desativa, *qr_Mon, *CTR, *qr_CTA_VENEST,
+        *qr_CTA_COMEST, *UsoGeral, *qrUsoGeral, *qrDin_ExecIPIICM;
+    TZELVARUpdateSQL *UpdatePRO, *UpdateGrade, *UpdateKit, *UpdatePxF, *UpdateRef, *UpdatePreco, *UpdateEstoque,
+        *UpdateRefVenda, *UpdateDescontos, *UpdateSugVen, *UpdateSimilares, *upIUF, *upIMU, *up_Nut, *up_Itp,
+        *upIFO;
+
+    // Every dataset the window opens at creation (all but the Tag-1 ones: qrDin_ExecIPIICM
+    // and the two account queries, which the window opens itself), and closes again.
+    QList<TZQuery*> TabelasDaJanela() const;
+    void AbreTabelas();
+    void FechaTabelas();
+
+    // Reopens Produto for the key (nothing else).
+    void AbreProduto(const QString& filmat, const QString& codmat);
+    // Reopens a product-keyed dataset for the loaded product.
+    void Reabre(TZQuery* ds);
+    QString FilmatAtual() const { return m_filmat; }
+    QString CodmatAtual() const { return m_codmat; }
+
+    // The grade-with-balance-code mode (set by the grade-list choice): posted grade items
+    // get VALCON 1 and UNIDAD = UNIFOR.
+    bool GradeComCodigoSaldo = false;
+    // Whether the window's main page is the grade page (suggestion rows take the item).
+    std::function<bool()> PaginaGradeAtiva;
+    // Tells the window the grade or the supplier list changed (tab enabling).
+    std::function<void()> GradeAlterada;
+    std::function<void()> FornecedoresAlterados;
+    // Tells the window the suggestion row changed kind.
+    std::function<void(const QString& habilita)> SugestaoAlterada;
+
+    // Hides inactive grade items (filter " GRAATI <> 'F'"); set again only when it changes.
+    void DefineFiltroGrade(const QString& texto);
+    QString FiltroGrade() const { return m_filtroGrade; }
+
+    // Rows of qrIUF completed: one per distinct (state, special regime) of the branches,
+    // the missing ones inserted with the defaults; returns how many were inserted.
+    int CompletaImpostosEstaduais();
+    // Rows of qrIMU completed: one per distinct branch city; returns how many were inserted.
+    int CompletaImpostosMunicipais();
+
+    // Base-reference check of a product being edited (message empty when nothing clashes;
+    // limpaRefBas true when the caller must clear REFBAS).
+    QString ValidaReferenciaBasica(const QString& refBas, const QString& refGrade, bool& limpaRefBas);
+
+    // Services for the tabs.
+    QString VerificaRemocaoItemGrade(const QString& filmat, const QString& codmat, int codtam, int codcor);
+    bool ExisteKitItemGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
+    // Whether level-1 class `classe` is a fuel class (TD_CL1.COMBUS).
+    bool EhCombustivel(const QVariant& classe);
+    // DESDET of the product as text with line breaks turned into blanks.
+    QString DescricaoWeb(const QString& filmat, const QString& codmat);
+    // Brands of a producer into qrProdutor (ITEMAR, DESMAR by DESMAR); true when any.
+    bool AbreMarcasProdutor(const QString& filmar, const QString& codmar);
+
+private:
+    TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
+    TZELVARUpdateSQL* Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
+                                  const QStringList& calculadas);
+    void RegrasDosDatasets();
+    void GuardaItemGrade(TZQuery& ds);
+    void ItemGradeAtual(TZQuery& ds, bool codfil);
+
+    TZConnection* m_conexao;
+    QString m_filmat;
+    QString m_codmat;
+    QString m_filtroGrade;
+};
+
+extern TdmProduto* dmProduto;
+TdmProduto* CriaDmProduto();

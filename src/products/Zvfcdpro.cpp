@@ -1,0 +1,816 @@
+#include "Zvfcdpro.h"
+
+#include "ZVCGrade.h"
+#include "ZVDCDPRO.h"
+#include "ZVFLCGRA.h"
+#include "ZVUCodigos.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUFuncoesTela.h"
+#include "ZVUIniLocal.h"
+#include "ZVUMensagem.h"
+#include "ZVUProduto.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUServidor.h"
+#include "ZVUSessao.h"
+#include "ZVUZelvarException.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmProduto* frmProduto = nullptr;
+
+static TRegistraJanela s_registro("frmProduto", [](QWidget* pai) -> QWidget* { return new TfrmProduto(pai); });
+
+namespace {
+TBuscaProduto& BuscaProdutoAtual()
+{
+    static TBuscaProduto busca;
+    return busca;
+}
+
+const QString SecaoIni = QStringLiteral("PRODUTOS");
+const QString ChaveOcultar = QStringLiteral("OcultarGrade");
+// Kept between openings of the window, as the program remembers it.
+bool s_ocultarGrade = false;
+
+QString Upper(const QString& t) { return t.toUpper(); }
+} // namespace
+
+void DefineBuscaProduto(TBuscaProduto busca) { BuscaProdutoAtual() = std::move(busca); }
+
+TfrmProduto::TfrmProduto(QWidget* pai, TdmProduto* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmProduto())
+{
+    setObjectName(QStringLiteral("frmProduto"));
+    setWindowTitle(QStringLiteral("Cadastro de Produtos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    frmProduto = this;
+    MontaTela();
+    Criacao();
+}
+
+TfrmProduto::~TfrmProduto()
+{
+    if (frmProduto == this)
+        frmProduto = nullptr;
+}
+
+void TfrmProduto::MontaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    const auto botao = [&](QPushButton*& b, const char* nome, const QString& texto, const QString& dica) {
+        b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        barra->addWidget(b);
+    };
+    botao(btNovo, "btNovo", QStringLiteral("&Novo"), QStringLiteral("Novo registro. Via teclado use F10"));
+    botao(btBusca, "btBusca", QStringLiteral("&Produto"), QStringLiteral("Buscar produto por ordem alfabética. Via teclado use F4"));
+    botao(btAcha, "btAcha", QStringLiteral("&Grade"), QStringLiteral("Buscar grade por ordem alfabética. Via teclado use Shift + F4"));
+    botao(sbGerarSug, "sbGerarSug", QStringLiteral("&Sugere"), QStringLiteral("Gerar tabela de sugestão de venda"));
+    botao(bt_Duplicar, "bt_Duplicar", QStringLiteral("D&uplicar"), QString());
+    botao(btDesfaz, "btDesfaz", QStringLiteral("&Desfaz"), QStringLiteral("Cancelar edição do registro. Via teclado use Esc"));
+    btDesativa = new QToolButton(this);
+    btDesativa->setObjectName(QStringLiteral("btDesativa"));
+    pm_Desativa = new QMenu(btDesativa);
+    pm_Desativa->setObjectName(QStringLiteral("pm_Desativa"));
+    barra->addWidget(btDesativa);
+    botao(btOk, "btOk", QStringLiteral("O&K"), QStringLiteral("Gravar o registro. Via teclado use F12"));
+    pm_Salvar = new QMenu(btOk);
+    pm_Salvar->setObjectName(QStringLiteral("pm_Salvar"));
+    pm_Salvar->addAction(QStringLiteral("Salvar"), this, [this] { Ok(); });
+    pm_Salvar->addAction(QStringLiteral("Salvar e Formar Preço pela Grade"));
+    pm_Salvar->addAction(QStringLiteral("Salvar e Formar Preço pelo Fornecedor"));
+    pm_Salvar->addAction(QStringLiteral("Salvar e Formar Preço por Simulação"), this, [this] { SalvarFormarPrecoSimulacao(); });
+    barra->addStretch();
+    raiz->addLayout(barra);
+
+    auto* ident = new QFormLayout;
+    EditFilial = new QComboBox(this);
+    EditFilial->setObjectName(QStringLiteral("EditFilial"));
+    EditCodigo = new QLineEdit(this);
+    EditCodigo->setObjectName(QStringLiteral("EditCodigo"));
+    EditCodigo->setMaxLength(TamanhoCodigoProduto);
+    EditCodigo->setValidator(nullptr);
+    ident->addRow(QStringLiteral("Filial:"), EditFilial);
+    ident->addRow(QStringLiteral("Código:"), EditCodigo);
+    pnPrincipal = new QWidget(this);
+    pnPrincipal->setObjectName(QStringLiteral("pnPrincipal"));
+    auto* principal = new QVBoxLayout(pnPrincipal);
+    auto* cab = new QFormLayout;
+    const auto editor = [&](QLineEdit*& e, const char* nome, const QString& rotulo) {
+        e = new QLineEdit(pnPrincipal);
+        e->setObjectName(QString::fromLatin1(nome));
+        cab->addRow(rotulo, e);
+    };
+    editor(edDESMAT, "edDESMAT", QStringLiteral("Descrição:"));
+    editor(edESPMAT, "edESPMAT", QStringLiteral("Especificação:"));
+    editor(edDESECF, "edDESECF", QStringLiteral("ECF:"));
+    editor(edREFBAS, "edREFBAS", QStringLiteral("Ref. Básica:"));
+    sbDesativadoPro = new QLabel(QStringLiteral("Este produto está desativado."), this);
+    sbDesativadoPro->setObjectName(QStringLiteral("sbDesativadoPro"));
+    lb_Desativa = new QLabel(this);
+    lb_Desativa->setObjectName(QStringLiteral("lb_Desativa"));
+    ident->addRow(sbDesativadoPro, lb_Desativa);
+    raiz->addLayout(ident);
+    principal->addLayout(cab);
+
+    const auto grade = [&](TZGrade*& g, const char* nome, TZQuery* ds, QWidget*& aba, const char* nomeAba,
+                           QTabWidget* tabs, const QString& titulo) {
+        aba = new QWidget(tabs);
+        aba->setObjectName(QString::fromLatin1(nomeAba));
+        auto* l = new QVBoxLayout(aba);
+        g = new TZGrade(aba);
+        g->setObjectName(QString::fromLatin1(nome));
+        g->SetDataSet(ds);
+        l->addWidget(g);
+        tabs->addTab(aba, titulo);
+    };
+
+    pcGeral = new QTabWidget(pnPrincipal);
+    pcGeral->setObjectName(QStringLiteral("pcGeral"));
+    tsProdutoPage = new QWidget(pcGeral);
+    auto* lProduto = new QVBoxLayout(tsProdutoPage);
+    pcProduto = new QTabWidget(tsProdutoPage);
+    pcProduto->setObjectName(QStringLiteral("pcProduto"));
+    lProduto->addWidget(pcProduto);
+    tsCaracteristicas = new QWidget(pcProduto);
+    tsCaracteristicas->setObjectName(QStringLiteral("tsCaracteristicas"));
+    auto* lCar = new QVBoxLayout(tsCaracteristicas);
+    wbDescricao = new QTextBrowser(tsCaracteristicas);
+    wbDescricao->setObjectName(QStringLiteral("wbDescricao"));
+    lCar->addWidget(wbDescricao);
+    pcProduto->addTab(tsCaracteristicas, QStringLiteral("&Características"));
+    tsImpostos = new QWidget(pcProduto);
+    tsImpostos->setObjectName(QStringLiteral("tsImpostos"));
+    auto* lImp = new QVBoxLayout(tsImpostos);
+    pcImpostos = new QTabWidget(tsImpostos);
+    pcImpostos->setObjectName(QStringLiteral("pcImpostos"));
+    lImp->addWidget(pcImpostos);
+    QWidget *tsEst = nullptr, *tsMun = nullptr, *tsFor = nullptr;
+    grade(grIUF, "grIUF", m_dm->qrIUF, tsEst, "tsEstaduais", pcImpostos, QStringLiteral("&Estaduais"));
+    grade(grIMU, "grIMU", m_dm->qrIMU, tsMun, "tsMunicipais", pcImpostos, QStringLiteral("&Municipais"));
+    grade(grIFO, "grIFO", m_dm->qrIFO, tsFor, "tsImpFornecedores", pcImpostos, QStringLiteral("For&necedores"));
+    pcProduto->addTab(tsImpostos, QStringLiteral("&Impostos"));
+    grade(grSugVen, "grSugVen", m_dm->qrDin_SugVen, tsSugVender, "tsSugVender", pcProduto, QStringLiteral("&Sug. ao Vender"));
+    tsPersonalizado = new QWidget(pcProduto);
+    tsPersonalizado->setObjectName(QStringLiteral("tsPersonalizado"));
+    pcProduto->addTab(tsPersonalizado, QStringLiteral("Pe&rsonalizado"));
+    pcGeral->addTab(tsProdutoPage, QStringLiteral("&Produto"));
+
+    tsGradePage = new QWidget(pcGeral);
+    auto* lGrade = new QVBoxLayout(tsGradePage);
+    pcGrade = new QTabWidget(tsGradePage);
+    pcGrade->setObjectName(QStringLiteral("pcGrade"));
+    lGrade->addWidget(pcGrade);
+    grade(grItens, "grItens", m_dm->Grade, tsItens, "tsItens", pcGrade, QStringLiteral("&Itens"));
+    grade(grEstoque, "grEstoque", m_dm->qr_Estoque, tsEstoque, "tsEstoque", pcGrade, QStringLiteral("Esto&que"));
+    grade(grRefVenda, "grRefVenda", m_dm->RefVenda, tsRefVenda, "tsRefVenda", pcGrade, QStringLiteral("&Referências de Venda"));
+    grade(grSimilares, "grSimilares", m_dm->Similares, tsSimilares, "tsSimilares", pcGrade, QStringLiteral("Si&milares"));
+    tsGradeTP = new QWidget(pcGrade);
+    tsGradeTP->setObjectName(QStringLiteral("tsGradeTP"));
+    pcGrade->addTab(tsGradeTP, QStringLiteral("Perso&nalizado"));
+    grade(grPreco, "grPreco", m_dm->Preco, tsTabelaPreco, "tsTabelaPreco", pcGrade, QStringLiteral("&Tabelas de Preço"));
+    grade(grFornecedores, "grFornecedores", m_dm->PxF, tsFornecedores, "tsFornecedores", pcGrade, QStringLiteral("&Fornecedores"));
+    grade(grRefCompra, "grRefCompra", m_dm->RefCompra, tsRefCompra, "tsRefCompra", pcGrade, QStringLiteral("Dados para &Compra"));
+    grade(grKit, "grKit", m_dm->Kit, tsKit, "tsKit", pcGrade, QStringLiteral("Kit-&0"));
+    grade(grNut, "grNut", m_dm->qr_Nut, ts_Nut, "ts_Nut", pcGrade, QStringLiteral("Informações Nutricionais-&1"));
+    grade(grItp, "grItp", m_dm->qr_Itp, ts_IndiceProducao, "ts_IndiceProducao", pcGrade, QStringLiteral("Índices Técnicos de Produção-&2"));
+    grade(grCusto, "grCusto", m_dm->qrCusto, tsCusto, "tsCusto", pcGrade, QStringLiteral("&Variações de Custo"));
+    pcGeral->addTab(tsGradePage, QStringLiteral("&Grade"));
+    principal->addWidget(pcGeral);
+    raiz->addWidget(pnPrincipal);
+
+    connect(btNovo, &QPushButton::clicked, this, [this] { Novo(); });
+    connect(btBusca, &QPushButton::clicked, this, [this] { BuscaPorProduto(); });
+    connect(btAcha, &QPushButton::clicked, this, [this] { BuscaPorGrade(); });
+    connect(btDesfaz, &QPushButton::clicked, this, [this] { Desfaz(); });
+    connect(btOk, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(btDesativa, &QToolButton::clicked, this, [this] {
+        if (btDesativa->menu()) {
+            btDesativa->showMenu();
+            MarcaItensGrade(false);
+        } else {
+            Ativa();
+        }
+    });
+    connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { CodigoSaiu(); });
+    connect(edDESMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESMAT, QStringLiteral("DESMAT")); });
+    connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
+    connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
+    connect(edREFBAS, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edREFBAS, QStringLiteral("REFBAS")); });
+    connect(pcProduto, &QTabWidget::currentChanged, this, [this](int i) { PaginaProdutoMudou(i); });
+    m_dm->GradeAlterada = [this] { HabilitaAbasGrade(); };
+    m_dm->FornecedoresAlterados = [this] { HabilitaAbasGrade(); };
+    m_dm->PaginaGradeAtiva = [this] { return pcGeral->currentWidget() == tsGradePage; };
+}
+
+// Creation: the data module's datasets, the configuration switches, the exchange rules.
+void TfrmProduto::Criacao()
+{
+    m_editando = false;
+    m_refsCarga.clear();
+    m_dm->AbreTabelas();
+    m_dm->qr_CTA_VENEST->Open();
+    m_dm->qr_CTA_COMEST->Open();
+    try {
+        TZQuery cfg(m_dm->Conexao());
+        cfg.SQL().Add(QStringLiteral("SELECT MASK_LOCALI, PATIPOREF, TIPFAR FROM ZV_CFG"));
+        cfg.Open();
+        m_mascara = cfg.FieldByName(QStringLiteral("MASK_LOCALI")).AsString();
+        bool ok = false;
+        m_tipoReferencia = cfg.FieldByName(QStringLiteral("PATIPOREF")).AsString().toInt(&ok);
+        if (!ok)
+            m_tipoReferencia = 0;
+        m_farmacia = cfg.FieldByName(QStringLiteral("TIPFAR")).AsString() == QLatin1String("T");
+    } catch (const Exception&) {
+        MostraMensagem(QStringLiteral("Erro na abertura da tabela de configuração"), QStringLiteral("Erro"), 0);
+        m_mascara.clear();
+        m_tipoReferencia = 0;
+    }
+    DefineAparencia(true);
+    m_podeIncluir = VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("PRO"), riIncluir);
+    m_podeAlterar = VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("PRO"), riAlterar);
+}
+
+void TfrmProduto::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    m_avisoUnidade = false;
+    EditFilial->clear();
+    TZQuery fil(m_dm->Conexao());
+    fil.SQL().Add(QStringLiteral("SELECT CODFIL, NOMFIL FROM TD_FIL ORDER BY CODFIL"));
+    fil.Open();
+    for (fil.First(); !fil.Eof(); fil.Next())
+        EditFilial->addItem(fil.FieldByName(QStringLiteral("CODFIL")).AsString() + QStringLiteral(" - ")
+                                + fil.FieldByName(QStringLiteral("NOMFIL")).AsString(),
+                            fil.FieldByName(QStringLiteral("CODFIL")).AsString());
+    MontaMenuDesativacao();
+    lb_Desativa->clear();
+    EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
+    pcGeral->setCurrentWidget(tsProdutoPage);
+    pcGrade->setCurrentWidget(tsItens);
+    pcProduto->setCurrentWidget(tsCaracteristicas);
+    HabilitaEdicao(false);
+    TIniFile ini(ObtemArquivoIni());
+    s_ocultarGrade = ini.ReadBool(SecaoIni, ChaveOcultar, s_ocultarGrade);
+    OcultaItensInativos(s_ocultarGrade);
+    MostraDesativacao();
+}
+
+void TfrmProduto::MontaMenuDesativacao()
+{
+    pm_Desativa->clear();
+    TZQuery* d = m_dm->Desativa;
+    d->Close();
+    d->Open();
+    for (d->First(); !d->Eof(); d->Next()) {
+        const int codigo = int(d->FieldByName(QStringLiteral("CODTAB")).AsInteger());
+        QAction* a = pm_Desativa->addAction(d->FieldByName(QStringLiteral("DESINA")).AsString());
+        a->setData(codigo);
+        connect(a, &QAction::triggered, this, [this, codigo] { DesativaProduto(codigo); });
+    }
+}
+
+void TfrmProduto::HabilitaEdicao(bool editando)
+{
+    m_editando = editando;
+    pnPrincipal->setEnabled(editando);
+    EditFilial->setEnabled(!editando);
+    EditCodigo->setEnabled(!editando);
+    btDesativa->setEnabled(editando && m_podeAlterar);
+    btDesfaz->setEnabled(editando);
+    btOk->setEnabled(editando);
+    btBusca->setEnabled(!editando);
+    btAcha->setEnabled(!editando);
+    sbGerarSug->setEnabled(!editando);
+    btNovo->setEnabled(!editando && m_podeIncluir);
+    bt_Duplicar->setEnabled(editando && m_podeIncluir);
+    if (editando)
+        edDESMAT->setFocus();
+    else if (EditFilial->isEnabled())
+        EditFilial->setFocus();
+    if (pcGeral->isEnabled())
+        pcGeral->setCurrentWidget(tsProdutoPage);
+    if (pcGrade->isEnabled())
+        pcGrade->setCurrentWidget(tsItens);
+}
+
+void TfrmProduto::DefineAparencia(bool bloqueado)
+{
+    if (pcGeral->isEnabled())
+        pcGeral->setCurrentWidget(tsProdutoPage);
+    if (pcProduto->isEnabled())
+        pcProduto->setCurrentWidget(tsCaracteristicas);
+    pcGeral->setEnabled(!bloqueado);
+    const QString branco = QStringLiteral("background-color: white;");
+    const QString cinza = QStringLiteral("background-color: palette(button);");
+    const QString obrigatorio = QStringLiteral("background-color: palette(tool-tip-base);");
+    EditFilial->setStyleSheet(bloqueado ? branco : cinza);
+    EditCodigo->setStyleSheet(bloqueado ? branco : cinza);
+    edDESMAT->setStyleSheet(bloqueado ? cinza : obrigatorio);
+    for (QLineEdit* e : {edESPMAT, edDESECF, edREFBAS})
+        e->setStyleSheet(bloqueado ? cinza : branco);
+}
+
+void TfrmProduto::CodigoSaiu()
+{
+    if (m_carregando || m_editando || !EditCodigo->isEnabled())
+        return;
+    m_novo = false;
+    LeProduto(false);
+}
+
+void TfrmProduto::Novo()
+{
+    if (m_editando || !m_podeIncluir)
+        return;
+    m_carregando = true;
+    m_novo = true;
+    pcGeral->setCurrentWidget(tsProdutoPage);
+    setUpdatesEnabled(false);
+    m_dm->AbreProduto(FilialAtual, QString());
+    const double codigo = ObtemProximoCodigo(true, QStringLiteral("PRO"), QStringLiteral("Produto"), m_dm->Produto,
+                                             QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), FilialAtual,
+                                             TamanhoCodigoProduto, true);
+    if (codigo > 0) {
+        EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
+        EditCodigo->setText(CodigoProdutoArmazenado(QString::number(qint64(codigo))));
+        LeProduto(true);
+    } else {
+        m_novo = false;
+    }
+    m_carregando = false;
+    setUpdatesEnabled(true);
+    m_avisoUnidade = true;
+    if (m_editando)
+        DefineAparencia(false);
+}
+
+void TfrmProduto::BuscaPorProduto()
+{
+    m_novo = false;
+    btBusca->setEnabled(false);
+    QString filial, codigo;
+    const TBuscaProduto& busca = BuscaProdutoAtual();
+    if (busca && busca(filial, codigo)) {
+        m_carregando = true;
+        EditFilial->setCurrentIndex(EditFilial->findData(filial));
+        EditCodigo->setText(codigo);
+        LeProduto(false);
+        m_carregando = false;
+        if (m_editando && m_podeAlterar)
+            DefineAparencia(false);
+    } else {
+        btBusca->setEnabled(!m_editando);
+    }
+}
+
+void TfrmProduto::BuscaPorGrade()
+{
+    m_novo = false;
+    btAcha->setEnabled(false);
+    QString referencia;
+    TfrmAchaGra* achaGra = CriaFrmAchaGra();
+    QString filmat, codmat;
+    int codcor = 0, codtam = 0;
+    if (achaGra->LocalizaGrade(referencia) && achaGra->ObtemChaveGrade(referencia, filmat, codmat, codcor, codtam)) {
+        m_carregando = true;
+        EditFilial->setCurrentIndex(EditFilial->findData(filmat));
+        EditCodigo->setText(codmat);
+        LeProduto(false);
+        m_carregando = false;
+        if (m_editando && m_podeAlterar)
+            DefineAparencia(false);
+    } else {
+        btAcha->setEnabled(!m_editando);
+    }
+}
+
+// Loads the product of EditFilial + EditCodigo (a new one when `novo`) into the data
+// module and the window. Nothing happens while editing.
+void TfrmProduto::LeProduto(bool novo)
+{
+    if (m_editando)
+        return;
+    TdmProduto& dm = *m_dm;
+    m_descricaoWeb.clear();
+    dm.GradeComCodigoSaldo = false;
+    const QString filial = EditFilial->currentData().toString();
+    QString codigo = EditCodigo->text().trimmed();
+    dm.CFG->Close();
+    dm.CFG->Open();
+    if (codigo.isEmpty())
+        return;
+    if (EhProdutoAuxiliar(filial, codigo, dm.CFG->FieldByName(QStringLiteral("FILMAT_AUX")).AsString(),
+                          dm.CFG->FieldByName(QStringLiteral("CODMAT_AUX")).AsString())) {
+        MostraMensagem(MensagemProdutoAuxiliar(), QStringLiteral("Aviso"), 2);
+        EditCodigo->setFocus();
+        return;
+    }
+    codigo = CodigoProdutoArmazenado(codigo);
+    EditCodigo->setText(codigo);
+    dm.AbreProduto(filial, codigo);
+    m_avisoUnidade = false;
+    dm.DefineFiltroGrade(m_ocultar ? QStringLiteral(" GRAATI <> 'F'") : QString());
+
+    // Redrawing of the grids is resumed whatever happens below.
+    struct Congela {
+        QList<TZQuery*> ds;
+        ~Congela()
+        {
+            for (TZQuery* q : ds)
+                q->EnableControls();
+        }
+    } congela{{dm.Grade, dm.GradeTP, dm.qrIUF, dm.qrIMU}};
+    for (TZQuery* q : congela.ds)
+        q->DisableControls();
+
+    TZQuery& pro = *dm.Produto;
+    if (novo) {
+        m_avisoUnidade = true;
+        pro.Insert();
+        pro.FieldByName(QStringLiteral("FILMAT")).SetAsString(filial);
+        pro.FieldByName(QStringLiteral("CODMAT")).SetAsString(codigo);
+        pro.FieldByName(QStringLiteral("REFBAS")).SetAsString(filial + codigo.trimmed());
+        pro.FieldByName(QStringLiteral("ATU_EM")).SetValue(ObtemDataHoraServidor());
+        const QList<QPair<const char*, QVariant>> padroes{
+            {"UNIDAD", "0"}, {"UNIFOR", "0"}, {"VALCON", 1}, {"DECIMA", "F"}, {"TIPPRO", "0"}, {"ETIQUE", 0},
+            {"ICMFED", "F"}, {"SUBFED", "F"}, {"CODSAZ", 0}, {"CLSXYZ", 1}, {"CLSABC", 1}, {"CLASS1", 0},
+            {"CLASS2", 0}, {"CLASS3", 0}, {"CLASS4", 0}, {"CODGRA", 0}, {"DEPART", 0}, {"NUMEXT", "F"},
+            {"MONTAR", "F"}, {"BRINDE", 0}, {"CONTRO", "F"}, {"CODCTR", 0}, {"ENTREG", "F"}, {"RETCOF", "T"},
+            {"SUGSER", "F"}, {"VALEST", "T"}, {"ISEPIS", "F"}, {"ARRTRU", "A"}, {"IIPTPR", "T"}, {"IMPKIT", "F"},
+            {"SITIPI", "3"}, {"SITPIS", "01"}, {"SITCOF", "01"}, {"CODFPS", "00"}, {"ORIPRO", "0"}, {"CODRGC", 0},
+            {"USALOT", "F"}, {"LOTONL", "F"}, {"CODIMG", 0}, {"OBIMEI", "F"}, {"CONFER", "T"}, {"ESTCHE", 0},
+            {"FOR060", "F"}};
+        for (const auto& [coluna, valor] : padroes)
+            if (TZField* f = pro.FindField(QString::fromLatin1(coluna)))
+                f->SetValue(valor);
+        wbDescricao->clear();
+    } else {
+        if (pro.IsEmpty() || pro.FieldByName(QStringLiteral("FILMAT")).IsNull()) {
+            MostraMensagem(MensagemCodigoInexistente, TituloSistema, 2);
+            HabilitaEdicao(false);
+            return;
+        }
+        m_descricaoWeb = dm.DescricaoWeb(filial, codigo);
+        wbDescricao->setHtml(m_descricaoWeb);
+    }
+
+    if (pro.State() != TZDataSetState::dsInsert)
+        pro.Edit();
+    for (const char* c : {"BALSIM", "ISEPIS", "SUBFED"})
+        if (pro.FieldByName(QString::fromLatin1(c)).IsNull())
+            pro.FieldByName(QString::fromLatin1(c)).SetAsString(QStringLiteral("F"));
+    if (pro.FieldByName(QStringLiteral("RETCOF")).IsNull())
+        pro.FieldByName(QStringLiteral("RETCOF")).SetAsString(QStringLiteral("T"));
+    dm.Reabre(dm.Filial);
+
+    dm.Reabre(dm.Grade);
+    m_refsCarga.clear();
+    {
+        const TZBookmark marca = dm.Grade->GetBookmark();
+        for (dm.Grade->First(); !dm.Grade->Eof(); dm.Grade->Next())
+            m_refsCarga << dm.Grade->FieldByName(QStringLiteral("REFPRO")).AsString();
+        dm.Grade->GotoBookmark(marca);
+    }
+    m_gradeVaziaCarga = dm.Grade->IsEmpty();
+    if (m_gradeVaziaCarga) {
+        if (novo || pro.FieldByName(QStringLiteral("BALSIM")).AsString() == QLatin1String("T"))
+            pro.FieldByName(QStringLiteral("CODGRA")).SetValue(0);
+        else
+            pro.FieldByName(QStringLiteral("CODGRA")).Clear();
+    }
+    for (TZQuery* q : {dm.Kit, dm.PxF, dm.qr_Nut, dm.qr_Itp, dm.RefCompra, dm.Descontos, dm.RefVenda, dm.Preco,
+                       dm.qrCusto, dm.qr_Estoque, dm.Similares, dm.GradeTP, dm.ProdutoTP, dm.qrDin_SugVen, dm.qrIUF,
+                       dm.qrIMU, dm.qrIFO})
+        dm.Reabre(q);
+    dm.Marca->Close();
+    dm.Marca->ParamByName(QStringLiteral("FILMAR")).SetValue(pro.FieldByName(QStringLiteral("FILMAR")).Value());
+    dm.Marca->ParamByName(QStringLiteral("CODMAR")).SetValue(pro.FieldByName(QStringLiteral("CODMAR")).Value());
+    dm.Marca->Open();
+    if (pro.FieldByName(QStringLiteral("SUGSER")).IsNull())
+        pro.FieldByName(QStringLiteral("SUGSER")).SetAsString(QStringLiteral("F"));
+    for (int n = 0; n <= 5; ++n)
+        Bloqueia(true, n);
+
+    // Picture paths of the personalised grade columns use backslashes.
+    if (dm.GradeTP->FindField(QStringLiteral("FIGURA"))) {
+        for (dm.GradeTP->First(); !dm.GradeTP->Eof(); dm.GradeTP->Next()) {
+            const QString fig = dm.GradeTP->FieldByName(QStringLiteral("FIGURA")).AsString();
+            if (fig.contains(QLatin1Char('/'))) {
+                dm.GradeTP->Edit();
+                dm.GradeTP->FieldByName(QStringLiteral("FIGURA")).SetAsString(QString(fig).replace(QLatin1Char('/'), QLatin1Char('\\')));
+                dm.GradeTP->Post();
+            }
+        }
+    }
+    dm.CompletaImpostosEstaduais();
+    dm.CompletaImpostosMunicipais();
+    m_ncmCarga = pro.FieldByName(QStringLiteral("CODNCM")).AsString();
+
+    MostraCampos();
+    MostraDesativacao();
+    HabilitaAbasGrade();
+    DefineAparencia(false);
+    HabilitaEdicao(true);
+    if (!m_podeAlterar && !novo)
+        HabilitaPainel(pnPrincipal, 0);
+}
+
+void TfrmProduto::MostraCampos()
+{
+    TZQuery& pro = *m_dm->Produto;
+    edDESMAT->setText(pro.FieldByName(QStringLiteral("DESMAT")).AsString());
+    edESPMAT->setText(pro.FieldByName(QStringLiteral("ESPMAT")).AsString());
+    edDESECF->setText(pro.FieldByName(QStringLiteral("DESECF")).AsString());
+    edREFBAS->setText(pro.FieldByName(QStringLiteral("REFBAS")).AsString());
+}
+
+// The header editors write into the edit buffer when left: descriptions in upper case,
+// the description trimmed, and an empty base reference becomes branch + code.
+void TfrmProduto::CampoSaiu(QLineEdit* ed, const QString& campo)
+{
+    TZQuery& pro = *m_dm->Produto;
+    if (!m_editando || (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert))
+        return;
+    QString texto = campo == QLatin1String("REFBAS") ? ed->text() : Upper(ed->text());
+    if (campo == QLatin1String("DESMAT") && !texto.trimmed().isEmpty())
+        texto = texto.trimmed();
+    pro.FieldByName(campo).SetAsString(texto);
+    if (campo == QLatin1String("DESMAT") && pro.FieldByName(QStringLiteral("REFBAS")).AsString().trimmed().isEmpty())
+        pro.FieldByName(QStringLiteral("REFBAS")).SetAsString(EditFilial->currentData().toString() + EditCodigo->text().trimmed());
+    MostraCampos();
+}
+
+void TfrmProduto::HabilitaAbasGrade()
+{
+    TdmProduto& dm = *m_dm;
+    const bool vazia = !dm.Grade->Active() || dm.Grade->IsEmpty();
+    const auto liga = [this](QWidget* aba, bool ligada) { pcGrade->setTabEnabled(pcGrade->indexOf(aba), ligada); };
+    if (vazia)
+        pcGrade->setCurrentWidget(tsItens);
+    for (QWidget* aba : {tsTabelaPreco, tsEstoque, ts_Nut, ts_IndiceProducao, tsRefVenda, tsGradeTP})
+        liga(aba, !vazia);
+    liga(tsRefCompra, !vazia && dm.PxF->Active() && !dm.PxF->IsEmpty());
+}
+
+void TfrmProduto::MostraDesativacao()
+{
+    TZQuery& pro = *m_dm->Produto;
+    const bool desativado = pro.Active() && !pro.IsEmpty() && pro.FieldByName(QStringLiteral("SIGNAT")).AsFloat() < 0;
+    sbDesativadoPro->setVisible(desativado);
+    if (desativado) {
+        TZQuery q(m_dm->Conexao());
+        q.SQL().Add(QStringLiteral("SELECT DESINA FROM TD_INA WHERE CODTAB = :CODTAB"));
+        q.ParamByName(QStringLiteral("CODTAB")).SetValue(pro.FieldByName(QStringLiteral("CODINA")).Value());
+        q.Open();
+        lb_Desativa->setText(QStringLiteral("(") + (q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESINA")).AsString())
+                             + QStringLiteral(")"));
+        btDesativa->setMenu(nullptr);
+        btDesativa->setText(QStringLiteral("  &Ativa  "));
+    } else {
+        lb_Desativa->clear();
+        btDesativa->setMenu(pm_Desativa);
+        btDesativa->setPopupMode(QToolButton::MenuButtonPopup);
+        btDesativa->setText(QStringLiteral("D&esativa"));
+    }
+    btDesativa->setToolTip(DicaDesativacao(desativado));
+}
+
+void TfrmProduto::MarcaItensGrade(bool ativos)
+{
+    TZQuery& g = *m_dm->Grade;
+    if (!g.Active())
+        return;
+    TZField& graati = g.FieldByName(QStringLiteral("GRAATI"));
+    TZField& copiar = g.FieldByName(QStringLiteral("COPIAR"));
+    const bool roGraati = graati.ReadOnly, roCopiar = copiar.ReadOnly;
+    graati.ReadOnly = copiar.ReadOnly = false;
+    g.DisableControls();
+    const TZBookmark marca = g.GetBookmark();
+    for (g.First(); !g.Eof(); g.Next()) {
+        g.Edit();
+        graati.SetAsString(ativos ? QStringLiteral("T") : QStringLiteral("F"));
+        if (!ativos)
+            copiar.SetAsString(QStringLiteral("F"));
+        g.Post();
+    }
+    g.GotoBookmark(marca);
+    g.EnableControls();
+    graati.ReadOnly = roGraati;
+    copiar.ReadOnly = roCopiar;
+}
+
+void TfrmProduto::DesativaProduto(int codigoMotivo)
+{
+    TZQuery& pro = *m_dm->Produto;
+    if (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert)
+        pro.Edit();
+    pro.FieldByName(QStringLiteral("CODINA")).SetValue(codigoMotivo);
+    m_novo = false;
+    AtualizaSignat(false, pro.FieldByName(QStringLiteral("SIGNAT")));
+    if (pro.FieldByName(QStringLiteral("SIGNAT")).AsFloat() < 0)
+        MarcaItensGrade(false);
+    MostraDesativacao();
+}
+
+void TfrmProduto::Ativa()
+{
+    DesativaProduto(0);
+    MarcaItensGrade(true);
+}
+
+void TfrmProduto::OcultaItensInativos(bool ocultar)
+{
+    m_ocultar = ocultar;
+    s_ocultarGrade = ocultar;
+    m_dm->DefineFiltroGrade(ocultar ? QStringLiteral(" GRAATI <> 'F'") : QString());
+}
+
+void TfrmProduto::Bloqueia(bool bloquear, int numero)
+{
+    static const QList<QStringList> livres{
+        {"FILFOR", "CODFOR", "ORDPED", "ORDVIR", "OUTCUS", "DACCUS", "AFICUS", "ICMCUS", "IPICUS", "PRECOM", "VLRFRE",
+         "PERFRE", "ALIFRE", "ICMTIP", "REPASE", "MVACOM", "DACSIM", "PRESIM", "PRELIQ", "FRESIM"},
+        {"REFPRO", "QTDITE", "FLGIMP", "BRINDE"},
+        {},
+        {"REFFOR", "PERIPI", "PERICM"},
+        {"PRECOV", "CODMOE", "FLGEST", "REPLIC", "MARKUP", "MULTIP", "DESMAX", "PERLUC", "DESIDE"},
+        {"PTOPED", "QTDMIN", "LOCAL1", "LOCAL2", "LOCAL3", "QTDREP", "REPCMP", "MOVEST", "PRECMP", "FAZCMP", "FLGATI",
+         "QTDMAX"}};
+    TdmProduto& dm = *m_dm;
+    TZQuery* const alvos[] = {dm.PxF, dm.Kit, nullptr, dm.RefCompra, dm.Preco, dm.qr_Estoque};
+    if (numero < 0 || numero > 5 || !alvos[numero])
+        return;
+    TZQuery& ds = *alvos[numero];
+    // Prices may be changed only with permission 70.
+    const bool liberaListadas = numero != 4 || TemPermissao(70);
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TZField& f = ds.Fields(i);
+        if (!bloquear)
+            f.ReadOnly = false;
+        else
+            f.ReadOnly = !(liberaListadas && livres[numero].contains(f.FieldName().toUpper()));
+    }
+}
+
+void TfrmProduto::PaginaProdutoMudou(int indice)
+{
+    QWidget* aba = pcProduto->widget(indice);
+    if (aba == tsSugVender && m_editando && !TemPermissao(288)) {
+        MostraMensagem(QStringLiteral("Usuário sem permissão \"288 - Acesso a sugerir ao vender\""),
+                       QStringLiteral("Aviso Permissão"), 1);
+        pcProduto->setCurrentWidget(tsCaracteristicas);
+    }
+}
+
+bool TfrmProduto::AlteracoesPendentes() const
+{
+    TdmProduto& dm = *m_dm;
+    for (TZQuery* q : {dm.Produto, dm.Kit, dm.Grade, dm.PxF, dm.qr_Nut, dm.qr_Itp}) {
+        if (!q->Active())
+            continue;
+        if (q->UpdatesPending() || q->State() == TZDataSetState::dsInsert
+            || (q->State() == TZDataSetState::dsEdit && q->Modified()))
+            return true;
+    }
+    return false;
+}
+
+void TfrmProduto::Desfaz()
+{
+    if (!m_editando)
+        return;
+    if (AlteracoesPendentes()
+        && MostraMensagem(QStringLiteral("Foram alterados dados do produto. Deseja abandonar as alterações?"),
+                          QStringLiteral("Abandono de alteração"), 3)
+               != idYes)
+        return;
+    m_novo = false;
+    m_avisoUnidade = false;
+    pcGeral->setCurrentWidget(tsProdutoPage);
+    pcGrade->setCurrentWidget(tsItens);
+    if (m_dm->Grade->Active() && m_dm->Grade->State() != TZDataSetState::dsBrowse)
+        m_dm->Grade->Cancel();
+    if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
+        m_dm->Produto->Cancel();
+    wbDescricao->clear();
+    if (!m_podeAlterar)
+        HabilitaPainel(pnPrincipal, 1);
+    HabilitaEdicao(false);
+    DefineAparencia(true);
+    m_dm->qr_CTA_VENEST->Close();
+    m_dm->qr_CTA_VENEST->Open();
+}
+
+// Until the save is in the program OK only leaves the editing state with the header kept
+// in the edit buffer; nothing is written.
+void TfrmProduto::Ok()
+{
+    if (!m_editando)
+        return;
+    setFocus();
+    if (!m_podeAlterar)
+        HabilitaPainel(pnPrincipal, 1);
+    DefineAparencia(true);
+}
+
+void TfrmProduto::SalvarFormarPrecoSimulacao()
+{
+    TZQuery q(m_dm->Conexao());
+    q.SQL().Add(QStringLiteral("SELECT FPV_PRECO_SIMULADO FROM ZV_CFG"));
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("FPV_PRECO_SIMULADO")).AsString() != QLatin1String("T")) {
+        const QString programa = TIniFile(ObtemArquivoIni())
+                                     .ReadString(QStringLiteral("CONFIGURACAO"), QStringLiteral("Programa"),
+                                                 QStringLiteral("Configurador"));
+        MostraMensagem(QStringLiteral("Formação por Preço Simulado não está ativada na base.\n")
+                           + QStringLiteral("Para ativá-la é necessário ir em: \n") + programa
+                           + QStringLiteral(" >>> Outros >>> Ambiente >>> Guia \"Produto\" >>> Guia \"Formação de Preço de Venda\"\n")
+                           + QStringLiteral("e habilitar opção \"Habilitar Formação por Preço Simulado\""),
+                       QStringLiteral("Aviso"), 1);
+        return;
+    }
+    Ok();
+}
+
+void TfrmProduto::closeEvent(QCloseEvent* e)
+{
+    const bool pendente = m_editando && AlteracoesPendentes();
+    if (pendente && btOk->isEnabled()) {
+        const int r = MostraMensagem(
+            QStringLiteral("Foram alterados dados do produto. Deseja gravar as alterações antes de sair da tela?"),
+            QStringLiteral("Aviso"), 4);
+        if (r == idCancel) {
+            e->ignore();
+            return;
+        }
+        if (r == idYes) {
+            Ok();
+            if (m_editando) {
+                e->ignore();
+                return;
+            }
+        } else {
+            m_novo = false;
+            m_avisoUnidade = false;
+            HabilitaEdicao(false);
+        }
+    }
+    TIniFile(ObtemArquivoIni()).WriteBool(SecaoIni, ChaveOcultar, m_ocultar);
+    if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
+        m_dm->Produto->Cancel();
+    m_dm->FechaTabelas();
+    m_dm->GradeAlterada = nullptr;
+    m_dm->FornecedoresAlterados = nullptr;
+    m_dm->PaginaGradeAtiva = nullptr;
+    e->accept();
+}
+
+void TfrmProduto::keyPressEvent(QKeyEvent* e)
+{
+    const auto aperta = [](QAbstractButton* b) {
+        if (b->isEnabled())
+            b->click();
+    };
+    switch (e->key()) {
+    case Qt::Key_F10:
+        aperta(btNovo);
+        return;
+    case Qt::Key_F4:
+        aperta(e->modifiers() & Qt::ShiftModifier ? btAcha : btBusca);
+        return;
+    case Qt::Key_F6:
+        if (btDesativa->isEnabled())
+            btDesativa->click();
+        return;
+    case Qt::Key_F12:
+        aperta(btOk);
+        return;
+    case Qt::Key_Escape:
+        if (btDesfaz->isEnabled())
+            btDesfaz->click();
+        else
+            close();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}

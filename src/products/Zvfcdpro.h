@@ -1,0 +1,120 @@
+#pragma once
+// TfrmProduto: the MDI window "Cadastro de Produtos" (component name "frmProduto"). The
+// buyer finds a product by branch and code (typed, or through the product search) or by a
+// grade reference (the grade search), or starts a new one with the next free code, and
+// edits it on the pages "&Produto" and "&Grade". The datasets live in TdmProduto; this
+// window holds the controls, the edit states, the column locks of the tab datasets, the
+// permission gates and the deactivation. Saving is the save operation's (not here yet: OK
+// only leaves the editing state after posting into the cache).
+//
+// The product search is reached through BuscaProduto (below) until the product search
+// dialog is in the program; the grade search is TfrmAchaGra's.
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTextBrowser;
+class QToolButton;
+class TZGrade;
+class TZQuery;
+class TdmProduto;
+
+// (branch, code) in and out; true when a product was chosen.
+using TBuscaProduto = std::function<bool(QString& filial, QString& codigo)>;
+void DefineBuscaProduto(TBuscaProduto busca);
+
+class TfrmProduto : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmProduto(QWidget* pai = nullptr, TdmProduto* dm = nullptr);
+    ~TfrmProduto() override;
+
+    TdmProduto* Dm() const { return m_dm; }
+
+    // Identification and commands.
+    QComboBox* EditFilial;
+    QLineEdit* EditCodigo;
+    QLineEdit *edDESMAT, *edESPMAT, *edDESECF, *edREFBAS;
+    QLabel *sbDesativadoPro, *lb_Desativa;
+    QPushButton *btNovo, *btBusca, *btAcha, *sbGerarSug, *bt_Duplicar, *btDesfaz, *btOk;
+    QToolButton* btDesativa;
+    QMenu* pm_Desativa;
+    QMenu* pm_Salvar;
+    QWidget* pnPrincipal;
+    QTabWidget *pcGeral, *pcProduto, *pcImpostos, *pcGrade;
+    QWidget *tsCaracteristicas, *tsImpostos, *tsSugVender, *tsPersonalizado, *tsGradePage, *tsProdutoPage;
+    QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
+        *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
+    QTextBrowser* wbDescricao;
+    TZGrade *grItens, *grEstoque, *grPreco, *grKit, *grFornecedores, *grRefCompra, *grRefVenda, *grSimilares, *grNut,
+        *grItp, *grCusto, *grIUF, *grIMU, *grIFO, *grSugVen;
+
+    // Window state the tab operations read.
+    bool Editando() const { return m_editando; }
+    bool NovoProduto() const { return m_novo; }
+    bool PodeIncluir() const { return m_podeIncluir; }
+    bool PodeAlterar() const { return m_podeAlterar; }
+    QString MascaraLocalizacao() const { return m_mascara; }
+    int TipoReferencia() const { return m_tipoReferencia; }
+    bool OcultaInativos() const { return m_ocultar; }
+    const QStringList& ReferenciasCarregadas() const { return m_refsCarga; }
+    QString DescricaoWebCarregada() const { return m_descricaoWeb; }
+
+    // The operations, as the commands run them.
+    void HabilitaEdicao(bool editando);
+    void DefineAparencia(bool bloqueado);
+    void Novo();
+    void BuscaPorProduto();
+    void BuscaPorGrade();
+    void LeProduto(bool novo);
+    void Desfaz();
+    void Ok();
+    void Ativa();
+    void DesativaProduto(int codigoMotivo);
+    void MostraDesativacao();
+    void MarcaItensGrade(bool ativos);
+    void OcultaItensInativos(bool ocultar);
+    void Bloqueia(bool bloquear, int numero);
+    void SalvarFormarPrecoSimulacao();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void MontaTela();
+    void Criacao();
+    void MontaMenuDesativacao();
+    void MostraCampos();
+    void CampoSaiu(QLineEdit* ed, const QString& campo);
+    void CodigoSaiu();
+    void PaginaProdutoMudou(int indice);
+    void HabilitaAbasGrade();
+    bool AlteracoesPendentes() const;
+
+    TdmProduto* m_dm;
+    bool m_editando = false;
+    bool m_novo = false;
+    bool m_podeIncluir = true;
+    bool m_podeAlterar = true;
+    bool m_farmacia = false;
+    bool m_avisoUnidade = false;
+    bool m_ocultar = false;
+    bool m_gradeVaziaCarga = false;
+    bool m_carregando = false;
+    bool m_mostrada = false;
+    QString m_mascara;
+    int m_tipoReferencia = 0;
+    QString m_descricaoWeb;
+    QString m_ncmCarga;
+    QStringList m_refsCarga;
+};
+
+extern TfrmProduto* frmProduto;

@@ -1,0 +1,377 @@
+// The product register driven as a buyer uses it, on the demo products: a short code typed
+// loads the product with every tab's stored rows and the tax rows completed per branch
+// state and city (in the cache only), Novo takes the next code with the defaults, the
+// deactivation marks the grade items and undo drops it, the exchange rules and the
+// permissions lock what they must. The rules without a database are checked on their own.
+#include "ZVCGrade.h"
+#include "ZVDCDPRO.h"
+#include "ZVTestDb.h"
+#include "ZVUDataSet.h"
+#include "ZVUMensagem.h"
+#include "ZVUProduto.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUSessao.h"
+#include "Zvfcdpro.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+TEST(RegrasProduto, CodigoArmazenadoComBrancosAEsquerda)
+{
+    const QList<QPair<QString, QString>> casos{
+        {"12", "   12"}, {" 174 ", "  174"}, {"99999", "99999"}, {"", ""}, {"   ", ""}};
+    for (const auto& [digitado, esperado] : casos)
+        EXPECT_EQ(CodigoProdutoArmazenado(digitado), esperado) << digitado.toStdString();
+    EXPECT_EQ(SequenciaClassificacaoArmazenada("7"), QStringLiteral("         7"));
+    EXPECT_EQ(CodigoProdutorArmazenado(" 9"), QStringLiteral("     9"));
+}
+
+TEST(RegrasProduto, GuardasDoItemDeGradeNaOrdem)
+{
+    struct Caso {
+        bool vazia;
+        QVariant cor, tam;
+        QString esperado;
+    };
+    const QList<Caso> casos{
+        {true, QVariant(), QVariant(), "É necessário pelo menos um item de grade cadastrado !"},
+        {true, 1, 1, "É necessário pelo menos um item de grade cadastrado !"},
+        {false, QVariant(), QVariant(), "Informe a divisão do item de grade atual !"},
+        {false, 3, QVariant(), "Informe a sub-divisão do item de grade atual !"},
+        {false, 3, 0, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(GuardaItemGrade(c.vazia, c.cor, c.tam), c.esperado);
+}
+
+TEST(RegrasProduto, DescontoSemValorNemTipoDizAsDuasLinhas)
+{
+    EXPECT_EQ(ErrosDesconto(QVariant(), QVariant()), QStringLiteral("Informe o desconto!\rInforme o tipo de desconto!\r"));
+    EXPECT_EQ(ErrosDesconto(QStringLiteral(" "), 1), QStringLiteral("Informe o desconto!\r"));
+    EXPECT_EQ(ErrosDesconto(5, QVariant()), QStringLiteral("Informe o tipo de desconto!\r"));
+    EXPECT_EQ(ErrosDesconto(5, 1), QString());
+}
+
+TEST(RegrasProduto, LegendasEMensagens)
+{
+    EXPECT_EQ(LegendaMargem(4, 30), QStringLiteral("Margem 05: 30%"));
+    EXPECT_EQ(LegendaMargem(11, QStringLiteral("12.5")), QStringLiteral("Margem 12: 12.5%"));
+    EXPECT_EQ(DicaDesativacao(false), QStringLiteral("Desativa o registro. Via teclado use F6"));
+    EXPECT_EQ(DicaDesativacao(true), QStringLiteral("Ativa o registro. Via teclado use F6"));
+    EXPECT_EQ(MensagemProdutoAuxiliar(), QStringLiteral("O \"Produto Auxiliar de uso interno\" não pode ser alterado."));
+    EXPECT_TRUE(EhProdutoAuxiliar("001", "175", "001", "  175"));
+    EXPECT_FALSE(EhProdutoAuxiliar("002", "175", "001", "  175"));
+    EXPECT_FALSE(EhProdutoAuxiliar("001", "", "001", ""));
+}
+
+class CadastroProduto : public ZVDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        // A second branch in São Paulo under the special regime, in another city.
+        Conexao()->ExecSQL("INSERT INTO TD_FIL (CODFIL, NOMFIL, FILATI, UFLOJA, CODCID, REGESP) "
+                           "VALUES ('004', 'Loja Especial', 'T', 'SP', '     3', 'T')");
+    }
+    void SetUp() override
+    {
+        mensagens.clear();
+        perguntas.clear();
+        resposta = idYes;
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            if (m.tipo >= 3) {
+                perguntas << m.mensagem;
+                return resposta;
+            }
+            mensagens << m.mensagem;
+            return int(idOK);
+        });
+        FilialAtual = QStringLiteral("001");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        Conexao()->ExecSQL("DELETE FROM ZV_IED");
+        Conexao()->ExecSQL("UPDATE ZV_CFG SET FILMAT_AUX = '001', CODMAT_AUX = '005099'");
+        dm = std::make_unique<TdmProduto>(nullptr, Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            resposta = idNo;
+            janela->close();
+        }
+        // The windows go before the data module they show.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+    }
+    TfrmProduto* Abre()
+    {
+        janela = new TfrmProduto(nullptr, dm.get());
+        janela->show();
+        return janela;
+    }
+    void Digita(const QString& codigo)
+    {
+        janela->EditCodigo->setText(codigo);
+        emit janela->EditCodigo->editingFinished();
+    }
+    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    QString Campo(TZQuery* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)).AsString(); }
+
+    std::unique_ptr<TdmProduto> dm;
+    QPointer<TfrmProduto> janela;
+    QStringList mensagens, perguntas;
+    int resposta = idYes;
+};
+
+TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("  174"));
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("CAMISA SOCIAL"));
+    EXPECT_FALSE(janela->EditCodigo->isEnabled());
+    EXPECT_FALSE(janela->btNovo->isEnabled());
+    EXPECT_TRUE(janela->btOk->isEnabled());
+
+    EXPECT_EQ(dm->Grade->RecordCount(), 3);
+    EXPECT_EQ(janela->grItens->model()->rowCount(), 3);
+    EXPECT_EQ(dm->Preco->RecordCount(), 3);
+    EXPECT_EQ(dm->qr_Estoque->RecordCount(), 2);
+    EXPECT_EQ(dm->RefVenda->RecordCount(), 1);
+    EXPECT_EQ(dm->Kit->RecordCount(), 0);
+    EXPECT_EQ(dm->Filial->FieldByName("NOMFIL").AsString(), QStringLiteral("Matriz"));
+    EXPECT_EQ(janela->ReferenciasCarregadas(), (QStringList{"CS174-BR-P", "CS174-BR-M", "CS174-AZ-P"}));
+    // Line breaks of the online-store text come as blanks.
+    EXPECT_EQ(janela->DescricaoWebCarregada(), QStringLiteral("<p>Camisa social</p>  <p>100% algodão</p>"));
+    // Picture paths of the personalised grade columns use backslashes.
+    EXPECT_EQ(Campo(dm->GradeTP, "FIGURA"), QStringLiteral("fotos\\camisa\\branca.jpg"));
+
+    // One state-tax row per state and regime of the branches: SP stored, SP special and PR
+    // added with the defaults; one city row per branch city.
+    QStringList estados;
+    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
+        estados << Campo(dm->qrIUF, "ESTADO") + Campo(dm->qrIUF, "REGESP") + "=" + Campo(dm->qrIUF, "NOMEST") + "/"
+                       + Campo(dm->qrIUF, "CALSUB") + Campo(dm->qrIUF, "REDICM") + Campo(dm->qrIUF, "RESICM");
+    estados.sort();
+    EXPECT_EQ(estados, (QStringList{"PRF=PR/RT0", "SPF=SP/RT1", "SPT=SP (Especial)/RT0"}));
+    EXPECT_EQ(dm->qrIMU->RecordCount(), 3);
+    EXPECT_TRUE(dm->qrIUF->UpdatesPending());
+    // Nothing reached the database.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU").toInt(), 0);
+}
+
+TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
+{
+    Abre();
+    Digita("176");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(dm->Kit->RecordCount(), 1);
+    EXPECT_EQ(Campo(dm->Kit, "REFPRO"), QStringLiteral("CS174-BR-P"));
+    ASSERT_EQ(dm->qr_Estoque->RecordCount(), 1);
+    const double esperado = Valor("SELECT SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), '001', '  176', 0, 0, '001', 0)").toDouble();
+    EXPECT_DOUBLE_EQ(dm->qr_Estoque->FieldByName("QTDEST").AsFloat(), esperado);
+}
+
+TEST_F(CadastroProduto, ProdutoSemGradeTemAGradeConformeABalanca)
+{
+    for (const auto& [balanca, esperado] : QList<QPair<QString, QString>>{{"F", ""}, {"T", "0"}}) {
+        Conexao()->ExecSQL("UPDATE ZV_PRO SET BALSIM = '" + balanca + "' WHERE CODMAT = '  175'");
+        Abre();
+        Digita("175");
+        ASSERT_TRUE(janela->Editando());
+        EXPECT_EQ(Campo(dm->Produto, "CODGRA"), esperado) << balanca.toStdString();
+        // Tabs of grade items stay off without items.
+        EXPECT_FALSE(janela->pcGrade->isTabEnabled(janela->pcGrade->indexOf(janela->tsTabelaPreco)));
+        resposta = idYes;
+        janela->btDesfaz->click();
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CadastroProduto, CodigoInexistenteEProdutoAuxiliarTerminamComSuasMensagens)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET CODMAT_AUX = '175'");
+    const QList<QPair<QString, QString>> casos{
+        {"999", "Código de produto inexistente, verifique."},
+        {"175", "O \"Produto Auxiliar de uso interno\" não pode ser alterado."}};
+    Abre();
+    for (const auto& [codigo, mensagem] : casos) {
+        mensagens.clear();
+        Digita(codigo);
+        EXPECT_FALSE(janela->Editando()) << codigo.toStdString();
+        EXPECT_EQ(mensagens, QStringList{mensagem});
+        EXPECT_TRUE(janela->EditCodigo->isEnabled());
+    }
+}
+
+TEST_F(CadastroProduto, NovoTomaOProximoCodigoComOsPadroes)
+{
+    Abre();
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->NovoProduto());
+    const QString codigo = janela->EditCodigo->text();
+    EXPECT_EQ(codigo.size(), 5);
+    EXPECT_EQ(codigo.trimmed().toLongLong(), Valor("SELECT ULTCOD FROM ZV_COD WHERE FILCOD = '001' AND CODTAB = 'PRO'").toLongLong());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PRO WHERE CODMAT = '" + codigo + "'").toInt(), 0);
+    EXPECT_EQ(dm->Produto->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(Campo(dm->Produto, "REFBAS"), "001" + codigo.trimmed());
+    EXPECT_EQ(janela->edREFBAS->text(), "001" + codigo.trimmed());
+    for (const auto& [coluna, valor] : QList<QPair<const char*, QString>>{
+             {"ARRTRU", "A"}, {"TIPPRO", "0"}, {"RETCOF", "T"}, {"CODGRA", "0"}, {"SITPIS", "01"}, {"CODFPS", "00"}})
+        EXPECT_EQ(Campo(dm->Produto, coluna), valor) << coluna;
+    EXPECT_EQ(dm->Produto->FieldByName("VALCON").AsFloat(), 1.0);
+    EXPECT_TRUE(janela->bt_Duplicar->isEnabled());
+    EXPECT_FALSE(janela->btNovo->isEnabled());
+    // The new row is pending: undo asks before dropping it.
+    janela->btDesfaz->click();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(perguntas, QStringList{"Foram alterados dados do produto. Deseja abandonar as alterações?"});
+}
+
+TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    QStringList motivos;
+    for (QAction* a : janela->pm_Desativa->actions())
+        motivos << a->text();
+    EXPECT_EQ(motivos, (QStringList{"Fora de linha", "Fornecedor descontinuou"}));
+    janela->pm_Desativa->actions().first()->trigger();
+    EXPECT_LT(dm->Produto->FieldByName("SIGNAT").AsFloat(), 0);
+    EXPECT_EQ(Campo(dm->Produto, "CODINA"), QStringLiteral("1"));
+    EXPECT_TRUE(janela->sbDesativadoPro->isVisibleTo(janela));
+    EXPECT_EQ(janela->lb_Desativa->text(), QStringLiteral("(Fora de linha)"));
+    EXPECT_EQ(janela->btDesativa->text(), QStringLiteral("  &Ativa  "));
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        EXPECT_EQ(Campo(dm->Grade, "GRAATI"), QStringLiteral("F"));
+
+    resposta = idNo;
+    janela->btDesfaz->click();
+    EXPECT_TRUE(janela->Editando());
+    resposta = idYes;
+    janela->btDesfaz->click();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(perguntas.size(), 2);
+    EXPECT_EQ(Valor("SELECT SIGNAT FROM ZV_PRO WHERE CODMAT = '  174'").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE CODMAT = '  174' AND GRAATI = 'F'").toInt(), 1);
+}
+
+TEST_F(CadastroProduto, RegrasDeIntercambioTravamNovoEAlteracao)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_IED (TABELA, INCLUI, ALTERA) VALUES ('PRO', 'F', 'F')");
+    Abre();
+    EXPECT_FALSE(janela->btNovo->isEnabled());
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_FALSE(janela->bt_Duplicar->isEnabled());
+    EXPECT_FALSE(janela->btDesativa->isEnabled());
+    EXPECT_FALSE(janela->edDESMAT->isEnabled());
+    janela->btOk->click();
+    EXPECT_TRUE(janela->edDESMAT->isEnabled());
+}
+
+TEST_F(CadastroProduto, PrecosSoSeAlteramComAPermissao70)
+{
+    for (const bool permitido : {true, false}) {
+        QString p(1000, QLatin1Char('S'));
+        if (!permitido)
+            p[69] = QLatin1Char('N');
+        DefinePermissoesSessao(p);
+        Abre();
+        Digita("174");
+        ASSERT_TRUE(janela->Editando());
+        EXPECT_EQ(dm->Preco->FieldByName("PRECOV").ReadOnly, !permitido);
+        EXPECT_TRUE(dm->Preco->FieldByName("FILMAT").ReadOnly);
+        EXPECT_FALSE(dm->qr_Estoque->FieldByName("PTOPED").ReadOnly);
+        EXPECT_TRUE(dm->qr_Estoque->FieldByName("QTDEST").ReadOnly);
+        resposta = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CadastroProduto, SugestaoSemPermissao288VoltaAsCaracteristicas)
+{
+    QString p(1000, QLatin1Char('S'));
+    p[287] = QLatin1Char('N');
+    DefinePermissoesSessao(p);
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    janela->pcProduto->setCurrentWidget(janela->tsSugVender);
+    EXPECT_EQ(mensagens, QStringList{"Usuário sem permissão \"288 - Acesso a sugerir ao vender\""});
+    EXPECT_EQ(janela->pcProduto->currentWidget(), janela->tsCaracteristicas);
+}
+
+TEST_F(CadastroProduto, ItemDependenteSemGradeERecusado)
+{
+    Abre();
+    Digita("175");
+    ASSERT_TRUE(janela->Editando());
+    for (TZQuery* ds : {dm->Kit, dm->GradeTP, dm->RefVenda}) {
+        mensagens.clear();
+        try {
+            ds->Append();
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(mensagens, QStringList{"É necessário pelo menos um item de grade cadastrado !"}) << ds->Name.toStdString();
+        EXPECT_EQ(ds->RecordCount(), 0);
+    }
+    // A supplier-tax row without supplier disappears when posted.
+    dm->qrIFO->Append();
+    try {
+        dm->qrIFO->Post();
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(dm->qrIFO->RecordCount(), 0);
+}
+
+TEST_F(CadastroProduto, ReferenciaBasicaComSuasTresMensagens)
+{
+    dm->AbreProduto("001", "  175");
+    const QString camisa = QStringLiteral("O Produto \"CAMISA SOCIAL\" [001 -   174]");
+    struct Caso {
+        QString basica, grade, mensagem;
+        bool limpa;
+    };
+    const QList<Caso> casos{
+        {"CS174", "", camisa + " já utiliza a referência básica CS174\n\rUtilize outra referencia básica.", true},
+        {"CS174-BR-M", "", camisa + " já utiliza a referência do produto [ CS174-BR-M ] .\n\rUtilize outra referencia básica.", true},
+        {"", "CS174", camisa + " já utiliza a referência de grade [ CS174 ] como referência básica.\n\rUtilize outra referência de grade.", false},
+        {"CF175", "", "", false},
+        {"", "CF175", "", false},
+        {"NOVA", "", "", false},
+        {" ", " ", "", false},
+    };
+    for (const Caso& c : casos) {
+        bool limpa = true;
+        EXPECT_EQ(dm->ValidaReferenciaBasica(c.basica, c.grade, limpa), c.mensagem) << c.basica.toStdString();
+        EXPECT_EQ(limpa, c.limpa) << c.basica.toStdString();
+    }
+}
+
+TEST_F(CadastroProduto, JanelaChegaPeloNomeDoMenu)
+{
+    ASSERT_TRUE(JanelaRegistrada(QStringLiteral("frmProduto")));
+    std::unique_ptr<QWidget> w(FabricaJanela(QStringLiteral("frmproduto"))(nullptr));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cadastro de Produtos"));
+    w->show();
+    w->close();
+}
+
+} // namespace

@@ -34,9 +34,9 @@ INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) VALU
     ('001', '  174', 1, 1, '001', 2, 79.90);
 
 INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV) VALUES
-    ('001', '001', '  174', 1, 1, 0, 12, 0),
-    ('002', '001', '  174', 1, 1, 0, 3, 1),
-    ('001', '001', '  176', 0, 0, 0, 0, 0);
+    ('001', '001', '  174', 1, 1, 1, 12, 0),
+    ('002', '001', '  174', 1, 1, 1, 3, 1),
+    ('001', '001', '  176', 0, 0, 1, 0, 0);
 
 INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN, CODFIL) VALUES
     ('001', '  174', 1, 1, '7890000001748', '001');

@@ -179,7 +179,10 @@ TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
     EXPECT_EQ(dm->Kit->RecordCount(), 1);
     EXPECT_EQ(Campo(dm->Kit, "REFPRO"), QStringLiteral("CS174-BR-P"));
     ASSERT_EQ(dm->qr_Estoque->RecordCount(), 1);
-    const double esperado = Valor("SELECT SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), '001', '  176', 0, 0, '001', 0)").toDouble();
+    const double esperado = Valor("SELECT SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, "
+                                 "GRA.CODTAM, CAST('001' AS VARCHAR(3)), CAST(1 AS NUMERIC)) FROM ZV_GRA GRA "
+                                 "WHERE GRA.CODMAT = '  176'").toDouble();
+    EXPECT_GT(esperado, 0);
     EXPECT_DOUBLE_EQ(dm->qr_Estoque->FieldByName("QTDEST").AsFloat(), esperado);
 }
 

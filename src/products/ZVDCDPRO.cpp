@@ -329,6 +329,11 @@ void TdmProduto::RegrasDosDatasets()
     RefVenda->BeforeInsert = [this](TZQuery& q) { GuardaItemGrade(q); };
 
     ProdutoTP->AfterInsert = doProduto;
+    // Attached to CTR as well, where it writes the personalised product row.
+    CTR->AfterInsert = [this, doProduto](TZQuery&) {
+        if (ProdutoTP->State() == TZDataSetState::dsEdit || ProdutoTP->State() == TZDataSetState::dsInsert)
+            doProduto(*ProdutoTP);
+    };
     GradeTP->OnNewRecord = [this, doProduto](TZQuery& q) {
         doProduto(q);
         q.FieldByName(QStringLiteral("CODCOR")).SetValue(Grade->FieldByName(QStringLiteral("CODCOR")).Value());

@@ -2,6 +2,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
+#include "ZVNavegadorDescricao.h"
 #include "ZVFLCGRA.h"
 #include "ZVUCodigos.h"
 #include "ZVUDataSet.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,7 +150,7 @@ void TfrmProduto::MontaTela()
     tsCaracteristicas = new QWidget(pcProduto);
     tsCaracteristicas->setObjectName(QStringLiteral("tsCaracteristicas"));
     auto* lCar = new QVBoxLayout(tsCaracteristicas);
-    wbDescricao = new QTextBrowser(tsCaracteristicas);
+    wbDescricao = new TNavegadorDescricao(tsCaracteristicas);
     wbDescricao->setObjectName(QStringLiteral("wbDescricao"));
     lCar->addWidget(wbDescricao);
     pcProduto->addTab(tsCaracteristicas, QStringLiteral("&Características"));
@@ -462,7 +462,7 @@ void TfrmProduto::LeProduto(bool novo)
         for (const auto& [coluna, valor] : padroes)
             if (TZField* f = pro.FindField(QString::fromLatin1(coluna)))
                 f->SetValue(valor);
-        wbDescricao->clear();
+        wbDescricao->Navega(QStringLiteral("about:blank"));
     } else {
         if (pro.IsEmpty() || pro.FieldByName(QStringLiteral("FILMAT")).IsNull()) {
             MostraMensagem(MensagemCodigoInexistente, TituloSistema, 2);
@@ -470,7 +470,8 @@ void TfrmProduto::LeProduto(bool novo)
             return;
         }
         m_descricaoWeb = dm.DescricaoWeb(filial, codigo);
-        wbDescricao->setHtml(m_descricaoWeb);
+        wbDescricao->Navega(QStringLiteral("about:blank"));
+        wbDescricao->CarregaHtml(m_descricaoWeb);
     }
 
     if (pro.State() != TZDataSetState::dsInsert)
@@ -711,7 +712,7 @@ void TfrmProduto::Desfaz()
         m_dm->Grade->Cancel();
     if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
         m_dm->Produto->Cancel();
-    wbDescricao->clear();
+    wbDescricao->Navega(QStringLiteral("about:blank"));
     if (!m_podeAlterar)
         HabilitaPainel(pnPrincipal, 1);
     HabilitaEdicao(false);

@@ -19,8 +19,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTextBrowser;
 class QToolButton;
+class TNavegadorDescricao;
 class TZGrade;
 class TZQuery;
 class TdmProduto;
@@ -51,7 +51,7 @@ public:
     QWidget *tsCaracteristicas, *tsImpostos, *tsSugVender, *tsPersonalizado, *tsGradePage, *tsProdutoPage;
     QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
         *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
-    QTextBrowser* wbDescricao;
+    TNavegadorDescricao* wbDescricao;
     TZGrade *grItens, *grEstoque, *grPreco, *grKit, *grFornecedores, *grRefCompra, *grRefVenda, *grSimilares, *grNut,
         *grItp, *grCusto, *grIUF, *grIMU, *grIFO, *grSugVen;
 

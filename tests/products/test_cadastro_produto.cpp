@@ -5,6 +5,7 @@
 // permissions lock what they must. The rules without a database are checked on their own.
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
+#include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -153,6 +154,8 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     EXPECT_EQ(janela->ReferenciasCarregadas(), (QStringList{"CS174-BR-P", "CS174-BR-M", "CS174-AZ-P"}));
     // Line breaks of the online-store text come as blanks.
     EXPECT_EQ(janela->DescricaoWebCarregada(), QStringLiteral("<p>Camisa social</p>  <p>100% algodão</p>"));
+    EXPECT_EQ(janela->wbDescricao->Html(), janela->DescricaoWebCarregada());
+    EXPECT_TRUE(janela->wbDescricao->toPlainText().contains(QStringLiteral("100% algodão")));
     // Picture paths of the personalised grade columns use backslashes.
     EXPECT_EQ(Campo(dm->GradeTP, "FIGURA"), QStringLiteral("fotos\\camisa\\branca.jpg"));
 
@@ -269,6 +272,7 @@ TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
     janela->btDesfaz->click();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(perguntas.size(), 2);
+    EXPECT_TRUE(janela->wbDescricao->Html().isEmpty());
     EXPECT_EQ(Valor("SELECT SIGNAT FROM ZV_PRO WHERE CODMAT = '  174'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE CODMAT = '  174' AND GRAATI = 'F'").toInt(), 1);
 }

@@ -41,9 +41,9 @@ void Prepara()
                "lpad(i::text, 6, ' '), 'F' FROM generate_series(100, 119) AS i");
     b->ExecSQL("INSERT INTO ZV_TPR (CODFIL, CODPRE, DESPRE, SIGNAT) "
                "SELECT '009', i, 'Tabela ' || i, 0 FROM generate_series(1, 10) AS i");
-    b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, REFBAS, SIGNAT, CODGRA) VALUES ('009', '  500', 'BENCH', 'B500', 1, 1)");
+    b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, REFBAS, SIGNAT, CODGRA) VALUES ('001', '  500', 'BENCH', 'B500', 1, 1)");
     b->ExecSQL("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, GRAATI, ORDDIV, ORDSUB) "
-               "SELECT '009', '  500', i / 20, i % 20, 'B500-' || i, 1, 'T', i / 20, i % 20 FROM generate_series(0, 199) AS i");
+               "SELECT '001', '  500', i / 20, i % 20, 'B500-' || i, 1, 'T', i / 20, i % 20 FROM generate_series(0, 199) AS i");
     b->ExecSQL("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) "
                "SELECT GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM, '009', t, 10 + t "
                "FROM ZV_GRA GRA CROSS JOIN generate_series(1, 10) AS t WHERE GRA.CODMAT = '  500'");
@@ -72,10 +72,10 @@ void BM_QSqlQueryDasMesmasLinhas(benchmark::State& state)
 {
     Prepara();
     const QStringList comandos{
-        "SELECT * FROM ZV_PRO WHERE FILMAT = '009' AND CODMAT = '  500'",
-        "SELECT * FROM ZV_GRA WHERE FILMAT = '009' AND CODMAT = '  500'",
-        "SELECT * FROM ZV_PRE WHERE FILMAT = '009' AND CODMAT = '  500'",
-        "SELECT * FROM ZV_SAL WHERE FILMAT = '009' AND CODMAT = '  500'",
+        "SELECT * FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '  500'",
+        "SELECT * FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '  500'",
+        "SELECT * FROM ZV_PRE WHERE FILMAT = '001' AND CODMAT = '  500'",
+        "SELECT * FROM ZV_SAL WHERE FILMAT = '001' AND CODMAT = '  500'",
         "SELECT * FROM TD_FIL"};
     for (auto _ : state) {
         qint64 n = 0;

@@ -128,10 +128,13 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
 
     qrDin_SugVen = Nova("qrDin_SugVen",
                         {Sql("SELECT CXG.*, CAST(CASE WHEN CXG.CODSUG IS NULL THEN '0' WHEN CXG.CORSUG IS NULL THEN '1'"),
-                         Sql("       ELSE '2' END AS VARCHAR(1)) AS HABILITA"),
-                         Sql("  FROM ZV_CXG CXG WHERE CXG.FILMAT = :FILMAT AND CXG.CODMAT = :CODMAT")},
+                         Sql("       ELSE '2' END AS VARCHAR(1)) AS HABILITA, MAR.NOMCLI, MAR.ULTNOM"),
+                         Sql("  FROM ZV_CXG CXG"),
+                         Sql("  LEFT JOIN ZV_CLI MAR ON MAR.FILCLI = CXG.FILMAR AND MAR.CODCLI = CXG.CODMAR"),
+                         Sql(" WHERE CXG.FILMAT = :FILMAT AND CXG.CODMAT = :CODMAT")},
                         true);
-    UpdateSugVen = Atualizacao(qrDin_SugVen, QStringLiteral("ZV_CXG"), {"CODFIL", "SEQUEN"}, {QStringLiteral("HABILITA")});
+    UpdateSugVen = Atualizacao(qrDin_SugVen, QStringLiteral("ZV_CXG"), {"CODFIL", "SEQUEN"},
+                               {QStringLiteral("HABILITA"), QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM")});
     ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT * FROM TV_IPR WHERE REFPRO = :REFPRO")});
 
     qrIUF = Nova("qrIUF", {Sql("SELECT IUF.* FROM ZV_IUF IUF"),

@@ -4,6 +4,7 @@
 #include "ZVDCDPRO.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVFLCGRA.h"
+#include "ZVFLCPAR.h"
 #include "ZVUCodigos.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -120,6 +121,21 @@ void TfrmProduto::MontaTela()
     editor(edESPMAT, "edESPMAT", QStringLiteral("Especificação:"));
     editor(edDESECF, "edDESECF", QStringLiteral("ECF:"));
     editor(edREFBAS, "edREFBAS", QStringLiteral("Ref. Básica:"));
+    cbFILMAR = new QComboBox(pnPrincipal);
+    cbFILMAR->setObjectName(QStringLiteral("cbFILMAR"));
+    DBPRODUTOR = new QLineEdit(pnPrincipal);
+    DBPRODUTOR->setObjectName(QStringLiteral("DBPRODUTOR"));
+    wwDBEdit1 = new QLineEdit(pnPrincipal);
+    wwDBEdit1->setObjectName(QStringLiteral("wwDBEdit1"));
+    wwDBEdit1->setReadOnly(true);
+    DBMARPRODUTOR = new QComboBox(pnPrincipal);
+    DBMARPRODUTOR->setObjectName(QStringLiteral("DBMARPRODUTOR"));
+    auto* produtor = new QHBoxLayout;
+    produtor->addWidget(cbFILMAR);
+    produtor->addWidget(DBPRODUTOR);
+    produtor->addWidget(wwDBEdit1);
+    cab->addRow(QStringLiteral("Produtor:"), produtor);
+    cab->addRow(QStringLiteral("Suas marcas:"), DBMARPRODUTOR);
     sbDesativadoPro = new QLabel(QStringLiteral("Este produto está desativado."), this);
     sbDesativadoPro->setObjectName(QStringLiteral("sbDesativadoPro"));
     lb_Desativa = new QLabel(this);
@@ -212,6 +228,12 @@ void TfrmProduto::MontaTela()
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
     connect(edREFBAS, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edREFBAS, QStringLiteral("REFBAS")); });
+    connect(DBPRODUTOR, &QLineEdit::editingFinished, this, [this] { ProdutorSaiu(); });
+    connect(DBMARPRODUTOR, &QComboBox::activated, this, [this](int i) {
+        TZQuery& pro = *m_dm->Produto;
+        if (m_editando && (pro.State() == TZDataSetState::dsEdit || pro.State() == TZDataSetState::dsInsert))
+            pro.FieldByName(QStringLiteral("ITEMAR")).SetValue(DBMARPRODUTOR->itemData(i));
+    });
     connect(pcProduto, &QTabWidget::currentChanged, this, [this](int i) { PaginaProdutoMudou(i); });
     m_dm->GradeAlterada = [this] { HabilitaAbasGrade(); };
     m_dm->FornecedoresAlterados = [this] { HabilitaAbasGrade(); };
@@ -261,6 +283,9 @@ void TfrmProduto::showEvent(QShowEvent* e)
         EditFilial->addItem(fil.FieldByName(QStringLiteral("CODFIL")).AsString() + QStringLiteral(" - ")
                                 + fil.FieldByName(QStringLiteral("NOMFIL")).AsString(),
                             fil.FieldByName(QStringLiteral("CODFIL")).AsString());
+    cbFILMAR->clear();
+    for (int i = 0; i < EditFilial->count(); ++i)
+        cbFILMAR->addItem(EditFilial->itemText(i), EditFilial->itemData(i));
     MontaMenuDesativacao();
     lb_Desativa->clear();
     EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
@@ -535,9 +560,82 @@ void TfrmProduto::LeProduto(bool novo)
         HabilitaPainel(pnPrincipal, 0);
 }
 
+void TfrmProduto::SelecionaProdutor(QString& filial, QString& codigo, const QString& alvo)
+{
+    if (!CriaFrmAchaPar()->LocalizaProdutor(filial, codigo))
+        return;
+    TdmProduto& dm = *m_dm;
+    const auto reabreMarca = [&] {
+        dm.Marca->Close();
+        dm.Marca->ParamByName(QStringLiteral("FILMAR")).SetAsString(filial);
+        dm.Marca->ParamByName(QStringLiteral("CODMAR")).SetAsString(codigo);
+        dm.Marca->Open();
+    };
+    if (alvo == QLatin1String("MARCA")) {
+        TZQuery& pro = *dm.Produto;
+        if (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert)
+            pro.Edit();
+        pro.FieldByName(QStringLiteral("FILMAR")).SetAsString(filial);
+        pro.FieldByName(QStringLiteral("CODMAR")).SetAsString(codigo);
+        pro.FieldByName(QStringLiteral("TIPMAR")).SetAsString(QStringLiteral("M"));
+        reabreMarca();
+    } else if (alvo == QLatin1String("SUGESTAO")) {
+        TZQuery& sug = *dm.qrDin_SugVen;
+        if (sug.State() != TZDataSetState::dsEdit && sug.State() != TZDataSetState::dsInsert)
+            sug.Edit();
+        sug.FieldByName(QStringLiteral("FILMAR")).SetAsString(filial);
+        sug.FieldByName(QStringLiteral("CODMAR")).SetAsString(codigo);
+        sug.FieldByName(QStringLiteral("TIPMAR")).SetAsString(QStringLiteral("M"));
+        reabreMarca();
+        sug.FieldByName(QStringLiteral("NOMCLI")).SetValue(dm.Marca->IsEmpty() ? QVariant() : dm.Marca->FieldByName(QStringLiteral("NOMCLI")).Value());
+        sug.Post();
+    }
+    MostraCampos();
+}
+
+void TfrmProduto::ProdutorSaiu()
+{
+    if (!m_editando)
+        return;
+    TdmProduto& dm = *m_dm;
+    TZQuery& pro = *dm.Produto;
+    if (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert)
+        pro.Edit();
+    // The code field edits CODMAR as typed; a producer found puts its stored key there.
+    pro.FieldByName(QStringLiteral("FILMAR")).SetAsString(cbFILMAR->currentData().toString());
+    pro.FieldByName(QStringLiteral("CODMAR")).SetAsString(DBPRODUTOR->text().trimmed());
+    if (!DBPRODUTOR->text().trimmed().isEmpty()) {
+        QString filial = cbFILMAR->currentData().toString();
+        QString codigo = CodigoProdutorArmazenado(DBPRODUTOR->text());
+        SelecionaProdutor(filial, codigo, QStringLiteral("MARCA"));
+    }
+    const QString filmar = dm.Produto->FieldByName(QStringLiteral("FILMAR")).AsString();
+    const QString codmar = dm.Produto->FieldByName(QStringLiteral("CODMAR")).AsString();
+    DBMARPRODUTOR->clear();
+    if (!DBPRODUTOR->text().trimmed().isEmpty() && !codmar.isEmpty() && dm.AbreMarcasProdutor(filmar, codmar)) {
+        for (dm.qrProdutor->First(); !dm.qrProdutor->Eof(); dm.qrProdutor->Next())
+            DBMARPRODUTOR->addItem(dm.qrProdutor->FieldByName(QStringLiteral("DESMAR")).AsString(),
+                                   dm.qrProdutor->FieldByName(QStringLiteral("ITEMAR")).Value());
+        DBMARPRODUTOR->setEnabled(true);
+        DBMARPRODUTOR->setStyleSheet(QStringLiteral("background-color: white;"));
+        DBMARPRODUTOR->setFocus();
+    } else {
+        DBMARPRODUTOR->setEnabled(false);
+        DBMARPRODUTOR->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+        dm.qrProdutor->Close();
+    }
+}
+
 void TfrmProduto::MostraCampos()
 {
     TZQuery& pro = *m_dm->Produto;
+    const int fil = cbFILMAR->findData(pro.FieldByName(QStringLiteral("FILMAR")).AsString());
+    if (fil >= 0)
+        cbFILMAR->setCurrentIndex(fil);
+    DBPRODUTOR->setText(pro.FieldByName(QStringLiteral("CODMAR")).AsString().trimmed());
+    wwDBEdit1->setText(m_dm->Marca->Active() && !m_dm->Marca->IsEmpty()
+                           ? m_dm->Marca->FieldByName(QStringLiteral("NOMCLI")).AsString()
+                           : QString());
     edDESMAT->setText(pro.FieldByName(QStringLiteral("DESMAT")).AsString());
     edESPMAT->setText(pro.FieldByName(QStringLiteral("ESPMAT")).AsString());
     edDESECF->setText(pro.FieldByName(QStringLiteral("DESECF")).AsString());

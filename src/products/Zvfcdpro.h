@@ -41,6 +41,10 @@ public:
     QComboBox* EditFilial;
     QLineEdit* EditCodigo;
     QLineEdit *edDESMAT, *edESPMAT, *edDESECF, *edREFBAS;
+    // Producer: branch, code, name and brands.
+    QComboBox* cbFILMAR;
+    QLineEdit *DBPRODUTOR, *wwDBEdit1;
+    QComboBox* DBMARPRODUTOR;
     QLabel *sbDesativadoPro, *lb_Desativa;
     QPushButton *btNovo, *btBusca, *btAcha, *sbGerarSug, *bt_Duplicar, *btDesfaz, *btOk;
     QToolButton* btDesativa;
@@ -82,6 +86,11 @@ public:
     void OcultaItensInativos(bool ocultar);
     void Bloqueia(bool bloquear, int numero);
     void SalvarFormarPrecoSimulacao();
+    // The producer of the product ("MARCA") or of the current sale suggestion ("SUGESTAO"),
+    // through the producer search; nothing changes when it is cancelled.
+    void SelecionaProdutor(QString& filial, QString& codigo, const QString& alvo);
+    // Leaving the producer code: the producer looked up and its brands listed.
+    void ProdutorSaiu();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -5,6 +5,7 @@
 // permissions lock what they must. The rules without a database are checked on their own.
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
+#include "ZVFAchaBase.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
@@ -15,6 +16,7 @@
 #include "Zvfcdpro.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,6 +371,35 @@ TEST_F(CadastroProduto, ReferenciaBasicaComSuasTresMensagens)
         EXPECT_EQ(dm->ValidaReferenciaBasica(c.basica, c.grade, limpa), c.mensagem) << c.basica.toStdString();
         EXPECT_EQ(limpa, c.limpa) << c.basica.toStdString();
     }
+}
+
+TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
+{
+    Abre();
+    Digita("175");
+    ASSERT_TRUE(janela->Editando());
+    janela->cbFILMAR->setCurrentIndex(janela->cbFILMAR->findData(QStringLiteral("001")));
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    janela->DBPRODUTOR->setText(QStringLiteral("9"));
+    emit janela->DBPRODUTOR->editingFinished();
+    EXPECT_EQ(dialogos, 0) << "an existing producer is taken without the dialog";
+    EXPECT_EQ(Campo(dm->Produto, "FILMAR") + "|" + Campo(dm->Produto, "CODMAR") + "|" + Campo(dm->Produto, "TIPMAR"),
+              QStringLiteral("001|     9|M"));
+    EXPECT_EQ(janela->wwDBEdit1->text(), Valor("SELECT NOMCLI FROM ZV_CLI WHERE FILCLI = '001' AND CODCLI = '     9'").toString());
+    EXPECT_TRUE(janela->DBMARPRODUTOR->isEnabled());
+    ASSERT_EQ(janela->DBMARPRODUTOR->count(), 1);
+    EXPECT_EQ(janela->DBMARPRODUTOR->itemText(0), QStringLiteral("POLO KING"));
+
+    janela->DBPRODUTOR->setText(QStringLiteral("777"));
+    emit janela->DBPRODUTOR->editingFinished();
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+    EXPECT_NE(Campo(dm->Produto, "TIPMAR"), QString()) << "the earlier choice's type stays";
 }
 
 TEST_F(CadastroProduto, JanelaChegaPeloNomeDoMenu)

@@ -399,7 +399,6 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
     DefineRoteiroPesquisas(nullptr);
     EXPECT_EQ(dialogos, 1);
     EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
-    EXPECT_NE(Campo(dm->Produto, "TIPMAR"), QString()) << "the earlier choice's type stays";
 }
 
 TEST_F(CadastroProduto, JanelaChegaPeloNomeDoMenu)

@@ -55,3 +55,6 @@ INSERT INTO tp_lay (CODTAB, NOMCPO, NOMUSU, TIPCPO, DESCPO, PODNUL) VALUES
     ('PGRA', 'VALIDA', 'Validade', 'D', 'Validade do lote padrão', 'T'),
     ('PGRA', 'FIGURA', 'Figura', 'C', 'Caminho da figura', 'T')
 ON CONFLICT DO NOTHING;
+
+-- Substitution margins of São Paulo.
+INSERT INTO ZV_SBT (ESTADO, CODMAR, MARGEM) VALUES ('SP', 0, 30), ('SP', 1, 42.5);

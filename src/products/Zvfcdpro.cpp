@@ -176,6 +176,9 @@ void TfrmProduto::MontaTela()
     pcImpostos = new QTabWidget(tsImpostos);
     pcImpostos->setObjectName(QStringLiteral("pcImpostos"));
     lImp->addWidget(pcImpostos);
+    DBLUCSUB = new QComboBox(tsImpostos);
+    DBLUCSUB->setObjectName(QStringLiteral("DBLUCSUB"));
+    lImp->addWidget(DBLUCSUB);
     QWidget *tsEst = nullptr, *tsMun = nullptr, *tsFor = nullptr;
     grade(grIUF, "grIUF", m_dm->qrIUF, tsEst, "tsEstaduais", pcImpostos, QStringLiteral("&Estaduais"));
     grade(grIMU, "grIMU", m_dm->qrIMU, tsMun, "tsMunicipais", pcImpostos, QStringLiteral("&Municipais"));
@@ -286,6 +289,7 @@ void TfrmProduto::showEvent(QShowEvent* e)
     cbFILMAR->clear();
     for (int i = 0; i < EditFilial->count(); ++i)
         cbFILMAR->addItem(EditFilial->itemText(i), EditFilial->itemData(i));
+    PreencheMargens();
     MontaMenuDesativacao();
     lb_Desativa->clear();
     EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
@@ -297,6 +301,17 @@ void TfrmProduto::showEvent(QShowEvent* e)
     s_ocultarGrade = ini.ReadBool(SecaoIni, ChaveOcultar, s_ocultarGrade);
     OcultaItensInativos(s_ocultarGrade);
     MostraDesativacao();
+}
+
+void TfrmProduto::PreencheMargens()
+{
+    DBLUCSUB->clear();
+    TZQuery* m = m_dm->Substituido;
+    m_dm->Reabre(m);
+    for (m->First(); !m->Eof(); m->Next())
+        DBLUCSUB->addItem(LegendaMargem(int(m->FieldByName(QStringLiteral("CODMAR")).AsInteger()),
+                                        m->FieldByName(QStringLiteral("MARGEM")).Value()),
+                          m->FieldByName(QStringLiteral("CODMAR")).Value());
 }
 
 void TfrmProduto::MontaMenuDesativacao()

@@ -45,6 +45,8 @@ public:
     QComboBox* cbFILMAR;
     QLineEdit *DBPRODUTOR, *wwDBEdit1;
     QComboBox* DBMARPRODUTOR;
+    // Substitution margins of the state taxes ("Margem 01: 30%").
+    QComboBox* DBLUCSUB;
     QLabel *sbDesativadoPro, *lb_Desativa;
     QPushButton *btNovo, *btBusca, *btAcha, *sbGerarSug, *bt_Duplicar, *btDesfaz, *btOk;
     QToolButton* btDesativa;
@@ -101,6 +103,7 @@ private:
     void MontaTela();
     void Criacao();
     void MontaMenuDesativacao();
+    void PreencheMargens();
     void MostraCampos();
     void CampoSaiu(QLineEdit* ed, const QString& campo);
     void CodigoSaiu();

@@ -153,6 +153,10 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     EXPECT_EQ(dm->RefVenda->RecordCount(), 1);
     EXPECT_EQ(dm->Kit->RecordCount(), 0);
     EXPECT_EQ(dm->Filial->FieldByName("NOMFIL").AsString(), QStringLiteral("Matriz"));
+    QStringList margens;
+    for (int i = 0; i < janela->DBLUCSUB->count(); ++i)
+        margens << janela->DBLUCSUB->itemText(i);
+    EXPECT_EQ(margens, (QStringList{"Margem 01: 30%", "Margem 02: 42.5%"}));
     EXPECT_EQ(janela->ReferenciasCarregadas(), (QStringList{"CS174-BR-P", "CS174-BR-M", "CS174-AZ-P"}));
     // Line breaks of the online-store text come as blanks.
     EXPECT_EQ(janela->DescricaoWebCarregada(), QStringLiteral("<p>Camisa social</p>  <p>100% algodão</p>"));

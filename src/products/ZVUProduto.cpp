@@ -54,7 +54,12 @@ QString ErrosDesconto(const QVariant& descon, const QVariant& tipdes)
 
 QString LegendaMargem(int codmar, const QVariant& margem)
 {
-    return QStringLiteral("Margem %1: %2%").arg(codmar + 1, 2, 10, QLatin1Char('0')).arg(margem.toString());
+    // The margin as a number: 30.00 read from the database shows as 30.
+    bool ok = false;
+    const double valor = margem.toDouble(&ok);
+    return QStringLiteral("Margem %1: %2%")
+        .arg(codmar + 1, 2, 10, QLatin1Char('0'))
+        .arg(ok ? QString::number(valor, 'g', 15) : margem.toString());
 }
 
 QString DicaDesativacao(bool desativado)

@@ -141,14 +141,15 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                            Sql(" WHERE IUF.FILMAT = :FILMAT AND IUF.CODMAT = :CODMAT ORDER BY IUF.ESTADO, IUF.REGESP")},
                  true);
     upIUF = Atualizacao(qrIUF, QStringLiteral("ZV_IUF"), {"FILMAT", "CODMAT", "ESTADO", "REGESP"}, {});
-    // The state label: the special regime is named after the state.
+    // The state label: a special regime (REGESP other than '0') is named after the state.
     qrIUF->AdicionaCampoCalculado(QStringLiteral("NOMEST"), QMetaType::QString, 20);
     qrIUF->OnCalcFields = [](TZQuery& q) {
         const QString uf = q.FieldByName(QStringLiteral("ESTADO")).AsString();
+        const QString regime = q.FieldByName(QStringLiteral("REGESP")).AsString().trimmed();
         q.FieldByName(QStringLiteral("NOMEST"))
-            .SetAsString(q.FieldByName(QStringLiteral("REGESP")).AsString() == QLatin1String("T") ? uf + QStringLiteral(" (Especial)") : uf);
+            .SetAsString(regime.isEmpty() || regime == QLatin1String("0") ? uf : uf + QStringLiteral(" (Especial)"));
     };
-    qrUFFIL = Nova("qrUFFIL", {Sql("SELECT DISTINCT FIL.UFLOJA AS ESTADO, COALESCE(FIL.REGESP, 'F') AS REGESP"),
+    qrUFFIL = Nova("qrUFFIL", {Sql("SELECT DISTINCT FIL.UFLOJA AS ESTADO, COALESCE(FIL.REGESP, '0') AS REGESP"),
                                Sql("  FROM TD_FIL FIL WHERE FIL.UFLOJA IS NOT NULL ORDER BY 1, 2")});
     qrIRE = Nova("qrIRE", {Sql("SELECT * FROM TD_IRE")});
     qrIMU = Nova("qrIMU", {Sql("SELECT * FROM ZV_IMU") + porProduto + Sql(" ORDER BY CODCID")}, true);
@@ -376,7 +377,7 @@ void TdmProduto::RegrasDosDatasets()
         doProduto(q);
         q.FieldByName(QStringLiteral("REGESP")).SetValue(qrUFFIL->Active() && !qrUFFIL->IsEmpty()
                                                               ? qrUFFIL->FieldByName(QStringLiteral("REGESP")).Value()
-                                                              : QVariant(QStringLiteral("F")));
+                                                              : QVariant(QStringLiteral("0")));
         q.FieldByName(QStringLiteral("RESICM")).SetValue(0);
         q.FieldByName(QStringLiteral("LUCSUB")).SetValue(0);
         q.FieldByName(QStringLiteral("SUBTRI")).SetAsString(QStringLiteral("0"));

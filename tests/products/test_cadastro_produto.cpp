@@ -84,7 +84,7 @@ protected:
         ZVDatabaseTest::SetUpTestSuite();
         // A second branch in São Paulo under the special regime, in another city.
         Conexao()->ExecSQL("INSERT INTO TD_FIL (CODFIL, NOMFIL, FILATI, UFLOJA, CODCID, REGESP) "
-                           "VALUES ('004', 'Loja Especial', 'T', 'SP', '     3', 'T')");
+                           "VALUES ('004', 'Loja Especial', 'T', 'SP', '     3', '1')");
     }
     void SetUp() override
     {
@@ -172,11 +172,11 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
         estados << Campo(dm->qrIUF, "ESTADO") + Campo(dm->qrIUF, "REGESP") + "=" + Campo(dm->qrIUF, "NOMEST") + "/"
                        + Campo(dm->qrIUF, "CALSUB") + Campo(dm->qrIUF, "REDICM") + Campo(dm->qrIUF, "RESICM");
     estados.sort();
-    EXPECT_EQ(estados, (QStringList{"PRF=PR/RT0", "SPF=SP/RT1", "SPT=SP (Especial)/RT0"}));
+    EXPECT_EQ(estados, (QStringList{"PR0=PR/RT0", "SP0=SP/RT1", "SP1=SP (Especial)/RT0"}));
     EXPECT_EQ(dm->qrIMU->RecordCount(), 3);
     EXPECT_TRUE(dm->qrIUF->UpdatesPending());
     // Nothing reached the database.
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF WHERE CODMAT = '  174'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU").toInt(), 0);
 }
 

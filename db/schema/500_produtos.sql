@@ -94,6 +94,11 @@ ALTER TABLE ZV_PRO
     ADD COLUMN IF NOT EXISTS PER_II         NUMERIC(5,2),
     ADD COLUMN IF NOT EXISTS FOR060         CHAR(1) DEFAULT 'F';
 
+-- NCM tax model: the product whose taxes are the model of the NCM's other products.
+ALTER TABLE ZV_NCM
+    ADD COLUMN IF NOT EXISTS FILMAT  VARCHAR(3),
+    ADD COLUMN IF NOT EXISTS CODMAT  VARCHAR(15);
+
 -- Grade item: its sequence per branch of creation (given by the database), the active
 -- flag, the sale unit and conversion of the item, and the reference unique over all
 -- products.

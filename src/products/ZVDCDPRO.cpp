@@ -1,6 +1,8 @@
 #include "ZVDCDPRO.h"
 
 #include "ZVUDataSet.h"
+#include "ZVUDicionario.h"
+#include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
@@ -270,6 +272,86 @@ void TdmProduto::AbreProduto(const QString& filmat, const QString& codmat)
     m_filmat = filmat;
     m_codmat = codmat;
     Reabre(Produto);
+}
+
+namespace {
+struct FormatoNumerico {
+    QStringList colunas;
+    int digitos;
+    int decimais;
+};
+
+void Formata(TZQuery* ds, const QList<FormatoNumerico>& formatos)
+{
+    if (!ds->Active())
+        return;
+    for (const FormatoNumerico& f : formatos)
+        for (const QString& c : f.colunas)
+            if (TZField* campo = ds->FindField(c); campo && campo->Numerico())
+                ConfiguraCampoNumerico(campo, f.digitos, f.decimais, false, 0);
+}
+} // namespace
+
+void TdmProduto::FormataProduto()
+{
+    Formata(Produto, {{{"VALCON"}, 14, 4},
+                      {{"DESECO", "VENPIS", "VENCOF", "PER_II"}, 5, 2},
+                      {{"VLRPIS", "VLRCOF"}, 15, 5},
+                      {{"VENPISIMP", "VENCOFIMP"}, 6, 4}});
+}
+
+void TdmProduto::FormataDependentes()
+{
+    if (Grade->Active()) {
+        Formata(Grade, {{{"VALCON", "CUSFRE", "PTOQTD", "PESLIQ", "PESBRU"}, 14, 4},
+                        {{"DACCUS", "ICMCUS", "IPICUS", "PERFRE", "ULTBAS", "PERIND"}, 5, 2},
+                        {{"VOLUME"}, 15, 5},
+                        {{"AFICUS", "OUTCUS", "VLRFRE", "MVACOM", "PREFIS"}, 12, 2},
+                        {{"ALTURA", "LARGUR", "PROFUN"}, 10, 2},
+                        {{"BALTAR"}, 7, 4},
+                        {{"QTDMUL"}, 7, 2},
+                        {{"MAXPAR"}, 3, 0}});
+        FormataCamposDicionario(Grade, QStringLiteral("GRA"), QStringLiteral("NOMCPO"));
+    }
+    if (Kit->Active())
+        FormataCamposDicionario(Kit, QStringLiteral("KIT"), QStringLiteral("NOMCPO"));
+    Formata(PxF, {{{"OUTCUS", "PRECOM", "VLRFRE", "ULTBAS", "MVACOM", "PRESIM", "PRELIQ", "FRESIM"}, 12, 2},
+                  {{"DACCUS", "AFICUS", "PERICM", "PERIPI", "ICMCUS", "IPICUS", "ORDPED", "PERFRE", "ALIFRE", "DACSIM"}, 5, 2}});
+    Formata(qr_Nut, {{{"VALCAL", "VALCAR", "VALPRO", "VALGOR", "VALSAT", "VALCOL", "VALCIO", "VALSOD"}, 5, 2},
+                     {{"VALFER"}, 5, 1},
+                     {{"PERCAL", "PERCAR", "PERPRO", "PERGOR", "PERSAT", "PERCOL", "PERFER", "PERCIO", "PERSOD"}, 4, 2}});
+    Formata(qr_Itp, {{{"QTDINS"}, 12, 4}});
+    if (Preco->Active()) {
+        // Sale price decimals from the configuration, 4 when it gives less than 1.
+        int decimais = CFG->Active() && !CFG->IsEmpty() ? int(CFG->FieldByName(QStringLiteral("CKPAPREDEC")).AsInteger()) : 0;
+        if (decimais < 1)
+            decimais = 4;
+        Formata(Preco, {{{"PRECOV"}, 12, decimais}, {{"PERLUC"}, 5, 2}});
+        FormataCamposDicionario(Preco, QStringLiteral("PRE"), QStringLiteral("NOMCPO"));
+    }
+    Formata(qrCusto, {{{"CUSREP"}, 12, 4}, {{"PRECOM"}, 5, 2}});
+    Formata(Similares, {{{"SIMPRECOV"}, 8, 2}});
+    // Supplier references: only a column whose first row holds a value.
+    if (RefCompra->Active() && !RefCompra->IsEmpty()) {
+        RefCompra->First();
+        for (const char* c : {"PERIPI", "PERICM"})
+            if (TZField* campo = RefCompra->FindField(QString::fromLatin1(c)); campo && campo->Numerico() && campo->AsFloat() != 0)
+                ConfiguraCampoNumerico(campo, 5, 2, false, 0);
+    }
+    Formata(qrIUF, {{{"MVAVEN", "MVAC04", "MVAC07", "MVAC12"}, 12, 2}, {{"REDSIM"}, 6, 4}, {{"REDINT", "PERFCP"}, 5, 2}});
+    Formata(qrIFO, {{{"PERIPI", "PERICM_INT_ORIG", "PERICM_INT_DEST", "PERICM_FOR_DEST", "REDICM", "PERMVA"}, 5, 2}});
+    if (qr_Estoque->Active())
+        FormataCamposDicionario(qr_Estoque, QStringLiteral("SAL"), QStringLiteral("NOMCPO"));
+}
+
+bool TdmProduto::ProdutoEhModeloNCM(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS MODELO FROM ZV_NCM WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return q.FieldByName(QStringLiteral("MODELO")).AsInteger() > 0;
 }
 
 void TdmProduto::Reabre(TZQuery* ds)

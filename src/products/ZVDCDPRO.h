@@ -52,6 +52,11 @@ public:
     void AbreProduto(const QString& filmat, const QString& codmat);
     // Reopens a product-keyed dataset for the loaded product.
     void Reabre(TZQuery* ds);
+    // Display formats (digits, decimals) of the numeric columns of the load: those of
+    // Produto, and those of the other datasets with the dictionary's formats of their
+    // tables. Reopening a dataset drops its formats: call after the reopen.
+    void FormataProduto();
+    void FormataDependentes();
     QString FilmatAtual() const { return m_filmat; }
     QString CodmatAtual() const { return m_codmat; }
 
@@ -83,6 +88,8 @@ public:
     // Services for the tabs.
     QString VerificaRemocaoItemGrade(const QString& filmat, const QString& codmat, int codtam, int codcor);
     bool ExisteKitItemGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
+    // Whether the product is the tax model of an NCM (ZV_NCM names it).
+    bool ProdutoEhModeloNCM(const QString& filmat, const QString& codmat);
     // Whether level-1 class `classe` is a fuel class (TD_CL1.COMBUS).
     bool EhCombustivel(const QVariant& classe);
     // DESDET of the product as text with line breaks turned into blanks.

@@ -5,6 +5,7 @@
 #include "ZVNavegadorDescricao.h"
 #include "ZVFLCGRA.h"
 #include "ZVFLCPAR.h"
+#include "ZVFLCPRO.h"
 #include "ZVUCodigos.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -36,12 +37,6 @@ TfrmProduto* frmProduto = nullptr;
 static TRegistraJanela s_registro("frmProduto", [](QWidget* pai) -> QWidget* { return new TfrmProduto(pai); });
 
 namespace {
-TBuscaProduto& BuscaProdutoAtual()
-{
-    static TBuscaProduto busca;
-    return busca;
-}
-
 const QString SecaoIni = QStringLiteral("PRODUTOS");
 const QString ChaveOcultar = QStringLiteral("OcultarGrade");
 // Kept between openings of the window, as the program remembers it.
@@ -49,8 +44,6 @@ bool s_ocultarGrade = false;
 
 QString Upper(const QString& t) { return t.toUpper(); }
 } // namespace
-
-void DefineBuscaProduto(TBuscaProduto busca) { BuscaProdutoAtual() = std::move(busca); }
 
 TfrmProduto::TfrmProduto(QWidget* pai, TdmProduto* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmProduto())
 {
@@ -179,10 +172,12 @@ void TfrmProduto::MontaTela()
     DBLUCSUB = new QComboBox(tsImpostos);
     DBLUCSUB->setObjectName(QStringLiteral("DBLUCSUB"));
     lImp->addWidget(DBLUCSUB);
-    QWidget *tsEst = nullptr, *tsMun = nullptr, *tsFor = nullptr;
-    grade(grIUF, "grIUF", m_dm->qrIUF, tsEst, "tsEstaduais", pcImpostos, QStringLiteral("&Estaduais"));
-    grade(grIMU, "grIMU", m_dm->qrIMU, tsMun, "tsMunicipais", pcImpostos, QStringLiteral("&Municipais"));
-    grade(grIFO, "grIFO", m_dm->qrIFO, tsFor, "tsImpFornecedores", pcImpostos, QStringLiteral("For&necedores"));
+    tsFederais = new QWidget(pcImpostos);
+    tsFederais->setObjectName(QStringLiteral("tsFederais"));
+    pcImpostos->addTab(tsFederais, QStringLiteral("&Federais"));
+    grade(grIUF, "grIUF", m_dm->qrIUF, tsEstaduais, "tsEstaduais", pcImpostos, QStringLiteral("&Estaduais"));
+    grade(grIMU, "grIMU", m_dm->qrIMU, tsMunicipais, "tsMunicipais", pcImpostos, QStringLiteral("&Municipais"));
+    grade(grIFO, "grIFO", m_dm->qrIFO, tsImpFornecedores, "tsImpFornecedores", pcImpostos, QStringLiteral("For&necedores"));
     pcProduto->addTab(tsImpostos, QStringLiteral("&Impostos"));
     grade(grSugVen, "grSugVen", m_dm->qrDin_SugVen, tsSugVender, "tsSugVender", pcProduto, QStringLiteral("&Sug. ao Vender"));
     tsPersonalizado = new QWidget(pcProduto);
@@ -408,8 +403,7 @@ void TfrmProduto::BuscaPorProduto()
     m_novo = false;
     btBusca->setEnabled(false);
     QString filial, codigo;
-    const TBuscaProduto& busca = BuscaProdutoAtual();
-    if (busca && busca(filial, codigo)) {
+    if (CriaFrmAchaPro()->LocalizaProduto(filial, codigo)) {
         m_carregando = true;
         EditFilial->setCurrentIndex(EditFilial->findData(filial));
         EditCodigo->setText(codigo);
@@ -467,6 +461,7 @@ void TfrmProduto::LeProduto(bool novo)
     codigo = CodigoProdutoArmazenado(codigo);
     EditCodigo->setText(codigo);
     dm.AbreProduto(filial, codigo);
+    dm.FormataProduto();
     m_avisoUnidade = false;
     dm.DefineFiltroGrade(m_ocultar ? QStringLiteral(" GRAATI <> 'F'") : QString());
 
@@ -542,6 +537,7 @@ void TfrmProduto::LeProduto(bool novo)
                        dm.qrCusto, dm.qr_Estoque, dm.Similares, dm.GradeTP, dm.ProdutoTP, dm.qrDin_SugVen, dm.qrIUF,
                        dm.qrIMU, dm.qrIFO})
         dm.Reabre(q);
+    dm.FormataDependentes();
     dm.Marca->Close();
     dm.Marca->ParamByName(QStringLiteral("FILMAR")).SetValue(pro.FieldByName(QStringLiteral("FILMAR")).Value());
     dm.Marca->ParamByName(QStringLiteral("CODMAR")).SetValue(pro.FieldByName(QStringLiteral("CODMAR")).Value());
@@ -564,7 +560,10 @@ void TfrmProduto::LeProduto(bool novo)
     }
     dm.CompletaImpostosEstaduais();
     dm.CompletaImpostosMunicipais();
+    m_modeloNcm = !novo && dm.ProdutoEhModeloNCM(filial, codigo);
     m_ncmCarga = pro.FieldByName(QStringLiteral("CODNCM")).AsString();
+    for (QWidget* aba : {tsFederais, tsEstaduais, tsMunicipais, tsImpFornecedores})
+        pcImpostos->setTabEnabled(pcImpostos->indexOf(aba), true);
 
     MostraCampos();
     MostraDesativacao();
@@ -792,6 +791,12 @@ void TfrmProduto::PaginaProdutoMudou(int indice)
         MostraMensagem(QStringLiteral("Usuário sem permissão \"288 - Acesso a sugerir ao vender\""),
                        QStringLiteral("Aviso Permissão"), 1);
         pcProduto->setCurrentWidget(tsCaracteristicas);
+    } else if (aba == tsImpostos && m_editando && m_modeloNcm && !TemPermissao(379)) {
+        MostraMensagem(QStringLiteral("Este produto está definido como modelo de impostos para o NCM ") + m_ncmCarga
+                           + QStringLiteral(".\nPara editar os impostos você precisa da permissão \"379 - Definir modelo de impostos por NCM\""),
+                       QStringLiteral("Aviso"), 1);
+        for (QWidget* aba : {tsFederais, tsEstaduais, tsMunicipais, tsImpFornecedores})
+            pcImpostos->setTabEnabled(pcImpostos->indexOf(aba), false);
     }
 }
 

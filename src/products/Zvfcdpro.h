@@ -7,11 +7,9 @@
 // permission gates and the deactivation. Saving is the save operation's (not here yet: OK
 // only leaves the editing state after posting into the cache).
 //
-// The product search is reached through BuscaProduto (below) until the product search
-// dialog is in the program; the grade search is TfrmAchaGra's.
+// The product search is TfrmAchaPro's, the grade search TfrmAchaGra's.
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -24,10 +22,6 @@ class TNavegadorDescricao;
 class TZGrade;
 class TZQuery;
 class TdmProduto;
-
-// (branch, code) in and out; true when a product was chosen.
-using TBuscaProduto = std::function<bool(QString& filial, QString& codigo)>;
-void DefineBuscaProduto(TBuscaProduto busca);
 
 class TfrmProduto : public QWidget {
     Q_OBJECT
@@ -54,6 +48,7 @@ public:
     QMenu* pm_Salvar;
     QWidget* pnPrincipal;
     QTabWidget *pcGeral, *pcProduto, *pcImpostos, *pcGrade;
+    QWidget *tsFederais, *tsEstaduais, *tsMunicipais, *tsImpFornecedores;
     QWidget *tsCaracteristicas, *tsImpostos, *tsSugVender, *tsPersonalizado, *tsGradePage, *tsProdutoPage;
     QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
         *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
@@ -71,6 +66,8 @@ public:
     bool OcultaInativos() const { return m_ocultar; }
     const QStringList& ReferenciasCarregadas() const { return m_refsCarga; }
     QString DescricaoWebCarregada() const { return m_descricaoWeb; }
+    // The loaded product is the tax model of its NCM.
+    bool ModeloNCM() const { return m_modeloNcm; }
 
     // The operations, as the commands run them.
     void HabilitaEdicao(bool editando);
@@ -122,6 +119,7 @@ private:
     bool m_gradeVaziaCarga = false;
     bool m_carregando = false;
     bool m_mostrada = false;
+    bool m_modeloNcm = false;
     QString m_mascara;
     int m_tipoReferencia = 0;
     QString m_descricaoWeb;

@@ -9,6 +9,7 @@
 #include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
@@ -164,6 +165,11 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     EXPECT_TRUE(janela->wbDescricao->toPlainText().contains(QStringLiteral("100% algodão")));
     // Picture paths of the personalised grade columns use backslashes.
     EXPECT_EQ(Campo(dm->GradeTP, "FIGURA"), QStringLiteral("fotos\\camisa\\branca.jpg"));
+    // Display formats of the load; the sale price takes its decimals from the configuration.
+    EXPECT_EQ(dm->Produto->FieldByName("VALCON").DisplayFormat, MontaFormatoNumerico(14, 4, false, 0));
+    EXPECT_EQ(dm->Grade->FieldByName("VALCON").DisplayFormat, MontaFormatoNumerico(14, 4, false, 0));
+    EXPECT_EQ(dm->Preco->FieldByName("PRECOV").DisplayFormat,
+              MontaFormatoNumerico(12, Valor("SELECT CKPAPREDEC FROM ZV_CFG").toInt(), false, 0));
 
     // One state-tax row per state and regime of the branches: SP stored, SP special and PR
     // added with the defaults; one city row per branch city.
@@ -178,6 +184,36 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     // Nothing reached the database.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF WHERE CODMAT = '  174'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU").toInt(), 0);
+}
+
+TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)
+{
+    Abre();
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    janela->btBusca->click();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_TRUE(janela->btBusca->isEnabled());
+
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.Marca(QStringLiteral("ckREFBAS"));
+        d.Digita(QStringLiteral("edREFBAS"), QStringLiteral("CS174"));
+        d.Tecla(Qt::Key_F4);
+        d.Tecla(Qt::Key_F12);
+    });
+    janela->btBusca->click();
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(dialogos, 2);
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("  174"));
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("CAMISA SOCIAL"));
+    EXPECT_FALSE(janela->btBusca->isEnabled());
+    EXPECT_FALSE(janela->NovoProduto());
 }
 
 TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
@@ -317,17 +353,39 @@ TEST_F(CadastroProduto, PrecosSoSeAlteramComAPermissao70)
     }
 }
 
-TEST_F(CadastroProduto, SugestaoSemPermissao288VoltaAsCaracteristicas)
+TEST_F(CadastroProduto, PaginasFechadasSemAsPermissoes288E379)
 {
+    // The shirt is the tax model of its NCM; the screwdriver is not.
+    Conexao()->ExecSQL("INSERT INTO ZV_NCM (CODNCM, NOMNCM, FILMAT, CODMAT) VALUES ('61051000', 'CAMISAS', '001', '  174')");
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET CODNCM = '61051000' WHERE CODMAT = '  174'");
     QString p(1000, QLatin1Char('S'));
     p[287] = QLatin1Char('N');
+    p[378] = QLatin1Char('N');
     DefinePermissoesSessao(p);
     Abre();
     Digita("174");
     ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->ModeloNCM());
     janela->pcProduto->setCurrentWidget(janela->tsSugVender);
     EXPECT_EQ(mensagens, QStringList{"Usuário sem permissão \"288 - Acesso a sugerir ao vender\""});
     EXPECT_EQ(janela->pcProduto->currentWidget(), janela->tsCaracteristicas);
+
+    mensagens.clear();
+    janela->pcProduto->setCurrentWidget(janela->tsImpostos);
+    EXPECT_EQ(mensagens, QStringList{"Este produto está definido como modelo de impostos para o NCM 61051000.\n"
+                                     "Para editar os impostos você precisa da permissão \"379 - Definir modelo de impostos por NCM\""});
+    for (QWidget* aba : {janela->tsFederais, janela->tsEstaduais, janela->tsMunicipais, janela->tsImpFornecedores})
+        EXPECT_FALSE(janela->pcImpostos->isTabEnabled(janela->pcImpostos->indexOf(aba))) << aba->objectName().toStdString();
+
+    // Another product: the tax pages open again, without a message.
+    janela->btDesfaz->click();
+    mensagens.clear();
+    Digita("175");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_FALSE(janela->ModeloNCM());
+    janela->pcProduto->setCurrentWidget(janela->tsImpostos);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->pcImpostos->isTabEnabled(janela->pcImpostos->indexOf(janela->tsEstaduais)));
 }
 
 TEST_F(CadastroProduto, ItemDependenteSemGradeERecusado)

@@ -38,7 +38,7 @@ void Prepara()
     TZConnection* b = ConexaoPadrao();
     b->ExecSQL("INSERT INTO TD_FIL (CODFIL, NOMFIL, FILATI, UFLOJA, CODCID, REGESP) "
                "SELECT lpad(i::text, 3, '0'), 'Filial ' || i, 'T', CASE WHEN i % 2 = 0 THEN 'RJ' ELSE 'MG' END, "
-               "lpad(i::text, 6, ' '), 'F' FROM generate_series(100, 119) AS i");
+               "lpad(i::text, 6, ' '), '0' FROM generate_series(100, 119) AS i");
     b->ExecSQL("INSERT INTO ZV_TPR (CODFIL, CODPRE, DESPRE, SIGNAT) "
                "SELECT '009', i, 'Tabela ' || i, 0 FROM generate_series(1, 10) AS i");
     b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, REFBAS, SIGNAT, CODGRA) VALUES ('001', '  500', 'BENCH', 'B500', 1, 1)");

@@ -12,18 +12,18 @@ INSERT INTO TD_INA (CODTAB, DESINA, USOINA, INAATI) VALUES
 
 INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, CODGRA,
                     DESDET, ATU_EM, DATCAD) VALUES
-    ('001', '  174', 'CAMISA SOCIAL', 'CAMISA SOCIAL', 'MANGA LONGA', 'CS174', '0', 1, 'UN', 'UN', 1, 1,
-     '<p>Camisa social</p>' || CHR(13) || CHR(10) || '<p>100% algodão</p>', AGORA(), AGORA()),
-    ('001', '  175', 'CHAVE DE FENDA', 'CHAVE DE FENDA', '1/4', 'CF175', '0', 1, 'UN', 'UN', 1, NULL,
+    ('001', '  174', 'BLUSA SOCIAL', 'BLUSA SOCIAL', 'MANGA LONGA', 'PR174', '0', 1, 'UN', 'UN', 1, 1,
+     '<p>Blusa social</p>' || CHR(13) || CHR(10) || '<p>100% algodão</p>', AGORA(), AGORA()),
+    ('001', '  175', 'CHAVE DE FENDA', 'CHAVE DE FENDA', '1/4', 'PR175', '0', 1, 'UN', 'UN', 1, NULL,
      NULL, AGORA(), AGORA()),
-    ('001', '  176', 'KIT CAMISA E CHAVE', 'KIT CAMISA E CHAVE', NULL, 'KT176', '0', 1, 'UN', 'UN', 1, 0,
+    ('001', '  176', 'KIT BLUSA E CHAVE', 'KIT BLUSA E CHAVE', NULL, 'PR176', '0', 1, 'UN', 'UN', 1, 0,
      NULL, AGORA(), AGORA());
 
 INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, ITEDIV, ITESUB, ORDDIV, ORDSUB) VALUES
-    ('001', '  174', 1, 1, 'CS174-BR-P', '001', 1, 'T', 'BRANCA', 'P', 1, 1),
-    ('001', '  174', 1, 2, 'CS174-BR-M', '001', 1, 'T', 'BRANCA', 'M', 1, 2),
-    ('001', '  174', 2, 1, 'CS174-AZ-P', '001', 1, 'F', 'AZUL', 'P', 2, 1),
-    ('001', '  176', 0, 0, 'KT176', '001', 1, 'T', NULL, NULL, 1, 1);
+    ('001', '  174', 1, 1, 'PR174-BR-P', '001', 1, 'T', 'BRANCA', 'P', 1, 1),
+    ('001', '  174', 1, 2, 'PR174-BR-M', '001', 1, 'T', 'BRANCA', 'M', 1, 2),
+    ('001', '  174', 2, 1, 'PR174-AZ-P', '001', 1, 'F', 'AZUL', 'P', 2, 1),
+    ('001', '  176', 0, 0, 'PR176', '001', 1, 'T', NULL, NULL, 1, 1);
 
 INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE) VALUES
     ('001', '  176', 0, 0, '001', '  174', 1, 1, 1);

@@ -19,6 +19,7 @@
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -27,8 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +40,12 @@ TfrmProduto* frmProduto = nullptr;
 static TRegistraJanela s_registro("frmProduto", [](QWidget* pai) -> QWidget* { return new TfrmProduto(pai); });
 
 namespace {
+TFormacaoPrecoSimulacao& FormacaoPrecoSimulacao()
+{
+    static TFormacaoPrecoSimulacao formacao;
+    return formacao;
+}
+
 const QString SecaoIni = QStringLiteral("PRODUTOS");
 const QString ChaveOcultar = QStringLiteral("OcultarGrade");
 // Kept between openings of the window, as the program remembers it.
@@ -44,6 +53,8 @@ bool s_ocultarGrade = false;
 
 QString Upper(const QString& t) { return t.toUpper(); }
 } // namespace
+
+void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao) { FormacaoPrecoSimulacao() = std::move(formacao); }
 
 TfrmProduto::TfrmProduto(QWidget* pai, TdmProduto* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmProduto())
 {
@@ -867,7 +878,14 @@ void TfrmProduto::SalvarFormarPrecoSimulacao()
                        QStringLiteral("Aviso"), 1);
         return;
     }
+    if (!m_editando)
+        return;
+    const QString filmat = EditFilial->currentData().toString();
+    const QString codmat = EditCodigo->text();
+    setFocus();
     Ok();
+    if (const TFormacaoPrecoSimulacao& formacao = FormacaoPrecoSimulacao())
+        formacao(filmat, codmat);
 }
 
 void TfrmProduto::closeEvent(QCloseEvent* e)
@@ -923,6 +941,23 @@ void TfrmProduto::keyPressEvent(QKeyEvent* e)
     case Qt::Key_F12:
         aperta(btOk);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Enter moves to the next control, except in memos and grids.
+        QWidget* f = focusWidget();
+        const auto emGrade = [](QWidget* w) {
+            for (; w; w = w->parentWidget())
+                if (qobject_cast<QAbstractItemView*>(w))
+                    return true;
+            return false;
+        };
+        if (f && !qobject_cast<QTextEdit*>(f) && !qobject_cast<QPlainTextEdit*>(f) && !emGrade(f)) {
+            focusNextChild();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+        return;
+    }
     case Qt::Key_Escape:
         if (btDesfaz->isEnabled())
             btDesfaz->click();

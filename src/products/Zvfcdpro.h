@@ -10,6 +10,7 @@
 // The product search is TfrmAchaPro's, the grade search TfrmAchaGra's.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -22,6 +23,12 @@ class TNavegadorDescricao;
 class TZGrade;
 class TZQuery;
 class TdmProduto;
+
+// The price formation by simulation, opened after "Salvar e Formar Preço por Simulação"
+// for the product just saved (branch, code). Set by the price-formation window; unset,
+// the menu item only saves.
+using TFormacaoPrecoSimulacao = std::function<void(const QString& filmat, const QString& codmat)>;
+void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao);
 
 class TfrmProduto : public QWidget {
     Q_OBJECT

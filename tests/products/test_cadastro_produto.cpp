@@ -142,7 +142,7 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     Digita("174");
     ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("  174"));
-    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("CAMISA SOCIAL"));
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("BLUSA SOCIAL"));
     EXPECT_FALSE(janela->EditCodigo->isEnabled());
     EXPECT_FALSE(janela->btNovo->isEnabled());
     EXPECT_TRUE(janela->btOk->isEnabled());
@@ -158,9 +158,9 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     for (int i = 0; i < janela->DBLUCSUB->count(); ++i)
         margens << janela->DBLUCSUB->itemText(i);
     EXPECT_EQ(margens, (QStringList{"Margem 01: 30%", "Margem 02: 42.5%"}));
-    EXPECT_EQ(janela->ReferenciasCarregadas(), (QStringList{"CS174-BR-P", "CS174-BR-M", "CS174-AZ-P"}));
+    EXPECT_EQ(janela->ReferenciasCarregadas(), (QStringList{"PR174-BR-P", "PR174-BR-M", "PR174-AZ-P"}));
     // Line breaks of the online-store text come as blanks.
-    EXPECT_EQ(janela->DescricaoWebCarregada(), QStringLiteral("<p>Camisa social</p>  <p>100% algodão</p>"));
+    EXPECT_EQ(janela->DescricaoWebCarregada(), QStringLiteral("<p>Blusa social</p>  <p>100% algodão</p>"));
     EXPECT_EQ(janela->wbDescricao->Html(), janela->DescricaoWebCarregada());
     EXPECT_TRUE(janela->wbDescricao->toPlainText().contains(QStringLiteral("100% algodão")));
     // Picture paths of the personalised grade columns use backslashes.
@@ -202,7 +202,7 @@ TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)
     DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
         ++dialogos;
         d.Marca(QStringLiteral("ckREFBAS"));
-        d.Digita(QStringLiteral("edREFBAS"), QStringLiteral("CS174"));
+        d.Digita(QStringLiteral("edREFBAS"), QStringLiteral("PR174"));
         d.Tecla(Qt::Key_F4);
         d.Tecla(Qt::Key_F12);
     });
@@ -211,7 +211,7 @@ TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)
     EXPECT_EQ(dialogos, 2);
     ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("  174"));
-    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("CAMISA SOCIAL"));
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("BLUSA SOCIAL"));
     EXPECT_FALSE(janela->btBusca->isEnabled());
     EXPECT_FALSE(janela->NovoProduto());
 }
@@ -222,7 +222,7 @@ TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
     Digita("176");
     ASSERT_TRUE(janela->Editando());
     EXPECT_EQ(dm->Kit->RecordCount(), 1);
-    EXPECT_EQ(Campo(dm->Kit, "REFPRO"), QStringLiteral("CS174-BR-P"));
+    EXPECT_EQ(Campo(dm->Kit, "REFPRO"), QStringLiteral("PR174-BR-P"));
     ASSERT_EQ(dm->qr_Estoque->RecordCount(), 1);
     const double esperado = Valor("SELECT SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, "
                                  "GRA.CODTAM, CAST('001' AS VARCHAR(3)), CAST(1 AS NUMERIC)) FROM ZV_GRA GRA "
@@ -356,7 +356,7 @@ TEST_F(CadastroProduto, PrecosSoSeAlteramComAPermissao70)
 TEST_F(CadastroProduto, PaginasFechadasSemAsPermissoes288E379)
 {
     // The shirt is the tax model of its NCM; the screwdriver is not.
-    Conexao()->ExecSQL("INSERT INTO ZV_NCM (CODNCM, NOMNCM, FILMAT, CODMAT) VALUES ('61051000', 'CAMISAS', '001', '  174')");
+    Conexao()->ExecSQL("INSERT INTO ZV_NCM (CODNCM, NOMNCM, FILMAT, CODMAT) VALUES ('61051000', 'BLUSAS', '001', '  174')");
     Conexao()->ExecSQL("UPDATE ZV_PRO SET CODNCM = '61051000' WHERE CODMAT = '  174'");
     QString p(1000, QLatin1Char('S'));
     p[287] = QLatin1Char('N');
@@ -414,17 +414,17 @@ TEST_F(CadastroProduto, ItemDependenteSemGradeERecusado)
 TEST_F(CadastroProduto, ReferenciaBasicaComSuasTresMensagens)
 {
     dm->AbreProduto("001", "  175");
-    const QString camisa = QStringLiteral("O Produto \"CAMISA SOCIAL\" [001 -   174]");
+    const QString camisa = QStringLiteral("O Produto \"BLUSA SOCIAL\" [001 -   174]");
     struct Caso {
         QString basica, grade, mensagem;
         bool limpa;
     };
     const QList<Caso> casos{
-        {"CS174", "", camisa + " já utiliza a referência básica CS174\n\rUtilize outra referencia básica.", true},
-        {"CS174-BR-M", "", camisa + " já utiliza a referência do produto [ CS174-BR-M ] .\n\rUtilize outra referencia básica.", true},
-        {"", "CS174", camisa + " já utiliza a referência de grade [ CS174 ] como referência básica.\n\rUtilize outra referência de grade.", false},
-        {"CF175", "", "", false},
-        {"", "CF175", "", false},
+        {"PR174", "", camisa + " já utiliza a referência básica PR174\n\rUtilize outra referencia básica.", true},
+        {"PR174-BR-M", "", camisa + " já utiliza a referência do produto [ PR174-BR-M ] .\n\rUtilize outra referencia básica.", true},
+        {"", "PR174", camisa + " já utiliza a referência de grade [ PR174 ] como referência básica.\n\rUtilize outra referência de grade.", false},
+        {"PR175", "", "", false},
+        {"", "PR175", "", false},
         {"NOVA", "", "", false},
         {" ", " ", "", false},
     };
@@ -461,6 +461,33 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
     DefineRoteiroPesquisas(nullptr);
     EXPECT_EQ(dialogos, 1);
     EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+}
+
+TEST_F(CadastroProduto, FormarPrecoPorSimulacaoSoComAOpcaoDaBase)
+{
+    QStringList formacoes;
+    DefineFormacaoPrecoSimulacao([&formacoes](const QString& f, const QString& c) { formacoes << f + "|" + c; });
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    QAction* acao = nullptr;
+    for (QAction* a : janela->pm_Salvar->actions())
+        if (a->text() == QStringLiteral("Salvar e Formar Preço por Simulação"))
+            acao = a;
+    ASSERT_TRUE(acao);
+    acao->trigger();
+    EXPECT_EQ(mensagens, QStringList{"Formação por Preço Simulado não está ativada na base.\n"
+                                     "Para ativá-la é necessário ir em: \n"
+                                     "Configurador >>> Outros >>> Ambiente >>> Guia \"Produto\" >>> Guia \"Formação de Preço de Venda\"\n"
+                                     "e habilitar opção \"Habilitar Formação por Preço Simulado\""});
+    EXPECT_TRUE(formacoes.isEmpty());
+
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET FPV_PRECO_SIMULADO = 'T'");
+    mensagens.clear();
+    acao->trigger();
+    DefineFormacaoPrecoSimulacao(nullptr);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(formacoes, QStringList{"001|  174"});
 }
 
 TEST_F(CadastroProduto, JanelaChegaPeloNomeDoMenu)

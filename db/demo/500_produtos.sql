@@ -1,7 +1,7 @@
 -- The file is UTF-8; the database stores LATIN1.
 SET client_encoding = 'UTF8';
 
--- Demo products of the product register: a shirt with a grade of three items, prices in
+-- Demo products of the product register: a blouse with a grade of three items, prices in
 -- two price tables and stock in two branches; a screwdriver without grade; a kit of both;
 -- deactivation reasons; a site column of the personalised grade data.
 INSERT INTO TD_INA (CODTAB, DESINA, USOINA, INAATI) VALUES
@@ -28,10 +28,12 @@ INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAA
 INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE) VALUES
     ('001', '  176', 0, 0, '001', '  174', 1, 1, 1);
 
+-- Prices in the wholesale and the old table only: the grade search shows items priced in
+-- the configured table (001/1), so the register's demo items stay out of its results.
 INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) VALUES
-    ('001', '  174', 1, 1, '001', 1, 89.90),
-    ('001', '  174', 1, 2, '001', 1, 89.90),
-    ('001', '  174', 1, 1, '001', 2, 79.90);
+    ('001', '  174', 1, 1, '001', 2, 89.90),
+    ('001', '  174', 1, 2, '001', 2, 89.90),
+    ('001', '  174', 1, 1, '001', 3, 79.90);
 
 INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV) VALUES
     ('001', '001', '  174', 1, 1, 1, 12, 0),

@@ -5,7 +5,7 @@ SET client_encoding = 'UTF8';
 -- columns. TV_IPR_FAST is the search's view; TV_IPR carries the same columns plus the
 -- description, the division and subdivision names under their register names, the sale
 -- price of the configured price table, the subdivision (CODSUB) of the product's grade and
--- the item's name as sales documents show it (NOMPRO: description and specification).
+-- the item's name as sales documents show it (NOMPRO: description and long description).
 -- Both replace any narrower form created before (the stock helpers' TV_IPR).
 DROP VIEW IF EXISTS TV_IPR;
 DROP VIEW IF EXISTS TV_IPR_FAST;

@@ -29,9 +29,30 @@ set(ZV_PCH_QT
 set(ZV_PCH_FUNDACAO
   ${CMAKE_SOURCE_DIR}/src/foundation/ZVUDataSet.h ${CMAKE_SOURCE_DIR}/src/foundation/ZVUMensagem.h
   ${CMAKE_SOURCE_DIR}/src/foundation/ZVUZelvarException.h ${CMAKE_SOURCE_DIR}/src/foundation/ZVUFNGER.h)
-function(zv_pch target)
+# Each precompiled header weighs some 200 MB with debug information: the targets share three
+# of them (platform stand-ins, the other libraries, the tests) instead of one each, which
+# keeps the build folder and the build time small on a small machine. A target reuses the
+# header of a small object library compiled with the same flags.
+if(ZV_PCH)
+  set(_zv_pch_vazio ${CMAKE_BINARY_DIR}/zv_pch_vazio.cpp)
+  if(NOT EXISTS ${_zv_pch_vazio})
+    file(WRITE ${_zv_pch_vazio} "// Only carries a precompiled header for other targets.\n")
+  endif()
+  function(_zv_pch_base name)
+    cmake_parse_arguments(ZV "" "" "LIBS;HEADERS" ${ARGN})
+    add_library(${name} OBJECT ${_zv_pch_vazio})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/foundation)
+    target_link_libraries(${name} PRIVATE ${ZV_QT_LIBS} ${ZV_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ZV_PCH_QT} ${ZV_HEADERS})
+  endfunction()
+  _zv_pch_base(zv_pch_plataforma)
+  _zv_pch_base(zv_pch_fontes HEADERS ${ZV_PCH_FUNDACAO})
+  _zv_pch_base(zv_pch_testes LIBS GTest::gtest HEADERS <gtest/gtest.h> ${ZV_PCH_FUNDACAO})
+endif()
+function(zv_pch target base)
   if(ZV_PCH)
-    target_precompile_headers(${target} PRIVATE ${ZV_PCH_QT} ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM ${base})
   endif()
 endfunction()
 
@@ -47,9 +68,9 @@ function(zv_library target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   # Platform stand-ins come before the foundation: Qt only for them.
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/src/platform/")
-    zv_pch(${target})
+    zv_pch(${target} zv_pch_plataforma)
   else()
-    zv_pch(${target} ${ZV_PCH_FUNDACAO})
+    zv_pch(${target} zv_pch_fontes)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZV_ALL_LIBS ${target})
 endfunction()
@@ -63,7 +84,7 @@ function(zv_test target)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ZV_LIBS} zv_testsupport GTest::gtest)
   target_compile_options(${target} PRIVATE -Wall -Wno-unused-parameter)
-  zv_pch(${target} <gtest/gtest.h> ${ZV_PCH_FUNDACAO})
+  zv_pch(${target} zv_pch_testes)
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -233,6 +233,7 @@ TdmAchaPro::TdmAchaPro(QObject* dono, TZConnection* conexao)
     Fornecedor = nova("Fornecedor");
     Fornecedor->SQL().Add(QStringLiteral("SELECT NOMCLI, ULTNOM FROM ZV_CLI"));
     Fornecedor->SQL().Add(QStringLiteral(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"));
+    qr_SaldoEstoque = nova("qr_SaldoEstoque");
 }
 
 TdmAchaPro::~TdmAchaPro()
@@ -295,6 +296,16 @@ void TdmAchaPro::MontaPesquisa(const TFiltroProduto& f)
     qrDin_Produto->Close();
     TSqlAdd sql(qrDin_Produto);
     MontaSqlProdutos(sql, f, qrDin_Produto->Connection() && qrDin_Produto->Connection()->Provider() == TZProvider::Oracle);
+}
+
+QString TdmAchaPro::ReferenciaProduto(const QString& filial, const QString& codigo)
+{
+    std::unique_ptr<TZQuery> q(new TZQuery(qrDin_Produto->Connection()));
+    TSqlAdd sql(q.get());
+    sql.AdicionaLinha(QStringLiteral("SELECT REFPRO   FROM ZV_GRA  WHERE FILMAT = ") + QuotedStr(filial) +
+                      QStringLiteral("   AND CODMAT = ") + QuotedStr(codigo));
+    q->Open();
+    return q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("REFPRO")).AsString();
 }
 
 QString TdmAchaPro::NomeClassificacao()

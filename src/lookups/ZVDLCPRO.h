@@ -79,6 +79,7 @@ public:
     TZQuery* CFG;
     TZQuery* Marca;
     TZQuery* Fornecedor;
+    TZQuery* qr_SaldoEstoque;  // filled by the stock-balance routine
 
     // The direct lookup on qrDin_Produto (closed afterwards): false when a part is blank.
     bool ExisteProduto(const QString& filial, const QString& codigo);
@@ -87,6 +88,8 @@ public:
     void AbreMarca(const QString& filial, const QString& codigo);
     void AbreFornecedor(const QString& filial, const QString& codigo);
     void MontaPesquisa(const TFiltroProduto& f);
+    // A grade reference of the product (the first row the server gives); empty when none.
+    QString ReferenciaProduto(const QString& filial, const QString& codigo);
     // The configured name of the classification ("Classe" when none).
     QString NomeClassificacao();
     QString DescricaoClassificacao(const QString& filial, const QString& sequencia);

@@ -7,6 +7,8 @@
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
+#include "ZVUFNGEREstoque.h"
+#include "ZVUGradeSaldo.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -299,6 +302,31 @@ void TfrmAchaPro::MontaTela()
         BarraBotoes->addWidget(b);
         b->setVisible(false);
     }
+    bt_MostraSaldo = botao(this, "bt_MostraSaldo", QStringLiteral("Mostra Saldo de Estoque."));
+    bt_MostraSaldo->setText(QStringLiteral("Saldo"));
+    bt_MostraSaldo->setCheckable(true);
+    bt_MostraSaldo->setEnabled(false);
+    BarraBotoes->addWidget(bt_MostraSaldo);
+    connect(bt_MostraSaldo, &QToolButton::clicked, this, [this] { bt_MostraSaldoClick(); });
+
+    // The balance pane under the grid, hidden until the button shows it.
+    sp_Saldo = new QSplitter(Qt::Vertical);
+    sp_Saldo->setObjectName(QStringLiteral("sp_Saldo"));
+    Splitter->replaceWidget(1, sp_Saldo);
+    sp_Saldo->addWidget(Grade());
+    pn_Saldo = new QWidget(sp_Saldo);
+    pn_Saldo->setObjectName(QStringLiteral("pn_Saldo"));
+    auto* lsal = new QVBoxLayout(pn_Saldo);
+    lsal->setContentsMargins(0, 0, 0, 0);
+    gd_Saldo = new TGradeSaldo(pn_Saldo);
+    gd_Saldo->setObjectName(QStringLiteral("gd_Saldo"));
+    gd_Saldo->ReadOnly = true;
+    gd_Saldo->Editing = false;
+    gd_Saldo->SetDataSet(dm->qr_SaldoEstoque);
+    lsal->addWidget(gd_Saldo);
+    sp_Saldo->addWidget(pn_Saldo);
+    sp_Saldo->setStretchFactor(0, 1);
+    pn_Saldo->hide();
     connect(bt_MarcaTodos, &QToolButton::clicked, this, [this] { bt_MarcaTodosClick(); });
     connect(bt_DesmarcaTodos, &QToolButton::clicked, this, [this] { bt_DesmarcaTodosClick(); });
     connect(bt_InvSelecao, &QToolButton::clicked, this, [this] { bt_InvSelecaoClick(); });
@@ -376,7 +404,11 @@ bool TfrmAchaPro::ExisteProduto(const QString& filial, const QString& codigo)
 
 bool TfrmAchaPro::SelecionaProdutos(QStringList& lista)
 {
+    const QStringList antes = lista;
+    m_okSemResultado = false;
     const bool r = Seleciona(lista, [](TZQuery& q) { return q.FieldByName(QStringLiteral("REFBAS")).AsString(); });
+    if (r && m_okSemResultado)
+        lista = antes;
     dm->qrDin_Produto->Close();
     return r;
 }
@@ -479,6 +511,7 @@ void TfrmAchaPro::btPesquisarClick()
     Grade()->setFocus();
     if (!Grade()->currentIndex().isValid() && Grade()->model())
         Grade()->setCurrentIndex(Grade()->model()->index(0, 0));
+    bt_MostraSaldo->setEnabled(true);
     GradeAlterada();
 }
 
@@ -495,6 +528,8 @@ void TfrmAchaPro::ConfiguraColunas()
             << QStringLiteral("NOMGRA\t20\tGrade\tT") << QStringLiteral("NOMCLI\t64\tProdutor\tT")
             << QStringLiteral("ULTNOM\t30\tNome Fantasia\tT") << QStringLiteral("CODEAN\t30\tReferência da venda\tT");
     Grade()->SetSelected(colunas);
+    // The status picture: 9 for an inactive product (negative SIGNAT), 50 otherwise.
+    Grade()->DefineColunaSituacao(AjustaNomeBanco(QStringLiteral("SIGNAT")));
 }
 
 QString TfrmAchaPro::SecaoLayout(const QString& apelido) const
@@ -520,6 +555,51 @@ void TfrmAchaPro::MarcaLinhas(int modo)
     }
     q->GotoBookmark(marca);
     q->EnableControls();
+}
+
+void TfrmAchaPro::btOKClick()
+{
+    TZQuery* q = dm->qrDin_Produto;
+    m_okSemResultado = false;
+    if (MultiplaSelecao() && q->Active() && !q->IsEmpty()) {
+        TfrmAchaBase::btOKClick();
+        return;
+    }
+    // Single selection, or ticking mode without a result: the chosen key decides.
+    if (!ValidaEscolha()) {
+        MostraMensagem(TextoNenhumaEscolha, Aviso, 1);
+        return;
+    }
+    m_okSemResultado = MultiplaSelecao();
+    accept();
+}
+
+void TfrmAchaPro::LinhaAlterada()
+{
+    // The chosen key follows the row in single selection only.
+    if (MultiplaSelecao())
+        LimpaChaveEscolhida();
+    if (pn_Saldo->isVisible())
+        MostraSaldo();
+}
+
+void TfrmAchaPro::MostraSaldo()
+{
+    TZQuery* q = dm->qrDin_Produto;
+    if (!q->Active() || q->IsEmpty())
+        return;
+    const QString referencia = dm->ReferenciaProduto(q->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                                                     q->FieldByName(QStringLiteral("CODMAT")).AsString());
+    MostraSaldoReferencia(dm->qr_SaldoEstoque, gd_Saldo, referencia);
+}
+
+void TfrmAchaPro::bt_MostraSaldoClick()
+{
+    const bool mostra = !pn_Saldo->isVisible();
+    pn_Saldo->setVisible(mostra);
+    bt_MostraSaldo->setChecked(mostra);
+    if (mostra)
+        MostraSaldo();
 }
 
 void TfrmAchaPro::GradeDuploClique()
@@ -624,6 +704,7 @@ void TfrmAchaPro::FormShow()
         ckClass[i]->setText(legenda.isEmpty() ? QStringLiteral("Classe %1").arg(i + 1) : legenda);
     }
     Grade()->IniAttributes.SectionName = SecaoLayout(ApelidoUsuario);
+    bt_MostraSaldo->setEnabled(false);
 }
 
 void TfrmAchaPro::FormClose()
@@ -633,4 +714,7 @@ void TfrmAchaPro::FormClose()
     dm->Marca->Close();
     dm->Fornecedor->Close();
     dm->qrDin_Produto->Close();
+    dm->qr_SaldoEstoque->Close();
+    pn_Saldo->hide();
+    bt_MostraSaldo->setChecked(false);
 }

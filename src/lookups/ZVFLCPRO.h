@@ -10,6 +10,8 @@
 //   ExisteProduto(fil, cod): the direct lookup alone.
 //   SelecionaProdutos(lista): ticking mode; OK fills the list with the basic reference
 //     (REFBAS) of every ticked row in grid order, duplicates kept.
+// "Mostra Saldo de Estoque." shows, under the grid, the stock per active branch and sub-stock
+// of a grade reference of the current product, following the row.
 // "de Grade" and "de Venda" (reference mode) exclude each other and hide the other filters;
 // only the situation, "Estoque Positivo" and the type flags still apply then.
 // The filter contents stay from one call to the next; only the grid layout is remembered,
@@ -26,6 +28,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QSplitter;
+class TGradeSaldo;
 class QTabWidget;
 
 class TfrmAchaPro : public TfrmAchaBase {
@@ -49,6 +53,9 @@ public:
     void bt_MarcaTodosClick() { MarcaLinhas(1); }
     void bt_DesmarcaTodosClick() { MarcaLinhas(0); }
     void bt_InvSelecaoClick() { MarcaLinhas(2); }
+    void btOKClick() override;
+    // Shows or hides the stock balance of the current product.
+    void bt_MostraSaldoClick();
 
     TdmAchaPro* dm;
     QTabWidget* pcFiltros;
@@ -84,7 +91,11 @@ public:
     QComboBox* cbFilFor;
     QLineEdit* edCodFor;
     QLabel *DBNOMCLI, *DBULTNOM;
-    QToolButton *bt_MarcaTodos, *bt_DesmarcaTodos, *bt_InvSelecao;
+    QToolButton *bt_MarcaTodos, *bt_DesmarcaTodos, *bt_InvSelecao, *bt_MostraSaldo;
+    // The stock balance under the grid.
+    QSplitter* sp_Saldo;
+    QWidget* pn_Saldo;
+    TGradeSaldo* gd_Saldo;
 
     // Leaving the code fields (and the search buttons, with empty keys).
     void ComboDlgMarcaExit();
@@ -101,17 +112,21 @@ protected:
     void FormShow() override;
     void FormClose() override;
     void GradeDuploClique() override;
+    void LinhaAlterada() override;
 
 private:
     void MontaTela();
     void ModoReferencia();
     void MarcaLinhas(int modo);
+    void MostraSaldo();
     void BuscaProdutor(const QString& filial, const QString& codigo);
     void BuscaFornecedor(const QString& filial, const QString& codigo);
     void BuscaClassificacao(const QString& filial, const QString& sequencia);
     bool m_excluiServicos = false;
     bool m_somenteServicos = false;
     TFiltroProduto m_filtro;
+    // OK in ticking mode took the chosen key (no result): the caller's list stays.
+    bool m_okSemResultado = false;
 };
 
 extern TfrmAchaPro* frmAchaPro;

@@ -408,3 +408,56 @@ TEST_F(AchaProduto, SelecaoMultiplaGuardaReferenciasRepetidas)
     EXPECT_EQ(lista, QStringList({"MS100", "MS100"}));
     EXPECT_EQ(f->SecaoLayout("JOAO"), "_frmAchaProGridProdutosJOAOFalse");
 }
+
+TEST_F(AchaProduto, SaldoFiguraDeSituacaoESelecaoVazia)
+{
+    Roteiro([this](TfrmAchaPro& d) {
+        EXPECT_FALSE(d.bt_MostraSaldo->isEnabled()) << "no result yet";
+        d.Marca("ckREFBAS");
+        d.Digita("edREFBAS", "%");
+        d.Tecla(Qt::Key_F4);
+        ASSERT_FALSE(Resultado().isEmpty());
+        EXPECT_TRUE(d.bt_MostraSaldo->isEnabled());
+        // The status picture: 9 for the deactivated cap, 50 for an active product.
+        const QStringList r = Resultado();
+        EXPECT_EQ(d.Grade()->FiguraCelula(r.indexOf("005011"), "SIGNAT"), 9);
+        EXPECT_EQ(d.Grade()->FiguraCelula(r.indexOf("005007"), "SIGNAT"), 50);
+
+        // The balance of a grade reference of the current product, following the row.
+        EscolheCodigo(d, "005001");
+        d.Clica("bt_MostraSaldo");
+        ASSERT_TRUE(d.pn_Saldo->isVisible());
+        EXPECT_TRUE(d.bt_MostraSaldo->isChecked());
+        TZQuery* saldo = dmAchaPro->qr_SaldoEstoque;
+        ASSERT_TRUE(saldo->Active());
+        EXPECT_EQ(saldo->RecordCount(), 2) << "branches 001 and 002";
+        EscolheCodigo(d, "005007");
+        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 30);
+        d.Clica("bt_MostraSaldo");
+        EXPECT_FALSE(d.pn_Saldo->isVisible());
+        EXPECT_FALSE(d.bt_MostraSaldo->isChecked());
+        d.Clica("bt_MostraSaldo");
+        d.Tecla(Qt::Key_F12);
+    });
+    QString fil, cod;
+    ASSERT_TRUE(f->LocalizaProduto(fil, cod));
+    EXPECT_EQ(cod, "005007");
+    EXPECT_FALSE(f->pn_Saldo->isVisible()) << "closing hides the balance";
+    EXPECT_FALSE(dmAchaPro->qr_SaldoEstoque->Active());
+
+    // Ticking mode with nothing found: OK is refused while no product is chosen.
+    mensagens.clear();
+    Roteiro([this](TfrmAchaPro& d) {
+        d.Marca("ckREFBAS");
+        d.Digita("edREFBAS", "NAO EXISTE");
+        d.Tecla(Qt::Key_F4);
+        d.Tecla(Qt::Key_F12);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Mostradas(), QStringList({"Nenhum produto satisfaz a condição.|Aviso|1",
+                                            "Nenhum produto foi selecionado.|Aviso|1"}));
+        d.Tecla(Qt::Key_Escape);
+    });
+    QStringList lista{"antiga"};
+    EXPECT_FALSE(f->SelecionaProdutos(lista));
+    EXPECT_EQ(lista, QStringList{"antiga"});
+}

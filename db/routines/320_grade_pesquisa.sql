@@ -4,8 +4,9 @@ SET client_encoding = 'UTF8';
 -- The grade items as the searches read them: one row per grade item with its product's
 -- columns. TV_IPR_FAST is the search's view; TV_IPR carries the same columns plus the
 -- description, the division and subdivision names under their register names, the sale
--- price of the configured price table, the subdivision (CODSUB) of the product's grade and
--- the item's name as sales documents show it (NOMPRO: description and long description).
+-- price of the configured price table, the subdivision (CODSUB) of the product's grade,
+-- the item's name as sales documents show it (NOMPRO: description and long description), the
+-- brand name and the replacement cost.
 -- Both replace any narrower form created before (the stock helpers' TV_IPR).
 DROP VIEW IF EXISTS TV_IPR;
 DROP VIEW IF EXISTS TV_IPR_FAST;
@@ -26,8 +27,13 @@ SELECT IPR.*, PRO.DESPRO, IPR.ITEDIV AS NOMDIV, IPR.ITESUB AS NOMSUB,
            AND PRE.CODTAM = IPR.CODTAM AND PRE.FILPRE = CFG.FILPRE AND PRE.CODPRE = CFG.CODPRE
          LIMIT 1) AS PRECOV,
        (SELECT DGRA.CODSUB FROM TD_GRA DGRA WHERE DGRA.CODTAB = PRO.CODGRA) AS CODSUB,
-       TRIM(COALESCE(IPR.DESMAT, '') || ' ' || COALESCE(IPR.ESPMAT, '')) AS NOMPRO
-  FROM TV_IPR_FAST IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT;
+       TRIM(COALESCE(IPR.DESMAT, '') || ' ' || COALESCE(IPR.ESPMAT, '')) AS NOMPRO,
+       (SELECT MAR.DESMAR FROM ZV_MAR MAR
+         WHERE MAR.ITEMAR = IPR.ITEMAR AND MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR) AS MARCA,
+       GRA.CUSREP
+  FROM TV_IPR_FAST IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT
+       INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPR.FILMAT AND GRA.CODMAT = IPR.CODMAT
+                            AND GRA.CODCOR = IPR.CODCOR AND GRA.CODTAM = IPR.CODTAM;
 
 -- Lot balances per branch and sub-stock: the sum of the lot's movements and reserves.
 -- SEQUEN is the lot's sequence.

@@ -166,8 +166,11 @@ public:
             if (!m_grade->OnCalcCellColors)
                 return QVariant();
             const TZAparenciaCelula& a = Aparencia(i.row(), campo);
-            if (papel == Qt::BackgroundRole)
+            if (papel == Qt::BackgroundRole) {
+                if (a.pincel.style() != Qt::NoBrush)
+                    return QVariant(a.pincel);
                 return a.fundo.isValid() ? QVariant(a.fundo) : QVariant();
+            }
             if (papel == Qt::ForegroundRole)
                 return a.texto.isValid() ? QVariant(a.texto) : QVariant();
             return a.fonteDefinida ? QVariant(a.fonte) : QVariant();
@@ -195,7 +198,11 @@ public:
     {
         const TZEditorColuna* e = Editor(secao);
         const int campo = CampoDaColuna(secao);
-        if (!e || e->tipo != TZEditorColuna::ecFigura || !e->figura || campo < 0)
+        if (!e || e->tipo != TZEditorColuna::ecFigura || campo < 0)
+            return -1;
+        if (e->figuraLinha)
+            return e->figuraLinha(linha);
+        if (!e->figura)
             return -1;
         return e->figura(DataSet()->ValorLinha(linha, campo));
     }
@@ -958,6 +965,14 @@ void TZGrade::DefineColunaFigura(const QString& campo, const std::function<int(c
     TZEditorColuna e;
     e.tipo = TZEditorColuna::ecFigura;
     e.figura = figura;
+    DefineEditorColuna(campo, e);
+}
+
+void TZGrade::DefineColunaFiguraLinha(const QString& campo, const std::function<int(int)>& figura)
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecFigura;
+    e.figuraLinha = figura;
     DefineEditorColuna(campo, e);
 }
 

@@ -34,7 +34,8 @@
 //   editing it; over a data field it edits the row.
 // - DefineColunaFigura: a picture column (status icons): the cell shows a picture of the
 //   shared 16-pixel colour list chosen by the value, stretched over the cell, instead of the
-//   value; it is never edited. DefineColunaSituacao is the one for SIGNAT-like columns
+//   value; it is never edited (DefineColunaFiguraLinha when other fields of the row decide
+//   the picture). DefineColunaSituacao is the one for SIGNAT-like columns
 //   (picture 9 for a negative value, a deactivated row; picture 50 otherwise).
 // - SetColunasFixas(n): the first n columns stay put while the others scroll sideways.
 // - Data-entry keys (when the grid edits): Enter goes to the next editable column (then to
@@ -43,6 +44,7 @@
 //   (unset: the usual question); Esc cancels the row being edited, and otherwise is left to
 //   the window. Errors of the dataset (a required field, a bad number) are shown with
 //   MostraMensagem and the cursor stays.
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QStringList>
@@ -60,6 +62,9 @@ class Currency;
 // unset font keep the grid's.
 struct TZAparenciaCelula {
     QColor fundo;
+    // A brush that covers the cell instead of the background colour (a hatched picture);
+    // none by default.
+    QBrush pincel;
     QColor texto;
     QFont fonte;
     bool fonteDefinida = false;
@@ -91,8 +96,10 @@ struct TZEditorColuna {
     // ecReticencias: runs the search; it sets the field itself (the row is in edit).
     std::function<void(class TZGrade&)> aoClicar;
     // ecFigura: the number of the picture (shared 16-pixel colour list) shown for a value;
-    // negative shows none.
+    // negative shows none. figuraLinha, when set, chooses from the whole row (its number
+    // in the dataset) instead.
     std::function<int(const QVariant&)> figura;
+    std::function<int(int)> figuraLinha;
 };
 
 struct TZColunaGrade {
@@ -196,6 +203,8 @@ public:
     // Picture columns (see the class comment).
     void DefineColunaFigura(const QString& campo, const std::function<int(const QVariant&)>& figura);
     void DefineColunaSituacao(const QString& campo);
+    // A picture column whose picture depends on other fields of the row.
+    void DefineColunaFiguraLinha(const QString& campo, const std::function<int(int linha)>& figura);
     // The picture number a cell shows (-1: none, or not a picture column).
     int FiguraCelula(int linha, const QString& campo) const;
 

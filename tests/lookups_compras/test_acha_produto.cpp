@@ -453,7 +453,8 @@ TEST_F(AchaProduto, SaldoFiguraDeSituacaoESelecaoVazia)
         d.Tecla(Qt::Key_F4);
         d.Tecla(Qt::Key_F12);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(Mostradas(), QStringList({"Nenhum produto satisfaz a condição.|Aviso|1",
+        EXPECT_EQ(Mostradas(), QStringList({"Esta pesquisa fará uma busca demorada. Confirma mesmo assim?|Pesquisa de produto|3",
+                                            "Nenhum produto satisfaz a condição.|Aviso|1",
                                             "Nenhum produto foi selecionado.|Aviso|1"}));
         d.Tecla(Qt::Key_Escape);
     });

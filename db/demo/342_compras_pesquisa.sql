@@ -8,7 +8,7 @@ SET client_encoding = 'UTF8';
 -- freight note (TIPNOT 'F') of branch 002 without a purpose; an old purchase of note 900.
 -- The freight document of the carrier (settled, of an earlier year) that carried one of them.
 INSERT INTO ZV_FRE (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, DATOPE, FLGEST, VLRFRE) VALUES
-    ('001', '        51', '001', '    10', '1', NULL, '      551', TIMESTAMP '2025-06-01 00:00:00', 'Q', 120.00)
+    ('001', '        51', '001', '    10', '1', NULL, '      551', TIMESTAMP '2024-06-01 00:00:00', 'Q', 120.00)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, SEQCAN, FLGEST, DATCMP, DATOPE,

@@ -1,0 +1,3 @@
+-- The title the sales of each fiscal series carry.
+UPDATE TD_SER SET TITAVU = 'NF' WHERE CODSER IN ('1', '2') AND TITAVU IS NULL;
+UPDATE TD_SER SET TITAVU = 'NFU' WHERE CODSER = 'U' AND TITAVU IS NULL;

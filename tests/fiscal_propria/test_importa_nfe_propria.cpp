@@ -252,7 +252,7 @@ TEST_F(ImportaNFePropria, NotaGravadaComoVendaColunaPorColuna)
         {"CODVEN", "     2"}, {"FILCLI", "001"}, {"CODCLI", "   403"}, {"NUMNOT", "    42"},
         {"DATHOR", "2026-12-10T11:00:00"}, {"VLRLIQ", "83.90"}, {"VLRNOT", "80.00"},
         {"PROPGT", "2026-12-10T09:30:00"}, {"DESCON", "1.50"}, {"PESBRU", "3.500"}, {"PESLIQ", "3.250"},
-        {"VLRFRE", "2.00"}, {"VLRSEG", "0.70"}, {"VLRPIS", "1.00"}, {"VLRCOF", "4.56"}, {"DATFIS", "2026-12-10"},
+        {"VLRFRE", "2.00"}, {"VLRSEG", "0.70"}, {"VLRPIS", "1.00"}, {"VLRCOF", "4.56"}, {"DATFIS", "2026-12-10T00:00:00"},
         {"SEREXT", "003"}, {"BASICM", "30.00"}, {"VLRICM", "3.60"}, {"BASISS", "5.00"}, {"VLRISS", "0.25"},
         {"BASUBS", "10.00"}, {"SUBSTT", "1.20"}, {"INDFRE", "1"},
         {"CHAVEA", "41261212345678000195550010000000421000000420"}, {"DATSTR", "10/12/2026"},

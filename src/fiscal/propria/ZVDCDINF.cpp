@@ -86,11 +86,8 @@ TZQuery* CriaEscrita(TZConnection* c, QObject* dono, const char* nome, const QSt
     q->SQL().Add(QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" WHERE 1 = 0"));
     update = new TZELVARUpdateSQL(dono);
     update->setObjectName(QLatin1String(nomeUpdate));
-    QStringList dados;
-    for (const QString& coluna : colunas)
-        if (!chaves.contains(coluna))
-            dados << coluna;
-    update->GeraComandos(tabela, chaves, dados);
+    // The insert names every column, the key too; modify and delete go by the old key.
+    update->GeraComandos(tabela, chaves, colunas);
     q->SetUpdateObject(update);
     // The recording shows its own message for a failed write.
     q->OnErrorAtualizacao = [](TZQuery&, const Exception&) {};

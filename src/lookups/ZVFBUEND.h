@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
+class TSqlAdd;
 class TZQuery;
 
 // Every accented letter of the Portuguese alphabet by its plain letter; the rest as given.

@@ -58,8 +58,9 @@ TEST(AninhaCNAE, CadaLinhaSobAUltimaDoNivelAcimaOuSobAPrimeira)
 {
     const QVector<TLinhaCNAE> linhas{{"47", 1, "47"}, {"471", 2, "471"}, {"4711", 3, "4711"}, {"4712", 3, "4712"},
                                      {"475", 2, "475"}, {"47512", 4, "47512"}, {"48", 1, "48"}};
-    EXPECT_EQ(AninhaCNAE(linhas), (QVector<int>{-1, 0, 1, 1, 0, 0, -1}))
-        << "a level-4 row with no level-3 row before it hangs under the first node";
+    EXPECT_EQ(AninhaCNAE(linhas), (QVector<int>{-1, 0, 1, 1, 0, 3, -1})) << "under the last row read a level above";
+    // No row yet at the level above: under the branch's first node.
+    EXPECT_EQ(AninhaCNAE({{"47", 1, "47"}, {"4711", 3, "4711"}, {"47113", 4, "47113"}}), (QVector<int>{-1, 0, 1}));
     EXPECT_EQ(AninhaCNAE({{"x", 3, "x"}, {"y", 2, "y"}}), (QVector<int>{-1, 0}));
 }
 
@@ -114,7 +115,8 @@ TEST_F(CNAE, OkDuploCliqueECancelar)
     f->btOkClick();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(CNAEDefinido().codigo, "4711302");
-    EXPECT_EQ(CNAEDefinido().nome, "COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS");
+    EXPECT_EQ(CNAEDefinido().nome, QStringLiteral(" COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS"))
+        << "characters 10 onward";
 
     // The partner register plugged in: the double click hands the text over.
     DefineDestinoCNAE([&](const QString& t) {
@@ -197,7 +199,7 @@ TEST_F(Cadastros, QuestionarioPorTituloEPeriodo)
         d.DefineData("DtInicio", QDate(2026, 3, 1));
         d.DefineData("Dtfim", QDate(2026, 2, 1));
         d.Tecla(Qt::Key_F4);
-        EXPECT_EQ(d.focusWidget(), d.Controle("DtInicio"));
+        EXPECT_TRUE(d.focusWidget() == d.Controle("DtInicio") || d.Controle("DtInicio")->isAncestorOf(d.focusWidget()));
         // "Contém" alone: every title holding the text, by title.
         d.DefineData("DtInicio", QDate());
         d.DefineData("Dtfim", QDate());

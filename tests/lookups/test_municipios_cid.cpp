@@ -148,7 +148,7 @@ TEST_F(DoencasRemedios, ValidacaoPreencheOsGlobaisSoQuandoOCodigoExiste)
     EXPECT_EQ(CodigoCid, "X");
     EXPECT_TRUE(cid->ValidaCid("I10"));
     EXPECT_EQ(CodigoCid, "I10");
-    EXPECT_EQ(DescricaoCid, "HIPERTENSÃO ESSENCIAL (PRIMÁRIA)");
+    EXPECT_EQ(DescricaoCid, QStringLiteral("HIPERTENSÃO ESSENCIAL (PRIMÁRIA)"));
     EXPECT_FALSE(dmlccid->qrDinPes->Active());
 
     EXPECT_FALSE(dro->ValidaDroga("abc"));
@@ -156,7 +156,7 @@ TEST_F(DoencasRemedios, ValidacaoPreencheOsGlobaisSoQuandoOCodigoExiste)
     EXPECT_EQ(CodigoDroga, -1);
     EXPECT_TRUE(dro->ValidaDroga("103"));
     EXPECT_EQ(CodigoDroga, 103);
-    EXPECT_EQ(DescricaoDroga, "LOSARTANA POTÁSSICA 50MG");
+    EXPECT_EQ(DescricaoDroga, QStringLiteral("LOSARTANA POTÁSSICA 50MG"));
     EXPECT_TRUE(mensagens.isEmpty());
 }
 
@@ -212,7 +212,7 @@ TEST_F(DoencasRemedios, PesquisaEscolhaECancelamento)
     });
     EXPECT_EQ(dro->Exibe(), QDialog::Accepted);
     EXPECT_EQ(CodigoDroga, 105);
-    EXPECT_EQ(DescricaoDroga, "ÁGUA D'ALIBOUR");
+    EXPECT_EQ(DescricaoDroga, QStringLiteral("ÁGUA D'ALIBOUR"));
     ASSERT_EQ(mensagens.size(), 1) << Mostradas().join("\n").toStdString();
     EXPECT_EQ(mensagens[0].mensagem, "Nenhum registro satisfaz a condição de pesquisa");
 }

@@ -136,3 +136,12 @@ bool ObtemTipoDocumentoCompra(const QString& filialFornecedor, const QString& fo
     tipo = q.FieldByName(QStringLiteral("TIPODOC")).AsString();
     return true;
 }
+
+uint8_t ValidaInscricaoEstadualDetalhada(const QString& uf, const QString& inscricao)
+{
+    if (!BibliotecaInscricaoEstadual().isEmpty())
+        return ValidaInscricaoEstadual(uf, inscricao, false);
+    const QByteArray ie = inscricao.toLatin1();
+    const QByteArray estado = uf.toLatin1();
+    return static_cast<uint8_t>(ConsisteInscricaoEstadualDetalhe(ie.constData(), estado.constData()) & 0xFF);
+}

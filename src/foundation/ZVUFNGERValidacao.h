@@ -13,6 +13,10 @@ bool ValidaEan(const QString& codigo);
 // [InscricaoEstadual] of the local INI file. That one is then loaded for each call.
 uint8_t ValidaInscricaoEstadual(const QString& uf, const QString& inscricao, bool mostraResultado);
 void DefineBibliotecaInscricaoEstadual(const QString& biblioteca);
+// The same with the finer codes of the program's own validator (3 no registration, 4 other
+// characters than the digits, 5 a digit count the state does not use, 6 an unknown state);
+// an outside library answers with its own codes.
+uint8_t ValidaInscricaoEstadualDetalhada(const QString& uf, const QString& inscricao);
 // The outside library in use, empty for the program's own validator.
 QString BibliotecaInscricaoEstadual();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -408,4 +409,49 @@ extern "C" int ConsisteInscricaoEstadual(const char* inscricao, const char* uf)
     // separators a registration is written with are left aside.
     ie.erase(std::remove_if(ie.begin(), ie.end(), [](char c) { return c == '.' || c == '-' || c == '/'; }), ie.end());
     return Valida(estado, ie) ? ieValida : ieInvalida;
+}
+
+namespace {
+// Digit counts of each state's registrations (the São Paulo rural producer's P apart).
+bool QuantidadeDigitosValida(const std::string& uf, std::size_t n)
+{
+    static const std::map<std::string, std::vector<std::size_t>> tamanhos{
+        {"AC", {13}}, {"AL", {9}},     {"AP", {9}},      {"AM", {9}},     {"BA", {8, 9}},  {"CE", {9}},
+        {"DF", {13}}, {"ES", {9}},     {"GO", {9}},      {"MA", {9}},     {"MT", {9, 10, 11}}, {"MS", {9}},
+        {"MG", {13}}, {"PA", {9}},     {"PB", {9}},      {"PR", {10}},    {"PE", {9, 14}}, {"PI", {9}},
+        {"RJ", {8}},  {"RN", {9, 10}}, {"RS", {10}},     {"RO", {9, 14}}, {"RR", {9}},     {"SC", {9}},
+        {"SP", {12}}, {"SE", {9}},     {"TO", {9, 11}}};
+    const auto i = tamanhos.find(uf);
+    return i != tamanhos.end() && std::find(i->second.begin(), i->second.end(), n) != i->second.end();
+}
+} // namespace
+
+extern "C" int ConsisteInscricaoEstadualDetalhe(const char* inscricao, const char* uf)
+{
+    if (inscricao == nullptr || std::string(inscricao).find_first_not_of(' ') == std::string::npos)
+        return ieSemNumero;
+    std::string estado(uf ? uf : "");
+    for (char& c : estado)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool conhecido = false;
+    for (const char* e : Estados)
+        conhecido = conhecido || estado == e;
+    if (!conhecido)
+        return ieUfDesconhecida;
+    std::string ie(inscricao);
+    ie.erase(std::remove_if(ie.begin(), ie.end(), [](char c) { return c == '.' || c == '-' || c == '/'; }), ie.end());
+    std::size_t digitos = 0;
+    for (std::size_t i = 0; i < ie.size(); ++i) {
+        const bool rural = i == 0 && estado == "SP" && (ie[i] == 'P' || ie[i] == 'p');
+        if (std::isdigit(static_cast<unsigned char>(ie[i])))
+            ++digitos;
+        else if (!rural)
+            return ieCaracteresInvalidos;
+    }
+    const int basico = ConsisteInscricaoEstadual(inscricao, uf);
+    if (basico == ieValida)
+        return ieValida;
+    if (!QuantidadeDigitosValida(estado, digitos))
+        return ieDigitosInvalidos;
+    return ieInvalida;
 }

@@ -1,0 +1,510 @@
+#include "ZVDCDPAR.h"
+
+#include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUSQLAD.h"
+#include "ZVUUpSQL.h"
+#include "ZVUZelvarException.h"
+
+#include <QSet>
+
+TdmParceiro* dmParceiro = nullptr;
+
+TdmParceiro* CriaDmParceiro()
+{
+    if (!dmParceiro)
+        dmParceiro = new TdmParceiro();
+    return dmParceiro;
+}
+
+static TRegistraCriacaoInicial s_registro(310, "dmParceiro", [](QObject*) -> QObject* { return CriaDmParceiro(); });
+
+namespace {
+const QStringList ChaveParceiro{QStringLiteral("FILCLI"), QStringLiteral("CODCLI")};
+
+// The partner row's columns as the register reads and writes them (VALOR1 is read through
+// the credit score unless set by hand).
+const char* const ColunasCliente[] = {
+    "FILCLI", "CODCLI", "ATU_EM", "NOMCLI", "ULTNOM", "NOMTRA", "FLGTIP", "TIPDOC", "NUMDOC", "INSEST", "ID_ORG",
+    "ID_EST", "ID_DAT", "CODCRC", "COD_RNTC", "CODSEX", "ESTCIV", "CONJUG", "DOCCON", "NASCON", "SEXCON", "DDTCON",
+    "TELCON", "DDCCON", "CELCON", "E_MCON", "FILCON", "CODCON", "DATNAS", "DATOPE", "CODPAI", "ESTRAN", "CATEG1",
+    "CATEG2", "CATEG3", "POREMP", "TIPEMP", "DETTIP", "ENTISE", "ISENTO", "SIMPLE", "ICM_CF", "SUFRAM", "CODNAE",
+    "REGESP", "CALL_C", "ATUCUS", "NAODIV", "LIMCHE", "ISECHE", "NAOSPC", "DENEGA", "VALOR1", "VALLIM", "LIMPAR",
+    "EDICRE", "DATCRE", "GLOBAL", "FILVIN", "CODVIN", "FILGUI", "CODGUI", "CMSIND", "FILFIA", "CODFIA", "FILEND",
+    "NUMEND", "FILPLA", "CODPLA", "FILVEN", "CODVEN", "PERVDD", "PORPAD", "CCCPRE", "CODCUS", "CONBOL", "E_MFIN",
+    "DEPART", "CLASS1", "CLASS2", "CLASS3", "CLASS4", "PARPED", "PREENT", "PRIPAR", "PERIOD", "DESCON", "TIPDES",
+    "OBSFOR", "PEDELE", "USAREF", "REPASE", "MAXBON", "VENBON", "CODFID", "CODFRE", "CODFRE_ENC", "PP_FLG", "PP_INI",
+    "PP_FIM", "PP_FIL", "PP_COD", "CODEXT", "SIGNAT", "CODINA", "NOMIMG", "HOMPGE", "OBSERV", "OBSOUT", "DATA01",
+    "DATA02", "DATA03", "ULTCOM", "TOTPAR", "TOTATR", "MAIATR", "IMPRIM", "TIPCOB"};
+
+const QStringList CalculadasCliente{"OLDESTCIV", "CHAVE_VEN", "CHAVE_PLA", "ULTCOMFORMAT",
+                                    "MEDATR",    "DATA_CREDITO", "CODENDERECO"};
+
+QString Sql(const char* texto) { return QString::fromUtf8(texto); }
+
+QStringList SqlClientes()
+{
+    QStringList sql;
+    bool primeira = true;
+    for (const char* c : ColunasCliente) {
+        const QString n = QString::fromLatin1(c);
+        const QString inicio = primeira ? QStringLiteral("SELECT ") : QStringLiteral("       ");
+        primeira = false;
+        if (n == QLatin1String("VALOR1"))
+            sql << inicio + QStringLiteral("CASE WHEN CLI.EDICRE = 'T' THEN CLI.VALOR1"
+                                           " ELSE CREDITSCORE_PONTOS(CLI.FILCLI, CLI.CODCLI, 'LIMITE') END AS VALOR1,");
+        else
+            sql << inicio + QStringLiteral("CLI.") + n + QLatin1Char(',');
+    }
+    sql << Sql("       CLI.ESTCIV AS OLDESTCIV,")
+        << Sql("       COALESCE(CLI.FILVEN, '') || COALESCE(CLI.CODVEN, '') AS CHAVE_VEN,")
+        << Sql("       COALESCE(CLI.FILPLA, '') || COALESCE(CLI.CODPLA, '') AS CHAVE_PLA,")
+        << Sql("       CASE WHEN CLI.ULTCOM IS NULL THEN '  /  /  ' ELSE TO_CHAR(CLI.ULTCOM, 'DD/MM/YYYY') END AS ULTCOMFORMAT,")
+        << Sql("       CASE WHEN COALESCE(CLI.TOTPAR, 0) = 0 THEN 0 ELSE ROUND(CLI.TOTATR / CLI.TOTPAR, 2) END AS MEDATR,")
+        << Sql("       CASE WHEN CLI.ULTCOM IS NULL THEN CLI.DATCRE WHEN CLI.DATCRE IS NULL THEN CLI.ULTCOM")
+        << Sql("            WHEN CLI.ULTCOM > CLI.DATCRE THEN CLI.ULTCOM ELSE CLI.DATCRE END AS DATA_CREDITO,")
+        << Sql("       LPAD(CLI.FILCLI, 3, '0') || LPAD(TRIM(CLI.CODCLI), 6, ' ') || LPAD(CLI.FILEND, 3, '0')")
+        << Sql("       || LPAD(CAST(CLI.NUMEND AS VARCHAR(5)), 5, ' ') AS CODENDERECO")
+        << Sql("  FROM ZV_CLI CLI")
+        << Sql(" WHERE CLI.FILCLI = :FILCLI AND CLI.CODCLI = :CODCLI");
+    return sql;
+}
+
+// A credit-score answer as an amount: missing or negative is 0.
+Currency ValorNaoNegativo(TZQuery* q)
+{
+    if (!q->Active() || q->IsEmpty() || q->Fields(0).IsNull())
+        return Currency();
+    const Currency v = q->Fields(0).AsCurrency();
+    return v < Currency() ? Currency() : v;
+}
+} // namespace
+
+TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
+    : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+{
+    setObjectName(QStringLiteral("dmParceiro"));
+    const QString porParceiro = QStringLiteral(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
+
+    Clientes = Nova("Clientes", SqlClientes(), true);
+    UpdateCliente = Atualizacao(Clientes, QStringLiteral("ZV_CLI"), ChaveParceiro, CalculadasCliente);
+    SPC = Nova("SPC", {Sql("SELECT * FROM ZV_SPC") + porParceiro}, true);
+    updspc = Atualizacao(SPC, QStringLiteral("ZV_SPC"), ChaveParceiro);
+
+    Enderecos = Nova("Enderecos",
+                     {Sql("SELECT ENDE.*, TEN.DESEND, TEN.USOEND, TEN.DUPEND, CAST('F' AS CHAR(1)) AS NOVO,"),
+                      Sql("       (SELECT MIN(LOG.TIPLOG) FROM ZV_LOG LOG"),
+                      Sql("         WHERE LOG.CODCEP = ENDE.CODCEP || ENDE.CODLOG) AS TIPLOG,"),
+                      Sql("       CAST(TEN.DESEND || ':  ' || ENDE.ENDERE || ',' || ENDE.NUMERO || ' - ' || ENDE.NOMCID"),
+                      Sql("            AS VARCHAR(200)) AS ENDCOMPLETO,"),
+                      Sql("       LPAD(ENDE.FILCLI, 3, '0') || LPAD(TRIM(ENDE.CODCLI), 6, ' ') || LPAD(ENDE.CODFIL, 3, '0')"),
+                      Sql("       || LPAD(CAST(ENDE.NUMEND AS VARCHAR(5)), 5, ' ') AS CODENDERECO"),
+                      Sql("  FROM ZV_END ENDE"),
+                      Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                      Sql(" WHERE ENDE.FILCLI = :FILCLI AND ENDE.CODCLI = :CODCLI"),
+                      Sql(" ORDER BY TEN.DESEND, ENDE.CODFIL, ENDE.NUMEND")},
+                     true);
+    upEnderecos = Atualizacao(Enderecos, QStringLiteral("ZV_END"), {"FILCLI", "CODCLI", "CODFIL", "NUMEND"},
+                              {"DESEND", "USOEND", "DUPEND", "NOVO", "TIPLOG", "ENDCOMPLETO", "CODENDERECO"});
+    Enderecos->KeyFields = QStringLiteral("FILCLI;CODCLI;CODFIL;NUMEND");
+
+    Rel = Nova("Rel", {Sql("SELECT * FROM ZV_REL WHERE FILPAR = :FILPAR AND CODPAR = :CODPAR AND TIPPAR = :TIPPAR")}, true);
+    UpdateRel = Atualizacao(Rel, QStringLiteral("ZV_REL"), {"FILPAR", "CODPAR", "TIPPAR"});
+    Usuario = Nova("Usuario", {Sql("SELECT FILUSU, CODUSU, APEUSU, FILCLI, CODCLI FROM ZV_USU") + porParceiro});
+
+    ClienteTP = Nova("ClienteTP", {Sql("SELECT * FROM TP_CLI") + porParceiro}, true);
+    updClienteTP = Atualizacao(ClienteTP, QStringLiteral("TP_CLI"), ChaveParceiro);
+    EnderecoTP = Nova("EnderecoTP", {Sql("SELECT * FROM TP_END") + porParceiro}, true);
+    updTPend = Atualizacao(EnderecoTP, QStringLiteral("TP_END"), {"FILCLI", "CODCLI", "CODFIL", "NUMEND"});
+
+    Parentes = Nova("Parentes",
+                    {Sql("SELECT CON.*, TCO.DESCON AS CLASSIFICACAO"),
+                     Sql("  FROM ZV_CON CON"),
+                     Sql("  LEFT JOIN TD_CON TCO ON TCO.CODTAB = CON.CODREL"),
+                     Sql(" WHERE CON.FILCLI = :FILCLI AND CON.CODCLI = :CODCLI"),
+                     Sql(" ORDER BY CON.SEQCON")},
+                    true);
+    upparentes = Atualizacao(Parentes, QStringLiteral("ZV_CON"), {"FILCLI", "CODCLI", "SEQCON"}, {"CLASSIFICACAO"});
+    qr_VerCon = Nova("qr_VerCon", {Sql("SELECT FILCLI, CODCLI, NOMCLI, ULTNOM FROM ZV_CLI") + porParceiro});
+    qr_DadosCon = Nova("qr_DadosCon",
+                       {Sql("SELECT CLI.FILCLI, CLI.CODCLI, CLI.NOMCLI, CLI.ULTNOM, CLI.NUMDOC, CLI.DATNAS, CLI.CODSEX,"),
+                        Sql("       ENDE.NUMFON, ENDE.NUMCEL, ENDE.E_MAIL, SPC.RGCONJ"),
+                        Sql("  FROM ZV_CLI CLI"),
+                        Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = CLI.FILCLI AND ENDE.CODCLI = CLI.CODCLI"),
+                        Sql("                       AND ENDE.CODFIL = CLI.FILEND AND ENDE.NUMEND = CLI.NUMEND"),
+                        Sql("  LEFT JOIN ZV_SPC SPC ON SPC.FILCLI = CLI.FILCLI AND SPC.CODCLI = CLI.CODCLI"),
+                        Sql(" WHERE CLI.FILCLI = :FILCLI AND CLI.CODCLI = :CODCLI")});
+
+    Veiculo = Nova("Veiculo", {Sql("SELECT * FROM ZV_VEI") + porParceiro + Sql(" ORDER BY PLACAS")}, true);
+    upVeiculo = Atualizacao(Veiculo, QStringLiteral("ZV_VEI"), {"FILCLI", "CODCLI", "PLACAS"});
+    qrDinVei = Nova("qrDinVei", {Sql("SELECT * FROM ZV_VEI WHERE PLACAS = :PLACAS")}, true);
+    updvei = Atualizacao(qrDinVei, QStringLiteral("ZV_VEI"), {"FILCLI", "CODCLI", "PLACAS"});
+
+    qrlim = Nova("qrlim",
+                 {Sql("SELECT LIM.*, CCC.DESCCC, COB.DESCOB, PLA.APEPGT, TEN.DESEND,"),
+                  Sql("       (SELECT SUM(SAL.SALDO) FROM ZV_CCC SAL WHERE SAL.FILCLI = LIM.FILCLI"),
+                  Sql("           AND SAL.CODCLI = LIM.CODCLI AND SAL.TIPCCC = LIM.TIPCCC) AS VSALDO"),
+                  Sql("  FROM ZV_LIM LIM"),
+                  Sql("  LEFT JOIN TD_CCC CCC ON CCC.CODTAB = LIM.TIPCCC"),
+                  Sql("  LEFT JOIN TD_COB COB ON COB.CODTAB = LIM.TIPCOB"),
+                  Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = LIM.FILPLA AND PLA.CODPGT = LIM.CODPLA"),
+                  Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = LIM.FILCLI AND ENDE.CODCLI = LIM.CODCLI"),
+                  Sql("                       AND ENDE.CODFIL = LIM.FILEND AND ENDE.NUMEND = LIM.NUMEND"),
+                  Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                  Sql(" WHERE LIM.FILCLI = :FILCLI AND LIM.CODCLI = :CODCLI"),
+                  Sql(" ORDER BY LIM.TIPCCC")},
+                 true);
+    uplim = Atualizacao(qrlim, QStringLiteral("ZV_LIM"), {"FILCLI", "CODCLI", "TIPCCC"},
+                        {"DESCCC", "DESCOB", "APEPGT", "DESEND", "VSALDO"});
+    qrccc = Nova("qrccc", {Sql("SELECT * FROM ZV_CCC") + porParceiro + Sql(" AND TIPCCC = :TIPCCC")});
+    qrdxc = Nova("qrdxc", {Sql("SELECT * FROM ZV_DXC") + porParceiro + Sql(" ORDER BY TIPCCC, DIAFAT")}, true);
+    updxc = Atualizacao(qrdxc, QStringLiteral("ZV_DXC"), {"FILCLI", "CODCLI", "TIPCCC", "DIAFAT"});
+    qrfxc = Nova("qrfxc",
+                 {Sql("SELECT FXC.*, CCC.DESCCC FROM ZV_FXC FXC LEFT JOIN TD_CCC CCC ON CCC.CODTAB = FXC.TIPCCC"),
+                  Sql(" WHERE FXC.FILCLI = :FILCLI AND FXC.CODCLI = :CODCLI ORDER BY FXC.DATFAT")});
+    qr_limxfil = Nova("qr_limxfil", {Sql("SELECT LXF.*, LXF.CODFIL AS FILIALCONSULTA FROM ZV_LIMXFIL LXF")
+                                     + Sql(" WHERE LXF.FILCLI = :FILCLI AND LXF.CODCLI = :CODCLI")},
+                      true);
+    upLimXFil = Atualizacao(qr_limxfil, QStringLiteral("ZV_LIMXFIL"), {"FILCLI", "CODCLI", "TIPCCC", "CODFIL"},
+                            {"FILIALCONSULTA", "DESCOB"});
+    QryApagaLimite = Nova("QryApagaLimite", {Sql("DELETE FROM ZV_LIM WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
+                                                 " AND TIPCCC = :OLD_TIPCCC")});
+    QrApagaItem = Nova("QrApagaItem", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
+                                           " AND TIPCCC = :OLD_TIPCCC")});
+    QrApagaItemChv = Nova("QrApagaItemChv", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI"
+                                                 " AND CODCLI = :OLD_CODCLI AND TIPCCC = :OLD_TIPCCC"
+                                                 " AND CODFIL = :OLD_CODFIL")});
+
+    qrdoe = Nova("qrdoe", {Sql("SELECT DOE.*, CID.DESCID FROM ZV_DOE DOE LEFT JOIN ZV_CID CID ON CID.CODCID = DOE.CODCID"),
+                           Sql(" WHERE DOE.FILCLI = :FILCLI AND DOE.CODCLI = :CODCLI")},
+                 true);
+    updoe = Atualizacao(qrdoe, QStringLiteral("ZV_DOE"), {"FILCLI", "CODCLI", "CODCID"}, {"DESCID"});
+    qrdru = Nova("qrdru", {Sql("SELECT DRU.*, DRO.DESDRO FROM ZV_DRU DRU LEFT JOIN TV_DRO DRO ON DRO.CODDRO = DRU.CODDRO"),
+                           Sql(" WHERE DRU.FILCLI = :FILCLI AND DRU.CODCLI = :CODCLI")},
+                 true);
+    updru = Atualizacao(qrdru, QStringLiteral("ZV_DRU"), {"FILCLI", "CODCLI", "CODDRO"}, {"DESDRO"});
+
+    qrBonus = Nova("qrBonus", {Sql("SELECT * FROM ZV_BONXCLI") + porParceiro + Sql(" ORDER BY SEQUEN")}, true);
+    updBonus = Atualizacao(qrBonus, QStringLiteral("ZV_BONXCLI"), {"FILCLI", "CODCLI", "SEQUEN"});
+    qrEndPref = Nova("qrEndPref",
+                     {Sql("SELECT ENP.*, TEN.DESEND FROM ZV_ENP ENP"),
+                      Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = ENP.FILCLI AND ENDE.CODCLI = ENP.CODCLI"),
+                      Sql("                       AND ENDE.CODFIL = ENP.FILEND AND ENDE.NUMEND = ENP.NUMEND"),
+                      Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                      Sql(" WHERE ENP.FILCLI = :FILCLI AND ENP.CODCLI = :CODCLI")},
+                     true);
+    upEndPref = Atualizacao(qrEndPref, QStringLiteral("ZV_ENP"), {"FILCLI", "CODCLI", "CODFIL"}, {"DESEND"});
+    qrLEndPref = Nova("qrLEndPref",
+                      {Sql("SELECT ENDE.CODFIL, ENDE.NUMEND, TEN.DESEND FROM ZV_END ENDE"),
+                       Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                       Sql(" WHERE ENDE.FILCLI = :FILCLI AND ENDE.CODCLI = :CODCLI")});
+    qrDesCon = Nova("qrDesCon",
+                    {Sql("SELECT DXC.*, PRO.DESMAT, GRA.REFPRO, PLA.APEPGT FROM ZV_DESXCLI DXC"),
+                     Sql("  LEFT JOIN ZV_PRO PRO ON PRO.FILMAT = DXC.FILMAT AND PRO.CODMAT = DXC.CODMAT"),
+                     Sql("  LEFT JOIN ZV_GRA GRA ON GRA.FILMAT = DXC.FILMAT AND GRA.CODMAT = DXC.CODMAT"),
+                     Sql("                      AND GRA.CODCOR = DXC.CODCOR AND GRA.CODTAM = DXC.CODTAM"),
+                     Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = DXC.FILPLA AND PLA.CODPGT = DXC.CODPLA"),
+                     Sql(" WHERE DXC.FILCLI = :FILCLI AND DXC.CODCLI = :CODCLI ORDER BY DXC.SEQUEN")},
+                    true);
+    upDesCon = Atualizacao(qrDesCon, QStringLiteral("ZV_DESXCLI"), {"FILCLI", "CODCLI", "SEQUEN"},
+                           {"DESMAT", "REFPRO", "APEPGT"});
+
+    qr_clixfil = Nova("qr_clixfil", {Sql("SELECT * FROM ZV_CLIXFIL") + porParceiro}, true);
+    up_clixfil = Atualizacao(qr_clixfil, QStringLiteral("ZV_CLIXFIL"), {"FILCLI", "CODCLI", "CODFIL"});
+    qr_cbp = Nova("qr_cbp",
+                  {Sql("SELECT CBP.*, TEN.DESEND FROM ZV_CBP CBP"),
+                   Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = CBP.FILCLI AND ENDE.CODCLI = CBP.CODCLI"),
+                   Sql("                       AND ENDE.CODFIL = CBP.FILEND AND ENDE.NUMEND = CBP.NUMEND"),
+                   Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                   Sql(" WHERE CBP.FILCLI = :FILCLI AND CBP.CODCLI = :CODCLI ORDER BY CBP.SEQUEN")},
+                  true);
+    up_cbp = Atualizacao(qr_cbp, QStringLiteral("ZV_CBP"), {"FILCLI", "CODCLI", "SEQUEN"}, {"DESEND"});
+    qr_end = Nova("qr_end", {Sql("SELECT * FROM ZV_END") + porParceiro});
+    qr_hre = Nova("qr_hre", {Sql("SELECT * FROM ZV_HRE") + porParceiro
+                             + Sql(" AND FILEND = :FILEND AND NUMEND = :NUMEND ORDER BY DIASEM")},
+                  true);
+    up_hre = Atualizacao(qr_hre, QStringLiteral("ZV_HRE"), {"FILCLI", "CODCLI", "FILEND", "NUMEND", "DIASEM"});
+    qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY SEQUEN")}, true);
+    up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "SEQUEN"});
+
+    const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI, ULTNOM FROM TV_PAR"
+                                            " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
+    Parceiros = Nova("Parceiros", {porChave});
+    qrIndica = Nova("qrIndica", {porChave});
+    qrFiador = Nova("qrFiador", {porChave});
+
+    EnderecoLim = Nova("EnderecoLim", {Sql("SELECT FILCLI, CODCLI, CODFIL, NUMEND, CAST(NULL AS VARCHAR(60)) AS DESEND,"),
+                                       Sql("       TIPEND FROM ZV_END WHERE 1 = 0")},
+                       true);
+    upEnderecoLim = new TZELVARUpdateSQL(this);
+    vtEnderecoPrincipal = new TVirtualTable(this);
+    vtEnderecoPrincipal->setObjectName(QStringLiteral("vtEnderecoPrincipal"));
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("FILCLI"), QMetaType::QString, 3);
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("CODCLI"), QMetaType::QString, 6);
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("CODFIL"), QMetaType::QString, 3);
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("NUMEND"), QMetaType::Int);
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("ENDCOMPLETO"), QMetaType::QString, 100);
+    vtEnderecoPrincipal->AdicionaCampo(QStringLiteral("CODENDERECO"), QMetaType::QString, 20);
+
+    qrEstrangeiro = Nova("qrEstrangeiro", {Sql("SELECT ESTRAN FROM ZV_CLI WHERE FILCLI = :PFILCLI AND CODCLI = :PCODCLI")});
+    qrClienteVendas = Nova("qrClienteVendas", {Sql("SELECT COUNT(*) AS QTDVEN FROM ZV_VEN") + porParceiro
+                                               + Sql(" AND COALESCE(FLGEST, ' ') <> 'C'")});
+    qr_Dev = Nova("qr_Dev", {});
+    qrAtuValor1 = Nova("qrAtuValor1", {Sql("UPDATE ZV_CLI SET VALOR1 = :VALOR1, LIMPAR = :LIMPAR"),
+                                       Sql(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI")});
+    qrDin_Funcoes = Nova("qrDin_Funcoes", {});
+    qrSugestoes = Nova("qrSugestoes", {Sql("SELECT CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'LIMMAX') AS LIMMAX,"),
+                                       Sql("       CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'PREMAX') AS PREMAX FROM DUAL")});
+    qrDin_Pontos = Nova("qrDin_Pontos", {Sql("SELECT CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'PONTOS') AS PONTOS FROM DUAL")});
+    UsoGeral = Nova("UsoGeral", {});
+
+    // Lists.
+    Tipo_Endereco = Nova("Tipo_Endereco",
+                         {Sql("SELECT TEN.CODTAB, TEN.DESEND, TEN.USOEND, TEN.DUPEND, TEN.ENDATV, DOM.DESDOM AS DESUSO,"),
+                          Sql("       CASE WHEN TEN.DUPEND = 'F' THEN 'NÃO' ELSE 'SIM' END AS DUPLICA,"),
+                          Sql("       CASE WHEN TEN.ENDATV = 'F' THEN 'Desativo' ELSE 'Ativo' END AS SITUACAO"),
+                          Sql("  FROM TD_END TEN"),
+                          Sql("  LEFT JOIN ZV_DOM DOM ON DOM.CODARQ = 'DEND' AND DOM.NOMCPO = 'USOEND'"),
+                          Sql("                      AND DOM.CODCHR = TEN.USOEND"),
+                          Sql(" ORDER BY TEN.DESEND")});
+    Ocupacoes = Nova("Ocupacoes", {Sql("SELECT CODTAB, DESOCU FROM TD_OCU ORDER BY DESOCU")});
+    const QString bearers = QStringLiteral("SELECT CODTAB, DESCOB, TIPCOB FROM TD_COB"
+                                           " WHERE TIPCOB IN ('P', 'B') AND COALESCE(COBATI, 'T') = 'T' ORDER BY DESCOB");
+    qrCOB = Nova("qrCOB", {bearers});
+    Portador = Nova("Portador", {bearers});
+    qrdccc = Nova("qrdccc", {Sql("SELECT CODTAB, DESCCC FROM TD_CCC ORDER BY DESCCC")});
+    const auto planos = [](const char* aplica) {
+        return QStringList{Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT FROM ZV_PLA"),
+                           Sql(" WHERE COALESCE(SIGNAT, 0) >= 0 AND APLICA IN (") + QString::fromLatin1(aplica)
+                               + QLatin1Char(')'),
+                           Sql("   AND COALESCE(PROPOR, 'F') = 'F' AND COALESCE(RENEGO, 'F') = 'F'"),
+                           Sql(" ORDER BY APEPGT, FILPGT, CODPGT")};
+    };
+    Planos = Nova("Planos", planos("0, 2, 4"));
+    qrPlanoVenda = Nova("qrPlanoVenda", planos("0, 1"));
+    Regiao = Nova("Regiao", {Sql("SELECT CODTAB, REGIAO FROM TD_REG WHERE COALESCE(REGATI, 'T') = 'T' ORDER BY REGIAO")});
+    Categ1 = Nova("Categ1", {Sql("SELECT CODTAB, NOMCT1 FROM TD_CT1 WHERE COALESCE(CT1ATI, 'T') = 'T' ORDER BY NOMCT1")});
+    Categ2 = Nova("Categ2", {Sql("SELECT CODTAB, NOMCT2 FROM TD_CT2 WHERE COALESCE(CT2ATI, 'T') = 'T' ORDER BY NOMCT2")});
+    Categ3 = Nova("Categ3", {Sql("SELECT CODTAB, NOMCT3 FROM TD_CT3 WHERE COALESCE(CT3ATI, 'T') = 'T' ORDER BY NOMCT3")});
+    TabParCli = Nova("TabParCli", {Sql("SELECT CODTAB, DESCON, TIPCON FROM TD_CON ORDER BY DESCON")});
+    Vendedor = Nova("Vendedor", {Sql("SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU ORDER BY APEUSU")});
+    Cfg = Nova("Cfg", {Sql("SELECT * FROM ZV_CFG")});
+    qrAR = Nova("qrAR", {Sql("SELECT CODTAB, DESARC FROM TD_ARC WHERE TIPARC = 'F' ORDER BY DESARC")});
+    qr_pgt = Nova("qr_pgt", {Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT FROM ZV_PLA ORDER BY APEPGT")});
+    qr_IBG = Nova("qr_IBG", {Sql("SELECT IBG.NOMMUN, IBG.CODIBG, EST.ESTADO, UPPER(IBG.NOMMUN) AS NOMMUN_MAIUSCULO"),
+                             Sql("  FROM ZV_IBG IBG"),
+                             Sql("  LEFT JOIN TD_EST EST ON EST.ESTIBG = TRUNC(IBG.CODIBG / 100000)"),
+                             Sql(" ORDER BY IBG.NOMMUN")});
+    Fidelizacao = Nova("Fidelizacao", {Sql("SELECT CODTAB, DESFID FROM TD_FID WHERE COALESCE(FIDATI, 'T') = 'T'"
+                                           " ORDER BY CODTAB")});
+    Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE COALESCE(INAATI, 'T') = 'T'"
+                                     " ORDER BY DESINA")});
+    Municipios = Nova("Municipios", {Sql("SELECT * FROM ZV_MUN WHERE CODCEP >= :CEP AND CEPINI <= :CEP"
+                                         " ORDER BY CODCEP")});
+    qr_IED = Nova("qr_IED", {Sql("SELECT * FROM ZV_IED WHERE UPPER(TABELA) = 'CLI'")});
+
+    RegrasDosDatasets();
+}
+
+TdmParceiro::~TdmParceiro()
+{
+    if (dmParceiro == this)
+        dmParceiro = nullptr;
+}
+
+TZQuery* TdmParceiro::Nova(const char* nome, const QStringList& sql, bool cache)
+{
+    auto* q = new TZQuery(m_conexao, this);
+    q->setObjectName(QString::fromUtf8(nome));
+    q->Name = q->objectName();
+    q->CachedUpdates = cache;
+    for (const QString& l : sql)
+        q->SQL().Add(l);
+    return q;
+}
+
+// The statements follow the columns the dataset read, less the computed ones, so the
+// installation's own columns (TP_CLI, TP_END) are written too.
+TZELVARUpdateSQL* TdmParceiro::Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
+                                           const QStringList& calculadas)
+{
+    auto* up = new TZELVARUpdateSQL(this);
+    ds->SetUpdateObject(up);
+    ds->KeyFields = chaves.join(QLatin1Char(';'));
+    QSet<QString> fora;
+    for (const QString& c : calculadas)
+        fora.insert(c.toUpper());
+    auto anterior = ds->AfterOpen;
+    ds->AfterOpen = [up, tabela, chaves, fora, anterior](TZQuery& q) {
+        QStringList colunas;
+        for (const QString& c : q.NomesCamposDados())
+            if (!fora.contains(c.toUpper()))
+                colunas << c.toUpper();
+        up->GeraComandos(tabela, chaves, colunas);
+        if (anterior)
+            anterior(q);
+    };
+    return up;
+}
+
+void TdmParceiro::RegrasDosDatasets()
+{
+    auto formatoCliente = Clientes->AfterOpen;
+    Clientes->AfterOpen = [formatoCliente](TZQuery& q) {
+        if (formatoCliente)
+            formatoCliente(q);
+        ConfiguraCampoNumerico(&q.FieldByName(QStringLiteral("VALOR1")), 12, 2, false, 2);
+        ConfiguraCampoNumerico(&q.FieldByName(QStringLiteral("LIMPAR")), 12, 2, false, 2);
+    };
+    auto formatoSpc = SPC->AfterOpen;
+    SPC->AfterOpen = [formatoSpc](TZQuery& q) {
+        if (formatoSpc)
+            formatoSpc(q);
+        for (const char* c : {"SALBAS", "ALUFIN", "SALBAC"})
+            ConfiguraCampoNumerico(&q.FieldByName(QString::fromLatin1(c)), 12, 2, false, 2);
+    };
+    Clientes->AfterEdit = [this](TZQuery& q) {
+        const bool cliente = TemVendas(q.FieldByName(QStringLiteral("FILCLI")).AsString(),
+                                       q.FieldByName(QStringLiteral("CODCLI")).AsString());
+        if (DefineCaixaCliente)
+            DefineCaixaCliente(cliente);
+    };
+    Clientes->AfterCancel = [this](TZQuery&) {
+        if (SPC->Active() && (SPC->State() == TZDataSetState::dsEdit || SPC->State() == TZDataSetState::dsInsert))
+            SPC->Cancel();
+    };
+    ClienteTP->OnNewRecord = [this](TZQuery& q) {
+        q.FieldByName(QStringLiteral("FILCLI")).SetValue(Clientes->FieldByName(QStringLiteral("FILCLI")).Value());
+        q.FieldByName(QStringLiteral("CODCLI")).SetValue(Clientes->FieldByName(QStringLiteral("CODCLI")).Value());
+    };
+    EnderecoTP->OnNewRecord = [this](TZQuery& q) {
+        for (const char* c : {"FILCLI", "CODCLI", "CODFIL", "NUMEND"}) {
+            const QString n = QString::fromLatin1(c);
+            q.FieldByName(n).SetValue(Enderecos->FieldByName(n).Value());
+        }
+    };
+}
+
+QList<TZQuery*> TdmParceiro::ListasDaJanela() const
+{
+    return {Tipo_Endereco, Ocupacoes, qrCOB, qrdccc, Planos, qrPlanoVenda, Regiao, Categ1, Categ2, Categ3, Portador,
+            TabParCli, Vendedor, Cfg, qrAR, qr_pgt, qr_IBG};
+}
+
+QList<TZQuery*> TdmParceiro::DatasetsDoParceiro() const
+{
+    return {Clientes, SPC, Enderecos, Rel, Usuario, ClienteTP, EnderecoTP, Parentes, Veiculo, qrlim, qrdxc, qrfxc,
+            qr_limxfil, qrdoe, qrdru, qrBonus, qrEndPref, qrLEndPref, qrDesCon, qr_clixfil, qr_cbp, qr_end, qr_hre,
+            qr_RFC, Parceiros, qrIndica, qrFiador, EnderecoLim, vtEnderecoPrincipal};
+}
+
+void TdmParceiro::AbreListas()
+{
+    for (TZQuery* q : ListasDaJanela()) {
+        q->Close();
+        q->Open();
+    }
+}
+
+void TdmParceiro::FechaTudo()
+{
+    QString erro;
+    for (TZQuery* q : ListasDaJanela() + DatasetsDoParceiro()) {
+        try {
+            if (q->Active() && q->CachedUpdates && q->UpdatesPending())
+                q->CancelUpdates();
+            q->Close();
+        } catch (const Exception& e) {
+            if (erro.isEmpty())
+                erro = e.Message();
+        }
+    }
+    if (!erro.isEmpty())
+        throw Exception(erro);
+}
+
+void TdmParceiro::DefineChave(const QString& filcli, const QString& codcli)
+{
+    m_filcli = filcli;
+    m_codcli = codcli;
+}
+
+bool TdmParceiro::AbreCliente(const QString& filcli, const QString& codcli)
+{
+    DefineChave(filcli, codcli);
+    Clientes->Close();
+    Clientes->ParamByName(QStringLiteral("FILCLI")).SetValue(filcli);
+    Clientes->ParamByName(QStringLiteral("CODCLI")).SetValue(codcli);
+    Clientes->Open();
+    return !Clientes->IsEmpty();
+}
+
+void TdmParceiro::Reabre(TZQuery* ds)
+{
+    ds->Close();
+    if (ds->FindParam(QStringLiteral("FILCLI")))
+        ds->ParamByName(QStringLiteral("FILCLI")).SetValue(m_filcli);
+    if (ds->FindParam(QStringLiteral("CODCLI")))
+        ds->ParamByName(QStringLiteral("CODCLI")).SetValue(m_codcli);
+    ds->Open();
+}
+
+QString TdmParceiro::ConfigTexto(const QString& coluna)
+{
+    if (!Cfg->Active())
+        Cfg->Open();
+    TZField* f = Cfg->FindField(coluna);
+    return f && !Cfg->IsEmpty() ? f->AsString() : QString();
+}
+
+QString TdmParceiro::ValorEdicaoCredito()
+{
+    return ConfigTexto(QStringLiteral("CREDIT_SCORE")) == QLatin1String("T") ? QStringLiteral("F") : QStringLiteral("T");
+}
+
+void TdmParceiro::AtualizaLimitesCreditScore(const QString& filcli, const QString& codcli)
+{
+    const auto pontos = [&](const char* tipo) {
+        TSqlAdd sql(qrDin_Funcoes);
+        sql.AdicionaFormatoSql(QStringLiteral("SELECT CREDITSCORE_PONTOS('%s','%s','%s') AS ") + QString::fromLatin1(tipo)
+                                   + QStringLiteral(" FROM DUAL"),
+                               true, {filcli, codcli, QString::fromLatin1(tipo)});
+        qrDin_Funcoes->Open();
+        const Currency v = ValorNaoNegativo(qrDin_Funcoes);
+        qrDin_Funcoes->Close();
+        return v;
+    };
+    const Currency prestacao = pontos("PREMAX");
+    const Currency limite = pontos("LIMMAX");
+    if (!Clientes->Active() || Clientes->FieldByName(QStringLiteral("EDICRE")).AsString() != QLatin1String("F"))
+        return;
+    qrAtuValor1->ParamByName(QStringLiteral("VALOR1")).SetAsCurrency(limite);
+    qrAtuValor1->ParamByName(QStringLiteral("LIMPAR")).SetAsCurrency(prestacao);
+    qrAtuValor1->ParamByName(QStringLiteral("FILCLI")).SetValue(filcli);
+    qrAtuValor1->ParamByName(QStringLiteral("CODCLI")).SetValue(codcli);
+    qrAtuValor1->ExecSQL();
+}
+
+int TdmParceiro::RegistrosSpcAbertos(const QString& filcli, const QString& codcli)
+{
+    TSqlAdd sql(qr_Dev);
+    sql.AdicionaLinha(QStringLiteral("SELECT COUNT(*) AS QTDREG FROM ZV_DEV"));
+    sql.AdicionaFormatoSql(QStringLiteral(" WHERE REGEXC IS NULL AND FILCLI = '%s' AND CODCLI = '%s'"), true,
+                           {filcli, codcli});
+    qr_Dev->Open();
+    const int n = static_cast<int>(qr_Dev->Fields(0).AsInteger());
+    qr_Dev->Close();
+    return n;
+}
+
+bool TdmParceiro::TemVendas(const QString& filcli, const QString& codcli)
+{
+    qrClienteVendas->Close();
+    qrClienteVendas->ParamByName(QStringLiteral("FILCLI")).SetValue(filcli);
+    qrClienteVendas->ParamByName(QStringLiteral("CODCLI")).SetValue(codcli);
+    qrClienteVendas->Open();
+    const bool tem = qrClienteVendas->Fields(0).AsInteger() > 0;
+    qrClienteVendas->Close();
+    return tem;
+}

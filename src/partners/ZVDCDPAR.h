@@ -1,0 +1,95 @@
+#pragma once
+// TdmParceiro: the partner register's data module. One dataset per table the partner
+// window shows, each tied to the partner key (FILCLI + CODCLI, the code 6 characters
+// right-aligned with blanks), with cached updates and the update objects that write them
+// back; the lists the window opens once; the configuration row Cfg; and the dataset
+// rules of the partner row. No widgets: the window tells it what it needs through the
+// hooks below.
+//
+//     dm->AbreListas();                    // the lists, when the window is created
+//     dm->AbreCliente("001", "    48");    // the partner row (true when it exists)
+//     dm->Reabre(dm->SPC);                 // a partner dataset for the loaded key
+//
+// VALOR1 of Clientes is the stored credit limit when EDICRE is 'T', else the credit score's
+// limit (CREDITSCORE_PONTOS(FILCLI, CODCLI, 'LIMITE')); it is written back as read.
+// Computed columns of Clientes: OLDESTCIV, CHAVE_VEN, CHAVE_PLA, ULTCOMFORMAT, MEDATR,
+// DATA_CREDITO and CODENDERECO.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TZConnection;
+class TZELVARUpdateSQL;
+class TZQuery;
+class TVirtualTable;
+
+class TdmParceiro : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmParceiro(QObject* owner = nullptr, TZConnection* conexao = nullptr);
+    ~TdmParceiro() override;
+
+    TZConnection* Conexao() const { return m_conexao; }
+
+    // Partner datasets.
+    TZQuery *Clientes, *SPC, *Enderecos, *Rel, *Usuario, *ClienteTP, *EnderecoTP, *Parentes, *qr_VerCon,
+        *qr_DadosCon, *Veiculo, *qrDinVei, *qrlim, *qrccc, *qrdxc, *qrfxc, *qr_limxfil, *QryApagaLimite,
+        *QrApagaItem, *QrApagaItemChv, *qrdoe, *qrdru, *qrBonus, *qrEndPref, *qrLEndPref, *qrDesCon, *qr_clixfil,
+        *qr_cbp, *qr_end, *qr_hre, *qr_RFC, *Parceiros, *qrIndica, *qrFiador, *EnderecoLim, *qrEstrangeiro,
+        *qrClienteVendas, *qr_Dev, *qrAtuValor1, *qrDin_Funcoes, *qrSugestoes, *qrDin_Pontos, *UsoGeral;
+    TVirtualTable* vtEnderecoPrincipal;
+    // Lists without partner key.
+    TZQuery *Tipo_Endereco, *Ocupacoes, *qrCOB, *Portador, *qrdccc, *Planos, *qrPlanoVenda, *Regiao, *Categ1,
+        *Categ2, *Categ3, *TabParCli, *Vendedor, *Cfg, *qrAR, *qr_pgt, *qr_IBG, *Fidelizacao, *Desativa, *Municipios,
+        *qr_IED;
+    TZELVARUpdateSQL *UpdateCliente, *updspc, *upEnderecos, *UpdateRel, *updClienteTP, *updTPend, *upparentes,
+        *upVeiculo, *updvei, *uplim, *updxc, *upLimXFil, *updoe, *updru, *updBonus, *upEndPref, *upDesCon,
+        *up_clixfil, *up_cbp, *up_hre, *up_RFC, *upEnderecoLim;
+
+    // The lists the window opens when it is created (in the order it opens them) and every
+    // dataset tied to the partner.
+    QList<TZQuery*> ListasDaJanela() const;
+    QList<TZQuery*> DatasetsDoParceiro() const;
+    void AbreListas();
+    // Closes the lists and the partner datasets; the first failure is rethrown after all
+    // were tried.
+    void FechaTudo();
+
+    // Reopens Clientes for the key; true when the partner exists.
+    bool AbreCliente(const QString& filcli, const QString& codcli);
+    // Reopens a partner dataset for the loaded key (parameters FILCLI and CODCLI).
+    void Reabre(TZQuery* ds);
+    QString FilialCarregada() const { return m_filcli; }
+    QString CodigoCarregado() const { return m_codcli; }
+    void DefineChave(const QString& filcli, const QString& codcli);
+
+    // A text column of the configuration row (Cfg reopened when closed).
+    QString ConfigTexto(const QString& coluna);
+    // "F" when the credit score is on (ZV_CFG.CREDIT_SCORE 'T'), else "T".
+    QString ValorEdicaoCredito();
+    // VALOR1 and LIMPAR of the partner from the credit score; written only when EDICRE of
+    // the loaded row is 'F'. Negative or missing results become 0.
+    void AtualizaLimitesCreditScore(const QString& filcli, const QString& codcli);
+    // Open credit-protection registrations of the partner (ZV_DEV, REGEXC null).
+    int RegistrosSpcAbertos(const QString& filcli, const QString& codcli);
+    // Whether a sale of the partner exists that is not cancelled.
+    bool TemVendas(const QString& filcli, const QString& codcli);
+
+    // The window's "Cliente" box, set by the partner row's edit without its click rule.
+    std::function<void(bool)> DefineCaixaCliente;
+
+private:
+    TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
+    TZELVARUpdateSQL* Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
+                                  const QStringList& calculadas = QStringList());
+    void RegrasDosDatasets();
+
+    TZConnection* m_conexao;
+    QString m_filcli;
+    QString m_codcli;
+};
+
+extern TdmParceiro* dmParceiro;
+TdmParceiro* CriaDmParceiro();

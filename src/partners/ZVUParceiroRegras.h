@@ -1,0 +1,52 @@
+#pragma once
+// Rules of the partner register that need no window and no database: the stored form of a
+// partner code, the main-address key text, the person type a document suggests, the
+// spouse's sex, the name splitting of the single full-name mode, the state-registration
+// messages and the texts of the permission gates.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+// Person types (FLGTIP) and marital states (ESTCIV).
+enum : int { ptFisica = 0, ptJuridica = 1, ptEntidade = 2, ptEspecial = 3, ptME = 4, ptFilial = 5 };
+enum : int { ecIndefinido = 0, ecSolteiro = 1, ecCasado = 2, ecViuvo = 3, ecDivorciado = 4, ecUniaoEstavel = 5,
+             ecSeparado = 6 };
+
+// The typed code trimmed and right-aligned with blanks to 6 characters (a longer code as
+// typed); empty stays empty.
+QString CodigoParceiroArmazenado(const QString& digitado);
+// The 19-character key text of an address: branch zero-padded to 3, partner code
+// blank-padded to 6, address branch zero-padded to 3, number blank-padded to 5.
+QString MontaCodEndereco(const QString& filcli, const QString& codcli, const QString& filend, const QString& numend);
+// The person type a new partner starts with for the document typed: 0 for 11 characters,
+// 1 for 14, else the type given.
+int TipoPessoaPorDocumento(const QString& documento, int tipoAtual);
+// SEXCON of a married natural person: 2 when CODSEX is 1, else 1.
+int SexoConjuge(int codsex);
+// The spouse-code group of the identification tab: marital status 2, or 5 for a natural
+// person.
+bool GrupoCodigoConjugeVisivel(const QString& estadoCivil, const QString& tipoPessoa);
+
+// Splits a full name at the separator. parteSobrenome: the surname part (the last word,
+// or the last two when the last is a generational suffix such as FILHO or JUNIOR and at
+// least three words come before it counting the empty end); otherwise the first-name part
+// (the words before). limpaPalavraUnica: a single word gives an empty text.
+QString SeparaNomeSobreNome(const QString& nome, QChar separador, bool parteSobrenome, bool limpaPalavraUnica);
+// The single full-name mode: the name and surname joined in NOMCLI ...
+void UneNomeSobrenome(QString& nomcli, QString& ultnom);
+// ... and split back: when the full name has a surname part, NOMCLI takes the first names
+// and ULTNOM the surname, otherwise NOMCLI keeps the whole name and ULTNOM is empty.
+void SeparaNomeCompleto(const QString& completo, QString& nomcli, QString& ultnom);
+
+// The message of a state-registration check result: 0 and 99 none; 1 to 7 and 10 their
+// texts; any other code none. For a failed check without a state, "CEP não informado.";
+// none at all for the registration "ISENTO".
+QString MensagemResultadoInscricao(int codigo, const QString& inscricao, const QString& estado);
+
+// Permission gates: the lines of the permissions held among those listed, each followed
+// by a line feed and a carriage return.
+QString ListaPermissoesUsuario(const QList<QPair<int, QString>>& permissoes, const std::function<bool(int)>& tem);
+// "Usuário com as seguintes permissões: " + LF CR + list + ending, or the plain text when
+// the list is empty.
+QString MensagemPermissoesLista(const QString& lista, const QString& final, const QString& semLista);

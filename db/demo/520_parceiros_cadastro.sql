@@ -21,14 +21,14 @@ VALUES ('001', '    13', 'DIEGO', 'FERNANDEZ', 'AR20304050', 0, 1, 1, 0, '0639',
         'T', 'I', 'F', 'F', 'F', 1, 0, '2025-06-01'),
        ('001', '    99', 'CONSUMIDOR', 'FINAL', NULL, 0, 0, 1, 0, '1058', 'F', 2,
         'T', 'I', 'F', 'F', 'F', 1, 0, '2024-01-01'),
-       ('001', '     0', 'COMERCIAL DEMONSTRACAO', 'MATRIZ', '11444777000161', 5, 0, 0, 0, '1058', 'F', 2,
+       ('001', '     0', 'COMERCIAL DEMONSTRACAO', 'MATRIZ', '61987453000148', 5, 0, 0, 0, '1058', 'F', 2,
         'T', 'I', 'F', 'F', 'F', 1, 0, '2024-01-01')
 ON CONFLICT DO NOTHING;
 INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NUMDOC, TIPEND, ENDERE, NUMERO, BAIRRO, NOMCID, ESTADO, CODPAI,
                     FLGNAC)
 VALUES ('001', '    13', '001', 1, 'AR20304050', 1, 'CALLE FLORIDA', '100', 'CENTRO', 'BUENOS AIRES', NULL, '0639', 'T'),
        ('001', '    99', '001', 1, NULL, 1, 'RUA DA LOJA', '1', 'CENTRO', 'SAO PAULO', 'SP', '1058', 'F'),
-       ('001', '     0', '001', 1, '11444777000161', 2, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 'SAO PAULO', 'SP',
+       ('001', '     0', '001', 1, '61987453000148', 2, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 'SAO PAULO', 'SP',
         '1058', 'F')
 ON CONFLICT DO NOTHING;
 UPDATE ZV_END SET TIPEND = 1, ENDERE = 'RUA DAS FLORES', NUMERO = '12', BAIRRO = 'CENTRO', NOMCID = 'SAO PAULO',
@@ -44,11 +44,6 @@ UPDATE ZV_SPC SET RGCONJ = '123456789', SALBAC = 2500 WHERE FILCLI = '001' AND C
 INSERT INTO ZV_DEV (FILCLI, CODCLI, SEQUEN, REGINC, REGEXC) VALUES
     ('001', '     7', 1, '2025-10-01', NULL),
     ('001', '     8', 1, '2024-03-01', '2024-05-01')
-ON CONFLICT DO NOTHING;
-
--- A sale of the supplier that was cancelled: it does not make it a customer.
-INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, DATHOR, FLGEST)
-VALUES ('001', '         3', '001', '     8', '2026-02-02 09:00:00', 'C')
 ON CONFLICT DO NOTHING;
 
 -- The consumer partner of counter sales.

@@ -928,8 +928,18 @@ void TfrmParceiro::DefineParceiroFilial(bool filial)
         Grava("FLGTIP", 5);
     }
     for (QWidget* w : QList<QWidget*>{tsIdentificacao, tsEnderecos, tsFinanceiro, pcSPC, pnNome, tsCreditScore,
-                                      gbConjuge, gbLimite, btDesativa})
-        w->setEnabled(!filial && (w != btDesativa || btDesativa->isEnabled()));
+                                      gbConjuge, gbLimite})
+        w->setEnabled(!filial);
+    btDesativa->setEnabled(!filial && m_editando && TemPermissao(148));
+    // The controls of the identification panel kept locked while the credit limit and the
+    // CNAE stay open for the branch itself.
+    if (!filial) {
+        const bool pode = m_editando && PodeAlterarParceiro();
+        for (const QPointer<QWidget>& w : m_bloqueadosFilial)
+            if (w)
+                w->setEnabled(pode);
+        m_bloqueadosFilial.clear();
+    }
     for (QWidget* w : pnPrincipal->findChildren<QWidget*>()) {
         if (!(qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
               || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
@@ -940,21 +950,19 @@ void TfrmParceiro::DefineParceiroFilial(bool filial)
             Pinta(w, QPalette::Base);
     }
     if (filial && PodeAlterarParceiro()) {
-        if (m_dm->ConfigTexto(QStringLiteral("LIMCREDITO_SOMALIM")) == QLatin1String("F")) {
-            tsIdentificacao->setEnabled(true);
-            for (QWidget* w : pnIdentificacao->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (w != gbLimite && w != btCNAE && w != DBCODNAE)
-                    w->setEnabled(false);
-            gbLimite->setEnabled(true);
-            for (QWidget* w : QList<QWidget*>{DBVALOR1, DBVALLIM}) {
-                w->setEnabled(true);
-                Pinta(w, QPalette::Base);
-            }
-        }
+        const bool limite = m_dm->ConfigTexto(QStringLiteral("LIMCREDITO_SOMALIM")) == QLatin1String("F");
         tsIdentificacao->setEnabled(true);
-        for (QWidget* w : pnIdentificacao->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w != gbLimite && w != btCNAE && w != DBCODNAE)
-                w->setEnabled(false);
+        for (QWidget* w : pnIdentificacao->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == btCNAE || w == DBCODNAE || (w == gbLimite && limite) || !w->isEnabled())
+                continue;
+            w->setEnabled(false);
+            m_bloqueadosFilial << w;
+        }
+        gbLimite->setEnabled(limite);
+        for (QWidget* w : QList<QWidget*>{DBVALOR1, DBVALLIM}) {
+            w->setEnabled(limite);
+            Pinta(w, limite ? QPalette::Base : QPalette::Button);
+        }
         btCNAE->setEnabled(true);
         DBCODNAE->setEnabled(true);
         Pinta(DBCODNAE, QPalette::Base);

@@ -9,6 +9,7 @@
 //
 // Another window opens the register on a partner with DefineParceiroSelecionado(branch,
 // code) before opening "frmParceiro"; ("NEW", "NEW") asks for a new partner.
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -183,6 +184,7 @@ private:
     QString m_docValidacao, m_filValidacao, m_codValidacao;
     QString m_chaveVinculo, m_chaveIndicador, m_chaveFiador;
     QStringList m_limitesApagados, m_itensApagados;
+    QList<QPointer<QWidget>> m_bloqueadosFilial;
     // Permissions read when shown.
     bool m_p148 = false, m_p155 = false, m_p156 = false, m_p157 = false, m_p158 = false, m_p159 = false,
          m_p160 = false, m_p164 = false, m_p193 = false, m_p393 = false;

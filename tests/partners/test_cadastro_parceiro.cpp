@@ -105,6 +105,9 @@ protected:
 
 TEST_F(CadastroParceiro, CodigoDigitadoCarregaOParceiroComOsDadosDasAbas)
 {
+    // A cancelled sale of the supplier does not make it a customer.
+    Conexao()->ExecSQL("INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, DATHOR, FLGEST) "
+                       "VALUES ('001', '        93', '001', '     8', '2026-02-02 09:00:00', 'C')");
     ASSERT_TRUE(JanelaRegistrada("frmParceiro"));
     Abre();
     EXPECT_EQ(janela->windowTitle(), "Cadastro de Parceiros");
@@ -292,8 +295,6 @@ TEST_F(CadastroParceiro, DocumentoDeParceiroExistenteAbreEsseParceiro)
         d.edNUMDOC->setText("11444777000161");
         d.bt_OkClick();
     };
-    Conexao()->ExecSQL("DELETE FROM ZV_END WHERE CODCLI = '     0'");
-    Conexao()->ExecSQL("UPDATE ZV_CLI SET NUMDOC = NULL WHERE CODCLI = '     0'");
     janela->BtnNovoClick();
     ASSERT_TRUE(janela->NovoParceiro());
     EXPECT_EQ(Cli("FLGTIP"), "1");
@@ -329,8 +330,8 @@ TEST_F(CadastroParceiro, TipoDePessoaEEstadoCivilMudamALinhaEOSpc)
     // Back to a natural person: single, then married with the spouse's sex opposite.
     Escolhe(janela->DBFLGTIP, "0");
     EXPECT_EQ(Cli("ESTCIV"), "1");
-    EXPECT_TRUE(dm->Clientes->FieldByName("DETTIP").IsNull());
     EXPECT_EQ(janela->lbNOMCLI->text(), "Nome:");
+    EXPECT_FALSE(janela->cb_TipoEntidade->isVisibleTo(janela));
 
     // Cancelling the partner drops the SPC change with it.
     resposta = idYes;

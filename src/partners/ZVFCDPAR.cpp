@@ -24,6 +24,7 @@
 #include "ZVUSQLAD.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
 
 #include <QAbstractItemView>

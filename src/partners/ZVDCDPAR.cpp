@@ -443,9 +443,10 @@ bool TdmParceiro::AbreCliente(const QString& filcli, const QString& codcli)
 void TdmParceiro::Reabre(TZQuery* ds)
 {
     ds->Close();
-    if (ds->FindParam(QStringLiteral("FILCLI")))
+    const QStringList nomes = ds->ParamNames();
+    if (nomes.contains(QStringLiteral("FILCLI"), Qt::CaseInsensitive))
         ds->ParamByName(QStringLiteral("FILCLI")).SetValue(m_filcli);
-    if (ds->FindParam(QStringLiteral("CODCLI")))
+    if (nomes.contains(QStringLiteral("CODCLI"), Qt::CaseInsensitive))
         ds->ParamByName(QStringLiteral("CODCLI")).SetValue(m_codcli);
     ds->Open();
 }

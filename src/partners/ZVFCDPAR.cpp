@@ -950,6 +950,12 @@ void TfrmParceiro::DefineParceiroFilial(bool filial)
         else if (w->isEnabled())
             Pinta(w, QPalette::Base);
     }
+    // A partner the user may not change keeps its data controls locked.
+    if (!filial && !(m_editando && PodeAlterarParceiro()))
+        for (QWidget* w : pnPrincipal->findChildren<QWidget*>())
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w)
+                || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w))
+                w->setEnabled(false);
     if (filial && PodeAlterarParceiro()) {
         const bool limite = m_dm->ConfigTexto(QStringLiteral("LIMCREDITO_SOMALIM")) == QLatin1String("F");
         tsIdentificacao->setEnabled(true);

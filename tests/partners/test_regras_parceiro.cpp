@@ -15,7 +15,7 @@ TEST(RegrasParceiro, CodigoEChaveDoEndereco)
     EXPECT_EQ(CodigoParceiroArmazenado("1234567"), "1234567") << "a 7-digit code is used as typed";
     EXPECT_EQ(CodigoParceiroArmazenado("  "), "");
     EXPECT_EQ(MontaCodEndereco("1", "    48", "2", "3"), "001    48002    3");
-    EXPECT_EQ(MontaCodEndereco("001", "48", "001", "12").size(), 19);
+    EXPECT_EQ(MontaCodEndereco("001", "48", "001", "12"), "001    48001   12");
     EXPECT_EQ(TipoPessoaPorDocumento("12345678909", 3), ptFisica);
     EXPECT_EQ(TipoPessoaPorDocumento("11222333000181", 0), ptJuridica);
     EXPECT_EQ(TipoPessoaPorDocumento("AR20304050", 0), ptFisica) << "other lengths keep the type";

@@ -32,9 +32,9 @@ INSERT INTO TD_FID (CODTAB, DESFID, FIDATI) VALUES
     (2, 'Prata', 'T'),
     (3, 'Ouro', 'T')
 ON CONFLICT DO NOTHING;
-INSERT INTO TD_INA (CODTAB, DESINA, INAATI) VALUES
-    (1, 'Encerrou as atividades', 'T'),
-    (2, 'Cadastro em duplicidade', 'T')
+INSERT INTO TD_INA (CODTAB, DESINA, USOINA, INAATI) VALUES
+    (11, 'Encerrou as atividades', 'C', 'T'),
+    (12, 'Cadastro em duplicidade', 'C', 'T')
 ON CONFLICT DO NOTHING;
 INSERT INTO TD_DOC (TIPDOC, DESDOC, DOCATV) VALUES
     ('RG', 'Registro geral', 'T'),

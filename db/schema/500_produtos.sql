@@ -154,7 +154,7 @@ CREATE TABLE IF NOT EXISTS TP_GRA (
     CONSTRAINT PK_TP_GRA PRIMARY KEY (FILMAT, CODMAT, CODCOR, CODTAM)
 );
 
--- Deactivation reasons (USOINA 'Q' products, 'P' both products and partners).
+-- Deactivation reasons (USOINA 'Q' products, 'C' partners, 'P' both).
 CREATE TABLE IF NOT EXISTS TD_INA (
     CODTAB  NUMERIC(6) NOT NULL,
     DESINA  VARCHAR(60),

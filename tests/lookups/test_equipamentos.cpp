@@ -141,7 +141,7 @@ TEST_F(Equipamentos, ClienteExigidoEDigitadoOuEscolhidoNaPesquisaDeParceiros)
         EXPECT_EQ(d.ed_codcli->text(), "     7");
         EXPECT_EQ(d.ed_nomcli->text(), "JOAO");
         // An unknown code: the partner search, and its choice comes back.
-        d.Digita("ed_codcli", "99");
+        d.Digita("ed_codcli", "98");
         d.Tecla(Qt::Key_Tab);
         EXPECT_EQ(d.ed_codcli->text(), "     8");
         EXPECT_EQ(d.ed_nomcli->text(), "D'AVILA");

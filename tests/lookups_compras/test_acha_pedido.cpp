@@ -27,8 +27,10 @@ protected:
         DataInicialPeriodo = QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0));
         DataFinalPeriodo = QDateTime(hoje, QTime(0, 0));
         // Branch 001 as the supplier of a replenishment order of branch 002.
-        Conexao()->ExecSQL("INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, SIGNAT) VALUES ('001', '     0', 'MATRIZ', 'LOJA 001', 0)");
-        Conexao()->ExecSQL("INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '     0', 'F')");
+        // (The demo may already hold partner 0 under another name.)
+        Conexao()->ExecSQL("INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, SIGNAT) VALUES ('001', '     0', 'MATRIZ', 'LOJA 001', 0) "
+                           "ON CONFLICT (FILCLI, CODCLI) DO UPDATE SET NOMCLI = EXCLUDED.NOMCLI, ULTNOM = EXCLUDED.ULTNOM, SIGNAT = 0");
+        Conexao()->ExecSQL("INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '     0', 'F') ON CONFLICT DO NOTHING");
         Conexao()->ExecSQL("INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, FILFOR, CODFOR, DATPED) "
                            "VALUES ('002', '         9', 'A', '001', '     0', date_trunc('month', CURRENT_DATE))");
         f = CriaFrmAchaPed();

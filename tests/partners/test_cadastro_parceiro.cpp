@@ -535,7 +535,7 @@ TEST_F(CadastroParceiro, LimiteDoCreditScore)
 TEST_F(CadastroParceiro, OperacoesDaJanela)
 {
     Conexao()->ExecSQL("INSERT INTO ZV_MUN (CODIGO, NOMCID, SIGEST) VALUES ('999999', 'SÃO JOSÉ D''ÁGUA', 'SC')");
-    Conexao()->ExecSQL("INSERT INTO ZV_BAI (CODMUN, NOMBAI) VALUES ('999999', 'PRAIA D''OURO')");
+    Conexao()->ExecSQL("INSERT INTO ZV_BAI (CODBAI, CODMUN, NOMBAI) VALUES ('999999', '999999', 'PRAIA D''OURO')");
     Conexao()->ExecSQL("INSERT INTO ZV_AVI (CODFIL, SEQUEN, PLACAS) VALUES ('001', 1, 'AVI1A23')");
     Conexao()->ExecSQL("INSERT INTO ZV_VXP (CODFIL, SEQUEN, PLACAS) VALUES ('001', 1, 'VXP1A23')");
     Abre();

@@ -127,20 +127,28 @@ TEST(Dominio, ObjetosDaNotaEDoEstoque)
 TEST(Dominio, CriteriosDaBuscaDeFaturas)
 {
     TAchaFat a;
-    EXPECT_EQ(a.Selecao, 1);
-    EXPECT_EQ(a.Status, 1);
-    EXPECT_EQ(a.TIPNOT, "F");
-    EXPECT_TRUE(a.Data1.isNull());
-    a.Opcao = 3;
-    a.TIPNOT = "E";
-    a.Selecao = 4;
-    a.NUMNOT = "123";
-    a.Data1 = QDate(2024, 1, 1);
+    EXPECT_EQ(a.Situacao, 1);
+    EXPECT_EQ(a.TipoParceiro, 0);
+    EXPECT_EQ(a.Estados, 1);
+    EXPECT_EQ(a.TipNot, "F");
+    EXPECT_TRUE(a.DataInicial.isNull());
+    EXPECT_FALSE(a.QualquerTipo);
+    a.TipoParceiro = 3;
+    a.TipNot = "AN";
+    a.Situacao = 4;
+    a.Bloqueios = 7;
+    a.NumNot = "123";
+    a.FiltroExtra = "AND PES.SEQPAG IS NULL";
+    a.QualquerTipo = true;
+    a.DataInicial = QDate(2024, 1, 1);
     a.Limpa();
-    EXPECT_EQ(a.Status, 0);
-    EXPECT_EQ(a.Opcao, 3);
-    EXPECT_EQ(a.TIPNOT, "E");
-    EXPECT_EQ(a.Selecao, 1);
-    EXPECT_EQ(a.NUMNOT, "");
-    EXPECT_TRUE(a.Data1.isNull());
+    EXPECT_EQ(a.Estados, 0);
+    EXPECT_EQ(a.Bloqueios, 0);
+    EXPECT_EQ(a.TipoParceiro, 3);
+    EXPECT_EQ(a.TipNot, "AN");
+    EXPECT_EQ(a.Situacao, 1);
+    EXPECT_EQ(a.NumNot, "");
+    EXPECT_EQ(a.FiltroExtra, "");
+    EXPECT_FALSE(a.QualquerTipo);
+    EXPECT_TRUE(a.DataInicial.isNull());
 }

@@ -290,6 +290,11 @@ bool TfrmAchaFat::PesquisaFatura(TAchaFat* p)
     bool mostrar = p->Situacao == 0;
     p->Situacao = 1;
     AjustaCriteriosFatura(*p);
+    // A new context leaves the old result behind; the one searched now is the one shown.
+    if (!isVisible() && p->Origem != m_origem) {
+        dm->dinFatura->Close();
+        m_origem = p->Origem;
+    }
     // Several purchases for an invoice while the register includes documents.
     if (!isVisible()) {
         TRegistroFaturas* r = RegistroFaturas();

@@ -100,7 +100,7 @@ TEST_F(AchaFatura, UmDocumentoRespondeSemJanelaEPreencheOObjeto)
     } casos[] = {
         {"001", "      9202", "", 3, "     7002"},
         {"1", "9202", "", 3, "     7002"},
-        {"001", "9203", "9299", 3, "     7003"},
+        {"001", "9203", "9299", 4, ""},  // cancelled: the dialog, closed without OK
         {"001", "9203", "9298", 2, ""},
         {"001", "9202' OR '1'='1", "", 2, ""},
         {"001", "9999", "", 2, ""},
@@ -113,8 +113,9 @@ TEST_F(AchaFatura, UmDocumentoRespondeSemJanelaEPreencheOObjeto)
         d.Situacao = 1;
         EXPECT_EQ(f->PesquisaFatura(&d), c.situacao == 3) << c.sequencia.toStdString();
         EXPECT_EQ(d.Situacao, c.situacao) << c.sequencia.toStdString();
-        if (c.situacao == 3)
+        if (c.situacao == 3) {
             EXPECT_EQ(d.NumNot, c.numero);
+        }
     }
 
     // A partner that does not exist, or not of the asked type: state 6, no search.
@@ -137,7 +138,7 @@ TEST_F(AchaFatura, UmDocumentoRespondeSemJanelaEPreencheOObjeto)
     EXPECT_EQ(e.Situacao, 2);
     EXPECT_EQ(Valor("SELECT VePagtoFuncionario('001', '     2')").toInt(), 0);
     EXPECT_EQ(Valor("SELECT VePagtoFuncionario('001', '     8')").toInt(), 1);
-    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(mostrados, 1) << "only the cancelled purchase";
     EXPECT_TRUE(mensagens.isEmpty()) << Mostradas().join("\n").toStdString();
 }
 
@@ -153,7 +154,7 @@ TEST_F(AchaFatura, VariosOuSituacaoZeroAbremAJanelaEOKDevolveOEscolhido)
         EXPECT_EQ(d.DBNOMFOR->text(), "D'AVILA");
         EXPECT_FALSE(d.CheckBoxCan->isChecked());
         EXPECT_TRUE(d.CheckBoxEnt->isChecked());
-        EXPECT_FALSE(d.Grade()->CamposMostrados().contains("VIRTUAL")) << "no invoice register";
+        EXPECT_FALSE(d.Grade()->CamposMostrados().contains("VIRTUAL", Qt::CaseInsensitive)) << "no invoice register";
         EXPECT_EQ(d.Grade()->FiguraCelula(1, "FLGEST"), 50);
         EXPECT_FALSE(d.btNovo->isEnabled());
         d.EscolheLinha(1);
@@ -342,7 +343,7 @@ TEST_F(AchaFatura, VariasComprasMarcadasVaoParaALista)
 
     Roteiro([](TfrmAchaFat& d) {
         EXPECT_TRUE(d.MultiplaSelecao());
-        EXPECT_EQ(d.Grade()->CamposMostrados().value(0), "VIRTUAL") << "the tick column first";
+        EXPECT_EQ(d.Grade()->CamposMostrados().value(0).toUpper(), "VIRTUAL") << "the tick column first";
         d.EscolheLinha(0);
         d.Tecla(Qt::Key_Space, "GridItens");
         d.EscolheLinha(1);

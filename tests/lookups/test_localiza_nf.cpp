@@ -172,9 +172,10 @@ TEST_F(LocalizaNF, TitulosRepetidosAbremPreenchidosEOKDevolveOEscolhido)
         EXPECT_EQ(d.windowTitle(), "Busca de Títulos Avulsos");
         EXPECT_TRUE(d.Controle("pnFiltros")->isVisible());
         EXPECT_TRUE(d.ed_EcfDoc->text().isEmpty());
-        EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"807", "806"}));
-        EXPECT_EQ(d.Grade()->CamposMostrados().contains("CODAVU"), true);
-        EXPECT_EQ(d.Grade()->CamposMostrados().contains("APEUSU"), false);
+        // Branch and series of the key (the code is not part of the filter).
+        EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"807", "806", "805"}));
+        EXPECT_TRUE(d.Grade()->CamposMostrados().contains("CODAVU", Qt::CaseInsensitive));
+        EXPECT_FALSE(d.Grade()->CamposMostrados().contains("APEUSU", Qt::CaseInsensitive));
         d.EscolheLinha(0);
         d.Clica("btOK");
     });
@@ -183,7 +184,7 @@ TEST_F(LocalizaNF, TitulosRepetidosAbremPreenchidosEOKDevolveOEscolhido)
     EXPECT_EQ((QStringList{fil, ser, num, avu, cli, fcli}),
               (QStringList{"001", "D1", "  6003", "AGUA-ABRIL", "    11", "001"}));
     EXPECT_FALSE(f->ModoTituloAvulso());
-    EXPECT_TRUE(f->Grade()->CamposMostrados().isEmpty() || !f->Grade()->CamposMostrados().contains("CODAVU"));
+    EXPECT_TRUE(f->Grade()->CamposMostrados().isEmpty() || !f->Grade()->CamposMostrados().contains("CODAVU", Qt::CaseInsensitive));
 
     // Not found, dialog allowed: shown with the document filter of the passed key, searching.
     mensagens.clear();

@@ -5,6 +5,16 @@ CREATE SEQUENCE IF NOT EXISTS SQVEN INCREMENT 1 MINVALUE 1;
 
 ALTER TABLE TD_SER ADD COLUMN IF NOT EXISTS TITAVU VARCHAR(10);
 
+-- A sale carries its note's series as the series register holds it: an NF-e series has up
+-- to three digits, as wide as TD_SER.CODSER.
+DO $$
+BEGIN
+    IF (SELECT character_maximum_length FROM information_schema.columns
+         WHERE table_schema = current_schema() AND table_name = 'zv_ven' AND column_name = 'codser') < 3 THEN
+        ALTER TABLE ZV_VEN ALTER COLUMN CODSER TYPE VARCHAR(3);
+    END IF;
+END $$;
+
 ALTER TABLE ZV_VEN
     ADD COLUMN IF NOT EXISTS TITAVU  VARCHAR(10),
     ADD COLUMN IF NOT EXISTS FILUSU  VARCHAR(3),

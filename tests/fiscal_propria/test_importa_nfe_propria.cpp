@@ -8,6 +8,7 @@
 #include "ZVDIMNFE.h"
 #include "ZVFCDINF.h"
 #include "ZVFIMNFE.h"
+#include "ZVFPRINC.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -21,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -182,6 +185,33 @@ protected:
             r.insert(q.Fields(0).AsString().toUpper(), q.Fields(1).Value());
         EXPECT_FALSE(r.isEmpty()) << condicao.toStdString();
         return r;
+    }
+    // Types into a cell of the frame's item grid as a person does and leaves it with Enter.
+    void Digita(const QString& campo, const QString& texto)
+    {
+        TZGrade* g = janela->frmImportacaoNFE->grItens;
+        QModelIndex celula;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            const int k = g->Modelo()->CampoDaColuna(c);
+            if (k >= 0 && g->DataSet()->Fields(k).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                celula = g->model()->index(g->DataSet()->RecNo() - 1, c);
+        }
+        ASSERT_TRUE(celula.isValid()) << campo.toStdString();
+        g->setFocus();
+        g->setCurrentIndex(celula);
+        g->edit(celula);
+        QApplication::processEvents();
+        QWidget* editor = g->indexWidget(celula);
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (!linha && editor)
+            linha = editor->findChild<QLineEdit*>();
+        ASSERT_TRUE(linha) << campo.toStdString();
+        linha->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(linha, &enter);
+        // The grid commits after the key, and the frame reacts after the commit.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
     }
     QStringList Textos()
     {
@@ -395,6 +425,103 @@ TEST_F(ImportaNFePropria, FalhaNaGravacaoNaoDeixaNada)
     ConfereColunas(venda, {{"NUMNOT", "123456"}, {"CODAVU", "01123456"}, {"DATHOR", "2026-12-10T09:30:00"}});
     EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_IVE WHERE CODFIL = '003' AND VEN_DATHOR = TIMESTAMP '2026-12-10 09:30:00'"),
               2);
+}
+
+// An item the frame could not match is matched by the user in the item grid while checking;
+// Ok then records the sale with the grade item the user typed.
+TEST_F(ImportaNFePropria, ItemCasadoNaConferenciaEGravado)
+{
+    Nota n;
+    n.itens[1].codigo = QStringLiteral("XYZ-999");
+    Carrega(Grava(NotaXml(n)));
+    ASSERT_TRUE(janela->Conferindo()) << Textos().join("\n").toStdString();
+    TZQuery* itens = janela->frmImportacaoNFE->dmImpNFE->qr_Item;
+    ASSERT_TRUE(itens->Locate(QStringLiteral("XML_NUMITE"), 2));
+    EXPECT_TRUE(itens->FieldByName("REFPRO").AsString().isEmpty());
+
+    // Ok with the item still unmatched: the frame says why, nothing is written.
+    janela->frmImportacaoNFE->bt_Ok->click();
+    EXPECT_TRUE(janela->Conferindo());
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].mensagem.contains("Produto não encontrado: Item número 2")) << Textos().join("\n").toStdString();
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_VEN WHERE CODFIL = '003'"), 0);
+
+    mensagens.clear();
+    ASSERT_TRUE(itens->Locate(QStringLiteral("XML_NUMITE"), 2));
+    Digita(QStringLiteral("REFPRO"), QStringLiteral("CAM-AZ-M"));
+    EXPECT_EQ(itens->FieldByName("REFPRO").AsString(), "CAM-AZ-M");
+    janela->frmImportacaoNFE->bt_Ok->click();
+    EXPECT_EQ(Textos(), QStringList{"Aviso|Importação realizada com sucesso!"});
+    EXPECT_FALSE(janela->Conferindo());
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_IVE WHERE CODFIL = '003' AND NUMITE = 2 AND FILMAT = '001'"
+                       " AND CODMAT = '000101' AND CODCOR = 1 AND CODTAM = 2"),
+              1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_IVE WHERE CODFIL = '003'"), 2);
+}
+
+// What the file says is text to the recording: a quote in the access key does not turn
+// another note of the same number into a duplicate, and a series of three characters
+// (registered with a quote in it) reaches the series look-up and the sale as it stands.
+TEST_F(ImportaNFePropria, TextosDoArquivoNaoMudamOSql)
+{
+    Importa(Nota());
+    ASSERT_EQ(Textos(), QStringList{"Aviso|Importação realizada com sucesso!"});
+
+    Conexao()->ExecSQL(QStringLiteral("INSERT INTO TD_SER (CODSER, DESSER, SERATI, TITAVU) VALUES ('9''1', 'Teste', 'T', 'NF9')"));
+    mensagens.clear();
+    Nota aspas;
+    aspas.serie = QStringLiteral("9'1");
+    aspas.chave = QStringLiteral("X' OR '1'='1");
+    Importa(aspas);
+    EXPECT_EQ(Textos(), QStringList{"Aviso|Importação realizada com sucesso!"});
+    ASSERT_EQ(Contagem("SELECT COUNT(*) FROM ZV_VEN WHERE CODFIL = '003'"), 2);
+    ConfereColunas(Linha("ZV_VEN", "CODFIL = '003' AND CODSER = '9''1'"),
+                   {{"NUMNOT", "    42"}, {"TITAVU", "NF9"}, {"CHAVEA", "X' OR '1'='1"}, {"CODAVU", "9'1000042"}});
+
+    // The same key again is the same note.
+    mensagens.clear();
+    Importa(aspas);
+    EXPECT_EQ(Textos(), QStringList{"Aviso|Este arquivo XML já foi importado anteriormente."});
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_VEN WHERE CODFIL = '003'"), 2);
+}
+
+// The main window's "NF-e própria": refused without permission 377, else the window opens
+// as a child of the work area, and Esc closes it.
+TEST_F(ImportaNFePropria, AbertaPeloMenuComAPermissao)
+{
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir ini;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", ini.path().toUtf8());
+    PermissoesSessao.fill(false);
+    TfrmMenu menu;
+    menu.resize(1024, 700);
+    menu.AplicaPermissoes();
+    menu.show();
+    menu.ExecutaAcao(QStringLiteral("acNFePropria"));
+    EXPECT_EQ(Textos(), QStringList{"Aviso|Usuário não tem permissão para NF-e própria!"});
+    EXPECT_TRUE(menu.AreaTrabalho()->subWindowList().isEmpty());
+
+    mensagens.clear();
+    PermissoesSessao[377 - 1] = true;
+    menu.AplicaPermissoes();
+    menu.ExecutaAcao(QStringLiteral("acNFePropria"));
+    EXPECT_TRUE(mensagens.isEmpty()) << Textos().join("\n").toStdString();
+    auto* aberta = qobject_cast<TfrmImpNFePropria*>(menu.FormAtual());
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(menu.AreaTrabalho()->subWindowList().size(), 1);
+    EXPECT_EQ(aberta->windowTitle(), "Importação de NF-e própria");
+
+    Tecla(aberta->edtCaminhoArquivo, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu.AreaTrabalho()->subWindowList().isEmpty());
+    PermissoesSessao.fill(false);
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 }
 
 TEST_F(ImportaNFePropria, EscFechaELiberaANota)

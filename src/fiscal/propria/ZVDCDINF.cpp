@@ -372,8 +372,7 @@ void TdmImpNFePropria::PreencheItem(const TXMLItemNFe& item, const TXMLNFe& nfe)
     Valor(q, "BASISS", item.BaseISSQN);
     Valor(q, "TAXISS", item.AliquotaISSQN);
     Valor(q, "VLRISS", item.ValorISSQN);
-    // The reader apportions no discount to the items.
-    Valor(q, "DESRAT", Currency(0));
+    Valor(q, "DESRAT", item.ValorDescontoRateado);
     DataHora(q, "DATINC", nfe.DataEmissao);
     for (const auto& [campo, valor] : ConstantesItem)
         Texto(q, campo, QLatin1String(valor));

@@ -30,6 +30,9 @@ public:
     Currency ValorUnitario;
     Currency ValorProduto;
     Currency ValorDesconto; // vDesc with its sign turned: zero or negative
+    // The note's discount apportioned to this item; the reading leaves it 0 (an own NF-e
+    // records it as the sale item's DESRAT).
+    Currency ValorDescontoRateado;
     Currency ValorFrete;
     Currency ValorSeguro;
     Currency ValorOutrasDespesas;

@@ -11,6 +11,7 @@
 #include "ZVFPRINC.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"

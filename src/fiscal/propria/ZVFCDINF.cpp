@@ -4,6 +4,7 @@
 #include "ZVDCDINF.h"
 #include "ZVFDUMMY.h"
 #include "ZVFIMNFE.h"
+#include "ZVUFuncoesForm.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUXMLNFe.h"
@@ -121,7 +122,8 @@ bool TfrmImpNFePropria::eventFilter(QObject* o, QEvent* e)
                 tbBuscaXMLClick();
                 return true;
             case Qt::Key_Escape:
-                close();
+                // The work area's frame around the window closes with it.
+                FechaForm(this);
                 return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
@@ -163,6 +165,8 @@ void TfrmImpNFePropria::HabilitaConferencia(bool conferindo)
     frmImportacaoNFE->bt_Ok->setEnabled(conferindo);
     for (TZGrade* g : {frmImportacaoNFE->grEmitente, frmImportacaoNFE->grDestinatario, frmImportacaoNFE->grItens}) {
         g->ReadOnly = !conferindo;
+        // The grid's model takes the new setting only when the grid applies its columns again.
+        g->AtualizaColunas();
         g->viewport()->update();
     }
 }

@@ -178,7 +178,10 @@ void TfrmBusEqui::FormShow()
     if (!fil.trimmed().isEmpty() && !cod.trimmed().isEmpty()) {
         cb_filcli->setCurrentIndex(cb_filcli->findData(fil));
         ed_codcli->setText(cod);
-        ed_nomcli->setText(dm->NomeCliente(fil, cod));
+        // The name as on leaving the code field (a customer not found opens the partner
+        // search).
+        ed_nomcli->clear();
+        ed_codcliExit();
         TravaCliente(true);
     } else {
         cb_filcli->setCurrentIndex(-1);
@@ -310,6 +313,14 @@ void TfrmBusEqui::done(int)
 
 bool TfrmBusEqui::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Enter in the type tree moves on, as in the customer fields.
+    if (evento->type() == QEvent::KeyPress && (objeto == cb_equi || objeto == cb_equi->viewport())) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (objeto == ed_codcli && evento->type() == QEvent::FocusOut && isVisible() && ed_codcli->isEnabled()) {
         const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         // Leaving the field for another control of the dialog (not for the partner search

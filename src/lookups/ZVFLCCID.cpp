@@ -8,6 +8,7 @@
 #include "ZVUSQLAD.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,22 @@ void TfrmLcDescricao::GradeDuploClique()
         return;
     GuardaEscolha();
     accept();
+}
+
+bool TfrmLcDescricao::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        bool naGrade = false;
+        for (QObject* o = objeto; o && !naGrade; o = o->parent())
+            naGrade = o == Grade();
+        if (naGrade && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            if (btOK->isEnabled())
+                btOKClick();
+            return true;
+        }
+    }
+    return TfrmAchaBase::eventFilter(objeto, evento);
 }
 
 void TfrmLcDescricao::btOKClick()

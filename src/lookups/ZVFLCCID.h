@@ -42,6 +42,8 @@ protected:
     void GradeDuploClique() override;
     void FormShow() override;
     void FormClose() override {}
+    // Enter in the grid is the OK action (closing as cancelled while there is no result).
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     // The current row into the globals.
     virtual void GuardaEscolha() = 0;
     // Both filters empty: trimmed (diseases) or as typed (medicines).

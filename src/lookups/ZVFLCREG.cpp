@@ -3,10 +3,12 @@
 #include "ZVCGrade.h"
 #include "ZVDLCREG.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
 #include "ZVUPesquisaComum.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSQLAD.h"
+#include "ZVUTelaControles.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +65,21 @@ void Par(QVBoxLayout* l, QWidget* pai, const QString& titulo, const QString& nom
     lg->addWidget(contem, 1, 1);
     l->addWidget(g);
 }
+
+// The question's texts are rich text: a cell shows their plain text, wrapped.
+class DelegadoTextoRico : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& valor, const QLocale& local) const override
+    {
+        const QString texto = valor.toString();
+        if (!texto.trimmed().startsWith(QLatin1String("{\\rtf")))
+            return QStyledItemDelegate::displayText(valor, local);
+        QString simples = ConverteRtfTexto(texto.trimmed());
+        simples.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return QStyledItemDelegate::displayText(QVariant(simples.trimmed()), local);
+    }
+};
 
 QVBoxLayout* Painel(QWidget* painel)
 {
@@ -252,7 +270,8 @@ TfrmAchaPergunta::TfrmAchaPergunta(QWidget* pai, TdmAchaPergunta* modulo)
     DefineConsulta(dm->Pergunta);
     Grade()->SetSelected({QStringLiteral("TITPER\t37\tTítulo\tT"), QStringLiteral("MSGPER\t45\tPergunta\tT"),
                           QStringLiteral("OBSPER\t40\tComentário\tT")});
-    // Long texts: rows two and a half lines high, wrapped.
+    // Long texts: rows two and a half lines high, wrapped, rich text shown as its text.
+    m_textoRico = new DelegadoTextoRico(Grade());
     Grade()->setWordWrap(true);
     Grade()->verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 5 / 2 + 4);
     LimpaChaveEscolhida();
@@ -301,6 +320,20 @@ void TfrmAchaPergunta::MontaSql()
     TSqlAdd sql(dm->Pergunta);
     MontaSqlPerguntas(sql, {edTitInicia->text(), edTitContem->text(), edPerInicia->text(), edPerContem->text(),
                             edComInicia->text(), edComContem->text()});
+}
+
+void TfrmAchaPergunta::btPesquisarClick()
+{
+    TfrmAchaBase::btPesquisarClick();
+    TZDataSetModel* modelo = Grade()->Modelo();
+    if (!dm->Pergunta->Active() || !modelo)
+        return;
+    static const QStringList ricos = {QStringLiteral("TITPER"), QStringLiteral("MSGPER"), QStringLiteral("OBSPER")};
+    for (int coluna = 0; coluna < modelo->columnCount(); ++coluna) {
+        const int campo = modelo->CampoDaColuna(coluna);
+        const bool rico = campo >= 0 && ricos.contains(dm->Pergunta->Fields(campo).FieldName(), Qt::CaseInsensitive);
+        Grade()->setItemDelegateForColumn(coluna, rico ? m_textoRico : nullptr);
+    }
 }
 
 bool TfrmAchaPergunta::eventFilter(QObject* objeto, QEvent* evento)

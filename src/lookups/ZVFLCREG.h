@@ -11,6 +11,7 @@
 // questionnaire and question searches start each use without a result.
 #include "ZVFAchaBase.h"
 
+class QAbstractItemDelegate;
 class QDateEdit;
 class QLineEdit;
 class TdmAchaRegistro;
@@ -61,6 +62,7 @@ public:
     explicit TfrmAchaPergunta(QWidget* pai = nullptr, TdmAchaPergunta* dm = nullptr);
     ~TfrmAchaPergunta() override;
     int Exibe() { return ExibeDialogo(); }
+    void btPesquisarClick() override;
 
     TdmAchaPergunta* dm;
     QLineEdit *edTitInicia, *edTitContem, *edPerInicia, *edPerContem, *edComInicia, *edComContem;
@@ -72,6 +74,10 @@ protected:
     void FormShow() override;
     void FormClose() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // Shows the rich-text columns of the result as their text.
+    QAbstractItemDelegate* m_textoRico = nullptr;
 };
 
 extern TfrmAchaRegistro* frmAchaRegistro;

@@ -235,6 +235,28 @@ TEST_F(BuscaCep, SemCepAbreAAbaDoEnderecoSemAcentosECancelarNadaGrava)
     EXPECT_EQ(frmBuscaEndereco, nullptr);
 }
 
+TEST_F(BuscaCep, PrefixoGravadoComZerosAEsquerda)
+{
+    // A street whose postal code is stored right-aligned with a blank: the prefix written
+    // back is trimmed and padded with zeros to five characters.
+    Conexao()->ExecSQL("INSERT INTO ZV_LOG (CODCEP, NOMLOG, TIPLOG, COMPLE, CODBAI) "
+                       "VALUES (' 1035200', 'TRAVESSA CURTA', 'TV', 'LADO IMPAR', '     1')");
+    Linha("", "", "TRAVESSA CURTA", "");
+    Roteiro([](TfrmBuscaEndereco& d) {
+        d.EscolheItem("cbEstado", "SP");
+        emit d.cbEstado->activated(d.cbEstado->currentIndex());
+        d.EscolheItem("cbCidade", "SÃO PAULO");
+        d.Tecla(Qt::Key_F4);
+        ASSERT_EQ(d.Grade()->model()->rowCount(), 1);
+        d.Tecla(Qt::Key_Return, "Grid");
+    });
+    const bool achou = cep->Busca(true, true, true);
+    Conexao()->ExecSQL("DELETE FROM ZV_LOG WHERE CODCEP = ' 1035200'");
+    ASSERT_TRUE(achou);
+    ds->Post();
+    EXPECT_EQ(Gravado(), "01035|200|TRAVESSA CURTA| LADO IMPAR|CENTRO");
+}
+
 TEST(RetiraAcentos, CadaLetraAcentuadaPelaSuaLetraSimples)
 {
     EXPECT_EQ(RetiraAcentos("AVENIDA SÃO JOÃO"), "AVENIDA SAO JOAO");

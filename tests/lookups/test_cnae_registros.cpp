@@ -3,10 +3,12 @@
 #include "PesquisaTeste.h"
 #include "ZVCGrade.h"
 #include "ZVDLCREG.h"
+#include "ZVUDataSetModel.h"
 #include "ZVFCNAE.h"
 #include "ZVFLCREG.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -164,6 +166,8 @@ TEST_F(Cadastros, RegistroPorDocumentoExatoENomeCurtoPergunta)
     DefineRoteiroPesquisas([](TfrmAchaBase& d) {
         EXPECT_EQ(d.windowTitle(), "Pesquisa Registro");
         EXPECT_EQ(d.focusWidget(), d.Controle("edNomeInicia"));
+        d.Tecla(Qt::Key_F12);
+        EXPECT_TRUE(d.isVisible());
         d.Tecla(Qt::Key_F4);
         d.Digita("edNomeInicia", "jo");
         d.Tecla(Qt::Key_F4);
@@ -182,7 +186,8 @@ TEST_F(Cadastros, RegistroPorDocumentoExatoENomeCurtoPergunta)
     ASSERT_EQ(f->Exibe(), QDialog::Accepted);
     EXPECT_EQ(f->ChaveEscolhida(), (QStringList{"001", "         1"}));
     EXPECT_EQ(dmAchaRegistro->Registro->FieldByName("NUMREG").AsString(), "REG-1001");
-    EXPECT_EQ(Mostradas(), (QStringList{"Selecione ao menos uma opção para a pesquisa!|Aviso|1",
+    EXPECT_EQ(Mostradas(), (QStringList{"Nenhum registro foi selecionado|Erro|0",
+                                        "Selecione ao menos uma opção para a pesquisa!|Aviso|1",
                                         "Esta pesquisa fará uma busca demorada. Confirma mesmo assim?|Pesquisa Registro|3",
                                         "Nenhum registro satisfaz a condição|Erro|0"}));
 }
@@ -200,9 +205,15 @@ TEST_F(Cadastros, QuestionarioPorTituloEPeriodo)
         d.DefineData("Dtfim", QDate(2026, 2, 1));
         d.Tecla(Qt::Key_F4);
         EXPECT_TRUE(d.focusWidget() == d.Controle("DtInicio") || d.Controle("DtInicio")->isAncestorOf(d.focusWidget()));
-        // "Contém" alone: every title holding the text, by title.
+        // Nothing found: the query closed, the grid disabled.
         d.DefineData("DtInicio", QDate());
         d.DefineData("Dtfim", QDate());
+        d.Digita("EddescricaoCom", "SATISFAÇÃO DE NINGUÉM");
+        d.Tecla(Qt::Key_F4);
+        EXPECT_FALSE(d.Consulta()->Active());
+        EXPECT_FALSE(d.Grade()->isEnabled());
+        // "Contém" alone: every title holding the text, by title.
+        d.Digita("EddescricaoCom", "satisfação");
         d.Tecla(Qt::Key_F4);
         ASSERT_EQ(d.Grade()->model()->rowCount(), 2);
         EXPECT_EQ(d.Consulta()->FieldByName("TITQUE").AsString(), "PESQUISA DE SATISFAÇÃO D'ENTREGA");
@@ -217,7 +228,8 @@ TEST_F(Cadastros, QuestionarioPorTituloEPeriodo)
     EXPECT_EQ(f->ChaveEscolhida(), (QStringList{"001", "     1"}));
     EXPECT_EQ(Mostradas(), (QStringList{"Nenhum questionário foi selecionado|Erro|0",
                                         "Informe alguma das opções acima para Pesquisa!...|Erro|0",
-                                        "A data de Início deve ser menor ou igual da data de Fim!...|Erro|0"}));
+                                        "A data de Início deve ser menor ou igual da data de Fim!...|Erro|0",
+                                        "Nenhum questionário satisfaz a condição|Erro|0"}));
     // Each use starts without a result.
     EXPECT_FALSE(dmAchaQue->PesquisaQue->Active());
 }
@@ -234,6 +246,9 @@ TEST_F(Cadastros, PerguntaEnterEmQualquerControleEOk)
         ASSERT_EQ(d.Grade()->model()->rowCount(), 2);
         d.Digita("edTitInicia", "");
         d.Tecla(Qt::Key_F4);
+        d.Digita("edPerContem", "NINGUÉM");
+        d.Tecla(Qt::Key_F4);
+        EXPECT_FALSE(d.Grade()->isEnabled());
         d.Digita("edPerContem", "D'ESQUINA");
         d.Tecla(Qt::Key_F4);
         ASSERT_EQ(d.Grade()->model()->rowCount(), 1);
@@ -245,5 +260,34 @@ TEST_F(Cadastros, PerguntaEnterEmQualquerControleEOk)
               (QStringList{"Nenhum Pergunta foi selecionado|Erro|0",
                            "Esta pesquisa fará uma busca demorada. Confirma mesmo assim?|Pesquisa pergunta|3",
                            "Preencha pelo menos uma das condições para localizar a pergunta|Erro|0",
+                           "Esta pesquisa fará uma busca demorada. Confirma mesmo assim?|Pesquisa pergunta|3",
+                           "Nenhum Pergunta satisfaz a condição|Erro|0",
                            "Esta pesquisa fará uma busca demorada. Confirma mesmo assim?|Pesquisa pergunta|3"}));
+}
+
+TEST_F(Cadastros, PerguntaEmTextoRicoMostradaComoTexto)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_PER (FILPER, CODPER, TITPER, MSGPER, OBSPER) VALUES ('001', '    90', 'RICA', "
+                       "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 GOSTOU DA \\b LOJA\\b0 ?\\par}', 'SIM {OU} N\\AO')");
+    TfrmAchaPergunta* f = CriaFrmAchaPergunta();
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        d.Digita("edTitInicia", "RICA");
+        d.Tecla(Qt::Key_F4);
+        ASSERT_EQ(d.Grade()->model()->rowCount(), 1);
+        auto texto = [&](const char* campo) {
+            int coluna = 0;
+            while (coluna < d.Grade()->Modelo()->columnCount()
+                   && d.Consulta()->Fields(d.Grade()->Modelo()->CampoDaColuna(coluna)).FieldName().compare(
+                          QLatin1String(campo), Qt::CaseInsensitive) != 0)
+                ++coluna;
+            const QModelIndex i = d.Grade()->model()->index(0, coluna);
+            auto* delegado = qobject_cast<QStyledItemDelegate*>(d.Grade()->itemDelegateForIndex(i));
+            return delegado ? delegado->displayText(i.data(), QLocale()) : QString();
+        };
+        EXPECT_EQ(texto("TITPER"), "RICA");
+        EXPECT_EQ(texto("MSGPER"), "GOSTOU DA LOJA?");
+        EXPECT_EQ(texto("OBSPER"), "SIM {OU} N\\AO") << "a plain text is shown as it is";
+    });
+    f->Exibe();
+    Conexao()->ExecSQL("DELETE FROM ZV_PER WHERE CODPER = '    90'");
 }

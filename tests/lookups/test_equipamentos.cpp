@@ -97,6 +97,10 @@ TEST_F(Equipamentos, ClienteTravadoESubtiposDoisNiveisAbaixo)
         EXPECT_TRUE(d.cb_equi->isEnabled());
         EXPECT_TRUE(d.ck_filho->isEnabled());
         d.cb_equi->setCurrentItem(Tipo(d, "INFORMÁTICA"));
+        // Enter in the type tree moves on.
+        d.Tecla(Qt::Key_Return, "cb_equi");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.focusWidget(), d.cb_equi);
         d.Tecla(Qt::Key_F4);
         EXPECT_FALSE(dmBusEqui->qr_buseqp->Active()) << "no equipment of the root type itself";
         d.cb_equi->setCurrentItem(Tipo(d, "COMPUTADOR"));
@@ -153,6 +157,34 @@ TEST_F(Equipamentos, ClienteExigidoEDigitadoOuEscolhidoNaPesquisaDeParceiros)
     ASSERT_TRUE(f->LocalizaEquipamento(fil, seq));
     EXPECT_EQ(fil + seq, "001         5");
     EXPECT_EQ(Mostradas(), QStringList{"Informe a Filial do Cliente.\rInforme o Código do Cliente.\r|Aviso|1"});
+}
+
+TEST_F(Equipamentos, ClientePreselecionadoInexistenteVaiAPesquisaDeParceiros)
+{
+    // The preselected customer is loaded as on leaving the code field: one that does not
+    // exist opens the partner search, and the customer chosen there is locked.
+    DefineParceiroSelecionado("001", "    98");
+    QStringList abertos;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& base) {
+        abertos << base.objectName();
+        if (base.objectName() == "frmAchaPar") {
+            base.Digita("edNomeInicia", "D'AV");
+            base.Tecla(Qt::Key_F4);
+            base.Tecla(Qt::Key_Return);
+            return;
+        }
+        auto& d = static_cast<TfrmBusEqui&>(base);
+        EXPECT_FALSE(d.ed_codcli->isEnabled());
+        EXPECT_EQ(d.ed_codcli->text(), "     8");
+        EXPECT_EQ(d.ed_nomcli->text(), "D'AVILA");
+        d.Tecla(Qt::Key_F4);
+        EXPECT_EQ(Sequencias(), (QSet<QString>{"5"}));
+        d.Tecla(Qt::Key_F12);
+    });
+    QString fil, seq;
+    ASSERT_TRUE(f->LocalizaEquipamento(fil, seq));
+    EXPECT_EQ(fil + seq, "001         5");
+    EXPECT_EQ(abertos, (QStringList{"frmAchaPar", "frmBusEqui"}));
 }
 
 TEST_F(Equipamentos, SubtiposNosDoisDialetos)

@@ -191,9 +191,15 @@ TEST_F(DoencasRemedios, PesquisaEscolhaECancelamento)
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens[0].mensagem, "Selecione pelo menos uma condição!");
 
-    // A validation closes the query: the next showing starts with an empty grid.
+    // A validation closes the query: the next showing starts with an empty grid, and Enter
+    // in it closes as cancelled.
     EXPECT_TRUE(cid->ValidaCid("J45"));
-    DefineRoteiroPesquisas([](TfrmAchaBase& d) { EXPECT_EQ(d.Grade()->model()->rowCount(), 0); });
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        EXPECT_EQ(d.Grade()->model()->rowCount(), 0);
+        d.Tecla(Qt::Key_Return, "gd");
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    });
     EXPECT_EQ(cid->Exibe(), QDialog::Rejected);
     EXPECT_EQ(CodigoCid, "J45");
 

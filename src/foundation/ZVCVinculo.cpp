@@ -3,6 +3,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUZelvarException.h"
+#include "ZVRtf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,11 @@ void TZVinculoCampo::Mostra()
         const QDate data = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         d->setDate(data.isValid() ? data : d->minimumDate());
         d->setReadOnly(somenteLeitura);
+    } else if (auto* r = qobject_cast<TZRichEdit*>(w)) {
+        // A note: RTF or plain text shown as plain text; written back as RTF.
+        if (!r->hasFocus())
+            r->CarregaTexto(v.toString());
+        r->DefineSomenteLeituraCampo(somenteLeitura);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         if (!p->hasFocus())
             p->setPlainText(v.toString());
@@ -123,6 +129,8 @@ QString TZVinculoCampo::ValorControle() const
         return k->isChecked() ? m_marcado : m_desmarcado;
     if (auto* d = qobject_cast<QDateEdit*>(w))
         return d->date() == d->minimumDate() ? QString() : d->date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (auto* r = qobject_cast<TZRichEdit*>(w))
+        return r->Rtf();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         return p->toPlainText();
     if (auto* t = qobject_cast<QTextEdit*>(w))

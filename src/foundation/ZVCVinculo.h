@@ -17,7 +17,8 @@
 // Controls: QLineEdit, QComboBox (texts and stored values; without values the text is
 // stored), QCheckBox ('T'/'F' unless told), QDateEdit (an empty field shows the minimum date
 // as blank: set QDateEdit::setSpecialValueText), QPlainTextEdit and QTextEdit (memo, plain
-// text). The binding belongs to the control and dies with it.
+// text), TZRichEdit (a note stored as RTF: shown as plain text, written back as RTF only
+// when the text changed). The binding belongs to the control and dies with it.
 #include <QObject>
 #include <QPointer>
 #include <QStringList>

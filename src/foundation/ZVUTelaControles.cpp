@@ -3,6 +3,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
+#include "ZVRtf.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -89,67 +90,7 @@ QString ConverteRtfTexto(const QString& rtf)
 {
     if (rtf.trimmed().isEmpty())
         return rtf;
-    // Groups that hold no text of the document.
-    static const QStringList destinos = {QStringLiteral("fonttbl"), QStringLiteral("colortbl"), QStringLiteral("stylesheet"),
-                                         QStringLiteral("info"), QStringLiteral("pict"), QStringLiteral("header"),
-                                         QStringLiteral("footer"), QStringLiteral("listtable"), QStringLiteral("generator")};
-    QString saida;
-    QList<bool> pilha{false};
-    int i = 0;
-    const int n = rtf.size();
-    while (i < n) {
-        const QChar c = rtf[i];
-        if (c == QLatin1Char('{')) {
-            pilha.append(pilha.last());
-            ++i;
-        } else if (c == QLatin1Char('}')) {
-            if (pilha.size() > 1)
-                pilha.removeLast();
-            ++i;
-        } else if (c == QLatin1Char('\\')) {
-            ++i;
-            if (i >= n)
-                break;
-            const QChar d = rtf[i];
-            if (d == QLatin1Char('\\') || d == QLatin1Char('{') || d == QLatin1Char('}')) {
-                if (!pilha.last())
-                    saida += d;
-                ++i;
-            } else if (d == QLatin1Char('\'')) {
-                const int v = rtf.mid(i + 1, 2).toInt(nullptr, 16);
-                if (!pilha.last())
-                    saida += QChar(v);
-                i += 3;
-            } else if (d == QLatin1Char('*')) {
-                pilha.last() = true;
-                ++i;
-            } else if (d.isLetter()) {
-                int j = i;
-                while (j < n && rtf[j].isLetter())
-                    ++j;
-                const QString palavra = rtf.mid(i, j - i);
-                while (j < n && (rtf[j].isDigit() || rtf[j] == QLatin1Char('-')))
-                    ++j;
-                if (j < n && rtf[j] == QLatin1Char(' '))
-                    ++j;
-                if (destinos.contains(palavra))
-                    pilha.last() = true;
-                else if (!pilha.last() && (palavra == QLatin1String("par") || palavra == QLatin1String("line")))
-                    saida += QStringLiteral("\r\n");
-                else if (!pilha.last() && palavra == QLatin1String("tab"))
-                    saida += QLatin1Char('\t');
-                i = j;
-            } else {
-                ++i;
-            }
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            ++i;
-        } else {
-            if (!pilha.last())
-                saida += c;
-            ++i;
-        }
-    }
+    QString saida = TextoDoRtf(rtf);
     if (!saida.endsWith(QStringLiteral("\r\n")))
         saida += QStringLiteral("\r\n");
     return saida;

@@ -38,8 +38,11 @@ const char* const ColunasCliente[] = {
     "PP_FIM", "PP_FIL", "PP_COD", "CODEXT", "SIGNAT", "CODINA", "NOMIMG", "HOMPGE", "OBSERV", "OBSOUT", "DATA01",
     "DATA02", "DATA03", "ULTCOM", "TOTPAR", "TOTATR", "MAIATR", "IMPRIM", "TIPCOB"};
 
-const QStringList CalculadasCliente{"OLDESTCIV", "CHAVE_VEN", "CHAVE_PLA", "ULTCOMFORMAT",
-                                    "MEDATR",    "DATA_CREDITO", "CODENDERECO"};
+// Columns of Clientes the update statements leave out: the computed ones, and those the
+// register only shows (the last credit analysis, the accumulated bonus sales and the payment
+// record), which the database and the sales keep up to date.
+const QStringList CalculadasCliente{"OLDESTCIV", "CHAVE_VEN", "CHAVE_PLA", "ULTCOMFORMAT", "MEDATR", "DATA_CREDITO",
+                                    "CODENDERECO", "DATCRE",  "VENBON",   "TOTPAR",       "TOTATR", "MAIATR"};
 
 QString Sql(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -225,8 +228,8 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                              + Sql(" AND FILEND = :FILEND AND NUMEND = :NUMEND ORDER BY DIASEM")},
                   true);
     up_hre = Atualizacao(qr_hre, QStringLiteral("ZV_HRE"), {"FILCLI", "CODCLI", "FILEND", "NUMEND", "DIASEM"});
-    qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY SEQUEN")}, true);
-    up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "SEQUEN"});
+    qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY NUMRFC")}, true);
+    up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "NUMRFC"});
 
     const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI, ULTNOM FROM TV_PAR"
                                             " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");

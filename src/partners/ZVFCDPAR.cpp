@@ -3,6 +3,7 @@
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVCVinculo.h"
+#include "ZVRtf.h"
 #include "ZVDCDPAR.h"
 #include "ZVDDOMIN.h"
 #include "ZVFLCPAR.h"
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -135,6 +137,7 @@ void TfrmParceiro::MontaTela()
     EditCodigo = new QLineEdit(this);
     nomeia(EditCodigo, "EditCodigo");
     EditCodigo->setMaxLength(7);
+    EditCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,7}")), EditCodigo));
     chave->addWidget(new QLabel(QStringLiteral("Filial:"), this));
     chave->addWidget(EditFilial);
     chave->addWidget(new QLabel(QStringLiteral("Código:"), this));
@@ -368,6 +371,8 @@ void TfrmParceiro::MontaTela()
     fConj->addRow(QStringLiteral("Sexo:"), DBSEXCON);
     fConj->addRow(QStringLiteral("DDD:"), edit(DBDDTCON, "DBDDTCON", pnConjuge));
     fConj->addRow(QStringLiteral("Telefone:"), edit(DBTELCON, "DBTELCON", pnConjuge));
+    fConj->addRow(QStringLiteral("DDD Celular:"), edit(DBDDCCON, "DBDDCCON", pnConjuge));
+    fConj->addRow(QStringLiteral("Celular:"), edit(DBCELCON, "DBCELCON", pnConjuge));
     fConj->addRow(QStringLiteral("E-mail:"), edit(DBE_MCON, "DBE_MCON", pnConjuge));
     lConj->addWidget(pnConjuge);
     ++linha;
@@ -499,6 +504,13 @@ void TfrmParceiro::MontaTela()
     DBNOMGUI->setReadOnly(true);
     DBNOMFIA->setReadOnly(true);
     lFin->addWidget(pnFinanceiro);
+    gb_ObsFornecedor = new QGroupBox(QStringLiteral("Observações de Fornecedor"), tsFinanceiro);
+    nomeia(gb_ObsFornecedor, "gb_ObsFornecedor");
+    DBOBSFOR = new TZRichEdit(gb_ObsFornecedor);
+    nomeia(DBOBSFOR, "DBOBSFOR");
+    (new QVBoxLayout(gb_ObsFornecedor))->addWidget(DBOBSFOR);
+    gb_ObsFornecedor->hide();
+    lFin->addWidget(gb_ObsFornecedor);
 
     // SPC.
     auto* lSpc = new QVBoxLayout(tsSPC);
@@ -541,7 +553,7 @@ void TfrmParceiro::MontaTela()
         l->addWidget(grade(g, nomeGrade, ds, aba));
     };
     gradeComBarra(tsVeiculos, tbVeiculos, "tbVeiculos", grVeiculos, "grVeiculos", m_dm->Veiculo);
-    DBOBSERV = new QTextEdit(tsObservacoes);
+    DBOBSERV = new TZRichEdit(tsObservacoes);
     nomeia(DBOBSERV, "DBOBSERV");
     (new QVBoxLayout(tsObservacoes))->addWidget(DBOBSERV);
     gradeComBarra(tsContaCorrente, pnContaCorrente, "pnContaCorrente", grLimites, "grLimites", m_dm->qrlim);
@@ -565,6 +577,7 @@ void TfrmParceiro::MontaTela()
         {DBVALOR1, "VALOR1"},   {DBVALLIM, "VALLIM"}, {DBCODNAE, "CODNAE"},     {DBPP_INI, "PP_INI"},
         {DBPP_FIM, "PP_FIM"},   {DBDESCON, "DESCON"}, {DBCONJUGCli, "CONJUG"}, {DBDOCCON, "DOCCON"},
         {DBNASCONCli, "NASCON"}, {DBDDTCON, "DDTCON"}, {DBTELCON, "TELCON"},   {DBE_MCON, "E_MCON"},
+        {DBDDCCON, "DDCCON"},   {DBCELCON, "CELCON"},
         {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"}};
     for (const auto& [e, campo] : editsCliente)
         VinculaCampo(e, cli, QString::fromLatin1(campo));
@@ -576,6 +589,7 @@ void TfrmParceiro::MontaTela()
     for (const auto& [e, campo] : editsEndereco)
         VinculaCampo(e, m_dm->Enderecos, QString::fromLatin1(campo));
     VinculaCampo(DBOBSERV, cli, QStringLiteral("OBSERV"));
+    VinculaCampo(DBOBSFOR, cli, QStringLiteral("OBSFOR"));
 
     s_combos[this] = {{DBCODSEX, "CODSEX"}, {DBPOREMP, "POREMP"}, {DBTIPEMP, "TIPEMP"}, {DBTIPDOC, "TIPDOC"},
                       {DBCODPAI, "CODPAI"}, {cb_TipoEntidade, "DETTIP"}, {DBISENTO, "ISENTO"}, {DBSEXCON, "SEXCON"},
@@ -708,7 +722,8 @@ void TfrmParceiro::VoltaIdentificacao(const QString& mensagem)
 bool TfrmParceiro::SomenteDigitos(QObject* o) const
 {
     static const char* const nomes[] = {"DBNUMDOC", "DBCODCEP", "DBNUMFON", "DBNUMCEL", "DBDDTCON",
-                                        "DBTELCON", "DBDOCCON", "DBFILCON", "DBCODCON", "DBCGC_END"};
+                                        "DBTELCON", "DBDOCCON", "DBFILCON", "DBCODCON", "DBCGC_END",
+                                        "DBDDCCON", "DBCELCON"};
     for (const char* n : nomes)
         if (o->objectName() == QLatin1String(n))
             return true;
@@ -797,6 +812,7 @@ void TfrmParceiro::Mostra()
     PreencheComboDominio(DBCATEG2, 25);
     PreencheComboDominio(DBCATEG3, 26);
     PreencheComboDominio(cbPortador, 62);
+    PreencheComboDominio(DBTIPDES, 51);
     DBCODPAI->setCurrentIndex(DBCODPAI->findData(Brasil));
     cbPaisEndereco->setCurrentIndex(cbPaisEndereco->findData(Brasil));
     // 4. Current branch.
@@ -1255,7 +1271,7 @@ void TfrmParceiro::LeCliente(bool novo)
         cbEnderecoPrincipal->setCurrentIndex(0);
     }
     // 36. Observations freely editable with 393 or for a new partner.
-    DBOBSERV->setReadOnly(!(TemPermissao(393) || m_novo));
+    DBOBSERV->DefineTravado(!(TemPermissao(393) || m_novo));
     MostraCliente();
 }
 
@@ -1654,6 +1670,12 @@ void TfrmParceiro::FicharioChange(int indice)
         somenteLeitura(grSugestoes, !ok);
         DBEDICRE->setEnabled(ok);
     } else if (aba == tsBonus) {
+        TZQuery* bonus = m_dm->qrBonus;
+        for (int i = 1; i <= 4 && bonus->Active(); ++i) {
+            const QString titulo = m_dm->ConfigTexto(QStringLiteral("CLASS%1").arg(i));
+            if (TZField* f = bonus->FindField(QStringLiteral("CLASS%1").arg(i)))
+                f->DisplayLabel = titulo.isEmpty() ? QStringLiteral("Classe %1 ").arg(i) : titulo;
+        }
         const bool ok = TemPermissao(198) && pode;
         somenteLeitura(grBonus, !ok);
         tbBonus->setEnabled(ok);
@@ -1805,8 +1827,10 @@ void TfrmParceiro::AplicaTipoPessoaFisica(bool fisica)
             EditaCliente();
             if (Campo("DETTIP").isEmpty())
                 Grava("DETTIP", QStringLiteral("O"));
-            if (Campo("ENTISE").isEmpty())
+            if (Campo("ENTISE").isEmpty()) {
                 DBENTISE->setChecked(true);
+                Grava("ENTISE", QStringLiteral("T"));
+            }
         } else {
             EditaCliente();
             lb_TipoEntidade->hide();
@@ -1815,6 +1839,8 @@ void TfrmParceiro::AplicaTipoPessoaFisica(bool fisica)
             Grava("DETTIP", QVariant());
             cb_TipoEntidade->setCurrentIndex(-1);
             DBENTISE->setChecked(false);
+            if (Campo("ENTISE") == QLatin1String("T"))
+                Grava("ENTISE", QStringLiteral("F"));
         }
         for (QWidget* w : QList<QWidget*>{lbCGC_END, DBCGC_END, lbINSEST_END, DBINSEST_END, lbINSMUN, DBINSMUN})
             w->show();
@@ -2209,7 +2235,7 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
     auto* w = qobject_cast<QWidget*>(objeto);
     if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
         // Name edits are trimmed when entered and left.
-        if (w == DBNOMCLI || w == DBULTNOM || w == DBCONJUGCli || w == DBTELCON || w == DBE_MCON) {
+        if (w == DBNOMCLI || w == DBULTNOM || w == DBCONJUGCli || w == DBTELCON || w == DBCELCON || w == DBE_MCON) {
             if (w == DBE_MCON && evento->type() == QEvent::FocusOut)
                 return false;
             auto* e = static_cast<QLineEdit*>(w);
@@ -2236,8 +2262,9 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
                                               {Qt::Key_F6, btDesativa}};
     for (const auto& [f, botao] : atalhos)
         if (tecla == f) {
-            if (botao->isEnabled() && botao->isVisible())
-                static_cast<QAbstractButton*>(botao)->click();
+            if (!botao->isEnabled() || !botao->isVisible())
+                return false;
+            static_cast<QAbstractButton*>(botao)->click();
             return true;
         }
     if (tecla == Qt::Key_Escape) {
@@ -2253,8 +2280,17 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
                                     || (w && qobject_cast<QAbstractItemView*>(w->parentWidget()))
                                     || (w && w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()->parentWidget()));
         if (!ficaNoControle && w) {
-            if (w == EditCodigo)
-                EditCodigoExit();
+            if (w == EditCodigo) {
+                // The exit rule runs once, after the focus moved on (the load then puts it
+                // on the name).
+                {
+                    const QSignalBlocker b(EditCodigo);
+                    focusNextChild();
+                }
+                if (!m_editando)
+                    EditCodigoExit();
+                return true;
+            }
             focusNextChild();
             return true;
         }

@@ -27,6 +27,7 @@ class QToolButton;
 class TZGrade;
 class TZQuery;
 class TZRecordViewPanel;
+class TZRichEdit;
 class TdmParceiro;
 
 class TfrmParceiro : public QWidget {
@@ -65,7 +66,8 @@ public:
     QList<QCheckBox*> CaixasPapeis; // the ten roles, in the order of their letters
     QGroupBox *gbConjuge, *gbCodConjuge, *gbCategorias, *gbVinculo, *gbCodExt, *gbDatas, *gbProspeccao, *gbLimite;
     QWidget* pnConjuge;
-    QLineEdit *DBCONJUGCli, *DBDOCCON, *DBNASCONCli, *DBDDTCON, *DBTELCON, *DBE_MCON, *DBFILCON, *DBCODCON;
+    QLineEdit *DBCONJUGCli, *DBDOCCON, *DBNASCONCli, *DBDDTCON, *DBTELCON, *DBDDCCON, *DBCELCON, *DBE_MCON, *DBFILCON,
+        *DBCODCON;
     QPushButton* btCNAE;
     // Addresses.
     TZGrade *grEnderecos, *grEndPref;
@@ -80,6 +82,8 @@ public:
     QWidget* pnFinanceiro;
     QComboBox *cbPlano, *cbPortador, *cbVendedor, *DBTIPDES;
     QLineEdit* DBDESCON;
+    QGroupBox* gb_ObsFornecedor; // shown for suppliers by the roles
+    TZRichEdit* DBOBSFOR;        // OBSFOR: RTF shown as plain text
     // SPC.
     QStackedWidget* pcSPC;
     QGroupBox* gbConjugeSPC;
@@ -90,7 +94,7 @@ public:
     // Other tabs.
     TZGrade *grVeiculos, *grLimites, *grBonus, *grAcordos, *grSugestoes, *grMeuCodigo;
     QWidget *tbVeiculos, *tbBonus, *tbAcordos, *pnContaCorrente;
-    QTextEdit* DBOBSERV;
+    TZRichEdit* DBOBSERV; // OBSERV: RTF shown as plain text
     TZRecordViewPanel* rvClienteTP;
 
     // Window state.

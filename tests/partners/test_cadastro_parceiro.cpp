@@ -8,6 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDPAR.h"
 #include "ZVFVLDOC.h"
+#include "ZVRtf.h"
 #include "ZVTestDb.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +95,19 @@ protected:
         c->setCurrentIndex(c->findData(valor));
         emit c->activated(c->currentIndex());
     }
+    // Leaving a control, as when the user tabs away (bound controls write their value).
+    static void Sai(QWidget* w)
+    {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &saida);
+    }
+    // Writes the partner row as the save will (the pending row of Clientes only).
+    void GravaCliente()
+    {
+        if (dm->Clientes->State() != TZDataSetState::dsBrowse)
+            dm->Clientes->Post();
+        dm->Clientes->ApplyUpdates();
+    }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
     QString Cli(const char* campo) { return dm->Clientes->FieldByName(QString::fromLatin1(campo)).AsString(); }
     QString Spc(const char* campo) { return dm->SPC->FieldByName(QString::fromLatin1(campo)).AsString(); }
@@ -147,6 +162,23 @@ TEST_F(CadastroParceiro, CodigoDigitadoCarregaOParceiroComOsDadosDasAbas)
     EXPECT_EQ(janela->Fichario->tabText(3), "&Livre");
     EXPECT_FALSE(janela->lb_spc->isVisibleTo(janela)) << "the registration was excluded";
     EXPECT_TRUE(janela->DBPOREMP->isVisibleTo(janela));
+}
+
+// The menu opens the register by its component name, on the program's data module.
+TEST_F(CadastroParceiro, AbertaPeloNomeDoMenu)
+{
+    QPointer<TfrmParceiro> w = qobject_cast<TfrmParceiro*>(FabricaJanela(QStringLiteral("frmparceiro"))(nullptr));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Dm(), dmParceiro);
+    w->show();
+    w->EditCodigo->setText("8");
+    emit w->EditCodigo->editingFinished();
+    EXPECT_TRUE(w->Editando());
+    EXPECT_EQ(w->DBNOMCLI->text(), "D'AVILA");
+    resposta = idNo;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w) << "freed when closed";
 }
 
 TEST_F(CadastroParceiro, CodigoInexistenteAvisaEFicaNavegando)
@@ -325,7 +357,12 @@ TEST_F(CadastroParceiro, TipoDePessoaEEstadoCivilMudamALinhaEOSpc)
     EXPECT_EQ(janela->gbConjuge->title(), "Proprietário:");
     Escolhe(janela->DBFLGTIP, "2");
     EXPECT_EQ(Cli("DETTIP"), "O") << "an entity without type";
+    EXPECT_EQ(Cli("ENTISE"), "T") << "an entity without the exemption flag is ticked";
+    EXPECT_TRUE(janela->DBENTISE->isChecked());
     EXPECT_TRUE(janela->cb_TipoEntidade->isVisibleTo(janela));
+    Escolhe(janela->DBFLGTIP, "1");
+    EXPECT_EQ(Cli("ENTISE"), "F") << "unticked with the entity type";
+    EXPECT_TRUE(dm->Clientes->FieldByName("DETTIP").IsNull());
 
     // Back to a natural person: single, then married with the spouse's sex opposite.
     Escolhe(janela->DBFLGTIP, "0");
@@ -587,6 +624,90 @@ TEST_F(CadastroParceiro, TeclasDoCadastro)
     EXPECT_EQ(janela->DBNUMDOC->text(), "123") << "digits only";
     Teclas(janela->DBCODEXT, "A'B\\C");
     EXPECT_EQ(janela->DBCODEXT->text(), "ABC");
+}
+
+// The observations are a rich-text note: shown as plain text, written back as RTF when
+// changed; without permission 393 an existing partner's note stays read-only.
+TEST_F(CadastroParceiro, ObservacoesEmRtfMostradasComoTexto)
+{
+    const QString rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 "
+                        "Paga em dia.\\par Prefer\\'eancia por boleto\\par}";
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET OBSERV = '" + QString(rtf).replace("'", "''") + "' WHERE CODCLI = '    11'");
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET OBSERV = 'Anotado a mao' WHERE CODCLI = '     9'");
+    Abre();
+    Digita("11");
+    EXPECT_EQ(janela->DBOBSERV->toPlainText(), QString::fromUtf8("Paga em dia.\nPreferência por boleto"));
+    EXPECT_FALSE(janela->DBOBSERV->isReadOnly());
+    Sai(janela->DBOBSERV);
+    EXPECT_EQ(Cli("OBSERV"), rtf) << "an untouched note keeps its document";
+
+    janela->DBOBSERV->setPlainText(QString::fromUtf8("Paga em dia.\nSó à vista {desde 2025}"));
+    Sai(janela->DBOBSERV);
+    EXPECT_TRUE(EhRtf(Cli("OBSERV")));
+    GravaCliente();
+    const QString gravado = Valor("SELECT OBSERV FROM ZV_CLI WHERE CODCLI = '    11'").toString();
+    EXPECT_TRUE(EhRtf(gravado));
+    EXPECT_EQ(TextoParaEditor(gravado), QString::fromUtf8("Paga em dia.\nSó à vista {desde 2025}"));
+    janela->btnDesfazClick();
+
+    // A plain note is shown as it is; without 393 it cannot be typed in, also after other
+    // fields of the row changed.
+    QString permissoes(1000, QLatin1Char('S'));
+    permissoes[392] = QLatin1Char('N');
+    DefinePermissoesSessao(permissoes);
+    Digita("9");
+    EXPECT_EQ(janela->DBOBSERV->toPlainText(), "Anotado a mao");
+    EXPECT_TRUE(janela->DBOBSERV->isReadOnly());
+    dm->Clientes->FieldByName("NOMTRA").SetValue("MARIA");
+    EXPECT_TRUE(janela->DBOBSERV->isReadOnly());
+}
+
+// What the register only shows (payment record, last credit analysis, bonus sales) is not
+// written back: values the database changed meanwhile survive the partner's save.
+TEST_F(CadastroParceiro, ColunasSoDeLeituraNaoSaoGravadas)
+{
+    Abre();
+    Digita("11");
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET TOTPAR = 40, TOTATR = 12, MAIATR = 9, VENBON = 321.5, "
+                       "DATCRE = '2026-03-01' WHERE CODCLI = '    11'");
+    dm->Clientes->FieldByName("NOMTRA").SetValue("MARI C.");
+    GravaCliente();
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE CODCLI = '    11'").toString(), "MARI C.");
+    EXPECT_EQ(Valor("SELECT TOTPAR || '/' || TOTATR || '/' || MAIATR || '/' || VENBON || '/' || "
+                    "TO_CHAR(DATCRE, 'YYYY-MM-DD') FROM ZV_CLI WHERE CODCLI = '    11'")
+                  .toString(),
+              "40/12/9/321.50/2026-03-01");
+}
+
+// The code edit takes digits only; Enter there loads the partner once and leaves the focus
+// on the name; the spouse's mobile edits take digits; the discount types are listed and
+// the bonus grid's class columns are titled from the configuration.
+TEST_F(CadastroParceiro, CodigoSoDigitosConjugeEAbasDeBonus)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET CLASS2 = 'Linha'");
+    Abre();
+    Teclas(janela->EditCodigo, "4x7 1a");
+    EXPECT_EQ(janela->EditCodigo->text(), "47 1");
+    janela->EditCodigo->setText("4711");
+    janela->EditCodigo->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(janela->EditCodigo, &enter);
+    EXPECT_EQ(mensagens, (QStringList{"Código não existe!"})) << "the exit rule runs once";
+
+    janela->EditCodigo->setText("7");
+    QApplication::sendEvent(janela->EditCodigo, &enter);
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Cli("CODCLI"), "     7");
+    janela->DBCELCON->clear();
+    Teclas(janela->DBCELCON, "9a8-7");
+    EXPECT_EQ(janela->DBCELCON->text(), "987");
+    Sai(janela->DBCELCON);
+    EXPECT_EQ(Cli("CELCON"), "987");
+    EXPECT_GT(janela->DBTIPDES->count(), 0) << "the discount types";
+
+    janela->Fichario->setCurrentWidget(janela->tsBonus);
+    EXPECT_EQ(dm->qrBonus->FieldByName("CLASS1").DisplayLabel, "Classe 1 ");
+    EXPECT_EQ(dm->qrBonus->FieldByName("CLASS2").DisplayLabel, "Linha");
 }
 
 } // namespace

@@ -684,7 +684,7 @@ TEST_F(CadastroParceiro, ColunasSoDeLeituraNaoSaoGravadas)
 // the bonus grid's class columns are titled from the configuration.
 TEST_F(CadastroParceiro, CodigoSoDigitosConjugeEAbasDeBonus)
 {
-    Conexao()->ExecSQL("UPDATE ZV_CFG SET CLASS2 = 'Linha'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET CLASS1 = NULL, CLASS2 = 'Linha'");
     Abre();
     Teclas(janela->EditCodigo, "4x7 1a");
     EXPECT_EQ(janela->EditCodigo->text(), "47 1");

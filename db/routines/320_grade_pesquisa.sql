@@ -6,7 +6,7 @@ SET client_encoding = 'UTF8';
 -- description, the division and subdivision names under their register names, the sale
 -- price of the configured price table, the subdivision (CODSUB) of the product's grade,
 -- the item's name as sales documents show it (NOMPRO: description and long description), the
--- brand name and the replacement cost.
+-- brand name, the replacement cost and the conversion factor of the subdivision item.
 -- Both replace any narrower form created before (the stock helpers' TV_IPR).
 DROP VIEW IF EXISTS TV_IPR;
 DROP VIEW IF EXISTS TV_IPR_FAST;
@@ -30,7 +30,8 @@ SELECT IPR.*, PRO.DESPRO, IPR.ITEDIV AS NOMDIV, IPR.ITESUB AS NOMSUB,
        TRIM(COALESCE(IPR.DESMAT, '') || ' ' || COALESCE(IPR.ESPMAT, '')) AS NOMPRO,
        (SELECT MAR.DESMAR FROM ZV_MAR MAR
          WHERE MAR.ITEMAR = IPR.ITEMAR AND MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR) AS MARCA,
-       GRA.CUSREP
+       GRA.CUSREP,
+       (SELECT MIN(SUB.FATCON) FROM ZV_SUB SUB WHERE SUB.CODITE = CAST(IPR.CODTAM AS VARCHAR(10))) AS FATCON
   FROM TV_IPR_FAST IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT
        INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPR.FILMAT AND GRA.CODMAT = IPR.CODMAT
                             AND GRA.CODCOR = IPR.CODCOR AND GRA.CODTAM = IPR.CODTAM;

@@ -1,7 +1,7 @@
 -- The file is UTF-8; the database stores LATIN1.
 SET client_encoding = 'UTF8';
 
--- Demo items for the typed-code resolution of order entry and goods receipt: sports socks
+-- Demo items for the typed-code resolution of order entry and goods receipt: sports ankle socks
 -- in two colours and three sizes (four items: white in S and M, black in S and L) with a
 -- sale code and three links of supplier 8 under one reference; an acrylic paint whose
 -- single item has its basic reference as grade reference; a sandpaper whose single item
@@ -24,7 +24,7 @@ INSERT INTO ZV_SUB (CODSUB, NOMEXT, CODITE, ORDSUB, NOMITE, FATCON) VALUES
 ON CONFLICT DO NOTHING;
 
 INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, UNIDAD) VALUES
-    ('001', '007001', 'MEIA ESPORTIVA', 'MEIA10', 'MEIA ESPORTIVA', 'CANO ALTO', '0', 'T', 1, 1, 'PR'),
+    ('001', '007001', 'SOQUETE ESPORTIVO', 'SQ10', 'SOQUETE ESPORTIVO', 'CANO ALTO', '0', 'T', 1, 1, 'PR'),
     ('001', '007002', 'TINTA ACRILICA', 'TA18', 'TINTA ACRILICA', 'LATA', '0', 'T', 1, 1, 'LT'),
     ('001', '007003', 'LIXA FERRO', 'LX50', 'LIXA FERRO', 'GRAO 50', '0', 'T', 1, 1, 'UN'),
     ('001', '007004', 'BLOCO NOTAS', 'BN-1', 'BLOCO NOTAS', 'PAUTADO', '0', 'T', 1, 1, 'UN'),
@@ -32,10 +32,10 @@ INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPT
 ON CONFLICT DO NOTHING;
 
 INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB, ORDDIV, ORDSUB) VALUES
-    ('001', '007001', 71, 81, 'MEIA10-BR-P', '001', 1, 'BRANCA', 'P', 1, 1),
-    ('001', '007001', 71, 82, 'MEIA10-BR-M', '001', 1, 'BRANCA', 'M', 1, 2),
-    ('001', '007001', 72, 81, 'MEIA10-PR-P', '001', 1, 'PRETA', 'P', 2, 1),
-    ('001', '007001', 72, 83, 'MEIA10-PR-G', '001', 1, 'PRETA', 'G', 2, 3),
+    ('001', '007001', 71, 81, 'SQ10-BR-P', '001', 1, 'BRANCA', 'P', 1, 1),
+    ('001', '007001', 71, 82, 'SQ10-BR-M', '001', 1, 'BRANCA', 'M', 1, 2),
+    ('001', '007001', 72, 81, 'SQ10-PR-P', '001', 1, 'PRETA', 'P', 2, 1),
+    ('001', '007001', 72, 83, 'SQ10-PR-G', '001', 1, 'PRETA', 'G', 2, 3),
     ('001', '007002', 73, 84, 'TA18', '001', 1, 'UNICA', '18 L', 3, 4),
     ('001', '007003', 73, 85, 'LX50-UN', '001', 1, 'UNICA', 'UNIDADE', 3, 5),
     ('001', '007004', 73, 86, 'BN-1-A5', '001', 1, 'UNICA', 'A5', 3, 6),
@@ -49,7 +49,7 @@ ON CONFLICT DO NOTHING;
 
 INSERT INTO ZV_REF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, REFFOR) VALUES
     ('001', '007001', 71, 82, '001', '     8', 'F', '007004'),
-    ('001', '007001', 71, 81, '001', '     8', 'F', 'KIT-MEIA'),
-    ('001', '007001', 72, 81, '001', '     8', 'F', 'KIT-MEIA'),
-    ('001', '007001', 72, 83, '001', '     8', 'F', 'KIT-MEIA')
+    ('001', '007001', 71, 81, '001', '     8', 'F', 'KIT-SQ'),
+    ('001', '007001', 72, 81, '001', '     8', 'F', 'KIT-SQ'),
+    ('001', '007001', 72, 83, '001', '     8', 'F', 'KIT-SQ')
 ON CONFLICT DO NOTHING;

@@ -1,6 +1,6 @@
 // The typed-code resolution of order entry and goods receipt, driven through its two
-// dialogs as a person uses them, on the demo items: socks MEIA10 (white S and M, black S
-// and L; supplier 8 links three of them to "KIT-MEIA" and the white M to "007004"), paint
+// dialogs as a person uses them, on the demo items: socks SQ10 (white S and M, black S
+// and L; supplier 8 links three of them to "KIT-SQ" and the white M to "007004"), paint
 // TA18 (one item whose grade reference is its basic reference), sandpaper LX50 (one item
 // LX50-UN), notepad 007004 (two items) and exercise book CAD-A5 (basic reference 007004).
 #include "../lookups/PesquisaTeste.h"
@@ -87,10 +87,10 @@ TEST_F(AchaReferencia, OrdemDeResolucaoSemDialogo)
     } casos[] = {
         // The supplier's own reference first, although 007004 is also a product code and a
         // basic reference.
-        {"007004", "     8", "MEIA10-BR-M"},
-        {"MEIA10-PR-G", "     8", "MEIA10-PR-G"},     // grade reference
+        {"007004", "     8", "SQ10-BR-M"},
+        {"SQ10-PR-G", "     8", "SQ10-PR-G"},     // grade reference
         {"LX50", "     8", "LX50-UN"},                 // basic reference of a single-item product
-        {"7893460000017", "     8", "MEIA10-PR-G"},   // extra bar code
+        {"7893460000017", "     8", "SQ10-PR-G"},   // extra bar code
         {"007003", "    12", "LX50-UN"},               // product code of a single-item product
     };
     for (const Caso& c : casos) {
@@ -119,7 +119,7 @@ TEST_F(AchaReferencia, GradeDoProdutoEscolheACelula)
     // A basic reference of a product with four items: the grade grid.
     grade = [this](TfrmAchaRef& d) {
         EXPECT_EQ(d.windowTitle(), "Pesquisa Grades");
-        EXPECT_EQ(d.DBDESMAT->text(), "MEIA ESPORTIVA");
+        EXPECT_EQ(d.DBDESMAT->text(), "SOQUETE ESPORTIVO");
         EXPECT_EQ(d.DBESPMAT->text(), "CANO ALTO");
         EXPECT_EQ(TfrmAchaRef::CodigoProduto(), "007001");
         EXPECT_TRUE(d.btCancela->isVisible());
@@ -135,7 +135,7 @@ TEST_F(AchaReferencia, GradeDoProdutoEscolheACelula)
         divisoes.sort();
         EXPECT_EQ(divisoes, QStringList({"BRANCA", "PRETA"}));
         const int preta = Coluna(dmAchaRef->qrDin_Grid, "ITEDIV").indexOf("PRETA");
-        EXPECT_EQ(Coluna(dmAchaRef->qrDin_Grid, "T_83").value(preta), "MEIA10-PR-G");
+        EXPECT_EQ(Coluna(dmAchaRef->qrDin_Grid, "T_83").value(preta), "SQ10-PR-G");
         EXPECT_EQ(Coluna(dmAchaRef->qrDin_Grid, "T_82").value(preta), "") << "no black M";
 
         // It starts on the first item column.
@@ -156,17 +156,17 @@ TEST_F(AchaReferencia, GradeDoProdutoEscolheACelula)
         EXPECT_TRUE(TfrmAchaRef::Encontrado());
         d.Tecla(Qt::Key_Return, "gd_Referencia");
     };
-    QString codigo = "MEIA10";
+    QString codigo = "SQ10";
     ASSERT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
-    EXPECT_EQ(codigo, "MEIA10-PR-G");
+    EXPECT_EQ(codigo, "SQ10-PR-G");
     EXPECT_EQ(mostrados, QStringList{"frmAchaRef"});
     EXPECT_TRUE(TodosFechados());
 
     // Cancel keeps the code.
     grade = [](TfrmAchaRef& d) { d.Tecla(Qt::Key_Escape); };
-    codigo = "MEIA10";
+    codigo = "SQ10";
     EXPECT_FALSE(f->LocalizaReferencia(codigo, Fil, For, Tip));
-    EXPECT_EQ(codigo, "MEIA10");
+    EXPECT_EQ(codigo, "SQ10");
     EXPECT_TRUE(TodosFechados());
 
     // Double click on a cell takes its item.
@@ -174,9 +174,9 @@ TEST_F(AchaReferencia, GradeDoProdutoEscolheACelula)
         Celula(d, "BRANCA", "T_81");
         emit d.Grade()->doubleClicked(d.Grade()->currentIndex());
     };
-    codigo = "MEIA10";
+    codigo = "SQ10";
     ASSERT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
-    EXPECT_EQ(codigo, "MEIA10-BR-P");
+    EXPECT_EQ(codigo, "SQ10-BR-P");
 }
 
 TEST_F(AchaReferencia, VariasLinhasMostramAGradeDoPrimeiroProduto)
@@ -226,7 +226,7 @@ TEST_F(AchaReferencia, VariosItensDoFornecedorUmaEscolha)
         EXPECT_EQ(d.Grade()->CamposMostrados().join(",").toUpper(), "CODMAT,DESMAT,REFPRO,DESDIV,DESSUB");
         QStringList refs = Coluna(dmBuscaProdRef->qr_Produto, "REFPRO");
         EXPECT_EQ(refs.size(), 3);
-        EXPECT_EQ(Coluna(dmBuscaProdRef->qr_Produto, "DESSUB").value(refs.indexOf("MEIA10-PR-G")), "G");
+        EXPECT_EQ(Coluna(dmBuscaProdRef->qr_Produto, "DESSUB").value(refs.indexOf("SQ10-PR-G")), "G");
         d.Tecla(Qt::Key_F12);
         EXPECT_EQ(Mostradas(), QStringList{"Selecione o produto a ser considerado.|Aviso|2"});
         EXPECT_TRUE(d.isVisible());
@@ -237,7 +237,7 @@ TEST_F(AchaReferencia, VariosItensDoFornecedorUmaEscolha)
         esperado = refs.value(2);
         d.Tecla(Qt::Key_F12);
     };
-    QString codigo = "KIT-MEIA";
+    QString codigo = "KIT-SQ";
     ASSERT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
     EXPECT_EQ(codigo, esperado);
     EXPECT_EQ(mostrados, QStringList{"FrmBuscaProdRef"});
@@ -246,9 +246,9 @@ TEST_F(AchaReferencia, VariosItensDoFornecedorUmaEscolha)
     // Cancelled there, the code goes on to the resolution, which does not know it.
     mensagens.clear();
     fornecedor = [](TFrmBuscaProdRef& d) { d.Tecla(Qt::Key_Escape); };
-    codigo = "KIT-MEIA";
+    codigo = "KIT-SQ";
     EXPECT_FALSE(f->LocalizaReferencia(codigo, Fil, For, Tip));
-    EXPECT_EQ(codigo, "KIT-MEIA");
+    EXPECT_EQ(codigo, "KIT-SQ");
     EXPECT_EQ(Mostradas(), QStringList{"Nenhum produto foi encontrado com este código!|Aviso|2"});
     EXPECT_TRUE(TodosFechados());
 }
@@ -259,7 +259,7 @@ TEST_F(AchaReferencia, ListaComSelecaoUnica)
     // takes the current row.
     QString esperado;
     fornecedor = [&](TFrmBuscaProdRef& d) {
-        EXPECT_EQ(d.windowTitle(), "Pesquisa de itens pela referência do fornecedor - Referência: KIT-MEIA");
+        EXPECT_EQ(d.windowTitle(), "Pesquisa de itens pela referência do fornecedor - Referência: KIT-SQ");
         EXPECT_FALSE(d.btCancelar->isVisible());
         EXPECT_FALSE(d.Selecao());
         EXPECT_FALSE(d.Grade()->CamposMostrados().join(",").toUpper().startsWith("VIRTUAL"));
@@ -271,7 +271,7 @@ TEST_F(AchaReferencia, ListaComSelecaoUnica)
         d.Tecla(Qt::Key_Return, "gd_Produtos");
     };
     QStringList lista{"ANTIGA"};
-    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-MEIA", Fil, For, Tip, false, false, true));
+    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-SQ", Fil, For, Tip, false, false, true));
     EXPECT_EQ(lista, QStringList{esperado});
     EXPECT_EQ(FrmBuscaProdRef->windowTitle(), "Pesquisa de itens pela referência do fornecedor");
     EXPECT_TRUE(TodosFechados());
@@ -282,7 +282,7 @@ TEST_F(AchaReferencia, ListaComSelecaoUnica)
         esperado = Coluna(dmBuscaProdRef->qr_Produto, "REFPRO").value(0);
         emit d.Grade()->doubleClicked(d.Grade()->currentIndex());
     };
-    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-MEIA", Fil, For, Tip, false, false, true));
+    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-SQ", Fil, For, Tip, false, false, true));
     EXPECT_EQ(lista, QStringList{esperado});
 }
 
@@ -313,7 +313,7 @@ TEST_F(AchaReferencia, ListaComMarcacao)
         d.Tecla(Qt::Key_F12);
     };
     QStringList lista;
-    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-MEIA", Fil, For, Tip, false, false, false));
+    ASSERT_TRUE(f->LocalizaReferencias(lista, "KIT-SQ", Fil, For, Tip, false, false, false));
     EXPECT_EQ(lista, esperada);
     // Afterwards: no tick column, the caption back, the listing closed.
     EXPECT_FALSE(FrmBuscaProdRef->Grade()->CamposMostrados().join(",").toUpper().contains("VIRTUAL"));
@@ -328,7 +328,7 @@ TEST_F(AchaReferencia, ListaComMarcacao)
         d.Clica("btCancelar");
     };
     lista = QStringList{"ANTIGA"};
-    EXPECT_FALSE(f->LocalizaReferencias(lista, "KIT-MEIA", Fil, For, Tip, false, false, false));
+    EXPECT_FALSE(f->LocalizaReferencias(lista, "KIT-SQ", Fil, For, Tip, false, false, false));
     EXPECT_TRUE(lista.isEmpty());
     EXPECT_EQ(Mostradas(), QStringList{"Nenhum produto foi encontrado com este código!|Aviso|2"});
 }
@@ -354,7 +354,7 @@ TEST_F(AchaReferencia, ServicosEItemAuxiliar)
         bool exclui, somente;
         QStringList esperada;
     } casos[] = {
-        {"MIX-1", true, false, {"MEIA10-BR-P"}},  // one row left: no dialog
+        {"MIX-1", true, false, {"SQ10-BR-P"}},  // one row left: no dialog
         {"MIX-1", false, true, {"MONT-1"}},
         {"007090", false, true, {"MONT-1"}},       // resolution by product code
         {"MONT-1", false, true, {"MONT-1"}},       // by grade reference
@@ -377,7 +377,7 @@ TEST_F(AchaReferencia, ServicosEItemAuxiliar)
     }
     mensagens.clear();
     QStringList lista;
-    EXPECT_FALSE(f->LocalizaReferencias(lista, "MEIA10-PR-G", Fil, For, Tip, false, true, false));
+    EXPECT_FALSE(f->LocalizaReferencias(lista, "SQ10-PR-G", Fil, For, Tip, false, true, false));
     EXPECT_TRUE(lista.isEmpty());
 }
 

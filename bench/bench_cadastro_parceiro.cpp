@@ -12,6 +12,7 @@
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -47,39 +48,68 @@ void Prepara()
     g_janela->show();
 }
 
+void CarregaUmaVez()
+{
+    g_janela->EditCodigo->setText(QStringLiteral("500"));
+    g_janela->EditCodigoExit();
+    benchmark::DoNotOptimize(dmParceiro->Enderecos->RecordCount());
+    g_janela->btnDesfazClick();
+}
+
+void LeUmaVez()
+{
+    static const QStringList textos{
+        QStringLiteral("SELECT * FROM ZV_CLI WHERE FILCLI = '001' AND CODCLI = '   500'"),
+        QStringLiteral("SELECT * FROM ZV_END WHERE FILCLI = '001' AND CODCLI = '   500'"),
+        QStringLiteral("SELECT * FROM ZV_CON WHERE FILCLI = '001' AND CODCLI = '   500'"),
+        QStringLiteral("SELECT * FROM ZV_VEI WHERE FILCLI = '001' AND CODCLI = '   500'")};
+    qint64 n = 0;
+    for (const QString& t : textos) {
+        QSqlQuery q(QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt()));
+        q.setForwardOnly(true);
+        q.exec(t);
+        while (q.next())
+            n += q.value(1).toString().size();
+    }
+    benchmark::DoNotOptimize(n);
+}
+
 void BM_CarregaNoCadastro(benchmark::State& state)
 {
     Prepara();
-    for (auto _ : state) {
-        g_janela->EditCodigo->setText(QStringLiteral("500"));
-        g_janela->EditCodigoExit();
-        benchmark::DoNotOptimize(dmParceiro->Enderecos->RecordCount());
-        g_janela->btnDesfazClick();
-    }
+    for (auto _ : state)
+        CarregaUmaVez();
 }
 
 void BM_LeiturasSimples(benchmark::State& state)
 {
     Prepara();
-    const QStringList textos{
-        QStringLiteral("SELECT * FROM ZV_CLI WHERE FILCLI = '001' AND CODCLI = '   500'"),
-        QStringLiteral("SELECT * FROM ZV_END WHERE FILCLI = '001' AND CODCLI = '   500'"),
-        QStringLiteral("SELECT * FROM ZV_CON WHERE FILCLI = '001' AND CODCLI = '   500'"),
-        QStringLiteral("SELECT * FROM ZV_VEI WHERE FILCLI = '001' AND CODCLI = '   500'")};
+    for (auto _ : state)
+        LeUmaVez();
+}
+
+// Both sides in each iteration; razao = register load / plain reads.
+void BM_Razao(benchmark::State& state)
+{
+    Prepara();
+    double cadastro = 0, simples = 0;
     for (auto _ : state) {
-        qint64 n = 0;
-        for (const QString& t : textos) {
-            QSqlQuery q(QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt()));
-            q.setForwardOnly(true);
-            q.exec(t);
-            while (q.next())
-                n += q.value(1).toString().size();
-        }
-        benchmark::DoNotOptimize(n);
+        QElapsedTimer t;
+        t.start();
+        CarregaUmaVez();
+        cadastro += t.nsecsElapsed() / 1e6;
+        t.restart();
+        LeUmaVez();
+        simples += t.nsecsElapsed() / 1e6;
     }
+    const double n = double(state.iterations());
+    state.counters["cadastro_ms"] = cadastro / n;
+    state.counters["leituras_ms"] = simples / n;
+    state.counters["razao"] = simples > 0 ? cadastro / simples : 0;
 }
 BENCHMARK(BM_LeiturasSimples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarregaNoCadastro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Razao)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

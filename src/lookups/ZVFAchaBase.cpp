@@ -587,6 +587,19 @@ void TfrmAchaBase::EscolheItem(const QString& combo, const QString& texto)
     c->setCurrentIndex(i);
 }
 
+int ColunaDoCampo(const TZGrade* grade, const QString& campo)
+{
+    const TZDataSetModel* m = grade ? grade->Modelo() : nullptr;
+    if (!m || !grade->DataSet())
+        return -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int f = m->CampoDaColuna(c);
+        if (f >= 0 && grade->DataSet()->Fields(f).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
 void TfrmAchaBase::EscolheLinha(int linha)
 {
     if (!m_grade->model() || linha < 0 || linha >= m_grade->model()->rowCount())

@@ -212,6 +212,10 @@ private:
     bool m_fechando = false;
 };
 
+// The grid's model column showing a field, or -1 (the on-screen order and the hidden
+// fields make it differ from the position in the list of shown fields).
+int ColunaDoCampo(const TZGrade* grade, const QString& campo);
+
 // The script every modal show of a search dialog runs instead of waiting for a person;
 // an empty function restores the modal show.
 using TRoteiroPesquisa = std::function<void(TfrmAchaBase&)>;

@@ -174,6 +174,8 @@ bool TFrmBuscaProdRef::MostraProdutos()
 {
     ConfiguraColunas();
     // The window's close command only where the dialog may be cancelled.
+    setWindowFlag(Qt::CustomizeWindowHint, !m_selecao);
+    setWindowFlag(Qt::WindowTitleHint, true);
     setWindowFlag(Qt::WindowCloseButtonHint, m_selecao);
     m_escolhida.clear();
     return ExibeDialogo() == QDialog::Accepted;
@@ -206,8 +208,8 @@ void TFrmBuscaProdRef::FormShow()
         g->clearSelection();
         if (g->selectionModel())
             g->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-    } else if (g->model() && g->model()->rowCount() > 0) {
-        g->setCurrentIndex(g->model()->index(0, 0));
+    } else if (g->model() && g->model()->rowCount() > 0 && !g->CamposMostrados().isEmpty()) {
+        g->setCurrentIndex(g->model()->index(0, qMax(0, ColunaDoCampo(g, g->CamposMostrados().first()))));
     }
 }
 

@@ -154,7 +154,8 @@ void TfrmAchaRef::FormShow()
 {
     TfrmAchaBase::FormShow();
     TZQuery* itens = dm->qrDin_Consulta;
-    itens->First();
+    if (itens->Active())
+        itens->First();
     DBDESMAT->setText(itens->Active() && !itens->IsEmpty() ? itens->FieldByName(QStringLiteral("DESMAT")).AsString() : QString());
     DBESPMAT->setText(itens->Active() && !itens->IsEmpty() ? itens->FieldByName(QStringLiteral("ESPMAT")).AsString() : QString());
 
@@ -175,8 +176,16 @@ void TfrmAchaRef::FormShow()
     // Each use starts on the first item column, the found flag and "O&K" following it.
     s_encontrado = false;
     btOK->setEnabled(true);
-    if (g->model() && g->model()->rowCount() > 0 && g->model()->columnCount() > 1)
-        g->setCurrentIndex(g->model()->index(0, 1));
+    if (g->model() && g->model()->rowCount() > 0) {
+        int coluna = -1;
+        for (const QString& campo : g->CamposMostrados())
+            if (campo.startsWith(QStringLiteral("T_"), Qt::CaseInsensitive)) {
+                coluna = ColunaDoCampo(g, campo);
+                break;
+            }
+        if (coluna >= 0)
+            g->setCurrentIndex(g->model()->index(0, coluna));
+    }
     gd_ReferenciaCellChanged();
 }
 

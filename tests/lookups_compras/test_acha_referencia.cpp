@@ -56,11 +56,7 @@ protected:
     static void Celula(TfrmAchaRef& d, const QString& divisao, const QString& coluna)
     {
         const int linha = Coluna(dmAchaRef->qrDin_Grid, "ITEDIV").indexOf(divisao);
-        int col = -1;
-        const QStringList campos = d.Grade()->CamposMostrados();
-        for (int i = 0; i < campos.size() && col < 0; ++i)
-            if (campos[i].compare(coluna, Qt::CaseInsensitive) == 0)
-                col = i;
+        const int col = ColunaDoCampo(d.Grade(), coluna);
         ASSERT_GE(linha, 0) << divisao.toStdString();
         ASSERT_GE(col, 0) << coluna.toStdString();
         d.Grade()->setFocus();
@@ -177,6 +173,36 @@ TEST_F(AchaReferencia, GradeDoProdutoEscolheACelula)
     codigo = "SQ10";
     ASSERT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
     EXPECT_EQ(codigo, "SQ10-BR-P");
+
+    // A use left on an empty cell (OK disabled) does not carry over: the next one starts on
+    // the first item with OK enabled.
+    grade = [](TfrmAchaRef& d) {
+        Celula(d, "BRANCA", "T_83");
+        EXPECT_FALSE(d.btOK->isEnabled());
+        d.Tecla(Qt::Key_Escape);
+    };
+    codigo = "SQ10";
+    EXPECT_FALSE(f->LocalizaReferencia(codigo, Fil, For, Tip));
+    grade = [](TfrmAchaRef& d) {
+        EXPECT_TRUE(d.btOK->isEnabled());
+        d.Tecla(Qt::Key_F12);
+    };
+    ASSERT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
+    EXPECT_EQ(codigo, "SQ10-BR-P");
+
+    // The list entry reaches the grid too: the chosen item is added; Esc adds nothing.
+    QStringList lista;
+    grade = [](TfrmAchaRef& d) {
+        Celula(d, "PRETA", "T_83");
+        d.Tecla(Qt::Key_F12);
+    };
+    ASSERT_TRUE(f->LocalizaReferencias(lista, "SQ10", Fil, For, Tip, true, false, false));
+    EXPECT_EQ(lista, QStringList{"SQ10-PR-G"});
+    lista.clear();
+    grade = [](TfrmAchaRef& d) { d.Tecla(Qt::Key_Escape); };
+    EXPECT_FALSE(f->LocalizaReferencias(lista, "SQ10", Fil, For, Tip, true, false, false));
+    EXPECT_TRUE(lista.isEmpty());
+    EXPECT_TRUE(TodosFechados());
 }
 
 TEST_F(AchaReferencia, VariasLinhasMostramAGradeDoPrimeiroProduto)
@@ -384,6 +410,10 @@ TEST_F(AchaReferencia, ServicosEItemAuxiliar)
 TEST_F(AchaReferencia, ErroNaTabelaDoFornecedorSegueParaABusca)
 {
     Conexao()->ExecSQL("ALTER TABLE ZV_REF RENAME TO ZV_REF_FORA");
+    // Renamed back even when an assertion ends the test early.
+    struct Volta {
+        ~Volta() { Conexao()->ExecSQL("ALTER TABLE ZV_REF_FORA RENAME TO ZV_REF"); }
+    } volta;
     QString codigo = "LX50";
     EXPECT_TRUE(f->LocalizaReferencia(codigo, Fil, For, Tip));
     EXPECT_EQ(codigo, "LX50-UN");
@@ -399,5 +429,4 @@ TEST_F(AchaReferencia, ErroNaTabelaDoFornecedorSegueParaABusca)
     EXPECT_TRUE(f->LocalizaReferencias(lista, "LX50", Fil, For, Tip, false, false, false));
     EXPECT_EQ(lista, QStringList{"LX50-UN"});
     EXPECT_EQ(mensagens.size(), 1);
-    Conexao()->ExecSQL("ALTER TABLE ZV_REF_FORA RENAME TO ZV_REF");
 }

@@ -2358,6 +2358,56 @@ void TZQuery::ApplyUpdates()
         CommitUpdates();
 }
 
+void TZQuery::PercorreRegistros(const std::function<void(TZUpdateStatus)>& passo)
+{
+    ChecaAtivo();
+    CheckBrowseMode();
+    const auto bit = [](TZUpdateStatus s) {
+        switch (s) {
+        case TZUpdateStatus::usUnmodified: return int(rtUnmodified);
+        case TZUpdateStatus::usModified: return int(rtModified);
+        case TZUpdateStatus::usInserted: return int(rtInserted);
+        case TZUpdateStatus::usDeleted: return int(rtDeleted);
+        }
+        return 0;
+    };
+    QVector<const Linha*> linhas;
+    for (const QVector<Linha>* lista : {&m_linhas, &m_ocultas, &m_removidas})
+        for (const Linha& l : *lista)
+            if (UpdateRecordTypes & bit(l.status))
+                linhas << &l;
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha* a, const Linha* b) { return a->ordem < b->ordem; });
+    struct Restaura {
+        TZQuery& q;
+        const Linha* lendo;
+        const Linha* percorrendo;
+        ~Restaura()
+        {
+            q.m_lendo = lendo;
+            q.m_percorrendo = percorrendo;
+        }
+    } restaura{*this, m_lendo, m_percorrendo};
+    for (const Linha* l : linhas) {
+        m_lendo = l;
+        m_percorrendo = l;
+        passo(l->status);
+    }
+}
+
+void TZQuery::AplicaRegistroPercorrido(int kind)
+{
+    if (!m_percorrendo)
+        throw EDatabaseError(QStringLiteral("%1: nenhum registro sendo percorrido").arg(Name));
+    if (!m_update)
+        throw EDatabaseError(QStringLiteral("Não é possível alterar um conjunto de dados somente leitura."));
+    struct Restaura {
+        TZQuery& q;
+        ~Restaura() { q.m_aplicando = nullptr; }
+    } restaura{*this};
+    m_aplicando = m_percorrendo;
+    m_update->Apply(kind);
+}
+
 void TZQuery::CommitUpdates()
 {
     m_removidas.clear();

@@ -151,6 +151,8 @@ private:
 
 enum class TZDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum class TZUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+// Kinds of rows of a walk over the change cache (TZQuery::UpdateRecordTypes), as bits.
+enum TZTipoRegistro { rtUnmodified = 1, rtModified = 2, rtInserted = 4, rtDeleted = 8 };
 
 // Where a field's value comes from.
 //  fkData        a column of the query (or a column defined by code in an in-memory table);
@@ -450,6 +452,19 @@ public:
     void CancelUpdates();
     TZUpdateStatus UpdateStatus() const;
 
+    // Walks over the change cache, limited to some kinds of rows (TZTipoRegistro bits):
+    // PercorreRegistros calls `passo` for every row whose kind is in UpdateRecordTypes, in
+    // the order the rows were read, the rows the filter hides and (with rtDeleted) the
+    // deleted ones included. While `passo` runs the fields read the walked row and
+    // AplicaRegistroPercorrido writes it with the update object's statement of a kind
+    // (ukModify, ukInsert, ukDelete) without marking it applied: a save that writes in
+    // several passes inside one transaction calls CommitUpdates after its commit, and a
+    // failure leaves every change pending. `passo` must not change this dataset's rows.
+    // Set the kinds through TTiposRegistro, which puts the previous setting back.
+    int UpdateRecordTypes = 7;
+    void PercorreRegistros(const std::function<void(TZUpdateStatus)>& passo);
+    void AplicaRegistroPercorrido(int kind);
+
     // Events, in the order given in the class comment.
     std::function<void(TZQuery&)> BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
         OnNewRecord, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeDelete,
@@ -542,6 +557,7 @@ private:
     void ErroAtualizacao(const Exception& e);
     Linha NovaLinha();
     const Linha* m_aplicando = nullptr;
+    const Linha* m_percorrendo = nullptr;
     mutable const Linha* m_lendo = nullptr;
 
     TZConnection* m_conexao = nullptr;
@@ -579,6 +595,23 @@ private:
     QMetaObject::Connection m_conexoesMestre[5];
     bool m_detalhePendente = false;
     bool m_calculando = false;
+};
+
+// Limits the walks of a dataset to some kinds of rows while alive; the previous setting
+// comes back when it goes, also when the walk failed.
+//
+//     TTiposRegistro so(*ds, rtDeleted);
+//     ds->PercorreRegistros([&](TZUpdateStatus) { ds->AplicaRegistroPercorrido(ukDelete); });
+class TTiposRegistro {
+public:
+    TTiposRegistro(TZQuery& ds, int tipos) : m_ds(ds), m_anterior(ds.UpdateRecordTypes) { ds.UpdateRecordTypes = tipos; }
+    ~TTiposRegistro() { m_ds.UpdateRecordTypes = m_anterior; }
+    TTiposRegistro(const TTiposRegistro&) = delete;
+    TTiposRegistro& operator=(const TTiposRegistro&) = delete;
+
+private:
+    TZQuery& m_ds;
+    int m_anterior;
 };
 
 // An in-memory table: the dataset API over rows kept only in memory (temporary lists,

@@ -15,6 +15,9 @@
 
 TdmProduto* dmProduto = nullptr;
 
+// The update object of the personalised tables (ZVDGravaProduto.cpp).
+TZELVARUpdateSQL* CriaAtualizacaoPersonalizada(QObject* dono);
+
 TdmProduto* CriaDmProduto()
 {
     if (!dmProduto)
@@ -50,6 +53,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
     GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);
     ProdutoTP = Nova("ProdutoTP", {Sql("SELECT * FROM TP_PRO") + porProduto}, true);
+    UpdateProdutoTP = CriaAtualizacaoPersonalizada(this);
+    ProdutoTP->SetUpdateObject(UpdateProdutoTP);
+    UpdateGradeTP = CriaAtualizacaoPersonalizada(this);
+    GradeTP->SetUpdateObject(UpdateGradeTP);
 
     Kit = Nova("Kit",
                {Sql("SELECT KIT.*, GRA.REFPRO, PRO.DESMAT"),
@@ -68,9 +75,19 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
 
     PxF = Nova("PxF", {Sql("SELECT * FROM ZV_PXF") + porProduto}, true);
     UpdatePxF = Atualizacao(PxF, QStringLiteral("ZV_PXF"), {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"}, {});
-    RefCompra = Nova("RefCompra", {Sql("SELECT * FROM ZV_REF") + porProduto}, true);
+    // The IPI and ICMS percentages of a purchase reference are its supplier row's (ZV_PXF);
+    // ORGIPI and ORGICM keep them as read, so the save writes back only what changed.
+    RefCompra = Nova("RefCompra",
+                     {Sql("SELECT REF.*, PXF.PERIPI, PXF.PERICM, PXF.PERIPI AS ORGIPI, PXF.PERICM AS ORGICM"),
+                      Sql("  FROM ZV_REF REF"),
+                      Sql("  LEFT JOIN ZV_PXF PXF ON PXF.FILMAT = REF.FILMAT AND PXF.CODMAT = REF.CODMAT"),
+                      Sql("                      AND PXF.CODCOR = REF.CODCOR AND PXF.CODTAM = REF.CODTAM"),
+                      Sql("                      AND PXF.FILFOR = REF.FILFOR AND PXF.CODFOR = REF.CODFOR"),
+                      Sql(" WHERE REF.FILMAT = :FILMAT AND REF.CODMAT = :CODMAT")},
+                     true);
     UpdateRef = Atualizacao(RefCompra, QStringLiteral("ZV_REF"),
-                            {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "REFFOR"}, {});
+                            {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "REFFOR"},
+                            {QStringLiteral("PERIPI"), QStringLiteral("PERICM"), QStringLiteral("ORGIPI"), QStringLiteral("ORGICM")});
     Descontos = Nova("Descontos", {Sql("SELECT * FROM ZV_DXG") + porProduto + Sql(" ORDER BY NUMDES")}, true);
     UpdateDescontos = Atualizacao(Descontos, QStringLiteral("ZV_DXG"), {"CODFIL", "SEQUEN"}, {});
     Provedor = Nova("Provedor", {Sql("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PVD WHERE 1 = 0")});
@@ -115,6 +132,14 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     UpdateEstoque->GeraComandos(QStringLiteral("ZV_SAL"), {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "CODMUL"},
                                 {"QTDREP", "PTOPED", "QTDMIN", "QTDMAX", "LOCAL1", "LOCAL2", "LOCAL3", "REPCMP",
                                  "PRECMP", "MOVEST", "FAZCMP", "FLGATI"});
+    // The save writes new stock rows with the modify statement too (the database made
+    // them with the grade item): the row is found by its key as it stands.
+    {
+        QStringList modifica = UpdateEstoque->ModifySQL().Lines();
+        for (QString& l : modifica)
+            l.replace(QStringLiteral(":OLD_"), QStringLiteral(":"));
+        UpdateEstoque->ModifySQL().Assign(modifica);
+    }
     qr_Estoque->SetUpdateObject(UpdateEstoque);
     qr_CodigoSaldo = Nova("qr_CodigoSaldo", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODTAB")});
     CabGrade = Nova("CabGrade", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODGRA")});

@@ -17,6 +17,7 @@
 // Rows keyed by CODFIL + SEQUEN get the session's branch in CODFIL; the database gives
 // SEQUEN.
 #include <QObject>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -97,6 +98,46 @@ public:
     // Brands of a producer into qrProdutor (ITEMAR, DESMAR by DESMAR); true when any.
     bool AbreMarcasProdutor(const QString& filmar, const QString& codmar);
 
+    // ---- what the checks before a save read
+    // Lots of the product (ZV_LOT), contracts of it (ZV_CTT), contract items covering it
+    // (ZV_ICT).
+    int ContaLotes(const QString& filmat, const QString& codmat);
+    int ContaContratos(const QString& filmat, const QString& codmat);
+    int ContaItensContrato(const QString& filmat, const QString& codmat);
+    // The rate of an ICMS rate code (TD_ICM.RESICM), 0 when unknown.
+    double AliquotaICM(const QVariant& codigo);
+    // A kit of contract type holds this product (ProdutoKit reopened for the product).
+    bool ProdutoKitContrato();
+
+    // ---- the save
+    // Writes every pending row of the product's datasets in one transaction on the
+    // connection (opened here unless one is open already), in the order the register
+    // needs; after the commit the caches are marked applied. Any failure rolls back what
+    // this opened, puts filters, walk settings and column locks back, leaves Produto on
+    // its first row in edit with every cached change pending, and reaches the caller.
+    // `erroAtualizaMov` receives an error of the stock-movement routine, which does not
+    // stop the save.
+    void GravaProduto(const std::function<void(const QString& erro)>& erroAtualizaMov);
+    // Branch, code and NCM of the product as the last save started it.
+    QString FilmatGravado() const { return m_filmatGravado; }
+    QString CodmatGravado() const { return m_codmatGravado; }
+    QString NcmGravado() const { return m_ncmGravado; }
+    // Removes every price row of the grade item of branch `filmat` and sequence `sequen`.
+    void ApagaPrecosItemGrade(const QString& filmat, const QVariant& sequen);
+    // The IPI and ICMS percentages of the current purchase reference into the supplier row
+    // of the same grade item (updated, or inserted with TIPFOR 'F').
+    void SalvaIPIICM();
+    // The online-store description of the product (PostgreSQL keeps it apart from the row).
+    void GravaDescricaoWeb(const QString& filmat, const QString& codmat, const QString& html);
+    // The product becomes the tax model of the NCM (any other NCM naming it lets it go), in
+    // a transaction of its own; false (and nothing changed) on failure, which is logged.
+    bool DefineModeloNCM(const QString& filmat, const QString& codmat, const QString& codncm);
+    // Pending purchase-simulation updates (distinct ORIGEM, REGIST of TM_IFC with FLGEST
+    // 'N') when ZV_CFG.FPV_PRECO_SIMULADO is set, else 0.
+    int ContaPendenciasSimulacao();
+    // Statements of the personalised rows (TP_PRO, TP_GRA), from the dataset's columns.
+    TZELVARUpdateSQL *UpdateProdutoTP, *UpdateGradeTP;
+
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     TZELVARUpdateSQL* Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
@@ -109,6 +150,7 @@ private:
     QString m_filmat;
     QString m_codmat;
     QString m_filtroGrade;
+    QString m_filmatGravado, m_codmatGravado, m_ncmGravado;
 };
 
 extern TdmProduto* dmProduto;

@@ -17,9 +17,11 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUValidaProduto.h"
 #include "ZVUZelvarException.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -40,6 +42,11 @@ TfrmProduto* frmProduto = nullptr;
 static TRegistraJanela s_registro("frmProduto", [](QWidget* pai) -> QWidget* { return new TfrmProduto(pai); });
 
 namespace {
+TAtualizacaoSimulacaoCompra& AtualizacaoSimulacaoCompra()
+{
+    static TAtualizacaoSimulacaoCompra atualizacao;
+    return atualizacao;
+}
 TFormacaoPrecoSimulacao& FormacaoPrecoSimulacao()
 {
     static TFormacaoPrecoSimulacao formacao;
@@ -55,6 +62,10 @@ QString Upper(const QString& t) { return t.toUpper(); }
 } // namespace
 
 void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao) { FormacaoPrecoSimulacao() = std::move(formacao); }
+void DefineAtualizacaoSimulacaoCompra(TAtualizacaoSimulacaoCompra atualizacao)
+{
+    AtualizacaoSimulacaoCompra() = std::move(atualizacao);
+}
 
 TfrmProduto::TfrmProduto(QWidget* pai, TdmProduto* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmProduto())
 {
@@ -185,6 +196,13 @@ void TfrmProduto::MontaTela()
     lImp->addWidget(DBLUCSUB);
     tsFederais = new QWidget(pcImpostos);
     tsFederais->setObjectName(QStringLiteral("tsFederais"));
+    {
+        auto* lFed = new QVBoxLayout(tsFederais);
+        ck_ModeloParaNCM = new QCheckBox(QStringLiteral("Definir este produto como modelo de impostos para o NCM"), tsFederais);
+        ck_ModeloParaNCM->setObjectName(QStringLiteral("ck_ModeloParaNCM"));
+        lFed->addWidget(ck_ModeloParaNCM);
+        lFed->addStretch();
+    }
     pcImpostos->addTab(tsFederais, QStringLiteral("&Federais"));
     grade(grIUF, "grIUF", m_dm->qrIUF, tsEstaduais, "tsEstaduais", pcImpostos, QStringLiteral("&Estaduais"));
     grade(grIMU, "grIMU", m_dm->qrIMU, tsMunicipais, "tsMunicipais", pcImpostos, QStringLiteral("&Municipais"));
@@ -572,6 +590,7 @@ void TfrmProduto::LeProduto(bool novo)
     dm.CompletaImpostosEstaduais();
     dm.CompletaImpostosMunicipais();
     m_modeloNcm = !novo && dm.ProdutoEhModeloNCM(filial, codigo);
+    ck_ModeloParaNCM->setChecked(m_modeloNcm);
     m_ncmCarga = pro.FieldByName(QStringLiteral("CODNCM")).AsString();
     for (QWidget* aba : {tsFederais, tsEstaduais, tsMunicipais, tsImpFornecedores})
         pcImpostos->setTabEnabled(pcImpostos->indexOf(aba), true);
@@ -850,16 +869,165 @@ void TfrmProduto::Desfaz()
     m_dm->qr_CTA_VENEST->Open();
 }
 
-// Until the save is in the program OK only leaves the editing state with the header kept
-// in the edit buffer; nothing is written.
 void TfrmProduto::Ok()
 {
     if (!m_editando)
         return;
     setFocus();
+    if (!GravaProduto())
+        return;
     if (!m_podeAlterar)
         HabilitaPainel(pnPrincipal, 1);
     DefineAparencia(true);
+}
+
+void TfrmProduto::MostraPaginaProblema(int pagina, const QString& controle)
+{
+    using P = TPaginaProduto;
+    const P p = P(pagina);
+    const auto mostra = [](QTabWidget* tabs, QWidget* aba) {
+        if (tabs->isEnabled() && tabs->isTabEnabled(tabs->indexOf(aba)))
+            tabs->setCurrentWidget(aba);
+    };
+    const bool doProduto = p == P::Produto || p == P::Caracteristicas || p == P::Complementos || p == P::Federais
+        || p == P::Estaduais || p == P::ImpFornecedores || p == P::Personalizado || p == P::SugVen || p == P::Observacao;
+    if (doProduto)
+        mostra(pcGeral, tsProdutoPage);
+    else if (p != P::Nenhuma)
+        mostra(pcGeral, tsGradePage);
+    switch (p) {
+    case P::Caracteristicas:
+    case P::Complementos:
+        mostra(pcProduto, tsCaracteristicas);
+        break;
+    case P::Federais:
+    case P::Estaduais:
+    case P::ImpFornecedores:
+        mostra(pcProduto, tsImpostos);
+        mostra(pcImpostos, p == P::Federais ? tsFederais : p == P::Estaduais ? tsEstaduais : tsImpFornecedores);
+        break;
+    case P::Personalizado:
+        mostra(pcProduto, tsPersonalizado);
+        break;
+    case P::SugVen:
+        mostra(pcProduto, tsSugVender);
+        break;
+    case P::Itens:
+    case P::SugVenGrade:
+        mostra(pcGrade, tsItens);
+        break;
+    case P::Kit:
+        mostra(pcGrade, tsKit);
+        break;
+    case P::Fornecedores:
+        mostra(pcGrade, tsFornecedores);
+        break;
+    case P::RefVenda:
+        mostra(pcGrade, tsRefVenda);
+        break;
+    case P::TabelaPreco:
+        mostra(pcGrade, tsTabelaPreco);
+        break;
+    case P::GradeTP:
+        mostra(pcGrade, tsGradeTP);
+        break;
+    case P::IndiceProducao:
+        mostra(pcGrade, ts_IndiceProducao);
+        break;
+    default:
+        break;
+    }
+    // The grids of the checks' messages by the names this window gives them.
+    static const QList<QPair<QString, QString>> grades{{"gdGrade", "grItens"}, {"gdKit", "grKit"},
+                                                       {"gdPxF", "grFornecedores"}, {"gdRefVenda", "grRefVenda"},
+                                                       {"gdIUF", "grIUF"}, {"gd_Itp", "grItp"}};
+    QString nome = controle.section(QLatin1Char('.'), 0, 0);
+    for (const auto& [deles, nosso] : grades)
+        if (nome == deles)
+            nome = nosso;
+    if (nome.isEmpty())
+        return;
+    if (QWidget* w = findChild<QWidget*>(nome); w && w->isEnabled())
+        w->setFocus();
+}
+
+bool TfrmProduto::GravaProduto()
+{
+    TdmProduto& dm = *m_dm;
+    pcGeral->setCurrentWidget(tsProdutoPage);
+    TContextoValidacaoProduto ctx;
+    ctx.oracle = dm.Conexao() && dm.Conexao()->Provider() == TZProvider::Oracle;
+    ctx.tipoReferencia = m_tipoReferencia;
+    ctx.mascaraLocalizacao = m_mascara;
+    ctx.novo = m_novo;
+    if (dm.qrUFFIL->Active())
+        for (dm.qrUFFIL->First(); !dm.qrUFFIL->Eof(); dm.qrUFFIL->Next())
+            ctx.ufsFiliais << dm.qrUFFIL->FieldByName(QStringLiteral("ESTADO")).AsString().trimmed();
+    ctx.gradeComSaldo = dm.GradeComCodigoSaldo && dm.qr_CodigoSaldo->Active() && !dm.qr_CodigoSaldo->IsEmpty()
+        && dm.qr_CodigoSaldo->FindField(QStringLiteral("CODSAL"));
+    if (ctx.gradeComSaldo) {
+        ctx.codigoSaldo = dm.qr_CodigoSaldo->FieldByName(QStringLiteral("CODSAL")).Value();
+        TZField* nome = dm.qr_CodigoSaldo->FindField(QStringLiteral("NOMSAL"));
+        ctx.nomeSaldo = nome ? nome->AsString() : ctx.codigoSaldo.toString();
+    }
+    ctx.caracterizacaoProduto = CaracterizacaoProduto.VerificaObrigatorios;
+    ctx.caracterizacaoGrade = CaracterizacaoGrade.VerificaObrigatorios;
+    ctx.pergunta = [](const QString& m, const QString& t) { return MostraMensagem(m, t, 3); };
+    ctx.aviso = [](const QString& m, const QString& t) { MostraMensagem(m, t, 1); };
+
+    TValidacaoProduto v;
+    TFimValidacao fim = TFimValidacao::Continua;
+    try {
+        fim = ValidaProduto(dm, ctx, v);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), QStringLiteral("Aviso"), 1);
+        return false;
+    }
+    if (v.PaginaMovida())
+        MostraPaginaProblema(int(v.Pagina()), v.Controle());
+    if (fim != TFimValidacao::Continua)
+        return false;
+    if (v.Erros().isEmpty() && !v.Desejaveis().isEmpty()
+        && MostraMensagem(v.PerguntaDesejaveis(), QStringLiteral("Aviso"), 3) != idYes)
+        v.RecusaDesejaveis();
+    if (!v.Erros().isEmpty()) {
+        MostraMensagem(v.TextoErros(), QStringLiteral("Aviso"), 2);
+        return false;
+    }
+
+    try {
+        dm.GravaProduto([](const QString& erro) {
+            MostraMensagem(QStringLiteral("Erro ao executar a função AtualizaMov.\n\r") + erro, QStringLiteral("Erro"), 0);
+        });
+        const QString filmat = dm.FilmatGravado(), codmat = dm.CodmatGravado();
+        if (dm.Conexao()->Provider() == TZProvider::PostgreSQL)
+            dm.GravaDescricaoWeb(filmat, codmat, m_descricaoWeb);
+        for (const TCaracterizacaoCadastro* c : {&CaracterizacaoProduto, &CaracterizacaoGrade})
+            if (c->VerificaObrigatorios && c->Grava)
+                c->Grava();
+        // The NCM model link stands apart: a failure there is logged and leaves the product saved.
+        if (ck_ModeloParaNCM->isChecked())
+            dm.DefineModeloNCM(filmat, codmat, dm.NcmGravado());
+        if (dm.ContaPendenciasSimulacao() > 0 && AtualizacaoSimulacaoCompra())
+            AtualizacaoSimulacaoCompra()();
+        m_novo = false;
+        dm.AbreProduto(filmat, codmat);
+        dm.FormataProduto();
+        dm.qr_CTA_VENEST->Close();
+        dm.qr_CTA_VENEST->Open();
+        m_modeloNcm = dm.ProdutoEhModeloNCM(filmat, codmat);
+        HabilitaEdicao(false);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        for (int n = 0; n <= 5; ++n)
+            Bloqueia(true, n);
+        MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
+        return false;
+    }
 }
 
 void TfrmProduto::SalvarFormarPrecoSimulacao()

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,20 @@ class TdmProduto;
 // the menu item only saves.
 using TFormacaoPrecoSimulacao = std::function<void(const QString& filmat, const QString& codmat)>;
 void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao);
+
+// The purchase-simulation update window ("Atualizando Simulação de Compra"), shown modally
+// with its automatic flag after a save when updates are pending. Set by that window; unset,
+// the save only counts the pending updates.
+using TAtualizacaoSimulacaoCompra = std::function<void()>;
+void DefineAtualizacaoSimulacaoCompra(TAtualizacaoSimulacaoCompra atualizacao);
+
+// A characterisation frame of the register (product or grade attributes): its missing
+// mandatory attributes ("" when none) and the write of its pending changes. Set by the
+// frame once it is loaded; unset means not loaded.
+struct TCaracterizacaoCadastro {
+    std::function<QString()> VerificaObrigatorios;
+    std::function<void()> Grava;
+};
 
 class TfrmProduto : public QWidget {
     Q_OBJECT
@@ -51,6 +66,8 @@ public:
     QLabel *sbDesativadoPro, *lb_Desativa;
     QPushButton *btNovo, *btBusca, *btAcha, *sbGerarSug, *bt_Duplicar, *btDesfaz, *btOk;
     QToolButton* btDesativa;
+    // "Definir este produto como modelo de impostos para o NCM" (federal taxes).
+    QCheckBox* ck_ModeloParaNCM;
     QMenu* pm_Desativa;
     QMenu* pm_Salvar;
     QWidget* pnPrincipal;
@@ -85,6 +102,12 @@ public:
     void LeProduto(bool novo);
     void Desfaz();
     void Ok();
+    // Checks the product and, when it passes, writes it in one transaction and reads it
+    // back; true when written. On false the window stays editing with the first problem's
+    // page in front and every change kept.
+    bool GravaProduto();
+    // The characterisation frames, when loaded.
+    TCaracterizacaoCadastro CaracterizacaoProduto, CaracterizacaoGrade;
     void Ativa();
     void DesativaProduto(int codigoMotivo);
     void MostraDesativacao();
@@ -114,6 +137,7 @@ private:
     void PaginaProdutoMudou(int indice);
     void HabilitaAbasGrade();
     bool AlteracoesPendentes() const;
+    void MostraPaginaProblema(int pagina, const QString& controle);
 
     TdmProduto* m_dm;
     bool m_editando = false;

@@ -1,0 +1,531 @@
+// TdmProduto: the write of a product (GravaProduto) and the services around it.
+#include "ZVDCDPRO.h"
+
+#include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUServidor.h"
+#include "ZVUTransacao.h"
+#include "ZVUUpSQL.h"
+#include "ZVUZelvarException.h"
+
+#include <QSet>
+
+namespace {
+
+// The statements of a personalised table (TP_PRO, TP_GRA) follow the columns the dataset
+// read, so every column a site added is written. Values are bound; an empty text is
+// written as one blank, as the suite's readers of these tables expect.
+class TAtualizacaoPersonalizada : public TZELVARUpdateSQL {
+public:
+    using TZELVARUpdateSQL::TZELVARUpdateSQL;
+    void PreencheUpdate(TZQuery& ds, const QString& tabela, const QStringList& chaves)
+    {
+        QStringList colunas;
+        for (const QString& c : ds.NomesCamposDados())
+            colunas << c.toUpper();
+        GeraComandos(tabela, chaves, colunas);
+    }
+    void PreencheParametros(int kind, bool postgreSQL) override
+    {
+        TZELVARUpdateSQL::PreencheParametros(kind, postgreSQL);
+        TZQuery* ds = DataSet();
+        if (!ds || kind == ukDelete)
+            return;
+        TZQuery& q = Query(kind);
+        for (const QString& nome : q.ParamNames()) {
+            if (nome.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+                continue;
+            const int i = ds->IndiceCampo(nome);
+            if (i < 0 || ds->Fields(i).DataType() != QMetaType::QString)
+                continue;
+            const QVariant v = ds->ValorAtual(i);
+            if (v.isNull() || v.toString().isEmpty())
+                q.ParamByName(nome).SetValue(QStringLiteral(" "));
+        }
+    }
+};
+
+// Lifts the read-only protection of every column of a dataset while alive.
+class Desprotege {
+public:
+    explicit Desprotege(TZQuery* q) : m_q(q)
+    {
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            m_protegidos << q->Fields(i).ReadOnly;
+            q->Fields(i).ReadOnly = false;
+        }
+    }
+    ~Desprotege()
+    {
+        for (int i = 0; i < m_q->FieldCount() && i < m_protegidos.size(); ++i)
+            m_q->Fields(i).ReadOnly = m_protegidos[i];
+    }
+
+private:
+    TZQuery* m_q;
+    QVector<bool> m_protegidos;
+};
+
+// Shows every row of a dataset while alive (filter off, controls disabled); the filter,
+// the controls and the current row come back when it goes, also after a failure.
+class SemFiltro {
+public:
+    explicit SemFiltro(TZQuery* q) : m_q(q), m_filtrado(q->Filtered())
+    {
+        m_q->DisableControls();
+        m_marca = m_q->GetBookmark();
+        if (m_filtrado)
+            m_q->SetFiltered(false);
+    }
+    ~SemFiltro()
+    {
+        try {
+            if (m_q->Active() && m_q->State() != TZDataSetState::dsBrowse)
+                m_q->Cancel();
+            if (m_filtrado && m_q->Active())
+                m_q->SetFiltered(true);
+            if (m_q->Active() && m_q->BookmarkValid(m_marca))
+                m_q->GotoBookmark(m_marca);
+        } catch (...) {
+        }
+        m_q->EnableControls();
+    }
+
+private:
+    TZQuery* m_q;
+    bool m_filtrado;
+    TZBookmark m_marca;
+};
+
+bool Vazio(TZQuery* q, const char* coluna)
+{
+    TZField* f = q->FindField(QString::fromLatin1(coluna));
+    return !f || f->IsNull() || f->AsString().trimmed().isEmpty();
+}
+
+// Deletes the rows `apagar` picks (walking every row unfiltered).
+void ApagaLinhas(TZQuery* q, const std::function<bool()>& apagar)
+{
+    q->First();
+    while (!q->Eof()) {
+        if (apagar())
+            q->Delete();
+        else
+            q->Next();
+    }
+}
+
+// Writes the pending rows of the kinds given, each with its own statement.
+void Escreve(TZQuery* q, int tipos, const std::function<bool()>& filtro = nullptr)
+{
+    if (!q->Active())
+        return;
+    TTiposRegistro so(*q, tipos);
+    q->PercorreRegistros([&](TZUpdateStatus s) {
+        if (filtro && !filtro())
+            return;
+        switch (s) {
+        case TZUpdateStatus::usInserted:
+            q->AplicaRegistroPercorrido(ukInsert);
+            break;
+        case TZUpdateStatus::usModified:
+            q->AplicaRegistroPercorrido(ukModify);
+            break;
+        case TZUpdateStatus::usDeleted:
+            q->AplicaRegistroPercorrido(ukDelete);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+} // namespace
+
+TZELVARUpdateSQL* CriaAtualizacaoPersonalizada(QObject* dono) { return new TAtualizacaoPersonalizada(dono); }
+
+int TdmProduto::ContaLotes(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_LOT WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+int TdmProduto::ContaContratos(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_CTT WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+int TdmProduto::ContaItensContrato(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_ICT WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+}
+
+double TdmProduto::AliquotaICM(const QVariant& codigo)
+{
+    if (!codigo.isValid() || codigo.isNull())
+        return 0;
+    TZQuery* q = qrUsoGeral;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT RESICM FROM TD_ICM WHERE CODTAB = :CODTAB"));
+    q->ParamByName(QStringLiteral("CODTAB")).SetValue(codigo);
+    q->Open();
+    // The rate is kept as text ("18%", "7,5%").
+    QString texto = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("RESICM")).AsString();
+    q->Close();
+    texto.remove(QLatin1Char('%'));
+    texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    return texto.trimmed().toDouble();
+}
+
+bool TdmProduto::ProdutoKitContrato()
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_KIT KIT"));
+    q.SQL().Add(QStringLiteral(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = KIT.FILMAT AND PRO.CODMAT = KIT.CODMAT"));
+    q.SQL().Add(QStringLiteral(" WHERE KIT.FILITE = :FILMAT AND KIT.CODITE = :CODMAT AND PRO.CONTRA = 'T'"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(m_filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(m_codmat);
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+}
+
+void TdmProduto::ApagaPrecosItemGrade(const QString& filmat, const QVariant& sequen)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("DELETE FROM ZV_PRE"));
+    q.SQL().Add(QStringLiteral(" WHERE FILMAT || CODMAT || CODCOR || '|' || CODTAM IN"));
+    q.SQL().Add(QStringLiteral("       (SELECT GRA.FILMAT || GRA.CODMAT || GRA.CODCOR || '|' || GRA.CODTAM FROM ZV_GRA GRA"));
+    q.SQL().Add(QStringLiteral("         WHERE GRA.FILMAT = :FILMAT AND GRA.SEQUEN = :SEQUEN)"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
+    q.ExecSQL();
+}
+
+void TdmProduto::SalvaIPIICM()
+{
+    TZQuery* q = qrDin_ExecIPIICM;
+    TZQuery* ref = RefCompra;
+    const QStringList chave{"FILFOR", "CODFOR", "FILMAT", "CODMAT", "CODCOR", "CODTAM"};
+    const auto chaves = [&] {
+        for (const QString& c : chave)
+            q->ParamByName(c).SetValue(ref->FieldByName(c).Value());
+    };
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_PXF WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR"));
+    q->SQL().Add(QStringLiteral("   AND FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"));
+    chaves();
+    q->Open();
+    const bool existe = q->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    q->Close();
+    q->SQL().Clear();
+    if (existe) {
+        q->SQL().Add(QStringLiteral(" UPDATE ZV_PXF SET  PERIPI = :PERIPI, PERICM = :PERICM"));
+        q->SQL().Add(QStringLiteral("  WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+        q->SQL().Add(QStringLiteral("    AND CODCOR = :CODCOR AND CODTAM = :CODTAM"));
+    } else {
+        q->SQL().Add(QStringLiteral(" INSERT INTO ZV_PXF (FILFOR, CODFOR, TIPFOR, FILMAT, CODMAT, CODCOR, CODTAM, PERIPI, PERICM) VALUES ( "));
+        q->SQL().Add(QStringLiteral(" :FILFOR, :CODFOR, 'F', :FILMAT, :CODMAT, :CODCOR, :CODTAM, :PERIPI, :PERICM)"));
+    }
+    chaves();
+    q->ParamByName(QStringLiteral("PERIPI")).SetValue(ref->FieldByName(QStringLiteral("PERIPI")).Value());
+    q->ParamByName(QStringLiteral("PERICM")).SetValue(ref->FieldByName(QStringLiteral("PERICM")).Value());
+    q->ExecSQL();
+}
+
+void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& erroAtualizaMov)
+{
+    QList<TZQuery*> gravados{Produto, Grade, GradeTP, ProdutoTP, Kit, PxF, RefCompra, Descontos, Preco, qr_Estoque,
+                             RefVenda, Similares, qrDin_SugVen, qrIUF, qrIMU, qrIFO, qr_Nut, qr_Itp};
+    for (auto it = gravados.begin(); it != gravados.end();)
+        it = (*it)->Active() ? it + 1 : gravados.erase(it);
+    const auto tem = [&](TZQuery* q) { return gravados.contains(q); };
+    try {
+        TTransacaoEscopo transacao(*m_conexao);
+        m_filmatGravado = Produto->FieldByName(QStringLiteral("FILMAT")).AsString();
+        m_codmatGravado = Produto->FieldByName(QStringLiteral("CODMAT")).AsString();
+        m_ncmGravado = Produto->FieldByName(QStringLiteral("CODNCM")).AsString();
+        const QDateTime agora = ObtemDataHoraServidor();
+
+        // Prices, first pass: a row keeps its place while it has a price or a currency; a
+        // change of price, currency or active flag dates it; the deleted rows go first.
+        if (tem(Preco)) {
+            SemFiltro todos(Preco);
+            Desprotege livre(Preco);
+            Preco->CheckBrowseMode();
+            Preco->First();
+            while (!Preco->Eof()) {
+                if (Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE")) {
+                    Preco->Delete();
+                    continue;
+                }
+                bool mudou = false;
+                for (const char* c : {"PRECOV", "CODMOE", "FLGEST"})
+                    if (TZField* f = Preco->FindField(QString::fromLatin1(c)); f && f->Value() != f->OldValue())
+                        mudou = true;
+                if (mudou && Preco->FindField(QStringLiteral("ULTREA"))) {
+                    Preco->Edit();
+                    Preco->FieldByName(QStringLiteral("ULTREA")).SetValue(agora);
+                    Preco->Post();
+                }
+                Preco->Next();
+            }
+            Escreve(Preco, rtDeleted);
+        }
+        if (tem(RefVenda)) {
+            SemFiltro todos(RefVenda);
+            ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
+            Escreve(RefVenda, rtDeleted);
+        }
+        for (TZQuery* q : {Kit, qr_Nut, qr_Itp})
+            if (tem(q))
+                Escreve(q, rtDeleted);
+        // A grade item goes with its prices.
+        {
+            TTiposRegistro so(*Grade, rtDeleted);
+            Grade->PercorreRegistros([&](TZUpdateStatus) {
+                ApagaPrecosItemGrade(Grade->FieldByName(QStringLiteral("FILMAT")).OldValue().toString(),
+                                     Grade->FieldByName(QStringLiteral("SEQUEN")).OldValue());
+                Grade->AplicaRegistroPercorrido(ukDelete);
+            });
+        }
+
+        // The header.
+        if (Produto->State() == TZDataSetState::dsEdit || Produto->State() == TZDataSetState::dsInsert) {
+            int kits = 0;
+            {
+                TTiposRegistro so(*Kit, rtUnmodified | rtModified | rtInserted);
+                Kit->PercorreRegistros([&](TZUpdateStatus) { ++kits; });
+            }
+            Produto->FieldByName(QStringLiteral("NUMITE")).SetValue(kits);
+            AtualizaSignat(true, Produto->FieldByName(QStringLiteral("SIGNAT")));
+        } else {
+            Produto->Edit();
+        }
+        Produto->FieldByName(QStringLiteral("ATU_EM")).SetValue(agora);
+        for (const char* c : {"DESMAT", "ESPMAT", "DESECF"})
+            if (TZField* f = Produto->FindField(QString::fromLatin1(c)); f && f->AsString().contains(QLatin1Char('\'')))
+                f->SetAsString(f->AsString().replace(QLatin1Char('\''), QLatin1Char(' ')));
+        Produto->Post();
+        Escreve(Produto, rtModified | rtInserted);
+
+        if (tem(ProdutoTP) && ProdutoTP->UpdatesPending()) {
+            static_cast<TAtualizacaoPersonalizada*>(UpdateProdutoTP)
+                ->PreencheUpdate(*ProdutoTP, AjustaNomeBanco(QStringLiteral("tp_pro")), {"FILMAT", "CODMAT"});
+            Escreve(ProdutoTP, rtModified | rtInserted | rtDeleted);
+        }
+        Escreve(Grade, rtInserted | rtModified);
+        Escreve(qrDin_SugVen, rtInserted | rtModified | rtDeleted);
+        Escreve(PxF, rtInserted | rtModified);
+
+        // Purchase references: changed percentages go to the supplier row; a reference
+        // without its text goes away.
+        if (tem(RefCompra)) {
+            {
+                SemFiltro todos(RefCompra);
+                RefCompra->First();
+                while (!RefCompra->Eof()) {
+                    if (RefCompra->FieldByName(QStringLiteral("PERIPI")).AsString()
+                            != RefCompra->FieldByName(QStringLiteral("ORGIPI")).AsString()
+                        || RefCompra->FieldByName(QStringLiteral("PERICM")).AsString()
+                               != RefCompra->FieldByName(QStringLiteral("ORGICM")).AsString())
+                        SalvaIPIICM();
+                    if (Vazio(RefCompra, "REFFOR")) {
+                        RefCompra->Delete();
+                        continue;
+                    }
+                    RefCompra->Next();
+                }
+            }
+            Escreve(RefCompra, rtInserted | rtModified | rtDeleted);
+            RefCompra->First();
+        }
+        if (tem(RefVenda)) {
+            {
+                SemFiltro todos(RefVenda);
+                ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
+            }
+            Escreve(RefVenda, rtInserted | rtModified);
+        }
+        Escreve(Kit, rtInserted | rtModified);
+        if (tem(qr_Nut)) {
+            static const char* const valores[] = {"RECEIT", "PORCAO", "VALCAL", "PERCAL", "VALCAR", "PERCAR", "VALPRO", "PERPRO",
+                                                  "VALGOR", "PERGOR", "VALSAT", "PERSAT", "VALCOL", "PERCOL", "VALFIB", "PERFIB",
+                                                  "VALCIO", "PERCIO", "VALFER", "PERFER", "VALSOD", "PERSOD", "FIGURA"};
+            TTiposRegistro so(*qr_Nut, rtInserted | rtModified);
+            qr_Nut->PercorreRegistros([&](TZUpdateStatus s) {
+                if (s == TZUpdateStatus::usModified) {
+                    qr_Nut->AplicaRegistroPercorrido(ukModify);
+                    return;
+                }
+                if (Vazio(qr_Nut, "CODCOR") || Vazio(qr_Nut, "CODTAM"))
+                    return;
+                for (const char* c : valores)
+                    if (!Vazio(qr_Nut, c)) {
+                        qr_Nut->AplicaRegistroPercorrido(ukInsert);
+                        return;
+                    }
+            });
+        }
+        if (tem(qr_Itp)) {
+            TTiposRegistro so(*qr_Itp, rtInserted | rtModified);
+            qr_Itp->PercorreRegistros([&](TZUpdateStatus s) {
+                if (s == TZUpdateStatus::usModified) {
+                    qr_Itp->AplicaRegistroPercorrido(ukModify);
+                    return;
+                }
+                for (const char* c : {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILINS", "CODINS", "CORINS", "TAMINS", "QTDINS"})
+                    if (Vazio(qr_Itp, c))
+                        return;
+                qr_Itp->AplicaRegistroPercorrido(ukInsert);
+            });
+        }
+        // Prices, second pass.
+        if (tem(Preco)) {
+            {
+                SemFiltro todos(Preco);
+                Desprotege livre(Preco);
+                ApagaLinhas(Preco, [&] { return Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE"); });
+            }
+            if (!Grade->IsEmpty() && !Grade->FieldByName(QStringLiteral("CODCOR")).IsNull())
+                Escreve(Preco, rtInserted | rtModified);
+        }
+        // Stock rows exist for every branch of a saved grade item: both new and changed
+        // rows are written by the modify statement; a changed movement flag brings the
+        // row's movement data in line (a failure there is shown and the save goes on).
+        if (tem(qr_Estoque)) {
+            TTiposRegistro so(*qr_Estoque, rtInserted | rtModified);
+            qr_Estoque->PercorreRegistros([&](TZUpdateStatus) {
+                qr_Estoque->AplicaRegistroPercorrido(ukModify);
+                TZField* mov = qr_Estoque->FindField(QStringLiteral("MOVEST"));
+                TZField* antigo = qr_Estoque->FindField(QStringLiteral("OLDMOVEST"));
+                if (!mov || !antigo || mov->AsString() == antigo->AsString())
+                    return;
+                const auto texto = [&](const char* c) { return QuotedStr(qr_Estoque->FieldByName(QString::fromLatin1(c)).AsString()); };
+                const auto numero = [&](const char* c) {
+                    return SqlLiteral(qr_Estoque->FieldByName(QString::fromLatin1(c)).Value(), m_conexao->Provider());
+                };
+                const QString sql = MontaExecucaoFuncao(QStringLiteral("ATUALIZAMOV(") + texto("CODFIL") + QLatin1Char(',')
+                                                        + texto("FILMAT") + QLatin1Char(',') + texto("CODMAT") + QLatin1Char(',')
+                                                        + numero("CODCOR") + QLatin1Char(',') + numero("CODTAM") + QLatin1Char(',')
+                                                        + numero("CODMUL") + QLatin1Char(')'));
+                ExecutaPassoTolerado(
+                    m_conexao, [&] { m_conexao->ExecSQL(sql); },
+                    [&](const Exception& e) {
+                        if (erroAtualizaMov)
+                            erroAtualizaMov(e.Message());
+                    });
+            });
+        }
+        if (tem(GradeTP) && GradeTP->UpdatesPending()) {
+            static_cast<TAtualizacaoPersonalizada*>(UpdateGradeTP)
+                ->PreencheUpdate(*GradeTP, AjustaNomeBanco(QStringLiteral("tp_gra")), {"FILMAT", "CODMAT", "CODCOR", "CODTAM"});
+            Escreve(GradeTP, rtInserted | rtModified | rtDeleted);
+        }
+        Escreve(Descontos, rtDeleted);
+        Escreve(Descontos, rtModified);
+        Escreve(Descontos, rtInserted);
+        Escreve(PxF, rtDeleted);
+        Escreve(qrIUF, rtDeleted);
+        Escreve(qrIUF, rtInserted | rtModified);
+        Escreve(qrIMU, rtInserted | rtModified | rtDeleted);
+        Escreve(qrIFO, rtDeleted);
+        Escreve(qrIFO, rtInserted | rtModified);
+        if (tem(Similares)
+            && (Similares->UpdatesPending() || Similares->State() != TZDataSetState::dsBrowse
+                || Similares->UpdateStatus() != TZUpdateStatus::usUnmodified))
+            Escreve(Similares, rtInserted | rtModified | rtDeleted);
+
+        transacao.Commit();
+    } catch (const Exception&) {
+        if (Produto->Active()) {
+            try {
+                // The user's header edit stays in the cache for the next try.
+                Produto->CheckBrowseMode();
+                Produto->First();
+                Produto->Edit();
+            } catch (const Exception&) {
+            }
+        }
+        throw;
+    }
+    // The database holds the rows: the caches follow.
+    for (TZQuery* q : gravados)
+        q->CommitUpdates();
+}
+
+void TdmProduto::GravaDescricaoWeb(const QString& filmat, const QString& codmat, const QString& html)
+{
+    TZQuery* q = qrUsoGeral;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("UPDATE ZV_PRO "));
+    q->SQL().Add(QStringLiteral("   SET DESDET = :DESDET "));
+    q->SQL().Add(QStringLiteral(" WHERE FILMAT = :FILMAT "));
+    q->SQL().Add(QStringLiteral("   AND CODMAT = :CODMAT "));
+    q->ParamByName(QStringLiteral("DESDET")).SetAsMemo(html);
+    q->ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q->ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q->ExecSQL();
+}
+
+bool TdmProduto::DefineModeloNCM(const QString& filmat, const QString& codmat, const QString& codncm)
+{
+    try {
+        TTransacaoEscopo transacao(*m_conexao);
+        TZQuery q(m_conexao);
+        if (ProdutoEhModeloNCM(filmat, codmat)) {
+            q.SQL().Add(QStringLiteral("UPDATE ZV_NCM  "));
+            q.SQL().Add(QStringLiteral("   SET FILMAT = NULL,  "));
+            q.SQL().Add(QStringLiteral("       CODMAT = NULL   "));
+            q.SQL().Add(QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+            q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+            q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+            q.ExecSQL();
+        }
+        q.SQL().Clear();
+        q.SQL().Add(QStringLiteral("UPDATE ZV_NCM  "));
+        q.SQL().Add(QStringLiteral("   SET FILMAT = :FILMAT, "));
+        q.SQL().Add(QStringLiteral("       CODMAT = :CODMAT  "));
+        q.SQL().Add(QStringLiteral(" WHERE CODNCM = :CODNCM  "));
+        q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+        q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+        q.ParamByName(QStringLiteral("CODNCM")).SetAsString(codncm);
+        q.ExecSQL();
+        transacao.Commit();
+        return true;
+    } catch (const Exception& e) {
+        RegistraErroPasso(e);
+        return false;
+    }
+}
+
+int TdmProduto::ContaPendenciasSimulacao()
+{
+    TZQuery q(m_conexao);
+    try {
+        q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT DISTINCT IFC.ORIGEM, IFC.REGIST FROM TM_IFC IFC"));
+        q.SQL().Add(QStringLiteral("  WHERE IFC.FLGEST = 'N'"));
+        q.SQL().Add(QStringLiteral("    AND (SELECT MAX(CFG.FPV_PRECO_SIMULADO) FROM ZV_CFG CFG) = 'T') PEN"));
+        q.Open();
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Erro verificando número de atualizações. Erro: ") + e.Message());
+    }
+    return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+}

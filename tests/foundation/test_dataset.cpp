@@ -283,3 +283,65 @@ TEST_F(DataSet, QueryEObjetoDeAtualizacaoDestruidosEmQualquerOrdem)
     }
     EXPECT_EQ(q2.UpdateObject(), nullptr);
 }
+
+// A save in several passes: the deleted rows first, then the changed ones, all in the
+// caller's transaction; the walk sees the rows the filter hides and the deleted ones only
+// when asked, and the kinds asked for come back to what they were, also after a failure.
+TEST_F(DataSet, PercursoPorTipoDeRegistroEscreveEmPassos)
+{
+    TZQuery q(Conexao());
+    TZELVARUpdateSQL up;
+    q.CachedUpdates = true;
+    PreparaEdicao(q, up);
+    q.First();
+    q.Delete();                                   // 001/1 ANA
+    q.Edit();
+    q.FieldByName("NOMCLI").SetAsString("BEATRIZ"); // 001/2
+    q.Post();
+    q.Append();
+    q.FieldByName("CODFIL").SetAsString("003");
+    q.FieldByName("SEQUEN").SetValue(7);
+    q.FieldByName("NOMCLI").SetAsString("DINO");
+    q.Post();
+    q.OnFilterRecord = [](TZQuery& d) { return d.FieldByName("CODFIL").AsString() != "001"; };
+    q.SetFiltered(true);                          // BEATRIZ hidden
+
+    QStringList vistos;
+    q.PercorreRegistros([&](TZUpdateStatus) { vistos << q.FieldByName("NOMCLI").AsString(); });
+    EXPECT_EQ(vistos, (QStringList{"BEATRIZ", "CAIO", "DINO"}));
+
+    Conexao()->StartTransaction();
+    {
+        TTiposRegistro so(q, rtDeleted);
+        vistos.clear();
+        q.PercorreRegistros([&](TZUpdateStatus s) {
+            EXPECT_EQ(s, TZUpdateStatus::usDeleted);
+            vistos << q.FieldByName("NOMCLI").AsString();
+            q.AplicaRegistroPercorrido(ukDelete);
+        });
+        EXPECT_EQ(vistos, QStringList{"ANA"});
+    }
+    EXPECT_EQ(q.UpdateRecordTypes, rtUnmodified | rtModified | rtInserted);
+    {
+        TTiposRegistro so(q, rtModified | rtInserted);
+        q.PercorreRegistros([&](TZUpdateStatus s) {
+            q.AplicaRegistroPercorrido(s == TZUpdateStatus::usInserted ? ukInsert : ukModify);
+        });
+    }
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NOMCLI, ',' ORDER BY CODFIL, SEQUEN) FROM T_CLI").toString(), "BEATRIZ,CAIO,DINO");
+    Conexao()->Rollback();
+    // Nothing was marked applied: the changes are all still pending.
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI").toInt(), 3);
+
+    // A failing write leaves the walk through the exception and the setting restored.
+    Conexao()->ExecSQL("DELETE FROM T_CLI WHERE NOMCLI = 'BIA'");
+    try {
+        TTiposRegistro so(q, rtModified);
+        q.PercorreRegistros([&](TZUpdateStatus) { q.AplicaRegistroPercorrido(ukModify); });
+        ADD_FAILURE() << "the modify of a vanished row must fail";
+    } catch (const EDatabaseError&) {
+    }
+    EXPECT_EQ(q.UpdateRecordTypes, rtUnmodified | rtModified | rtInserted);
+    EXPECT_EQ(q.FieldByName("NOMCLI").AsString(), "CAIO");
+}

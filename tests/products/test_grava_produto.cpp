@@ -311,8 +311,9 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
         EXPECT_EQ(mensagens, QStringList{c.caixa});
         EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join('|').toStdString();
         EXPECT_TRUE(janela->Editando());
-        if (c.pagina)
+        if (c.pagina) {
             EXPECT_TRUE(c.pagina(*janela));
+        }
         EXPECT_EQ(Valor("SELECT TO_CHAR(ATU_EM, 'YYYY') FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("2020"));
     }
 }
@@ -397,8 +398,9 @@ TEST_F(GravaProduto, ObservacaoLongaSoBarraNoOracle)
         TValidacaoProduto v;
         EXPECT_EQ(ValidaProduto(*dm, ctx, v), TFimValidacao::Continua);
         EXPECT_EQ(v.TextoErros(), oracle ? QStringLiteral("Campo observação possui 5000 caracteres. O limite é 4000.") : QString());
-        if (oracle)
+        if (oracle) {
             EXPECT_EQ(v.Pagina(), TPaginaProduto::Observacao);
+        }
     }
 }
 

@@ -176,6 +176,7 @@ INSERT INTO TD_INS (CODTAB, DESINS, INSATI) VALUES
     (2, 'Instrucoes 2', 'T'),
     (3, 'Instrucoes 3', 'F');
 INSERT INTO TD_MUL (CODTAB, DESMUL, MULATI) VALUES
+    (0, 'Principal', 'T'),
     (1, 'Loja', 'T'),
     (2, 'Depósito', 'T'),
     (3, 'Avaria', 'F');

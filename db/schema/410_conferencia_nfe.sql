@@ -13,10 +13,10 @@ ALTER TABLE ZV_PRO ADD COLUMN IF NOT EXISTS DESMAT VARCHAR(60),
                    ADD COLUMN IF NOT EXISTS TIPPRO CHAR(1) DEFAULT '0';
 
 -- Grade items: replacement cost and the distance a purchase may keep from it, in value
--- and in percent (0: no limit).
+-- and in percent (empty: no limit).
 ALTER TABLE ZV_GRA ADD COLUMN IF NOT EXISTS CUSREP NUMERIC(15,4) DEFAULT 0,
-                   ADD COLUMN IF NOT EXISTS PERTOLREP NUMERIC(5,2) DEFAULT 0,
-                   ADD COLUMN IF NOT EXISTS VLRTOLREP NUMERIC(12,2) DEFAULT 0;
+                   ADD COLUMN IF NOT EXISTS PERTOLREP NUMERIC(5,2),
+                   ADD COLUMN IF NOT EXISTS VLRTOLREP NUMERIC(12,2);
 
 -- Names of the division and subdivision items (colours and sizes).
 ALTER TABLE ZV_DIV ADD COLUMN IF NOT EXISTS NOMITE VARCHAR(60);

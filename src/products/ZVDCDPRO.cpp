@@ -141,7 +141,13 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
         UpdateEstoque->ModifySQL().Assign(modifica);
     }
     qr_Estoque->SetUpdateObject(UpdateEstoque);
-    qr_CodigoSaldo = Nova("qr_CodigoSaldo", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODTAB")});
+    // The balance subdivision of a grade: CODSAL of its subdivision group and that item's name.
+    qr_CodigoSaldo = Nova("qr_CodigoSaldo",
+                          {Sql("SELECT SUB.CODTAB, SUB.CODSAL,"),
+                           Sql("       (SELECT MIN(ITE.NOMITE) FROM ZV_SUB ITE"),
+                           Sql("         WHERE ITE.CODSUB = SUB.CODTAB AND TRIM(ITE.CODITE) = CAST(SUB.CODSAL AS VARCHAR(10))) AS NOMSAL"),
+                           Sql("  FROM TD_GRA GRA INNER JOIN TD_SUB SUB ON SUB.CODTAB = GRA.CODSUB"),
+                           Sql(" WHERE GRA.CODTAB = :CODTAB")});
     CabGrade = Nova("CabGrade", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODGRA")});
 
     RefVenda = Nova("RefVenda", {Sql("SELECT * FROM ZV_EAN") + porProduto}, true);

@@ -106,6 +106,16 @@ public:
     int ContaItensContrato(const QString& filmat, const QString& codmat);
     // The rate of an ICMS rate code (TD_ICM.RESICM), 0 when unknown.
     double AliquotaICM(const QVariant& codigo);
+    // The rate of an IPI rate code (TD_IPI.RESIPI, kept as text: "5%"), 0 when the code is
+    // unknown or its text is not a number.
+    double AliquotaIPI(const QVariant& codigo);
+    // What the IPI tax situation combo shows for a situation (its domain's description),
+    // the code itself when the domain does not list it.
+    QString TextoSituacaoIPI(const QVariant& situacao);
+    // The balance subdivision of a grade (TD_SUB.CODSAL of the grade's subdivision group,
+    // read into qr_CodigoSaldo) and the name of that subdivision item; false when the grade
+    // has none.
+    bool LeSubdivisaoSaldo(const QVariant& codgra, QVariant& codigoSaldo, QString& nomeSaldo);
     // A kit of contract type holds this product (ProdutoKit reopened for the product).
     bool ProdutoKitContrato();
 
@@ -133,7 +143,9 @@ public:
     // a transaction of its own; false (and nothing changed) on failure, which is logged.
     bool DefineModeloNCM(const QString& filmat, const QString& codmat, const QString& codncm);
     // Pending purchase-simulation updates (distinct ORIGEM, REGIST of TM_IFC with FLGEST
-    // 'N') when ZV_CFG.FPV_PRECO_SIMULADO is set, else 0.
+    // 'N') when ZV_CFG.FPV_PRECO_SIMULADO is set, else 0. It stands in for the count of the
+    // purchase-simulation update window: once that window is in the program, its count
+    // replaces this one (one count, not two).
     int ContaPendenciasSimulacao();
     // Statements of the personalised rows (TP_PRO, TP_GRA), from the dataset's columns.
     TZELVARUpdateSQL *UpdateProdutoTP, *UpdateGradeTP;

@@ -193,6 +193,59 @@ double TdmProduto::AliquotaICM(const QVariant& codigo)
     return texto.trimmed().toDouble();
 }
 
+double TdmProduto::AliquotaIPI(const QVariant& codigo)
+{
+    if (!codigo.isValid() || codigo.isNull() || codigo.toString().trimmed().isEmpty())
+        return 0;
+    TZQuery* q = qrUsoGeral;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT RESIPI FROM TD_IPI WHERE CODTAB = :CODTAB"));
+    q->ParamByName(QStringLiteral("CODTAB")).SetValue(codigo);
+    q->Open();
+    // The rate is kept as text ("5%", "7,5%").
+    QString texto = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("RESIPI")).AsString();
+    q->Close();
+    texto.remove(QLatin1Char('%'));
+    texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    return texto.trimmed().toDouble();
+}
+
+QString TdmProduto::TextoSituacaoIPI(const QVariant& situacao)
+{
+    const QString codigo = situacao.toString().trimmed();
+    if (codigo.isEmpty())
+        return codigo;
+    TZQuery* q = qrUsoGeral;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT MIN(DESDOM) AS DESDOM FROM ZV_DOM"));
+    q->SQL().Add(QStringLiteral(" WHERE CODARQ = 'PRO' AND NOMCPO = 'SITIPI' AND TRIM(CODCHR) = :CODCHR"));
+    q->ParamByName(QStringLiteral("CODCHR")).SetAsString(codigo);
+    q->Open();
+    const QString texto = q->FieldByName(QStringLiteral("DESDOM")).AsString();
+    q->Close();
+    return texto.isEmpty() ? codigo : texto;
+}
+
+bool TdmProduto::LeSubdivisaoSaldo(const QVariant& codgra, QVariant& codigoSaldo, QString& nomeSaldo)
+{
+    codigoSaldo = QVariant();
+    nomeSaldo.clear();
+    qr_CodigoSaldo->Close();
+    if (!codgra.isValid() || codgra.isNull() || codgra.toString().trimmed().isEmpty())
+        return false;
+    qr_CodigoSaldo->ParamByName(QStringLiteral("CODTAB")).SetValue(codgra);
+    qr_CodigoSaldo->Open();
+    if (qr_CodigoSaldo->IsEmpty() || qr_CodigoSaldo->FieldByName(QStringLiteral("CODSAL")).IsNull())
+        return false;
+    codigoSaldo = qr_CodigoSaldo->FieldByName(QStringLiteral("CODSAL")).Value();
+    nomeSaldo = qr_CodigoSaldo->FieldByName(QStringLiteral("NOMSAL")).AsString();
+    if (nomeSaldo.trimmed().isEmpty())
+        nomeSaldo = codigoSaldo.toString();
+    return true;
+}
+
 bool TdmProduto::ProdutoKitContrato()
 {
     TZQuery q(m_conexao);
@@ -297,9 +350,19 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
             if (tem(q))
                 Escreve(q, rtDeleted);
         // A grade item goes with its prices.
+        QSet<QString> itensApagados;
+        const auto chaveItem = [](TZQuery* q, bool antiga) {
+            QString chave;
+            for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}) {
+                TZField& f = q->FieldByName(QString::fromLatin1(c));
+                chave += (antiga ? f.OldValue().toString() : f.AsString()).trimmed() + QLatin1Char('|');
+            }
+            return chave;
+        };
         {
             TTiposRegistro so(*Grade, rtDeleted);
             Grade->PercorreRegistros([&](TZUpdateStatus) {
+                itensApagados.insert(chaveItem(Grade, true));
                 ApagaPrecosItemGrade(Grade->FieldByName(QStringLiteral("FILMAT")).OldValue().toString(),
                                      Grade->FieldByName(QStringLiteral("SEQUEN")).OldValue());
                 Grade->AplicaRegistroPercorrido(ukDelete);
@@ -403,8 +466,10 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
                 Desprotege livre(Preco);
                 ApagaLinhas(Preco, [&] { return Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE"); });
             }
+            // The price rows of a grade item removed above went with it, even those the
+            // checks completed.
             if (!Grade->IsEmpty() && !Grade->FieldByName(QStringLiteral("CODCOR")).IsNull())
-                Escreve(Preco, rtInserted | rtModified);
+                Escreve(Preco, rtInserted | rtModified, [&] { return !itensApagados.contains(chaveItem(Preco, false)); });
         }
         // Stock rows exist for every branch of a saved grade item: both new and changed
         // rows are written by the modify statement; a changed movement flag brings the

@@ -254,6 +254,18 @@ private:
     bool Caracterizacao();
 
     QString Cfg(const char* coluna) const { return cfg->Active() && !cfg->IsEmpty() ? Texto(cfg, coluna) : QString(); }
+    // The rate of the product's IPI rate code.
+    double AliquotaIPIProduto() const
+    {
+        TZField* f = Campo(pro, "RESIPI");
+        return f ? dm.AliquotaIPI(f->Value()) : 0.0;
+    }
+    // Steps that other rules of the register fill in when they are in the program: the
+    // renumbering of the supplier discounts, the checks of the production inputs, the
+    // refiltering of the suggestion grid to the current context.
+    void RenumeraDescontos() {}
+    void ValidaIndicesProducao() {}
+    void CarregaSugestoes() {}
 
     TdmProduto& dm;
     const TContextoValidacaoProduto& ctx;
@@ -300,6 +312,7 @@ void Validador::Preparacao()
     for (TZQuery* q : {dm.Descontos, dm.qrDin_SugVen, dm.Similares, dm.PxF, dm.qr_Nut, dm.qr_Itp})
         if (q->Active())
             q->CheckBrowseMode();
+    RenumeraDescontos();
     Edita(pro);
 }
 
@@ -375,7 +388,7 @@ void Validador::AliquotaIPI()
 {
     const QVariant sit = pro->FieldByName(QStringLiteral("SITIPI")).Value();
     const QString texto = ctx.textoSituacaoIPI ? ctx.textoSituacaoIPI(sit) : sit.toString();
-    const QString m = ChecaAliquotaIPI(sit.toString(), texto, Numero(pro, "RESIPI"));
+    const QString m = ChecaAliquotaIPI(sit.toString(), texto, AliquotaIPIProduto());
     if (!m.isEmpty())
         v.Erro(m, TPaginaProduto::Federais, QStringLiteral("cbRESIPI"));
 }
@@ -491,14 +504,19 @@ void Validador::Federais()
     }
     if (semValor("CODGRA"))
         v.Erro(QStringLiteral("Informe a grade."), P::Nenhuma, QStringLiteral("cbGrade"));
-    const QList<QPair<const char*, const char*>> combos{{"CLSXYZ", "Informe a Classe XYZ."},
-                                                        {"CLSABC", "Informe a Classe ABC."},
-                                                        {"BRINDE", "Informe o Brinde."},
-                                                        {"CODSAZ", "Informe a Sazonalidade."},
-                                                        {"MONTAR", "Informe a Montagem."}};
-    for (const auto& [coluna, mensagem] : combos)
-        if (semValor(coluna))
-            v.Erro(QString::fromUtf8(mensagem), P::Complementos);
+    struct Combo {
+        const char* coluna;
+        const char* mensagem;
+        const char* controle;
+    };
+    static const Combo combos[]{{"CLSXYZ", "Informe a Classe XYZ.", "cbXYZ"},
+                                {"CLSABC", "Informe a Classe ABC.", "cbABC"},
+                                {"BRINDE", "Informe o Brinde.", "cbBrinde"},
+                                {"CODSAZ", "Informe a Sazonalidade.", "cbSaz"},
+                                {"MONTAR", "Informe a Montagem.", "cb_montar"}};
+    for (const Combo& c : combos)
+        if (semValor(c.coluna))
+            v.Erro(QString::fromUtf8(c.mensagem), P::Complementos, QString::fromLatin1(c.controle));
     if (Campo(pro, "CLASS1") && dm.EhCombustivel(pro->FieldByName(QStringLiteral("CLASS1")).Value()) && Nulo(pro, "CODANP"))
         v.Erro(QStringLiteral("Informe o código ANP."), P::Caracteristicas, QStringLiteral("DBCODANP"));
     if (dm.qrIUF->Active() && !dm.qrIUF->IsEmpty() && Texto(dm.qrIUF, "SUBTRI").trimmed() == QLatin1String("3")
@@ -508,7 +526,7 @@ void Validador::Federais()
             v.Erro(QStringLiteral("Informe o %MVA de Venda."));
     }
     const bool servico = Texto(pro, "TIPPRO").trimmed() != QLatin1String("0");
-    if (servico && Numero(pro, "RESIPI") != 0)
+    if (servico && AliquotaIPIProduto() != 0)
         v.Erro(QStringLiteral("Serviço não pode conter alíquota de IPI."), P::Federais, QStringLiteral("cbRESIPI"));
     if (servico && Nulo(pro, "CODSRV"))
         v.Erro(QStringLiteral("Informe a Descrição do Serviço."), P::Caracteristicas, QStringLiteral("cbCODSRV"));
@@ -553,6 +571,17 @@ void Validador::ProdutorELocais()
             for (const char* c : {"FILMAR", "CODMAR", "ITEMAR"})
                 if (TZField* f = Campo(pro, c))
                     f->Clear();
+        }
+    } else if (Preenchido(pro, "ITEMAR")) {
+        // A brand item that the producer does not have shows no text: it goes.
+        const QString itemar = Texto(pro, "ITEMAR").trimmed();
+        bool doProdutor = false;
+        if (dm.AbreMarcasProdutor(Texto(pro, "FILMAR"), Texto(pro, "CODMAR")))
+            for (dm.qrProdutor->First(); !dm.qrProdutor->Eof() && !doProdutor; dm.qrProdutor->Next())
+                doProdutor = Texto(dm.qrProdutor, "ITEMAR").trimmed() == itemar;
+        if (!doProdutor) {
+            Edita(pro);
+            pro->FieldByName(QStringLiteral("ITEMAR")).Clear();
         }
     }
     const QString mascara = ctx.mascaraLocalizacao;
@@ -846,6 +875,7 @@ void Validador::FornecedoresKitsIndices()
             v.Erro(QStringLiteral("Um kit não pode ser incluído dentro dos itens de kit. Ref: ") + Texto(kit, "REFPRO").trimmed(),
                    TPaginaProduto::Kit, QStringLiteral("gdKit.REFPRO"), true);
     }
+    ValidaIndicesProducao();
 }
 
 void Validador::PersonalizadoProduto()
@@ -1010,6 +1040,7 @@ void Validador::Sugestoes()
         }
         sug->Post();
     }
+    CarregaSugestoes();
 }
 
 void Validador::ImpostosFornecedores()
@@ -1058,6 +1089,8 @@ bool Validador::Caracterizacao()
         if (faltam.isEmpty())
             continue;
         v.MovePagina(pagina, QString(), true);
+        if (ctx.mostraPagina)
+            ctx.mostraPagina(pagina, QString());
         MostraMensagem(faltam, QStringLiteral("Aviso"), 2);
         return false;
     }

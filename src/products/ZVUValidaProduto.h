@@ -102,9 +102,11 @@ struct TContextoValidacaoProduto {
     QString nomeSaldo;
     // The caption of the classification group (the configured classification name).
     QString rotuloClassificacao = QStringLiteral("Classificação");
-    // Texts the window's combo boxes show for the IPI tax situation and the sale and
-    // purchase units of the current grade item (empty: not shown).
+    // The text the window's IPI tax situation combo shows for a situation (unset: the code).
     std::function<QString(const QVariant& sitipi)> textoSituacaoIPI;
+    // Brings a page (and control) of the window to the front at once (the characterisation
+    // check shows its box over the page it names).
+    std::function<void(TPaginaProduto pagina, const QString& controle)> mostraPagina;
     // The characterisation frames, when loaded: their missing mandatory attributes.
     std::function<QString()> caracterizacaoProduto;
     std::function<QString()> caracterizacaoGrade;

@@ -17,6 +17,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUTransacao.h"
 #include "ZVUValidaProduto.h"
 #include "ZVUZelvarException.h"
 
@@ -963,13 +964,16 @@ bool TfrmProduto::GravaProduto()
     if (dm.qrUFFIL->Active())
         for (dm.qrUFFIL->First(); !dm.qrUFFIL->Eof(); dm.qrUFFIL->Next())
             ctx.ufsFiliais << dm.qrUFFIL->FieldByName(QStringLiteral("ESTADO")).AsString().trimmed();
-    ctx.gradeComSaldo = dm.GradeComCodigoSaldo && dm.qr_CodigoSaldo->Active() && !dm.qr_CodigoSaldo->IsEmpty()
-        && dm.qr_CodigoSaldo->FindField(QStringLiteral("CODSAL"));
-    if (ctx.gradeComSaldo) {
-        ctx.codigoSaldo = dm.qr_CodigoSaldo->FieldByName(QStringLiteral("CODSAL")).Value();
-        TZField* nome = dm.qr_CodigoSaldo->FindField(QStringLiteral("NOMSAL"));
-        ctx.nomeSaldo = nome ? nome->AsString() : ctx.codigoSaldo.toString();
+    ctx.gradeComSaldo =
+        dm.LeSubdivisaoSaldo(dm.Produto->FieldByName(QStringLiteral("CODGRA")).Value(), ctx.codigoSaldo, ctx.nomeSaldo);
+    // The classification group takes the configured classification name.
+    if (dm.CFG->Active() && !dm.CFG->IsEmpty()) {
+        const QString classificacao = dm.CFG->FieldByName(QStringLiteral("NOME_CLASSIFICACAO")).AsString().trimmed();
+        if (!classificacao.isEmpty())
+            ctx.rotuloClassificacao = classificacao;
     }
+    ctx.textoSituacaoIPI = [&dm](const QVariant& situacao) { return dm.TextoSituacaoIPI(situacao); };
+    ctx.mostraPagina = [this](TPaginaProduto pagina, const QString& controle) { MostraPaginaProblema(int(pagina), controle); };
     ctx.caracterizacaoProduto = CaracterizacaoProduto.VerificaObrigatorios;
     ctx.caracterizacaoGrade = CaracterizacaoGrade.VerificaObrigatorios;
     ctx.pergunta = [](const QString& m, const QString& t) { return MostraMensagem(m, t, 3); };
@@ -997,10 +1001,15 @@ bool TfrmProduto::GravaProduto()
         return false;
     }
 
+    // The price rows of every price table for the grade items are completed before the
+    // transaction (a rule of the price tab, not in the program yet).
+    GeraPrecosGrade();
+    bool gravado = false;
     try {
         dm.GravaProduto([](const QString& erro) {
             MostraMensagem(QStringLiteral("Erro ao executar a função AtualizaMov.\n\r") + erro, QStringLiteral("Erro"), 0);
         });
+        gravado = true;
         const QString filmat = dm.FilmatGravado(), codmat = dm.CodmatGravado();
         if (dm.Conexao()->Provider() == TZProvider::PostgreSQL)
             dm.GravaDescricaoWeb(filmat, codmat, m_descricaoWeb);
@@ -1010,6 +1019,9 @@ bool TfrmProduto::GravaProduto()
         // The NCM model link stands apart: a failure there is logged and leaves the product saved.
         if (ck_ModeloParaNCM->isChecked())
             dm.DefineModeloNCM(filmat, codmat, dm.NcmGravado());
+        // Copying the product's taxes to the other products of its NCM (the NCM tab's rule,
+        // not in the program yet).
+        AplicaModeloNCM(dm.NcmGravado());
         if (dm.ContaPendenciasSimulacao() > 0 && AtualizacaoSimulacaoCompra())
             AtualizacaoSimulacaoCompra()();
         m_novo = false;
@@ -1021,14 +1033,39 @@ bool TfrmProduto::GravaProduto()
         HabilitaEdicao(false);
         return true;
     } catch (const EAbort&) {
+        if (gravado)
+            RecarregaGravado();
         return false;
     } catch (const Exception& e) {
-        for (int n = 0; n <= 5; ++n)
-            Bloqueia(true, n);
+        // The data module put the price locks back and left the header in edit. After the
+        // commit the product is saved: it is read back and the window leaves editing, so
+        // that it never shows a header in edit over caches already marked written.
+        if (gravado)
+            RecarregaGravado();
         MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
         return false;
     }
 }
+
+void TfrmProduto::RecarregaGravado()
+{
+    TdmProduto& dm = *m_dm;
+    try {
+        m_novo = false;
+        dm.AbreProduto(dm.FilmatGravado(), dm.CodmatGravado());
+        dm.FormataProduto();
+        dm.qr_CTA_VENEST->Close();
+        dm.qr_CTA_VENEST->Open();
+        m_modeloNcm = dm.ProdutoEhModeloNCM(dm.FilmatGravado(), dm.CodmatGravado());
+        HabilitaEdicao(false);
+    } catch (const Exception& e) {
+        RegistraErroPasso(e);
+    }
+}
+
+void TfrmProduto::GeraPrecosGrade() {}
+
+void TfrmProduto::AplicaModeloNCM(const QString& codncm) {}
 
 void TfrmProduto::SalvarFormarPrecoSimulacao()
 {
@@ -1052,6 +1089,9 @@ void TfrmProduto::SalvarFormarPrecoSimulacao()
     const QString codmat = EditCodigo->text();
     setFocus();
     Ok();
+    // A refused or failed save leaves the window editing: no price formation then.
+    if (m_editando)
+        return;
     if (const TFormacaoPrecoSimulacao& formacao = FormacaoPrecoSimulacao())
         formacao(filmat, codmat);
 }

@@ -138,6 +138,11 @@ private:
     void HabilitaAbasGrade();
     bool AlteracoesPendentes() const;
     void MostraPaginaProblema(int pagina, const QString& controle);
+    // After the commit: the product read back and the window out of editing.
+    void RecarregaGravado();
+    // Steps of the save that rules of other tabs fill in once they are in the program.
+    void GeraPrecosGrade();
+    void AplicaModeloNCM(const QString& codncm);
 
     TdmProduto* m_dm;
     bool m_editando = false;

@@ -35,7 +35,9 @@ public:
             "('001','001','000100',1,1,0,10,1,20,'P1'),('001','001','000100',1,1,1,1.5,0,20,NULL),"
             "('002','001','000100',1,1,0,2,0,20,NULL),('001','001','000100',1,2,0,4,0,25,NULL),"
             "('003','001','000100',1,1,0,99,0,20,NULL),"
-            "('001','001','000200',0,0,0,3,0,5,NULL),('001','001','000300',0,0,0,0,1,NULL,NULL)",
+            "('001','001','000200',0,0,0,3,0,5,NULL),('001','001','000300',0,0,0,0,1,NULL,NULL) "
+            "ON CONFLICT ON CONSTRAINT PK_ZV_SAL DO UPDATE SET QTDEST = EXCLUDED.QTDEST, RESERV = EXCLUDED.RESERV, "
+            "PRECMP = EXCLUDED.PRECMP, LOCAL1 = EXCLUDED.LOCAL1",
             // Movement summaries: ten days ago 6 in stock, five days ago 6 - 2 sold + 3 bought.
             "INSERT INTO TR_MOV (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, DATMOV, SALANT, QTDVEN, QTDCOM) VALUES "
             "('001','001','000100',1,1,0,TRUNC(AGORA())-10,6,0,0),('001','001','000100',1,1,0,TRUNC(AGORA())-5,6,2,3),"

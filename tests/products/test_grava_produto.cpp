@@ -115,7 +115,9 @@ public:
         mensagens.clear();
         perguntas.clear();
         respostas.clear();
+        caixas.clear();
         DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            caixas.push_back(m);
             if (m.tipo >= 3) {
                 perguntas << m.mensagem;
                 return respostas.isEmpty() ? int(idYes) : respostas.takeFirst();
@@ -126,10 +128,17 @@ public:
         FilialAtual = QStringLiteral("001");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
         for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL",
+                                "DELETE FROM ZV_DOM WHERE CODARQ = 'PRO' AND NOMCPO = 'SITIPI' AND CODTAB >= 90",
+                                "INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODCHR, DESDOM) VALUES "
+                                "('PRO', 'SITIPI', 90, '0', '0 - Tributado'), ('PRO', 'SITIPI', 91, '1', '1 - Isento')",
                                 "DELETE FROM ZV_PRE WHERE CODMAT = '  300'", "DELETE FROM ZV_SAL WHERE CODMAT = '  300'",
                                 "DELETE FROM ZV_IUF WHERE CODMAT = '  300'", "DELETE FROM ZV_IMU WHERE CODMAT = '  300'",
                                 "DELETE FROM ZV_REF WHERE CODMAT = '  300'", "DELETE FROM ZV_PXF WHERE CODMAT = '  300'",
                                 "DELETE FROM TP_GRA WHERE CODMAT = '  300'", "DELETE FROM ZV_LOT WHERE CODMAT = '  300'",
+                                "DELETE FROM ZV_NUT WHERE CODMAT = '  300'", "DELETE FROM ZV_ITP WHERE CODMAT = '  300'",
+                                "DELETE FROM ZV_IFO WHERE CODMAT = '  300'", "DELETE FROM ZV_KIT WHERE CODMAT = '  300'",
+                                "DELETE FROM ZV_EAN WHERE CODMAT = '  300'", "DELETE FROM TP_PRO WHERE CODMAT = '  300'",
+                                "DELETE FROM ZV_CXG WHERE CODMAT = '  300'",
                                 "DELETE FROM ZV_GRA WHERE CODMAT = '  300'", "DELETE FROM ZV_PRO WHERE CODMAT = '  300'"})
             Conexao()->ExecSQL(QString::fromUtf8(sql));
         // A polo shirt that passes every check: two grade items, a price each, stock in the
@@ -143,9 +152,9 @@ public:
             "'F', 'F', TIMESTAMP '2020-01-01 10:00:00', TIMESTAMP '2020-01-01 10:00:00')");
         Conexao()->ExecSQL(
             "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, UNIDAD, UNIFOR, VALCON, ORDDIV, "
-            "ORDSUB, QTDBON, PERTOLREP, VLRTOLREP) VALUES "
-            "('001', '  300', 1, 1, 'PR300-A', '001', 1, 'T', 'UN', 'UN', 1, 1, 1, NULL, NULL, NULL), "
-            "('001', '  300', 1, 2, 'PR300-B', '001', 1, 'T', 'UN', 'UN', 1, 1, 2, NULL, NULL, NULL)");
+            "ORDSUB) VALUES "
+            "('001', '  300', 1, 1, 'PR300-A', '001', 1, 'T', 'UN', 'UN', 1, 1, 1), "
+            "('001', '  300', 1, 2, 'PR300-B', '001', 1, 'T', 'UN', 'UN', 1, 1, 2)");
         Conexao()->ExecSQL("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, ULTREA) VALUES "
                            "('001', '  300', 1, 1, '001', 2, 50, TIMESTAMP '2020-01-01 00:00:00'), "
                            "('001', '  300', 1, 2, '001', 2, 60, TIMESTAMP '2020-01-01 00:00:00')");
@@ -205,6 +214,51 @@ public:
         if (navegando)
             ds->Post();
     }
+    void DefineProduto(const QList<QPair<const char*, QVariant>>& valores)
+    {
+        for (const auto& [campo, valor] : valores)
+            Define(dm->Produto, campo, valor);
+    }
+    // The kit item as the kit grid's reference search fills it (its columns are locked to
+    // typing).
+    void AdicionaKit(const char* codite, int cor, int tam, const char* refpro)
+    {
+        TZQuery* kit = dm->Kit;
+        for (int i = 0; i < kit->FieldCount(); ++i)
+            kit->Fields(i).ReadOnly = false;
+        kit->Append();
+        kit->FieldByName("FILITE").SetAsString("001");
+        kit->FieldByName("CODITE").SetAsString(QString::fromLatin1(codite));
+        kit->FieldByName("CORITE").SetValue(cor);
+        kit->FieldByName("TAMITE").SetValue(tam);
+        kit->FieldByName("REFPRO").SetAsString(QString::fromLatin1(refpro));
+        kit->Post();
+    }
+    void AdicionaReferenciaVenda(const QString& codean)
+    {
+        TZQuery* ean = dm->RefVenda;
+        ean->Append();
+        ean->FieldByName("CODEAN").SetValue(codean.isEmpty() ? QVariant() : QVariant(codean));
+        ean->Post();
+    }
+    // A supplier-tax row with every value filled.
+    void AdicionaImpostoFornecedor(const QString& uf)
+    {
+        TZQuery* ifo = dm->qrIFO;
+        ifo->Append();
+        ifo->FieldByName("FILFOR").SetAsString("001");
+        ifo->FieldByName("CODFOR").SetAsString("     1");
+        ifo->FieldByName("NOMCLI").SetAsString("FORNECEDOR");
+        ifo->FieldByName("ULTNOM").SetAsString("SA");
+        ifo->FieldByName("UF_ORI").SetAsString(uf);
+        ifo->FieldByName("ORIPRO").SetAsString("0");
+        ifo->Post();
+    }
+    bool LocalizaEstoque(const char* filial, int cor, int tam, int mul)
+    {
+        return dm->qr_Estoque->Locate(QStringList{"CODFIL", "CODCOR", "CODTAM", "CODMUL"},
+                                      QVariantList{QString::fromLatin1(filial), cor, tam, mul});
+    }
     bool Localiza(TZQuery* ds, int cor, int tam)
     {
         return ds->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{cor, tam});
@@ -214,6 +268,8 @@ public:
     std::unique_ptr<TdmProduto> dm;
     QPointer<TfrmProduto> janela;
     QStringList mensagens, perguntas;
+    // Every box shown, with its title and kind.
+    std::vector<TMensagemMostrada> caixas;
     QList<int> respostas;
 };
 
@@ -238,9 +294,33 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
     const QList<Caso> casos{
         {"sem descrição", [](GravaProduto& t) { t.Digita(t.janela->edDESMAT, QString()); }, "Informe a descrição do produto.",
          nullptr},
+        // The classification is named as the configuration names it.
+        {"pesável controlado sem classificação",
+         [](GravaProduto& t) {
+             t.Valor("UPDATE ZV_CFG SET PRO_CONTRO = 'T', CKGRADEPESAVEL = 'T', NOME_CLASSIFICACAO = 'Classe Fiscal'");
+             t.dm->CFG->Close();
+             t.dm->CFG->Open();
+             t.DefineProduto({{"BALSIM", "T"}, {"CONTRO", "T"}, {"DECIMA", "T"}});
+         },
+         "Preencha Classe Fiscal do Produto.", nullptr},
+        // The IPI rate is the rate of the TD_IPI code (1: 0%, 2: 5%), named by what the
+        // situation combo shows.
         {"IPI tributado sem alíquota", [](GravaProduto& t) { t.Define(t.dm->Produto, "SITIPI", "0"); },
-         "Produto com Código de Situação Tributária do IPI \"0\" deve conter Alíquota maior que zero.",
+         "Produto com Código de Situação Tributária do IPI \"0 - Tributado\" deve conter Alíquota maior que zero.",
          [](TfrmProduto& j) { return j.pcImpostos->currentWidget() == j.tsFederais && j.pcProduto->currentWidget() == j.tsImpostos; }},
+        {"IPI tributado com o código de 0%", [](GravaProduto& t) { t.DefineProduto({{"SITIPI", "0"}, {"RESIPI", 1}}); },
+         "Produto com Código de Situação Tributária do IPI \"0 - Tributado\" deve conter Alíquota maior que zero.", nullptr},
+        {"IPI isento com o código de 5%", [](GravaProduto& t) { t.DefineProduto({{"SITIPI", "1"}, {"RESIPI", 2}}); },
+         "Produto com Código de Situação Tributária do IPI \"1 - Isento\" não deve conter Alíquota maior que zero.", nullptr},
+        {"IPI isento com o código de 0% passa",
+         [](GravaProduto& t) {
+             t.DefineProduto({{"SITIPI", "1"}, {"RESIPI", 1}});
+             t.Digita(t.janela->edDESMAT, QString());
+         },
+         "Informe a descrição do produto.", nullptr},
+        {"serviço com alíquota de IPI",
+         [](GravaProduto& t) { t.DefineProduto({{"TIPPRO", "1"}, {"CODSRV", "101"}, {"SITIPI", "0"}, {"RESIPI", 2}}); },
+         "Serviço não pode conter alíquota de IPI.", nullptr},
         {"enquadramento de isenção", [](GravaProduto& t) { t.Define(t.dm->Produto, "SITIPI", "2"); },
          "Incompatibilidade entre enquadramento legal do IPI e CST do IPI de Isenção.", nullptr},
         {"a grade para no primeiro item",
@@ -260,6 +340,12 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
          },
          "Existem itens de grade sem referência.",
          [](TfrmProduto& j) { return j.pcGeral->currentWidget() == j.tsGradePage && j.pcGrade->currentWidget() == j.tsItens; }},
+        {"referência repetida",
+         [](GravaProduto& t) {
+             t.Localiza(t.dm->Grade, 1, 2);
+             t.Define(t.dm->Grade, "REFPRO", "PR300-A");
+         },
+         "Referência repetida: PR300-A", nullptr},
         {"conversão diferente de 1 com unidades iguais",
          [](GravaProduto& t) {
              t.Localiza(t.dm->Grade, 1, 2);
@@ -268,6 +354,27 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
          "O valor de conversão deve ser 1 quando as unidades de compra e venda forem iguais.", nullptr},
         {"UF repetida", ufRepetida, "UF repetida: SP.",
          [](TfrmProduto& j) { return j.pcImpostos->currentWidget() == j.tsEstaduais; }},
+        {"UF sem estado para a verificação dos estados",
+         [ufRepetida](GravaProduto& t) {
+             TZQuery* iuf = t.dm->qrIUF;
+             iuf->Append();
+             iuf->FieldByName("RESICM").SetValue(1);
+             iuf->Post();
+             ufRepetida(t);
+         },
+         "Informe a UF em impostos estaduais do produto.", nullptr},
+        {"regime especial repete a UF; redução negativa",
+         [](GravaProduto& t) {
+             TZQuery* iuf = t.dm->qrIUF;
+             ASSERT_TRUE(iuf->Locate(QStringList{"ESTADO"}, QVariantList{"SP"}));
+             t.Define(iuf, "REDINT", -1);
+             iuf->Append();
+             iuf->FieldByName("ESTADO").SetAsString("SP");
+             iuf->FieldByName("REGESP").SetAsString("1");
+             iuf->FieldByName("RESICM").SetValue(1);
+             iuf->Post();
+         },
+         "% Redução de ICMS para Operações Interestaduais com este Destino não deve ser menor que 0 para UF: SP.", nullptr},
         {"markup acima de 99",
          [](GravaProduto& t) {
              t.dm->Preco->First();
@@ -275,6 +382,73 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
          },
          "O valor válido para Markup é de 0% a 99%.",
          [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsTabelaPreco; }},
+        {"subdivisão de saldo em cada divisão",
+         [](GravaProduto& t) { t.Valor("UPDATE ZV_SUB SET CODSAL = 9, CODITE = '9', NOMITE = ' ÚNICO ' WHERE CODSUB = 1"); },
+         "É necessário incluir a subdivisão ÚNICO para cada uma das divisões.",
+         [](TfrmProduto& j) { return j.pcGeral->currentWidget() == j.tsGradePage && j.pcGrade->currentWidget() == j.tsItens; }},
+        {"subdivisão de saldo não vista com outro erro",
+         [](GravaProduto& t) {
+             t.Valor("UPDATE ZV_SUB SET CODSAL = 9, CODITE = '9', NOMITE = 'ÚNICO' WHERE CODSUB = 1");
+             t.Digita(t.janela->edDESMAT, QString());
+         },
+         "Informe a descrição do produto.", nullptr},
+        {"lote com kit", [](GravaProduto& t) {
+             t.Define(t.dm->Produto, "USALOT", "T");
+             t.AdicionaKit("  174", 1, 1, "PR174-BR-P");
+         },
+         "Produto usa lote, não pode ter kit.",
+         [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsKit; }},
+        {"contrato sem kit e com grade", [](GravaProduto& t) { t.Define(t.dm->Produto, "CONTRA", "T"); },
+         "Inclua no mínimo um item de Kit." + LFCR + "Produto do tipo contrato não pode ter grade.",
+         [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsKit; }},
+        {"contrato em uso deixa de ser contrato",
+         [](GravaProduto& t) {
+             t.Valor("UPDATE ZV_PRO SET CONTRA = 'T' WHERE CODMAT = '  300'");
+             t.Valor("INSERT INTO ZV_CTT (CODFIL, SEQUEN, FILMAT, CODMAT) VALUES ('001', '      T300', '001', '  300')");
+             t.Recarrega();
+             t.Define(t.dm->Produto, "CONTRA", "F");
+         },
+         "Produto não pode deixar de ser do tipo contrato pois já está sendo usado.", nullptr},
+        {"cobertura de contrato muda de tipo",
+         [](GravaProduto& t) {
+             t.Valor("INSERT INTO ZV_ICT (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT) VALUES ('001', '      T300', 1, '001', '  300')");
+             t.DefineProduto({{"TIPPRO", "1"}, {"CODSRV", "101"}});
+         },
+         "O tipo de produto não pode ser alterado pois já é cobertura.", nullptr},
+        {"kit dentro de kit", [](GravaProduto& t) { t.AdicionaKit("  176", 0, 0, "PR176"); },
+         "Um kit não pode ser incluído dentro dos itens de kit. Ref: PR176",
+         [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsKit; }},
+        {"referência básica como referência de venda",
+         [](GravaProduto& t) { t.AdicionaReferenciaVenda("PR300"); },
+         "A Referência Básica do produto não pode ser usada como Referência de venda.", nullptr},
+        {"referência básica como referência de item",
+         [](GravaProduto& t) {
+             t.Localiza(t.dm->Grade, 1, 2);
+             t.Define(t.dm->Grade, "REFPRO", "PR300");
+         },
+         "A Referência Básica do produto não pode ser usada como Referência de um item de grade.", nullptr},
+        {"referências de venda sem código, uma vez",
+         [](GravaProduto& t) {
+             t.AdicionaReferenciaVenda(QString());
+             t.AdicionaReferenciaVenda(QString());
+         },
+         "Há Referência de Venda sem código.",
+         [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsRefVenda; }},
+        {"sugestão sem condição",
+         [](GravaProduto& t) {
+             TZQuery* sug = t.dm->qrDin_SugVen;
+             sug->Append();
+             sug->FieldByName("HABILITA").SetAsString("0");
+             sug->Post();
+         },
+         "Há sugestões sem condição. (Sugestão de Venda)", nullptr},
+        {"UF repetida por fornecedor",
+         [](GravaProduto& t) {
+             for (int i = 0; i < 2; ++i)
+                 t.AdicionaImpostoFornecedor("SP");
+         },
+         LFCR + "UF: SP repetida para o Fornecedor: FORNECEDOR SA.",
+         [](TfrmProduto& j) { return j.pcImpostos->currentWidget() == j.tsImpFornecedores; }},
         {"referência de venda obrigatória",
          [](GravaProduto& t) {
              t.Valor("UPDATE ZV_CFG SET OBRIGA_CODEAN = 'T'");
@@ -299,10 +473,33 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
              + "\"Origem do Produto\" não informada para o Fornecedor: FORNECEDOR SA  na UF: ",
          [](TfrmProduto& j) { return j.pcImpostos->currentWidget() == j.tsImpFornecedores; }},
     };
+    // The checks of a grade item's bonus and tolerance: a value set must be above zero.
+    const QList<std::tuple<const char*, QList<QPair<const char*, QVariant>>, QString>> item{
+        {"bônus zero", {{"QTDBON", 0}}, "Quantidade bônus inválida para a grade."},
+        {"usa bônus sem quantidade", {{"USABON", "T"}},
+         "\"Quantidade bônus\" deve ser superior a ZERO para a grade que \"Usa bônus?\"."},
+        {"tolerância percentual zero", {{"PERTOLREP", 0}}, "\"Valor da Margem de Tolerância (%)\" deve ser superior a Zero."},
+        {"tolerância em valor zero", {{"VLRTOLREP", 0}}, "\"Valor da Margem de Tolerância\" deve ser superior a Zero."},
+        {"tolerância nas duas formas", {{"PERTOLREP", 5}, {"VLRTOLREP", 2}},
+         "Margem de Tolerância deve ser informado apenas em \"Margem de Tolerância %\" ou \"Margem de Tolerância\"."},
+    };
+    QList<Caso> todos = casos;
+    for (const auto& [nome, campos, caixa] : item)
+        todos << Caso{nome,
+                      [campos](GravaProduto& t) {
+                          t.Localiza(t.dm->Grade, 1, 2);
+                          for (const auto& [campo, valor] : campos)
+                              t.Define(t.dm->Grade, campo, valor);
+                      },
+                      caixa, nullptr};
+
     Abre();
-    for (const Caso& c : casos) {
+    for (const Caso& c : todos) {
         SCOPED_TRACE(c.nome);
-        Valor("UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F'");
+        for (const char* sql : {"UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PRO_CONTRO = 'F', CKGRADEPESAVEL = 'F'", "UPDATE ZV_PRO SET CONTRA = 'F' WHERE CODMAT = '  300'",
+                                "UPDATE ZV_SUB SET CODSAL = NULL, CODITE = 'TAM', NOMITE = NULL WHERE CODSUB = 1",
+                                "DELETE FROM ZV_CTT", "DELETE FROM ZV_ICT"})
+            Valor(QString::fromUtf8(sql));
         Recarrega();
         mensagens.clear();
         perguntas.clear();
@@ -438,6 +635,10 @@ TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)
     EXPECT_FALSE(Valor("SELECT DATCAD FROM ZV_PRO" + onde).isNull());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA" + onde + " AND SEQUEN IS NOT NULL AND VALCON = 1").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF" + onde + " AND RESICM = 2").toInt(), estados);
+    // The database gave the new item a main stock row in every branch.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_SAL" + onde + " AND CODMUL = 0 AND CODCOR = 0 AND CODTAM = 0").toInt(),
+              Valor("SELECT COUNT(*) FROM TD_FIL").toInt());
+    EXPECT_GT(Valor("SELECT COUNT(*) FROM TD_FIL").toInt(), 1);
 
     // Reopened, every tab shows what was written.
     Abre(codigo.trimmed());
@@ -445,10 +646,23 @@ TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)
     EXPECT_EQ(dm->Grade->RecordCount(), 1);
     EXPECT_EQ(dm->Grade->FieldByName("REFPRO").AsString(), "BER-" + codigo.trimmed());
     EXPECT_FALSE(dm->qrIUF->UpdatesPending());
+
+    // The stock row the database made is written by the save like any other.
+    ASSERT_TRUE(dm->qr_Estoque->Locate(QStringList{"CODFIL", "CODMUL"}, QVariantList{"002", 0}));
+    Define(dm->qr_Estoque, "MOVEST", "F");
+    mensagens.clear();
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT MOVEST || MOVAPL FROM ZV_SAL" + onde + " AND CODFIL = '002' AND CODMUL = 0").toString(),
+              QStringLiteral("FF"));
+    EXPECT_EQ(Valor("SELECT MOVEST || COALESCE(MOVAPL, '-') FROM ZV_SAL" + onde + " AND CODFIL = '001' AND CODMUL = 0").toString(),
+              QStringLiteral("T-"));
 }
 
 TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
 {
+    // The online-store description keeps its quote on PostgreSQL (written apart, bound).
+    Valor("UPDATE ZV_PRO SET DESDET = '<p>Gola d''água</p>' WHERE CODMAT = '  300'");
     Abre();
     Digita(janela->edESPMAT, QStringLiteral("GOLA D'ÁGUA"));
     // Price of item 1-1 changed (dated), item 1-2 removed with its prices.
@@ -457,7 +671,7 @@ TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
     ASSERT_TRUE(Localiza(dm->Grade, 1, 2));
     dm->Grade->Delete();
     // Stock kept apart from the movements; a supplier reference with a new IPI percentage.
-    dm->qr_Estoque->First();
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
     Define(dm->qr_Estoque, "MOVEST", "F");
     dm->RefCompra->First();
     Define(dm->RefCompra, "PERIPI", 5);
@@ -478,8 +692,9 @@ TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
     EXPECT_NE(Valor("SELECT TO_CHAR(ULTREA, 'YYYY') FROM ZV_PRE" + onde + " AND CODTAM = 1").toString(), QStringLiteral("2020"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PRE" + onde + " AND CODTAM = 2").toInt(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA" + onde).toInt(), 1);
-    EXPECT_EQ(Valor("SELECT MOVEST || MOVAPL FROM ZV_SAL" + onde).toString(), QStringLiteral("FF"));
-    EXPECT_EQ(Valor("SELECT TIPFOR || '/' || PERIPI FROM ZV_PXF" + onde).toString(), QStringLiteral("F/5.0000"));
+    EXPECT_EQ(Valor("SELECT MOVEST || MOVAPL FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("FF"));
+    EXPECT_EQ(Valor("SELECT TIPFOR || '/' || PERIPI FROM ZV_PXF" + onde + " AND CODTAM = 1").toString(), QStringLiteral("F/5.0000"));
+    EXPECT_EQ(Valor("SELECT DESDET FROM ZV_PRO" + onde).toString(), QStringLiteral("<p>Gola d'água</p>"));
     EXPECT_EQ(Valor("SELECT '[' || FIGURA || ']' || VALCAL || CORFAB FROM TP_GRA" + onde).toString(),
               QStringLiteral("[ ]12.50AZUL MARINHO"));
     EXPECT_TRUE(Valor("SELECT VALIDA FROM TP_GRA" + onde).isNull());
@@ -502,7 +717,7 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
     Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO LISTRADA"));
     ASSERT_TRUE(Localiza(dm->Preco, 1, 2));
     Define(dm->Preco, "PRECOV", 65);
-    dm->qr_Estoque->First();
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
     Define(dm->qr_Estoque, "MOVEST", "F");
     const QString sequen = Valor("SELECT SEQUEN FROM ZV_PRE WHERE CODMAT = '  300' AND CODTAM = 2").toString();
     Valor("DELETE FROM ZV_PRE WHERE CODMAT = '  300' AND CODTAM = 2");
@@ -516,7 +731,7 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
     EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO"));
     EXPECT_EQ(Valor("SELECT TO_CHAR(ATU_EM, 'YYYY') FROM ZV_PRO" + onde).toString(), QStringLiteral("2020"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU" + onde).toInt(), 0);
-    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL" + onde).toString(), QStringLiteral("T"));
+    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("T"));
     EXPECT_EQ(dm->Produto->FieldByName("DESMAT").AsString(), QStringLiteral("CAMISA POLO LISTRADA"));
     EXPECT_TRUE(dm->Preco->UpdatesPending());
     EXPECT_TRUE(dm->qr_Estoque->UpdatesPending());
@@ -530,7 +745,7 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO LISTRADA"));
     EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + onde + " AND CODTAM = 2").toDouble(), 65);
-    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL" + onde).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("F"));
 }
 
 // The stock-movement routine may fail without ending the save: on PostgreSQL it runs under
@@ -540,7 +755,7 @@ TEST_F(GravaProduto, FalhaDoAtualizaMovAvisaEGravaORestante)
     Valor("ALTER TABLE ZV_SAL RENAME COLUMN MOVAPL TO MOVAPL_X");
     Abre();
     Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO LISA"));
-    dm->qr_Estoque->First();
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
     Define(dm->qr_Estoque, "MOVEST", "F");
     F12();
     Valor("ALTER TABLE ZV_SAL RENAME COLUMN MOVAPL_X TO MOVAPL");
@@ -548,7 +763,7 @@ TEST_F(GravaProduto, FalhaDoAtualizaMovAvisaEGravaORestante)
     EXPECT_TRUE(mensagens[0].startsWith("Erro ao executar a função AtualizaMov.\n\r")) << mensagens[0].toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("CAMISA POLO LISA"));
-    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL WHERE CODMAT = '  300'").toString(), QStringLiteral("F"));
+    EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL WHERE CODMAT = '  300' AND CODMUL = 1").toString(), QStringLiteral("F"));
 }
 
 TEST_F(GravaProduto, FecharComAlteracoesEAceitarGrava)
@@ -568,6 +783,168 @@ TEST_F(GravaProduto, FecharComAlteracoesEAceitarGrava)
     // The product is the model of its own NCM only.
     EXPECT_EQ(Valor("SELECT STRING_AGG(CODNCM, ',') FROM ZV_NCM WHERE FILMAT = '001' AND CODMAT = '  300'").toString(),
               QStringLiteral("61051000"));
+}
+
+// A reference without its supplier text goes away; a changed IPI of a grade item whose
+// supplier row exists updates that row instead of adding a second one.
+TEST_F(GravaProduto, ReferenciaDeCompraVaziaSaiEFornecedorExistenteEAtualizado)
+{
+    Valor("INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PERIPI, PERICM) VALUES "
+          "('001', '  300', 1, 1, '001', '     1', 'X', 2, 12)");
+    Abre();
+    dm->RefCompra->First();
+    Define(dm->RefCompra, "PERIPI", 7);
+    Define(dm->RefCompra, "REFFOR", QVariant());
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_REF" + onde).toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || MIN(TIPFOR) || '/' || MIN(PERIPI) || '/' || MIN(PERICM) FROM ZV_PXF" + onde).toString(),
+              QStringLiteral("1/X/7.0000/12.0000"));
+}
+
+// Nutrition rows and production inputs are inserted only when they carry something.
+TEST_F(GravaProduto, NutricaoEInsumosVaziosNaoSaoGravados)
+{
+    Valor("DELETE FROM ZV_NUT WHERE CODMAT = '  300'");
+    Valor("DELETE FROM ZV_ITP WHERE CODMAT = '  300'");
+    Abre();
+    // Production inputs need an own-production product with a production purpose.
+    DefineProduto({{"IIPTPR", "P"}, {"CODFPS", "04"}});
+    for (int tam : {1, 2}) {
+        ASSERT_TRUE(Localiza(dm->Grade, 1, tam));
+        dm->qr_Nut->Append();
+        if (tam == 2)
+            dm->qr_Nut->FieldByName("VALCAL").SetValue(120);
+        dm->qr_Nut->Post();
+        dm->qr_Itp->Append();
+        for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
+                 {"FILINS", "001"}, {"CODINS", "  174"}, {"CORINS", 1}, {"TAMINS", 1}, {"REFPRO", "PR174-BR-P"}})
+            dm->qr_Itp->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+        if (tam == 2)
+            dm->qr_Itp->FieldByName("QTDINS").SetValue(3);
+        dm->qr_Itp->Post();
+    }
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
+    EXPECT_EQ(Valor("SELECT STRING_AGG(CODTAM || ':' || VALCAL, ',') FROM ZV_NUT" + onde).toString(), QStringLiteral("2:120.00"));
+    EXPECT_EQ(Valor("SELECT STRING_AGG(CODTAM || ':' || QTDINS || ':' || CODINS, ',') FROM ZV_ITP" + onde).toString(),
+              QStringLiteral("2:3.0000:  174"));
+}
+
+// What the checks complete stays pending when the save is refused, and the next good save
+// writes it: a conversion of 0 between equal units becomes 1, an empty movement flag 'T'.
+TEST_F(GravaProduto, OQueAsVerificacoesCompletamFicaPendenteAposRecusa)
+{
+    Valor("UPDATE ZV_GRA SET VALCON = 0 WHERE CODMAT = '  300' AND CODTAM = 2");
+    Valor("UPDATE ZV_SAL SET MOVEST = NULL WHERE CODMAT = '  300' AND CODMUL = 1");
+    Abre();
+    Digita(janela->edDESMAT, QString());
+    F12();
+    EXPECT_EQ(mensagens, QStringList{"Informe a descrição do produto."});
+    ASSERT_TRUE(janela->Editando());
+    ASSERT_TRUE(Localiza(dm->Grade, 1, 2));
+    EXPECT_EQ(dm->Grade->FieldByName("VALCON").AsFloat(), 1);
+    EXPECT_TRUE(dm->Grade->UpdatesPending());
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
+    EXPECT_EQ(dm->qr_Estoque->FieldByName("MOVEST").AsString(), QStringLiteral("T"));
+    EXPECT_EQ(Valor("SELECT VALCON FROM ZV_GRA WHERE CODMAT = '  300' AND CODTAM = 2").toInt(), 0);
+
+    mensagens.clear();
+    Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT VALCON FROM ZV_GRA WHERE CODMAT = '  300' AND CODTAM = 2").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT MOVEST || MOVAPL FROM ZV_SAL WHERE CODMAT = '  300' AND CODMUL = 1").toString(), QStringLiteral("TT"));
+}
+
+// Missing characterisation attributes are shown alone, over their page, and nothing is
+// written; once filled, the frames write their attributes after the commit, the product's
+// first.
+TEST_F(GravaProduto, CaracterizacaoIncompletaApareceSozinhaEDepoisGravaAposOCommit)
+{
+    QStringList gravacoes;
+    QString faltaGrade = QStringLiteral("O campo Tecido é obrigatório.");
+    Abre();
+    caixas.clear();
+    janela->CaracterizacaoProduto = {[] { return QString(); }, [&] {
+                                         gravacoes << "produto:" + Valor("SELECT DESMAT FROM ZV_PRO WHERE CODMAT = '  300'").toString();
+                                     }};
+    janela->CaracterizacaoGrade = {[&] { return faltaGrade; }, [&] { gravacoes << QStringLiteral("grade"); }};
+    Digita(janela->edESPMAT, QStringLiteral("MANGA CURTA"));
+    Digita(janela->edDESMAT, QString());
+    F12();
+    ASSERT_EQ(caixas.size(), 1u);
+    EXPECT_EQ(caixas[0].mensagem, faltaGrade);
+    EXPECT_EQ(caixas[0].titulo, QStringLiteral("Aviso"));
+    EXPECT_EQ(caixas[0].tipo, 2);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->pcGeral->currentWidget(), janela->tsGradePage);
+    EXPECT_EQ(janela->pcGrade->currentWidget(), janela->tsGradeTP);
+    EXPECT_EQ(Valor("SELECT ESPMAT FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("PIQUET"));
+    EXPECT_TRUE(gravacoes.isEmpty());
+
+    faltaGrade.clear();
+    caixas.clear();
+    Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO MC"));
+    F12();
+    EXPECT_TRUE(caixas.empty()) << caixas[0].mensagem.toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(gravacoes, (QStringList{"produto:CAMISA POLO MC", "grade"}));
+    janela->CaracterizacaoProduto = {};
+    janela->CaracterizacaoGrade = {};
+}
+
+// With the simulated price formation on, a save with purchase-simulation updates pending
+// opens the update window once; with it off, never.
+TEST_F(GravaProduto, SimulacaoDeCompraPendenteAbreAAtualizacao)
+{
+    int aberturas = 0;
+    DefineAtualizacaoSimulacaoCompra([&] { ++aberturas; });
+    Valor("DELETE FROM TM_IFC");
+    Valor("INSERT INTO TM_IFC (CODFIL, SEQUEN, ORIGEM, REGIST, FLGEST) VALUES ('001', '         1', 'PRO', '001  300', 'N'), "
+          "('001', '         2', 'PRO', '001  300', 'N'), ('001', '         3', 'PRE', '001  300', 'S')");
+    for (const char* simulado : {"T", "F"}) {
+        SCOPED_TRACE(simulado);
+        Valor(QStringLiteral("UPDATE ZV_CFG SET FPV_PRECO_SIMULADO = '%1'").arg(QLatin1String(simulado)));
+        Abre();
+        Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO ") + QLatin1String(simulado));
+        F12();
+        ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_EQ(aberturas, 1);
+    }
+    DefineAtualizacaoSimulacaoCompra(nullptr);
+    Valor("UPDATE ZV_CFG SET FPV_PRECO_SIMULADO = 'F'");
+}
+
+// A statement late in the save (the supplier taxes, after the stock and the supplier rows)
+// finds no row: nothing of the save stays, neither the movement data brought in line under
+// its savepoint nor the supplier row the purchase reference made.
+TEST_F(GravaProduto, FalhaTardiaDesfazTambemOQueVeioAntes)
+{
+    Valor("INSERT INTO ZV_IFO (FILMAT, CODMAT, FILFOR, CODFOR, UF_ORI, CODFIL, SEQUEN, ORIPRO, ICMTIP) VALUES "
+          "('001', '  300', '001', '     1', 'SP', '001', '   IFO300', '0', '0')");
+    Abre();
+    Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO LISTRADA"));
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
+    Define(dm->qr_Estoque, "MOVEST", "F");
+    dm->RefCompra->First();
+    Define(dm->RefCompra, "PERIPI", 5);
+    dm->qrIFO->First();
+    Define(dm->qrIFO, "PERMVA", 30);
+    Valor("DELETE FROM ZV_IFO WHERE CODMAT = '  300'");
+
+    F12();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0], QStringLiteral("Não foi possível completar a Transação. Erro: Falha na atualização"));
+    EXPECT_TRUE(janela->Editando());
+    const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
+    EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO"));
+    EXPECT_EQ(Valor("SELECT MOVEST || COALESCE(MOVAPL, '-') FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("T-"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PXF" + onde).toInt(), 0);
+    EXPECT_TRUE(dm->qrIFO->UpdatesPending());
 }
 
 } // namespace

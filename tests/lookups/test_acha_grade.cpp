@@ -159,9 +159,12 @@ TEST_F(AchaGrade, NomeDigitadoF4SaldoLotesEEnterDevolvem)
         TZQuery* saldo = dmAchaGra->qr_SaldoEstoque;
         ASSERT_TRUE(saldo->Active());
         EXPECT_EQ(saldo->RecordCount(), 2) << "branches 001 and 002";
-        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 12);
+        // One column per active stock kind: the main stock (0, empty here) first, then the
+        // store's kind 1 that holds the demo stock.
+        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 0);
+        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD2").toDouble(), 12);
         EscolheReferencia(d, "CP100-AZ-M");
-        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 7);
+        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD2").toDouble(), 7);
 
         // The lots: only active ones with a positive balance while the tick is set.
         EscolheReferencia(d, "CP100-AZ-P");

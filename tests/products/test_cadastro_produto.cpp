@@ -128,6 +128,22 @@ protected:
         emit janela->EditCodigo->editingFinished();
     }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    // OK checks the product before it saves: the demo blouse gets what the checks require
+    // (taxes of every branch state, classes, NCM, units).
+    void ProdutoPassaNasVerificacoes()
+    {
+        for (const char* sql :
+             {"UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0'",
+              "UPDATE ZV_PRO SET SITIPI = '3', SITPIS = '01', SITCOF = '01', CODENQ = '999', ARRTRU = 'A', CODRGC = 0, "
+              "CODCTR = 0, DEPART = 0, CLASS1 = 0, CLASS2 = 0, CLASS3 = 0, CLASS4 = 0, ETIQUE = 0, CLSXYZ = 1, CLSABC = 1, "
+              "BRINDE = 0, CODSAZ = 0, MONTAR = 'F', CODFPS = '00', CODNCM = '61051000', CODIMG = 0, ESTCHE = 0, RESIPI = 0, "
+              "RESIRR = 0, ORIPRO = '0', TIPPRO = '0' WHERE CODMAT = '  174'",
+              "UPDATE ZV_GRA SET UNIDAD = 'UN', UNIFOR = 'UN', VALCON = 1 WHERE CODMAT = '  174'",
+              "DELETE FROM ZV_IUF WHERE CODMAT = '  174'",
+              "INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM, SUBTRI, CALSUB) SELECT DISTINCT '001', '  174', "
+              "UFLOJA, COALESCE(REGESP, '0'), 1, '0', 'R' FROM TD_FIL WHERE UFLOJA IS NOT NULL"})
+            Conexao()->ExecSQL(QString::fromUtf8(sql));
+    }
     QString Campo(TZQuery* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)).AsString(); }
 
     std::unique_ptr<TdmProduto> dm;
@@ -150,7 +166,10 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     EXPECT_EQ(dm->Grade->RecordCount(), 3);
     EXPECT_EQ(janela->grItens->model()->rowCount(), 3);
     EXPECT_EQ(dm->Preco->RecordCount(), 3);
-    EXPECT_EQ(dm->qr_Estoque->RecordCount(), 2);
+    // The two rows of kind 1 and the main stock row (kind 0) the database keeps for each
+    // item in each branch.
+    EXPECT_EQ(dm->qr_Estoque->RecordCount(),
+              2 + Valor("SELECT COUNT(*) FROM ZV_SAL WHERE CODMAT = '  174' AND CODMUL = 0").toInt());
     EXPECT_EQ(dm->RefVenda->RecordCount(), 1);
     EXPECT_EQ(dm->Kit->RecordCount(), 0);
     EXPECT_EQ(dm->Filial->FieldByName("NOMFIL").AsString(), QStringLiteral("Matriz"));
@@ -223,7 +242,8 @@ TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
     ASSERT_TRUE(janela->Editando());
     EXPECT_EQ(dm->Kit->RecordCount(), 1);
     EXPECT_EQ(Campo(dm->Kit, "REFPRO"), QStringLiteral("PR174-BR-P"));
-    ASSERT_EQ(dm->qr_Estoque->RecordCount(), 1);
+    // The kit's own row of kind 1 in branch 001 (the main stock rows of every branch come too).
+    ASSERT_TRUE(dm->qr_Estoque->Locate(QStringList{"CODFIL", "CODMUL"}, QVariantList{"001", 1}));
     const double esperado = Valor("SELECT SALDOKIT(TRUNC(CAST(AGORA() AS DATE)), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, "
                                  "GRA.CODTAM, CAST('001' AS VARCHAR(3)), CAST(1 AS NUMERIC)) FROM ZV_GRA GRA "
                                  "WHERE GRA.CODMAT = '  176'").toDouble();
@@ -322,6 +342,7 @@ TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
 TEST_F(CadastroProduto, RegrasDeIntercambioTravamNovoEAlteracao)
 {
     Conexao()->ExecSQL("INSERT INTO ZV_IED (TABELA, INCLUI, ALTERA) VALUES ('PRO', 'F', 'F')");
+    ProdutoPassaNasVerificacoes();
     Abre();
     EXPECT_FALSE(janela->btNovo->isEnabled());
     Digita("174");
@@ -467,6 +488,7 @@ TEST_F(CadastroProduto, FormarPrecoPorSimulacaoSoComAOpcaoDaBase)
 {
     QStringList formacoes;
     DefineFormacaoPrecoSimulacao([&formacoes](const QString& f, const QString& c) { formacoes << f + "|" + c; });
+    ProdutoPassaNasVerificacoes();
     Abre();
     Digita("174");
     ASSERT_TRUE(janela->Editando());

@@ -1,0 +1,105 @@
+-- Routines of the purchase orders: the status the save's 'Y' marker turns into, the item
+-- figures (cost by mode, sales per period, stock turnover) and the text aggregate.
+
+-- NVLZ(n, d): d when n is NULL or zero, else n (a divisor that is never 0).
+CREATE OR REPLACE FUNCTION NVLZ(pValor NUMERIC, pPadrao NUMERIC) RETURNS NUMERIC AS $$
+    SELECT CASE WHEN pValor IS NULL OR pValor = 0 THEN pPadrao ELSE pValor END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- AGREGATXT(text): the texts of a group joined by ", " in the order they come.
+CREATE OR REPLACE FUNCTION AGREGATXT_PASSO(pAcumulado TEXT, pTexto TEXT) RETURNS TEXT AS $$
+    SELECT CASE WHEN pTexto IS NULL OR pTexto = '' THEN pAcumulado
+                WHEN pAcumulado IS NULL THEN pTexto
+                ELSE pAcumulado || ', ' || pTexto END
+$$ LANGUAGE sql IMMUTABLE;
+DROP AGGREGATE IF EXISTS AGREGATXT(TEXT);
+CREATE AGGREGATE AGREGATXT(TEXT) (SFUNC = AGREGATXT_PASSO, STYPE = TEXT);
+
+-- ValoresProduto(mode, grade item, branch [, sub-stock, supplier]): the value its mode
+-- names for a grade item in a branch: 'C' replacement cost (the branch's stock row, else
+-- the grade item's), 'M' average cost, 'F' freight cost, 'V' sale price of the
+-- configuration's price table. The supplier arguments are accepted for the supplier's own
+-- cost; without a row the answer is 0.
+CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC,
+                                          pCodtam NUMERIC, pFilial VARCHAR, pCodmul NUMERIC,
+                                          pFilfor VARCHAR, pCodfor VARCHAR) RETURNS NUMERIC AS $$
+DECLARE
+    vValor NUMERIC;
+BEGIN
+    IF upper(coalesce(pModo, 'C')) = 'V' THEN
+        SELECT PRE.PRECOV INTO vValor
+          FROM ZV_PRE PRE, ZV_CFG CFG
+         WHERE PRE.FILMAT = pFilmat AND PRE.CODMAT = pCodmat AND PRE.CODCOR = pCodcor AND PRE.CODTAM = pCodtam
+           AND PRE.FILPRE = CFG.FILPRE AND PRE.CODPRE = CFG.CODPRE
+         LIMIT 1;
+    ELSE
+        SELECT CASE upper(coalesce(pModo, 'C')) WHEN 'M' THEN SAL.PRECMP WHEN 'F' THEN SAL.FRECMP ELSE SAL.REPCMP END
+          INTO vValor
+          FROM ZV_SAL SAL
+         WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat AND SAL.CODCOR = pCodcor
+           AND SAL.CODTAM = pCodtam AND SAL.CODMUL = coalesce(pCodmul, 0)
+         LIMIT 1;
+        IF vValor IS NULL AND upper(coalesce(pModo, 'C')) = 'C' THEN
+            SELECT GRA.CUSREP INTO vValor FROM ZV_GRA GRA
+             WHERE GRA.FILMAT = pFilmat AND GRA.CODMAT = pCodmat AND GRA.CODCOR = pCodcor AND GRA.CODTAM = pCodtam;
+        END IF;
+    END IF;
+    RETURN coalesce(vValor, 0);
+END
+$$ LANGUAGE plpgsql STABLE;
+
+CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC,
+                                          pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
+    SELECT ValoresProduto(pModo, pFilmat, pCodmat, pCodcor, pCodtam, pFilial, 0, NULL, NULL)
+$$ LANGUAGE sql STABLE;
+
+-- TOTALVENDA(first day, last day, grade item, branch): the quantity sold in the branch
+-- between the two days (whole days), from the stock movements' sales.
+CREATE OR REPLACE FUNCTION TOTALVENDA(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
+                                      pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
+    SELECT coalesce(sum(MOV.QTDVEN), 0)
+      FROM TR_MOV MOV
+     WHERE MOV.CODFIL = pFilial AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
+       AND MOV.CODCOR = pCodcor AND MOV.CODTAM = pCodtam
+       AND MOV.DATMOV >= date_trunc('day', pInicio) AND MOV.DATMOV < date_trunc('day', pFim) + interval '1 day'
+$$ LANGUAGE sql STABLE;
+
+-- GIROESTOQUE(first day, last day, grade item, branch): sold quantity over the period
+-- divided by the branch's stock now (0 without stock).
+CREATE OR REPLACE FUNCTION GIROESTOQUE(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
+                                       pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
+    SELECT CASE WHEN coalesce(EST.QTD, 0) <= 0 THEN 0
+                ELSE round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4) END
+      FROM (SELECT sum(SAL.QTDEST) AS QTD FROM ZV_SAL SAL
+             WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat
+               AND SAL.CODCOR = pCodcor AND SAL.CODTAM = pCodtam) EST
+$$ LANGUAGE sql STABLE;
+
+-- The save writes FLGEST 'Y' into the order header; the order then takes its real status:
+-- 'E' when every item is delivered or cancelled and one at least is delivered, otherwise
+-- the status it had before the marker (on insert, 'A').
+CREATE OR REPLACE FUNCTION ZV_PED_STATUS() RETURNS TRIGGER AS $$
+DECLARE
+    vTotal INTEGER;
+    vFechados INTEGER;
+    vEntregues INTEGER;
+BEGIN
+    IF NEW.FLGEST = 'Y' THEN
+        SELECT count(*), count(*) FILTER (WHERE IPE.FLGEST IN ('E', 'C')), count(*) FILTER (WHERE IPE.FLGEST = 'E')
+          INTO vTotal, vFechados, vEntregues
+          FROM ZV_IPE IPE
+         WHERE IPE.CODFIL = NEW.CODFIL AND IPE.NUMPED = NEW.NUMPED;
+        IF vTotal > 0 AND vFechados = vTotal AND vEntregues > 0 THEN
+            NEW.FLGEST := 'E';
+        ELSIF TG_OP = 'UPDATE' AND OLD.FLGEST IS NOT NULL AND OLD.FLGEST <> 'Y' THEN
+            NEW.FLGEST := OLD.FLGEST;
+        ELSE
+            NEW.FLGEST := 'A';
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_PED_STATUS ON ZV_PED;
+CREATE TRIGGER TG_ZV_PED_STATUS BEFORE INSERT OR UPDATE OF FLGEST ON ZV_PED
+    FOR EACH ROW EXECUTE FUNCTION ZV_PED_STATUS();

@@ -1,0 +1,576 @@
+#include "ZVDPedCompra.h"
+
+#include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
+#include "ZVUFNGER.h"
+#include "ZVUMensagem.h"
+#include "ZVUPedCompra.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUUpSQL.h"
+#include "ZVUZelvarException.h"
+
+TdmPedCompra* dmPedCompra = nullptr;
+
+TdmPedCompra* CriaDmPedCompra()
+{
+    if (!dmPedCompra)
+        dmPedCompra = new TdmPedCompra();
+    return dmPedCompra;
+}
+
+static TRegistraCriacaoInicial s_registro(440, "dmPedCompra", [](QObject*) -> QObject* { return CriaDmPedCompra(); });
+
+namespace {
+QString Sql(const char* texto) { return QString::fromUtf8(texto); }
+
+// Columns of the header the register writes (EXPORT and NOMARQ are written elsewhere).
+const QStringList ColunasPedido{
+    "CODFIL", "NUMPED", "FLGEST", "TIPFOR", "FILFOR", "CODFOR", "FILUSU", "CODUSU", "CODMOE", "QTDTOT", "VLRTOT",
+    "OUTTAX", "VLRBON", "DESCON", "VLRFRE", "VLRLIQ", "FILAPR", "CODAPR", "ATU_EM", "DATPED", "DATENT", "SIGNAT",
+    "CONPGT", "OBSERV", "PEDFOR", "VENENT", "CONVEN", "CODCON", "FILEND", "NUMEND", "DATENV", "PEDEXT", "ATUPED",
+    "CODDOP", "DESESP", "FREORI"};
+const QStringList ColunasItem{
+    "CODFIL", "NUMPED", "SEQUEN", "NUMITE", "ORDITE", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "CODBUS", "FLGEST",
+    "ATU_EM", "DATREB", "QTDPED", "VALCON", "QTDITE", "VLRUNI", "VLRITE", "VLRDES", "IPIITE", "ICMITE", "BASICM",
+    "VLRICM", "OUTICM", "ISEICM", "VLRVEN", "FILENT", "QTDCAN", "QTDENT", "CODMOE", "CODMUL", "FILICO", "SEQICO",
+    "NUMICO", "FILLOT", "SEQLOT", "VLRFRE", "UNICOM", "UNIVEN"};
+
+// One sales month of the item query: TOTALVENDA for the branch, or 0 without statistics.
+QString VendaMes(int mes, const char* alias)
+{
+    return QStringLiteral("       CASE WHEN CAST(:BUSCA AS VARCHAR(1)) = 'F' THEN 0 ELSE TOTALVENDA(CAST(:DT%1INI AS TIMESTAMP), "
+                          "CAST(:DT%1FIM AS TIMESTAMP), %2.FILMAT, %2.CODMAT, %2.CODCOR, %2.CODTAM, CAST(:FILIAL AS VARCHAR(3))) END")
+        .arg(mes)
+        .arg(QString::fromLatin1(alias));
+}
+} // namespace
+
+QList<QPair<QDate, QDate>> MesesVendas(const QDate& hoje)
+{
+    QList<QPair<QDate, QDate>> meses;
+    QDate primeiro(hoje.year(), hoje.month(), 1);
+    for (int i = 0; i < 6; ++i) {
+        primeiro = primeiro.addMonths(-1);
+        meses.append({primeiro, primeiro.addDays(primeiro.daysInMonth() - 1)});
+    }
+    return meses;
+}
+
+TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
+    : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+{
+    setObjectName(QStringLiteral("dmPedCompra"));
+
+    Pedido = Nova("Pedido",
+                  {Sql("SELECT PED.*, USU.APEUSU, MOE.DESMOE, CLI.PEDELE, CLI.CODFRE AS FOR_CODFRE, CLI.CODFRE_ENC AS FOR_CODFRE_ENC,"),
+                   Sql("       CAST(NULL AS NUMERIC(5)) AS PED_CODFRE,"),
+                   Sql("       ENDE.ENDERECO, ENDE.ENDFIL, ENDE.ENDNUM, CAST(NULL AS VARCHAR(4)) AS DDD, CAST(NULL AS VARCHAR(4)) AS DDI,"),
+                   Sql("       ENDE.NUMFON, ENDE.NUMDOC AS DOCEND, ENDE.CODCEP, ENDE.DESEND, DOP.DESDOP,"),
+                   Sql("       (SELECT COALESCE(MAX(IPE.NUMITE), 0) FROM ZV_IPE IPE"),
+                   Sql("         WHERE IPE.CODFIL = PED.CODFIL AND IPE.NUMPED = PED.NUMPED) AS MAX_NUMITE"),
+                   Sql("  FROM ZV_PED PED"),
+                   Sql("  LEFT JOIN ZV_USU USU ON USU.FILUSU = PED.FILUSU AND USU.CODUSU = PED.CODUSU"),
+                   Sql("  LEFT JOIN TD_MOE MOE ON MOE.CODTAB = PED.CODMOE"),
+                   Sql("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = PED.FILFOR AND CLI.CODCLI = PED.CODFOR"),
+                   Sql("  LEFT JOIN TD_DOP DOP ON DOP.CODTAB = PED.CODDOP"),
+                   // The order's address, or the supplier's first one while it has none.
+                   Sql("  LEFT JOIN LATERAL (SELECT E.CODFIL AS ENDFIL, E.NUMEND AS ENDNUM, E.NUMFON, E.NUMDOC, E.CODCEP,"),
+                   Sql("                            CAST(E.TIPEND AS VARCHAR(10)) AS DESEND,"),
+                   Sql("                            TRIM(COALESCE(E.ENDERE, '')) || ', ' || TRIM(COALESCE(E.NUMERO, '')) || ' / '"),
+                   Sql("                            || TRIM(COALESCE(E.BAIRRO, '')) || ' / ' || TRIM(COALESCE(E.NOMCID, '')) || ' / '"),
+                   Sql("                            || COALESCE(E.ESTADO, '') || ' / ' || TRIM(COALESCE(E.NUMFON, '')) AS ENDERECO"),
+                   Sql("                       FROM ZV_END E"),
+                   Sql("                      WHERE E.FILCLI = PED.FILFOR AND E.CODCLI = PED.CODFOR"),
+                   Sql("                      ORDER BY CASE WHEN E.CODFIL = PED.FILEND AND E.NUMEND = PED.NUMEND THEN 0 ELSE 1 END,"),
+                   Sql("                               E.CODFIL, E.NUMEND"),
+                   Sql("                      LIMIT 1) ENDE ON TRUE"),
+                   Sql(" WHERE PED.CODFIL = :CODFIL AND PED.NUMPED = :NUMPED")},
+                  true);
+    updPed = new TZELVARUpdateSQL(this);
+    updPed->GeraComandos(QStringLiteral("ZV_PED"), {"CODFIL", "NUMPED"}, ColunasPedido);
+    Pedido->SetUpdateObject(updPed);
+
+    QStringList item{
+        Sql("SELECT IPE.*,"),
+        Sql("       CAST('F' AS VARCHAR(1)) AS VIRTUAL, CAST('F' AS VARCHAR(1)) AS NOVO_ITEM, CAST('F' AS VARCHAR(1)) AS ICMIPI_SUG,"),
+        Sql("       CAST('F' AS VARCHAR(1)) AS TRODES, CAST(0.00 AS NUMERIC(7,2)) AS PERBAS, CAST(0 AS NUMERIC(15,4)) AS QTDDES,"),
+        Sql("       IPE.QTDPED AS QTDATE,"),
+        Sql("       IPE.QTDPED AS OLD_QTDPED, IPE.QTDITE AS OLD_QTDITE, IPE.FLGEST AS OLD_FLGEST, IPE.FILMAT AS OLD_FILMAT,"),
+        Sql("       IPE.CODMAT AS OLD_CODMAT, IPE.CODCOR AS OLD_CODCOR, IPE.CODTAM AS OLD_CODTAM, IPE.CODBUS AS OLD_CODBUS,"),
+        Sql("       COALESCE(IPE.IPIITE, 0) AS ORGIPI, COALESCE(IPE.ICMITE, 0) AS ORGICM,"),
+        Sql("       COALESCE(IPE.VLRITE, 0) - COALESCE(IPE.VLRDES, 0) AS VLRBRU,"),
+        Sql("       ROUND((COALESCE(IPE.VLRITE, 0) - COALESCE(IPE.VLRDES, 0)) / NVLZ(IPE.QTDPED, 1), 4) AS VLRUSD,"),
+        Sql("       CAST(COALESCE(IPE.QTDPED, 0) * 0 AS NUMERIC(15,5)) AS TOTMTC,"),
+        Sql("       PRO.DESMAT, PRO.ESPMAT, PRO.DECIMA, GRD.NOMGRA AS NOMDIV, GRD.NOMGRA AS NOMSUB,"),
+        Sql("       GRA.ITEDIV AS NOMITDIV, GRA.ITESUB AS NOMITSUB, GRA.REFPRO, PRO.REFBAS, PRO.QTDMUL,"),
+        Sql("       CAST(0 AS NUMERIC(15,4)) AS PESBRU, CAST(0 AS NUMERIC(15,4)) AS PESLIQ, PRO.TIPPRO,"),
+        Sql("       CAST(NULL AS VARCHAR(1)) AS SUBFRE, CAST(NULL AS VARCHAR(60)) AS DESFRE, PRO.VALEST, PRO.SIGNAT AS SIGNAT,"),
+        Sql("       CAST(NULL AS VARCHAR(1)) AS PREFIS, CAST(NULL AS VARCHAR(20)) AS CODEXT, CAST(0 AS NUMERIC(15,5)) AS VOLUME,"),
+        Sql("       CAST('F' AS VARCHAR(1)) AS USALOT, CAST(NULL AS VARCHAR(60)) AS DESMAR,"),
+        Sql("       IPE.UNICOM AS UNIMEDCOM, COALESCE(NULLIF(TRIM(MEDC.UNIMED), ''), IPE.UNICOM) AS DESMEDCOM,"),
+        Sql("       IPE.UNIVEN AS UNIMEDVEN, COALESCE(NULLIF(TRIM(MEDV.UNIMED), ''), IPE.UNIVEN) AS DESMEDVEN,"),
+        Sql("       MUL.DESMUL, IUF.RESICM, PRE.PRECOV,"),
+        Sql("       (SELECT MIN(REF.REFFOR) FROM ZV_REF REF"),
+        Sql("         WHERE REF.FILMAT = IPE.FILMAT AND REF.CODMAT = IPE.CODMAT AND REF.CODCOR = IPE.CODCOR AND REF.CODTAM = IPE.CODTAM"),
+        Sql("           AND REF.FILFOR = CAST(:FILFOR AS VARCHAR(3)) AND REF.CODFOR = CAST(:CODFOR AS VARCHAR(10))) AS REFFOR,"),
+        Sql("       SAL.PTOPED, SAL.QTDMIN, COALESCE(SAL.QTDREP, 0) AS QTDREP, SAL.QTDMAX, SAL.LOCAL1, SAL.LOCAL2, SAL.LOCAL3,"),
+        Sql("       COALESCE(SAL.QTDEST, 0) AS QTDEST, COALESCE(SAL.RESERV, 0) AS RESERV,"),
+        Sql("       COALESCE(SAL.QTDEST, 0) - COALESCE(SAL.RESERV, 0) AS SALREA,"),
+        Sql("       DET.NOMFOR, DET.DOCUME, CAST(NULL AS VARCHAR(4000)) AS PAGAMENTOS, CAST(NULL AS VARCHAR(4000)) AS DOCPAG,"),
+        Sql("       (SELECT AGREGATXT(CAST(OIP.CODFIL || '/' || TRIM(OIP.NUMPED) AS TEXT)) FROM ZV_IPE OIP"),
+        Sql("         WHERE OIP.FILICO = DET.FILCOM AND OIP.SEQICO = DET.SEQCOM AND OIP.FILMAT = IPE.FILMAT"),
+        Sql("           AND OIP.CODMAT = IPE.CODMAT) AS OLDNUMPED,"),
+        Sql("       DET.PRECOM, DET.DATCOM, DET.OLDQTDCOM,")};
+    item << Sql("       VEN.VENDA1, VEN.VENDA2, VEN.VENDA3, VEN.VENDA4, VEN.VENDA5, VEN.VENDA6, VEN.GIREST,")
+         << Sql("       VEN.VENDA1 + VEN.VENDA2 + VEN.VENDA3 + VEN.VENDA4 + VEN.VENDA5 + VEN.VENDA6 AS TOTVEN,")
+         << Sql("       (VEN.VENDA1 + VEN.VENDA2 + VEN.VENDA3 + VEN.VENDA4 + VEN.VENDA5 + VEN.VENDA6) / 6 AS MEDVEN,")
+         << Sql("       LOT.NUMLOT, LOT.FILFOR AS LOT_FILFOR, LOT.CODFOR AS LOT_CODFOR, LCLI.NOMCLI AS LOT_NOMFOR, LCLI.ULTNOM AS LOT_ULTNOM")
+         << Sql("  FROM ZV_IPE IPE")
+         << Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPE.FILMAT AND PRO.CODMAT = IPE.CODMAT")
+         << Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPE.FILMAT AND GRA.CODMAT = IPE.CODMAT")
+         << Sql("                      AND GRA.CODCOR = IPE.CODCOR AND GRA.CODTAM = IPE.CODTAM")
+         << Sql(" INNER JOIN ZV_IDF IDF ON 1 = 1")
+         << Sql(" INNER JOIN TD_FIL FIL ON FIL.CODFIL = IDF.CODLOJ")
+         << Sql(" INNER JOIN ZV_IUF IUF ON IUF.FILMAT = IPE.FILMAT AND IUF.CODMAT = IPE.CODMAT AND IUF.ESTADO = FIL.UFLOJA")
+         << Sql("                      AND COALESCE(IUF.REGESP, '0') = '0'")
+         << Sql(" INNER JOIN ZV_PRE PRE ON PRE.FILMAT = IPE.FILMAT AND PRE.CODMAT = IPE.CODMAT AND PRE.CODCOR = IPE.CODCOR")
+         << Sql("                      AND PRE.CODTAM = IPE.CODTAM AND PRE.FILPRE = CAST(:FILPRE AS VARCHAR(3))")
+         << Sql("                      AND PRE.CODPRE = CAST(:CODPRE AS NUMERIC)")
+         << Sql("  LEFT JOIN TD_GRA GRD ON GRD.CODTAB = PRO.CODGRA")
+         << Sql("  LEFT JOIN TD_MED MEDC ON CAST(MEDC.CODTAB AS VARCHAR(6)) = IPE.UNICOM")
+         << Sql("  LEFT JOIN TD_MED MEDV ON CAST(MEDV.CODTAB AS VARCHAR(6)) = IPE.UNIVEN")
+         << Sql("  LEFT JOIN TD_MUL MUL ON MUL.CODTAB = IPE.CODMUL")
+         << Sql("  LEFT JOIN ZV_SAL SAL ON SAL.CODFIL = CAST(:FILIAL AS VARCHAR(3)) AND SAL.FILMAT = IPE.FILMAT")
+         << Sql("                     AND SAL.CODMAT = IPE.CODMAT AND SAL.CODCOR = IPE.CODCOR AND SAL.CODTAM = IPE.CODTAM")
+         << Sql("                     AND SAL.CODMUL = IPE.CODMUL")
+         << Sql("  LEFT JOIN TV_GRA_DET DET ON DET.FILMAT = IPE.FILMAT AND DET.CODMAT = IPE.CODMAT")
+         << Sql("                         AND DET.CODCOR = IPE.CODCOR AND DET.CODTAM = IPE.CODTAM")
+         << Sql("  LEFT JOIN ZV_LOT LOT ON LOT.CODFIL = IPE.FILLOT AND LOT.SEQUEN = IPE.SEQLOT")
+         << Sql("  LEFT JOIN ZV_CLI LCLI ON LCLI.FILCLI = LOT.FILFOR AND LCLI.CODCLI = LOT.CODFOR")
+         << Sql("  LEFT JOIN LATERAL (SELECT");
+    for (int mes = 1; mes <= 6; ++mes)
+        item << VendaMes(mes, "IPE") + QStringLiteral(" AS VENDA%1,").arg(mes);
+    item << Sql("       CASE WHEN CAST(:BUSCA AS VARCHAR(1)) = 'F' THEN 0 ELSE GIROESTOQUE(CAST(:DT6INI AS TIMESTAMP),")
+         << Sql("            CAST(:DT1FIM AS TIMESTAMP), IPE.FILMAT, IPE.CODMAT, IPE.CODCOR, IPE.CODTAM, CAST(:FILIAL AS VARCHAR(3))) END AS GIREST")
+         << Sql("  ) VEN ON TRUE")
+         << Sql(" WHERE IPE.CODFIL = CAST(:CODFIL AS VARCHAR(3)) AND IPE.NUMPED = CAST(:NUMPED AS VARCHAR(10))")
+         << Sql("   AND IPE.CODMUL = 0")
+         << Sql(" ORDER BY IPE.ORDITE");
+    Item = Nova("Item", item, true);
+    UpdateItem = new TZELVARUpdateSQL(this);
+    UpdateItem->GeraComandos(QStringLiteral("ZV_IPE"), {"CODFIL", "NUMPED", "NUMITE"}, ColunasItem);
+    Item->SetUpdateObject(UpdateItem);
+
+    Fornecedor = Nova("Fornecedor",
+                      {Sql("SELECT FORN.FILPAR, FORN.CODPAR, FORN.NOMCLI, FORN.ULTNOM, FORN.NUMDOC, CLI.PEDELE,"),
+                       Sql("       CLI.CODFRE, CLI.CODFRE_ENC, PXF.FILMAT, PXF.CODMAT, PXF.CODCOR, PXF.CODTAM,"),
+                       Sql("       COALESCE(PXF.PERIPI, PXF.IPICUS) AS PERIPI, COALESCE(PXF.PERICM, PXF.ICMCUS) AS PERICM,"),
+                       Sql("       PXF.BASICM, PXF.DACCUS"),
+                       Sql("  FROM TV_FOR FORN"),
+                       Sql("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = FORN.FILPAR AND CLI.CODCLI = FORN.CODPAR"),
+                       Sql("  LEFT JOIN ZV_PXF PXF ON PXF.FILFOR = FORN.FILPAR AND PXF.CODFOR = FORN.CODPAR"),
+                       Sql(" WHERE FORN.FILPAR = CAST(:FILPAR AS VARCHAR(3)) AND FORN.CODPAR = CAST(:CODPAR AS VARCHAR(10))")});
+
+    QStringList detalhe{
+        Sql("SELECT PRO.FILMAT, PRO.CODMAT, GRA.CODCOR, GRA.CODTAM, PRO.DESMAT, PRO.ESPMAT, PRO.DECIMA, GRA.REFPRO,"),
+        Sql("       PRO.UNIFOR AS UNIMEDCOM, PRO.UNIDAD AS UNIMEDVEN, PRO.VALCON, PRO.QTDMUL,"),
+        Sql("       GRA.CUSREP, SAL.QTDMIN AS MINQTD, SAL.PTOPED AS PTOQTD, COALESCE(SAL.QTDREP, 0) AS QTDREP, SAL.QTDMAX,"),
+        Sql("       COALESCE(SAL.QTDEST, 0) AS QTDEST, COALESCE(SAL.RESERV, 0) AS RESERV,")};
+    for (int mes = 1; mes <= 6; ++mes)
+        detalhe << QStringLiteral("       TOTALVENDA(CAST(:DATINI%1 AS TIMESTAMP), CAST(:DATFIM%1 AS TIMESTAMP), GRA.FILMAT, GRA.CODMAT,"
+                                  " GRA.CODCOR, GRA.CODTAM, CAST(:CODFIL AS VARCHAR(3))) AS VENDA%1,").arg(mes);
+    detalhe << Sql("       GIROESTOQUE(CAST(:DATINI AS TIMESTAMP), CAST(:DATFIM AS TIMESTAMP), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR,")
+            << Sql("                   GRA.CODTAM, CAST(:CODFIL AS VARCHAR(3))) AS GIREST,")
+            << Sql("       DET.NOMFOR, DET.DOCUME, DET.PRECOM, DET.DATCOM, DET.OLDQTDCOM, PRE.PRECOV,")
+            << Sql("       CASE WHEN CAST(:TIPPED AS VARCHAR(1)) = 'C'")
+            << Sql("            THEN ValoresProduto(COALESCE(CFG.VALOR_AQUISICAO, 'C'), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM,")
+            << Sql("                                CAST(:FILIAL_PED AS VARCHAR(3)), 0, CAST(:FILFOR AS VARCHAR(3)), CAST(:CODFOR AS VARCHAR(10)))")
+            << Sql("            ELSE ValoresProduto(COALESCE(CFG.VALORTRANSFERENCIA, 'C'), GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM,")
+            << Sql("                                CAST(:FILIAL_PED AS VARCHAR(3))) END AS VALPRO")
+            << Sql("  FROM ZV_PRO PRO")
+            << Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PRO.FILMAT AND GRA.CODMAT = PRO.CODMAT")
+            << Sql(" INNER JOIN ZV_CFG CFG ON 1 = 1")
+            << Sql("  LEFT JOIN ZV_SAL SAL ON SAL.CODFIL = CAST(:CODFIL AS VARCHAR(3)) AND SAL.FILMAT = GRA.FILMAT")
+            << Sql("                     AND SAL.CODMAT = GRA.CODMAT AND SAL.CODCOR = GRA.CODCOR AND SAL.CODTAM = GRA.CODTAM AND SAL.CODMUL = 0")
+            << Sql("  LEFT JOIN TV_GRA_DET DET ON DET.FILMAT = GRA.FILMAT AND DET.CODMAT = GRA.CODMAT")
+            << Sql("                         AND DET.CODCOR = GRA.CODCOR AND DET.CODTAM = GRA.CODTAM")
+            << Sql("  LEFT JOIN ZV_PRE PRE ON PRE.FILMAT = GRA.FILMAT AND PRE.CODMAT = GRA.CODMAT AND PRE.CODCOR = GRA.CODCOR")
+            << Sql("                     AND PRE.CODTAM = GRA.CODTAM AND PRE.FILPRE = CAST(:FILPRE AS VARCHAR(3))")
+            << Sql("                     AND PRE.CODPRE = CAST(:CODPRE AS NUMERIC)")
+            << Sql(" WHERE GRA.FILMAT = CAST(:FILMAT AS VARCHAR(3)) AND GRA.CODMAT = CAST(:CODMAT AS VARCHAR(15))")
+            << Sql("   AND GRA.CODCOR = CAST(:CODCOR AS NUMERIC) AND GRA.CODTAM = CAST(:CODTAM AS NUMERIC)");
+    Detalhe = Nova("Detalhe", detalhe);
+
+    Condicoes = Nova("Condicoes",
+                     {Sql("SELECT CPE.*, PED.DATPED AS DATAPEDIDO, PED.DATENT AS DATAENTREGA,"),
+                      Sql("       CAST(DATE_TRUNC('day', CPE.DATVEN) AS DATE) - CAST(DATE_TRUNC('day', PED.DATPED) AS DATE) AS DIASAPARTPED,"),
+                      Sql("       CAST(DATE_TRUNC('day', CPE.DATVEN) AS DATE) - CAST(DATE_TRUNC('day', PED.DATENT) AS DATE) AS DIASAPARTENT"),
+                      Sql("  FROM ZV_CPE CPE"),
+                      Sql("  LEFT JOIN ZV_PED PED ON PED.CODFIL = CPE.CODFIL AND PED.NUMPED = CPE.NUMPED"),
+                      Sql(" WHERE CPE.CODFIL = :CODFIL AND CPE.NUMPED = :NUMPED"),
+                      Sql(" ORDER BY CPE.NUMPAR")},
+                     true);
+    UpdateCond = new TZELVARUpdateSQL(this);
+    UpdateCond->GeraComandos(QStringLiteral("ZV_CPE"), {"CODFIL", "NUMPED", "NUMPAR"},
+                             {"CODFIL", "NUMPED", "NUMPAR", "DATVEN", "VLRPAR"});
+    Condicoes->SetUpdateObject(UpdateCond);
+
+    qr_DescPed = Nova("qr_DescPed",
+                      {Sql("SELECT DES.*, ABS(DES.DESCON) AS DIGITAVEL,"),
+                       Sql("       CAST(CASE WHEN DES.DESCON < 0 THEN 'Acréscimo' ELSE 'Desconto' END AS VARCHAR(10)) AS TIPO,"),
+                       Sql("       TDS.TIPDES AS DESCRICAO"),
+                       Sql("  FROM ZV_PEDXDDES DES"),
+                       Sql("  LEFT JOIN TD_DES TDS ON TDS.CODTAB = DES.TIPDES"),
+                       Sql(" WHERE DES.CODFIL = :CODFIL AND DES.NUMPED = :NUMPED"),
+                       Sql(" ORDER BY DES.NUMDES")},
+                      true);
+    up_DescPed = new TZELVARUpdateSQL(this);
+    up_DescPed->GeraComandos(QStringLiteral("ZV_PEDXDDES"), {"CODFIL", "NUMPED", "NUMDES"},
+                             {"CODFIL", "NUMPED", "NUMDES", "TIPDES", "DESCON"});
+    qr_DescPed->SetUpdateObject(up_DescPed);
+
+    quDescon = Nova("quDescon", {Sql("SELECT DXI.* FROM ZV_DXI DXI ORDER BY DXI.CODFIL, DXI.SEQIPE, DXI.NUMDES")}, true);
+    UpdateDescon = new TZELVARUpdateSQL(this);
+    UpdateDescon->GeraComandos(QStringLiteral("ZV_DXI"), {"CODFIL", "SEQIPE", "NUMDES"},
+                               {"CODFIL", "SEQIPE", "NUMDES", "DESCON", "TIPDES"});
+    quDescon->SetUpdateObject(UpdateDescon);
+
+    qrDin_DescXGrade = Nova("qrDin_DescXGrade", {Sql("SELECT DXG.* FROM ZV_DXG DXG WHERE 1 = 0")}, true);
+    updDescxGrade = new TZELVARUpdateSQL(this);
+    updDescxGrade->GeraComandos(QStringLiteral("ZV_DXG"), {"CODFIL", "SEQUEN"},
+                                {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "NUMDES", "DESCON",
+                                 "TIPDES"});
+    qrDin_DescXGrade->SetUpdateObject(updDescxGrade);
+
+    qrDin_ProdXFor = Nova("qrDin_ProdXFor", {Sql("SELECT IPE.FILMAT, IPE.CODMAT, IPE.CODCOR, IPE.CODTAM FROM ZV_IPE IPE WHERE 1 = 0")});
+    ZV_PXF = Nova("ZV_PXF", {Sql("SELECT PXF.* FROM ZV_PXF PXF WHERE 1 = 0")}, true);
+    UPDPXF = new TZELVARUpdateSQL(this);
+    UPDPXF->GeraComandos(QStringLiteral("ZV_PXF"), {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"},
+                         {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "TIPFOR"});
+    ZV_PXF->SetUpdateObject(UPDPXF);
+    qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
+
+    qrEnd = Nova("qrEnd",
+                 {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND,"),
+                  Sql("       TRIM(COALESCE(E.NOMCID, '')) || ' / ' || CAST(COALESCE(E.TIPEND, 0) AS VARCHAR(5)) || ' / ' || E.CODFIL"),
+                  Sql("       || ' / ' || TRIM(COALESCE(E.NUMDOC, '')) || ' / ' || COALESCE(E.ESTADO, '')"),
+                  Sql("       || CASE WHEN COALESCE(E.SIGNAT, 0) < 0 THEN ' - DESATIVADO' ELSE '' END AS ENDERECO"),
+                  Sql("  FROM ZV_END E"),
+                  Sql(" WHERE E.FILCLI = CAST(:FILCLI AS VARCHAR(3)) AND E.CODCLI = CAST(:CODCLI AS VARCHAR(10))"),
+                  Sql(" ORDER BY E.CODFIL, E.NUMEND")});
+    qrPedext = Nova("qrPedext",
+                    {Sql("SELECT COALESCE(MAX(TO_NUMBER(PEDEXT)), 0) + 1 AS PEDEXT FROM ZV_PED"),
+                     Sql(" WHERE FILFOR = CAST(:pfilfor AS VARCHAR(3)) AND CODFOR = CAST(:pcodfor AS VARCHAR(10))"),
+                     Sql("   AND TRIM(PEDEXT) IS NOT NULL")});
+    DDOP = Nova("DDOP", {Sql("SELECT CODTAB, DESDOP FROM TD_DOP ORDER BY DESDOP")});
+    qr_TabPre = Nova("qr_TabPre",
+                     {Sql("SELECT TPR.CODFIL, TPR.CODPRE, TPR.DESPRE, CAST(0 AS NUMERIC) AS TOTQTD,"),
+                      Sql("       TPR.CODFIL || CAST(TPR.CODPRE AS VARCHAR(10)) AS FILCODPRE,"),
+                      Sql("       CAST(NULL AS NUMERIC) AS CATEG1, CAST(NULL AS NUMERIC) AS CATEG2, CAST(NULL AS NUMERIC) AS CATEG3"),
+                      Sql("  FROM ZV_TPR TPR WHERE COALESCE(TPR.SIGNAT, 0) >= 0 ORDER BY TPR.DESPRE")});
+    Simulado = Nova("Simulado",
+                    {Sql("SELECT COALESCE(IFC.BASIPI, 0) AS BASIPI, COALESCE(IFC.VLRIPI, 0) AS VLRIPI,"),
+                     Sql("       COALESCE(IFC.PERICM, 0) AS PERICM, COALESCE(IFC.REDICM, 0) AS REDICM"),
+                     Sql("  FROM ZV_IFC IFC"),
+                     Sql(" WHERE IFC.FILMAT = :FILMAT AND IFC.CODMAT = :CODMAT AND IFC.CODCOR = :CODCOR AND IFC.CODTAM = :CODTAM"),
+                     Sql("   AND IFC.FILFOR = :FILFOR AND IFC.CODFOR = :CODFOR AND IFC.FILCMP = :FILCMP AND IFC.UF_ORI = :UF_ORI")});
+    qrDFRE = Nova("qrDFRE", {Sql("SELECT * FROM TD_FRE WHERE CODTAB = :CODFRE")});
+    qrFRP = Nova("qrFRP", {Sql("SELECT FRP.* FROM ZV_FRP FRP"),
+                           Sql(" WHERE FRP.CODREG = :REGIAO AND FRP.CODFRE = :CODFRE AND FRP.VLRFRE > 0")});
+    qr_UsoGeral = Nova("qr_UsoGeral", {});
+
+    RegrasDosDatasets();
+}
+
+TdmPedCompra::~TdmPedCompra()
+{
+    if (dmPedCompra == this)
+        dmPedCompra = nullptr;
+}
+
+TZQuery* TdmPedCompra::Nova(const char* nome, const QStringList& sql, bool cache)
+{
+    auto* q = new TZQuery(m_conexao, this);
+    q->setObjectName(QString::fromUtf8(nome));
+    q->Name = q->objectName();
+    q->CachedUpdates = cache;
+    for (const QString& l : sql)
+        q->SQL().Add(l);
+    return q;
+}
+
+void TdmPedCompra::RegrasDosDatasets()
+{
+    // The percentages last typed on an item are remembered for the next new item.
+    Item->AfterOpen = [this](TZQuery& q) {
+        for (const char* nome : {"ICMITE", "IPIITE"}) {
+            if (TZField* f = q.FindField(QString::fromLatin1(nome))) {
+                const bool icms = QLatin1String(nome) == QLatin1String("ICMITE");
+                f->OnChange = [this, icms](TZField& campo) {
+                    (icms ? IcmsLembrado : IpiLembrado) = campo.AsFloat();
+                };
+            }
+        }
+    };
+    Item->OnNewRecord = [this](TZQuery& q) {
+        if (JanelaRegistroAberta && !ObrigaIcmsPedido && IcmsLembrado != 0)
+            q.FieldByName(QStringLiteral("ICMITE")).SetAsFloat(IcmsLembrado);
+        if (IpiLembrado != 0)
+            q.FieldByName(QStringLiteral("IPIITE")).SetAsFloat(IpiLembrado);
+        if (JanelaReposicaoAberta)
+            q.FieldByName(QStringLiteral("NOVO_ITEM")).SetAsString(QStringLiteral("T"));
+        for (const char* nome : {"VIRTUAL", "NOVO_ITEM", "ICMIPI_SUG", "TRODES"})
+            if (q.FieldByName(QString::fromLatin1(nome)).IsNull())
+                q.FieldByName(QString::fromLatin1(nome)).SetAsString(QStringLiteral("F"));
+    };
+    Item->AfterScroll = [this](TZQuery&) { FiltraDescontosItem(); };
+
+    quDescon->BeforePost = [this](TZQuery& q) {
+        const QString erros = ErrosDescontoItem(q.FieldByName(QStringLiteral("DESCON")).Value(),
+                                                q.FieldByName(QStringLiteral("TIPDES")).Value());
+        if (!erros.isEmpty()) {
+            MostraMensagem(erros, QStringLiteral("Erro"), 0);
+            throw EAbort(QString());
+        }
+        if (Item->Active() && !Item->IsEmpty()) {
+            q.FieldByName(QStringLiteral("CODFIL")).SetAsString(Item->FieldByName(QStringLiteral("CODFIL")).AsString());
+            q.FieldByName(QStringLiteral("SEQIPE")).SetAsString(Item->FieldByName(QStringLiteral("SEQUEN")).AsString());
+        }
+    };
+    quDescon->OnFilterRecord = [this](TZQuery& q) {
+        if (!Item->Active() || Item->IsEmpty())
+            return false;
+        return q.FieldByName(QStringLiteral("CODFIL")).AsString() == Item->FieldByName(QStringLiteral("CODFIL")).AsString()
+            && q.FieldByName(QStringLiteral("SEQIPE")).AsString() == Item->FieldByName(QStringLiteral("SEQUEN")).AsString();
+    };
+
+    qr_DescPed->BeforeInsert = [](TZQuery& q) {
+        if (q.Active() && !q.IsEmpty() && q.FieldByName(QStringLiteral("DESCON")).IsNull()
+            && q.FieldByName(QStringLiteral("TIPDES")).IsNull())
+            throw EAbort(QString());
+    };
+    qr_DescPed->OnNewRecord = [this](TZQuery& q) {
+        q.FieldByName(QStringLiteral("CODFIL")).SetAsString(Pedido->FieldByName(QStringLiteral("CODFIL")).AsString());
+        q.FieldByName(QStringLiteral("NUMPED")).SetAsString(Pedido->FieldByName(QStringLiteral("NUMPED")).AsString());
+    };
+}
+
+void TdmPedCompra::AbrePedido(const QString& codfil, const QString& numped)
+{
+    Pedido->Close();
+    Pedido->ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    Pedido->ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
+    Pedido->Open();
+}
+
+void TdmPedCompra::ParametrizaItens(const TParametrosItens& p)
+{
+    m_params = p;
+    const auto meses = MesesVendas(p.Hoje.isValid() ? p.Hoje : QDate::currentDate());
+    for (int i = 0; i < 6; ++i) {
+        Item->ParamByName(QStringLiteral("DT%1INI").arg(i + 1)).SetAsDateTime(meses[i].first.startOfDay());
+        Item->ParamByName(QStringLiteral("DT%1FIM").arg(i + 1)).SetAsDateTime(meses[i].second.startOfDay());
+    }
+    Item->ParamByName(QStringLiteral("FILIAL")).SetAsString(p.Filial);
+    Item->ParamByName(QStringLiteral("BUSCA")).SetAsString(p.BuscaEstatisticas ? QStringLiteral("T") : QStringLiteral("F"));
+    Item->ParamByName(QStringLiteral("FILPRE")).SetAsString(p.FilPre);
+    Item->ParamByName(QStringLiteral("CODPRE")).SetValue(p.CodPre);
+    Item->ParamByName(QStringLiteral("FILFOR")).SetAsString(p.FilFor);
+    Item->ParamByName(QStringLiteral("CODFOR")).SetAsString(p.CodFor);
+    Item->ParamByName(QStringLiteral("CODFIL")).SetAsString(p.CodFil);
+    Item->ParamByName(QStringLiteral("NUMPED")).SetAsString(p.NumPed);
+}
+
+void TdmPedCompra::AbreItens(const TParametrosItens& p)
+{
+    Item->Close();
+    ParametrizaItens(p);
+    Item->Open();
+    FiltraDescontosItem();
+}
+
+void TdmPedCompra::AbreFornecedor(const QString& filfor, const QString& codfor)
+{
+    Fornecedor->Close();
+    Fornecedor->ParamByName(QStringLiteral("FILPAR")).SetAsString(filfor);
+    Fornecedor->ParamByName(QStringLiteral("CODPAR")).SetAsString(codfor);
+    Fornecedor->Open();
+}
+
+void TdmPedCompra::AbreCondicoes(const QString& codfil, const QString& numped)
+{
+    Condicoes->Close();
+    Condicoes->ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    Condicoes->ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
+    Condicoes->Open();
+}
+
+void TdmPedCompra::AbreDescontosPedido(const QString& codfil, const QString& numped)
+{
+    qr_DescPed->Close();
+    qr_DescPed->ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    qr_DescPed->ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
+    qr_DescPed->Open();
+}
+
+void TdmPedCompra::AbreEnderecos(const QString& filcli, const QString& codcli)
+{
+    qrEnd->Close();
+    qrEnd->ParamByName(QStringLiteral("FILCLI")).SetAsString(filcli);
+    qrEnd->ParamByName(QStringLiteral("CODCLI")).SetAsString(codcli);
+    qrEnd->Open();
+}
+
+void TdmPedCompra::AbreDescontosItens()
+{
+    quDescon->Close();
+    quDescon->Open();
+    FiltraDescontosItem();
+}
+
+void TdmPedCompra::FiltraDescontosItem()
+{
+    if (!quDescon->Active())
+        return;
+    if (quDescon->Filtered())
+        quDescon->Refiltra();
+    else
+        quDescon->SetFiltered(true);
+}
+
+void TdmPedCompra::AbreDescontosGrade(const QString& filmat, const QString& codmat, const QVariant& codcor,
+                                      const QVariant& codtam, const QString& filfor, const QString& codfor)
+{
+    qrDin_DescXGrade->Close();
+    qrDin_DescXGrade->SQL().Assign(
+        {QStringLiteral("SELECT DXG.* FROM ZV_DXG DXG"),
+         QStringLiteral(" WHERE DXG.FILMAT = :FILMAT AND DXG.CODMAT = :CODMAT AND DXG.CODCOR = :CODCOR AND DXG.CODTAM = :CODTAM"),
+         QStringLiteral("   AND DXG.FILFOR = :FILFOR AND DXG.CODFOR = :CODFOR"),
+         QStringLiteral(" ORDER BY DXG.NUMDES")});
+    qrDin_DescXGrade->ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("CODCOR")).SetValue(codcor);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("CODTAM")).SetValue(codtam);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+    qrDin_DescXGrade->Open();
+}
+
+int TdmPedCompra::CopiaDescontosFornecedor(const QString& filfor, const QString& codfor)
+{
+    if (!Item->Active() || Item->IsEmpty() || !quDescon->Active())
+        return 0;
+    FiltraDescontosItem();
+    if (!quDescon->IsEmpty())
+        return 0;
+    AbreDescontosGrade(Item->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                       Item->FieldByName(QStringLiteral("CODMAT")).AsString(),
+                       Item->FieldByName(QStringLiteral("CODCOR")).Value(),
+                       Item->FieldByName(QStringLiteral("CODTAM")).Value(), filfor, codfor);
+    int copiadas = 0;
+    for (qrDin_DescXGrade->First(); !qrDin_DescXGrade->Eof(); qrDin_DescXGrade->Next()) {
+        quDescon->Append();
+        quDescon->FieldByName(QStringLiteral("NUMDES")).SetValue(++copiadas);
+        quDescon->FieldByName(QStringLiteral("DESCON")).SetValue(qrDin_DescXGrade->FieldByName(QStringLiteral("DESCON")).Value());
+        quDescon->FieldByName(QStringLiteral("TIPDES")).SetValue(qrDin_DescXGrade->FieldByName(QStringLiteral("TIPDES")).Value());
+        quDescon->Post();
+    }
+    return copiadas;
+}
+
+qint64 TdmPedCompra::ProximoPedext(const QString& filfor, const QString& codfor)
+{
+    qrPedext->Close();
+    qrPedext->ParamByName(QStringLiteral("pfilfor")).SetAsString(filfor);
+    qrPedext->ParamByName(QStringLiteral("pcodfor")).SetAsString(codfor);
+    qrPedext->Open();
+    const qint64 n = qrPedext->FieldByName(QStringLiteral("PEDEXT")).AsInteger();
+    qrPedext->Close();
+    return n;
+}
+
+QString TdmPedCompra::ProximaSequenciaItem()
+{
+    qr_UsoGeral->Close();
+    qr_UsoGeral->SQL().Assign({MontaSqlSequencia(QStringLiteral("SQIPE"))});
+    qr_UsoGeral->Open();
+    const qint64 n = qr_UsoGeral->Fields(0).AsInteger();
+    qr_UsoGeral->Close();
+    return SequenciaItemArmazenada(n);
+}
+
+bool TdmPedCompra::MesmaEmpresa(const QString& filialA, const QString& filialB)
+{
+    qr_UsoGeral->Close();
+    qr_UsoGeral->SQL().Assign({QStringLiteral("SELECT SUBSTR(A.NUMDOC, 1, 8) AS EMPRESA_A, SUBSTR(B.NUMDOC, 1, 8) AS EMPRESA_B"),
+                               QStringLiteral("  FROM ZV_CLI A, ZV_CLI B"),
+                               QStringLiteral(" WHERE A.FILCLI = :FILA AND A.CODCLI = '     0'"),
+                               QStringLiteral("   AND B.FILCLI = :FILB AND B.CODCLI = '     0'")});
+    qr_UsoGeral->ParamByName(QStringLiteral("FILA")).SetAsString(filialA);
+    qr_UsoGeral->ParamByName(QStringLiteral("FILB")).SetAsString(filialB);
+    qr_UsoGeral->Open();
+    const bool mesma = !qr_UsoGeral->IsEmpty()
+        && qr_UsoGeral->FieldByName(QStringLiteral("EMPRESA_A")).AsString()
+               == qr_UsoGeral->FieldByName(QStringLiteral("EMPRESA_B")).AsString();
+    qr_UsoGeral->Close();
+    return mesma;
+}
+
+QString TdmPedCompra::PadraoAtualizaPreco()
+{
+    const QString v = m_conexao->ExecSQLScalar(QStringLiteral("SELECT ATUPED FROM ZV_CFG")).toString().trimmed();
+    return v == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+bool TdmPedCompra::LeObrigaIcmsPedido()
+{
+    return m_conexao->ExecSQLScalar(QStringLiteral("SELECT OBRIG_ICMS_PED FROM ZV_CFG")).toString().trimmed()
+        == QLatin1String("T");
+}
+
+void TdmPedCompra::FormataCabecalho()
+{
+    struct F {
+        const char* campo;
+        int digitos, decimais;
+        bool negativo;
+    };
+    static const F cab[] = {{"QTDTOT", 10, 2, false}, {"VLRTOT", 10, 2, false}, {"OUTTAX", 10, 2, false},
+                            {"VLRBON", 10, 2, false}, {"VLRLIQ", 10, 2, false}, {"DESCON", 10, 2, true},
+                            {"DESESP", 5, 2, false},  {"VLRFRE", 12, 2, false}};
+    for (const F& f : cab)
+        if (TZField* c = Pedido->FindField(QString::fromLatin1(f.campo)))
+            ConfiguraCampoNumerico(c, f.digitos, f.decimais, f.negativo, 0);
+    if (TZField* c = Condicoes->FindField(QStringLiteral("VLRPAR")))
+        ConfiguraCampoNumerico(c, 10, 2, false, 0);
+}
+
+void TdmPedCompra::FormataItens()
+{
+    struct F {
+        const char* campos;
+        int digitos, decimais;
+    };
+    static const F itens[] = {
+        {"VALCON VLRUNI VLRUSD PRECOM MEDVEN", 14, 4},
+        {"IPIITE ICMITE", 5, 2},
+        {"BASICM VLRICM OUTICM ISEICM", 14, 2},
+        {"VENDA1 VENDA2 VENDA3 VENDA4 VENDA5 VENDA6 TOTVEN", 9, 0},
+        {"GIREST", 6, 4},
+        {"TOTMTC", 15, 5},
+        {"PRECOV", 12, 4},
+        {"VLRVEN", 10, 2},
+        {"QTDPED QTDITE QTDCAN QTDENT VLRITE VLRBRU VLRDES PTOPED QTDMIN QTDMAX QTDREP QTDATE VLRFRE", 12, 2}};
+    for (const F& f : itens)
+        for (const QString& nome : QString::fromLatin1(f.campos).split(QLatin1Char(' ')))
+            if (TZField* c = Item->FindField(nome))
+                ConfiguraCampoNumerico(c, f.digitos, f.decimais, nome == QLatin1String("VLRDES"), 0);
+}
+
+bool TdmPedCompra::AlteracoesPendentes() const
+{
+    for (TZQuery* q : {Pedido, Item, Condicoes, qr_DescPed})
+        if (q->Active() && (q->UpdatesPending() || q->Modified()))
+            return true;
+    return false;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// TdmPedCompra: the purchase-order data module (global instance dmPedCompra). It owns the
+// order's datasets over the database "Geral": the header Pedido (one ZV_PED row with the
+// supplier's address, payment document and the order's highest item number MAX_NUMITE),
+// the items Item (ZV_IPE of sub-stock 0 with product, units, stock, price, last purchase,
+// sales and lot columns), the instalments Condicoes, the header discount lines qr_DescPed,
+// the item discount lines quDescon (filtered to the current item), the supplier and its
+// product links, and the small lookups. Header, items, instalments and discount lines keep
+// their changes in memory (cached updates) until the save applies them.
+//
+//     dmPedCompra->AbreTabelas(FilialAtual);          // every dataset, on a blank order
+//     dmPedCompra->AbrePedido("001", "     101");      // the header of an order
+//     dmPedCompra->ParametrizaItens(params); dmPedCompra->Item->Open();
+//
+// The item query keeps inner joins with the product, the grade item, the installation's
+// branch, the product's ICMS row in that branch's state and the price row of the chosen
+// price table: an item missing any of them is not listed. With BUSCA 'F' its sales and
+// turnover columns are 0 and the sales routines are not called.
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QVariant>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TZConnection;
+class TZELVARUpdateSQL;
+class TZQuery;
+
+// The item query's parameters (ParametrizaItens).
+struct TParametrosItens {
+    QString CodFil, NumPed;
+    QString Filial;             // the order's branch (stock, sales)
+    bool BuscaEstatisticas = true;
+    QString FilPre;             // price table
+    QVariant CodPre;
+    QString FilFor, CodFor;     // the supplier (its reference column)
+    QDate Hoje;                 // the server's date: month 1 is the month before
+};
+
+// First and last day of the sales months 1..6 counted back from the month before `hoje`.
+QList<QPair<QDate, QDate>> MesesVendas(const QDate& hoje);
+
+class TdmPedCompra : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmPedCompra(QObject* owner = nullptr, TZConnection* conexao = nullptr);
+    ~TdmPedCompra() override;
+
+    TZConnection* Conexao() const { return m_conexao; }
+
+    TZQuery *Pedido, *Item, *Fornecedor, *Detalhe, *Condicoes, *qr_DescPed, *quDescon, *qrDin_DescXGrade,
+        *qrDin_ProdXFor, *ZV_PXF, *qrDin_ExecIPIICM, *qrEnd, *qrPedext, *DDOP, *qr_TabPre, *Simulado, *qrDFRE, *qrFRP,
+        *qr_UsoGeral;
+    TZELVARUpdateSQL *updPed, *UpdateItem, *UpdateCond, *up_DescPed, *UpdateDescon, *updDescxGrade, *UPDPXF;
+
+    // The ICMS and IPI percentages last typed on an item: new items take them.
+    double IcmsLembrado = 0;
+    double IpiLembrado = 0;
+    // Set by the window: whether the register window exists (new items take the
+    // remembered ICMS only then) and whether ICMS is typed per order.
+    bool JanelaRegistroAberta = false;
+    bool ObrigaIcmsPedido = false;
+    // Set in the replenishment variant: new items are marked NOVO_ITEM 'T'.
+    bool JanelaReposicaoAberta = false;
+
+    // The header of an order (branch, stored number) or of no order (blank number).
+    void AbrePedido(const QString& codfil, const QString& numped);
+    void ParametrizaItens(const TParametrosItens& p);
+    void AbreItens(const TParametrosItens& p);
+    void AbreFornecedor(const QString& filfor, const QString& codfor);
+    void AbreCondicoes(const QString& codfil, const QString& numped);
+    void AbreDescontosPedido(const QString& codfil, const QString& numped);
+    void AbreEnderecos(const QString& filcli, const QString& codcli);
+    // Every item discount line (quDescon), filtered in memory to the current item.
+    void AbreDescontosItens();
+    void FiltraDescontosItem();
+    // The supplier's default discount lines of a grade item into qrDin_DescXGrade.
+    void AbreDescontosGrade(const QString& filmat, const QString& codmat, const QVariant& codcor,
+                            const QVariant& codtam, const QString& filfor, const QString& codfor);
+    // Copies the supplier's default lines (ZV_DXG) into the current item's discount lines
+    // when the item has none; answers how many were copied.
+    int CopiaDescontosFornecedor(const QString& filfor, const QString& codfor);
+
+    // Next PEDEXT of a supplier.
+    qint64 ProximoPedext(const QString& filfor, const QString& codfor);
+    // Next item SEQUEN (sequence SQIPE), 10 characters.
+    QString ProximaSequenciaItem();
+    // Whether the two branches belong to one company (the same CNPJ root of their own
+    // partner rows "     0").
+    bool MesmaEmpresa(const QString& filialA, const QString& filialB);
+    // ZV_CFG.ATUPED ('T'/'F') and ZV_CFG.OBRIG_ICMS_PED = 'T'.
+    QString PadraoAtualizaPreco();
+    bool LeObrigaIcmsPedido();
+
+    // Display formats of the header and instalments, and of the items.
+    void FormataCabecalho();
+    void FormataItens();
+
+    // Whether any of header, items, instalments and header discounts holds unsaved changes.
+    bool AlteracoesPendentes() const;
+
+private:
+    TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
+    void RegrasDosDatasets();
+
+    TZConnection* m_conexao;
+    TParametrosItens m_params;
+};
+
+extern TdmPedCompra* dmPedCompra;
+TdmPedCompra* CriaDmPedCompra();

@@ -1,0 +1,173 @@
+#pragma once
+// TfrmPedCompra: the MDI window "Pedidos de Compras" (component name "frmPedCompra",
+// permission 72, Compras > Pedidos > Registro). In browse mode only the order key (branch
+// combo and number), the price table, "&Busca" and "&Novo" are usable; loading an order or
+// asking for a new one (CarregaPedido) enters edit mode, where what may change follows the
+// order's status; "&Desfaz" and a successful save return to browse mode. Cancel/Activate
+// flips the order and its items in memory; nothing reaches the database before the save.
+//
+// The datasets are TdmPedCompra's. Keys: F2 copy, F4 search, F6 cancel/activate, F10 new,
+// F12 OK, each only while its button is enabled (otherwise the key passes on); Esc undoes
+// in edit mode and closes in browse mode.
+//
+// Parts of the order that other windows provide sit behind seams set by those windows:
+// the purchase-cost simulation count shown at creation (DefineContagemSimulacao, 0 when
+// unset), the save (DefineGravacaoPedido), the suggestion, the copy and the product history.
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class TRBPopupMenu;
+class TZGrade;
+class TZQuery;
+class TdmPedCompra;
+class TfrmPedCompra;
+
+// Pending updates of the purchase-cost simulation; when above 0 the simulation window is
+// shown at creation. Unset: 0.
+void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()> mostra = {});
+// The save of an order (true when saved). Unset: the window posts into the cache, leaves edit
+// mode and answers true.
+void DefineGravacaoPedido(std::function<bool(TfrmPedCompra&)> grava);
+// The purchase suggestion, the copy of an order and the product history (unset: nothing).
+void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> sugestao, std::function<void(TfrmPedCompra&)> copia,
+                       std::function<void(const QString& codbus)> historico);
+
+// The data module of the order window in use (purchase or replenishment), re-pointed by
+// AjustaDataModule.
+extern TdmPedCompra* dmPedidoAtual;
+
+class TfrmPedCompra : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmPedCompra(QWidget* pai = nullptr, TdmPedCompra* dm = nullptr,
+                           const QString& nome = QStringLiteral("frmPedCompra"));
+    ~TfrmPedCompra() override;
+
+    TdmPedCompra* Dm() const { return m_dm; }
+
+    // Top bar.
+    QComboBox* EditFilial;
+    QLineEdit* EditCodigo;
+    QToolButton *btBusca, *btNovo, *btDesfaz, *btCopia, *btDesativa, *btSugestao, *OkBtn;
+    QMenu* pmOk;
+    TRBPopupMenu* pmRelatorios;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
+    QCheckBox *ckTransmitido, *ckBuscaEstatisticas;
+    QComboBox* cbTabelaPreco;
+    // Header.
+    QWidget* pnCabecalho;
+    QComboBox* cbFILFOR;
+    QLineEdit *edCODFOR, *edNomeFornecedor;
+    QToolButton* btFornecedor;
+    QLabel *imStatus, *imCadeadoAberto, *imCadeadoFechado;
+    QComboBox* cbEndereco;
+    QCheckBox *ckATUPED, *ckVencimentoEntrega, *ckDescarteManual;
+    QLineEdit *edCONVEN;
+    QComboBox* cbNegociacao;
+    QLabel *lbCONVEN, *lbNegociacao;
+    // Pages.
+    QTabWidget *Fichario, *pcDetalhes;
+    QWidget *tsGeral, *tsItens, *tsCondicoes, *tsDescontos, *tsObservacoes;
+    QDateEdit *edDATPED, *edDATENT;
+    QLineEdit *edQTDTOT, *edVLRTOT, *edOUTTAX, *edVLRBON, *edVLRFRE, *edVLRLIQ, *edPEDFOR, *edDESESP, *edDESCON;
+    QComboBox *cbCODMOE, *cbCODDOP;
+    QPlainTextEdit* DBOBSERV;
+    TZGrade *grCondicoes, *grDescontos, *DBGridItens;
+    QToolButton *btIncluiCondicao, *btExcluiCondicao, *btSugereCondicao, *btIncluiDesconto, *btExcluiDesconto;
+    QToolButton *btIncluiItem, *btExcluiItem, *btZoom, *btHistorico, *btExcluiSelecionados, *btInverteSelecao,
+        *btMarcaTodos, *btDesmarcaTodos, *btDescontoItem;
+    QCheckBox* ckFiltroFilialEntrega;
+    QComboBox* cbFilialEntrega;
+    QWidget* pnDetalheProduto;
+
+    // Window state.
+    bool Editando() const { return m_editando; }
+    QChar ModoCadastro() const { return m_modoCadastro; }
+    QChar TipoPedido() const { return m_tipoPedido; }
+    bool ObrigaIcms() const { return m_obrigaIcms; }
+    bool DigitacaoAtacado() const { return m_atacado; }
+    bool SalvaImprime() const { return m_salvaImprime; }
+    bool FalhaAbertura() const { return m_falhaAbertura; }
+    bool ExibicaoDetalhada() const { return m_detalhe; }
+    int ProximoNumeroItem() { return ++m_numite; }
+    int ProximaOrdemItem() { return ++m_ordite; }
+    int ContadorNumeroItem() const { return m_numite; }
+    int ContadorOrdemItem() const { return m_ordite; }
+    int ContadorCondicoes() const { return m_condicoes; }
+    QStringList ColunasRemovidas() const { return m_colunasRemovidas; }
+
+    // The operations, as the commands run them.
+    void CarregaPedido(bool novo);
+    void EditCodigoExit();
+    void btnBuscaClick();
+    void BtnNovoClick();
+    void BtnDesfazClick();
+    void BtnDesativaClick();
+    void OkBtnClick();
+    void BtnSugestaoClick();
+    void BtnCopiaClick();
+    void btZoomClick();
+    void btHistoricoClick();
+    // The item discount dialog on the current item (the supplier's default lines first when
+    // the item has none).
+    void btDescontoItemClick();
+    void DefineModoEdicao(bool editar);
+    void AjustaDataModule();
+    void AjustaCoresCabecalho(bool pesquisa);
+    void HabilitaEdicaoItens(bool habilita);
+    void HabilitaEdicaoDetalhes(bool habilita);
+    void ProtegeCamposItem(bool protege);
+    void ConfiguraMenuRelatorios();
+    // The item query's parameters from the window (order key, branch, statistics switch,
+    // price table, supplier).
+    void ParametrizaItens();
+    // Whether the order-branch pair belong to the same company (ZV_CLI "     0" rows).
+    bool MesmaEmpresa(const QString& filialA, const QString& filialB);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void MontaTela();
+    void FormCreate();
+    void FormShow();
+    void FicharioChange(int indice);
+    void AtualizaEnderecos();
+    void MostraStatusPedido();
+    void ReativaItens();
+    void DesativaItens();
+    void AtualizaBotoesItens();
+    void AtualizaCaptionObservacao();
+    void CarregaTabelaPrecoPadrao();
+    bool AlteracoesPendentes() const;
+
+    TdmPedCompra* m_dm;
+    bool m_editando = false;
+    bool m_falhaAbertura = false;
+    bool m_mostrada = false;
+    bool m_protegido = false;
+    bool m_obrigaIcms = false;
+    bool m_atacado = false;
+    bool m_salvaImprime = false;
+    bool m_detalhe = false;
+    bool m_carregando = false;
+    QChar m_modoCadastro = QLatin1Char('E');
+    QChar m_tipoPedido = QLatin1Char('C');
+    int m_numite = 0;
+    int m_ordite = 0;
+    int m_condicoes = 0;
+    double m_valorParcelamento = 0;
+    QStringList m_colunasRemovidas;
+};

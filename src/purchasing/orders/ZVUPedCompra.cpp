@@ -1,0 +1,156 @@
+#include "ZVUPedCompra.h"
+
+#include "ZVUFNGER.h"
+
+#include <QVariant>
+
+QString NumeroPedidoArmazenado(const QString& digitado)
+{
+    const QString t = digitado.trimmed();
+    return t.isEmpty() ? QString() : t.rightJustified(8, QLatin1Char(' '));
+}
+
+QString CodigoFornecedorArmazenado(const QString& digitado)
+{
+    const QString t = digitado.trimmed();
+    return t.isEmpty() ? QString() : t.rightJustified(6, QLatin1Char(' '));
+}
+
+QString SequenciaItemArmazenada(qint64 sequencia)
+{
+    return QString::number(sequencia).rightJustified(10, QLatin1Char(' '));
+}
+
+namespace {
+using Estendido = long double;
+
+Estendido Ext(Currency c) { return Estendido(c.Bruto()) / Estendido(Currency::Escala); }
+
+Currency Arredonda(Estendido valor, int casas)
+{
+    return Currency::DoReal(ArredondaValor(double(valor), casas));
+}
+} // namespace
+
+void CalculaVlrIte(TValoresItemPedido& v, int modo)
+{
+    if (modo == 1)
+        v.VLRITE = Arredonda(Ext(v.VLRUNI) * Estendido(v.QTDPED) * Estendido(v.VALCON), 2);
+    else if (modo == 2)
+        v.VLRITE = Arredonda(Ext(v.VLRBRU) + Ext(v.VLRDES), 2);
+}
+
+void CalculaVlrBru(TValoresItemPedido& v, int modo)
+{
+    if (modo == 1)
+        v.VLRBRU = Arredonda(Ext(v.VLRUSD) * Estendido(v.QTDPED) * Estendido(v.VALCON), 2);
+    else if (modo == 2)
+        v.VLRBRU = Arredonda(Ext(v.VLRITE) - Ext(v.VLRDES), 2);
+}
+
+void CalculaVlrDes(TValoresItemPedido& v)
+{
+    v.VLRDES = Arredonda(Ext(v.VLRITE) - Ext(v.VLRBRU), 2);
+}
+
+// A zero conversion factor with a quantity would divide by zero: the unit value is 0 then,
+// as for a zero quantity.
+void CalculaVlrUni(TValoresItemPedido& v)
+{
+    if (v.QTDPED == 0 || v.VALCON == 0)
+        v.VLRUNI = Currency();
+    else
+        v.VLRUNI = Arredonda(Ext(v.VLRITE) / Estendido(v.QTDPED) / Estendido(v.VALCON), 4);
+}
+
+void CalculaVlrUsd(TValoresItemPedido& v)
+{
+    if (v.QTDPED == 0 || v.VALCON == 0)
+        v.VLRUSD = Currency();
+    else
+        v.VLRUSD = Arredonda(Ext(v.VLRBRU) / Estendido(v.QTDPED) / Estendido(v.VALCON), 4);
+}
+
+double CalculaTOTMTC(double qtdped, double volume) { return double(Estendido(qtdped) * Estendido(volume)); }
+
+double DescontoProgressivo(double vlrbru, const QList<double>& percentuais)
+{
+    if (percentuais.isEmpty())
+        return 0;
+    Estendido v = vlrbru;
+    for (double p : percentuais)
+        v = v - v * Estendido(p) / 100;
+    return double(v - Estendido(vlrbru));
+}
+
+TExibicaoStatusPedido ExibicaoStatusPedido(const QString& flgest)
+{
+    TExibicaoStatusPedido e;
+    const QString ativoDica = QStringLiteral("Cancela o pedido. Via teclado use F6");
+    if (flgest == QLatin1String("E")) {
+        e.Conhecido = true;
+        e.Imagem = 50;
+        e.BotaoCancelaHabilitado = false;
+        e.DicaStatus = QStringLiteral("Este pedido já foi entregue.");
+        e.CopiaHabilitada = false;
+        e.FiltroEntregaHabilitado = false;
+        e.Editavel = false;
+    } else if (flgest == QLatin1String("A")) {
+        e.Conhecido = true;
+        e.Imagem = 24;
+        e.LegendaBotao = QStringLiteral("&Cancela");
+        e.DicaBotao = ativoDica;
+        e.DicaStatus = QStringLiteral("Este pedido está ativo.");
+    } else if (flgest == QLatin1String("C")) {
+        e.Conhecido = true;
+        e.Imagem = 9;
+        e.LegendaBotao = QStringLiteral("&Ativa");
+        e.DicaBotao = QStringLiteral("Ativa o pedido. Via teclado use F6");
+        e.DicaStatus = QStringLiteral("Este pedido foi cancelado.");
+    } else if (flgest == QLatin1String("2")) {
+        e.Conhecido = true;
+        e.Imagem = 29;
+        e.BotaoCancelaHabilitado = false;
+        e.DicaStatus = QStringLiteral("Este pedido foi autorizado.");
+        e.CopiaHabilitada = false;
+        e.FiltroEntregaHabilitado = false;
+        e.Editavel = false;
+    } else if (flgest == QLatin1String("0")) {
+        e.Conhecido = true;
+        e.Imagem = 24;
+        e.LegendaBotao = QStringLiteral("&Cancela");
+        e.DicaBotao = ativoDica;
+        e.DicaStatus = QStringLiteral("Este pedido está ativo.");
+        e.Reaberto = true;
+    }
+    return e;
+}
+
+QString StatusPedidoAlternado(const QString& flgest)
+{
+    if (flgest == QLatin1String("C") || flgest == QLatin1String("0"))
+        return QStringLiteral("A");
+    if (flgest == QLatin1String("A"))
+        return QStringLiteral("C");
+    return flgest;
+}
+
+bool ItemCancelavel(const QString& flgestItem)
+{
+    return flgestItem == QLatin1String("A") || flgestItem == QLatin1String("1") || flgestItem == QLatin1String("2");
+}
+
+bool ItemReativavel(const QString& flgestItem, const QString& seqico)
+{
+    return flgestItem == QLatin1String("C") && seqico.trimmed().isEmpty();
+}
+
+QString ErrosDescontoItem(const QVariant& descon, const QVariant& tipdes)
+{
+    QString erros;
+    if (descon.isNull() || descon.toString().trimmed().isEmpty())
+        erros += QStringLiteral("Informe o desconto!\r");
+    if (tipdes.isNull() || tipdes.toString().trimmed().isEmpty())
+        erros += QStringLiteral("Informe o tipo de desconto!\r");
+    return erros;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Rules of the purchase order that take values and return values: the keys as stored,
+// the item value chain, the cascade of an item's discount lines, the status display and
+// what Cancel/Activate does to an item. The data module and the window call them; the
+// tests check them on their own.
+//
+// Value chain of an item (QTDPED in purchase units, VALCON stock units per purchase unit):
+//     VLRITE = VLRBRU + VLRDES         (VLRDES negative for a discount)
+//     VLRBRU = VLRUSD x QTDPED x VALCON
+//     VLRITE = VLRUNI x QTDPED x VALCON
+// Amounts are Currency; products and quotients are taken in extended precision and only
+// the result is rounded by ArredondaValor (totals to 2 places, unit values to 4). A unit
+// value of a row whose QTDPED x VALCON is 0 is 0: nothing is divided by zero.
+#include "ZVUCurrency.h"
+
+#include <QList>
+#include <QString>
+
+// Typed order numbers: trimmed and padded on the left with blanks to 8 ("12" is six blanks
+// and "12"); an empty text stays empty. Supplier codes to 6, item sequences to 10.
+QString NumeroPedidoArmazenado(const QString& digitado);
+QString CodigoFornecedorArmazenado(const QString& digitado);
+QString SequenciaItemArmazenada(qint64 sequencia);
+
+// The values of one item row that the chain reads and writes.
+struct TValoresItemPedido {
+    double QTDPED = 0;
+    double VALCON = 1;
+    Currency VLRUNI;
+    Currency VLRUSD;
+    Currency VLRBRU;
+    Currency VLRDES;
+    Currency VLRITE;
+};
+
+// modo 1: VLRITE := round2(VLRUNI x QTDPED x VALCON); modo 2: VLRITE := round2(VLRBRU + VLRDES);
+// any other mode changes nothing.
+void CalculaVlrIte(TValoresItemPedido& v, int modo);
+// modo 1: VLRBRU := round2(VLRUSD x QTDPED x VALCON); modo 2: VLRBRU := round2(VLRITE - VLRDES).
+void CalculaVlrBru(TValoresItemPedido& v, int modo);
+// VLRDES := round2(VLRITE - VLRBRU).
+void CalculaVlrDes(TValoresItemPedido& v);
+// VLRUNI := round4(VLRITE / QTDPED / VALCON), 0 when QTDPED or VALCON is 0.
+void CalculaVlrUni(TValoresItemPedido& v);
+// VLRUSD := round4(VLRBRU / QTDPED / VALCON), 0 when QTDPED or VALCON is 0.
+void CalculaVlrUsd(TValoresItemPedido& v);
+// TOTMTC = QTDPED x VOLUME, not rounded.
+double CalculaTOTMTC(double qtdped, double volume);
+
+// The item's discount lines (percentages: positive discount, negative surcharge) applied
+// one after the other to VLRBRU; the answer is the signed VLRDES (value left - VLRBRU),
+// not rounded. No line gives 0.
+double DescontoProgressivo(double vlrbru, const QList<double>& percentuais);
+
+// How an order's status shows in the window when it is loaded.
+struct TExibicaoStatusPedido {
+    int Imagem = -1;             // index in the shared 24-pixel list; -1: unchanged
+    bool Conhecido = false;      // one of 'E', 'A', 'C', '2', '0'
+    bool BotaoCancelaHabilitado = true;
+    QString LegendaBotao;        // "&Cancela" / "&Ativa" (empty: unchanged)
+    QString DicaBotao;
+    QString DicaStatus;
+    bool CopiaHabilitada = true;
+    bool FiltroEntregaHabilitado = true;
+    bool Editavel = true;
+    bool Reaberto = false;       // a rejected order reopened as 'A'
+};
+TExibicaoStatusPedido ExibicaoStatusPedido(const QString& flgest);
+
+// Cancel/Activate of the order in memory: the new header status ('C'/'0' -> 'A',
+// 'A' -> 'C', others unchanged) and what happens to each item.
+QString StatusPedidoAlternado(const QString& flgest);
+// Cancelling: items 'A', '1' and '2' become 'C'.
+bool ItemCancelavel(const QString& flgestItem);
+// Activating: a 'C' item without a receiving purchase item (SEQICO empty) goes back to 'A'.
+bool ItemReativavel(const QString& flgestItem, const QString& seqico);
+
+// Messages of an item discount line being posted ("" when it may be posted).
+QString ErrosDescontoItem(const QVariant& descon, const QVariant& tipdes);

@@ -1,0 +1,418 @@
+// The purchase-order window driven as a buyer uses it, on the demo orders: opened through
+// its registered name, each order loaded by its typed number shows its status, locks and
+// buttons; Novo takes the next number; Cancel/Activate flips the items in memory only; the
+// keys follow their buttons; the item discount dialog turns its lines into VLRDES.
+#include "ZVCGrade.h"
+#include "ZVDPedCompra.h"
+#include "ZVFAchaBase.h"
+#include "ZVFDescontos.h"
+#include "ZVFPedCompra.h"
+#include "ZVTestDb.h"
+#include "ZVUDataSet.h"
+#include "ZVUMensagem.h"
+#include "ZVUPedCompra.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class JanelaPedido : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        mensagens.clear();
+        perguntas.clear();
+        resposta = idYes;
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            if (m.tipo >= 3) {
+                perguntas << m.titulo + ": " + m.mensagem;
+                return resposta;
+            }
+            mensagens << m.titulo + ": " + m.mensagem;
+            return int(idOK);
+        });
+        FilialAtual = QStringLiteral("001");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            resposta = idNo;
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+    }
+    TfrmPedCompra* Abre()
+    {
+        janela = new TfrmPedCompra(nullptr, dm.get());
+        janela->show();
+        return janela;
+    }
+    void Digita(const QString& numero)
+    {
+        janela->EditCodigo->setText(numero);
+        emit janela->EditCodigo->editingFinished();
+    }
+    bool Tecla(int tecla)
+    {
+        QKeyEvent ev(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(janela, &ev);
+        return ev.isAccepted();
+    }
+    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
+    QStringList StatusItens()
+    {
+        QStringList r;
+        for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+            r << Txt(dm->Item, "NUMITE") + "=" + Txt(dm->Item, "FLGEST") + "/" + QString::number(dm->Item->FieldByName("QTDCAN").AsFloat());
+        return r;
+    }
+
+    std::unique_ptr<TdmPedCompra> dm;
+    QPointer<TfrmPedCompra> janela;
+    QStringList mensagens, perguntas;
+    int resposta = idYes;
+};
+
+TEST_F(JanelaPedido, AbrePeloNomeRegistradoEmModoDeConsulta)
+{
+    TFabricaJanela fabrica = FabricaJanela(QStringLiteral("frmPedCompra"));
+    ASSERT_TRUE(fabrica);
+    std::unique_ptr<QWidget> criada(fabrica(nullptr));
+    auto* pedido = qobject_cast<TfrmPedCompra*>(criada.get());
+    ASSERT_NE(pedido, nullptr);
+    EXPECT_EQ(pedido->windowTitle(), QStringLiteral("Pedidos de Compras"));
+    EXPECT_EQ(pedido->TipoPedido(), QLatin1Char('C'));
+    criada.reset();
+
+    Abre();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_FALSE(janela->FalhaAbertura());
+    for (QWidget* w : {(QWidget*)janela->EditFilial, (QWidget*)janela->EditCodigo, (QWidget*)janela->btBusca,
+                       (QWidget*)janela->btNovo, (QWidget*)janela->cbTabelaPreco})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : {(QWidget*)janela->OkBtn, (QWidget*)janela->btDesfaz, (QWidget*)janela->btDesativa,
+                       (QWidget*)janela->Fichario, (QWidget*)janela->pnCabecalho})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(janela->EditFilial->currentData().toString(), QStringLiteral("001"));
+    // The configuration's price table is chosen; the lot columns belong to replenishment.
+    EXPECT_EQ(janela->cbTabelaPreco->currentText(), Valor("SELECT DESPRE FROM ZV_TPR TPR, ZV_CFG CFG "
+                                                          "WHERE TPR.CODFIL = CFG.FILPRE AND TPR.CODPRE = CFG.CODPRE").toString());
+    EXPECT_EQ(janela->ColunasRemovidas(), (QStringList{"NUMLOT", "LOT_CODFOR", "LOT_NOMFOR", "LOT_ULTNOM"}));
+    EXPECT_EQ(janela->pmRelatorios->RBList, (QStringList{"MenuItemSalvaImprime=PEDIDOS", "MenuFilial=PEDIDOS\\001"}));
+    EXPECT_EQ(dmPedidoAtual, dm.get());
+}
+
+TEST_F(JanelaPedido, CadaPedidoMostraSeuStatusTravasEBotoes)
+{
+    struct Caso {
+        const char* digitado;
+        const char* status;     // in memory after the load
+        int imagem;
+        const char* botao;      // Cancel/Activate caption
+        bool botaoHabilitado, editavel, fornecedor, transmitido;
+        int itens;
+        const char* mensagem;
+    };
+    const QList<Caso> casos{
+        {"101", "A", 24, "&Cancela", true, true, true, false, 2, ""},
+        {" 102", "C", 9, "&Ativa", true, true, false, false, 2, ""},
+        {"103", "A", 24, "&Cancela", true, true, true, false, 1, "Aviso: Este pedido estava reprovado e foi reaberto."},
+        {"104", "2", 29, "&Cancela", false, false, false, false, 1, ""},
+        {"105 ", "E", 50, "&Cancela", false, false, false, false, 1, ""},
+        {"106", "A", 24, "&Cancela", true, true, true, true, 1, ""},
+    };
+    Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        mensagens.clear();
+        Digita(QString::fromLatin1(c.digitado));
+        ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(mensagens.join('|'), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), NumeroPedidoArmazenado(QString::fromLatin1(c.digitado)));
+        EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QString::fromLatin1(c.status));
+        EXPECT_EQ(janela->imStatus->property("imagem").toInt(), c.imagem);
+        EXPECT_EQ(janela->btDesativa->text(), QString::fromLatin1(c.botao));
+        EXPECT_EQ(janela->btDesativa->isEnabled(), c.botaoHabilitado);
+        EXPECT_EQ(janela->btSugestao->isEnabled(), c.editavel);
+        EXPECT_EQ(janela->edDATENT->isEnabled(), c.editavel);
+        EXPECT_EQ(janela->cbCODMOE->isEnabled(), c.editavel);
+        EXPECT_EQ(janela->edCODFOR->isEnabled(), c.fornecedor);
+        EXPECT_EQ(janela->cbFILFOR->isEnabled(), c.fornecedor);
+        EXPECT_EQ(janela->btIncluiItem->isEnabled(), c.fornecedor);
+        EXPECT_EQ(janela->DBGridItens->ReadOnly, !c.fornecedor);
+        EXPECT_TRUE(janela->OkBtn->isEnabled());
+        EXPECT_EQ(janela->ckTransmitido->isChecked(), c.transmitido);
+        EXPECT_EQ(janela->imCadeadoFechado->isVisibleTo(janela), c.transmitido);
+        EXPECT_EQ(janela->imCadeadoAberto->isVisibleTo(janela), !c.transmitido);
+        EXPECT_EQ(dm->Item->RecordCount(), c.itens);
+        EXPECT_EQ(janela->edNomeFornecedor->text(), QStringLiteral("D'AVILA"));
+        // Undo without changes returns to browse mode without a question (the rejected
+        // order was reopened in memory: that is a change).
+        perguntas.clear();
+        resposta = idYes;
+        janela->btDesfaz->click();
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_EQ(perguntas.isEmpty(), QString::fromLatin1(c.digitado) != QLatin1String("103"));
+    }
+    // Nothing was written.
+    EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_PED WHERE NUMPED = '     103'").toString(), QStringLiteral("0"));
+}
+
+TEST_F(JanelaPedido, NumeroInexistenteOuDeReposicaoNaoAbre)
+{
+    Abre();
+    for (const char* numero : {"999", "107"}) {
+        mensagens.clear();
+        Digita(QString::fromLatin1(numero));
+        EXPECT_FALSE(janela->Editando()) << numero;
+        EXPECT_EQ(mensagens, QStringList{"Aviso: Código do pedido de compra não existe!"}) << numero;
+        EXPECT_TRUE(janela->EditCodigo->text().isEmpty());
+    }
+    // The same order between branches of different companies is an ordinary order.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET NUMDOC = '11111111000100' WHERE FILCLI = '002' AND CODCLI = '     0'");
+    mensagens.clear();
+    Digita("107");
+    EXPECT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+}
+
+TEST_F(JanelaPedido, BuscaCarregaOPedidoEscolhido)
+{
+    Abre();
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    janela->btBusca->click();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_FALSE(janela->Editando());
+    // A typed number that exists is taken at once.
+    janela->EditCodigo->setText(QStringLiteral("101"));
+    EXPECT_TRUE(Tecla(Qt::Key_F4));
+    EXPECT_EQ(dialogos, 1);
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("     101"));
+    // The address of the order is shown and the list sits on it.
+    EXPECT_TRUE(janela->cbEndereco->isEnabled());
+    EXPECT_EQ(janela->cbEndereco->currentData().toInt(), 1);
+}
+
+TEST_F(JanelaPedido, NovoTomaOProximoNumeroEAbaDeItensExigeFornecedor)
+{
+    Abre();
+    EXPECT_TRUE(Tecla(Qt::Key_F10));
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("     108"));
+    EXPECT_EQ(janela->ModoCadastro(), QLatin1Char('I'));
+    EXPECT_EQ(dm->Pedido->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("A"));
+    EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("     108"));
+    EXPECT_EQ(dm->Pedido->FieldByName("SIGNAT").AsInteger(), 2);
+    EXPECT_EQ(dm->Pedido->FieldByName("CODMOE").AsInteger(), 0);
+    EXPECT_EQ(Txt(dm->Pedido, "ATUPED"), QStringLiteral("T"));
+    EXPECT_TRUE(janela->ckATUPED->isChecked());
+    EXPECT_EQ(dm->Pedido->FieldByName("DATPED").AsDate(), Valor("SELECT CAST(AGORA() AS DATE)").toDate());
+    EXPECT_EQ(janela->ContadorNumeroItem(), 0);
+    EXPECT_EQ(dm->Item->RecordCount(), 0);
+
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    EXPECT_EQ(janela->Fichario->currentWidget(), janela->tsGeral);
+    EXPECT_EQ(mensagens, QStringList{"Erro: Defina primeiro o fornecedor para poder prosseguir!"});
+
+    // Undo asks (a new order is a change); No keeps editing, Yes returns to browse mode.
+    resposta = idNo;
+    EXPECT_TRUE(Tecla(Qt::Key_Escape));
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(perguntas, QStringList{"Abandono de alteração: Foram alterados dados do pedido. Deseja abandonar as alterações?"});
+    resposta = idYes;
+    EXPECT_TRUE(Tecla(Qt::Key_Escape));
+    EXPECT_FALSE(janela->Editando());
+    // The next new order takes the next number; nothing reached ZV_PED.
+    EXPECT_TRUE(Tecla(Qt::Key_F10));
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("     109"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PED WHERE NUMPED IN ('     108', '     109')").toInt(), 0);
+}
+
+TEST_F(JanelaPedido, CancelaEAtivaViramOsItensSoNaMemoria)
+{
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("C"));
+    EXPECT_EQ(StatusItens(), (QStringList{"1=C/0", "3=C/0"}));
+    EXPECT_EQ(janela->btDesativa->text(), QStringLiteral("&Ativa"));
+    EXPECT_EQ(janela->imStatus->toolTip(), QStringLiteral("Este pedido foi cancelado."));
+    EXPECT_FALSE(janela->btIncluiItem->isEnabled());
+    EXPECT_FALSE(janela->btExcluiItem->isEnabled());
+    janela->btDesativa->click();
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("A"));
+    EXPECT_EQ(StatusItens(), (QStringList{"1=A/0", "3=A/0"}));
+    EXPECT_TRUE(janela->btIncluiItem->isEnabled());
+    resposta = idYes;
+    janela->btDesfaz->click();
+
+    // The cancelled order: only the item without a receiving purchase item comes back,
+    // with its cancelled quantity cleared.
+    Digita("102");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("A"));
+    EXPECT_EQ(StatusItens(), (QStringList{"1=A/0", "2=C/1"}));
+    EXPECT_EQ(janela->btDesativa->text(), QStringLiteral("&Cancela"));
+    janela->btDesfaz->click();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(FLGEST || '/' || CAST(QTDCAN AS INTEGER), ',' ORDER BY NUMPED, NUMITE) FROM ZV_IPE "
+                    "WHERE NUMPED IN ('     101', '     102')").toString(),
+              QStringLiteral("A/0,A/0,A/0,C/5,C/1"));
+
+    // A delivered order: the button is off and F6 passes on.
+    Digita("105");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_FALSE(Tecla(Qt::Key_F6));
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("E"));
+}
+
+TEST_F(JanelaPedido, TeclasSeguemOsBotoesEFechamentoPerguntaSeHaAlteracoes)
+{
+    Abre();
+    // F12 and F6 while their buttons are off pass on.
+    EXPECT_FALSE(Tecla(Qt::Key_F12));
+    EXPECT_FALSE(Tecla(Qt::Key_F6));
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    // F4 and F10 are browse-mode keys.
+    EXPECT_FALSE(Tecla(Qt::Key_F10));
+    EXPECT_FALSE(Tecla(Qt::Key_F4));
+    // Esc with unchanged data returns to browse mode without a question.
+    EXPECT_TRUE(Tecla(Qt::Key_Escape));
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_TRUE(perguntas.isEmpty());
+
+    // Closing with changes asks; Cancel keeps the window in edit mode.
+    Digita("101");
+    janela->btDesativa->click();
+    resposta = idCancel;
+    EXPECT_FALSE(janela->close());
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(perguntas, QStringList{"Aviso: Foram alterados dados do pedido. Deseja gravar as alterações antes de sair da tela?"});
+    // Undo, then Esc in browse mode closes the window.
+    resposta = idYes;
+    janela->btDesfaz->click();
+    EXPECT_TRUE(Tecla(Qt::Key_Escape));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(janela.isNull());
+}
+
+TEST_F(JanelaPedido, FalhaNaAberturaDasTabelasFechaAJanela)
+{
+    Conexao()->ExecSQL("ALTER TABLE ZV_CPE RENAME TO ZV_CPE_FORA");
+    Abre();
+    EXPECT_TRUE(janela->FalhaAbertura());
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("Falha na abertura da tabela."))) << mensagens[0].toStdString();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(janela.isNull());
+    Conexao()->ExecSQL("ALTER TABLE ZV_CPE_FORA RENAME TO ZV_CPE");
+}
+
+// Drives the modal discount dialog once it is shown.
+void NoDialogoDeDescontos(std::function<void(TFrmDescontos&)> acao)
+{
+    QTimer::singleShot(0, [acao] {
+        auto* d = qobject_cast<TFrmDescontos*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        acao(*d);
+        if (d->isVisible())
+            d->OkClick();
+    });
+}
+
+TEST_F(JanelaPedido, DialogoDeDescontosTransformaAsLinhasEmVLRDES)
+{
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    dm->Item->First();
+    // The item's line of 10 % and a new one of 5 %: a cascade over 14.40, not a sum.
+    bool fechouPeloTitulo = true;
+    NoDialogoDeDescontos([&](TFrmDescontos& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Descontos"));
+        EXPECT_EQ(dm->quDescon->RecordCount(), 1);
+        d.close();
+        fechouPeloTitulo = !d.isVisible();
+        d.btInclui->click();
+        dm->quDescon->FieldByName("DESCON").SetAsFloat(5);
+        dm->quDescon->FieldByName("TIPDES").SetAsInteger(2);
+        d.btOk->click();
+    });
+    janela->btDescontoItem->click();
+    EXPECT_FALSE(fechouPeloTitulo);
+    EXPECT_NEAR(dm->Item->FieldByName("VLRDES").AsFloat(), -2.088, 1e-9);
+    EXPECT_EQ(Txt(dm->Item, "TRODES"), QStringLiteral("T"));
+    QStringList linhas;
+    for (dm->quDescon->First(); !dm->quDescon->Eof(); dm->quDescon->Next())
+        linhas << Txt(dm->quDescon, "NUMDES") + ":" + Txt(dm->quDescon, "SEQIPE");
+    const QString seq = Txt(dm->Item, "SEQUEN");
+    EXPECT_EQ(linhas, (QStringList{"1:" + seq, "2:" + seq}));
+
+    // Every line deleted: VLRDES 0.
+    NoDialogoDeDescontos([&](TFrmDescontos& d) {
+        while (!dm->quDescon->IsEmpty())
+            d.btExclui->click();
+    });
+    janela->btDescontoItem->click();
+    EXPECT_EQ(dm->Item->FieldByName("VLRDES").AsFloat(), 0);
+    // Nothing reached the database.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_DXI").toInt(), 1);
+}
+
+TEST_F(JanelaPedido, ItemSemDescontosTomaOsDoFornecedorERenumera)
+{
+    Abre();
+    Digita("106");
+    ASSERT_TRUE(janela->Editando());
+    dm->Item->First();
+    // The supplier's 10 % and 5 %, then three more lines of which the first two go:
+    // what is left is renumbered 1, 2, 3.
+    NoDialogoDeDescontos([&](TFrmDescontos& d) {
+        EXPECT_EQ(dm->quDescon->RecordCount(), 2);
+        for (double p : {1.0, 2.0, 3.0}) {
+            d.btInclui->click();
+            dm->quDescon->FieldByName("DESCON").SetAsFloat(p);
+            dm->quDescon->FieldByName("TIPDES").SetAsInteger(1);
+        }
+        dm->quDescon->CheckBrowseMode();
+        dm->quDescon->First();
+        d.btExclui->click();
+        d.btExclui->click();
+        d.btOk->click();
+    });
+    janela->btDescontoItem->click();
+    QStringList linhas;
+    for (dm->quDescon->First(); !dm->quDescon->Eof(); dm->quDescon->Next())
+        linhas << Txt(dm->quDescon, "NUMDES") + "=" + QString::number(dm->quDescon->FieldByName("DESCON").AsFloat());
+    EXPECT_EQ(linhas, (QStringList{"1=1", "2=2", "3=3"}));
+    // 43.20 less 1 %, 2 % and 3 % in cascade.
+    EXPECT_NEAR(dm->Item->FieldByName("VLRDES").AsFloat(), 43.20 * 0.99 * 0.98 * 0.97 - 43.20, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Rules of the purchase order without a database: stored keys, the item value chain with
+// its rounding, the discount cascade, the status display, Cancel/Activate of items and
+// the sales months.
+#include "ZVDPedCompra.h"
+#include "ZVUPedCompra.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency C(const char* texto) { return Currency::DoTexto(QString::fromLatin1(texto)); }
+
+TEST(RegrasPedido, ChavesDigitadasComBrancosAEsquerda)
+{
+    const QList<QPair<QString, QString>> pedidos{{"12", "      12"}, {" 15", "      15"}, {"15 ", "      15"},
+                                                 {"12345678", "12345678"}, {"", ""}, {"   ", ""}};
+    for (const auto& [digitado, esperado] : pedidos)
+        EXPECT_EQ(NumeroPedidoArmazenado(digitado), esperado) << digitado.toStdString();
+    EXPECT_EQ(CodigoFornecedorArmazenado("8"), QStringLiteral("     8"));
+    EXPECT_EQ(CodigoFornecedorArmazenado(" 0 "), QStringLiteral("     0"));
+    EXPECT_EQ(SequenciaItemArmazenada(42), QStringLiteral("        42"));
+}
+
+TEST(RegrasPedido, CadeiaDeValoresDoItem)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TValoresItemPedido&)> passo;
+        TValoresItemPedido entrada;
+        const char* campo;
+        const char* esperado;
+    };
+    auto v = [](double qtd, double valcon, const char* uni, const char* usd, const char* bru, const char* des,
+                const char* ite) {
+        TValoresItemPedido r;
+        r.QTDPED = qtd;
+        r.VALCON = valcon;
+        r.VLRUNI = C(uni);
+        r.VLRUSD = C(usd);
+        r.VLRBRU = C(bru);
+        r.VLRDES = C(des);
+        r.VLRITE = C(ite);
+        return r;
+    };
+    const QList<Caso> casos{
+        {"total do unitario", [](auto& x) { CalculaVlrIte(x, 1); }, v(3, 12, "1.2345", "0", "0", "0", "0"), "VLRITE", "44.44"},
+        {"total do bruto e desconto", [](auto& x) { CalculaVlrIte(x, 2); }, v(1, 1, "0", "0", "100", "-10", "0"), "VLRITE", "90"},
+        {"modo desconhecido", [](auto& x) { CalculaVlrIte(x, 3); }, v(1, 1, "5", "0", "0", "0", "7"), "VLRITE", "7"},
+        {"bruto do unitario", [](auto& x) { CalculaVlrBru(x, 1); }, v(2, 6, "0", "1.111", "0", "0", "0"), "VLRBRU", "13.33"},
+        {"bruto do total", [](auto& x) { CalculaVlrBru(x, 2); }, v(1, 1, "0", "0", "0", "-10", "90"), "VLRBRU", "100"},
+        {"desconto", [](auto& x) { CalculaVlrDes(x); }, v(1, 1, "0", "0", "100", "0", "90"), "VLRDES", "-10"},
+        {"acrescimo", [](auto& x) { CalculaVlrDes(x); }, v(1, 1, "0", "0", "100", "0", "112.5"), "VLRDES", "12.5"},
+        {"unitario com 4 casas", [](auto& x) { CalculaVlrUni(x); }, v(3, 1, "9", "0", "0", "0", "10"), "VLRUNI", "3.3333"},
+        {"unitario sem quantidade", [](auto& x) { CalculaVlrUni(x); }, v(0, 1, "9", "0", "0", "0", "10"), "VLRUNI", "0"},
+        {"unitario sem conversao", [](auto& x) { CalculaVlrUni(x); }, v(5, 0, "9", "0", "0", "0", "10"), "VLRUNI", "0"},
+        {"bruto unitario sem quantidade", [](auto& x) { CalculaVlrUsd(x); }, v(0, 1, "0", "4", "10", "0", "0"), "VLRUSD", "0"},
+        {"bruto unitario sem conversao", [](auto& x) { CalculaVlrUsd(x); }, v(2, 0, "0", "4", "10", "0", "0"), "VLRUSD", "0"},
+        {"bruto unitario", [](auto& x) { CalculaVlrUsd(x); }, v(3, 12, "0", "0", "100", "0", "0"), "VLRUSD", "2.7778"},
+        // A half-cent tie goes up through the nudge before rounding to even.
+        {"meio centavo", [](auto& x) { CalculaVlrIte(x, 1); }, v(1, 1, "2.345", "0", "0", "0", "0"), "VLRITE", "2.35"},
+    };
+    for (const Caso& c : casos) {
+        TValoresItemPedido x = c.entrada;
+        c.passo(x);
+        const QString campo = QString::fromLatin1(c.campo);
+        const Currency obtido = campo == "VLRITE" ? x.VLRITE : campo == "VLRBRU" ? x.VLRBRU : campo == "VLRDES" ? x.VLRDES
+            : campo == "VLRUNI" ? x.VLRUNI : x.VLRUSD;
+        EXPECT_EQ(obtido, C(c.esperado)) << c.nome << ": " << obtido.ParaReal();
+    }
+}
+
+// The suggestion button's sequence keeps the discount amount: the total follows the unit value.
+TEST(RegrasPedido, SequenciaDaSugestaoMantemODesconto)
+{
+    TValoresItemPedido x;
+    x.QTDPED = 4;
+    x.VALCON = 1;
+    x.VLRUNI = C("2.5");
+    x.VLRDES = C("-1");
+    CalculaVlrIte(x, 1);
+    CalculaVlrBru(x, 2);
+    CalculaVlrDes(x);
+    CalculaVlrUsd(x);
+    EXPECT_EQ(x.VLRITE, C("10"));
+    EXPECT_EQ(x.VLRBRU, C("11"));
+    EXPECT_EQ(x.VLRDES, C("-1"));
+    EXPECT_EQ(x.VLRUSD, C("2.75"));
+    EXPECT_DOUBLE_EQ(CalculaTOTMTC(3, 0.125), 0.375);
+}
+
+TEST(RegrasPedido, DescontoProgressivoEmCascata)
+{
+    struct Caso {
+        double bruto;
+        QList<double> linhas;
+        double esperado;
+    };
+    const QList<Caso> casos{{400, {10, 5}, -58}, {300, {-10}, 30}, {300, {}, 0}, {100, {10, -10}, -1}, {50, {100}, -50}};
+    for (const Caso& c : casos)
+        EXPECT_NEAR(DescontoProgressivo(c.bruto, c.linhas), c.esperado, 1e-9) << c.bruto;
+    // Not rounded: the amount keeps every place.
+    EXPECT_NEAR(DescontoProgressivo(14.40, {10, 5}), -2.088, 1e-9);
+}
+
+TEST(RegrasPedido, ExibicaoDoStatus)
+{
+    struct Caso {
+        const char* status;
+        int imagem;
+        bool botao;
+        const char* legenda;
+        const char* dica;
+        bool copia, editavel, reaberto;
+    };
+    const QList<Caso> casos{
+        {"E", 50, false, "", "Este pedido já foi entregue.", false, false, false},
+        {"A", 24, true, "&Cancela", "Este pedido está ativo.", true, true, false},
+        {"C", 9, true, "&Ativa", "Este pedido foi cancelado.", true, true, false},
+        {"2", 29, false, "", "Este pedido foi autorizado.", false, false, false},
+        {"0", 24, true, "&Cancela", "Este pedido está ativo.", true, true, true},
+    };
+    for (const Caso& c : casos) {
+        const auto e = ExibicaoStatusPedido(QString::fromLatin1(c.status));
+        EXPECT_TRUE(e.Conhecido) << c.status;
+        EXPECT_EQ(e.Imagem, c.imagem) << c.status;
+        EXPECT_EQ(e.BotaoCancelaHabilitado, c.botao) << c.status;
+        EXPECT_EQ(e.LegendaBotao, QString::fromUtf8(c.legenda)) << c.status;
+        EXPECT_EQ(e.DicaStatus, QString::fromUtf8(c.dica)) << c.status;
+        EXPECT_EQ(e.CopiaHabilitada, c.copia) << c.status;
+        EXPECT_EQ(e.Editavel, c.editavel) << c.status;
+        EXPECT_EQ(e.Reaberto, c.reaberto) << c.status;
+    }
+    EXPECT_EQ(ExibicaoStatusPedido("C").DicaBotao, QStringLiteral("Ativa o pedido. Via teclado use F6"));
+    EXPECT_EQ(ExibicaoStatusPedido("A").DicaBotao, QStringLiteral("Cancela o pedido. Via teclado use F6"));
+    EXPECT_FALSE(ExibicaoStatusPedido("Y").Conhecido);
+}
+
+TEST(RegrasPedido, CancelaEAtivaItens)
+{
+    EXPECT_EQ(StatusPedidoAlternado("A"), QStringLiteral("C"));
+    EXPECT_EQ(StatusPedidoAlternado("C"), QStringLiteral("A"));
+    EXPECT_EQ(StatusPedidoAlternado("0"), QStringLiteral("A"));
+    EXPECT_EQ(StatusPedidoAlternado("E"), QStringLiteral("E"));
+    EXPECT_EQ(StatusPedidoAlternado("2"), QStringLiteral("2"));
+    for (const char* s : {"A", "1", "2"})
+        EXPECT_TRUE(ItemCancelavel(s)) << s;
+    for (const char* s : {"C", "E"})
+        EXPECT_FALSE(ItemCancelavel(s)) << s;
+    EXPECT_TRUE(ItemReativavel("C", ""));
+    EXPECT_TRUE(ItemReativavel("C", "          "));
+    EXPECT_FALSE(ItemReativavel("C", "         3"));
+    EXPECT_FALSE(ItemReativavel("E", ""));
+    EXPECT_FALSE(ItemReativavel("A", ""));
+}
+
+TEST(RegrasPedido, LinhaDeDescontoSemValorNemTipo)
+{
+    EXPECT_EQ(ErrosDescontoItem(QVariant(), QVariant()), QStringLiteral("Informe o desconto!\rInforme o tipo de desconto!\r"));
+    EXPECT_EQ(ErrosDescontoItem(5, QVariant()), QStringLiteral("Informe o tipo de desconto!\r"));
+    EXPECT_EQ(ErrosDescontoItem(QVariant(), 2), QStringLiteral("Informe o desconto!\r"));
+    EXPECT_EQ(ErrosDescontoItem(-5, 2), QString());
+}
+
+TEST(RegrasPedido, MesesDeVendasContadosDoMesAnterior)
+{
+    const auto meses = MesesVendas(QDate(2027, 1, 15));
+    ASSERT_EQ(meses.size(), 6);
+    EXPECT_EQ(meses[0].first, QDate(2026, 12, 1));
+    EXPECT_EQ(meses[0].second, QDate(2026, 12, 31));
+    EXPECT_EQ(meses[2].second, QDate(2026, 10, 31));
+    EXPECT_EQ(meses[3].second, QDate(2026, 9, 30));
+    EXPECT_EQ(meses[5].first, QDate(2026, 7, 1));
+    EXPECT_EQ(meses[5].second, QDate(2026, 7, 31));
+    const auto marco = MesesVendas(QDate(2027, 3, 31));
+    EXPECT_EQ(marco[0].second, QDate(2027, 2, 28));
+}
+
+} // namespace

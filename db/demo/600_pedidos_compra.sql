@@ -51,31 +51,31 @@ INSERT INTO ZV_DXG (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMD
 
 UPDATE ZV_CFG SET ATUPED = 'T', OBRIG_ICMS_PED = 'F', VALOR_AQUISICAO = 'C', VALORTRANSFERENCIA = 'M';
 
--- Orders: 101 open, 102 cancelled, 103 rejected, 104 authorised, 105 delivered, 106 open and
+-- Orders, all dated before the current month: 101 open, 102 cancelled, 103 rejected, 104 authorised, 105 delivered, 106 open and
 -- transmitted, 107 between branches 001 and 002.
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, OUTTAX, VLRBON,
                     DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, EXPORT, VENENT, CODCON, FILEND, NUMEND, PEDEXT, ATUPED,
                     CODDOP, DESESP, PEDFOR, OBSERV) VALUES
     ('001', '     101', 'A', 'F', '001', '     8', '001', '  2', 1, 12, 64.80, 0, 0, -3.24, 0, 61.56,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '3 days', date_trunc('day', CURRENT_DATE) + INTERVAL '12 days', 2, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '45 days', date_trunc('month', CURRENT_DATE) - INTERVAL '30 days', 2, 'F', 'F',
      'P', '001', 1, '1', 'T', 1, 0, 'FOR-101', NULL),
     ('001', '     102', 'C', 'F', '001', '     8', '001', '  2', 1, 5, 4.50, 0, 0, 0, 0, 4.50,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '20 days', date_trunc('day', CURRENT_DATE) - INTERVAL '5 days', 3, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '60 days', date_trunc('month', CURRENT_DATE) - INTERVAL '45 days', 3, 'F', 'F',
      'V', '001', 1, '2', 'F', NULL, 0, NULL, NULL),
     ('001', '     103', '0', 'F', '001', '     8', '001', '  2', 1, 2, 28.80, 0, 0, 0, 0, 28.80,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '10 days', date_trunc('day', CURRENT_DATE) + INTERVAL '5 days', 2, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '50 days', date_trunc('month', CURRENT_DATE) - INTERVAL '35 days', 2, 'F', 'F',
      'P', '001', 1, '3', 'F', NULL, 0, NULL, NULL),
     ('001', '     104', '2', 'F', '001', '     8', '001', '  2', 1, 1, 14.40, 0, 0, 0, 0, 14.40,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '8 days', date_trunc('day', CURRENT_DATE) + INTERVAL '7 days', 4, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '48 days', date_trunc('month', CURRENT_DATE) - INTERVAL '33 days', 4, 'F', 'F',
      'N', '001', 1, '4', 'F', NULL, 0, NULL, NULL),
     ('001', '     105', 'E', 'F', '001', '     8', '001', '  2', 1, 10, 9.00, 0, 0, 0, 0, 9.00,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '40 days', date_trunc('day', CURRENT_DATE) - INTERVAL '30 days', 5, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '80 days', date_trunc('month', CURRENT_DATE) - INTERVAL '70 days', 5, 'F', 'F',
      'P', '001', 1, '5', 'F', NULL, 0, NULL, NULL),
     ('001', '     106', 'A', 'F', '001', '     8', '001', '  2', 1, 3, 43.20, 0, 0, 0, 0, 43.20,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '2 days', date_trunc('day', CURRENT_DATE) + INTERVAL '9 days', 3, 'T', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '42 days', date_trunc('month', CURRENT_DATE) - INTERVAL '31 days', 3, 'T', 'F',
      'P', '001', 1, '6', 'F', NULL, 0, NULL, NULL),
     ('001', '     107', 'A', 'F', '002', '     0', '001', '  2', 1, 1, 14.40, 0, 0, 0, 0, 14.40,
-     date_trunc('day', CURRENT_DATE) - INTERVAL '1 day', date_trunc('day', CURRENT_DATE) + INTERVAL '3 days', 2, 'F', 'F',
+     date_trunc('month', CURRENT_DATE) - INTERVAL '41 days', date_trunc('month', CURRENT_DATE) - INTERVAL '37 days', 2, 'F', 'F',
      NULL, NULL, NULL, NULL, 'F', NULL, 0, NULL, NULL);
 
 -- Items. Order 101: screws (1 box of 12), nuts, and washers (no table-1 price); order 102
@@ -102,8 +102,8 @@ INSERT INTO ZV_PEDXDDES (CODFIL, NUMPED, NUMDES, TIPDES, DESCON) VALUES
     ('001', '     101', 2, 2, -5);
 
 INSERT INTO ZV_CPE (CODFIL, NUMPED, NUMPAR, DATVEN, VLRPAR) VALUES
-    ('001', '     101', ' 1', date_trunc('day', CURRENT_DATE) + INTERVAL '27 days', 30.78),
-    ('001', '     101', ' 2', date_trunc('day', CURRENT_DATE) + INTERVAL '57 days', 30.78);
+    ('001', '     101', ' 1', date_trunc('month', CURRENT_DATE) - INTERVAL '15 days', 30.78),
+    ('001', '     101', ' 2', date_trunc('month', CURRENT_DATE) + INTERVAL '15 days', 30.78);
 
 -- Order numbers of branch 001 continue after the demo's.
 INSERT INTO ZV_PXC (NOMTAB, CHAVE, SERIE, ULTCOD) VALUES ('PED', '001', ' ', 107)

@@ -7,6 +7,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
+#include "ZVUZelvarException.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 // its registered name, each order loaded by its typed number shows its status, locks and
 // buttons; Novo takes the next number; Cancel/Activate flips the items in memory only; the
 // keys follow their buttons; the item discount dialog turns its lines into VLRDES.
+#include "RBPOPMEN.h"
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -37,7 +37,7 @@ void Prepara()
     TZConnection* con = ConexaoPadrao();
     con->ExecSQL("INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, FLGTIP, CODSEX, ESTCIV, SIGNAT, EDICRE) "
                  "VALUES ('001', '   500', 'CLIENTE', 'GRANDE', '12345678909', 0, 1, 2, 2, 'T')");
-    con->ExecSQL("INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, ENDERE, NUMERO, NOMCID, ESTADO) "
+    con->ExecSQL("INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, ENDERE, NUMERO, NOMCID, SIGEST) "
                  "SELECT '001', '   500', '001', i, 1, 'RUA ' || i, i::text, 'SAO PAULO', 'SP' "
                  "FROM generate_series(1, 20) AS i");
     con->ExecSQL("INSERT INTO ZV_CON (FILCLI, CODCLI, SEQCON, CONTAT, CODREL) "

@@ -224,10 +224,11 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                   true);
     up_cbp = Atualizacao(qr_cbp, QStringLiteral("ZV_CBP"), {"FILCLI", "CODCLI", "SEQUEN"}, {"DESEND"});
     qr_end = Nova("qr_end", {Sql("SELECT * FROM ZV_END") + porParceiro});
-    qr_hre = Nova("qr_hre", {Sql("SELECT * FROM ZV_HRE") + porParceiro
-                             + Sql(" AND FILEND = :FILEND AND NUMEND = :NUMEND ORDER BY DIASEM")},
-                  true);
-    up_hre = Atualizacao(qr_hre, QStringLiteral("ZV_HRE"), {"FILCLI", "CODCLI", "FILEND", "NUMEND", "DIASEM"});
+    // The delivery windows of one address: the grid rebuilds the statement for the address
+    // shown (SqlJanelasEntrega) and never writes them.
+    qr_hre = Nova("qr_hre", {Sql("SELECT CODFIL, SEQUEN, FILCLI, CODCLI, FILEND, NUMEND, DIASEM, HORINI, HORFIM"),
+                             Sql("  FROM ZV_HRE WHERE 1 = 0")});
+    up_hre = Atualizacao(qr_hre, QStringLiteral("ZV_HRE"), {"CODFIL", "SEQUEN"});
     qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY NUMRFC")}, true);
     up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "NUMRFC"});
 
@@ -295,16 +296,23 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     Cfg = Nova("Cfg", {Sql("SELECT * FROM ZV_CFG")});
     qrAR = Nova("qrAR", {Sql("SELECT CODTAB, DESARC FROM TD_ARC WHERE TIPARC = 'F' ORDER BY DESARC")});
     qr_pgt = Nova("qr_pgt", {Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT FROM ZV_PLA ORDER BY APEPGT")});
-    qr_IBG = Nova("qr_IBG", {Sql("SELECT IBG.NOMMUN, IBG.CODIBG, EST.ESTADO, UPPER(IBG.NOMMUN) AS NOMMUN_MAIUSCULO"),
+    qr_IBG = Nova("qr_IBG", {Sql("SELECT IBG.NOMMUN, IBG.CODIBG, EST.ESTADO,"),
+                             Sql("       UPPER(TIRAACENTO(IBG.NOMMUN)) AS NOMMUN_MAIUSCULO"),
                              Sql("  FROM ZV_IBG IBG"),
-                             Sql("  LEFT JOIN TD_EST EST ON EST.ESTIBG = TRUNC(IBG.CODIBG / 100000)"),
-                             Sql(" ORDER BY IBG.NOMMUN")});
+                             Sql("  LEFT JOIN TD_EST EST ON EST.ESTIBG = CAST(SUBSTR(CAST(IBG.CODIBG AS VARCHAR(7)), 1, 2) AS NUMERIC)"),
+                             Sql(" ORDER BY TIRAACENTO(IBG.NOMMUN)")});
     Fidelizacao = Nova("Fidelizacao", {Sql("SELECT CODTAB, DESFID FROM TD_FID WHERE COALESCE(FIDATI, 'T') = 'T'"
                                            " ORDER BY CODTAB")});
     Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE COALESCE(INAATI, 'T') = 'T'"
                                      " ORDER BY DESINA")});
-    Municipios = Nova("Municipios", {Sql("SELECT * FROM ZV_MUN WHERE CODCEP >= :CEP AND CEPINI <= :CEP"
-                                         " ORDER BY CODCEP")});
+    // The municipality whose CEP range holds the CEP: the smallest CODCEP not below it whose
+    // CEPINI is not above it; the name in upper case without accents, 35 characters at most.
+    // The municipality whose CEP range holds the CEP: the first row is the one with the
+    // smallest CODCEP not below it whose CEPINI is not above it; the name in upper case
+    // without accents, 35 characters at most.
+    Municipios = Nova("Municipios", {Sql("SELECT CODIGO, SUBSTR(UPPER(TIRAACENTO(NOMCID)), 1, 35) AS NOMCID, SIGEST, CODIBG"),
+                                     Sql("  FROM ZV_MUN WHERE CODCEP >= :CEP AND CEPINI <= :CEP"),
+                                     Sql(" ORDER BY CODCEP, CODIGO")});
     qr_IED = Nova("qr_IED", {Sql("SELECT * FROM ZV_IED WHERE UPPER(TABELA) = 'CLI'")});
 
     RegrasDosDatasets();
@@ -380,6 +388,12 @@ void TdmParceiro::RegrasDosDatasets()
     ClienteTP->OnNewRecord = [this](TZQuery& q) {
         q.FieldByName(QStringLiteral("FILCLI")).SetValue(Clientes->FieldByName(QStringLiteral("FILCLI")).Value());
         q.FieldByName(QStringLiteral("CODCLI")).SetValue(Clientes->FieldByName(QStringLiteral("CODCLI")).Value());
+    };
+    // The street is stored trimmed.
+    Enderecos->BeforePost = [](TZQuery& q) {
+        TZField& endere = q.FieldByName(QStringLiteral("ENDERE"));
+        if (!endere.IsNull() && endere.AsString() != endere.AsString().trimmed())
+            endere.SetValue(endere.AsString().trimmed());
     };
     EnderecoTP->OnNewRecord = [this](TZQuery& q) {
         for (const char* c : {"FILCLI", "CODCLI", "CODFIL", "NUMEND"}) {
@@ -511,4 +525,91 @@ bool TdmParceiro::TemVendas(const QString& filcli, const QString& codcli)
     const bool tem = qrClienteVendas->Fields(0).AsInteger() > 0;
     qrClienteVendas->Close();
     return tem;
+}
+
+int TdmParceiro::FaturasAbertasEndereco(const QString& filcli, const QString& codcli, const QString& codfil, int numend)
+{
+    TSqlAdd sql(UsoGeral);
+    sql.AdicionaLinha(QStringLiteral("SELECT COUNT(*) AS QTDFAT FROM ZV_VEN"));
+    sql.AdicionaLinha(QStringLiteral(" WHERE NUMECF = '000' AND FLGEST = 'A' AND TIPNOT = 'F'"));
+    sql.AdicionaLinhaValores(QStringLiteral("   AND FILCLI = :FILCLI AND CODCLI = :CODCLI AND FILCOB = :FILCOB AND ENDCOB = :ENDCOB"),
+                             {{QStringLiteral("FILCLI"), filcli},
+                              {QStringLiteral("CODCLI"), codcli},
+                              {QStringLiteral("FILCOB"), codfil},
+                              {QStringLiteral("ENDCOB"), numend}});
+    UsoGeral->Open();
+    const int n = static_cast<int>(UsoGeral->Fields(0).AsInteger());
+    UsoGeral->Close();
+    return n;
+}
+
+bool TdmParceiro::RegiaoDoCep(const QString& cep, QVariant& codigo, QString& nome)
+{
+    TSqlAdd sql(UsoGeral);
+    sql.AdicionaLinha(QStringLiteral("SELECT REGIAO, CODTAB FROM TD_REG"));
+    sql.AdicionaFormatoSql(QStringLiteral("WHERE '%s' BETWEEN CEPINI AND CEPFIM"), true, {cep.trimmed()});
+    UsoGeral->Open();
+    const bool achou = !UsoGeral->IsEmpty();
+    if (achou) {
+        codigo = UsoGeral->FieldByName(QStringLiteral("CODTAB")).Value();
+        nome = UsoGeral->FieldByName(QStringLiteral("REGIAO")).AsString();
+    }
+    UsoGeral->Close();
+    return achou;
+}
+
+QString TdmParceiro::TipoLogradouro(const QString& cep, const QString& codlog)
+{
+    TSqlAdd sql(UsoGeral);
+    sql.AdicionaLinha(QStringLiteral("SELECT MIN(TIPLOG) AS TIPLOG FROM ZV_LOG"));
+    sql.AdicionaLinhaValor(QStringLiteral(" WHERE CODCEP = :CODCEP"), QStringLiteral("CODCEP"), cep + codlog);
+    UsoGeral->Open();
+    const QString tipo = UsoGeral->IsEmpty() ? QString() : UsoGeral->Fields(0).AsString();
+    UsoGeral->Close();
+    return tipo;
+}
+
+bool TdmParceiro::MunicipioDoCep(const QString& cep)
+{
+    Municipios->Close();
+    Municipios->ParamByName(QStringLiteral("CEP")).SetValue(cep);
+    Municipios->Open();
+    return !Municipios->IsEmpty();
+}
+
+int TdmParceiro::CodigoMarcaAR(const QString& descricao)
+{
+    TSqlAdd sql(UsoGeral);
+    sql.AdicionaLinhaValor(QStringLiteral("SELECT CODTAB FROM TD_ARC WHERE DESARC = :DESARC"), QStringLiteral("DESARC"),
+                           descricao);
+    UsoGeral->Open();
+    const int codigo = UsoGeral->IsEmpty() ? 0 : static_cast<int>(UsoGeral->Fields(0).AsInteger());
+    UsoGeral->Close();
+    return codigo;
+}
+
+QString TdmParceiro::DescricaoMarcaAR(const QVariant& codigo)
+{
+    if (!codigo.isValid() || codigo.isNull())
+        return QString();
+    TSqlAdd sql(UsoGeral);
+    sql.AdicionaLinhaValor(QStringLiteral("SELECT DESARC FROM TD_ARC WHERE CODTAB = :CODTAB"), QStringLiteral("CODTAB"),
+                           codigo);
+    UsoGeral->Open();
+    const QString descricao = UsoGeral->IsEmpty() ? QString() : UsoGeral->Fields(0).AsString();
+    UsoGeral->Close();
+    return descricao;
+}
+
+void TdmParceiro::AbreJanelasEntrega(const QString& filcli, const QString& codcli, const QString& filend, int numend)
+{
+    qr_hre->Close();
+    TSqlAdd sql(qr_hre);
+    sql.AdicionaLinha(QStringLiteral("SELECT CODFIL, SEQUEN, FILCLI, CODCLI, FILEND, NUMEND, DIASEM, HORINI, HORFIM"));
+    sql.AdicionaLinha(QStringLiteral("  FROM ZV_HRE"));
+    sql.AdicionaFormatoSql(QStringLiteral(" WHERE FILCLI = '%s' AND CODCLI = '%s' AND FILEND = '%s'"), true,
+                           {filcli, codcli, filend});
+    sql.AdicionaFormato(QStringLiteral("   AND NUMEND = %d"), true, {numend});
+    sql.AdicionaLinha(QStringLiteral(" ORDER BY DIASEM, HORINI"));
+    qr_hre->Open();
 }

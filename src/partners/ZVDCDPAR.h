@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class TZConnection;
@@ -76,6 +77,22 @@ public:
     int RegistrosSpcAbertos(const QString& filcli, const QString& codcli);
     // Whether a sale of the partner exists that is not cancelled.
     bool TemVendas(const QString& filcli, const QString& codcli);
+
+    // Addresses. Open invoices billed to an address (ZV_VEN with NUMECF '000', FLGEST 'A',
+    // TIPNOT 'F', FILCOB/ENDCOB the address).
+    int FaturasAbertasEndereco(const QString& filcli, const QString& codcli, const QString& codfil, int numend);
+    // The region whose CEP range holds the CEP (TD_REG): true with its code and name.
+    bool RegiaoDoCep(const QString& cep, QVariant& codigo, QString& nome);
+    // TIPLOG of ZV_LOG for the CEP followed by the street code (empty when none).
+    QString TipoLogradouro(const QString& cep, const QString& codlog);
+    // The municipality of the CEP (Municipios): false when no range holds it.
+    bool MunicipioDoCep(const QString& cep);
+    // Return-mail marks of TD_ARC: the code of a description (0 when none) and the
+    // description of a code (empty when none).
+    int CodigoMarcaAR(const QString& descricao);
+    QString DescricaoMarcaAR(const QVariant& codigo);
+    // qr_hre rebuilt for one address and opened.
+    void AbreJanelasEntrega(const QString& filcli, const QString& codcli, const QString& filend, int numend);
 
     // The window's "Cliente" box, set by the partner row's edit without its click rule.
     std::function<void(bool)> DefineCaixaCliente;

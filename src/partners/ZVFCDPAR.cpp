@@ -1,4 +1,5 @@
 #include "ZVFCDPAR.h"
+#include "ZVFCDPARInterno.h"
 
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
@@ -60,24 +61,11 @@ TfrmParceiro* frmParceiro = nullptr;
 
 static TRegistraJanela s_registro("frmParceiro", [](QWidget* pai) -> QWidget* { return new TfrmParceiro(pai); });
 
+using namespace parceiro_tela;
+
 namespace {
 const QString Brasil = QStringLiteral("1058");
 const QString TituloPermissao = QStringLiteral("Aviso Permissão");
-
-// Info background for required fields, the window colour for editable ones, the button
-// face for read-only ones.
-void Pinta(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QApplication::palette(w).color(papel));
-    w->setPalette(p);
-}
-void PintaObrigatorio(QWidget* w, bool obrigatorio) { Pinta(w, obrigatorio ? QPalette::ToolTipBase : QPalette::Base); }
-
-bool Editavel(TZQuery* q)
-{
-    return q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert);
-}
 
 // Cached changes, or a row being edited or inserted with values set in it (a row put in
 // edit by the load without a change does not count).
@@ -306,16 +294,22 @@ void TfrmParceiro::MontaTela()
     combo(DBTIPDOC, "DBTIPDOC", pnIdentificacao);
     par(new QLabel(QStringLiteral("Documento:"), pnIdentificacao), DBTIPDOC);
     par(new QLabel(QStringLiteral("Identificação:"), pnIdentificacao), edit(DBNUMDOC, "DBNUMDOC", pnIdentificacao), 2);
+    bt_ConsultaDocumento = new QPushButton(QStringLiteral("Consultar"), pnIdentificacao);
+    nomeia(bt_ConsultaDocumento, "bt_ConsultaDocumento");
+    bt_ConsultaDocumento->setToolTip(QStringLiteral("Consultar o documento na Receita Federal"));
+    id->addWidget(bt_ConsultaDocumento, linha, 4);
     ++linha;
     par(new QLabel(QStringLiteral("Inscr. Estadual:"), pnIdentificacao), edit(DBINSEST, "DBINSEST", pnIdentificacao));
-    par(rotulo(lbID_ORG, "lbID_ORG", QStringLiteral("Órgão:"), pnIdentificacao), edit(DBID_ORG, "DBID_ORG", pnIdentificacao), 2);
+    par(rotulo(lbID_ORG, "lbID_ORG", QStringLiteral("Órgão Expedição:"), pnIdentificacao), edit(DBID_ORG, "DBID_ORG", pnIdentificacao), 2);
     ++linha;
-    par(rotulo(lbID_EST, "lbID_EST", QStringLiteral("UF:"), pnIdentificacao), edit(DBID_EST, "DBID_EST", pnIdentificacao));
-    par(rotulo(lbID_DAT, "lbID_DAT", QStringLiteral("Emissão:"), pnIdentificacao), edit(DBID_DAT, "DBID_DAT", pnIdentificacao), 2);
+    par(rotulo(lbID_EST, "lbID_EST", QStringLiteral("Estado:"), pnIdentificacao), edit(DBID_EST, "DBID_EST", pnIdentificacao));
+    par(rotulo(lbID_DAT, "lbID_DAT", QStringLiteral("Data de Expedição:"), pnIdentificacao), edit(DBID_DAT, "DBID_DAT", pnIdentificacao), 2);
     ++linha;
     par(rotulo(lbDATNAS, "lbDATNAS", QStringLiteral("Nascimento:"), pnIdentificacao), edit(DBDATNAS, "DBDATNAS", pnIdentificacao));
     combo(DBCODPAI, "DBCODPAI", pnIdentificacao);
     par(new QLabel(QStringLiteral("País:"), pnIdentificacao), DBCODPAI, 2);
+    ++linha;
+    par(rotulo(lbCODCRC, "lbCODCRC", QStringLiteral("CRC:"), pnIdentificacao), edit(DBCODCRC, "DBCODCRC", pnIdentificacao));
     ++linha;
     combo(DBISENTO, "DBISENTO", pnIdentificacao);
     DBISENTO->addItem(QStringLiteral("Consumidor Final"), QStringLiteral("T"));
@@ -438,57 +432,7 @@ void TfrmParceiro::MontaTela()
     id->addWidget(edPerfilFidelidade, linha++, 2);
 
     // Addresses.
-    auto* lEnd = new QVBoxLayout(tsEnderecos);
-    grade(grEnderecos, "grEnderecos", m_dm->Enderecos, tsEnderecos);
-    lEnd->addWidget(grEnderecos);
-    auto* pnEndereco = nomeia(new QWidget(tsEnderecos), "pnEndereco");
-    auto* fEnd = new QGridLayout(pnEndereco);
-    int le = 0;
-    const auto campoEnd = [&](const QString& texto, QLineEdit*& e, const char* nome, QLabel** l = nullptr,
-                              const char* nomeRotulo = nullptr) {
-        QLabel* r = new QLabel(texto, pnEndereco);
-        if (l) {
-            r->setObjectName(QString::fromLatin1(nomeRotulo));
-            *l = r;
-        }
-        fEnd->addWidget(r, le / 3, (le % 3) * 2);
-        fEnd->addWidget(edit(e, nome, pnEndereco), le / 3, (le % 3) * 2 + 1);
-        ++le;
-    };
-    campoEnd(QStringLiteral("CEP:"), DBCODCEP, "DBCODCEP");
-    campoEnd(QStringLiteral("Logr.:"), DBCODLOG, "DBCODLOG");
-    campoEnd(QStringLiteral("Endereço:"), DBENDERE, "DBENDERE");
-    campoEnd(QStringLiteral("Número:"), DBNUMERO, "DBNUMERO");
-    campoEnd(QStringLiteral("Cidade:"), DBNOMCID, "DBNOMCID");
-    campoEnd(QStringLiteral("UF:"), DBESTADO, "DBESTADO");
-    campoEnd(QStringLiteral("IBGE:"), DBCODIBG, "DBCODIBG");
-    campoEnd(QStringLiteral("Telefone:"), DBNUMFON, "DBNUMFON");
-    campoEnd(QStringLiteral("Celular:"), DBNUMCEL, "DBNUMCEL", &lbNUMCEL, "lbNUMCEL");
-    campoEnd(QStringLiteral("E-mail:"), DBEMAIL, "DBEMAIL", &lbEMAIL, "lbEMAIL");
-    campoEnd(QStringLiteral("CNPJ:"), DBCGC_END, "DBCGC_END", &lbCGC_END, "lbCGC_END");
-    campoEnd(QStringLiteral("Inscr. Estadual:"), DBINSEST_END, "DBINSEST_END", &lbINSEST_END, "lbINSEST_END");
-    campoEnd(QStringLiteral("Inscr. Municipal:"), DBINSMUN, "DBINSMUN", &lbINSMUN, "lbINSMUN");
-    combo(cbPaisEndereco, "cbPaisEndereco", pnEndereco);
-    fEnd->addWidget(new QLabel(QStringLiteral("País:"), pnEndereco), le / 3 + 1, 0);
-    fEnd->addWidget(cbPaisEndereco, le / 3 + 1, 1);
-    combo(cbRetornoCorreio, "cbRetornoCorreio", pnEndereco);
-    fEnd->addWidget(cbRetornoCorreio, le / 3 + 1, 2);
-    combo(cbEnderecoPrincipal, "cbEnderecoPrincipal", pnEndereco);
-    fEnd->addWidget(new QLabel(QStringLiteral("Endereço principal:"), pnEndereco), le / 3 + 2, 0);
-    fEnd->addWidget(cbEnderecoPrincipal, le / 3 + 2, 1, 1, 3);
-    btIncluiEndereco = new QPushButton(QStringLiteral("Inclui"), pnEndereco);
-    nomeia(btIncluiEndereco, "btIncluiEndereco");
-    bt_desativaend = new QPushButton(QStringLiteral("Desativa"), pnEndereco);
-    nomeia(bt_desativaend, "bt_desativaend");
-    fEnd->addWidget(btIncluiEndereco, le / 3 + 3, 0);
-    fEnd->addWidget(bt_desativaend, le / 3 + 3, 1);
-    lEnd->addWidget(pnEndereco);
-    rvEnderecoTP = new TZRecordViewPanel(tsEnderecos);
-    nomeia(rvEnderecoTP, "rvEnderecoTP");
-    lEnd->addWidget(rvEnderecoTP);
-    tbEndPref = nomeia(new QWidget(tsEnderecos), "tbEndPref");
-    lEnd->addWidget(tbEndPref);
-    lEnd->addWidget(grade(grEndPref, "grEndPref", m_dm->qrEndPref, tsEnderecos));
+    MontaAbaEnderecos();
 
     // Financial.
     auto* lFin = new QVBoxLayout(tsFinanceiro);
@@ -570,7 +514,7 @@ void TfrmParceiro::MontaTela()
     // Bound edits of the partner row and of its current address.
     TZQuery* cli = m_dm->Clientes;
     const QList<QPair<QLineEdit*, const char*>> editsCliente{
-        {DBNOMCLI, "NOMCLI"},   {DBULTNOM, "ULTNOM"}, {DBNOMTRA, "NOMTRA"},     {DBNUMDOC, "NUMDOC"},
+        {DBCODCRC, "CODCRC"},   {DBNOMCLI, "NOMCLI"},   {DBULTNOM, "ULTNOM"}, {DBNOMTRA, "NOMTRA"},     {DBNUMDOC, "NUMDOC"},
         {DBINSEST, "INSEST"},   {DBID_ORG, "ID_ORG"}, {DBID_EST, "ID_EST"},     {DBID_DAT, "ID_DAT"},
         {DBDATNAS, "DATNAS"},   {DBCODEXT, "CODEXT"}, {DBFILVIN, "FILVIN"},     {DBCODVIN, "CODVIN"},
         {DBDATA01, "DATA01"},   {DBDATA02, "DATA02"}, {DBDATA03, "DATA03"},     {DBLIMCHE, "LIMCHE"},
@@ -581,13 +525,6 @@ void TfrmParceiro::MontaTela()
         {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"}};
     for (const auto& [e, campo] : editsCliente)
         VinculaCampo(e, cli, QString::fromLatin1(campo));
-    const QList<QPair<QLineEdit*, const char*>> editsEndereco{
-        {DBNUMFON, "NUMFON"}, {DBEMAIL, "E_MAIL"}, {DBNUMCEL, "NUMCEL"},     {DBESTADO, "ESTADO"},
-        {DBNOMCID, "NOMCID"}, {DBCODIBG, "CODIBG"}, {DBENDERE, "ENDERE"},   {DBNUMERO, "NUMERO"},
-        {DBCODCEP, "CODCEP"}, {DBCODLOG, "CODLOG"}, {DBINSEST_END, "INSEST"}, {DBCGC_END, "NUMDOC"},
-        {DBINSMUN, "INSMUN"}};
-    for (const auto& [e, campo] : editsEndereco)
-        VinculaCampo(e, m_dm->Enderecos, QString::fromLatin1(campo));
     VinculaCampo(DBOBSERV, cli, QStringLiteral("OBSERV"));
     VinculaCampo(DBOBSFOR, cli, QStringLiteral("OBSFOR"));
 
@@ -624,7 +561,7 @@ void TfrmParceiro::MontaTela()
     connect(BtnNovo, &QPushButton::clicked, this, [this] { BtnNovoClick(); });
     connect(btnDesfaz, &QPushButton::clicked, this, [this] { btnDesfazClick(); });
     connect(btHistorico, &QPushButton::clicked, this, [this] { btHistoricoClick(); });
-    connect(btIncluiEndereco, &QPushButton::clicked, this, [this] { IncluiEndereco(); });
+    LigaAbaEnderecos();
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     connect(DBFLGTIP, &QComboBox::activated, this, [this] {
         DBFLGTIPCloseUp();
@@ -721,8 +658,8 @@ void TfrmParceiro::VoltaIdentificacao(const QString& mensagem)
 
 bool TfrmParceiro::SomenteDigitos(QObject* o) const
 {
-    static const char* const nomes[] = {"DBNUMDOC", "DBCODCEP", "DBNUMFON", "DBNUMCEL", "DBDDTCON",
-                                        "DBTELCON", "DBDOCCON", "DBFILCON", "DBCODCON", "DBCGC_END",
+    static const char* const nomes[] = {"DBNUMDOC", "DBCODCEPCLI", "DBNUMFON", "DBNUMCEL", "DBDDTCON",
+                                        "DBTELCON", "DBDOCCON", "DBFILCON", "DBCODCON", "DBNUMDOCEND", "DBCODLOGCli",
                                         "DBDDCCON", "DBCELCON"};
     for (const char* n : nomes)
         if (o->objectName() == QLatin1String(n))
@@ -807,22 +744,18 @@ void TfrmParceiro::Mostra()
     PreencheComboDominio(DBTIPDOC, 36);
     PreencheComboDominio(cbPP_USU, 39);
     PreencheComboDominio(DBCODPAI, 99);
-    PreencheComboDominio(cbPaisEndereco, 99);
+    PreencheComboDominio(DBCODPAI_END, 99);
     PreencheComboDominio(DBCATEG1, 23);
     PreencheComboDominio(DBCATEG2, 25);
     PreencheComboDominio(DBCATEG3, 26);
     PreencheComboDominio(cbPortador, 62);
     PreencheComboDominio(DBTIPDES, 51);
     DBCODPAI->setCurrentIndex(DBCODPAI->findData(Brasil));
-    cbPaisEndereco->setCurrentIndex(cbPaisEndereco->findData(Brasil));
+    DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(Brasil));
     // 4. Current branch.
     EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
     // 5. Return-mail marks.
-    cbRetornoCorreio->clear();
-    cbRetornoCorreio->addItem(QStringLiteral("<Endereço OK>"));
-    for (m_dm->qrAR->First(); !m_dm->qrAR->Eof(); m_dm->qrAR->Next())
-        cbRetornoCorreio->addItem(m_dm->qrAR->FieldByName(QStringLiteral("DESARC")).AsString(),
-                                  m_dm->qrAR->FieldByName(QStringLiteral("CODTAB")).AsString());
+    PreencheComboAR();
     // 6. Preselected partner.
     if (ObtemFilialParceiroSelecionado() == QLatin1String("NEW") && ObtemCodigoParceiroSelecionado() == QLatin1String("NEW")) {
         DefineParceiroSelecionado(QString(), QString());
@@ -868,6 +801,7 @@ void TfrmParceiro::Mostra()
     m_imprimir = false;
     if (!m_editando)
         DefineEdicao(false);
+    AjustaEstadoFichas(!BtnNovo->isEnabled());
 }
 
 void TfrmParceiro::Centraliza()
@@ -1112,7 +1046,8 @@ void TfrmParceiro::LeCliente(bool novo)
     } else {
         dm->SPC->Edit();
     }
-    // 10. Return-mail marks stay as listed.
+    // 10.
+    PreencheComboAR();
     // 11. Addresses and the counter of the current branch.
     dm->Reabre(dm->Enderecos);
     m_numeroEndereco = 1;
@@ -1130,16 +1065,7 @@ void TfrmParceiro::LeCliente(bool novo)
         e->AfterPost = depois;
         e->Last();
         e->Prior();
-        // The main-address list.
-        TVirtualTable* vt = dm->vtEnderecoPrincipal;
-        vt->Clear();
-        for (int i = 1; i <= e->RecordCount(); ++i) {
-            const TZQuery::LeituraLinha l(*e, i - 1);
-            vt->Append();
-            for (const char* c : {"FILCLI", "CODCLI", "CODFIL", "NUMEND", "ENDCOMPLETO", "CODENDERECO"})
-                vt->FieldByName(QString::fromLatin1(c)).SetValue(e->FieldByName(QString::fromLatin1(c)).Value());
-            vt->Post();
-        }
+        CarregaEnderecoLim();
         // The prospecting user.
         const QSignalBlocker b(cbPP_USU);
         cbPP_USU->setCurrentIndex(-1);
@@ -1179,7 +1105,9 @@ void TfrmParceiro::LeCliente(bool novo)
     // 17.
     MostraCliente();
     DefineEdicao(true);
-    // 18. Country and person-type rules.
+    // 18. The current address as Brazilian or foreign; country and person-type rules.
+    if (dm->Enderecos->Active() && !dm->Enderecos->IsEmpty())
+        Brasileira(true, CampoEnd("FLGNAC") != QLatin1String("T"));
     DBCODPAIExit();
     DBFLGTIPChange();
     // 19. Personalised columns.
@@ -1258,19 +1186,25 @@ void TfrmParceiro::LeCliente(bool novo)
     // 34.
     if (EditCodigo->text().trimmed() != QLatin1String("0")) {
         DefineParceiroFilial(false);
+        AjustaEstadoFichas(true);
         DestacaCamposObrigatorios();
     } else {
+        AjustaEstadoFichas(true);
         DefineParceiroFilial(true);
     }
     // 35. The main address.
     const QString codEndereco = Campo("CODENDERECO");
     if (!dm->Enderecos->IsEmpty() && !codEndereco.isEmpty()
         && dm->Enderecos->Locate(QStringLiteral("CODENDERECO"), codEndereco)) {
-        cbEnderecoPrincipal->clear();
-        cbEnderecoPrincipal->addItem(dm->Enderecos->FieldByName(QStringLiteral("ENDCOMPLETO")).AsString(), codEndereco);
-        cbEnderecoPrincipal->setCurrentIndex(0);
+        const QSignalBlocker b(DBENDPRI);
+        DBENDPRI->clear();
+        DBENDPRI->addItem(dm->Enderecos->FieldByName(QStringLiteral("ENDCOMPLETO")).AsString(), codEndereco);
+        DBENDPRI->setCurrentIndex(0);
     }
-    // 36. Observations freely editable with 393 or for a new partner.
+    // 36. The address deactivation button.
+    AtualizaBotaoDesativaEnd();
+    MostraEnderecoAtual();
+    // Observations freely editable with 393 or for a new partner.
     DBOBSERV->DefineTravado(!(TemPermissao(393) || m_novo));
     MostraCliente();
 }
@@ -1333,8 +1267,7 @@ void TfrmParceiro::EditCodigoExit()
         MostraFidelidade();
     RegraFornecedor();
     if (!TemPermissao(1))
-        for (QWidget* w : pnPrincipal->findChildren<QLineEdit*>())
-            Pinta(w, QPalette::Button);
+        BloqueiaCamposSemPermissao();
     btHistorico->setEnabled(m_editando && TemPermissao(323));
 }
 
@@ -1367,8 +1300,7 @@ void TfrmParceiro::btnBuscaClick()
     if (!filial.isEmpty()) {
         lb_spc->setVisible(m_dm->RegistrosSpcAbertos(filial, CodigoParceiroArmazenado(codigo)) > 0);
         if (!TemPermissao(1))
-            for (QWidget* w : pnPrincipal->findChildren<QLineEdit*>())
-                Pinta(w, QPalette::Button);
+            BloqueiaCamposSemPermissao();
         btHistorico->setEnabled(m_editando && TemPermissao(323));
     }
 }
@@ -1447,7 +1379,7 @@ void TfrmParceiro::BtnNovoClick()
         const QString pais = DBCODPAI->currentData().toString();
         Grava("CODPAI", pais);
         DBCODPAIExit();
-        cbPaisEndereco->setCurrentIndex(cbPaisEndereco->findData(pais));
+        DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(pais));
         TZQuery* e = m_dm->Enderecos;
         if (e->Active() && !e->IsEmpty()) {
             if (e->State() == TZDataSetState::dsBrowse)
@@ -1509,6 +1441,7 @@ void TfrmParceiro::btnDesfazClick()
         m_nomeUnido = false;
     }
     DefineEdicao(false);
+    AjustaEstadoFichas(false);
     CarregaPapeis();
     TZQuery* cli = m_dm->Clientes;
     if (cli->Active()) {
@@ -1615,6 +1548,8 @@ void TfrmParceiro::FicharioChange(int indice)
         tbEndPref->setEnabled(preferidos);
         somenteLeitura(grEndPref, !preferidos);
         bt_desativaend->setEnabled(TemPermissao(261));
+        MostraRegiao();
+        MostraMarcaAR();
     } else if (aba == tsFinanceiro) {
         const QString lista = ListaPermissoesUsuario({{165, QStringLiteral("- Alterar plano padrão")},
                                                       {166, QStringLiteral("- Alterar portador padrão")},
@@ -1800,12 +1735,6 @@ bool TfrmParceiro::PodeAlterarDocumentoContato() { return TemPermissao(1) && Tem
 // ---------------------------------------------------------------------------------------
 // Person type, marital status and names
 
-void TfrmParceiro::LimpaInscricaoEnderecos()
-{
-    // The state registration copied from the partner to its addresses belongs to the
-    // documents; a natural person's addresses keep their own.
-}
-
 void TfrmParceiro::AplicaTipoPessoaFisica(bool fisica)
 {
     const bool une = m_dm->ConfigTexto(QStringLiteral("UNE_NOME_SOBRENOME")) == QLatin1String("T");
@@ -1842,7 +1771,7 @@ void TfrmParceiro::AplicaTipoPessoaFisica(bool fisica)
             if (Campo("ENTISE") == QLatin1String("T"))
                 Grava("ENTISE", QStringLiteral("F"));
         }
-        for (QWidget* w : QList<QWidget*>{lbCGC_END, DBCGC_END, lbINSEST_END, DBINSEST_END, lbINSMUN, DBINSMUN})
+        for (QWidget* w : QList<QWidget*>{lbNUMDOCEND, DBNUMDOCEND, lbINSESTEND, DBINSESTEND, lbINSMUNEND, DBINSMUNEND})
             w->show();
         pcSPC->setCurrentIndex(1);
         lbDATNAS->setText(QStringLiteral("Fundação:"));
@@ -1886,9 +1815,9 @@ void TfrmParceiro::AplicaTipoPessoaFisica(bool fisica)
             if (!m_nomeUnido)
                 UnirNome(true);
         }
-        for (QWidget* w : QList<QWidget*>{lbCGC_END, DBCGC_END, lbINSMUN, DBINSMUN})
+        for (QWidget* w : QList<QWidget*>{lbNUMDOCEND, DBNUMDOCEND, lbINSMUNEND, DBINSMUNEND})
             w->hide();
-        DBINSEST_END->show();
+        DBINSESTEND->show();
         Fichario->setTabText(3, QStringLiteral("S&PC"));
         Fichario->setTabText(4, QStringLiteral("P&arentes"));
         pcSPC->setCurrentIndex(0);
@@ -1958,6 +1887,7 @@ void TfrmParceiro::DBFLGTIPChange()
     DBENTISE->setVisible(FlgTipCombo() == QLatin1String("2") && Campo("DETTIP") == QLatin1String("E"));
     // 5.
     AtualizaTituloContatos();
+    VerificaCRC(FlgTipCombo());
     MostraCliente();
 }
 
@@ -2017,12 +1947,19 @@ void TfrmParceiro::DBFLGTIPExit()
     if (!dm->Enderecos->Active() && !dm->FilialCarregada().isEmpty())
         dm->Reabre(dm->Enderecos);
     const bool fisica = FlgTipCombo() == QLatin1String("0");
-    lbINSEST_END->setText(fisica ? QStringLiteral("Inscrição Rural/Outros") : QStringLiteral("Inscr. Estadual:"));
-    for (QWidget* w : QList<QWidget*>{lbCGC_END, DBCGC_END, lbINSMUN, DBINSMUN})
+    lbINSESTEND->setText(fisica ? QStringLiteral("Inscrição Rural/Outros") : QStringLiteral("Inscr. Estadual:"));
+    for (QWidget* w : QList<QWidget*>{lbNUMDOCEND, DBNUMDOCEND, lbINSMUNEND, DBINSMUNEND})
         w->setVisible(!fisica);
     TZQuery* e = dm->Enderecos;
-    if (e->Active() && !e->IsEmpty() && e->State() == TZDataSetState::dsBrowse)
+    if (!e->Active() || e->IsEmpty() || !dm->Clientes->Active() || dm->Clientes->IsEmpty())
+        return;
+    GravaVinculoDe(DBINSEST);
+    if (!fisica && Campo("TIPDOC").trimmed().toUpper() != QLatin1String("RG"))
+        CopiaInscricaoEndereco();
+    if (e->State() == TZDataSetState::dsBrowse)
         e->Edit();
+    if (fisica)
+        LimpaInscricaoEnderecos();
 }
 
 void TfrmParceiro::DBCODPAIExit()
@@ -2135,15 +2072,15 @@ void TfrmParceiro::DestacaCamposObrigatorios()
     };
     PintaObrigatorio(DBEMAIL, parametro("OBRIG_EMAIL"));
     PintaObrigatorio(DBNUMCEL, parametro("OBRIG_CELULAR"));
-    const bool brasil = cbPaisEndereco->currentText().toUpper() == QLatin1String("BRASIL");
+    const bool brasil = DBCODPAI_END->currentText().toUpper() == QLatin1String("BRASIL");
     if (!brasil && cfg("CLI_ENDERE")) {
-        for (QWidget* w : QList<QWidget*>{DBESTADO, DBNOMCID, DBCODIBG, DBENDERE})
+        for (QWidget* w : QList<QWidget*>{cbUF, edNOMCID, DBCODIBG, DBENDERECli})
             PintaObrigatorio(w, true);
     } else {
-        for (QWidget* w : QList<QWidget*>{DBESTADO, DBNOMCID, DBCODIBG})
+        for (QWidget* w : QList<QWidget*>{cbUF, edNOMCID, DBCODIBG})
             PintaObrigatorio(w, true);
-        PintaObrigatorio(DBENDERE, false);
-        PintaObrigatorio(DBNUMERO, false);
+        PintaObrigatorio(DBENDERECli, false);
+        PintaObrigatorio(DBNUMEROCli, false);
     }
     PintaObrigatorio(DBCONJUGCli, cfg("CLI_CONJUG"));
     for (QWidget* w : QList<QWidget*>{DBSEXCON, DBDDTCON, DBTELCON, DBE_MCON})
@@ -2159,10 +2096,10 @@ void TfrmParceiro::DestacaCamposObrigatorios()
     est->Close();
     PintaObrigatorio(DBINSEST, cfg("CLI_INSEST") && !estrangeiro);
     if (cfg("CLI_CODCEP")) {
-        PintaObrigatorio(DBCODCEP, true);
+        PintaObrigatorio(DBCODCEPCLI, true);
     } else {
-        PintaObrigatorio(DBCODCEP, false);
-        PintaObrigatorio(DBCODLOG, false);
+        PintaObrigatorio(DBCODCEPCLI, false);
+        PintaObrigatorio(DBCODLOGCli, false);
     }
     PintaObrigatorio(DBISENTO, true);
     // A foreign-marked address with Brazil as country loses the country.
@@ -2172,58 +2109,6 @@ void TfrmParceiro::DestacaCamposObrigatorios()
         if (e->State() == TZDataSetState::dsBrowse)
             e->Edit();
         e->FieldByName(QStringLiteral("CODPAI")).Clear();
-    }
-}
-
-// The first address of a partner (and any later one): its number, the branch, the type
-// by the person type, Brazil as country.
-void TfrmParceiro::IncluiEndereco()
-{
-    TZQuery* e = m_dm->Enderecos;
-    if (!e->Active())
-        return;
-    const bool primeiro = e->IsEmpty();
-    if (!primeiro) {
-        if (Editavel(e))
-            e->Post();
-        ++m_numeroEndereco;
-        for (int i = 0; i < e->RecordCount(); ++i) {
-            const TZQuery::LeituraLinha l(*e, i);
-            if (e->FieldByName(QStringLiteral("TIPEND")).IsNull()) {
-                MostraMensagem(QStringLiteral("Informe os dados do endereço."), QStringLiteral("Aviso"), 0);
-                return;
-            }
-        }
-    }
-    e->Append();
-    e->FieldByName(QStringLiteral("FILCLI")).SetValue(Campo("FILCLI"));
-    e->FieldByName(QStringLiteral("CODCLI")).SetValue(Campo("CODCLI"));
-    e->FieldByName(QStringLiteral("NUMEND")).SetValue(m_numeroEndereco);
-    e->FieldByName(QStringLiteral("FLGNAC")).SetValue(QStringLiteral("F"));
-    e->FieldByName(QStringLiteral("CODFIL")).SetValue(FilialAtual);
-    e->FieldByName(QStringLiteral("NOVO")).SetValue(QStringLiteral("T"));
-    TZQuery* tipos = m_dm->Tipo_Endereco;
-    QString descricao;
-    if (primeiro) {
-        e->FieldByName(QStringLiteral("NUMDOC")).SetValue(Campo("NUMDOC"));
-        e->FieldByName(QStringLiteral("INSEST")).SetValue(Campo("INSEST"));
-        descricao = Campo("FLGTIP").toInt() != 0 ? QStringLiteral("SEDE") : QStringLiteral("RESIDÊNCIA");
-        for (const char* c : {"ENDCOB", "ENDCOR", "USA_NF"})
-            e->FieldByName(QString::fromLatin1(c)).SetValue(QStringLiteral("T"));
-    } else {
-        descricao = QStringLiteral("End. ") + QString::number(m_numeroEndereco);
-        for (const char* c : {"ENDCOB", "ENDCOR", "USA_NF"})
-            e->FieldByName(QString::fromLatin1(c)).SetValue(QStringLiteral("F"));
-    }
-    if (tipos->Active() && tipos->Locate(QStringLiteral("DESEND"), descricao)) {
-        e->FieldByName(QStringLiteral("TIPEND")).SetValue(tipos->FieldByName(QStringLiteral("CODTAB")).Value());
-        e->FieldByName(QStringLiteral("DESEND")).SetValue(descricao);
-    } else if (primeiro) {
-        e->FieldByName(QStringLiteral("TIPEND")).SetValue(0);
-    }
-    if (e->FieldByName(QStringLiteral("CODPAI")).IsNull()) {
-        e->FieldByName(QStringLiteral("CODPAI")).SetValue(Brasil);
-        cbPaisEndereco->setCurrentIndex(cbPaisEndereco->findData(Brasil));
     }
 }
 
@@ -2245,6 +2130,8 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
                 e->setModified(true);
             }
         }
+        if (w)
+            FocoEnderecoDocumento(w, evento->type() == QEvent::FocusIn);
         if (evento->type() == QEvent::FocusOut) {
             if (w == DBFLGTIP || w == DBINSEST || w == DBTIPDOC)
                 DBFLGTIPExit();
@@ -2308,7 +2195,7 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
     }
-    if ((w == DBCODEXT || w == DBNOMCID) && texto == QLatin1String("'"))
+    if ((w == DBCODEXT || w == edNOMCID) && texto == QLatin1String("'"))
         return true;
     if (texto.size() == 1 && w) {
         QChar c = texto.at(0);

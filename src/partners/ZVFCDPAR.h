@@ -21,6 +21,10 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
+class TConsultaCNPJ;
+class TConsultaCPF;
+class ZVBuscaCep;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
@@ -69,15 +73,24 @@ public:
     QLineEdit *DBCONJUGCli, *DBDOCCON, *DBNASCONCli, *DBDDTCON, *DBTELCON, *DBDDCCON, *DBCELCON, *DBE_MCON, *DBFILCON,
         *DBCODCON;
     QPushButton* btCNAE;
-    // Addresses.
+    // Addresses: the grid, the sub-tabs "Endereço", "Personalizado" and "Disponibilidade"
+    // (FicharioEnd), the address form (Brazilian or foreign) and its commands.
     TZGrade *grEnderecos, *grEndPref;
     QWidget* tbEndPref;
-    QLineEdit *DBNUMFON, *DBEMAIL, *DBNUMCEL, *DBESTADO, *DBNOMCID, *DBCODIBG, *DBENDERE, *DBNUMERO, *DBCODCEP,
-        *DBCODLOG, *DBINSEST_END, *DBCGC_END, *DBINSMUN;
-    QLabel *lbINSEST_END, *lbCGC_END, *lbINSMUN, *lbNUMCEL, *lbEMAIL;
-    QComboBox *cbPaisEndereco, *cbEnderecoPrincipal, *cbRetornoCorreio;
-    QPushButton *btIncluiEndereco, *bt_desativaend;
+    QTabWidget* FicharioEnd;
+    QWidget *tsEndereco, *tsEnderecoTP, *tbDisponibilidade, *pnEndereco, *bvEstrangeiro;
+    QLineEdit *DBNUMFON, *DBEMAIL, *DBNUMCEL, *edNOMCID, *DBENDERECli, *DBNUMEROCli, *DBCODCEPCLI, *DBCODLOGCli,
+        *DBINSESTEND, *DBNUMDOCEND, *DBINSMUNEND, *ed_TIPLOG, *DBEstranCli, *DBCOMPLECli, *DBBAIRROCli, *DBCODDDI,
+        *DBCODDDD, *DBDDDFAX, *DBNUMFAX, *DBLOCTRA, *DBCONTAT;
+    QLabel *lbINSESTEND, *lbNUMDOCEND, *lbINSMUNEND, *lbNUMCEL, *lbEMAIL, *lbCidade, *lbUF, *lbCEP, *lbIBGE;
+    QComboBox *DBCODPAI_END, *DBENDPRI, *DBREGAR, *DBDESEND, *cbUF, *DBCODIBG, *DBREGIAO;
+    QPushButton *btIncluiEndereco, *btExcluiEndereco, *bt_desativaend, *btnBuscaCEPCli;
     TZRecordViewPanel* rvEnderecoTP;
+    QTableWidget* gdHoras; // delivery windows of the current address, by quarter hour
+    // Documents.
+    QLabel* lbCODCRC;
+    QLineEdit* DBCODCRC;
+    QPushButton* bt_ConsultaDocumento;
     // Financial.
     QWidget* pnFinanceiro;
     QComboBox *cbPlano, *cbPortador, *cbVendedor, *DBTIPDES;
@@ -137,8 +150,50 @@ public:
     void LimpaDadosConjuge();
     void AtualizaTituloContatos();
     void DestacaCamposObrigatorios();
-    // The first address of a partner without one (stand-in for the address include).
+    // Addresses.
     void IncluiEndereco();
+    void ExcluiEndereco();
+    void DesativaEndereco();
+    void AtualizaBotaoDesativaEnd();
+    void MostraEnderecoAtual();
+    void DBDESENDCloseUp();
+    void Brasileira(bool somenteMostra, bool brasileira);
+    void DBCODPAI_ENDExit();
+    void PreencheMunicipio();
+    void BuscaCepEndereco(bool limpa);
+    void btnBuscaCEPCliClick();
+    void DBCODLOGCliExit();
+    void cbUFChange();
+    void cbUFExit();
+    void DBCODIBGDropDown();
+    void DBCODIBGCloseUp();
+    void PreencheComboAR();
+    void MostraMarcaAR();
+    QString ObtemDescricaoAR(const QVariant& codarc);
+    void DBREGARCloseUp();
+    void DBENDPRIDropDown();
+    void DBENDPRICloseUp();
+    void CarregaEnderecoLim();
+    void FiltraEnderecoTP();
+    void MostraRegiao();
+    void FicharioEndChange();
+    // Documents.
+    void EditDocChange();
+    void DBNUMDOCEnter();
+    void DBNUMDOCExit();
+    void DBNUMDOCENDExit();
+    void VerificaCRC(const QString& tipoPessoa);
+    void LimpaInscricaoEnderecos();
+    void CopiaInscricaoEndereco();
+    void bt_ConsultaDocumentoClick();
+    void PreencheDadosConsulta(const TConsultaCNPJ* cnpj, const TConsultaCPF* cpf);
+    QString DocumentoAoEntrar() const { return m_docEntrada; }
+    // Delivery hours.
+    void CarregaDisponibilidade();
+    void PreencheSelecaoHoras(const QString& texto);
+    // Presentation.
+    void AjustaEstadoFichas(bool editando);
+    void BloqueiaCamposSemPermissao();
     // Whether any partner dataset holds changes (the undo and close questions).
     bool HaAlteracoes(bool fechamento) const;
 
@@ -161,7 +216,6 @@ private:
     void AplicaTipoPessoaFisica(bool fisica);
     void CorTipoDesconto();
     void VoltaIdentificacao(const QString& mensagem);
-    void LimpaInscricaoEnderecos();
     bool SomenteDigitos(QObject* objeto) const;
     void Centraliza();
     QString FlgTipCombo() const;
@@ -169,6 +223,13 @@ private:
     QString Campo(const char* nome) const;
     void EditaCliente();
     void Grava(const char* campo, const QVariant& valor);
+    void MontaAbaEnderecos();
+    // Enter and exit rules of the address and document controls; true when w has one.
+    bool FocoEnderecoDocumento(QWidget* w, bool entrada);
+    void LigaAbaEnderecos();
+    void EditaEndereco();
+    QString CampoEnd(const char* nome) const;
+    void GravaEnd(const char* nome, const QVariant& valor);
 
     TdmParceiro* m_dm;
     bool m_editando = false;
@@ -183,6 +244,10 @@ private:
     bool m_caracterizacaoCarregada = false;
     bool m_usuarioMarcado = false;
     int m_numeroEndereco = 1;
+    bool m_mostrandoEndereco = false;
+    QString m_filtroEnderecoTP;
+    QString m_docEntrada;
+    ZVBuscaCep* m_buscaCep = nullptr;
     int m_permissaoCC = 45;
     QString m_papeis;
     QString m_docValidacao, m_filValidacao, m_codValidacao;

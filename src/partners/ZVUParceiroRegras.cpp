@@ -1,8 +1,10 @@
 #include "ZVUParceiroRegras.h"
 
+#include "ZVUDataHora.h"
 #include "ZVUFNGER.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QString CodigoParceiroArmazenado(const QString& digitado)
 {
@@ -133,4 +135,40 @@ QString MensagemPermissoesLista(const QString& lista, const QString& final, cons
     if (lista.isEmpty())
         return semLista;
     return QStringLiteral("Usuário com as seguintes permissões: \n\r") + lista + final;
+}
+
+QString MontaEnderecoCompleto(const QString& desend, const QString& endere, const QString& numero,
+                              const QString& nomcid, const QString& separador)
+{
+    return desend + QStringLiteral(":  ") + endere + separador + numero + QStringLiteral(" - ") + nomcid;
+}
+
+QString DescricaoEnderecoLimite(const QString& desend, bool inativo)
+{
+    return inativo ? desend + QStringLiteral(" --> Desativado") : desend;
+}
+
+void SeparaCepNumerico(qint64 cep, QString& codcep, QString& codlog)
+{
+    const QString texto = QString::number(cep).rightJustified(8, QLatin1Char('0'));
+    codcep = texto.left(5);
+    codlog = texto.mid(5, 3);
+}
+
+TLinhasJanela LinhasJanelaEntrega(int horini, int horfim)
+{
+    TLinhasJanela l;
+    l.primeira = horini / 15 + 1;
+    l.ultima = horfim / 15;
+    if (horfim % 15 != 0)
+        ++l.ultima;
+    l.primeira = std::max(l.primeira, 1);
+    l.ultima = std::min(l.ultima, 96);
+    return l;
+}
+
+QString RotuloQuartoHora(int linha)
+{
+    const int inicio = (linha - 1) * 15;
+    return NormalizaHora(MinutosParaHora(inicio)) + QStringLiteral(" - ") + NormalizaHora(MinutosParaHora(inicio + 15));
 }

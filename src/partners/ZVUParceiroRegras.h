@@ -50,3 +50,27 @@ QString ListaPermissoesUsuario(const QList<QPair<int, QString>>& permissoes, con
 // "Usuário com as seguintes permissões: " + LF CR + list + ending, or the plain text when
 // the list is empty.
 QString MensagemPermissoesLista(const QString& lista, const QString& final, const QString& semLista);
+
+// Addresses. The text of an address in the main-address list: type description, ":  ",
+// street, separator, number, " - ", municipality.
+QString MontaEnderecoCompleto(const QString& desend, const QString& endere, const QString& numero,
+                              const QString& nomcid, const QString& separador = QStringLiteral(","));
+// The line of an address in the current-account list: the type's description, followed by
+// " --> Desativado" for an inactive address (SIGNAT below 0).
+QString DescricaoEnderecoLimite(const QString& desend, bool inativo);
+// A CEP answered as an integer: its digits left-padded with zeros to 8, split into the
+// first 5 (CODCEP) and the last 3 (CODLOG).
+void SeparaCepNumerico(qint64 cep, QString& codcep, QString& codlog);
+
+// Delivery-hours grid: 96 quarter-hour rows (row r covers the minutes (r - 1) * 15 to
+// r * 15). The rows a window from horini to horfim (minutes from midnight) marks: from the
+// quarter hour holding horini to the one holding horfim, ending with the quarter hour that
+// ends at horfim when horfim is a multiple of 15. Rows outside 1..96 are cut off; an empty
+// range has ultima < primeira.
+struct TLinhasJanela {
+    int primeira = 0;
+    int ultima = -1;
+};
+TLinhasJanela LinhasJanelaEntrega(int horini, int horfim);
+// The label of a quarter-hour row: "8:00 - 8:15".
+QString RotuloQuartoHora(int linha);

@@ -3,6 +3,7 @@
 // load, Novo takes the next code with the defaults (or opens the partner that already has
 // the document), the person type and the marital status follow their rules on the row and
 // its SPC row, and the gates refuse what the permissions do not allow.
+#include "ZVTesteParceiro.h"
 #include "ZVCGrade.h"
 #include "ZVDCDPAR.h"
 #include "ZVFAchaBase.h"
@@ -31,92 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Typing into a control: each character a key press, as the keyboard sends it.
-void Teclas(QWidget* w, const QString& texto)
-{
-    for (const QChar c : texto) {
-        QKeyEvent p(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &p);
-    }
-}
-
-class CadastroParceiro : public ZVDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        mensagens.clear();
-        titulos.clear();
-        perguntas.clear();
-        resposta = idYes;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            if (m.tipo >= 3) {
-                perguntas << m.mensagem;
-                return resposta;
-            }
-            mensagens << m.mensagem;
-            titulos << m.titulo;
-            return int(idOK);
-        });
-        FilialAtual = QStringLiteral("001");
-        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
-        DefineParceiroSelecionado(QString(), QString());
-        Conexao()->ExecSQL("DELETE FROM ZV_IED");
-        Conexao()->ExecSQL("UPDATE ZV_CFG SET CLIENTE_POR_DOC = 'F', CREDIT_SCORE = 'F', LIMDIA = 0, "
-                           "UNE_NOME_SOBRENOME = 'F', CS_VALPONTO = 10");
-        dm = std::make_unique<TdmParceiro>(nullptr, Conexao());
-    }
-    void TearDown() override
-    {
-        if (janela) {
-            resposta = idNo;
-            janela->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DefineRespostaMensagens(nullptr);
-        DefineRoteiroPesquisas(nullptr);
-        DefineAberturaHistoricoParceiro(nullptr);
-        TfrmValidaDocumento::AoMostrar = nullptr;
-    }
-    TfrmParceiro* Abre()
-    {
-        janela = new TfrmParceiro(nullptr, dm.get());
-        janela->show();
-        return janela;
-    }
-    void Digita(const QString& codigo)
-    {
-        janela->EditCodigo->setText(codigo);
-        emit janela->EditCodigo->editingFinished();
-    }
-    // Chooses an item of a combo as a person does (the close-up runs).
-    static void Escolhe(QComboBox* c, const QString& valor)
-    {
-        c->setCurrentIndex(c->findData(valor));
-        emit c->activated(c->currentIndex());
-    }
-    // Leaving a control, as when the user tabs away (bound controls write their value).
-    static void Sai(QWidget* w)
-    {
-        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(w, &saida);
-    }
-    // Writes the partner row as the save will (the pending row of Clientes only).
-    void GravaCliente()
-    {
-        if (dm->Clientes->State() != TZDataSetState::dsBrowse)
-            dm->Clientes->Post();
-        dm->Clientes->ApplyUpdates();
-    }
-    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
-    QString Cli(const char* campo) { return dm->Clientes->FieldByName(QString::fromLatin1(campo)).AsString(); }
-    QString Spc(const char* campo) { return dm->SPC->FieldByName(QString::fromLatin1(campo)).AsString(); }
-
-    std::unique_ptr<TdmParceiro> dm;
-    QPointer<TfrmParceiro> janela;
-    QStringList mensagens, titulos, perguntas;
-    int resposta = idYes;
-};
 
 TEST_F(CadastroParceiro, CodigoDigitadoCarregaOParceiroComOsDadosDasAbas)
 {

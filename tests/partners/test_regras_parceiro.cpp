@@ -5,6 +5,7 @@
 #include "ZVUParceiroRegras.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -109,6 +110,49 @@ TEST(RegrasParceiro, ListaDePermissoesDoAvisoTerminaCadaLinhaComLfCr)
     EXPECT_EQ(MensagemPermissoesLista(lista, "fim.", "nada."),
               "Usuário com as seguintes permissões: \n\r- Alterar plano padrão\n\r- Alterar limite de CC\n\rfim.");
     EXPECT_EQ(MensagemPermissoesLista(QString(), "fim.", "nada."), "nada.");
+}
+
+// Each delivery window marks the quarter hours from the one holding its start to the one
+// holding its end; an end on a quarter hour marks nothing after it.
+TEST(RegrasParceiro, QuartosDeHoraMarcadosPorUmaJanela)
+{
+    struct Caso {
+        int horini, horfim, primeira, ultima;
+    };
+    const Caso casos[] = {
+        {480, 539, 33, 36},  // ends inside 8:45 - 9:00
+        {480, 540, 33, 36},  // ends on 9:00
+        {490, 500, 33, 34},  // starts and ends inside quarter hours
+        {495, 495, 34, 33},  // an empty window on an edge marks nothing
+        {0, 1439, 1, 96},    // the whole day
+        {0, 15, 1, 1},
+        {1425, 1439, 96, 96},
+    };
+    for (const Caso& c : casos) {
+        const TLinhasJanela l = LinhasJanelaEntrega(c.horini, c.horfim);
+        EXPECT_EQ(l.primeira, c.primeira) << c.horini << "-" << c.horfim;
+        EXPECT_EQ(l.ultima, c.ultima) << c.horini << "-" << c.horfim;
+    }
+    EXPECT_EQ(RotuloQuartoHora(1), "0:00 - 0:15");
+    EXPECT_EQ(RotuloQuartoHora(33), "8:00 - 8:15");
+    EXPECT_EQ(RotuloQuartoHora(40), "9:45 - 10:00");
+    EXPECT_EQ(RotuloQuartoHora(96), "23:45 - 24:00");
+}
+
+TEST(RegrasParceiro, CepNumericoEnderecoCompletoEListaDeEnderecos)
+{
+    const QList<std::tuple<qint64, QString, QString>> ceps{
+        {1310100, "01310", "100"}, {22041001, "22041", "001"}, {80, "00000", "080"}};
+    for (const auto& [cep, codcep, codlog] : ceps) {
+        QString a, b;
+        SeparaCepNumerico(cep, a, b);
+        EXPECT_EQ(a, codcep) << cep;
+        EXPECT_EQ(b, codlog) << cep;
+    }
+    EXPECT_EQ(MontaEnderecoCompleto("SEDE", "RUA A", "10", "SAO PAULO"), "SEDE:  RUA A,10 - SAO PAULO");
+    EXPECT_EQ(MontaEnderecoCompleto("SEDE", "RUA A", "10", "SAO PAULO", ", "), "SEDE:  RUA A, 10 - SAO PAULO");
+    EXPECT_EQ(DescricaoEnderecoLimite("COBRANÇA", true), "COBRANÇA --> Desativado");
+    EXPECT_EQ(DescricaoEnderecoLimite("COBRANÇA", false), "COBRANÇA");
 }
 
 } // namespace

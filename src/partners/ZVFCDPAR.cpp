@@ -102,6 +102,7 @@ TfrmParceiro::~TfrmParceiro()
     s_combos.remove(this);
     s_marcas.remove(this);
     m_dm->DefineCaixaCliente = nullptr;
+    m_dm->Enderecos->disconnect(this);
     HabilitaPainel(pnPrincipal, 1);
     if (frmParceiro == this)
         frmParceiro = nullptr;

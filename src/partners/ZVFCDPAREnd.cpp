@@ -811,7 +811,7 @@ void TfrmParceiro::DBCODIBGCloseUp()
     if (!codigo.isEmpty() && ibg->Active()) {
         const QVariant nome = ibg->Lookup({QStringLiteral("CODIBG")}, {codigo}, QStringLiteral("NOMMUN_MAIUSCULO"));
         EditaEndereco();
-        GravaEnd("CODIBG", codigo);
+        GravaEnd("CODIBG", codigo.toLongLong());
         GravaEnd("NOMCID", nome);
     }
     ibg->SetFiltered(false);

@@ -36,7 +36,6 @@ protected:
     // Types into a line edit and leaves it, as a person does.
     static void Preenche(QLineEdit* e, const QString& texto)
     {
-        e->setFocus();
         e->setText(texto);
         e->setModified(true);
         Sai(e);
@@ -202,6 +201,7 @@ TEST_F(EnderecosParceiro, CepPreencheMunicipioRegiaoETipoDeLogradouro)
     Abre();
     janela->BtnNovo->click();
     ASSERT_TRUE(janela->Editando());
+    janela->Fichario->setCurrentWidget(janela->tsEnderecos);
     EXPECT_TRUE(janela->DBCODCEPCLI->isVisibleTo(janela));
     EXPECT_FALSE(janela->edNOMCID->isVisibleTo(janela));
 
@@ -310,10 +310,10 @@ TEST_F(EnderecosParceiro, DocumentosDoParceiroEDosEnderecos)
     TZQuery* e = dm->Enderecos;
     VaiParaEndereco(2);
     const QString antes1 = Valor("SELECT COALESCE(NUMDOC, '') FROM ZV_END WHERE CODCLI = '     8' AND NUMEND = 1").toString();
-    janela->DBNUMDOC->setFocus();
     Preenche(janela->DBNUMDOC, "11444777000161");
     EXPECT_EQ(End("NUMEND"), "2");
     EXPECT_EQ(End("NUMDOC"), "11444777000161");
+    janela->Fichario->setCurrentWidget(janela->tsEnderecos);
     EXPECT_TRUE(janela->DBNUMDOCEND->isVisibleTo(janela));
     // Typed again while address 1 is shown: address 2 has it, nothing else changes.
     VaiParaEndereco(1);

@@ -116,6 +116,10 @@ void MontaSqlFaturas(TSqlAdd& sql, const TAchaFat& p, const TFiltroFatura& f)
             } else {
                 sql.AdicionaLinhaValor(QStringLiteral("AND PES.TIPNOT = :TIPNOT"), QStringLiteral("TIPNOT"), tipos);
             }
+        } else {
+            // No letter names no document type: the condition stays and matches nothing.
+            sql.AdicionaLinhaValor(QStringLiteral("AND PES.TIPNOT = :TIPNOT"), QStringLiteral("TIPNOT"),
+                                   QVariant(QMetaType(QMetaType::QString)));
         }
         if (Dado(p.FilFor))
             sql.AdicionaLinhaValor(QStringLiteral("AND PES.FILFOR = :FILFOR"), QStringLiteral("FILFOR"), p.FilFor);

@@ -234,7 +234,8 @@ void TfrmAchaBase::AlternaMarcacao()
     if (!m_multipla || !m_consulta || !m_consulta->Active() || m_consulta->IsEmpty())
         return;
     TZField* f = m_consulta->FindField(CampoMarcacao);
-    if (!f)
+    // A read-only tick column is shown as it is and not toggled.
+    if (!f || f->ReadOnly)
         return;
     const bool marcada = f->AsString() == QLatin1String("T");
     m_consulta->Edit();

@@ -321,27 +321,38 @@ bool TfrmAchaFat::PesquisaFatura(TAchaFat* p)
         TSqlAdd sql(q);
         MontaSqlFaturas(sql, *p, FiltroDialogo());
     }
-    if (!montada) {
-        p->Situacao = 2;
-        return false;
+    if (montada) {
+        q->Open();
+        if (TZField* f = q->FindField(QStringLiteral("VLRLIQ")))
+            ConfiguraCampoNumerico(f, 12, 2, false, 2);
+        if (TZField* f = q->FindField(CampoMarcacao)) {
+            f->Visible = MultiplaSelecao();
+            f->ReadOnly = false;
+        }
+        AplicaColunas();
+        Grade()->AtualizaColunas();
+        // An empty result is not kept: a later show must not take it for a result.
+        if (q->IsEmpty())
+            q->Close();
     }
-    q->Open();
-    if (TZField* f = q->FindField(QStringLiteral("VLRLIQ")))
-        ConfiguraCampoNumerico(f, 12, 2, false, 2);
-    if (TZField* f = q->FindField(CampoMarcacao))
-        f->Visible = MultiplaSelecao();
-    AplicaColunas();
-    Grade()->AtualizaColunas();
-    if (q->IsEmpty()) {
+    if (!q->Active()) {
         p->Situacao = 2;
         Grade()->setEnabled(false);
+        MostraPainel(true);
+        AtualizaNovo();
+        if (!isVisible() && mostrar) {
+            m_ok = false;
+            return ExibeDialogo() == QDialog::Accepted;
+        }
         return false;
     }
     q->First();
     const bool cancelada = q->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("D");
-    // A cancelled first row: its tick stays as it is.
-    if (cancelada && MultiplaSelecao())
-        DefineMultiplaSelecao(false);
+    // A cancelled first row: the ticks stay as they are.
+    if (cancelada) {
+        if (TZField* f = q->FindField(CampoMarcacao))
+            f->ReadOnly = true;
+    }
     p->Situacao = 3;
     if (q->RecordCount() > 1) {
         p->Situacao = 4;
@@ -458,11 +469,18 @@ void TfrmAchaFat::btPesquisarClick()
     }
 }
 
-void TfrmAchaFat::LinhaAlterada()
+void TfrmAchaFat::LinhaAlterada() { AtualizaNovo(); }
+
+bool TfrmAchaFat::TemResultado() const
 {
-    TZQuery* q = Consulta();
-    btNovo->setEnabled(q->Active() && !q->IsEmpty()
-                       && q->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("D"));
+    const TZQuery* q = dm->dinFatura;
+    return q->Active() && !q->IsEmpty();
+}
+
+void TfrmAchaFat::AtualizaNovo()
+{
+    btNovo->setEnabled(TemResultado()
+                       && dm->dinFatura->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("D"));
 }
 
 void TfrmAchaFat::PreencheClasseTAchaFat()
@@ -515,7 +533,7 @@ void TfrmAchaFat::PreencheClasseTAchaFat()
 
 void TfrmAchaFat::btOKClick()
 {
-    if (!m_param || m_param->Situacao == 1 || m_param->Situacao == 2) {
+    if (!m_param || m_param->Situacao == 1 || m_param->Situacao == 2 || !TemResultado()) {
         Aviso(TextoNenhumaEscolha);
         return;
     }
@@ -526,7 +544,7 @@ void TfrmAchaFat::btOKClick()
 
 void TfrmAchaFat::btNovoClick()
 {
-    if (!m_param)
+    if (!m_param || !TemResultado())
         return;
     m_param->Situacao = 7;
     PreencheClasseTAchaFat();
@@ -549,15 +567,19 @@ void TfrmAchaFat::FormShow()
     if (p->Origem != m_origem)
         dm->dinFatura->Close();
     m_origem = p->Origem;
-    if (TRegistroFaturas* r = RegistroFaturas()) {
+    // Several purchases are chosen only for an invoice, while the register exists; in any
+    // other use (a silent search may have left it on) the search chooses one.
+    TRegistroFaturas* r = RegistroFaturas();
+    const bool compras = m_origem == QLatin1String("COM");
+    if (r) {
         RemoveColunaGrade(m_colunas, QStringLiteral("VIRTUAL"));
-        if (m_origem == QLatin1String("COM")) {
+        if (compras)
             AdicionaColunaGrade(m_colunas, QStringLiteral("VIRTUAL"), ColunaMarcacao, 0);
-            DefineMultiplaSelecaoFatura(r->IncluindoDocumentos);
-        }
-    } else {
-        DefineMultiplaSelecao(false);
     }
+    if (r && compras)
+        DefineMultiplaSelecaoFatura(r->IncluindoDocumentos);
+    else
+        DefineMultiplaSelecao(false);
     if (TZField* f = dm->dinFatura->FindField(CampoMarcacao))
         f->Visible = MultiplaSelecao();
     AplicaColunas();
@@ -596,8 +618,9 @@ void TfrmAchaFat::FormShow()
     CheckBoxAbe->setChecked(p->Estados & 1);
     CheckBoxCan->setChecked(p->Estados & 2);
     CheckBoxEnt->setChecked(p->Estados & 4);
-    if (dm->dinFatura->Active())
+    if (TemResultado())
         p->Situacao = 4;
+    AtualizaNovo();
 }
 
 void TfrmAchaFat::FormClose()

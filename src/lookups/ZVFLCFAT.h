@@ -10,7 +10,8 @@
 //
 // Multi-selection: while the supplier-invoice register exists (DefineRegistroFaturas) and
 // the context is "COM", the grid shows a tick column and OK appends every ticked purchase
-// to the register's purchase list instead of filling the object.
+// to the register's purchase list instead of filling the object (a cancelled first row
+// makes the tick column read-only: only a single cancelled purchase reaches the list).
 #include "ZVFAchaBase.h"
 
 #include "ZVDLCFAT.h"
@@ -87,6 +88,10 @@ private:
     void SaiCodigoFornecedor();
     void BuscaFornecedor();
     void MostraPainel(bool mostra);
+    // The result is open and holds rows.
+    bool TemResultado() const;
+    // "Novo" is enabled exactly while the current row is a cancelled document.
+    void AtualizaNovo();
     void AplicaColunas();
     TFiltroFatura FiltroDialogo() const;
     TAchaFat* m_param = nullptr;

@@ -232,6 +232,10 @@ TEST_F(AchaFatura, FiltrosDaPesquisaNoServidor)
         {"fornecedor e número", [](TAchaFat& a, TFiltroFatura&) { a.FilFor = "001"; a.CodFor = "     8"; a.NumNot = "     7002"; },
          {"9202"}},
         {"código com apóstrofo", [](TAchaFat& a, TFiltroFatura&) { a.FilFor = "001"; a.CodFor = "8' OR '1'='1"; }, {}},
+        {"vencimento desmarcado: nem o fim do período vale",
+         [](TAchaFat&, TFiltroFatura& x) { x.venIni = QDate(2025, 5, 1); x.venFim = QDate(2025, 5, 31); },
+         {"9201", "9202", "9203"}},
+        {"sem letra de tipo de documento", [](TAchaFat& a, TFiltroFatura&) { a.TipNot.clear(); }, {}},
         {"vencimento em julho",
          [](TAchaFat&, TFiltroFatura& x) { x.vencimento = true; x.venIni = QDate(2025, 7, 1); x.venFim = QDate(2025, 7, 31); },
          {"9201"}},
@@ -274,10 +278,24 @@ TEST_F(AchaFatura, PesquisaNaJanelaVerificaOsPeriodosEOParceiro)
         d.Clica("btPesquisar");
         d.Marca("CheckBoxAbe");
         d.Marca("CheckBoxEnt");
-        d.DefineData("dt_PagamentoInicial", QDate(2025, 6, 2));
-        d.DefineData("dt_PagamentoFinal", QDate(2025, 6, 1));
-        d.Clica("btPesquisar");
-        d.DefineData("dt_PagamentoFinal", QDate(2025, 6, 30));
+        d.Marca("chkCompra", false);
+        const struct {
+            const char *inicial, *final;
+            QDate depoisInicial, depoisFinal;
+        } periodos[] = {
+            {"edInicial", "edFinal", QDate(2025, 5, 1), QDate(2025, 6, 20)},
+            {"edIniVEN", "edFinVEN", QDate(2025, 5, 1), QDate(2025, 7, 31)},
+            {"dt_PagamentoInicial", "dt_PagamentoFinal", QDate(2025, 6, 1), QDate(2025, 6, 30)},
+        };
+        for (const auto& per : periodos) {
+            d.DefineData(per.inicial, QDate(2025, 6, 2));
+            d.DefineData(per.final, QDate(2025, 6, 1));
+            d.Clica("btPesquisar");
+            EXPECT_FALSE(d.Consulta()->Active()) << per.inicial;
+            d.DefineData(per.inicial, per.depoisInicial);
+            d.DefineData(per.final, per.depoisFinal);
+        }
+        d.Marca("chkCompra");
         d.Marca("CheckBoxFor");
         d.Clica("btPesquisar");
         d.Clica("btOK");
@@ -305,10 +323,13 @@ TEST_F(AchaFatura, PesquisaNaJanelaVerificaOsPeriodosEOParceiro)
     EXPECT_EQ(a.Situacao, 3);
     EXPECT_EQ(a.Sequen, "      9201");
     EXPECT_EQ(Mostradas(), (QStringList{"Selecione uma situação no mínimo.|Aviso|1",
+                                        "Data inicial em Compra não pode ser maior que a data final|Aviso|1",
+                                        "Data inicial em Vencimento não pode ser maior que a data final|Aviso|1",
                                         "Data inicial em Pagamento não pode ser maior que a data final.|Aviso|1",
                                         "Selecione a filial dos fornecedores|Aviso|1",
                                         "Nenhuma Fatura foi selecionada|Aviso|1"}));
-    EXPECT_EQ(DataInicialPeriodo.date(), QDate(2025, 5, 1)) << "the dialog's purchase period";
+    EXPECT_EQ(DataInicialPeriodo, QDateTime(QDate(2025, 5, 1), QTime(0, 0))) << "the dialog's purchase period";
+    EXPECT_EQ(DataFinalPeriodo, QDateTime(QDate(2025, 6, 20), QTime(0, 0)));
 
     // Nothing in that period; a missing object cancels the dialog.
     mensagens.clear();
@@ -374,4 +395,223 @@ TEST_F(AchaFatura, VariasComprasMarcadasVaoParaALista)
     EXPECT_EQ(Sequencias(&lista), QStringList{"9202"});
     EXPECT_EQ(mostrados, 1);
     EXPECT_TRUE(mensagens.isEmpty()) << Mostradas().join("\n").toStdString();
+
+    // The dialog then opened for another context chooses one purchase for the object.
+    Roteiro([](TfrmAchaFat& d) {
+        EXPECT_FALSE(d.MultiplaSelecao());
+        EXPECT_FALSE(d.Grade()->CamposMostrados().contains("VIRTUAL", Qt::CaseInsensitive));
+        d.DefineData("edInicial", QDate(2025, 5, 1));
+        d.Clica("btPesquisar");
+        EXPECT_EQ(Sequencias(d.Consulta()), QStringList{"9201"});
+        d.Tecla(Qt::Key_F12);
+    });
+    a.Limpa();
+    a.TipNot = "N";
+    a.Origem = "CPR";
+    a.FilFor = "001";
+    a.CodFor = "     8";
+    a.Estados = 1;
+    f->AbrePesquisa(&a);
+    EXPECT_TRUE(f->ConfirmouOK());
+    EXPECT_EQ(a.Situacao, 3);
+    EXPECT_EQ(a.Sequen, "      9201");
+    EXPECT_EQ(Sequencias(&lista), QStringList{"9202"}) << "the register's list is left alone";
+}
+
+TEST_F(AchaFatura, CompraCanceladaNaoSeMarcaEVaiSozinhaParaALista)
+{
+    TZQuery lista(Conexao());
+    lista.SQL().SetText("SELECT CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, FLGEST "
+                        "FROM TV_PESFAT WHERE 1 = 0");
+    lista.CachedUpdates = true;
+    TRegistroFaturas registro;
+    registro.qrListaCompras = &lista;
+    DefineRegistroFaturas(&registro);
+
+    // The cancelled purchase 9203 of D'AVILA, found silently or in the dialog.
+    struct Caso {
+        bool naJanela, novo;
+    } casos[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.naJanela ? "na janela" : "silenciosa") + (c.novo ? ", Novo" : ", OK"));
+        registro.IncluindoDocumentos = true;
+        lista.Close();
+        Roteiro([c](TfrmAchaFat& d) {
+            if (c.naJanela)
+                d.Clica("btPesquisar");
+            EXPECT_TRUE(d.lbAviso->isVisible()) << "the cancelled-document treatment";
+            EXPECT_EQ(Sequencias(d.Consulta()), QStringList{"9203"});
+            EXPECT_EQ(d.Grade()->CamposMostrados().value(0).toUpper(), "VIRTUAL");
+            d.EscolheLinha(0);
+            d.Tecla(Qt::Key_Space, "GridItens");
+            EXPECT_EQ(d.Consulta()->FieldByName("VIRTUAL").AsString(), "F") << "the tick is read-only";
+            if (c.novo)
+                d.Clica("btNovo");
+            else
+                d.Tecla(Qt::Key_F12);
+        });
+        TAchaFat a;
+        NotasDavila(a);
+        a.Origem = "COM";
+        a.Estados = 2;
+        if (c.naJanela) {
+            a.CodFil.clear();
+            f->AbrePesquisa(&a);
+        } else {
+            a.NumNot = "7003";
+            EXPECT_TRUE(f->PesquisaFatura(&a));
+        }
+        EXPECT_TRUE(f->ConfirmouOK());
+        EXPECT_EQ(a.Situacao, c.novo ? 7 : 3);
+        ASSERT_TRUE(lista.Active());
+        EXPECT_EQ(Sequencias(&lista), QStringList{"9203"});
+        EXPECT_TRUE(a.Sequen.isEmpty()) << "the object is not filled";
+    }
+    EXPECT_EQ(mostrados, 4);
+    EXPECT_TRUE(mensagens.isEmpty()) << Mostradas().join("\n").toStdString();
+}
+
+TEST_F(AchaFatura, SemResultadoNaoHaEscolhaNemNovo)
+{
+    // Each case starts on a cancelled purchase left with Esc, "Novo" enabled on it, then
+    // shows the dialog with nothing to choose: OK warns and stays, "Novo" is off.
+    int vistos = 0;
+    auto semEscolha = [&vistos](TfrmAchaFat& d) {
+        ++vistos;
+        EXPECT_EQ(d.Param()->Situacao, 2);
+        EXPECT_TRUE(d.pnFiltrosFatura->isVisible());
+        EXPECT_FALSE(d.btNovo->isEnabled());
+        d.Tecla(Qt::Key_F12);
+        d.Clica("btNovo");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Param()->Situacao, 2);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(TAchaFat&)> mostra;
+    } casos[] = {
+        {"a janela em outro contexto",
+         [this](TAchaFat& a) {
+             a.Origem = "CPR";
+             f->AbrePesquisa(&a);
+         }},
+        {"situação 0 sem resultado",
+         [this](TAchaFat& a) {
+             a.NumNot = "9999";
+             a.Situacao = 0;
+             EXPECT_FALSE(f->PesquisaFatura(&a));
+         }},
+        {"situação 0 com sequência que não é número",
+         [this](TAchaFat& a) {
+             a.Sequen = "92A1";
+             a.Situacao = 0;
+             EXPECT_FALSE(f->PesquisaFatura(&a));
+         }},
+        {"pesquisa silenciosa sem resultado, depois a janela",
+         [this](TAchaFat& a) {
+             a.NumNot = "9999";
+             EXPECT_FALSE(f->PesquisaFatura(&a));
+             EXPECT_EQ(a.Situacao, 2);
+             f->AbrePesquisa(&a);
+         }},
+        {"pesquisa sem resultado na janela, depois a janela",
+         [&](TAchaFat& a) {
+             Roteiro([](TfrmAchaFat& d) {
+                 d.DefineData("edInicial", QDate(2024, 1, 1));
+                 d.DefineData("edFinal", QDate(2024, 1, 31));
+                 d.Clica("btPesquisar");
+                 EXPECT_FALSE(d.Consulta()->Active());
+             });
+             f->AbrePesquisa(&a);
+             Roteiro(semEscolha);
+             f->AbrePesquisa(&a);
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Roteiro([](TfrmAchaFat& d) {
+            EXPECT_TRUE(d.btNovo->isEnabled());
+            d.Tecla(Qt::Key_Escape);
+        });
+        TAchaFat a;
+        NotasDavila(a);
+        a.NumNot = "7003";
+        a.Estados = 2;
+        EXPECT_FALSE(f->PesquisaFatura(&a));
+        EXPECT_EQ(a.Situacao, 4);
+        mensagens.clear();
+        vistos = 0;
+        Roteiro(semEscolha);
+        c.mostra(a);
+        EXPECT_EQ(vistos, 1);
+        EXPECT_FALSE(f->ConfirmouOK());
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(a.Situacao, 2);
+        EXPECT_EQ(Mostradas().value(Mostradas().size() - 1), "Nenhuma Fatura foi selecionada|Aviso|1");
+    }
+}
+
+TEST_F(AchaFatura, BloqueiosTravamOsControlesEAPesquisaGuardaOParceiro)
+{
+    for (int travas : {0, 1, 2, 4, 7}) {
+        SCOPED_TRACE(travas);
+        Roteiro([travas](TfrmAchaFat& d) {
+            EXPECT_EQ(d.CheckBoxFor->isEnabled(), !(travas & 1));
+            EXPECT_EQ(d.edFilFor->isEnabled(), !(travas & 1));
+            EXPECT_EQ(d.ComboDlgFor->isEnabled(), !(travas & 2));
+            EXPECT_EQ(d.btBuscaFor->isEnabled(), !(travas & 2));
+            for (QCheckBox* c : {d.CheckBoxEnt, d.CheckBoxAbe, d.CheckBoxCan})
+                EXPECT_EQ(c->isEnabled(), !(travas & 4)) << c->objectName().toStdString();
+            EXPECT_TRUE(d.CheckBoxAbe->isChecked());
+            EXPECT_FALSE(d.CheckBoxEnt->isChecked());
+            // The search rebuilds the object, keeping the lock, the partner, QualquerTipo and
+            // the caller's line (any partner type: the carrier's 9206; not the 90.00 of 9205).
+            d.Clica("btPesquisar");
+            TAchaFat* p = d.Param();
+            EXPECT_EQ(Sequencias(d.Consulta()), (QStringList{"9201", "9206"}));
+            EXPECT_EQ(p->Bloqueios, travas & 1 ? 3 : 0);
+            EXPECT_EQ(d.CheckBoxFor->isEnabled(), !(travas & 1));
+            EXPECT_EQ(p->FilFor, "001");
+            EXPECT_EQ(p->CodFor, "     8");
+            EXPECT_TRUE(p->QualquerTipo);
+            EXPECT_EQ(p->FiltroExtra, "AND PES.VLRLIQ > 92");
+        });
+        TAchaFat a;
+        a.Limpa();
+        a.TipNot = "N";
+        a.Origem = "CPR";
+        a.FilFor = "001";
+        a.CodFor = "     8";
+        a.NomCli = "D'AVILA";
+        a.Estados = 1;
+        a.Bloqueios = uint8_t(travas);
+        a.QualquerTipo = true;
+        a.FiltroExtra = "AND PES.VLRLIQ > 92";
+        f->AbrePesquisa(&a);
+    }
+    EXPECT_EQ(mostrados, 5);
+    EXPECT_TRUE(mensagens.isEmpty()) << Mostradas().join("\n").toStdString();
+}
+
+TEST_F(AchaFatura, CodigoEmBrancoPerguntaAntesDeBuscarAFilialToda)
+{
+    Roteiro([this](TfrmAchaFat& d) {
+        d.Marca("CheckBoxFor");
+        d.edFilFor->setCurrentIndex(d.edFilFor->findData("001"));
+        d.Digita("ComboDlgFor", "");
+        resposta = idNo;
+        d.Clica("btPesquisar");
+        EXPECT_FALSE(d.Consulta()->Active()) << "No stops the search";
+        resposta = idYes;
+        d.Clica("btPesquisar");
+        EXPECT_EQ(Sequencias(d.Consulta()), QStringList{"9201"});
+    });
+    TAchaFat a;
+    a.Limpa();
+    a.TipNot = "N";
+    a.Origem = "CPR";
+    a.Estados = 1;
+    f->AbrePesquisa(&a);
+    const QString pergunta = "Esta pesquisa poderá fazer uma busca demorada. Confirma mesmo assim?|Pesquisa Fatura|3";
+    EXPECT_EQ(Mostradas(), (QStringList{pergunta, pergunta}));
 }

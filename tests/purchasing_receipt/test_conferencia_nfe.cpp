@@ -237,9 +237,12 @@ TEST(CustoReposicaoNFe, CalculoETolerancia)
 TEST_F(ConferenciaNFe, RotasDeCorrespondencia)
 {
     // An issuer that is a branch of the company (partner code 0), for the point-of-sale route.
+    // (The demo data may already hold the branch's own row: it takes this document.)
     Executa("INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC) VALUES "
-            "('002', '     0', 'LOJA', 'CENTRO', '30123456000172')");
-    Executa("INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('002', '     0', 'F')");
+            "('002', '     0', 'LOJA', 'CENTRO', '30123456000172') "
+            "ON CONFLICT (FILCLI, CODCLI) DO UPDATE SET NOMCLI = EXCLUDED.NOMCLI, ULTNOM = EXCLUDED.ULTNOM, "
+            "NUMDOC = EXCLUDED.NUMDOC");
+    Executa("INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('002', '     0', 'F') ON CONFLICT DO NOTHING");
     const QString deFilial = TrocaElemento(Compra("001000101-1-2", ""), "<emit>", "CNPJ", "30123456000172");
     struct Caso {
         const char* nome;

@@ -48,6 +48,20 @@ void parceiro_tela::GravaVinculoDe(QWidget* w)
 namespace {
 const QString Brasil = QStringLiteral("1058");
 
+// Shows a code in a combo listing a table (text column, CODTAB as the value), the list
+// filled from the table the first time; nothing chosen without an address.
+void MostraNaLista(QComboBox* combo, TZQuery* tabela, const char* campoTexto, const QString& codigo, bool tem)
+{
+    const QSignalBlocker b(combo);
+    if (combo->count() == 0 && tabela->Active())
+        for (int i = 0; i < tabela->RecordCount(); ++i) {
+            const TZQuery::LeituraLinha l(*tabela, i);
+            combo->addItem(tabela->FieldByName(QString::fromLatin1(campoTexto)).AsString(),
+                           tabela->FieldByName(QStringLiteral("CODTAB")).AsString());
+        }
+    combo->setCurrentIndex(tem ? combo->findData(codigo) : -1);
+}
+
 // A combo that runs a rule before its list drops down (the list is built then).
 class TComboLista : public QComboBox {
 public:
@@ -549,37 +563,13 @@ void TfrmParceiro::MostraEnderecoAtual()
         MostraMarcaAR();
         AtualizaBotaoDesativaEnd();
         // The type, the country, the region and the IBGE municipality shown.
-        {
-            const QSignalBlocker b(DBDESEND);
-            if (DBDESEND->count() == 0) {
-                TZQuery* t = m_dm->Tipo_Endereco;
-                if (t->Active())
-                    for (int i = 0; i < t->RecordCount(); ++i) {
-                        const TZQuery::LeituraLinha l(*t, i);
-                        DBDESEND->addItem(t->FieldByName(QStringLiteral("DESEND")).AsString(),
-                                          t->FieldByName(QStringLiteral("CODTAB")).AsString());
-                    }
-            }
-            DBDESEND->setCurrentIndex(tem ? DBDESEND->findData(CampoEnd("TIPEND")) : -1);
-        }
+        MostraNaLista(DBDESEND, m_dm->Tipo_Endereco, "DESEND", tem ? CampoEnd("TIPEND") : QString(), tem);
         {
             const QSignalBlocker b(DBCODPAI_END);
             if (tem && !CampoEnd("CODPAI").isEmpty())
                 DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(CampoEnd("CODPAI")));
         }
-        {
-            const QSignalBlocker b(DBREGIAO);
-            if (DBREGIAO->count() == 0) {
-                TZQuery* r = m_dm->Regiao;
-                if (r->Active())
-                    for (int i = 0; i < r->RecordCount(); ++i) {
-                        const TZQuery::LeituraLinha l(*r, i);
-                        DBREGIAO->addItem(r->FieldByName(QStringLiteral("REGIAO")).AsString(),
-                                          r->FieldByName(QStringLiteral("CODTAB")).AsString());
-                    }
-            }
-            DBREGIAO->setCurrentIndex(tem ? DBREGIAO->findData(CampoEnd("REGIAO")) : -1);
-        }
+        MostraNaLista(DBREGIAO, m_dm->Regiao, "REGIAO", tem ? CampoEnd("REGIAO") : QString(), tem);
         {
             const QSignalBlocker b(DBCODIBG);
             DBCODIBG->clear();

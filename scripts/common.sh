@@ -7,7 +7,7 @@ ZV_OWNER=zelvar
 
 ZV_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libbenchmark-dev
   libpq-dev libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libquazip1-qt6-dev
   postgresql-15 postgresql-contrib postgresql-15-orafce

@@ -1,0 +1,116 @@
+SET client_encoding = 'UTF8';
+-- Partner history of the demo company: "HISTORICO DEMONSTRACAO LTDA" (001/500, a customer
+-- and a supplier) with events of every kind, an e-mail with a bundled attachment
+-- (anexos/historico/contrato.txt.cpt under the public folder), and a second company with
+-- the same CNPJ root (001/501) whose open instalment is a debt of the same group.
+INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, FLGTIP, DATOPE, ULTCOM, TOTPAR, TOTATR, MAIATR, VALOR1, FILEND, NUMEND)
+VALUES ('001', '   500', 'HISTORICO DEMONSTRACAO LTDA', 'HISTORICO', '11444777000161', 1, '2025-01-10', '2026-03-05', 4, 10, 7, 5000, '001', 1),
+       ('001', '   501', 'HISTORICO FILIAL LTDA', 'FILIAL', '11444777000242', 1, '2025-02-01', NULL, 0, 0, 0, 0, '001', 1)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, ENDERE, NUMERO, BAIRRO, COMPLE, NOMCID, ESTADO, CODCEP, CODLOG, NUMFON, NUMFAX)
+VALUES ('001', '   500', '001', 1, 1, 'RUA DAS FLORES', '100', 'CENTRO', 'SALA 2', 'SAO PAULO', 'SP', '01001', '000', '1133334444', '1133335555'),
+       ('001', '   501', '001', 1, 1, 'RUA DOS LIMOES', '20', 'CENTRO', NULL, 'SAO PAULO', 'SP', '01002', '000', NULL, NULL)
+ON CONFLICT DO NOTHING;
+
+-- A customer that is also a supplier.
+INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '   500', 'F') ON CONFLICT DO NOTHING;
+
+-- Sales: an open one with an open instalment (no card, no cheque), a settled one and a cancelled one.
+INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, DATHOR, FLGEST, VLRLIQ, LANVEN, FILUSU, CODUSU, FILPGT, CODPGT, NUMNOT)
+VALUES ('001', '      5001', '001', '   500', '2026-01-15 10:00:00', 'A', 300.00, 'T', '001', '  1', '001', '002', '5001'),
+       ('001', '      5002', '001', '   500', '2026-02-20 11:00:00', 'Q', 150.00, 'T', '001', '  1', '001', '001', '5002'),
+       ('001', '      5003', '001', '   500', '2026-03-05 09:30:00', 'C', 80.00, 'T', '001', '  1', '001', '001', '5003'),
+       ('002', '      5101', '001', '   501', '2026-01-20 15:00:00', 'A', 200.00, 'T', '001', '  1', '001', '002', '5101')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRTAX, FLGEST, PAGAME, VLRPGT, FILUSU, CODUSU)
+VALUES ('001', '      5001', ' 1', ' 0', '2026-02-15', 150.00, 5.00, 'P', '2026-02-20', 155.00, '001', '  1'),
+       ('001', '      5001', ' 2', ' 0', '2026-03-15', 150.00, 5.00, 'A', NULL, 0, '001', '  1'),
+       ('001', '      5002', ' 1', ' 0', '2026-02-20', 150.00, 0, 'P', '2026-02-20', 150.00, '001', '  1'),
+       ('002', '      5101', ' 1', ' 0', '2026-02-20', 200.00, 0, 'A', NULL, 0, '001', '  1')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRUNI, VLRMOV, SITKIT)
+VALUES ('001', '      5001', 1, '001', '005001', 1, 1, 2, 100.00, 200.00, '0'),
+       ('001', '      5001', 2, '001', '005001', 1, 2, 1, 100.00, 100.00, '0'),
+       ('001', '      5001', 3, '001', '005001', 2, 1, 1, 0, 0, '3'),
+       ('001', '      5002', 1, '001', '005001', 2, 1, 1, 150.00, 150.00, '0')
+ON CONFLICT DO NOTHING;
+
+-- Purchases from the partner as supplier, with their payables.
+INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, CODMOE, FILUSU, CODUSU, CONPGT)
+VALUES ('001', '      7001', '001', '   500', '1', '  0', '700001', 'A', '2026-01-10', '2026-01-10', 500.00, 0, '001', '  1', '30 DIAS'),
+       ('001', '      7002', '001', '   500', '1', '  0', '700002', 'D', '2026-02-10', '2026-02-10', 90.00, 0, '001', '  1', 'A VISTA')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_PAG (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, FLGEST, DATPGT, VLRPGT, DOCPGT, FILUSU, CODUSU)
+VALUES ('001', '      7001', ' 1', ' 0', '2026-02-10', 250.00, 'P', '2026-02-10', 250.00, '700001/1', '001', '  1'),
+       ('001', '      7001', ' 2', ' 0', '2026-03-10', 250.00, 'A', NULL, 0, '700001/2', '001', '  1')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, FILFOR, CODFOR, DATPED, VLRLIQ, FILUSU, CODUSU)
+VALUES ('001', '    600001', 'A', '001', '   500', '2026-01-05', 500.00, '001', '  1')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_CPE (CODFIL, NUMPED, NUMPAR, DATVEN, VLRPAR)
+VALUES ('001', '    600001', ' 1', '2026-02-05', 500.00) ON CONFLICT DO NOTHING;
+INSERT INTO ZV_RCP (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, DATRCP, FILUSU, CODUSU)
+VALUES ('001', '      8001', '001', '   500', '1', '700001', '2026-01-11', '001', '  1') ON CONFLICT DO NOTHING;
+
+-- DAV, DAV-OS and pre-sale.
+INSERT INTO ZV_ORC (CODFIL, TIPPED, NUMPED, FILCLI, CODCLI, PED_EM, VLRTOT, FLGEST, FILPGT, CODPGT, FILUSU, CODUSU)
+VALUES ('001', 'O', '  90000001', '001', '   500', '2026-01-02 10:00:00', 120.00, 'A', '001', '001', '001', '  1'),
+       ('001', 'S', '  90000002', '001', '   500', '2026-01-03 10:00:00', 60.00, 'E', NULL, NULL, '001', '  1'),
+       ('001', 'P', '  90000003', '001', '   500', '2026-01-04 10:00:00', 45.00, 'C', NULL, NULL, '001', '  1')
+ON CONFLICT DO NOTHING;
+
+-- Cheques (one returned), documents paid, register changes, questionnaire, support call, workflow.
+INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, CODBCO, NUMCHE, DATEMI, DATVEN, VLRCHE, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9001', '001', '   500', '341', '000123', '2026-01-20', '2026-02-20', 75.00, 'V', '001', '  1'),
+       ('001', '      9002', '001', '   500', '001', '000456', '2026-02-01', '2026-03-01', 60.00, 'C', '001', '  1')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_DOP (CODFIL, SEQUEN, FILCLI, CODCLI, DATPGT, VLRPGT, HISTOR, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9101', '001', '   500', '2026-01-25', 35.00, 'Conta de energia paga no caixa', 'A', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO TL_CLI (FILCLI, CODCLI, SEQUEN, CODFIL, DATOPE, FILUSU, CODUSU, DESALT)
+VALUES ('001', '   500', 1, '001', '2025-01-10 08:00:00', '001', '  1', 'Parceiro incluído.'),
+       ('001', '   500', 2, '001', '2026-01-08 14:00:00', '001', '  1', 'Limite de crédito alterado de 3.000,00 para 5.000,00.')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_RES (CODFIL, SEQUEN, FILCLI, CODCLI, FILQUE, CODQUE, DATRES, RESPOS, FILUSU, CODUSU)
+VALUES ('001', '      9201', '001', '   500', '001', '     1', '2026-01-12', 'Satisfeito com o atendimento.', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_MSG (CODFIL, SEQUEN, FILCLI, CODCLI, DATABE, ASSUNT, TEXTOS, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9301', '001', '   500', '2026-01-18', 'Troca de produto', 'Cliente pediu troca de tamanho.', 'R', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_WOR (CODFIL, SEQUEN, DESTAR, FILCLI, CODCLI, DATINC, FLGEST, FILUSU, CODUSU)
+VALUES ('001', 95001, 'Ligar para confirmar a entrega', '001', '   500', '2026-01-16', 'A', '001', '  1') ON CONFLICT DO NOTHING;
+
+-- Bonus, customer registration, current account, titles and their receipts.
+INSERT INTO ZV_BONXCLI (FILCLI, CODCLI, SEQUEN, FILBON, QTDVEN, QTDBON, DATBON)
+VALUES ('001', '   500', 9501, '001', 3, 1, '2026-01-15') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_REG (CODFIL, SEQUEN, FILCLI, CODCLI, NUMSER, NUMREG, DATREG)
+VALUES ('001', '      9601', '001', '   500', 'SER-01', 'REG-001', '2026-01-15') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_LCC (CODFIL, SEQUEN, FILCLI, CODCLI, TIPCCC, DATLAN, VLRLAN, HISTOR, FILUSU, CODUSU)
+VALUES ('001', '      9701', '001', '   500', 1, '2026-02-02', 40.00, 'Crédito de devolução', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_TRC (CODFIL, SEQUEN, FILCLI, CODCLI, DOCUME, DATEMI, VLRTIT, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9801', '001', '   500', 'DUP-9801', '2026-01-05', 400.00, 'A', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_PTR (CODFIL, SEQUEN, NUMPAR, SUBPAR, FILCLI, CODCLI, DATVEN, VLRPAR, DATPGT, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9801', ' 1', ' 0', '001', '   500', '2026-02-05', 200.00, '2026-02-05', 'P', '001', '  1'),
+       ('001', '      9801', ' 2', ' 0', '001', '   500', '2026-03-05', 200.00, NULL, 'A', '001', '  1')
+ON CONFLICT DO NOTHING;
+
+-- Delivery, assembly, debtor registration, collection, correspondence, renegotiation.
+INSERT INTO ZV_IRO (CODFIL, SEQUEN, NUMITE, FILCLI, CODCLI, FILVEN, SEQVEN, DESITE, QTDITE, DATENT, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9901', 1, '001', '   500', '001', '      5001', 'CAMISA POLO AZUL P', 2, '2026-01-17', 'E', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_MON (CODFIL, SEQUEN, NUMITE, FILCLI, CODCLI, FILVEN, SEQVEN, DESITE, DATMON, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9951', 1, '001', '   500', '001', '      5001', 'ARARA DE EXPOSICAO', '2026-01-18', 'A', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_DEV (FILCLI, CODCLI, SEQUEN, REGINC, REGEXC, CODFIL, VLRDEV, FILUSU, CODUSU)
+VALUES ('001', '   500', 1, '2026-03-01', NULL, '001', 150.00, '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_COB (CODFIL, SEQUEN, FILCLI, CODCLI, DATCOB, DATPRO, VLRCOB, HISTOR, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9961', '001', '   500', '2026-03-20', '2026-03-30', 150.00, 'Prometeu pagar no fim do mês.', 'A', '001', '  1') ON CONFLICT DO NOTHING;
+INSERT INTO ZV_COR (CODFIL, SEQUEN, FILCLI, CODCLI, DATCOR, CODTAB, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9971', '001', '   500', '2026-03-21', '001', '1', '001', '  1'),
+       ('001', '      9972', '001', '   500', '2026-01-02', '002', 'O', '001', '  1')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_REN (CODFIL, SEQUEN, FILCLI, CODCLI, DATREN, VLRREN, FLGEST, FILUSU, CODUSU)
+VALUES ('001', '      9981', '001', '   500', '2026-02-28', 300.00, 'A', '001', '  1') ON CONFLICT DO NOTHING;
+
+-- An e-mail sent to the partner with its attachment (a bundle under the public folder).
+INSERT INTO ZV_MAI (CODFIL, SEQUEN, DATSOL, DATENV, EXCLUI, MAI_TO, MAI_FR, ASSUNT, TEXTOS, FILCLI, CODCLI, FILUSU, CODUSU, TIPMSG)
+VALUES ('001', '      9991', '2026-01-19 09:00:00', '2026-01-19 09:05:00', 'F', 'financeiro@historico.com.br',
+        'loja@demonstracao.com.br', 'Contrato de fornecimento', 'Segue o contrato assinado.', '001', '   500', '001', '  1', 'E')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_ANX (CODFIL, SEQUEN, SEQMAI, NOMANX, ANEXO)
+VALUES ('001', '      9991', '      9991', 'contrato.txt', 'anexos/historico/contrato.txt.cpt') ON CONFLICT DO NOTHING;

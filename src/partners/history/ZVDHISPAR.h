@@ -14,6 +14,7 @@
 //   DimHistorico, DimHistoricoItem, qrContatos          the printouts
 //
 // Values typed on the screen reach the queries as parameters, never inside the texts.
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <functional>

@@ -72,6 +72,9 @@ TdmHistParc::TdmHistParc(QObject* owner, TZConnection* conexao)
     qr_IncAnx = Nova("qr_IncAnx", {QStringLiteral("SELECT * FROM ZV_ANX WHERE CODFIL IS NULL AND SEQUEN IS NULL")});
     qr_IncAnx->CachedUpdates = true;
     qr_IncAnx->DefineTabelaAtualizacao(QStringLiteral("ZV_ANX"), {QStringLiteral("CODFIL"), QStringLiteral("SEQUEN")});
+    // A failed re-send is reported once, by the window, and rolled back whole.
+    qr_IncMai->OnErrorAtualizacao = [](TZQuery&, const Exception&) {};
+    qr_IncAnx->OnErrorAtualizacao = [](TZQuery&, const Exception&) {};
     DimHistorico = Nova("DimHistorico");
     DimHistoricoItem = Nova("DimHistoricoItem");
     qrContatos = Nova("qrContatos",

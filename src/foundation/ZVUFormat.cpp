@@ -207,9 +207,13 @@ QString FormatFloat(const QString& formato, double valor)
     const int ponto = padrao.indexOf(QLatin1Char('.'));
     const QString inteira = ponto < 0 ? padrao : padrao.left(ponto);
     const QString fracao = ponto < 0 ? QString() : padrao.mid(ponto + 1);
-    const int minDec = int(fracao.count(QLatin1Char('0')));
+    // As in the formats the stored dictionary carries: every place up to the last '0' of the fraction is
+    // shown ("#0.#0" keeps two decimals), and every place from the first '0' of the integer part.
+    const int minDec = int(fracao.lastIndexOf(QLatin1Char('0'))) + 1;
     const int maxDec = int(fracao.size());
-    const int minInt = int(inteira.count(QLatin1Char('0')));
+    const QString inteiraSemGrupo = QString(inteira).remove(QLatin1Char(','));
+    const int primeiroZero = int(inteiraSemGrupo.indexOf(QLatin1Char('0')));
+    const int minInt = primeiroZero < 0 ? 0 : int(inteiraSemGrupo.size()) - primeiroZero;
     const bool agrupa = inteira.contains(QLatin1Char(','));
 
     const double absoluto = std::abs(valor);

@@ -125,6 +125,10 @@ TEST(FormatoTexto, FormatFloatDosFormatosDeExibicao)
         {"#,##0.00;(#,##0.00)", -3, "(3,00)"},
         {"#,##0.00;-#,##0.00;Zero", 0, "Zero"},
         {"0000", 42, "0042"},
+        {"##,###,#0.#0", 150, "150,00"},
+        {"##,###,#0.#0##", 2.5, "2,50"},
+        {"#0.#0", 0.5, "0,50"},
+        {"0#", 7, "07"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(FormatFloat(c.formato, c.valor), c.esperado) << c.formato << " " << c.valor;

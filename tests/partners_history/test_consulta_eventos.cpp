@@ -59,9 +59,10 @@ TEST_F(ConsultaEventos, OsVinteENoveTiposNaOrdemDaListaComSuasVisoes)
     QSet<QString> codigos;
     for (int i = 0; i < tipos.size(); ++i) {
         codigos << tipos[i].codigo;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(RemoveAcentos(tipos[i - 1].legenda).toUpper(), RemoveAcentos(tipos[i].legenda).toUpper())
                 << tipos[i].legenda.toStdString();
+        }
     }
     EXPECT_EQ(codigos.size(), 29) << "codes 01 to 29, each once";
     EXPECT_EQ(TipoEventoPorCodigo("12")->grupos, (QVector<int>{1, 2, 3, 7, 8}));

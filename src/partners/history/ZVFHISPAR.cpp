@@ -151,7 +151,7 @@ TfrmHistParc::~TfrmHistParc()
         frmHistParc = nullptr;
 }
 
-QLabel* TfrmHistParc::ValorResumo(const QString& campo) const { return findChild<QLabel*>(QStringLiteral("DB") + campo); }
+QLabel* TfrmHistParc::ValorResumo(const QString& campo) const { return findChild<QLabel*>(QStringLiteral("DB") + campo.toUpper()); }
 
 void TfrmHistParc::MontaTela()
 {

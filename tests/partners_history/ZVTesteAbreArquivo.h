@@ -16,3 +16,8 @@ public:
 public slots:
     void Abre(const QUrl& url);
 };
+
+// The partners, events and e-mails the history suites read ("HISTORICO DEMONSTRACAO LTDA",
+// 001/500 and 001/501), loaded into the suite's own database only: other suites list whole
+// tables and must not meet them.
+void CarregaDadosHistorico(const QString& banco);

@@ -5,6 +5,7 @@
 // out of the SQL text, the debts by document and the monthly chart.
 #include "ZVDHISPAR.h"
 #include "ZVTestDb.h"
+#include "ZVTesteAbreArquivo.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUHistParcRegras.h"
@@ -15,6 +16,13 @@
 namespace {
 
 class ConsultaEventos : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        CarregaDadosHistorico(s_banco);
+    }
+
 protected:
     void SetUp() override { dm = std::make_unique<TdmHistParc>(nullptr, Conexao()); }
 

@@ -57,6 +57,14 @@ void TTesteAbreArquivo::Abre(const QUrl& url)
     conteudos << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
 }
 
+void CarregaDadosHistorico(const QString& banco)
+{
+    QFile f(qEnvironmentVariable("ZV_TEST_DATA") + QStringLiteral("/historico.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("historico.sql not found");
+    ExecutaComoSuperusuario(banco, QString::fromUtf8(f.readAll()));
+}
+
 namespace {
 
 void Espera(int ms)
@@ -68,6 +76,13 @@ void Espera(int ms)
 }
 
 class JanelaHistorico : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        CarregaDadosHistorico(s_banco);
+    }
+
 protected:
     void SetUp() override
     {

@@ -1,5 +1,5 @@
 SET client_encoding = 'UTF8';
--- Partner history of the demo company: "HISTORICO DEMONSTRACAO LTDA" (001/500, a customer
+-- Partner history fixture: a company "HISTORICO DEMONSTRACAO LTDA" (001/500, a customer
 -- and a supplier) with events of every kind, an e-mail with a bundled attachment
 -- (anexos/historico/contrato.txt.cpt under the public folder), and a second company with
 -- the same CNPJ root (001/501) whose open instalment is a debt of the same group.

@@ -205,7 +205,10 @@ TEST_F(Dicionario, AcrescimosFixosDasTabelasDeItensParcelasEPagamentos)
 {
     // Dictionary rows of the item, instalment and payable tables; the joined tables do not
     // exist here, so the text is checked and the opening fails at the server.
+    // The tags' own rows of the reference data (the partner history shows some) make way for these.
     Conexao()->ExecSQL(R"(
+        DELETE FROM ZV_LAY WHERE CODTAB IN ('IVE', 'ICO', 'REC', 'PAG');
+        DELETE FROM ZV_ARQ WHERE CODTAB IN ('IVE', 'ICO', 'REC', 'PAG');
         INSERT INTO ZV_ARQ (CODTAB, PATH) VALUES ('IVE', 'ZV_IVE'), ('ICO', 'ZV_ICO'), ('REC', 'ZV_REC'), ('PAG', 'ZV_PAG');
         INSERT INTO ZV_LAY (CODTAB, NOMCPO, SEQUEN, NOMUSU, EXPRES, TIPFIL, TIPCPO) VALUES
           ('IVE', 'CODFIL', 1, 'Filial', 'CODFIL', 'N', 'C'), ('IVE', 'QTDITE', 2, 'Quantidade', 'QTDITE', 'N', 'N'),

@@ -48,7 +48,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                   Sql(" WHERE GRA.FILMAT = :FILMAT AND GRA.CODMAT = :CODMAT"),
                   Sql(" ORDER BY GRA.ORDDIV, GRA.ORDSUB, GRA.CODCOR, GRA.CODTAM")},
                  true);
-    UpdateGrade = Atualizacao(Grade, QStringLiteral("ZV_GRA"), {QStringLiteral("REFPRO")},
+    // Modified items are found by the primary key: an item may have no reference.
+    UpdateGrade = Atualizacao(Grade, QStringLiteral("ZV_GRA"),
+                              {QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"),
+                               QStringLiteral("CODTAM")},
                               {QStringLiteral("COPIAR")});
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
     GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);

@@ -708,6 +708,25 @@ TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
     EXPECT_EQ(Valor("SELECT TO_CHAR(ULTREA, 'YYYY') FROM ZV_PRE" + onde).toString(), QStringLiteral("2021")) << data.toStdString();
 }
 
+// Where the configuration allows items without a reference, a stored item without one is
+// completed by the checks and written back by its key, keeping its empty reference.
+TEST_F(GravaProduto, ItemGravadoSemReferenciaEPermitidoGravaPelaChave)
+{
+    Valor("UPDATE ZV_CFG SET PATIPOREF = '2'");
+    Valor("UPDATE ZV_GRA SET REFPRO = NULL, USABON = NULL WHERE CODMAT = '  300' AND CODTAM = 2");
+    Abre();
+    Digita(janela->edDESMAT, QStringLiteral("CAMISA POLO SEM REFERENCIA"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
+    EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO SEM REFERENCIA"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA" + onde).toInt(), 2);
+    EXPECT_TRUE(Valor("SELECT REFPRO FROM ZV_GRA" + onde + " AND CODTAM = 2").isNull());
+    EXPECT_EQ(Valor("SELECT USABON FROM ZV_GRA" + onde + " AND CODTAM = 2").toString(), QStringLiteral("F"));
+    EXPECT_EQ(Valor("SELECT REFPRO FROM ZV_GRA" + onde + " AND CODTAM = 1").toString(), QStringLiteral("PR300-A"));
+}
+
 // A statement that finds no row (the price row went away behind the window's back) ends
 // the save: nothing of it stays, the window keeps editing with every change, and once the
 // row is back the same OK writes it all.

@@ -99,7 +99,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                      {Sql("SELECT ENDE.*, TEN.DESEND, TEN.USOEND, TEN.DUPEND, CAST('F' AS CHAR(1)) AS NOVO,"),
                       Sql("       (SELECT MIN(LOG.TIPLOG) FROM ZV_LOG LOG"),
                       Sql("         WHERE LOG.CODCEP = ENDE.CODCEP || ENDE.CODLOG) AS TIPLOG,"),
-                      Sql("       CAST(TEN.DESEND || ':  ' || ENDE.ENDERE || ',' || ENDE.NUMERO || ' - ' || ENDE.NOMCID"),
+                      // Each part read as empty when missing: on PostgreSQL one null part
+                      // would make the whole text null.
+                      Sql("       CAST(COALESCE(TEN.DESEND, '') || ':  ' || COALESCE(ENDE.ENDERE, '') || ','"),
+                      Sql("            || COALESCE(ENDE.NUMERO, '') || ' - ' || COALESCE(ENDE.NOMCID, '')"),
                       Sql("            AS VARCHAR(200)) AS ENDCOMPLETO,"),
                       Sql("       LPAD(ENDE.FILCLI, 3, '0') || LPAD(TRIM(ENDE.CODCLI), 6, ' ') || LPAD(ENDE.CODFIL, 3, '0')"),
                       Sql("       || LPAD(CAST(ENDE.NUMEND AS VARCHAR(5)), 5, ' ') AS CODENDERECO"),
@@ -305,13 +308,12 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                                            " ORDER BY CODTAB")});
     Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE COALESCE(INAATI, 'T') = 'T'"
                                      " ORDER BY DESINA")});
-    // The municipality whose CEP range holds the CEP: the smallest CODCEP not below it whose
-    // CEPINI is not above it; the name in upper case without accents, 35 characters at most.
     // The municipality whose CEP range holds the CEP: the first row is the one with the
     // smallest CODCEP not below it whose CEPINI is not above it; the name in upper case
-    // without accents, 35 characters at most.
+    // without accents, 35 characters at most. The bounds may hold the full eight digits, so
+    // their five-digit prefixes are compared with the CEP.
     Municipios = Nova("Municipios", {Sql("SELECT CODIGO, SUBSTR(UPPER(TIRAACENTO(NOMCID)), 1, 35) AS NOMCID, SIGEST, CODIBG"),
-                                     Sql("  FROM ZV_MUN WHERE CODCEP >= :CEP AND CEPINI <= :CEP"),
+                                     Sql("  FROM ZV_MUN WHERE SUBSTR(CODCEP, 1, 5) >= :CEP AND SUBSTR(CEPINI, 1, 5) <= :CEP"),
                                      Sql(" ORDER BY CODCEP, CODIGO")});
     qr_IED = Nova("qr_IED", {Sql("SELECT * FROM ZV_IED WHERE UPPER(TABELA) = 'CLI'")});
 
@@ -547,7 +549,9 @@ bool TdmParceiro::RegiaoDoCep(const QString& cep, QVariant& codigo, QString& nom
 {
     TSqlAdd sql(UsoGeral);
     sql.AdicionaLinha(QStringLiteral("SELECT REGIAO, CODTAB FROM TD_REG"));
-    sql.AdicionaFormatoSql(QStringLiteral("WHERE '%s' BETWEEN CEPINI AND CEPFIM"), true, {cep.trimmed()});
+    // The range's bounds may hold the full eight digits: their five-digit prefixes are compared.
+    sql.AdicionaFormatoSql(QStringLiteral("WHERE '%s' BETWEEN SUBSTR(CEPINI, 1, 5) AND SUBSTR(CEPFIM, 1, 5)"), true,
+                           {cep.trimmed()});
     UsoGeral->Open();
     const bool achou = !UsoGeral->IsEmpty();
     if (achou) {

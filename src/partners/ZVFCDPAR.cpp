@@ -1383,10 +1383,9 @@ void TfrmParceiro::BtnNovoClick()
         DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(pais));
         TZQuery* e = m_dm->Enderecos;
         if (e->Active() && !e->IsEmpty()) {
-            if (e->State() == TZDataSetState::dsBrowse)
-                e->Edit();
-            e->FieldByName(QStringLiteral("CODPAI")).SetValue(pais);
-            e->FieldByName(QStringLiteral("FLGNAC")).SetValue(pais != Brasil ? QStringLiteral("T") : QStringLiteral("F"));
+            // The address takes the country and its Brazilian or foreign form.
+            GravaEnd("CODPAI", pais);
+            Brasileira(false, pais == Brasil);
         }
         // 8.
         btHistorico->setEnabled(TemPermissao(323));
@@ -1545,9 +1544,9 @@ void TfrmParceiro::FicharioChange(int indice)
             return;
         }
         const bool preferidos = TemPermissao(191) && pode;
-        grEndPref->setEnabled(preferidos);
+        gdEndPref->setEnabled(preferidos);
         tbEndPref->setEnabled(preferidos);
-        somenteLeitura(grEndPref, !preferidos);
+        somenteLeitura(gdEndPref, !preferidos);
         bt_desativaend->setEnabled(TemPermissao(261));
         MostraRegiao();
         MostraMarcaAR();

@@ -75,7 +75,7 @@ public:
     QPushButton* btCNAE;
     // Addresses: the grid, the sub-tabs "Endereço", "Personalizado" and "Disponibilidade"
     // (FicharioEnd), the address form (Brazilian or foreign) and its commands.
-    TZGrade *grEnderecos, *grEndPref;
+    TZGrade *gd_Enderecos, *gdEndPref;
     QWidget* tbEndPref;
     QTabWidget* FicharioEnd;
     QWidget *tsEndereco, *tsEnderecoTP, *tbDisponibilidade, *pnEndereco, *bvEstrangeiro;

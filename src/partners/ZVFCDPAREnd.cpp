@@ -11,6 +11,7 @@
 #include "ZVCVinculo.h"
 #include "ZVDCDPAR.h"
 #include "ZVFCTDOC.h"
+#include "ZVRtf.h"
 #include "ZVUBUCEP.h"
 #include "ZVUConsultaCNPJ.h"
 #include "ZVUConsultaCPF.h"
@@ -28,12 +29,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -126,10 +125,10 @@ bool DataPreenchida(const QDateTime& d) { return d.isValid() && d.date() > QDate
 void TfrmParceiro::MontaAbaEnderecos()
 {
     auto* lEnd = new QVBoxLayout(tsEnderecos);
-    grEnderecos = new TZGrade(tsEnderecos);
-    grEnderecos->setObjectName(QStringLiteral("grEnderecos"));
-    grEnderecos->SetDataSet(m_dm->Enderecos);
-    lEnd->addWidget(grEnderecos);
+    gd_Enderecos = new TZGrade(tsEnderecos);
+    gd_Enderecos->setObjectName(QStringLiteral("gd_Enderecos"));
+    gd_Enderecos->SetDataSet(m_dm->Enderecos);
+    lEnd->addWidget(gd_Enderecos);
     auto* botoes = new QHBoxLayout;
     const auto botao = [&](QPushButton*& b, const char* nome, const QString& texto) {
         b = new QPushButton(texto, tsEnderecos);
@@ -252,10 +251,10 @@ void TfrmParceiro::MontaAbaEnderecos()
     tbEndPref = new QWidget(tsEnderecos);
     tbEndPref->setObjectName(QStringLiteral("tbEndPref"));
     lEnd->addWidget(tbEndPref);
-    grEndPref = new TZGrade(tsEnderecos);
-    grEndPref->setObjectName(QStringLiteral("grEndPref"));
-    grEndPref->SetDataSet(m_dm->qrEndPref);
-    lEnd->addWidget(grEndPref);
+    gdEndPref = new TZGrade(tsEnderecos);
+    gdEndPref->setObjectName(QStringLiteral("gdEndPref"));
+    gdEndPref->SetDataSet(m_dm->qrEndPref);
+    lEnd->addWidget(gdEndPref);
 }
 
 // Bindings and rules of the addresses tab and of the document controls.
@@ -294,7 +293,7 @@ void TfrmParceiro::LigaAbaEnderecos()
         if (!m_dm->Enderecos->ControlsDisabled())
             MostraEnderecoAtual();
     });
-    grEnderecos->OnCalcCellColors = [this](TZGrade&, const QString&, TZAparenciaCelula& a) {
+    gd_Enderecos->OnCalcCellColors = [this](TZGrade&, const QString&, TZAparenciaCelula& a) {
         TZQuery* d = m_dm->Enderecos;
         if (d->Active() && !d->IsEmpty() && d->FieldByName(QStringLiteral("SIGNAT")).AsInteger() < 0) {
             a.fundo = palette().color(QPalette::Button);
@@ -341,7 +340,7 @@ bool TfrmParceiro::FocoEnderecoDocumento(QWidget* w, bool entrada)
         }
         return false;
     }
-    if (w == DBNUMDOC || w == DBID_ORG || w == DBID_EST) {
+    if (w == DBNUMDOC || w == DBID_ORG || w == DBID_EST || w == DBNOMTRA) {
         GravaVinculoDe(w);
         DBNUMDOCExit();
     } else if (w == DBNUMDOCEND) {
@@ -528,7 +527,7 @@ void TfrmParceiro::DesativaEndereco()
     }
     AtualizaBotaoDesativaEnd();
     DBDESEND->setEnabled(f("SIGNAT").AsInteger() >= 0);
-    grEnderecos->viewport()->update();
+    gd_Enderecos->viewport()->update();
 }
 
 void TfrmParceiro::AtualizaBotaoDesativaEnd()
@@ -565,9 +564,11 @@ void TfrmParceiro::MostraEnderecoAtual()
         // The type, the country, the region and the IBGE municipality shown.
         MostraNaLista(DBDESEND, m_dm->Tipo_Endereco, "DESEND", tem ? CampoEnd("TIPEND") : QString(), tem);
         {
+            // An address without a country shows none (not the previous address's).
             const QSignalBlocker b(DBCODPAI_END);
-            if (tem && !CampoEnd("CODPAI").isEmpty())
-                DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(CampoEnd("CODPAI")));
+            DBCODPAI_END->setCurrentIndex(tem && !CampoEnd("CODPAI").isEmpty()
+                                              ? DBCODPAI_END->findData(CampoEnd("CODPAI"))
+                                              : -1);
         }
         MostraNaLista(DBREGIAO, m_dm->Regiao, "REGIAO", tem ? CampoEnd("REGIAO") : QString(), tem);
         {
@@ -657,9 +658,11 @@ void TfrmParceiro::DBCODPAI_ENDExit()
     TZQuery* e = m_dm->Enderecos;
     if (!e->Active() || e->IsEmpty())
         return;
+    // Passing through the combo with no country chosen changes nothing.
     const QString pais = DBCODPAI_END->currentData().toString();
-    if (!pais.isEmpty())
-        GravaEnd("CODPAI", pais);
+    if (pais.isEmpty())
+        return;
+    GravaEnd("CODPAI", pais);
     Brasileira(false, pais == Brasil);
 }
 
@@ -695,7 +698,12 @@ void TfrmParceiro::PreencheMunicipio()
         GravaEnd("TIPLOG", tipo);
     } catch (const Exception&) {
     }
-    // 4. Municipality.
+    // 4. Municipality; a failure leaves the four fields as they were.
+    const QStringList campos{QStringLiteral("CODCID"), QStringLiteral("NOMCID"), QStringLiteral("SIGEST"),
+                             QStringLiteral("CODIBG")};
+    QVariantList antes;
+    for (const QString& c : campos)
+        antes << e->FieldByName(c).Value();
     try {
         if (m_dm->MunicipioDoCep(cep)) {
             TZQuery* m = m_dm->Municipios;
@@ -708,6 +716,9 @@ void TfrmParceiro::PreencheMunicipio()
             MostraEnderecoAtual();
         }
     } catch (const Exception&) {
+        if (e->State() != TZDataSetState::dsBrowse)
+            for (int i = 0; i < campos.size(); ++i)
+                e->FieldByName(campos[i]).SetValue(antes[i]);
         MostraMensagem(QStringLiteral("Erro procurando nome da cidade."), QStringLiteral("Aviso"), 1);
     }
 }
@@ -786,11 +797,15 @@ void TfrmParceiro::DBCODIBGDropDown()
     const QString atual = CampoEnd("CODIBG");
     const QSignalBlocker b(DBCODIBG);
     DBCODIBG->clear();
-    ibg->OnFilterRecord = [uf](TZQuery& q) { return q.FieldByName(QStringLiteral("ESTADO")).AsString() == uf; };
-    ibg->SetFiltered(true);
+    // The state's municipalities are picked while filling the list; the dataset itself stays
+    // unfiltered, so that closing the list without a choice leaves every municipality to the
+    // look-ups of the other addresses.
+    ibg->SetFiltered(false);
+    ibg->OnFilterRecord = nullptr;
     for (ibg->First(); !ibg->Eof(); ibg->Next())
-        DBCODIBG->addItem(ibg->FieldByName(QStringLiteral("NOMMUN")).AsString(),
-                          ibg->FieldByName(QStringLiteral("CODIBG")).AsString());
+        if (ibg->FieldByName(QStringLiteral("ESTADO")).AsString() == uf)
+            DBCODIBG->addItem(ibg->FieldByName(QStringLiteral("NOMMUN")).AsString(),
+                              ibg->FieldByName(QStringLiteral("CODIBG")).AsString());
     DBCODIBG->setCurrentIndex(DBCODIBG->findData(atual));
 }
 
@@ -908,12 +923,14 @@ void TfrmParceiro::DBENDPRICloseUp()
     TZQuery* c = m_dm->Clientes;
     if (!e->Active() || e->IsEmpty() || !c->Active() || c->IsEmpty() || DBENDPRI->currentIndex() < 0)
         return;
-    const QString texto = DBENDPRI->currentText();
+    // The address is found by its key text, which the list carries with each item: the
+    // text shown may be cut to the list's width and two addresses may read alike.
+    const QString chave = DBENDPRI->currentData().toString();
     QString codfil, codendereco;
     QVariant numend;
-    for (int i = 0; i < e->RecordCount(); ++i) {
+    for (int i = 0; i < e->RecordCount() && !chave.isEmpty(); ++i) {
         const TZQuery::LeituraLinha l(*e, i);
-        if (e->FieldByName(QStringLiteral("ENDCOMPLETO")).AsString() == texto) {
+        if (e->FieldByName(QStringLiteral("CODENDERECO")).AsString() == chave) {
             codfil = e->FieldByName(QStringLiteral("CODFIL")).AsString();
             numend = e->FieldByName(QStringLiteral("NUMEND")).Value();
             codendereco = e->FieldByName(QStringLiteral("CODENDERECO")).AsString();
@@ -986,10 +1003,10 @@ void TfrmParceiro::FiltraEnderecoTP()
         return q.FieldByName(QStringLiteral("CODFIL")).AsString() == codfil
                && q.FieldByName(QStringLiteral("NUMEND")).AsString() == numend;
     };
-    if (tp->Active()) {
+    // A closed dataset keeps the flag and filters when it opens.
+    if (tp->Active())
         tp->SetFiltered(false);
-        tp->SetFiltered(true);
-    }
+    tp->SetFiltered(true);
 }
 
 void TfrmParceiro::FicharioEndChange()
@@ -1320,9 +1337,23 @@ void TfrmParceiro::AjustaEstadoFichas(bool editando)
 
 void TfrmParceiro::BloqueiaCamposSemPermissao()
 {
-    for (QWidget* w : Fichario->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w)
-            || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-            Pinta(w, QPalette::Button);
-    }
+    // The data controls of every tab; the address type, country, main address and contact,
+    // the lists of the financial tab and the observations of a supplier keep their colours.
+    const QList<QWidget*> campos{
+        // Identification and addresses.
+        DBTIPDOC, DBCODEXT, DBISENTO, DBNUMDOC, DBINSEST, DBID_DAT, DBID_ORG, DBID_EST, DBFLGTIP, DBESTCIV, DBCODSEX,
+        DBDATNAS, DBPOREMP, DBTIPEMP, DBCATEG1, DBCATEG2, DBCATEG3, DBCODPAI, DBCODCRC, DBPP_INI, DBPP_FIM, cbPP_USU,
+        DBCODLOGCli, ed_TIPLOG, edNOMCID, cbUF, DBENDERECli, DBEstranCli, DBNUMEROCli, DBCOMPLECli, DBREGIAO,
+        DBBAIRROCli, DBCODDDI, DBCODDDD, DBNUMFON, DBLOCTRA, DBDDDFAX, DBNUMFAX, DBCODCEPCLI, DBCODIBG, DBINSESTEND,
+        DBINSMUNEND, DBNUMDOCEND, DBEMAIL, gd_Enderecos, gdEndPref,
+        // Financial.
+        edPerfilFidelidade, DBFILVIN, DBCODVIN, DBNOMVIN, DBCODNAE, DBDATA01, DBDATA02, DBDATA03, DBVALOR1, DBVALLIM,
+        cbPlano, cbPortador, cbVendedor, grBonus,
+        // Credit bureau and spouse.
+        DBREGAR, DBFILCON, DBCODCON, DBCONJUGCli, DBSEXCON, DBNASCONCli, DBDOCCON, DBCELCON, DBDDCCON, DBDDTCON,
+        DBTELCON, DBE_MCON, DBNUMCEL,
+        // The other tabs.
+        DBOBSERV, grSugestoes, grParentes, grVeiculos, grLimites, grMeuCodigo};
+    for (QWidget* w : campos)
+        Pinta(w, QPalette::Button);
 }

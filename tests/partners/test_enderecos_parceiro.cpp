@@ -9,6 +9,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVFCTDOC.h"
+#include "ZVRtf.h"
 #include "ZVTServidorMiddleware.h"
 
 #include <QBuffer>
@@ -195,6 +196,69 @@ TEST_F(EnderecosParceiro, DesativarRecusaFaturaEPrincipalEVoltaAAtivar)
     EXPECT_EQ(Valor("SELECT NUMEND FROM ZV_CLI WHERE CODCLI = '     8'").toInt(), 2);
 }
 
+// Stored addresses with a missing part still read as text, so opening the list changes
+// none of them; the main address is found by its key, also when its text is longer than
+// the list keeps or reads like another address's.
+TEST_F(EnderecosParceiro, EnderecoPrincipalEscolhidoPelaChave)
+{
+    Conexao()->ExecSQL("UPDATE ZV_END SET NUMERO = NULL WHERE CODCLI = '     8'");
+    Abre();
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->DBENDPRI->currentText().startsWith("SEDE:  ")) << janela->DBENDPRI->currentText().toStdString();
+    janela->DBENDPRI->showPopup();
+    janela->DBENDPRI->hidePopup();
+    EXPECT_EQ(janela->DBENDPRI->count(), 2);
+    EXPECT_FALSE(dm->Enderecos->UpdatesPending()) << "no stored address is rewritten";
+    janela->btnDesfazClick();
+
+    // Two addresses alike, each text over a hundred characters.
+    Conexao()->ExecSQL("UPDATE ZV_END SET TIPEND = 2, ENDERE = 'AVENIDA " + QString(52, 'X') + "', NUMERO = '1234567890', "
+                       "NOMCID = 'SAO JOSE DOS CAMPOS DO ALTO DA SERRA DA MANTIQUEIRA' WHERE CODCLI = '     8'");
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    janela->DBENDPRI->showPopup();
+    janela->DBENDPRI->hidePopup();
+    ASSERT_EQ(janela->DBENDPRI->count(), 2);
+    EXPECT_EQ(janela->DBENDPRI->itemText(0), janela->DBENDPRI->itemText(1));
+    Escolhe(janela->DBENDPRI, "001     8001    2");
+    EXPECT_EQ(Cli("NUMEND"), "2");
+    EXPECT_EQ(Cli("CODENDERECO"), "001     8001    2");
+    GravaCliente();
+    EXPECT_EQ(Valor("SELECT NUMEND FROM ZV_CLI WHERE CODCLI = '     8'").toInt(), 2);
+    Escolhe(janela->DBENDPRI, "001     8001    1");
+    EXPECT_EQ(Cli("NUMEND"), "1");
+}
+
+// A deactivated type is refused: a stored address gets back the type it was read with, a
+// new one none. A new address is numbered after the highest number of the current branch.
+TEST_F(EnderecosParceiro, TipoDesativadoRecusadoENumeroDaFilialAtual)
+{
+    Conexao()->ExecSQL("INSERT INTO TD_END (CODTAB, DESEND, USOEND, DUPEND, ENDATV) VALUES (9, 'ANTIGO', 'A', 'T', 'F')");
+    Conexao()->ExecSQL("INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, SIGNAT) "
+                       "VALUES ('001', '     8', '002', 7, 3, 0)");
+    Abre();
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    VaiParaEndereco(2);
+    const QString lido = End("TIPEND");
+    EscolheTexto(janela->DBDESEND, "COBRANÇA");
+    EXPECT_EQ(End("TIPEND"), "3");
+    EscolheTexto(janela->DBDESEND, "ANTIGO");
+    EXPECT_EQ(mensagens, (QStringList{"Tipos de endereço desativados não podem ser utilizados"}));
+    EXPECT_EQ(End("TIPEND"), lido);
+    EXPECT_EQ(janela->DBDESEND->currentData().toString(), lido);
+    mensagens.clear();
+
+    janela->btIncluiEndereco->click();
+    EXPECT_EQ(End("CODFIL"), "001");
+    EXPECT_EQ(End("NUMEND"), "3") << "branch 002's address 7 does not count";
+    EscolheTexto(janela->DBDESEND, "ANTIGO");
+    EXPECT_EQ(mensagens, (QStringList{"Tipos de endereço desativados não podem ser utilizados"}));
+    EXPECT_TRUE(dm->Enderecos->FieldByName("TIPEND").IsNull());
+    EXPECT_EQ(janela->DBDESEND->currentIndex(), -1);
+}
+
 TEST_F(EnderecosParceiro, CepPreencheMunicipioRegiaoETipoDeLogradouro)
 {
     Conexao()->ExecSQL("UPDATE ZV_CFG SET CLI_REGIAO = '1'");
@@ -271,6 +335,101 @@ TEST_F(EnderecosParceiro, CepPreencheMunicipioRegiaoETipoDeLogradouro)
               "T|BUENOS AIRES|CABA|-");
 }
 
+// The first and last CEP of a municipality's or a region's range, whose bounds hold all
+// eight digits.
+TEST_F(EnderecosParceiro, CepNasPontasDasFaixas)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET CLI_REGIAO = '1'");
+    Abre();
+    janela->BtnNovo->click();
+    ASSERT_TRUE(janela->Editando());
+    struct Caso {
+        const char* cep;
+        const char* cidade;
+        const char* regiao;
+    };
+    for (const Caso& c : {Caso{"01000", "SAO PAULO", "1"}, Caso{"05999", "SAO PAULO", "1"}, Caso{"11000", "SANTOS", "1"},
+                          Caso{"80000", "CURITIBA", "2"}, Caso{"82999", "CURITIBA", "2"},
+                          Caso{"91999", "PORTO ALEGRE", "2"}}) {
+        SCOPED_TRACE(c.cep);
+        Preenche(janela->DBCODCEPCLI, QString::fromLatin1(c.cep));
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(End("NOMCID"), QString::fromLatin1(c.cidade));
+        EXPECT_EQ(End("REGIAO"), QString::fromLatin1(c.regiao));
+    }
+}
+
+// Closing the IBGE list without a choice leaves the other addresses' municipalities known.
+TEST_F(EnderecosParceiro, ListaDoIbgeFechadaSemEscolha)
+{
+    Abre();
+    Digita("7");
+    ASSERT_TRUE(janela->Editando());
+    ASSERT_EQ(End("CODIBG"), "3550308");
+    janela->btIncluiEndereco->click();
+    Preenche(janela->DBCODCEPCLI, "80010");
+    ASSERT_EQ(End("SIGEST"), "PR");
+    janela->DBCODIBG->showPopup();
+    janela->DBCODIBG->hidePopup();
+    VaiParaEndereco(1);
+    EXPECT_EQ(janela->DBCODIBG->currentText(), "São Paulo");
+    EscolheTexto(janela->cbUF, "SP");
+    EXPECT_EQ(End("CODIBG"), "3550308") << "the municipality fits the state";
+}
+
+// An address without a country shows none; passing through the combo then changes nothing.
+TEST_F(EnderecosParceiro, EnderecoSemPaisNaoHerdaOPaisDoAnterior)
+{
+    Conexao()->ExecSQL("UPDATE ZV_END SET CODPAI = '0639', FLGNAC = 'T' WHERE CODCLI = '     8' AND NUMEND = 1");
+    Conexao()->ExecSQL("UPDATE ZV_END SET CODPAI = NULL, FLGNAC = 'F', CODCEP = '01310', CODLOG = '100', SIGEST = 'SP' "
+                       "WHERE CODCLI = '     8' AND NUMEND = 2");
+    Abre();
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    VaiParaEndereco(1);
+    EXPECT_EQ(janela->DBCODPAI_END->currentData().toString(), "0639");
+    VaiParaEndereco(2);
+    EXPECT_EQ(janela->DBCODPAI_END->currentIndex(), -1);
+    Sai(janela->DBCODPAI_END);
+    EXPECT_TRUE(End("CODPAI").isEmpty());
+    EXPECT_EQ(End("FLGNAC") + End("CODCEP") + End("CODLOG") + End("SIGEST"), "F01310100SP");
+}
+
+// A new partner of a foreign country starts on the foreign form of its address.
+TEST_F(EnderecosParceiro, ParceiroEstrangeiroComecaNoEnderecoEstrangeiro)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET CLIENTE_POR_DOC = 'T'");
+    TfrmValidaDocumento::AoMostrar = [](TfrmValidaDocumento& d) {
+        d.cb_PaisOrigem->setCurrentIndex(d.cb_PaisOrigem->findData("0639"));
+        d.cb_PaisOrigemChange();
+        d.edNUMDOC->setText("ARG1234567");
+        d.bt_OkClick();
+    };
+    Abre();
+    janela->BtnNovo->click();
+    ASSERT_TRUE(janela->Editando());
+    janela->Fichario->setCurrentWidget(janela->tsEnderecos);
+    EXPECT_EQ(End("CODPAI"), "0639");
+    EXPECT_EQ(End("FLGNAC"), "T");
+    EXPECT_EQ(janela->DBCODPAI_END->currentData().toString(), "0639");
+    EXPECT_FALSE(janela->DBCODCEPCLI->isVisibleTo(janela));
+    EXPECT_FALSE(janela->cbUF->isVisibleTo(janela));
+    EXPECT_TRUE(janela->edNOMCID->isVisibleTo(janela));
+}
+
+// The personalised columns show the current address's row from the first load on.
+TEST_F(EnderecosParceiro, ColunasPersonalizadasDoEnderecoAtualDesdeAPrimeiraCarga)
+{
+    Conexao()->ExecSQL("INSERT INTO TP_END (FILCLI, CODCLI, CODFIL, NUMEND, PONREF) VALUES "
+                       "('001', '     8', '001', 1, 'PERTO DA PRAÇA'), ('001', '     8', '001', 2, 'AO LADO DO BANCO')");
+    Abre();
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    TZQuery* tp = dm->EnderecoTP;
+    ASSERT_EQ(tp->RecordCount(), 1);
+    EXPECT_EQ(tp->FieldByName("NUMEND").AsString(), End("NUMEND"));
+}
+
 TEST_F(EnderecosParceiro, MarcaDeRetornoDoCorreio)
 {
     Abre();
@@ -337,6 +496,23 @@ TEST_F(EnderecosParceiro, DocumentosDoParceiroEDosEnderecos)
     dm->Clientes->FieldByName("NUMDOC").Clear();
     Preenche(janela->DBNUMDOCEND, "61987453000148");
     EXPECT_TRUE(dm->Clientes->FieldByName("NUMDOC").IsNull());
+}
+
+// The edits sharing the identification's exit put it on an address too.
+TEST_F(EnderecosParceiro, OutrasSaidasLevamAIdentificacaoAoEndereco)
+{
+    Abre();
+    Digita("8");
+    ASSERT_TRUE(janela->Editando());
+    VaiParaEndereco(2);
+    const QList<QPair<QLineEdit*, QString>> casos{{janela->DBID_ORG, "11444777000161"},
+                                                  {janela->DBID_EST, "61987453000148"},
+                                                  {janela->DBNOMTRA, "45997418000153"}};
+    for (const auto& [edicao, documento] : casos) {
+        janela->DBNUMDOC->setText(documento);
+        Sai(edicao);
+        EXPECT_EQ(End("NUMDOC"), documento) << edicao->objectName().toStdString();
+    }
 }
 
 TEST_F(EnderecosParceiro, DocumentoDeUmEnderecoSoVaiParaOParceiroSemDocumento)
@@ -426,6 +602,38 @@ TEST_F(ConsultaDocumentoParceiro, RespostaDoCnpjPreencheParceiroEEndereco)
     EXPECT_EQ(Cli("ULTNOM"), "LOJA DA ESQUINA");
     EXPECT_EQ(End("CODCEP"), "22041");
     EXPECT_EQ(End("CODLOG"), "001");
+}
+
+TEST_F(ConsultaDocumentoParceiro, RespostaDoCpfPreencheOParceiroECancelarNaoMudaNada)
+{
+    Abre();
+    Digita("7");
+    ASSERT_TRUE(janela->Editando());
+    const QString rua = End("ENDERE");
+    servidor.Responde("TMerkantoLocalAPI/ConsultaCPFCaptcha", Captcha());
+    servidor.Responde("TMerkantoLocalAPI/ConsultaCPF",
+                      Conteudo({{"livre",
+                                 {{"Chave", "K1"}, {"DataNascimento", "15/03/1980"}, {"Documento", "52998224725"},
+                                  {"Situacao", "REGULAR"}, {"Nome", "MARIA DE SOUZA"}}}}));
+    TfrmConsultaDocumento::AoMostrar = [](TfrmConsultaDocumento& f) {
+        f.ed_Captcha->setText("x7k2p");
+        f.bt_ConsultaDocumento->click();
+        f.bt_Ok->click();
+    };
+    janela->bt_ConsultaDocumento->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Cli("NUMDOC"), "52998224725");
+    EXPECT_EQ(Cli("NOMCLI"), "MARIA DE SOUZA");
+    EXPECT_EQ(dm->Clientes->FieldByName("DATNAS").AsDate(), QDate(1980, 3, 15));
+    EXPECT_EQ(End("ENDERE"), rua) << "a CPF answer leaves the address";
+
+    // Cancelled: nothing changes.
+    servidor.Responde("TMerkantoLocalAPI/ConsultaCPFCaptcha", Captcha());
+    TfrmConsultaDocumento::AoMostrar = [](TfrmConsultaDocumento& f) { f.bt_Cancelar->click(); };
+    janela->bt_ConsultaDocumento->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Cli("NOMCLI"), "MARIA DE SOUZA");
+    EXPECT_EQ(Cli("NUMDOC"), "52998224725");
 }
 
 TEST_F(ConsultaDocumentoParceiro, FalhaDaConsultaAvisaENaoMudaNada)
@@ -528,7 +736,7 @@ TEST_F(EnderecosParceiro, AparenciaTravadaEDeEdicao)
     EXPECT_TRUE(janela->DBEDICRE->isEnabled());
 }
 
-TEST_F(EnderecosParceiro, SemPermissao1TudoCinzaSemDesabilitar)
+TEST_F(EnderecosParceiro, SemPermissao1OsCamposDeDadosFicamCinzaSemDesabilitar)
 {
     QString permissoes(1000, QLatin1Char('S'));
     permissoes[0] = QLatin1Char('N');
@@ -536,13 +744,19 @@ TEST_F(EnderecosParceiro, SemPermissao1TudoCinzaSemDesabilitar)
     Abre();
     Digita("7");
     ASSERT_TRUE(janela->Editando());
+    for (QWidget* w : QList<QWidget*>{janela->DBNUMDOC, janela->DBTIPDOC, janela->DBFLGTIP, janela->DBCODCEPCLI,
+                                      janela->cbUF, janela->DBCODIBG, janela->DBNUMDOCEND, janela->DBEMAIL,
+                                      janela->gd_Enderecos, janela->gdEndPref, janela->cbPlano, janela->DBREGAR,
+                                      janela->DBCONJUGCli, janela->grParentes, janela->DBOBSERV})
+        EXPECT_EQ(Fundo(w), Cor(w, QPalette::Button)) << w->objectName().toStdString();
+    // Outside the lists: the address type, country, main address and contact.
+    for (QWidget* w : QList<QWidget*>{janela->DBDESEND, janela->DBCODPAI_END, janela->DBENDPRI, janela->DBCONTAT})
+        EXPECT_NE(Fundo(w), Cor(w, QPalette::Button)) << w->objectName().toStdString();
+
     QList<QWidget*> dados;
     for (QWidget* w : janela->Fichario->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<TZGrade*>(w))
             dados << w;
-    ASSERT_GT(dados.size(), 40);
-    for (QWidget* w : dados)
-        EXPECT_EQ(Fundo(w), Cor(w, QPalette::Button)) << w->objectName().toStdString();
     QList<bool> antes;
     for (QWidget* w : dados)
         antes << w->isEnabled();

@@ -15,34 +15,44 @@ $$ LANGUAGE sql IMMUTABLE;
 DROP AGGREGATE IF EXISTS AGREGATXT(TEXT);
 CREATE AGGREGATE AGREGATXT(TEXT) (SFUNC = AGREGATXT_PASSO, STYPE = TEXT);
 
--- ValoresProduto(mode, grade item, branch [, sub-stock, supplier]): the value its mode
--- names for a grade item in a branch: 'C' replacement cost (the branch's stock row, else
--- the grade item's), 'M' average cost, 'F' freight cost, 'V' sale price of the
--- configuration's price table. The supplier arguments are accepted for the supplier's own
--- cost; without a row the answer is 0.
+-- ValoresProduto(kind, grade item, branch ...): the unit value of a grade item in a branch
+-- that the kind's first letter names:
+--   'C' purchase price: the branch's stock row PRECMP, else the last purchase's price;
+--   'G' managerial average cost and 'M' fiscal average cost in the branch (today);
+--   'R' replacement cost: the branch's stock row REPCMP, else the grade item's CUSREP;
+--   'V' sale price of the configuration's price table.
+-- Any other letter, or no value, gives 0. The 9-argument form (sub-stock and supplier) is
+-- the purchase order's; the 7-argument form takes the replacement cost the caller already
+-- knows, which 'R' answers (a transfer without branch).
 CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC,
                                           pCodtam NUMERIC, pFilial VARCHAR, pCodmul NUMERIC,
                                           pFilfor VARCHAR, pCodfor VARCHAR) RETURNS NUMERIC AS $$
 DECLARE
+    vModo  CHAR(1) := upper(substr(coalesce(pModo, ''), 1, 1));
     vValor NUMERIC;
 BEGIN
-    IF upper(coalesce(pModo, 'C')) = 'V' THEN
+    IF vModo = 'V' THEN
         SELECT PRE.PRECOV INTO vValor
           FROM ZV_PRE PRE, ZV_CFG CFG
          WHERE PRE.FILMAT = pFilmat AND PRE.CODMAT = pCodmat AND PRE.CODCOR = pCodcor AND PRE.CODTAM = pCodtam
            AND PRE.FILPRE = CFG.FILPRE AND PRE.CODPRE = CFG.CODPRE
          LIMIT 1;
-    ELSE
-        SELECT CASE upper(coalesce(pModo, 'C')) WHEN 'M' THEN SAL.PRECMP WHEN 'F' THEN SAL.FRECMP ELSE SAL.REPCMP END
-          INTO vValor
+    ELSIF vModo IN ('C', 'R') THEN
+        SELECT CASE vModo WHEN 'C' THEN SAL.PRECMP ELSE SAL.REPCMP END INTO vValor
           FROM ZV_SAL SAL
          WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat AND SAL.CODCOR = pCodcor
            AND SAL.CODTAM = pCodtam AND SAL.CODMUL = coalesce(pCodmul, 0)
          LIMIT 1;
-        IF vValor IS NULL AND upper(coalesce(pModo, 'C')) = 'C' THEN
+        IF vValor IS NULL AND vModo = 'C' THEN
+            SELECT DET.PRECOM INTO vValor FROM TV_GRA_DET DET
+             WHERE DET.FILMAT = pFilmat AND DET.CODMAT = pCodmat AND DET.CODCOR = pCodcor AND DET.CODTAM = pCodtam;
+        ELSIF vValor IS NULL THEN
             SELECT GRA.CUSREP INTO vValor FROM ZV_GRA GRA
              WHERE GRA.FILMAT = pFilmat AND GRA.CODMAT = pCodmat AND GRA.CODCOR = pCodcor AND GRA.CODTAM = pCodtam;
         END IF;
+    ELSIF vModo IN ('G', 'M') THEN
+        vValor := CustoMedio(pFilial, pFilmat, pCodmat, pCodcor, pCodtam, CASE vModo WHEN 'G' THEN 4 ELSE 2 END,
+                             CAST(Agora() AS TIMESTAMP));
     END IF;
     RETURN coalesce(vValor, 0);
 END
@@ -51,6 +61,12 @@ $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC,
                                           pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT ValoresProduto(pModo, pFilmat, pCodmat, pCodcor, pCodtam, pFilial, 0, NULL, NULL)
+$$ LANGUAGE sql STABLE;
+
+CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC,
+                                          pCodtam NUMERIC, pFilial VARCHAR, pCusrep NUMERIC) RETURNS NUMERIC AS $$
+    SELECT CASE WHEN upper(substr(coalesce(pModo, ''), 1, 1)) = 'R' AND pCusrep IS NOT NULL THEN pCusrep
+                ELSE ValoresProduto(pModo, pFilmat, pCodmat, pCodcor, pCodtam, pFilial, 0, NULL, NULL) END
 $$ LANGUAGE sql STABLE;
 
 -- TOTALVENDA(first day, last day, grade item, branch): the quantity sold in the branch

@@ -84,6 +84,48 @@ TEST_F(DadosPedido, ItensSemPrecoNaTabelaNaoSaoListadosEEstatisticasSeguemAChave
     EXPECT_EQ(Txt(dm->Item, "CODMAT"), QStringLiteral("006003"));
 }
 
+TEST_F(DadosPedido, ItensTrazemDadosDoProdutoDaGradeEDaMarca)
+{
+    // The screw's grade with its division and subdivision, its brand, freight, weights,
+    // volume and codes.
+    for (const char* sql : {
+             "INSERT INTO ZV_DIV (CODDIV, NOMEXT, ORDDIV) VALUES (6001, 'Acabamento', 1)",
+             "INSERT INTO ZV_SUB (CODSUB, NOMEXT, ORDSUB) VALUES (6001, 'Medida', 1)",
+             "INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (6001, 'Fixadores', 'T', 6001, 6001)",
+             "INSERT INTO ZV_MAR (FILMAR, CODMAR, ITEMAR, DESMAR) VALUES ('001', '   600', 1, 'FIXAFORTE')",
+             "UPDATE ZV_PRO SET CODGRA = 6001, FILMAR = '001', CODMAR = '   600', ITEMAR = 1, SUBFRE = 2.5, DESFRE = 1.25,"
+             " USALOT = 'T', CODEXT = 'EXT-PF6' WHERE FILMAT = '001' AND CODMAT = '006001'",
+             "UPDATE ZV_GRA SET VOLUME = 0.125, PESBRU = 0.02, PESLIQ = 0.015, PREFIS = 1.9"
+             " WHERE FILMAT = '001' AND CODMAT = '006001'"})
+        Conexao()->ExecSQL(QString::fromLatin1(sql));
+    dm->AbreItens(Parametros("     101", false));
+    ASSERT_TRUE(dm->Item->Locate(QStringLiteral("CODMAT"), QStringLiteral("006001")));
+    struct Caso {
+        const char* coluna;
+        QVariant esperado;
+    };
+    const QList<Caso> casos{{"NOMDIV", "Acabamento"}, {"NOMSUB", "Medida"}, {"DESMAR", "FIXAFORTE"},
+                            {"SUBFRE", 2.5},         {"DESFRE", 1.25},     {"USALOT", "T"},
+                            {"CODEXT", "EXT-PF6"},   {"VOLUME", 0.125},    {"PESBRU", 0.02},
+                            {"PESLIQ", 0.015},       {"PREFIS", 1.9},
+                            // One box of 12 of 0.125 m3 each.
+                            {"TOTMTC", 0.125}};
+    for (const Caso& c : casos) {
+        const TZField& f = dm->Item->FieldByName(QString::fromLatin1(c.coluna));
+        if (c.esperado.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(f.AsFloat(), c.esperado.toDouble()) << c.coluna;
+        else
+            EXPECT_EQ(f.AsString(), c.esperado.toString()) << c.coluna;
+    }
+    // The price tables carry their quantity and categories.
+    Conexao()->ExecSQL("UPDATE ZV_TPR SET TOTQTD = 3, CATEG1 = 7 WHERE CODFIL = '001' AND CODPRE = 1");
+    dm->qr_TabPre->Open();
+    ASSERT_TRUE(dm->qr_TabPre->Locate(QStringLiteral("FILCODPRE"), QStringLiteral("0011")));
+    EXPECT_DOUBLE_EQ(Num(dm->qr_TabPre, "TOTQTD"), 3);
+    EXPECT_DOUBLE_EQ(Num(dm->qr_TabPre, "CATEG1"), 7);
+    EXPECT_TRUE(dm->qr_TabPre->FieldByName("CATEG2").IsNull());
+}
+
 TEST_F(DadosPedido, ValorUnitarioSemDescontoDeItemSemQuantidadeDividePorUm)
 {
     Conexao()->ExecSQL("UPDATE ZV_IPE SET QTDPED = 0 WHERE CODFIL = '001' AND NUMPED = '     101' AND NUMITE = 3");
@@ -218,14 +260,26 @@ TEST_F(DadosPedido, RotinasDoBancoEServicosDoModulo)
         const char* filial;
         double esperado;
     };
-    // Replacement cost and average cost of the branch's stock row; without a row, the
-    // grade item's replacement cost; the sale price of the configuration's table.
-    const QList<Caso> casos{{"C", "001", 1.25}, {"M", "001", 1.18}, {"C", "003", 1.20}, {"M", "003", 0}};
+    // The letters: C purchase price (the branch's stock row, else the last purchase), R
+    // replacement cost (the stock row, else the grade item's), G/M managerial and fiscal
+    // average cost of the branch, V the configuration's sale price; others 0.
+    Conexao()->ExecSQL("INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, QTDMOV, VLRMOV,"
+                       " GER_CUSTO, FIS_CUSTO) VALUES ('001', '001', '006001', 0, 0, AGORA() - INTERVAL '3 days', 'E', 10,"
+                       " 12, 11, 10)");
+    const QList<Caso> casos{{"C", "001", 1.18}, {"R", "001", 1.25}, {"R", "003", 1.20}, {"G", "001", 1.10},
+                            {"M", "001", 1.00}, {"M", "003", 0},    {"V", "001", 2.50}, {"F", "001", 0},
+                            {"Custo", "001", 1.18}};
     for (const Caso& c : casos)
         EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT ValoresProduto('%1', '001', '006001', 0, 0, '%2')")
                                    .arg(QString::fromLatin1(c.modo), QString::fromLatin1(c.filial))).toDouble(),
                          c.esperado)
             << c.modo << c.filial;
+    // Without a stock row the purchase price is the last purchase's.
+    EXPECT_DOUBLE_EQ(Valor("SELECT ValoresProduto('C', '001', '006001', 0, 0, '003')").toDouble(),
+                     Valor("SELECT COALESCE(MAX(PRECOM), 0) FROM TV_GRA_DET WHERE FILMAT = '001' AND CODMAT = '006001'").toDouble());
+    // The transfer form: the replacement cost the caller knows, other letters as usual.
+    EXPECT_DOUBLE_EQ(Valor("SELECT ValoresProduto('R', '001', '006001', 0, 0, NULL, 1.5)").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(Valor("SELECT ValoresProduto('V', '001', '006001', 0, 0, NULL, 1.5)").toDouble(), 2.50);
     EXPECT_DOUBLE_EQ(Valor("SELECT NVLZ(0, 1) + NVLZ(NULL, 2) + NVLZ(5, 1)").toDouble(), 8);
     EXPECT_EQ(Valor("SELECT AGREGATXT(X) FROM (VALUES ('a'), (NULL), ('b')) T(X)").toString(), QStringLiteral("a, b"));
 

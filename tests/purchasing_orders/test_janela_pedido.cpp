@@ -7,7 +7,9 @@
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
 #include "ZVFDescontos.h"
+#include "ZVFLCPED.h"
 #include "ZVFPedCompra.h"
+#include "ZVRtf.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -58,6 +61,30 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
+        DefineExisteDescarte(nullptr);
+        DefineAcoesPedido({}, {}, {});
+    }
+    // A key as the person types it: to the control that has the focus.
+    bool TeclaEm(QWidget* controle, int tecla)
+    {
+        QKeyEvent ev(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(controle, &ev);
+        return ev.isAccepted();
+    }
+    // Runs the item discount button and answers how many dialogs it showed (each one
+    // closed with O&K).
+    int DialogosDeDesconto()
+    {
+        int dialogos = 0;
+        QTimer::singleShot(0, [&dialogos] {
+            if (auto* d = qobject_cast<TFrmDescontos*>(QApplication::activeModalWidget())) {
+                ++dialogos;
+                d->OkClick();
+            }
+        });
+        janela->btDescontoItemClick();
+        QCoreApplication::processEvents();
+        return dialogos;
     }
     TfrmPedCompra* Abre()
     {
@@ -335,6 +362,189 @@ TEST_F(JanelaPedido, FalhaNaAberturaDasTabelasFechaAJanela)
     Conexao()->ExecSQL("ALTER TABLE ZV_CPE_FORA RENAME TO ZV_CPE");
 }
 
+TEST_F(JanelaPedido, GradeDeItensSegueOStatusAoMoverOCursor)
+{
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    // Moving between the items of an open order keeps the grid editable; the columns the
+    // program fills are read-only, the typed ones are not.
+    dm->Item->First();
+    dm->Item->Next();
+    EXPECT_FALSE(janela->DBGridItens->ReadOnly);
+    EXPECT_TRUE(janela->btDescontoItem->isEnabled());
+    for (const char* c : {"FLGEST", "ORDITE", "QTDITE", "DESMAT", "PRECOV"})
+        EXPECT_TRUE(dm->Item->FieldByName(c).ReadOnly) << c;
+    for (const char* c : {"QTDPED", "VLRUNI", "ICMITE", "CODBUS"})
+        EXPECT_FALSE(dm->Item->FieldByName(c).ReadOnly) << c;
+    // Cancel and activate again: still editable, still protected.
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    EXPECT_TRUE(janela->DBGridItens->ReadOnly);
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    dm->Item->Last();
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("A"));
+    EXPECT_FALSE(janela->DBGridItens->ReadOnly);
+    EXPECT_TRUE(dm->Item->FieldByName("FLGEST").ReadOnly);
+    resposta = idYes;
+    janela->btDesfaz->click();
+
+    // A cancelled order: read-only on every row, and its item discounts stay as they are.
+    Digita("102");
+    ASSERT_TRUE(janela->Editando());
+    dm->Item->Last();
+    dm->Item->First();
+    EXPECT_TRUE(janela->DBGridItens->ReadOnly);
+    EXPECT_FALSE(janela->btDescontoItem->isEnabled());
+    EXPECT_EQ(DialogosDeDesconto(), 0);
+    // Activated, the item received by a purchase stays cancelled and read-only; the other
+    // one is edited.
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    ASSERT_TRUE(dm->Item->Locate(QStringLiteral("NUMITE"), 2));
+    EXPECT_TRUE(janela->DBGridItens->ReadOnly);
+    EXPECT_EQ(DialogosDeDesconto(), 0);
+    ASSERT_TRUE(dm->Item->Locate(QStringLiteral("NUMITE"), 1));
+    EXPECT_FALSE(janela->DBGridItens->ReadOnly);
+    EXPECT_EQ(DialogosDeDesconto(), 1);
+
+    // A delivered order is not edited at all.
+    resposta = idYes;
+    janela->btDesfaz->click();
+    Digita("105");
+    dm->Item->First();
+    EXPECT_TRUE(janela->DBGridItens->ReadOnly);
+    EXPECT_FALSE(janela->btDescontoItem->isEnabled());
+}
+
+TEST_F(JanelaPedido, TeclasChegamPeloControleComFoco)
+{
+    Abre();
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    // In browse mode the branch combo has the focus: F4 searches instead of opening its list.
+    EXPECT_EQ(janela->focusWidget(), janela->EditFilial);
+    EXPECT_TRUE(TeclaEm(janela->EditFilial, Qt::Key_F4));
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_FALSE(janela->EditFilial->view()->isVisible());
+    // Enter in the number field moves on and loads the order.
+    janela->EditCodigo->setText(QStringLiteral("101"));
+    EXPECT_TRUE(TeclaEm(janela->EditCodigo, Qt::Key_Return));
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("     101"));
+    // In the item grid F2 copies and F6 cancels (the grid would start editing a cell).
+    int copias = 0;
+    DefineAcoesPedido({}, [&copias](TfrmPedCompra&) { ++copias; }, {});
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    EXPECT_TRUE(TeclaEm(janela->DBGridItens, Qt::Key_F2));
+    EXPECT_EQ(copias, 1);
+    EXPECT_TRUE(TeclaEm(janela->DBGridItens, Qt::Key_F6));
+    EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("C"));
+    // F4 belongs to browse mode: in edit mode it passes on; Esc undoes from any control.
+    EXPECT_EQ(dialogos, 1);
+    TeclaEm(janela->edPEDFOR, Qt::Key_F4);
+    EXPECT_EQ(dialogos, 1);
+    resposta = idYes;
+    EXPECT_TRUE(TeclaEm(janela->edPEDFOR, Qt::Key_Escape));
+    EXPECT_FALSE(janela->Editando());
+}
+
+TEST_F(JanelaPedido, DetalheDoProdutoEObservacaoDoPedidoBuscado)
+{
+    for (const char* sql : {
+             "INSERT INTO ZV_DIV (CODDIV, NOMEXT, ORDDIV) VALUES (6001, 'Acabamento', 1)",
+             "INSERT INTO ZV_SUB (CODSUB, NOMEXT, ORDSUB) VALUES (6001, 'Medida', 1)",
+             "INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (6001, 'Fixadores', 'T', 6001, 6001)",
+             "UPDATE ZV_PRO SET CODGRA = 6001 WHERE FILMAT = '001' AND CODMAT = '006001'"})
+        Conexao()->ExecSQL(QString::fromLatin1(sql));
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    // The detail view hides the product columns and shows them for the current item.
+    janela->btZoom->click();
+    EXPECT_TRUE(janela->pnDetalheProduto->isVisibleTo(janela));
+    EXPECT_FALSE(janela->DBGridItens->CamposMostrados().contains(QStringLiteral("DESMAT")));
+    EXPECT_EQ(janela->DBGridItens->maximumHeight(), 327);
+    QTreeWidget* lista = janela->lvDetalheProduto;
+    dm->Item->First();
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_EQ(lista->topLevelItem(0)->text(0), QStringLiteral("PARAFUSO 6MM"));
+    EXPECT_EQ(lista->topLevelItem(0)->text(3), QStringLiteral("UNICA"));
+    EXPECT_EQ(lista->headerItem()->text(3), QStringLiteral("Acabamento"));
+    EXPECT_EQ(lista->headerItem()->text(4), QStringLiteral("Medida"));
+    dm->Item->Next();
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_EQ(lista->topLevelItem(0)->text(0), Txt(dm->Item, "DESMAT"));
+    EXPECT_NE(Txt(dm->Item, "CODMAT"), QStringLiteral("006001"));
+    janela->btZoom->click();
+    EXPECT_FALSE(janela->pnDetalheProduto->isVisibleTo(janela));
+    EXPECT_TRUE(janela->DBGridItens->CamposMostrados().contains(QStringLiteral("DESMAT")));
+    // The header discount lines choose their type from the list.
+    const TZEditorColuna* tipo = janela->grDescontos->EditorColuna(QStringLiteral("TIPDES"));
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_FALSE(tipo->itens.isEmpty());
+    resposta = idYes;
+    janela->btDesfaz->click();
+
+    // An order chosen in the search whose stored number is wider than the field; its
+    // notes are rich text and show as text, captioned above the editor.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        auto* p = qobject_cast<TfrmAchaPed*>(&d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        p->Tecla(Qt::Key_F4);
+        TZQuery* q = p->Grade()->DataSet();
+        int linha = -1;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString() == QLatin1String("         1")
+                && q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() == QLatin1String("001"))
+                linha = i;
+        ASSERT_GE(linha, 0);
+        p->EscolheLinha(linha);
+        p->Tecla(Qt::Key_F12);
+    });
+    janela->EditCodigo->clear();
+    janela->btBusca->click();
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("         1"));
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(janela->DBOBSERV->toPlainText().startsWith(QStringLiteral("Entregar pela manhã"))) << janela->DBOBSERV->toPlainText().toStdString();
+    EXPECT_FALSE(janela->DBOBSERV->toPlainText().contains(QStringLiteral("rtf")));
+    EXPECT_EQ(janela->lbObservacao->text(), QStringLiteral("Observação: pedido 001-1"));
+    EXPECT_EQ(janela->pcDetalhes->tabText(2), QStringLiteral("&5 - Observações"));
+}
+
+TEST_F(JanelaPedido, FaltasJaEnviadasTravamOFornecedor)
+{
+    DefineExisteDescarte([](TfrmPedCompra& j) { return j.Dm()->Pedido->FieldByName("NUMPED").AsString() == "     101"; });
+    Abre();
+    EXPECT_TRUE(dm->JanelaRegistroAberta);
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_FALSE(janela->edCODFOR->isEnabled());
+    EXPECT_FALSE(janela->cbFILFOR->isEnabled());
+    EXPECT_TRUE(janela->btSugestao->isEnabled());
+    resposta = idYes;
+    janela->btDesfaz->click();
+    Digita("106");
+    EXPECT_TRUE(janela->edCODFOR->isEnabled());
+    janela->btDesfaz->click();
+    // A delivered order is not unlocked by the rule.
+    Digita("105");
+    EXPECT_FALSE(janela->edCODFOR->isEnabled());
+    janela->btDesfaz->click();
+    // Closed, the window no longer gives new items the remembered ICMS.
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(janela.isNull());
+    EXPECT_FALSE(dm->JanelaRegistroAberta);
+}
+
 // Drives the modal discount dialog once it is shown.
 void NoDialogoDeDescontos(std::function<void(TFrmDescontos&)> acao)
 {
@@ -389,6 +599,9 @@ TEST_F(JanelaPedido, DialogoDeDescontosTransformaAsLinhasEmVLRDES)
 
 TEST_F(JanelaPedido, ItemSemDescontosTomaOsDoFornecedorERenumera)
 {
+    // The supplier's lines of another branch are not this item's.
+    Conexao()->ExecSQL("INSERT INTO ZV_DXG (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMDES, DESCON, TIPDES) "
+                       "VALUES ('002', '001', '006001', 0, 0, '001', '     8', 1, 7, 1)");
     Abre();
     Digita("106");
     ASSERT_TRUE(janela->Editando());
@@ -415,6 +628,28 @@ TEST_F(JanelaPedido, ItemSemDescontosTomaOsDoFornecedorERenumera)
     EXPECT_EQ(linhas, (QStringList{"1=1", "2=2", "3=3"}));
     // 43.20 less 1 %, 2 % and 3 % in cascade.
     EXPECT_NEAR(dm->Item->FieldByName("VLRDES").AsFloat(), 43.20 * 0.99 * 0.98 * 0.97 - 43.20, 1e-9);
+}
+
+TEST_F(JanelaPedido, LinhaNovaNaoDigitadaNaoImpedeOOK)
+{
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    dm->Item->First();
+    bool ficou = false;
+    NoDialogoDeDescontos([&](TFrmDescontos& d) {
+        d.btInclui->click();
+        d.btInclui->click();
+        d.btOk->click();
+        ficou = d.isVisible();
+        if (ficou)
+            d.btExclui->click();
+    });
+    janela->btDescontoItem->click();
+    EXPECT_FALSE(ficou);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(dm->quDescon->RecordCount(), 1);
+    EXPECT_NEAR(dm->Item->FieldByName("VLRDES").AsFloat(), -1.44, 1e-9);
 }
 
 } // namespace

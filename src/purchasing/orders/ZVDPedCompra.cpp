@@ -100,13 +100,13 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
         Sql("       COALESCE(IPE.IPIITE, 0) AS ORGIPI, COALESCE(IPE.ICMITE, 0) AS ORGICM,"),
         Sql("       COALESCE(IPE.VLRITE, 0) - COALESCE(IPE.VLRDES, 0) AS VLRBRU,"),
         Sql("       ROUND((COALESCE(IPE.VLRITE, 0) - COALESCE(IPE.VLRDES, 0)) / NVLZ(IPE.QTDPED, 1), 4) AS VLRUSD,"),
-        Sql("       CAST(COALESCE(IPE.QTDPED, 0) * 0 AS NUMERIC(15,5)) AS TOTMTC,"),
-        Sql("       PRO.DESMAT, PRO.ESPMAT, PRO.DECIMA, GRD.NOMGRA AS NOMDIV, GRD.NOMGRA AS NOMSUB,"),
+        Sql("       COALESCE(IPE.QTDPED, 0) * COALESCE(GRA.VOLUME, 0) AS TOTMTC,"),
+        Sql("       PRO.DESMAT, PRO.ESPMAT, PRO.DECIMA, DIV.NOMEXT AS NOMDIV, SUB.NOMEXT AS NOMSUB,"),
         Sql("       GRA.ITEDIV AS NOMITDIV, GRA.ITESUB AS NOMITSUB, GRA.REFPRO, PRO.REFBAS, PRO.QTDMUL,"),
-        Sql("       CAST(0 AS NUMERIC(15,4)) AS PESBRU, CAST(0 AS NUMERIC(15,4)) AS PESLIQ, PRO.TIPPRO,"),
-        Sql("       CAST(NULL AS VARCHAR(1)) AS SUBFRE, CAST(NULL AS VARCHAR(60)) AS DESFRE, PRO.VALEST, PRO.SIGNAT AS SIGNAT,"),
-        Sql("       CAST(NULL AS VARCHAR(1)) AS PREFIS, CAST(NULL AS VARCHAR(20)) AS CODEXT, CAST(0 AS NUMERIC(15,5)) AS VOLUME,"),
-        Sql("       CAST('F' AS VARCHAR(1)) AS USALOT, CAST(NULL AS VARCHAR(60)) AS DESMAR,"),
+        Sql("       GRA.PESBRU, GRA.PESLIQ, PRO.TIPPRO,"),
+        Sql("       PRO.SUBFRE, PRO.DESFRE, PRO.VALEST, PRO.SIGNAT AS SIGNAT,"),
+        Sql("       GRA.PREFIS, PRO.CODEXT, COALESCE(GRA.VOLUME, 0) AS VOLUME,"),
+        Sql("       COALESCE(PRO.USALOT, 'F') AS USALOT, MAR.DESMAR,"),
         Sql("       IPE.UNICOM AS UNIMEDCOM, COALESCE(NULLIF(TRIM(MEDC.UNIMED), ''), IPE.UNICOM) AS DESMEDCOM,"),
         Sql("       IPE.UNIVEN AS UNIMEDVEN, COALESCE(NULLIF(TRIM(MEDV.UNIMED), ''), IPE.UNIVEN) AS DESMEDVEN,"),
         Sql("       MUL.DESMUL, IUF.RESICM, PRE.PRECOV,"),
@@ -137,6 +137,9 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
          << Sql("                      AND PRE.CODTAM = IPE.CODTAM AND PRE.FILPRE = CAST(:FILPRE AS VARCHAR(3))")
          << Sql("                      AND PRE.CODPRE = CAST(:CODPRE AS NUMERIC)")
          << Sql("  LEFT JOIN TD_GRA GRD ON GRD.CODTAB = PRO.CODGRA")
+         << Sql("  LEFT JOIN ZV_DIV DIV ON DIV.CODDIV = GRD.CODDIV")
+         << Sql("  LEFT JOIN ZV_SUB SUB ON SUB.CODSUB = GRD.CODSUB")
+         << Sql("  LEFT JOIN ZV_MAR MAR ON MAR.FILMAR = PRO.FILMAR AND MAR.CODMAR = PRO.CODMAR AND MAR.ITEMAR = PRO.ITEMAR")
          << Sql("  LEFT JOIN TD_MED MEDC ON CAST(MEDC.CODTAB AS VARCHAR(6)) = IPE.UNICOM")
          << Sql("  LEFT JOIN TD_MED MEDV ON CAST(MEDV.CODTAB AS VARCHAR(6)) = IPE.UNIVEN")
          << Sql("  LEFT JOIN TD_MUL MUL ON MUL.CODTAB = IPE.CODMUL")
@@ -264,9 +267,9 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
                      Sql("   AND TRIM(PEDEXT) IS NOT NULL")});
     DDOP = Nova("DDOP", {Sql("SELECT CODTAB, DESDOP FROM TD_DOP ORDER BY DESDOP")});
     qr_TabPre = Nova("qr_TabPre",
-                     {Sql("SELECT TPR.CODFIL, TPR.CODPRE, TPR.DESPRE, CAST(0 AS NUMERIC) AS TOTQTD,"),
+                     {Sql("SELECT TPR.CODFIL, TPR.CODPRE, TPR.DESPRE, TPR.TOTQTD,"),
                       Sql("       TPR.CODFIL || CAST(TPR.CODPRE AS VARCHAR(10)) AS FILCODPRE,"),
-                      Sql("       CAST(NULL AS NUMERIC) AS CATEG1, CAST(NULL AS NUMERIC) AS CATEG2, CAST(NULL AS NUMERIC) AS CATEG3"),
+                      Sql("       TPR.CATEG1, TPR.CATEG2, TPR.CATEG3"),
                       Sql("  FROM ZV_TPR TPR WHERE COALESCE(TPR.SIGNAT, 0) >= 0 ORDER BY TPR.DESPRE")});
     Simulado = Nova("Simulado",
                     {Sql("SELECT COALESCE(IFC.BASIPI, 0) AS BASIPI, COALESCE(IFC.VLRIPI, 0) AS VLRIPI,"),
@@ -438,14 +441,15 @@ void TdmPedCompra::FiltraDescontosItem()
         quDescon->SetFiltered(true);
 }
 
-void TdmPedCompra::AbreDescontosGrade(const QString& filmat, const QString& codmat, const QVariant& codcor,
-                                      const QVariant& codtam, const QString& filfor, const QString& codfor)
+void TdmPedCompra::AbreDescontosGrade(const QString& codfil, const QString& filmat, const QString& codmat,
+                                      const QVariant& codcor, const QVariant& codtam, const QString& filfor,
+                                      const QString& codfor)
 {
     qrDin_DescXGrade->Close();
     qrDin_DescXGrade->SQL().Assign(
         {QStringLiteral("SELECT DXG.* FROM ZV_DXG DXG"),
          QStringLiteral(" WHERE DXG.FILMAT = :FILMAT AND DXG.CODMAT = :CODMAT AND DXG.CODCOR = :CODCOR AND DXG.CODTAM = :CODTAM"),
-         QStringLiteral("   AND DXG.FILFOR = :FILFOR AND DXG.CODFOR = :CODFOR"),
+         QStringLiteral("   AND DXG.FILFOR = :FILFOR AND DXG.CODFOR = :CODFOR AND DXG.CODFIL = :CODFIL"),
          QStringLiteral(" ORDER BY DXG.NUMDES")});
     qrDin_DescXGrade->ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
     qrDin_DescXGrade->ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
@@ -453,6 +457,7 @@ void TdmPedCompra::AbreDescontosGrade(const QString& filmat, const QString& codm
     qrDin_DescXGrade->ParamByName(QStringLiteral("CODTAM")).SetValue(codtam);
     qrDin_DescXGrade->ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
     qrDin_DescXGrade->ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+    qrDin_DescXGrade->ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
     qrDin_DescXGrade->Open();
 }
 
@@ -463,7 +468,7 @@ int TdmPedCompra::CopiaDescontosFornecedor(const QString& filfor, const QString&
     FiltraDescontosItem();
     if (!quDescon->IsEmpty())
         return 0;
-    AbreDescontosGrade(Item->FieldByName(QStringLiteral("FILMAT")).AsString(),
+    AbreDescontosGrade(Item->FieldByName(QStringLiteral("CODFIL")).AsString(), Item->FieldByName(QStringLiteral("FILMAT")).AsString(),
                        Item->FieldByName(QStringLiteral("CODMAT")).AsString(),
                        Item->FieldByName(QStringLiteral("CODCOR")).Value(),
                        Item->FieldByName(QStringLiteral("CODTAM")).Value(), filfor, codfor);

@@ -76,9 +76,10 @@ public:
     // Every item discount line (quDescon), filtered in memory to the current item.
     void AbreDescontosItens();
     void FiltraDescontosItem();
-    // The supplier's default discount lines of a grade item into qrDin_DescXGrade.
-    void AbreDescontosGrade(const QString& filmat, const QString& codmat, const QVariant& codcor,
-                            const QVariant& codtam, const QString& filfor, const QString& codfor);
+    // The supplier's default discount lines of a grade item in a branch into qrDin_DescXGrade.
+    void AbreDescontosGrade(const QString& codfil, const QString& filmat, const QString& codmat,
+                            const QVariant& codcor, const QVariant& codtam, const QString& filfor,
+                            const QString& codfor);
     // Copies the supplier's default lines (ZV_DXG) into the current item's discount lines
     // when the item has none; answers how many were copied.
     int CopiaDescontosFornecedor(const QString& filfor, const QString& codfor);

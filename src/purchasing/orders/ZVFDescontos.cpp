@@ -54,9 +54,19 @@ TFrmDescontos::TFrmDescontos(TdmPedCompra* dm, QWidget* pai) : QDialog(pai), m_d
     connect(btOk, &QPushButton::clicked, this, [this] { OkClick(); });
 }
 
+namespace {
+// A new line the user never typed into is not a line: it is dropped instead of posted.
+void DescartaLinhaNaoDigitada(TZQuery* q)
+{
+    if (q->State() == TZDataSetState::dsInsert && !q->Modified())
+        q->Cancel();
+}
+} // namespace
+
 void TFrmDescontos::IncluiClick()
 {
     TZQuery* q = m_dm->quDescon;
+    DescartaLinhaNaoDigitada(q);
     try {
         q->CheckBrowseMode();
         q->Append();
@@ -81,6 +91,7 @@ bool TFrmDescontos::OkClick()
     TZQuery* item = m_dm->Item;
     const QString descon = QStringLiteral("DESCON");
     const double vlrbru = item->FieldByName(QStringLiteral("VLRBRU")).AsFloat();
+    DescartaLinhaNaoDigitada(q);
     if (q->IsEmpty() && q->State() != TZDataSetState::dsInsert) {
         item->FieldByName(QStringLiteral("VLRDES")).SetAsFloat(0);
     } else {

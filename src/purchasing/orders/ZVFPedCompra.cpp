@@ -8,7 +8,9 @@
 #include "ZVFDescontos.h"
 #include "ZVFLCPED.h"
 #include "ZVUCodigos.h"
+#include "ZVRtf.h"
 #include "ZVUDataSet.h"
+#include "ZVUExportaGrade.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
 #include "ZVUFuncoesForm.h"
@@ -20,6 +22,8 @@
 #include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,6 +35,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -47,6 +53,7 @@ std::function<bool(TfrmPedCompra&)> g_gravacao;
 std::function<void(TfrmPedCompra&)> g_sugestao;
 std::function<void(TfrmPedCompra&)> g_copia;
 std::function<void(const QString&)> g_historico;
+std::function<bool(TfrmPedCompra&)> g_existeDescarte;
 
 const QString CodigoFilialPropria = QStringLiteral("     0");
 
@@ -90,6 +97,8 @@ void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()
 
 void DefineGravacaoPedido(std::function<bool(TfrmPedCompra&)> grava) { g_gravacao = std::move(grava); }
 
+void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe) { g_existeDescarte = std::move(existe); }
+
 void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> sugestao, std::function<void(TfrmPedCompra&)> copia,
                        std::function<void(const QString&)> historico)
 {
@@ -113,6 +122,9 @@ TfrmPedCompra::~TfrmPedCompra()
 {
     if (dmPedidoAtual == m_dm)
         dmPedidoAtual = nullptr;
+    // New items take the remembered ICMS only while the register window exists.
+    if (m_dm && m_tipoPedido == QLatin1Char('C'))
+        m_dm->JanelaRegistroAberta = false;
 }
 
 void TfrmPedCompra::MontaTela()
@@ -295,11 +307,14 @@ void TfrmPedCompra::MontaTela()
     grDescontos = new TZGrade(tsDescontos);
     grDescontos->setObjectName(QStringLiteral("grDescontos"));
     grDescontos->SetSelected({QStringLiteral("NUMDES\t4\tNº\tT"), QStringLiteral("TIPO\t10\tTipo\tT"),
-                              QStringLiteral("DIGITAVEL\t8\t%\tF"), QStringLiteral("DESCRICAO\t30\tDescrição\tT")});
+                              QStringLiteral("DIGITAVEL\t8\t%\tF"), QStringLiteral("TIPDES\t30\tDescrição\tF")});
     desc->addWidget(grDescontos);
 
     auto* obs = new QVBoxLayout(tsObservacoes);
-    DBOBSERV = new QPlainTextEdit(tsObservacoes);
+    lbObservacao = new QLabel(QStringLiteral("Observação"), tsObservacoes);
+    lbObservacao->setObjectName(QStringLiteral("lbObservacao"));
+    obs->addWidget(lbObservacao);
+    DBOBSERV = new TZRichEdit(tsObservacoes);
     DBOBSERV->setObjectName(QStringLiteral("DBOBSERV"));
     obs->addWidget(DBOBSERV);
 
@@ -330,6 +345,14 @@ void TfrmPedCompra::MontaTela()
     itens->addWidget(DBGridItens, 1);
     pnDetalheProduto = new QWidget(tsItens);
     pnDetalheProduto->setObjectName(QStringLiteral("pnDetalheProduto"));
+    auto* detalhe = new QVBoxLayout(pnDetalheProduto);
+    detalhe->setContentsMargins(0, 0, 0, 0);
+    lvDetalheProduto = new QTreeWidget(pnDetalheProduto);
+    lvDetalheProduto->setObjectName(QStringLiteral("lvDetalheProduto"));
+    lvDetalheProduto->setRootIsDecorated(false);
+    lvDetalheProduto->setHeaderLabels({QStringLiteral("Descrição"), QStringLiteral("Especificação"), QStringLiteral("Unid."),
+                                       QStringLiteral("Divisão"), QStringLiteral("Subdivisão")});
+    detalhe->addWidget(lvDetalheProduto);
     pnDetalheProduto->hide();
     itens->addWidget(pnDetalheProduto);
 
@@ -357,7 +380,7 @@ void TfrmPedCompra::MontaTela()
     connect(btDescontoItem, &QToolButton::clicked, this, [this] { btDescontoItemClick(); });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { EditCodigoExit(); });
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
-    connect(DBOBSERV, &QPlainTextEdit::textChanged, this, [this] { AtualizaCaptionObservacao(); });
+    connect(DBOBSERV, &QTextEdit::textChanged, this, [this] { AtualizaCaptionObservacao(); });
     connect(btIncluiDesconto, &QToolButton::clicked, this, [this] {
         if (m_dm->qr_DescPed->Active())
             try {
@@ -369,6 +392,10 @@ void TfrmPedCompra::MontaTela()
         if (m_dm->qr_DescPed->Active() && !m_dm->qr_DescPed->IsEmpty())
             m_dm->qr_DescPed->Delete();
     });
+
+    // Keys: the window previews them before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 void TfrmPedCompra::FormCreate()
@@ -438,6 +465,18 @@ void TfrmPedCompra::FormCreate()
         ->DefineValoresCombo({QStringLiteral("A Prazo"), QStringLiteral("A Vista"), QStringLiteral("Negociado")},
                              {QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("N")});
     grCondicoes->SetDataSet(m_dm->Condicoes);
+    {
+        // The discount types of domain list 51.
+        QComboBox tipos;
+        PreencheComboDominio(&tipos, 51);
+        TZEditorColuna editor;
+        editor.tipo = TZEditorColuna::ecLista;
+        for (int i = 0; i < tipos.count(); ++i) {
+            editor.itens << tipos.itemText(i);
+            editor.valores << tipos.itemData(i).toString();
+        }
+        grDescontos->DefineEditorColuna(QStringLiteral("TIPDES"), editor);
+    }
     grDescontos->SetDataSet(m_dm->qr_DescPed);
 
     QStringList colunas{
@@ -469,22 +508,33 @@ void TfrmPedCompra::FormCreate()
         return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
     });
     DBGridItens->SetDataSet(m_dm->Item);
-    DBGridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+    DBGridItens->OnCalcCellColors = [this](TZGrade& grade, const QString& campo, TZAparenciaCelula& a) {
         const QString situacao = m_dm->Item->FieldByName(QStringLiteral("FLGEST")).AsString();
         if (situacao == QLatin1String("E") || situacao == QLatin1String("C")) {
+            // Delivered and cancelled items: grey with black text.
             a.fundo = palette().color(QPalette::Button);
             a.texto = Qt::black;
+            return;
+        }
+        const TZField* f = m_dm->Item->FindField(campo);
+        bool somenteLeitura = f && f->ReadOnly;
+        for (const TZColunaGrade& c : grade.Colunas())
+            if (c.campo.compare(campo, Qt::CaseInsensitive) == 0 && c.somenteLeitura)
+                somenteLeitura = true;
+        if (somenteLeitura) {
+            a.fundo = palette().color(QPalette::Button);
+        } else if (!grade.ReadOnly && ColunaDeDigitacaoItem(campo)) {
+            // The entry columns of an open item while the grid is editable.
+            a.fundo = palette().color(QPalette::ToolTipBase);
         }
     };
     connect(m_dm->Item, &TZQuery::CursorMovido, this, [this](int) {
         AjustaDataModule();
         if (!m_dm->Item->Active() || m_dm->Item->IsEmpty())
             return;
-        // A cancelled item received by a purchase is not edited.
-        const bool recebidoCancelado = !Campo(m_dm->Item, "SEQICO").trimmed().isEmpty()
-            && Campo(m_dm->Item, "FLGEST") == QLatin1String("C");
         if (m_editando)
-            DBGridItens->ReadOnly = recebidoCancelado || m_protegido || Campo(m_dm->Pedido, "FLGEST") == QLatin1String("C");
+            AjustaSomenteLeituraGrade();
+        AtualizaDetalheProduto();
     });
 
     // 5.
@@ -660,7 +710,7 @@ void TfrmPedCompra::HabilitaEdicaoDetalhes(bool habilita)
 {
     grCondicoes->ReadOnly = !habilita;
     grDescontos->ReadOnly = !habilita;
-    DBOBSERV->setReadOnly(!habilita);
+    DBOBSERV->DefineTravado(!habilita);
     for (QWidget* w : {static_cast<QWidget*>(btIncluiCondicao), static_cast<QWidget*>(btExcluiCondicao),
                        static_cast<QWidget*>(btSugereCondicao), static_cast<QWidget*>(btIncluiItem),
                        static_cast<QWidget*>(btExcluiItem), static_cast<QWidget*>(btHistorico),
@@ -684,7 +734,41 @@ void TfrmPedCompra::HabilitaEdicaoItens(bool habilita)
     DBGridItens->Editing = habilita;
 }
 
-void TfrmPedCompra::ProtegeCamposItem(bool protege) { m_protegido = protege; }
+void TfrmPedCompra::ProtegeCamposItem(bool protege)
+{
+    m_protegido = protege;
+    TZQuery* item = m_dm->Item;
+    if (!item->Active())
+        return;
+    for (int i = 0; i < item->FieldCount(); ++i) {
+        TZField& f = item->Fields(i);
+        f.ReadOnly = protege && CampoProtegidoItem(f.FieldName());
+    }
+}
+
+void TfrmPedCompra::AjustaSomenteLeituraGrade()
+{
+    // The grid follows the order's status; a cancelled item received by a purchase is
+    // not edited.
+    const bool recebidoCancelado = !m_dm->Item->IsEmpty() && !Campo(m_dm->Item, "SEQICO").trimmed().isEmpty()
+        && Campo(m_dm->Item, "FLGEST") == QLatin1String("C");
+    DBGridItens->ReadOnly = !m_itensEditaveis || Campo(m_dm->Pedido, "FLGEST") == QLatin1String("C") || recebidoCancelado;
+}
+
+void TfrmPedCompra::AtualizaDetalheProduto()
+{
+    TZQuery* item = m_dm->Item;
+    lvDetalheProduto->clear();
+    if (!item->Active() || item->IsEmpty())
+        return;
+    QTreeWidgetItem* cab = lvDetalheProduto->headerItem();
+    cab->setText(3, Campo(item, "NOMDIV"));
+    cab->setText(4, Campo(item, "NOMSUB"));
+    if (!m_detalhe)
+        return;
+    new QTreeWidgetItem(lvDetalheProduto, QStringList{Campo(item, "DESMAT"), Campo(item, "ESPMAT"), Campo(item, "DESMEDCOM"),
+                                           Campo(item, "NOMITDIV"), Campo(item, "NOMITSUB")});
+}
 
 void TfrmPedCompra::EditCodigoExit()
 {
@@ -708,9 +792,13 @@ void TfrmPedCompra::btnBuscaClick()
         if (i >= 0)
             EditFilial->setCurrentIndex(i);
         m_carregando = true;
-        EditCodigo->setText(numero);
+        // The stored number may be wider than the field: the field shows its digits and the
+        // load takes the number as stored.
+        EditCodigo->setText(numero.trimmed());
         m_carregando = false;
+        m_numeroEscolhido = numero;
         CarregaPedido(false);
+        m_numeroEscolhido.clear();
     }
     AtualizaEnderecos();
 }
@@ -779,7 +867,9 @@ void TfrmPedCompra::CarregaPedido(bool novo)
     const QString atuped = m_dm->PadraoAtualizaPreco();
     m_modoCadastro = QLatin1Char('E');
     const QString filial = EditFilial->currentData().toString().isEmpty() ? FilialAtual : EditFilial->currentData().toString();
-    const QString numped = NumeroPedidoArmazenado(numero);
+    const QString numped = !novo && !m_numeroEscolhido.isEmpty() && m_numeroEscolhido.trimmed() == numero
+        ? m_numeroEscolhido
+        : NumeroPedidoArmazenado(numero);
     TZQuery* ped = m_dm->Pedido;
 
     if (novo) {
@@ -806,7 +896,7 @@ void TfrmPedCompra::CarregaPedido(bool novo)
         ped->FieldByName(QStringLiteral("SIGNAT")).SetAsInteger(2);
         {
             const QSignalBlocker b(DBOBSERV);
-            DBOBSERV->clear();
+            DBOBSERV->CarregaTexto(QString());
         }
         DBOBSERV->document()->setModified(false);
         imCadeadoAberto->hide();
@@ -890,6 +980,13 @@ void TfrmPedCompra::CarregaPedido(bool novo)
     MostraStatusPedido();
     // 5.11
     m_dm->AbreDescontosPedido(Campo(ped, "CODFIL"), Campo(ped, "NUMPED"));
+    // 5.12 Shortfall lines already sent for the order lock its supplier. Otherwise the
+    // supplier stays as the status left it (a delivered or cancelled order is not unlocked).
+    if (!Campo(ped, "PEDEXT").trimmed().isEmpty() && g_existeDescarte && g_existeDescarte(*this)) {
+        cbFILFOR->setEnabled(false);
+        edCODFOR->setEnabled(false);
+        btFornecedor->setEnabled(false);
+    }
     if (TZField* f = m_dm->Item->FindField(QStringLiteral("QTDATE")))
         f->Visible = ckDescarteManual->isChecked();
     DBGridItens->AtualizaColunas();
@@ -926,6 +1023,7 @@ void TfrmPedCompra::MostraStatusPedido()
         ckFiltroFilialEntrega->setChecked(false);
         editavel = true;
     }
+    m_itensEditaveis = editavel;
     // 5.10
     const bool cancelado = Campo(ped, "FLGEST") == QLatin1String("C");
     btSugestao->setEnabled(editavel);
@@ -937,14 +1035,12 @@ void TfrmPedCompra::MostraStatusPedido()
                        static_cast<QWidget*>(btSugereCondicao)})
         w->setEnabled(editavel);
     AtualizaBotoesItens();
-    if (!editavel)
-        AtualizaBotoesItens();
     btHistorico->setEnabled(editavel);
     for (QWidget* w : {static_cast<QWidget*>(edDATPED), static_cast<QWidget*>(edDATENT), static_cast<QWidget*>(cbCODMOE),
                        static_cast<QWidget*>(edPEDFOR)})
         w->setEnabled(editavel);
     AjustaCoresCabecalho(!editavel);
-    DBGridItens->ReadOnly = cancelado || !editavel;
+    AjustaSomenteLeituraGrade();
 }
 
 void TfrmPedCompra::AtualizaBotoesItens()
@@ -953,7 +1049,8 @@ void TfrmPedCompra::AtualizaBotoesItens()
     const bool editavel = btSugestao->isEnabled();
     for (QWidget* w : {static_cast<QWidget*>(btIncluiItem), static_cast<QWidget*>(btExcluiItem),
                        static_cast<QWidget*>(btExcluiSelecionados), static_cast<QWidget*>(btInverteSelecao),
-                       static_cast<QWidget*>(btDesmarcaTodos), static_cast<QWidget*>(btMarcaTodos)})
+                       static_cast<QWidget*>(btDesmarcaTodos), static_cast<QWidget*>(btMarcaTodos),
+                       static_cast<QWidget*>(btDescontoItem)})
         w->setEnabled(editavel && !cancelado);
 }
 
@@ -961,8 +1058,8 @@ void TfrmPedCompra::AtualizaCaptionObservacao()
 {
     if (!m_dm->Pedido->Active() || m_dm->Pedido->IsEmpty())
         return;
-    pcDetalhes->setTabText(2, QStringLiteral("Observação: pedido ") + Campo(m_dm->Pedido, "CODFIL") + QLatin1Char('-')
-                                  + Campo(m_dm->Pedido, "NUMPED").trimmed());
+    lbObservacao->setText(QStringLiteral("Observação: pedido ") + Campo(m_dm->Pedido, "CODFIL") + QLatin1Char('-')
+                          + Campo(m_dm->Pedido, "NUMPED").trimmed());
 }
 
 bool TfrmPedCompra::AlteracoesPendentes() const { return m_dm->AlteracoesPendentes(); }
@@ -990,17 +1087,22 @@ void TfrmPedCompra::BtnDesfazClick()
 void TfrmPedCompra::DesativaItens()
 {
     TZQuery* item = m_dm->Item;
+    const bool protegido = m_protegido;
+    ProtegeCamposItem(false);
     for (item->First(); !item->Eof(); item->Next())
         if (ItemCancelavel(Campo(item, "FLGEST"))) {
             item->Edit();
             item->FieldByName(QStringLiteral("FLGEST")).SetAsString(QStringLiteral("C"));
             item->Post();
         }
+    ProtegeCamposItem(protegido);
 }
 
 void TfrmPedCompra::ReativaItens()
 {
     TZQuery* item = m_dm->Item;
+    const bool protegido = m_protegido;
+    ProtegeCamposItem(false);
     for (item->First(); !item->Eof(); item->Next())
         if (ItemReativavel(Campo(item, "FLGEST"), Campo(item, "SEQICO"))) {
             item->Edit();
@@ -1008,6 +1110,7 @@ void TfrmPedCompra::ReativaItens()
             item->FieldByName(QStringLiteral("QTDCAN")).SetAsInteger(0);
             item->Post();
         }
+    ProtegeCamposItem(protegido);
 }
 
 void TfrmPedCompra::BtnDesativaClick()
@@ -1036,16 +1139,15 @@ void TfrmPedCompra::BtnDesativaClick()
     btDesativa->setText(e.LegendaBotao);
     btDesativa->setToolTip(e.DicaBotao);
     AtualizaBotoesItens();
+    AjustaSomenteLeituraGrade();
 }
 
-void TfrmPedCompra::OkBtnClick()
+bool TfrmPedCompra::OkBtnClick()
 {
     if (!m_editando || !OkBtn->isEnabled())
-        return;
-    if (g_gravacao) {
-        g_gravacao(*this);
-        return;
-    }
+        return false;
+    if (g_gravacao)
+        return g_gravacao(*this);
     for (TZQuery* q : {m_dm->Pedido, m_dm->Item, m_dm->Condicoes, m_dm->qr_DescPed})
         if (q->Active())
             q->CheckBrowseMode();
@@ -1054,6 +1156,7 @@ void TfrmPedCompra::OkBtnClick()
     DefineModoEdicao(false);
     imCadeadoAberto->hide();
     imCadeadoFechado->hide();
+    return true;
 }
 
 void TfrmPedCompra::BtnSugestaoClick()
@@ -1077,7 +1180,9 @@ void TfrmPedCompra::btZoomClick()
             if (TZField* f = m_dm->Item->FindField(QString::fromLatin1(nome)))
                 f->Visible = !m_detalhe;
     DBGridItens->AtualizaColunas();
+    DBGridItens->setMaximumHeight(m_detalhe ? 327 : QWIDGETSIZE_MAX);
     pnDetalheProduto->setVisible(m_detalhe);
+    AtualizaDetalheProduto();
     btZoom->setChecked(m_detalhe);
     btZoom->setToolTip(m_detalhe ? QStringLiteral("Desativa exibição detalhada") : QStringLiteral("Ativa exibição detalhada"));
 }
@@ -1091,7 +1196,8 @@ void TfrmPedCompra::btHistoricoClick()
 void TfrmPedCompra::btDescontoItemClick()
 {
     TZQuery* item = m_dm->Item;
-    if (!item->Active() || item->IsEmpty())
+    // The discounts belong to items the grid lets edit.
+    if (!item->Active() || item->IsEmpty() || !btDescontoItem->isEnabled() || DBGridItens->ReadOnly)
         return;
     m_dm->CopiaDescontosFornecedor(Campo(m_dm->Pedido, "FILFOR"), Campo(m_dm->Pedido, "CODFOR"));
     if (item->State() == TZDataSetState::dsBrowse)
@@ -1113,17 +1219,15 @@ void TfrmPedCompra::FicharioChange(int indice)
     }
 }
 
-void TfrmPedCompra::keyPressEvent(QKeyEvent* e)
+bool TfrmPedCompra::TeclaDeFuncao(int tecla)
 {
-    auto roda = [e](QToolButton* b, const std::function<void()>& acao) {
-        if (!b->isEnabled()) {
-            e->ignore();
-            return;
-        }
+    auto roda = [](QToolButton* b, const std::function<void()>& acao) {
+        if (!b->isEnabled())
+            return false;
         acao();
-        e->accept();
+        return true;
     };
-    switch (e->key()) {
+    switch (tecla) {
     case Qt::Key_F2:
         return roda(btCopia, [this] { BtnCopiaClick(); });
     case Qt::Key_F4:
@@ -1139,11 +1243,71 @@ void TfrmPedCompra::keyPressEvent(QKeyEvent* e)
             BtnDesfazClick();
         else
             close();
-        e->accept();
-        return;
+        return true;
     default:
-        QWidget::keyPressEvent(e);
+        return false;
     }
+}
+
+void TfrmPedCompra::keyPressEvent(QKeyEvent* e)
+{
+    if (TeclaDeFuncao(e->key()))
+        e->accept();
+    else if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35)
+        e->ignore();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+bool TfrmPedCompra::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(objeto, evento);
+    auto* w = qobject_cast<QWidget*>(objeto);
+    // Keys inside a modal dialog of the window are the dialog's.
+    if (!w || w->window() != window())
+        return false;
+    auto* k = static_cast<QKeyEvent*>(evento);
+    const int tecla = k->key();
+    if (tecla == Qt::Key_F2 || tecla == Qt::Key_F4 || tecla == Qt::Key_F6 || tecla == Qt::Key_F10
+        || tecla == Qt::Key_F12 || tecla == Qt::Key_Escape) {
+        // An open drop-down list closes with Esc as usual.
+        if (tecla == Qt::Key_Escape)
+            if (auto* c = qobject_cast<QComboBox*>(w); c && c->view() && c->view()->isVisible())
+                return false;
+        return TeclaDeFuncao(tecla);
+    }
+    // Enter moves on like Tab, except in notes and grids.
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        const bool ficaNoControle = qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)
+            || qobject_cast<QAbstractItemView*>(w) || (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            || (w->parentWidget() && w->parentWidget()->parentWidget()
+                && qobject_cast<QAbstractItemView*>(w->parentWidget()->parentWidget()));
+        if (ficaNoControle)
+            return false;
+        if (w == EditCodigo) {
+            // The number is taken once, after the focus moved on.
+            {
+                const QSignalBlocker b(EditCodigo);
+                focusNextChild();
+            }
+            if (!m_editando)
+                EditCodigoExit();
+            return true;
+        }
+        focusNextChild();
+        return true;
+    }
+    const QString texto = k->text();
+    if (texto.size() == 1 && texto.at(0).isPrint()) {
+        QChar c = texto.at(0);
+        LimitaDigitacaoNumerica(c, w);
+        if (c.unicode() == 7)
+            QApplication::beep();
+        if (c.isNull() || c.unicode() == 7)
+            return true;
+    }
+    return false;
 }
 
 void TfrmPedCompra::closeEvent(QCloseEvent* e)
@@ -1158,8 +1322,8 @@ void TfrmPedCompra::closeEvent(QCloseEvent* e)
             return;
         }
         if (r == idYes) {
-            OkBtnClick();
-            if (m_editando) {
+            // The window closes only when the order was saved.
+            if (!OkBtnClick() || m_editando) {
                 e->ignore();
                 return;
             }

@@ -22,10 +22,11 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
+class QTreeWidget;
 class TRBPopupMenu;
+class TZRichEdit;
 class TZGrade;
 class TZQuery;
 class TdmPedCompra;
@@ -37,6 +38,9 @@ void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()
 // The save of an order (true when saved). Unset: the window posts into the cache, leaves edit
 // mode and answers true.
 void DefineGravacaoPedido(std::function<bool(TfrmPedCompra&)> grava);
+// Whether shortfall lines were already sent for the order (its supplier and external
+// number); when so, the load locks the supplier. Unset: false.
+void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);
 // The purchase suggestion, the copy of an order and the product history (unset: nothing).
 void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> sugestao, std::function<void(TfrmPedCompra&)> copia,
                        std::function<void(const QString& codbus)> historico);
@@ -80,7 +84,8 @@ public:
     QDateEdit *edDATPED, *edDATENT;
     QLineEdit *edQTDTOT, *edVLRTOT, *edOUTTAX, *edVLRBON, *edVLRFRE, *edVLRLIQ, *edPEDFOR, *edDESESP, *edDESCON;
     QComboBox *cbCODMOE, *cbCODDOP;
-    QPlainTextEdit* DBOBSERV;
+    TZRichEdit* DBOBSERV;
+    QLabel* lbObservacao;
     TZGrade *grCondicoes, *grDescontos, *DBGridItens;
     QToolButton *btIncluiCondicao, *btExcluiCondicao, *btSugereCondicao, *btIncluiDesconto, *btExcluiDesconto;
     QToolButton *btIncluiItem, *btExcluiItem, *btZoom, *btHistorico, *btExcluiSelecionados, *btInverteSelecao,
@@ -88,6 +93,9 @@ public:
     QCheckBox* ckFiltroFilialEntrega;
     QComboBox* cbFilialEntrega;
     QWidget* pnDetalheProduto;
+    // The current item's product in the detail view: one row under "Descrição",
+    // "Especificação", "Unid.", then the item's division and subdivision names.
+    QTreeWidget* lvDetalheProduto;
 
     // Window state.
     bool Editando() const { return m_editando; }
@@ -112,7 +120,8 @@ public:
     void BtnNovoClick();
     void BtnDesfazClick();
     void BtnDesativaClick();
-    void OkBtnClick();
+    // True when the order was saved.
+    bool OkBtnClick();
     void BtnSugestaoClick();
     void BtnCopiaClick();
     void btZoomClick();
@@ -125,7 +134,12 @@ public:
     void AjustaCoresCabecalho(bool pesquisa);
     void HabilitaEdicaoItens(bool habilita);
     void HabilitaEdicaoDetalhes(bool habilita);
+    // Protected item columns are read-only (the columns code fills); false makes every
+    // column writable so that code can fill rows, and is always followed by true.
     void ProtegeCamposItem(bool protege);
+    bool CamposProtegidos() const { return m_protegido; }
+    // Whether the order's status lets its items be edited (set by the load).
+    bool ItensEditaveis() const { return m_itensEditaveis; }
     void ConfiguraMenuRelatorios();
     // The item query's parameters from the window (order key, branch, statistics switch,
     // price table, supplier).
@@ -137,6 +151,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -150,6 +165,10 @@ private:
     void DesativaItens();
     void AtualizaBotoesItens();
     void AtualizaCaptionObservacao();
+    void AtualizaDetalheProduto();
+    void AjustaSomenteLeituraGrade();
+    // Runs the function key's command when its button is enabled (true: the key is used).
+    bool TeclaDeFuncao(int tecla);
     void CarregaTabelaPrecoPadrao();
     bool AlteracoesPendentes() const;
 
@@ -158,6 +177,7 @@ private:
     bool m_falhaAbertura = false;
     bool m_mostrada = false;
     bool m_protegido = false;
+    bool m_itensEditaveis = false;
     bool m_obrigaIcms = false;
     bool m_atacado = false;
     bool m_salvaImprime = false;
@@ -170,4 +190,5 @@ private:
     int m_condicoes = 0;
     double m_valorParcelamento = 0;
     QStringList m_colunasRemovidas;
+    QString m_numeroEscolhido; // the stored number the search chose
 };

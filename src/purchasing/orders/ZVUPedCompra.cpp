@@ -2,6 +2,7 @@
 
 #include "ZVUFNGER.h"
 
+#include <QStringList>
 #include <QVariant>
 
 QString NumeroPedidoArmazenado(const QString& digitado)
@@ -153,4 +154,22 @@ QString ErrosDescontoItem(const QVariant& descon, const QVariant& tipdes)
     if (tipdes.isNull() || tipdes.toString().trimmed().isEmpty())
         erros += QStringLiteral("Informe o tipo de desconto!\r");
     return erros;
+}
+
+bool CampoProtegidoItem(const QString& campo)
+{
+    static const QStringList protegidos{
+        "ORDITE", "FLGEST", "QTDCAN", "QTDENT", "DESMAT", "ESPMAT", "DESMEDCOM", "DESMEDVEN", "NOMDIV", "NOMITDIV",
+        "NOMSUB", "NOMITSUB", "PRECOM", "DATCOM", "PTOPED", "VENDA1", "VENDA2", "VENDA3", "VENDA4", "VENDA5", "VENDA6",
+        "TOTVEN", "MEDVEN", "GIREST", "QTDMIN", "QTDMAX", "QTDREP", "REFBAS", "CODMUL", "DESMUL", "NOMFOR", "RESERV",
+        "SALREA", "DOCUME", "DOCPAG", "PAGAMENTOS", "OLDNUMPED", "OLDQTDCOM", "TOTMTC", "PRECOV", "LOT_FILFOR",
+        "LOT_CODFOR", "LOT_NOMFOR", "LOT_ULTNOM", "VLRFRE", "QTDITE"};
+    return protegidos.contains(campo.toUpper());
+}
+
+bool ColunaDeDigitacaoItem(const QString& campo)
+{
+    static const QStringList digitacao{"CODBUS", "QTDPED", "VALCON", "VLRITE", "FILENT", "VLRUNI",
+                                       "ICMITE", "BASICM", "VLRICM", "OUTICM", "ISEICM", "REFPRO"};
+    return digitacao.contains(campo.toUpper());
 }

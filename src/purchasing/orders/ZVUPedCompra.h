@@ -77,3 +77,9 @@ bool ItemReativavel(const QString& flgestItem, const QString& seqico);
 
 // Messages of an item discount line being posted ("" when it may be posted).
 QString ErrosDescontoItem(const QVariant& descon, const QVariant& tipdes);
+
+// Item columns that code fills and the buyer never types while the item columns are
+// protected (letter case ignored).
+bool CampoProtegidoItem(const QString& campo);
+// Item columns the buyer types on an open item (highlighted while the grid is editable).
+bool ColunaDeDigitacaoItem(const QString& campo);

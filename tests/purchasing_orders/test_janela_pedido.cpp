@@ -481,7 +481,8 @@ TEST_F(JanelaPedido, DetalheDoProdutoEObservacaoDoPedidoBuscado)
     EXPECT_NE(Txt(dm->Item, "CODMAT"), QStringLiteral("006001"));
     janela->btZoom->click();
     EXPECT_FALSE(janela->pnDetalheProduto->isVisibleTo(janela));
-    EXPECT_TRUE(janela->DBGridItens->CamposMostrados().contains(QStringLiteral("DESMAT")));
+    EXPECT_TRUE(dm->Item->FieldByName("DESMAT").Visible);
+    EXPECT_EQ(janela->DBGridItens->maximumHeight(), QWIDGETSIZE_MAX);
     // The header discount lines choose their type from the list.
     const TZEditorColuna* tipo = janela->grDescontos->EditorColuna(QStringLiteral("TIPDES"));
     ASSERT_NE(tipo, nullptr);

@@ -42,17 +42,41 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     Produto = Nova("Produto", {Sql("SELECT PRO.* FROM ZV_PRO PRO WHERE PRO.FILMAT = :FILMAT AND PRO.CODMAT = :CODMAT")}, true);
     UpdatePRO = Atualizacao(Produto, QStringLiteral("ZV_PRO"), ChaveProduto, {});
 
+    // The items with the names of their division and subdivision items and lists, the
+    // freight value, the document and date of the cost, and the pair and reference as read
+    // (VIRTCOR, VIRTTAM, VIRTUAL). The joins are outer: an item whose division rows are
+    // missing is still shown (and kept by the save).
     Grade = Nova("Grade",
-                 {Sql("SELECT GRA.*, CAST('F' AS CHAR(1)) AS COPIAR"),
+                 {Sql("SELECT GRA.*, CAST('F' AS CHAR(1)) AS COPIAR,"),
+                  Sql("       DIV.NOMITE AS DESCOR, SUB.NOMITE AS DESTAM, TDV.NOMDIV AS NOMCOR, TSB.NOMSUB AS NOMTAM,"),
+                  Sql("       CAST(NVL(GRA.PERFRE, 0) * NVL(GRA.PRECOM, 0) / 100 AS NUMERIC(15,4)) AS VLRFRE,"),
+                  Sql("       CAST(CASE WHEN GRA.ORICUS = 'C' THEN"),
+                  Sql("                      (SELECT MIN(CMP.CODSER || '/' || LTRIM(CMP.SUBSER) || '-' || LTRIM(CMP.NUMNOT))"),
+                  Sql("                         FROM TV_CMP CMP WHERE CMP.CODFIL = GRA.FILCOM AND CMP.SEQUEN = GRA.SEQCOM)"),
+                  Sql("                 WHEN GRA.ORICUS = 'P' THEN"),
+                  Sql("                      (SELECT MIN(PED.CODFIL || '-' || LPAD(TRIM(PED.NUMPED), 8, ' '))"),
+                  Sql("                         FROM ZV_PED PED WHERE PED.CODFIL = GRA.FILPED AND PED.NUMPED = GRA.NUMPED)"),
+                  Sql("                 ELSE 'manual' END AS VARCHAR(40)) AS DOCUME,"),
+                  Sql("       CASE WHEN GRA.ORICUS = 'C' THEN GRA.DATCOM"),
+                  Sql("            WHEN GRA.ORICUS = 'P' THEN (SELECT MIN(PED.ATU_EM) FROM ZV_PED PED"),
+                  Sql("                                         WHERE PED.CODFIL = GRA.FILPED AND PED.NUMPED = GRA.NUMPED)"),
+                  Sql("            ELSE GRA.ATU_EM END AS DATA,"),
+                  Sql("       GRA.REFPRO AS VIRTUAL, GRA.CODCOR AS VIRTCOR, GRA.CODTAM AS VIRTTAM,"),
+                  Sql("       CAST(NVL(GRA.GRAATI, 'T') AS CHAR(1)) AS OLD_GRAATI"),
                   Sql("  FROM ZV_GRA GRA"),
+                  Sql("  LEFT JOIN ZV_DIV DIV ON DIV.CODITE = CAST(GRA.CODCOR AS VARCHAR(10))"),
+                  Sql("  LEFT JOIN ZV_SUB SUB ON SUB.CODITE = CAST(GRA.CODTAM AS VARCHAR(10))"),
+                  Sql("  LEFT JOIN TD_DIV TDV ON TDV.CODTAB = DIV.CODDIV"),
+                  Sql("  LEFT JOIN TD_SUB TSB ON TSB.CODTAB = SUB.CODSUB"),
                   Sql(" WHERE GRA.FILMAT = :FILMAT AND GRA.CODMAT = :CODMAT"),
-                  Sql(" ORDER BY GRA.ORDDIV, GRA.ORDSUB, GRA.CODCOR, GRA.CODTAM")},
+                  Sql(" ORDER BY NVL(DIV.ORDDIV, GRA.ORDDIV), NVL(SUB.ORDSUB, GRA.ORDSUB), GRA.CODCOR, GRA.CODTAM")},
                  true);
     // Modified items are found by the primary key: an item may have no reference.
     UpdateGrade = Atualizacao(Grade, QStringLiteral("ZV_GRA"),
                               {QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"),
                                QStringLiteral("CODTAM")},
-                              {QStringLiteral("COPIAR")});
+                              {"COPIAR", "DESCOR", "DESTAM", "NOMCOR", "NOMTAM", "VLRFRE", "DOCUME", "DATA", "VIRTUAL",
+                               "VIRTCOR", "VIRTTAM", "OLD_GRAATI"});
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
     GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);
     ProdutoTP = Nova("ProdutoTP", {Sql("SELECT * FROM TP_PRO") + porProduto}, true);
@@ -96,13 +120,13 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     Provedor = Nova("Provedor", {Sql("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PVD WHERE 1 = 0")});
 
     Preco = Nova("Preco",
-                 {Sql("SELECT PRE.*, TPR.DESPRE"),
+                 {Sql("SELECT PRE.*, TPR.DESPRE, TPR.TABATV"),
                   Sql("  FROM ZV_PRE PRE"),
                   Sql("  LEFT JOIN ZV_TPR TPR ON TPR.CODFIL = PRE.FILPRE AND TPR.CODPRE = PRE.CODPRE"),
                   Sql(" WHERE PRE.FILMAT = :FILMAT AND PRE.CODMAT = :CODMAT"),
                   Sql(" ORDER BY PRE.CODCOR, PRE.CODTAM, PRE.FILPRE, PRE.CODPRE")},
                  true);
-    UpdatePreco = Atualizacao(Preco, QStringLiteral("ZV_PRE"), {"FILPRE", "SEQUEN"}, {QStringLiteral("DESPRE")});
+    UpdatePreco = Atualizacao(Preco, QStringLiteral("ZV_PRE"), {"FILPRE", "SEQUEN"}, {QStringLiteral("DESPRE"), QStringLiteral("TABATV")});
     TabelaPreco = Nova("TabelaPreco", {Sql("SELECT * FROM ZV_TPR ORDER BY CODFIL, CODPRE")});
 
     // One row per branch and stock kind of the product's grade items; a kit item shows the
@@ -671,12 +695,14 @@ QString TdmProduto::VerificaRemocaoItemGrade(const QString& filmat, const QStrin
 {
     const auto existe = [&](const QString& tabela) {
         TZQuery q(m_conexao);
+        // ZV_AUT keeps the item codes as text: both tables are compared as text.
         q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT "
-                                   "AND CODCOR = :CODCOR AND CODTAM = :CODTAM").arg(tabela));
+                                   "AND TRIM(CAST(CODCOR AS VARCHAR(10))) = CAST(:CODCOR AS VARCHAR(10)) "
+                                   "AND TRIM(CAST(CODTAM AS VARCHAR(10))) = CAST(:CODTAM AS VARCHAR(10))").arg(tabela));
         q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
         q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
-        q.ParamByName(QStringLiteral("CODCOR")).SetAsInteger(codcor);
-        q.ParamByName(QStringLiteral("CODTAM")).SetAsInteger(codtam);
+        q.ParamByName(QStringLiteral("CODCOR")).SetAsString(QString::number(codcor));
+        q.ParamByName(QStringLiteral("CODTAM")).SetAsString(QString::number(codtam));
         q.Open();
         return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
     };

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <tuple>
 
 class TZConnection;
 class TZELVARUpdateSQL;
@@ -85,6 +86,27 @@ public:
     // Base-reference check of a product being edited (message empty when nothing clashes;
     // limpaRefBas true when the caller must clear REFBAS).
     QString ValidaReferenciaBasica(const QString& refBas, const QString& refGrade, bool& limpaRefBas);
+
+    // ---- the grade items (ZVDGradeItens.cpp)
+    // Whether a grade item is in an inventory count (ZV_IIN), has a sale reference stored
+    // (ZV_EAN) or is in a sale (ZV_IVE).
+    bool ExisteItemInventario(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
+    bool ExisteReferenciaVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
+    bool ExisteItemVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
+    // The grade item of any product whose reference or sale reference is `referencia`, as
+    // the reference check names it ("DESMAT - ESPMAT - colour - size", Código: FIL-COD); empty
+    // when nobody holds it.
+    QString DonoReferencia(const QString& referencia);
+    // A grade (TD_GRA) with the names of its division and subdivision and the balance item
+    // of the subdivision (TD_SUB.CODSAL, null when none).
+    struct TGradeLida {
+        bool existe = false;
+        QString nomeDivisao, nomeSubdivisao;
+        QVariant codigoSaldo;
+    };
+    TGradeLida LeGrade(const QVariant& codgra);
+    // The grades for the grade combo: code, name and active flag, by name.
+    QList<std::tuple<QVariant, QString, bool>> Grades();
 
     // Services for the tabs.
     QString VerificaRemocaoItemGrade(const QString& filmat, const QString& codmat, int codtam, int codcor);

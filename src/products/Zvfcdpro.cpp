@@ -235,6 +235,7 @@ void TfrmProduto::MontaTela()
     grade(grItp, "grItp", m_dm->qr_Itp, ts_IndiceProducao, "ts_IndiceProducao", pcGrade, QStringLiteral("Índices Técnicos de Produção-&2"));
     grade(grCusto, "grCusto", m_dm->qrCusto, tsCusto, "tsCusto", pcGrade, QStringLiteral("&Variações de Custo"));
     pcGeral->addTab(tsGradePage, QStringLiteral("&Grade"));
+    MontaPaginaItens(tsItens);
     principal->addWidget(pcGeral);
     raiz->addWidget(pnPrincipal);
 
@@ -549,6 +550,7 @@ void TfrmProduto::LeProduto(bool novo)
     dm.Reabre(dm.Filial);
 
     dm.Reabre(dm.Grade);
+    CarregaListaReferencias();
     m_refsCarga.clear();
     {
         const TZBookmark marca = dm.Grade->GetBookmark();
@@ -590,6 +592,26 @@ void TfrmProduto::LeProduto(bool novo)
     }
     dm.CompletaImpostosEstaduais();
     dm.CompletaImpostosMunicipais();
+
+    // The grade of the product in its combo, chosen without a user: no item is created.
+    {
+        const QVariant codgra = pro.FieldByName(QStringLiteral("CODGRA")).Value();
+        cbGrade->clear();
+        for (const auto& [codigo, nome, ativa] : dm.Grades())
+            cbGrade->addItem(ativa ? nome : nome + QStringLiteral(" --> Desativado"), codigo);
+        int indice = -1;
+        for (int i = 0; i < cbGrade->count() && indice < 0; ++i)
+            if (cbGrade->itemData(i).toString().trimmed() == codgra.toString().trimmed() && !codgra.toString().isEmpty())
+                indice = i;
+        // A grade code without its grade (0: the product without grade) is shown by its code.
+        if (indice < 0 && !codgra.toString().trimmed().isEmpty()) {
+            cbGrade->addItem(codgra.toString().trimmed(), codgra);
+            indice = cbGrade->count() - 1;
+        }
+        cbGrade->setCurrentIndex(indice);
+        EscolheGrade(false);
+        LigaRegrasGrade(true);
+    }
     m_modeloNcm = !novo && dm.ProdutoEhModeloNCM(filial, codigo);
     ck_ModeloParaNCM->setChecked(m_modeloNcm);
     m_ncmCarga = pro.FieldByName(QStringLiteral("CODNCM")).AsString();
@@ -955,6 +977,13 @@ void TfrmProduto::MostraPaginaProblema(int pagina, const QString& controle)
 bool TfrmProduto::GravaProduto()
 {
     TdmProduto& dm = *m_dm;
+    // The checks and the save write into the grade items: the field rules stay off.
+    struct Regras {
+        bool& ligadas;
+        bool antes;
+        ~Regras() { ligadas = antes; }
+    } regras{m_regrasGrade, m_regrasGrade};
+    m_regrasGrade = false;
     pcGeral->setCurrentWidget(tsProdutoPage);
     TContextoValidacaoProduto ctx;
     ctx.oracle = dm.Conexao() && dm.Conexao()->Provider() == TZProvider::Oracle;
@@ -1122,6 +1151,7 @@ void TfrmProduto::closeEvent(QCloseEvent* e)
     TIniFile(ObtemArquivoIni()).WriteBool(SecaoIni, ChaveOcultar, m_ocultar);
     if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
         m_dm->Produto->Cancel();
+    LigaRegrasGrade(false);
     m_dm->FechaTabelas();
     m_dm->GradeAlterada = nullptr;
     m_dm->FornecedoresAlterados = nullptr;

@@ -21,6 +21,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TNavegadorDescricao;
+class TZField;
 class TZGrade;
 class TZQuery;
 class TdmProduto;
@@ -36,6 +37,12 @@ void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao);
 // the save only counts the pending updates.
 using TAtualizacaoSimulacaoCompra = std::function<void()>;
 void DefineAtualizacaoSimulacaoCompra(TAtualizacaoSimulacaoCompra atualizacao);
+
+// The replicate-grade dialog: copies the marked grade items ("FILMAT;CODMAT;CODCOR;CODTAM;"
+// each) of grade `codgra` to other products; true when it reports success. Set by that
+// dialog; unset, the copy reports nothing copied and the product is read again.
+using TReplicacaoGrade = std::function<bool(const QVariant& codgra, const QStringList& itens)>;
+void DefineReplicacaoGrade(TReplicacaoGrade replicacao);
 
 // A characterisation frame of the register (product or grade attributes): its missing
 // mandatory attributes ("" when none) and the write of its pending changes. Set by the
@@ -77,6 +84,12 @@ public:
     QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
         *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
     TNavegadorDescricao* wbDescricao;
+    // The grade of the product and the items page ("&Itens" of "&Grade").
+    QComboBox *cbGrade, *cbCODCOR, *cbCODTAM;
+    QLabel *lbNomDiv, *lbIteDiv, *lbNomSub, *lbIteSub;
+    QToolButton *btInsereGrade, *btApagaGrade, *btReplicarTudo, *btReplicarAbaixo, *tb_CancelaItemGrade, *bt_Inverter,
+        *bt_Desmar, *bt_Marca, *bt_CopiarGrade;
+    QMenu *pm_Inverter, *pm_Marcar, *pm_Desmarcar;
     TZGrade *grItens, *grEstoque, *grPreco, *grKit, *grFornecedores, *grRefCompra, *grRefVenda, *grSimilares, *grNut,
         *grItp, *grCusto, *grIUF, *grIMU, *grIFO, *grSugVen;
 
@@ -121,10 +134,43 @@ public:
     // Leaving the producer code: the producer looked up and its brands listed.
     void ProdutorSaiu();
 
+    // ---- the grade items (ZvfcdproGrade.cpp)
+    // The grade shown in cbGrade chosen (`doUsuario` false when the load sets it).
+    void EscolheGrade(bool doUsuario);
+    // "Inclui": appends an empty item.
+    void InsereItemGrade();
+    // Entering the division or subdivision combo (the single item of a product without grade).
+    void EntraComboItem();
+    // The division or subdivision item chosen in its combo for the current item.
+    void EscolheItemCombo(QComboBox* combo);
+    // Leaving a column of the items grid (the defaults of a new item).
+    void SaiColunaGrade();
+    // "Exclui": the checks, the loss question and the removal in memory.
+    void ApagaItemGrade();
+    // "Ativa/Desativa item de grade".
+    void AtivaDesativaItemGrade();
+    // The flag menus: every item's `campo` marked ('T'), cleared ('F') or inverted (' ').
+    void MarcaColunaGrade(const QString& campo, QChar modo);
+    // The two replication commands over the field of the grid's current column.
+    void ReplicaParaTodos();
+    void ReplicaAbaixo();
+    // Ctrl+V in the items grid.
+    void ColaNaGrade();
+    // "Copia as grades selecionadas".
+    void CopiaGradesSelecionadas();
+    // Page change of the grade tab and row change of the items grid.
+    void PaginaGradeMudou();
+    void LinhaGradeMudou();
+    // The references of the items being edited.
+    bool ReferenciaNaLista(const QString& referencia) const { return m_listaReferencias.contains(referencia); }
+    // Whether the grade's subdivision has a balance item.
+    bool GradeComSaldo() const { return m_gradeSaldo; }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void MontaTela();
@@ -143,6 +189,29 @@ private:
     // Steps of the save that rules of other tabs fill in once they are in the program.
     void GeraPrecosGrade();
     void AplicaModeloNCM(const QString& codncm);
+    // The grade items (ZvfcdproGrade.cpp).
+    void MontaPaginaItens(QWidget* aba);
+    void LigaRegrasGrade(bool ligar);
+    void CampoGradeAlterado(TZField& f);
+    void RegraReferencia(TZField& f);
+    void ConfereParItem();
+    void CopiaItemAnterior();
+    void DefineColunasGrade();
+    void PreencheCombosItens();
+    void MostraItemCombos();
+    void CarregaListaReferencias();
+    void Replica(bool todos);
+    bool PaginaPermitida(int permissao, const QString& titulo);
+
+    QStringList m_listaReferencias;
+    QVariant m_gradeAnterior;
+    QString m_textoGradeAnterior;
+    bool m_gradeSaldo = false;
+    bool m_regrasGrade = true;
+    bool m_escolhendoGrade = false;
+    // The field rules are the items grid's and the item combos': they run for what the user
+    // types there, never for what code writes into the items.
+    bool EdicaoDoUsuario() const;
 
     TdmProduto* m_dm;
     bool m_editando = false;

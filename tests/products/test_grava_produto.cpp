@@ -383,12 +383,16 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
          "O valor válido para Markup é de 0% a 99%.",
          [](TfrmProduto& j) { return j.pcGrade->currentWidget() == j.tsTabelaPreco; }},
         {"subdivisão de saldo em cada divisão",
-         [](GravaProduto& t) { t.Valor("UPDATE ZV_SUB SET CODSAL = 9, CODITE = '9', NOMITE = ' ÚNICO ' WHERE CODSUB = 1"); },
+         [](GravaProduto& t) {
+             t.Valor("UPDATE ZV_SUB SET CODSAL = 9, CODITE = '9', NOMITE = ' ÚNICO ' WHERE CODSUB = 1");
+             t.Valor("UPDATE TD_SUB SET CODSAL = 9 WHERE CODTAB = 1");
+         },
          "É necessário incluir a subdivisão ÚNICO para cada uma das divisões.",
          [](TfrmProduto& j) { return j.pcGeral->currentWidget() == j.tsGradePage && j.pcGrade->currentWidget() == j.tsItens; }},
         {"subdivisão de saldo não vista com outro erro",
          [](GravaProduto& t) {
              t.Valor("UPDATE ZV_SUB SET CODSAL = 9, CODITE = '9', NOMITE = 'ÚNICO' WHERE CODSUB = 1");
+             t.Valor("UPDATE TD_SUB SET CODSAL = 9 WHERE CODTAB = 1");
              t.Digita(t.janela->edDESMAT, QString());
          },
          "Informe a descrição do produto.", nullptr},
@@ -498,6 +502,7 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
         SCOPED_TRACE(c.nome);
         for (const char* sql : {"UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PRO_CONTRO = 'F', CKGRADEPESAVEL = 'F'", "UPDATE ZV_PRO SET CONTRA = 'F' WHERE CODMAT = '  300'",
                                 "UPDATE ZV_SUB SET CODSAL = NULL, CODITE = 'TAM', NOMITE = NULL WHERE CODSUB = 1",
+                                "UPDATE TD_SUB SET CODSAL = NULL WHERE CODTAB = 1",
                                 "DELETE FROM ZV_CTT", "DELETE FROM ZV_ICT"})
             Valor(QString::fromUtf8(sql));
         Recarrega();

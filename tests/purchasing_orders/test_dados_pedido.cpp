@@ -89,8 +89,8 @@ TEST_F(DadosPedido, ItensTrazemDadosDoProdutoDaGradeEDaMarca)
     // The screw's grade with its division and subdivision, its brand, freight, weights,
     // volume and codes.
     for (const char* sql : {
-             "INSERT INTO ZV_DIV (CODDIV, NOMEXT, ORDDIV) VALUES (6001, 'Acabamento', 1)",
-             "INSERT INTO ZV_SUB (CODSUB, NOMEXT, ORDSUB) VALUES (6001, 'Medida', 1)",
+             "INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (6001, 'Acabamento')",
+             "INSERT INTO TD_SUB (CODTAB, NOMSUB) VALUES (6001, 'Medida')",
              "INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (6001, 'Fixadores', 'T', 6001, 6001)",
              "INSERT INTO ZV_MAR (FILMAR, CODMAR, ITEMAR, DESMAR) VALUES ('001', '   600', 1, 'FIXAFORTE')",
              "UPDATE ZV_PRO SET CODGRA = 6001, FILMAR = '001', CODMAR = '   600', ITEMAR = 1, SUBFRE = 2.5, DESFRE = 1.25,"

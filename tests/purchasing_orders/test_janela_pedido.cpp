@@ -454,8 +454,8 @@ TEST_F(JanelaPedido, TeclasChegamPeloControleComFoco)
 TEST_F(JanelaPedido, DetalheDoProdutoEObservacaoDoPedidoBuscado)
 {
     for (const char* sql : {
-             "INSERT INTO ZV_DIV (CODDIV, NOMEXT, ORDDIV) VALUES (6001, 'Acabamento', 1)",
-             "INSERT INTO ZV_SUB (CODSUB, NOMEXT, ORDSUB) VALUES (6001, 'Medida', 1)",
+             "INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (6001, 'Acabamento')",
+             "INSERT INTO TD_SUB (CODTAB, NOMSUB) VALUES (6001, 'Medida')",
              "INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (6001, 'Fixadores', 'T', 6001, 6001)",
              "UPDATE ZV_PRO SET CODGRA = 6001 WHERE FILMAT = '001' AND CODMAT = '006001'"})
         Conexao()->ExecSQL(QString::fromLatin1(sql));

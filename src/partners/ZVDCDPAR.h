@@ -21,6 +21,9 @@
 #include <QVariant>
 #include <functional>
 
+struct TReferenciaPapel;
+
+class Exception;
 class TZConnection;
 class TZELVARUpdateSQL;
 class TZQuery;
@@ -93,6 +96,48 @@ public:
     QString DescricaoMarcaAR(const QVariant& codigo);
     // qr_hre rebuilt for one address and opened.
     void AbreJanelasEntrega(const QString& filcli, const QString& codcli, const QString& filend, int numend);
+
+    // Partner roles. Fills `mapa` from the database catalogue (one entry per constraint that maps all three
+    // key columns, names cut to 10 characters, at most 60 entries) unless its first entry
+    // already has its branch column.
+    void MapeiaReferenciasPapel(QList<TReferenciaPapel>& mapa);
+    // Whether the referencing table holds a row of the partner in that role.
+    bool PapelMovimentado(const TReferenciaPapel& ref, const QString& filial, const QString& codigo, QChar letra);
+    // Makes the partner's ZV_REL row of one role match `marcado` and writes it at once.
+    void GravaPapel(bool marcado, const QString& filpar, const QString& codpar, QChar letra);
+
+    // Checks of the save. The open bonus balance of the partner (ZV_BON launches not redeemed,
+    // not older than DATA_BONUS and whose DATOPE + DIAS_BONUS days is today or later).
+    double SaldoBonus(const QString& filcli, const QString& codcli);
+    // Another partner that uses the alternative code, or the identification.
+    bool CodigoAlternativoEmUso(const QString& codext, const QString& filcli, const QString& codcli);
+    bool DocumentoEmUso(const QString& numdoc, const QString& filcli, const QString& codcli);
+    // A partner other than the spouse (filcon, codcon) whose identification is the spouse's
+    // document.
+    bool DocumentoConjugeEmUso(const QString& doccon, const QString& filcon, const QString& codcon);
+    // The name of a deactivation reason (TD_INA), empty when none.
+    QString ObtemMotivoInativacao(int codigo);
+    // USOEND and DUPEND of an address type.
+    bool BuscaEnd(const QVariant& tipend, QString& usoend, QString& dupend);
+
+    // What the save needs besides the datasets.
+    struct TGravacao {
+        bool novo = false;
+        // The ten role boxes in the order of LetrasPapeis.
+        QList<bool> papeis;
+        // Removed current-account limits ("FILCLI|CODCLI|TIPCCC") and bearer rows
+        // ("FILCLI|CODCLI|TIPCCC|CODFIL").
+        QStringList limitesApagados, itensApagados;
+        // Credit-protection counters in months (ATUMES, MORMES, CASMES, ANTMES); empty when the
+        // partner is not a natural person.
+        QList<int> mesesSpc;
+        // A role write that fails is reported here and the save goes on.
+        std::function<void(const Exception&)> erroPapel;
+    };
+    // Writes the partner and every pending row of its tabs in one transaction, in the order
+    // the suite's readers rely on; on failure everything is rolled back, the rows stay
+    // pending and the error is raised. After the commit the caches are marked applied.
+    void GravaParceiroBanco(const TGravacao& g);
 
     // The window's "Cliente" box, set by the partner row's edit without its click rule.
     std::function<void(bool)> DefineCaixaCliente;

@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -512,6 +513,8 @@ void TfrmParceiro::MontaTela()
     lCs->addWidget(grade(grSugestoes, "grSugestoes", m_dm->qrSugestoes, tsCreditScore));
     (new QVBoxLayout(tsMeuCodigo))->addWidget(grade(grMeuCodigo, "grMeuCodigo", m_dm->qr_clixfil, tsMeuCodigo));
 
+    MontaControlesGravacao();
+
     // Bound edits of the partner row and of its current address.
     TZQuery* cli = m_dm->Clientes;
     const QList<QPair<QLineEdit*, const char*>> editsCliente{
@@ -523,7 +526,7 @@ void TfrmParceiro::MontaTela()
         {DBPP_FIM, "PP_FIM"},   {DBDESCON, "DESCON"}, {DBCONJUGCli, "CONJUG"}, {DBDOCCON, "DOCCON"},
         {DBNASCONCli, "NASCON"}, {DBDDTCON, "DDTCON"}, {DBTELCON, "TELCON"},   {DBE_MCON, "E_MCON"},
         {DBDDCCON, "DDCCON"},   {DBCELCON, "CELCON"},
-        {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"}};
+        {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"},   {DBCOD_RNTC, "COD_RNTC"}};
     for (const auto& [e, campo] : editsCliente)
         VinculaCampo(e, cli, QString::fromLatin1(campo));
     VinculaCampo(DBOBSERV, cli, QStringLiteral("OBSERV"));
@@ -533,7 +536,8 @@ void TfrmParceiro::MontaTela()
                       {DBCODPAI, "CODPAI"}, {cb_TipoEntidade, "DETTIP"}, {DBISENTO, "ISENTO"}, {DBSEXCON, "SEXCON"},
                       {DBCATEG1, "CATEG1"}, {DBCATEG2, "CATEG2"}, {DBCATEG3, "CATEG3"}, {DBTIPDES, "TIPDES"}};
     s_marcas[this] = {{DBENTISE, "ENTISE"}, {DBNAODIV, "NAODIV"}, {DBISECHE, "ISECHE"}, {DBATUCUS, "ATUCUS"},
-                      {DBUSAREF, "USAREF"}, {DBPP_FLG, "PP_FLG"}, {DBEDICRE, "EDICRE"}};
+                      {DBUSAREF, "USAREF"}, {DBPP_FLG, "PP_FLG"}, {DBEDICRE, "EDICRE"},
+                      {ck_pedele, "PEDELE"}, {DB_REGESP, "REGESP"}};
     for (const ComboCampo& c : s_combos[this]) {
         const char* campo = c.campo;
         QComboBox* combo = c.combo;
@@ -782,6 +786,7 @@ void TfrmParceiro::Mostra()
     // 8. Permissions; the deactivation menu is built by the deactivation.
     LePermissoes();
     lb_Desativa->clear();
+    PreencheMotivosInativacao();
     // 10. Linked partner, alternative code, categories.
     const bool pode = PodeAlterarParceiro();
     gbVinculo->setEnabled(m_p155 && pode);
@@ -1047,6 +1052,19 @@ void TfrmParceiro::LeCliente(bool novo)
     } else {
         dm->SPC->Edit();
     }
+    {
+        const QList<std::tuple<const char*, QSpinBox*, QSpinBox*>> tempos{{"ATUMES", se_AnoTra, se_MesTra},
+                                                                          {"MORMES", se_AnoMor, se_MesMor},
+                                                                          {"CASMES", se_AnoCas, se_MesCas},
+                                                                          {"ANTMES", se_AnoAnt, se_MesAnt}};
+        for (const auto& [campo, anos, meses] : tempos) {
+            const TZField* m = dm->SPC->FindField(QString::fromLatin1(campo));
+            const int total = m ? int(m->AsInteger()) : 0;
+            const QSignalBlocker a(anos), b(meses);
+            anos->setValue(total / 12);
+            meses->setValue(total % 12);
+        }
+    }
     // 10.
     PreencheComboAR();
     // 11. Addresses and the counter of the current branch.
@@ -1106,6 +1124,7 @@ void TfrmParceiro::LeCliente(bool novo)
     // 17.
     MostraCliente();
     DefineEdicao(true);
+    MostraSituacao();
     // 18. The current address as Brazilian or foreign; country and person-type rules.
     if (dm->Enderecos->Active() && !dm->Enderecos->IsEmpty())
         Brasileira(true, CampoEnd("FLGNAC") != QLatin1String("T"));
@@ -1180,8 +1199,7 @@ void TfrmParceiro::LeCliente(bool novo)
     // 32.
     Fichario->setTabVisible(Fichario->indexOf(tsCreditScore), m_creditScore && Campo("FLGTIP") == QLatin1String("0"));
     // 33.
-    for (QCheckBox* c : CaixasPapeis)
-        c->setEnabled(PodeAlterarParceiro());
+    HabilitaPapeis();
     if (Campo("EDICRE").isEmpty())
         Grava("EDICRE", dm->ValorEdicaoCredito());
     // 34.
@@ -1244,9 +1262,6 @@ void TfrmParceiro::MostraFidelidade()
     cbFidelizacao->setCurrentIndex(codigo.isEmpty() ? -1 : cbFidelizacao->findData(codigo));
 }
 
-// The supplier box rule belongs to the roles; here it only keeps the special regime with
-// the supplier role.
-void TfrmParceiro::RegraFornecedor() {}
 
 void TfrmParceiro::EditCodigoExit()
 {
@@ -1460,6 +1475,7 @@ void TfrmParceiro::btnDesfazClick()
                 q->CancelUpdates();
         }
     m_novo = false;
+    MostraSituacao();
     lb_aviso->setVisible(!TemPermissao(1));
     BtnNovo->setEnabled(TemPermissao(1));
     lb_spc->hide();
@@ -1470,11 +1486,23 @@ void TfrmParceiro::closeEvent(QCloseEvent* e)
     if (!m_fechando && HaAlteracoes(true) && btnOK->isEnabled()) {
         const int r = MostraMensagem(QStringLiteral("O arquivo de Clientes foi alterado. Deseja gravá-lo antes de sair da tela?"),
                                      QStringLiteral("Aviso"), 4);
-        if (r == idCancel || r == idYes) {
-            // The save comes with the partner validation; until then nothing is written
-            // and the window stays open with the changes.
+        if (r == idCancel) {
             e->ignore();
             return;
+        }
+        if (r == idYes) {
+            // A failed save keeps the window open with the changes.
+            bool gravou = false;
+            try {
+                gravou = GravaParceiro();
+            } catch (const EAbort&) {
+            } catch (const Exception& erro) {
+                MostraMensagem(erro.Message(), QStringLiteral("Erro"), 0);
+            }
+            if (!gravou) {
+                e->ignore();
+                return;
+            }
         }
         update();
     }

@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+
+#include "ZVUParceiroRegras.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
 class TConsultaCNPJ;
@@ -67,6 +71,12 @@ public:
         *DBNOMVIN, *DBNOMGUI, *DBNOMFIA, *DBDATA01, *DBDATA02, *DBDATA03, *DBLIMCHE, *DBVALOR1, *DBVALLIM,
         *DBCODNAE, *DBPP_INI, *DBPP_FIM, *edPerfilFidelidade;
     QCheckBox *DBENTISE, *DBNAODIV, *DBISECHE, *DBATUCUS, *DBUSAREF, *DBPP_FLG, *ck_Cliente, *ck_Usuario, *DBEDICRE;
+    // Supplier settings the roles enable: electronic orders and the special regime.
+    QCheckBox *ck_pedele, *DB_REGESP;
+    // The carrier's RNTC (enabled for carriers).
+    QLineEdit* DBCOD_RNTC;
+    // Deactivated partner: the picture button and the reason beside the name.
+    QToolButton* DesativadoCli;
     QList<QCheckBox*> CaixasPapeis; // the ten roles, in the order of their letters
     QGroupBox *gbConjuge, *gbCodConjuge, *gbCategorias, *gbVinculo, *gbCodExt, *gbDatas, *gbProspeccao, *gbLimite;
     QWidget* pnConjuge;
@@ -100,6 +110,8 @@ public:
     // SPC.
     QStackedWidget* pcSPC;
     QGroupBox* gbConjugeSPC;
+    // Time at work, at the address, married and at the previous job, in years and months.
+    QSpinBox *se_AnoTra, *se_MesTra, *se_AnoMor, *se_MesMor, *se_AnoCas, *se_MesCas, *se_AnoAnt, *se_MesAnt;
     // Relatives and contacts.
     QGroupBox* gbContatos;
     TZGrade* grParentes;
@@ -194,6 +206,29 @@ public:
     // Presentation.
     void AjustaEstadoFichas(bool editando);
     void BloqueiaCamposSemPermissao();
+    // Save: the OK command and the check-and-write it runs (true only when written).
+    void OKBtnClick();
+    bool GravaParceiro();
+    bool TemVinculo() const;
+    // Roles: the boxes' rules, who may change them, the letters read at the load.
+    void HabilitaPapeis();
+    void cBoxClienteClick();
+    void cBoxUsuariosClick();
+    void cBoxFornecedorClick();
+    void ck_pedeleClick();
+    void cBoxTransportadorClick();
+    QString PapeisCarregados() const { return m_papeis; }
+    const QList<TReferenciaPapel>& MapaReferenciasPapel() const { return m_mapaPapeis; }
+    // Deactivation: the reasons' menu, the button, the flip and how the state shows.
+    void PreencheMotivosInativacao();
+    void btnDesativaClick();
+    void AlternaSituacao(const QVariant& motivo);
+    void MostraSituacao();
+    // What the save runs after its commit, set by the windows that own them: the customer
+    // questionnaire (a failure only warns) and the purchase-simulation update.
+    static std::function<void(const QString& filial, const QString& codigo)> AbreQuestionario;
+    static std::function<void()> AtualizaSimulacao;
+
     // Whether any partner dataset holds changes (the undo and close questions).
     bool HaAlteracoes(bool fechamento) const;
 
@@ -250,6 +285,11 @@ private:
     ZVBuscaCep* m_buscaCep = nullptr;
     int m_permissaoCC = 45;
     QString m_papeis;
+    QList<TReferenciaPapel> m_mapaPapeis;
+    bool m_isentoPadrao = false;
+    void MontaControlesGravacao();
+    void RestauraAposFalha(bool uneNome);
+    void MostraNomeGravado(bool uneNome);
     QString m_docValidacao, m_filValidacao, m_codValidacao;
     QString m_chaveVinculo, m_chaveIndicador, m_chaveFiador;
     QStringList m_limitesApagados, m_itensApagados;

@@ -172,3 +172,58 @@ QString RotuloQuartoHora(int linha)
     const int inicio = (linha - 1) * 15;
     return NormalizaHora(MinutosParaHora(inicio)) + QStringLiteral(" - ") + NormalizaHora(MinutosParaHora(inicio + 15));
 }
+
+QString LinhaLista(const QString& texto) { return QStringLiteral("\n\r") + texto; }
+
+void RegistraCampoFaltante(const QString& flag, const QString& texto, QString& erros, QString& desejaveis)
+{
+    if (flag == QLatin1String("T"))
+        erros += LinhaLista(QStringLiteral("Preencha ") + texto + QStringLiteral(" do Parceiro."));
+    else if (flag == QLatin1String("D"))
+        desejaveis += LinhaLista(QStringLiteral("O campo ") + texto + QStringLiteral(" não foi preenchido."));
+}
+
+QString PerguntaIdentificacao(const QString& documento, bool estrangeiro, int indiceTipo, bool vinculado)
+{
+    static const QString invalido = QStringLiteral("Número de Identificação informado é inválido! Aceitar com erro?");
+    const QString doc = documento.trimmed();
+    if (estrangeiro)
+        return (doc.size() >= 1 && doc.size() <= 4) || doc.size() > 20 ? invalido : QString();
+    if (vinculado)
+        return QString();
+    if (indiceTipo < 1)
+        return doc.size() == 11 ? ValidaCpf(doc) : invalido;
+    return doc.size() == 14 ? ValidaCnpj(doc) : invalido;
+}
+
+QString PerguntaDocumentoEndereco(const QString& documento, int indiceTipo)
+{
+    static const QString invalido = QStringLiteral("Número de documento informado é inválido!");
+    const QString doc = documento.trimmed();
+    if (indiceTipo < 1)
+        return doc.size() == 11 ? ValidaCpf(doc) : invalido;
+    return doc.size() == 14 ? ValidaCnpj(doc) : invalido;
+}
+
+bool DocumentoSoZeros(const QString& documento)
+{
+    bool digito = false;
+    for (const QChar c : documento) {
+        if (!c.isDigit())
+            continue;
+        digito = true;
+        if (c != QLatin1Char('0'))
+            return false;
+    }
+    return digito;
+}
+
+const char* const LetrasPapeis = "FMTIRNXOAC";
+
+QString LegendaPapel(int indice)
+{
+    static const char* const legendas[] = {"Fornecedor", "Produtor", "Transportador", "Indicador de Vendas",
+                                           "Representante", "Técnico Próprio", "Técnico Terceirizado", "Motorista",
+                                           "Cliente Transportadora", "Administ. de Cartões"};
+    return indice >= 0 && indice < 10 ? QString::fromUtf8(legendas[indice]) : QString();
+}

@@ -74,3 +74,31 @@ struct TLinhasJanela {
 TLinhasJanela LinhasJanelaEntrega(int horini, int horfim);
 // The label of a quarter-hour row: "8:00 - 8:15".
 QString RotuloQuartoHora(int linha);
+
+// The partner save's check lists. Every line is the pair line feed, carriage return
+// followed by its text, so a list starts with the pair.
+QString LinhaLista(const QString& texto);
+// A configurable field left empty: flag 'T' adds "Preencha <texto> do Parceiro." to the
+// errors, 'D' adds "O campo <texto> não foi preenchido." to the desirable fields; any other
+// flag adds nothing.
+void RegistraCampoFaltante(const QString& flag, const QString& texto, QString& erros, QString& desejaveis);
+// The question asked about a partner's identification (empty when it is valid): a foreign
+// partner's number of 1 to 4 or more than 20 characters; otherwise, for a partner without a
+// head partner, a CPF (person-type index 0, 11 characters) or a CNPJ (index 1 or more, 14
+// characters) by its check digits and any other length as invalid. A linked partner is
+// never asked.
+QString PerguntaIdentificacao(const QString& documento, bool estrangeiro, int indiceTipo, bool vinculado);
+// The same check for the document of an address (Brazilian addresses only).
+QString PerguntaDocumentoEndereco(const QString& documento, int indiceTipo);
+// True when the text holds digits and they all are zeros (other characters are ignored).
+bool DocumentoSoZeros(const QString& documento);
+// A credit-protection time counter in months.
+inline int MesesSpc(int anos, int meses) { return anos * 12 + meses; }
+// A table whose foreign key points to the partner roles (ZV_REL): its columns for the
+// branch, the code and the role letter of the partner.
+struct TReferenciaPapel {
+    QString tabela, filial, codigo, tipo;
+};
+// The role letters in the order of the role boxes, and their captions.
+extern const char* const LetrasPapeis;
+QString LegendaPapel(int indice);

@@ -1226,6 +1226,7 @@ void TfrmParceiro::LeCliente(bool novo)
     // Observations freely editable with 393 or for a new partner.
     DBOBSERV->DefineTravado(!(TemPermissao(393) || m_novo));
     MostraCliente();
+    RegraFornecedor();
 }
 
 void TfrmParceiro::CarregaPapeis()

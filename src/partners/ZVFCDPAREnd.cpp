@@ -1312,8 +1312,7 @@ void TfrmParceiro::AjustaEstadoFichas(bool editando)
             Pinta(w, QPalette::ToolTipBase);
         for (QWidget* w : janela)
             Pinta(w, QPalette::Base);
-        for (QCheckBox* c : CaixasPapeis)
-            c->setEnabled(pode);
+        HabilitaPapeis();
         if (DBPP_FLG->isChecked() && TemPermissao(164))
             for (QWidget* w : QList<QWidget*>{DBPP_INI, DBPP_FIM, cbPP_USU})
                 Pinta(w, QPalette::Base);

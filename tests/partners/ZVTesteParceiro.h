@@ -20,6 +20,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <memory>
+#include <ostream>
+
+// Texts shown as text in the failures of the partner tests.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Typing into a control: each character a key press, as the keyboard sends it.
 inline void Teclas(QWidget* w, const QString& texto)

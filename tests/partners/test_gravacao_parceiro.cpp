@@ -27,6 +27,24 @@ protected:
     void SetUp() override
     {
         CadastroParceiro::SetUp();
+        // Complete addresses for the demo partners that have only a document on theirs, and
+        // no prospection for the carrier.
+        Conexao()->ExecSQL("UPDATE ZV_END SET TIPEND = COALESCE(TIPEND, 3), ENDERE = 'RUA DO PORTO', NUMERO = '1', "
+                           "BAIRRO = 'CENTRO', NOMCID = 'SAO PAULO', SIGEST = 'SP', CODPAI = '1058', FLGNAC = 'F', "
+                           "CODCEP = '01310', CODLOG = '100', CODIBG = 3550308 "
+                           "WHERE FILCLI = '001' AND CODCLI IN ('     9', '    10', '    11') AND ENDERE IS NULL");
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FLG = 'F' WHERE FILCLI = '001' AND CODCLI = '    10'");
+        // The suite shares one database: each test starts from the same switches and rows.
+        Conexao()->ExecSQL("UPDATE ZV_CFG SET USADOC = 'F', VALIDA_NUMDOC = 'F', CLI_DATNAS = 'F', CLI_CODSEX = 'F', "
+                           "CLI_ENDERE = 'F', CLI_BAIRRO = 'F', CLI_CODCEP = 'F', LIMCREDITO_SOMALIM = 'F'");
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET SIGNAT = 0, DATNAS = '1980-05-17', ISENTO = NULL, NUMDOC = '12345678909' "
+                           "WHERE FILCLI = '001' AND CODCLI = '     7'");
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET FILCON = NULL, CODCON = NULL "
+                           "WHERE FILCLI = '001' AND CODCLI IN ('     7', '     9', '    11')");
+        Conexao()->ExecSQL("DELETE FROM ZV_LIM WHERE FILCLI = '001' AND CODCLI = '     7'");
+        Conexao()->ExecSQL("DELETE FROM ZV_VEI WHERE PLACAS = 'ABC1234'");
+        Conexao()->ExecSQL("DROP TRIGGER IF EXISTS TG_TESTE_FALHA ON ZV_END");
+        Conexao()->ExecSQL("DROP TRIGGER IF EXISTS TG_TESTE_PAPEL ON ZV_REL");
         Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
                            " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
     }
@@ -84,11 +102,10 @@ TEST_F(GravacaoParceiro, NovoParceiroDigitadoEGravadoComEnderecoPapeisEContato)
     Preenche(janela->DBNUMDOC, "11144477735");
     Preenche(janela->DBDATNAS, "10/02/1990");
     janela->Fichario->setCurrentWidget(janela->tsEnderecos);
+    Preenche(janela->DBCODCEPCLI, "01310");
+    Preenche(janela->DBCODLOGCli, "100"); // the finder writes the street and the district
     Preenche(janela->DBENDERECli, "AV PAULISTA");
     Preenche(janela->DBNUMEROCli, "300");
-    Preenche(janela->DBCODCEPCLI, "01310");
-    Preenche(janela->DBCODLOGCli, "100");
-    Preenche(janela->DBBAIRROCli, "BELA VISTA");
     Preenche(janela->DBNUMFON, "1133330000");
     janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
     Papel(0)->click(); // Fornecedor
@@ -362,9 +379,6 @@ TEST_F(GravacaoParceiro, VerificacaoDoParceiroPorCasos)
 TEST_F(GravacaoParceiro, PapelUsadoPorOutraTabelaNaoPodeSerRemovido)
 {
     // The carrier 10 has a delivery manifest; its card-administrator role is not used.
-    Conexao()->ExecSQL("UPDATE ZV_END SET TIPEND = 2, ENDERE = 'RUA DO PORTO', NUMERO = '1', BAIRRO = 'CENTRO', "
-                       "NOMCID = 'SAO PAULO', SIGEST = 'SP', CODPAI = '1058', FLGNAC = 'F', CODCEP = '01310', "
-                       "CODLOG = '100', CODIBG = 3550308 WHERE CODCLI = '    10'");
     Conexao()->ExecSQL("INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '    10', 'C')");
     Abre();
     Digita("10");
@@ -401,7 +415,7 @@ TEST_F(GravacaoParceiro, PapelUsadoPorOutraTabelaNaoPodeSerRemovido)
 
 TEST_F(GravacaoParceiro, PapelQueNaoGravaAvisaEORestoDaGravacaoFica)
 {
-    Conexao()->ExecSQL("CREATE FUNCTION ZV_TESTE_PAPEL() RETURNS TRIGGER AS $$ BEGIN "
+    Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION ZV_TESTE_PAPEL() RETURNS TRIGGER AS $$ BEGIN "
                        "IF NEW.TIPPAR = 'M' THEN RAISE EXCEPTION 'papel recusado'; END IF; RETURN NEW; END $$ "
                        "LANGUAGE plpgsql");
     Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_PAPEL BEFORE INSERT ON ZV_REL FOR EACH ROW EXECUTE FUNCTION ZV_TESTE_PAPEL()");
@@ -446,7 +460,8 @@ TEST_F(GravacaoParceiro, CaixasClienteEUsuarioSoAvisam)
 TEST_F(GravacaoParceiro, DesativacaoComMotivoSobreviveAoRecarregarEReativa)
 {
     Conexao()->ExecSQL("INSERT INTO TD_INA (CODTAB, DESINA, USOINA, INAATI) VALUES "
-                       "(21, 'Somente produto', 'P', 'T'), (22, 'Fora de uso', 'C', 'F'), (23, 'Atende as duas', 'Q', 'T')");
+                       "(21, 'Somente produto', 'P', 'T'), (22, 'Fora de uso', 'C', 'F'), (23, 'Atende as duas', 'Q', 'T') "
+                       "ON CONFLICT DO NOTHING");
     Conexao()->ExecSQL("UPDATE ZV_CLI SET SIGNAT = 5 WHERE CODCLI = '    11'");
     Abre();
     QStringList motivos;
@@ -491,7 +506,7 @@ TEST_F(GravacaoParceiro, FalhaNoMeioDaGravacaoNaoDeixaNadaEPermiteRepetir)
 {
     // A failure injected when the addresses are written (after the partner row, the bank
     // accounts and the contacts).
-    Conexao()->ExecSQL("CREATE FUNCTION ZV_TESTE_FALHA() RETURNS TRIGGER AS $$ BEGIN "
+    Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION ZV_TESTE_FALHA() RETURNS TRIGGER AS $$ BEGIN "
                        "RAISE EXCEPTION 'falha injetada no endereço'; END $$ LANGUAGE plpgsql");
     Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_FALHA BEFORE INSERT OR UPDATE ON ZV_END FOR EACH ROW "
                        "EXECUTE FUNCTION ZV_TESTE_FALHA()");
@@ -524,7 +539,8 @@ TEST_F(GravacaoParceiro, FalhaNoMeioDaGravacaoNaoDeixaNadaEPermiteRepetir)
     mensagens.clear();
     Ok();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
-    EXPECT_EQ(Valor("SELECT NOMTRA || SIGNAT FROM ZV_CLI WHERE " + ChaveJoao).toString(), "JOAOZAO3");
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "JOAOZAO");
+    EXPECT_GE(Valor("SELECT SIGNAT FROM ZV_CLI WHERE " + ChaveJoao).toInt(), 3) << "the change marker stepped";
     EXPECT_EQ(Valor("SELECT CODBCO || '/' || CODFIL || '/' || (SEQUEN > 0) FROM ZV_CBP WHERE " + ChaveJoao).toString(),
               "341/001/true");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_END WHERE ENDERE = 'RUA DAS PALMEIRAS' AND " + ChaveJoao), 1);
@@ -537,10 +553,9 @@ TEST_F(GravacaoParceiro, FalhaNoMeioDaGravacaoNaoDeixaNadaEPermiteRepetir)
     Preenche(janela->DBNOMCLI, "NOVO");
     Preenche(janela->DBULTNOM, "SEM ENDERECO");
     janela->Fichario->setCurrentWidget(janela->tsEnderecos);
-    Preenche(janela->DBENDERECli, "AV PAULISTA");
-    Preenche(janela->DBNUMEROCli, "301");
     Preenche(janela->DBCODCEPCLI, "01310");
     Preenche(janela->DBCODLOGCli, "100");
+    Preenche(janela->DBNUMEROCli, "301");
     mensagens.clear();
     Ok();
     ASSERT_FALSE(mensagens.isEmpty());

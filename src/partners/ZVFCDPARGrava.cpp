@@ -49,6 +49,17 @@ const QString Aviso = QStringLiteral("Aviso");
 
 bool Vazio(const TZField& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
 
+// Whether the form shows a control: hidden neither itself nor by a panel around it. A tab
+// page counts as shown even while another page is in front, so that what the check asks does
+// not depend on the tab the user pressed OK from.
+bool Mostrado(const QWidget* w, const QWidget* janela)
+{
+    for (; w && w != janela; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return false;
+    return w != nullptr;
+}
+
 // The row of a dataset put into edit (a browse row only).
 void Edita(TZQuery* q)
 {
@@ -702,7 +713,7 @@ bool TfrmParceiro::GravaParceiro()
         if (f("NASCON").IsNull() && casado)
             check("CLI_NASCON", QStringLiteral("Nascimento do Conjuge"));
         // 35.
-        if (gbConjuge->isVisible()) {
+        if (Mostrado(gbConjuge, this)) {
             if (Vazio(f("CONJUG")))
                 check("CLI_CONJUG", tipo == 0 ? QStringLiteral("Nome do Conjuge") : QStringLiteral("Nome do Contato"));
             if (Vazio(f("SEXCON")))
@@ -884,7 +895,7 @@ bool TfrmParceiro::GravaParceiro()
         for (end->First(); !end->Eof(); end->Next())
             if (!Vazio(fe("NUMDOC")))
                 documentos << fe("NUMDOC").AsString().trimmed();
-        if (DBNUMDOCEND->isVisible())
+        if (Mostrado(DBNUMDOCEND, this))
             for (end->First(); !end->Eof(); end->Next())
                 if (!Vazio(fe("NUMDOC")) && documentos.count(fe("NUMDOC").AsString().trimmed()) > 1)
                     erro(QStringLiteral("Endereço ") + fe("DESEND").AsString() + QStringLiteral(" está com CNPJ/MF repetido."),

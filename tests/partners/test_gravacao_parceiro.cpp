@@ -1,15 +1,18 @@
 // The OK command of the partner register driven through the window: a new partner typed
 // and saved with its address, roles and a contact; the check of the whole partner as a
-// table of cases over the demo partner JOAO; a role still used by a delivery manifest;
-// deactivation and reactivation; a failure injected in the middle of the save. Rows are
-// checked in the database after each save.
+// table of cases over the demo partners; a role still used by a delivery manifest; the
+// supplier's switches; the personalised columns; deactivation and reactivation; a failure
+// injected in the middle of the save. Rows are checked in the database after each save.
 #include "ZVTesteParceiro.h"
 
 #include "ZVCGrade.h"
+#include "ZVCRecordView.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -34,6 +37,12 @@ protected:
                            "CODCEP = '01310', CODLOG = '100', CODIBG = 3550308 "
                            "WHERE FILCLI = '001' AND CODCLI IN ('     9', '    10', '    11') AND ENDERE IS NULL");
         Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FLG = 'F' WHERE FILCLI = '001' AND CODCLI = '    10'");
+        // D'AVILA (8): its second address completed, both found by their CEP.
+        Conexao()->ExecSQL("UPDATE ZV_END SET ENDERE = 'RUA B', NUMERO = '2', BAIRRO = 'BRAS', NOMCID = 'SAO PAULO', "
+                           "SIGEST = 'SP', CODPAI = '1058', FLGNAC = 'F' "
+                           "WHERE FILCLI = '001' AND CODCLI = '     8' AND NUMEND = 2 AND ENDERE IS NULL");
+        Conexao()->ExecSQL("UPDATE ZV_END SET CODCEP = '01310', CODLOG = '100', CODIBG = 3550308 "
+                           "WHERE FILCLI = '001' AND CODCLI = '     8'");
         // The suite shares one database: each test starts from the same switches and rows.
         Conexao()->ExecSQL("UPDATE ZV_CFG SET USADOC = 'F', VALIDA_NUMDOC = 'F', CLI_DATNAS = 'F', CLI_CODSEX = 'F', "
                            "CLI_ENDERE = 'F', CLI_BAIRRO = 'F', CLI_CODCEP = 'F', LIMCREDITO_SOMALIM = 'F'");
@@ -184,6 +193,24 @@ TEST_F(GravacaoParceiro, VerificacaoDoParceiroPorCasos)
          {separador + "Preencha o Sobrenome do Parceiro."},
          {},
          false},
+        {"e-mail do cônjuge sem arroba, com OK dado de outra aba",
+         "",
+         [&](G*, J* j, D*) {
+             texto(j, j->DBE_MCON, "ana.gmail.com");
+             j->Fichario->setCurrentWidget(j->tsEnderecos);
+         },
+         idYes,
+         {separador + "Email do Contato inválido!"},
+         {},
+         false},
+        {"CNPJ repetido nos endereços, com OK dado da identificação",
+         "UPDATE ZV_END SET NUMDOC = '11222333000181' WHERE FILCLI = '001' AND CODCLI = '     8'",
+         [&](G*, J* j, D*) { j->Fichario->setCurrentWidget(j->tsIdentificacao); },
+         idYes,
+         {separador + "Endereço End. 2 está com CNPJ/MF repetido." + separador + "Endereço SEDE está com CNPJ/MF repetido."},
+         {},
+         false,
+         QStringLiteral("8")},
         {"CPF com dígito errado pergunta",
          "UPDATE ZV_CFG SET USADOC = 'T'",
          [&](G*, J* j, D*) { texto(j, j->DBNUMDOC, "12345678900"); },
@@ -344,7 +371,8 @@ TEST_F(GravacaoParceiro, VerificacaoDoParceiroPorCasos)
     const QString cfgInicial = "UPDATE ZV_CFG SET USADOC = 'F', VALIDA_NUMDOC = 'F', CLI_DATNAS = 'F', CLI_CODSEX = 'F', "
                                "CLI_ENDERE = 'F', CLI_BAIRRO = 'F', CLI_CODCEP = 'F'";
     const QString joaoInicial =
-        "UPDATE ZV_CLI SET SIGNAT = 0, DATNAS = '1980-05-17', ISENTO = NULL, NUMDOC = '12345678909' WHERE " + ChaveJoao;
+        "UPDATE ZV_CLI SET SIGNAT = 0, DATNAS = '1980-05-17', ISENTO = NULL, NUMDOC = '12345678909', E_MCON = NULL WHERE "
+        + ChaveJoao;
     for (const CasoValidacao& c : casos) {
         SCOPED_TRACE(c.nome);
         Conexao()->ExecSQL(cfgInicial);
@@ -457,6 +485,113 @@ TEST_F(GravacaoParceiro, CaixasClienteEUsuarioSoAvisam)
     EXPECT_FALSE(janela->DBATUCUS->isVisibleTo(janela));
 }
 
+TEST_F(GravacaoParceiro, FornecedorDesmarcadoLevaPedidoEletronicoReferenciaERegimeEspecial)
+{
+    // D'AVILA (8) is a supplier with electronic orders, the supplier's reference and the
+    // special regime.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PEDELE = 'T', USAREF = 'T', REGESP = 'T', OBSFOR = 'entrega às terças' "
+                       "WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Abre();
+    Digita("8");
+    const int meuCodigo = janela->Fichario->indexOf(janela->tsMeuCodigo);
+    struct Caixa {
+        QCheckBox* caixa;
+        const char* nome;
+    };
+    const QList<Caixa> caixas{{janela->ck_pedele, "ck_pedele"}, {janela->DBUSAREF, "DBUSAREF"}, {janela->DB_REGESP, "DB_REGESP"}};
+    EXPECT_TRUE(Papel(0)->isChecked());
+    for (const Caixa& c : caixas) {
+        EXPECT_TRUE(c.caixa->isChecked()) << c.nome;
+        EXPECT_TRUE(c.caixa->isEnabled()) << c.nome;
+    }
+    EXPECT_FALSE(janela->gb_ObsFornecedor->isHidden());
+
+    // Electronic orders switched off and on: the own-codes tab and the supplier's reference follow.
+    janela->ck_pedele->click();
+    EXPECT_FALSE(janela->DBUSAREF->isChecked());
+    EXPECT_FALSE(janela->DBUSAREF->isEnabled());
+    EXPECT_FALSE(janela->Fichario->isTabVisible(meuCodigo));
+    janela->ck_pedele->click();
+    EXPECT_TRUE(janela->DBUSAREF->isEnabled());
+    EXPECT_TRUE(janela->Fichario->isTabVisible(meuCodigo));
+    janela->DBUSAREF->click();
+
+    // No longer a supplier: the three switches off and greyed, the supplier notes hidden.
+    Papel(0)->click();
+    for (const Caixa& c : caixas) {
+        EXPECT_FALSE(c.caixa->isChecked()) << c.nome;
+        EXPECT_FALSE(c.caixa->isEnabled()) << c.nome;
+    }
+    EXPECT_TRUE(janela->gb_ObsFornecedor->isHidden());
+    EXPECT_FALSE(janela->Fichario->isTabVisible(meuCodigo));
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT PEDELE || USAREF || REGESP || COALESCE(OBSFOR, 'nulo') FROM ZV_CLI "
+                    "WHERE FILCLI = '001' AND CODCLI = '     8'")
+                  .toString(),
+              "FFFnulo");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_REL WHERE FILPAR = '001' AND CODPAR = '     8' AND TIPPAR = 'F'"), 0);
+}
+
+// Retypes the text of an editor key by key, as a person does (an empty text clears it).
+void Redigita(QWidget* w, const QString& texto)
+{
+    auto* e = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(e, nullptr);
+    e->setFocus();
+    e->selectAll();
+    QKeyEvent apaga(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e, &apaga);
+    Teclas(e, texto);
+}
+
+TEST_F(GravacaoParceiro, ColunasPersonalizadasGravadasComoDigitadas)
+{
+    // The installation's personalised columns: a nickname and a date besides the demo's, the
+    // team required.
+    Conexao()->ExecSQL("ALTER TABLE TP_CLI ADD COLUMN IF NOT EXISTS APELID VARCHAR(20), ADD COLUMN IF NOT EXISTS DATVIS DATE");
+    Conexao()->ExecSQL("INSERT INTO tp_lay (CODTAB, NOMCPO, NOMUSU, TIPCPO, TIPFIL, DESCPO, PODNUL) VALUES "
+                       "('PCLI', 'TIMEFU', 'Time do coração', 'C', 'N', 'Time', 'F') ON CONFLICT DO NOTHING");
+    Conexao()->ExecSQL("DELETE FROM TP_CLI WHERE FILCLI = '001' AND CODCLI = '     7'");
+    Conexao()->ExecSQL("INSERT INTO TP_CLI (FILCLI, CODCLI, TIMEFU, VIP, APELID, DATVIS) VALUES "
+                       "('001', '     7', 'ANTIGO', 'S', 'JJ', '2025-01-01')");
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    Redigita(janela->rvClienteTP->Editor("TIMEFU"), "");
+    Ok();
+    EXPECT_EQ(mensagens, (QStringList{"\n\rInforme o Time do coração!"}));
+    EXPECT_EQ(Valor("SELECT TIMEFU FROM TP_CLI WHERE " + ChaveJoao).toString(), "ANTIGO");
+
+    // A quote is stored as typed; an emptied text is one blank, an emptied date null.
+    mensagens.clear();
+    Redigita(janela->rvClienteTP->Editor("TIMEFU"), "D'ÁVILA F.C.");
+    Redigita(janela->rvClienteTP->Editor("APELID"), "");
+    Redigita(janela->rvClienteTP->Editor("DATVIS"), "");
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT TIMEFU || '/' || VIP || '/[' || APELID || ']/' || COALESCE(CAST(DATVIS AS VARCHAR), 'nulo') "
+                    "FROM TP_CLI WHERE " + ChaveJoao)
+                  .toString(),
+              "D'ÁVILA F.C./S/[ ]/nulo");
+
+    // The row of one address is written without touching the other address's row.
+    Conexao()->ExecSQL("INSERT INTO TP_END (FILCLI, CODCLI, CODFIL, NUMEND, PONREF) VALUES "
+                       "('001', '     8', '001', 1, 'PERTO DA PRAÇA'), ('001', '     8', '001', 2, 'AO LADO DO BANCO') "
+                       "ON CONFLICT DO NOTHING");
+    Digita("8");
+    const int atual = dm->Enderecos->FieldByName("NUMEND").AsInteger();
+    janela->Fichario->setCurrentWidget(janela->tsEnderecos);
+    janela->FicharioEnd->setCurrentWidget(janela->tsEnderecoTP);
+    Redigita(janela->rvEnderecoTP->Editor("PONREF"), "EM FRENTE À 'BANCA'");
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NUMEND || ':' || PONREF, ' | ' ORDER BY NUMEND) FROM TP_END "
+                    "WHERE FILCLI = '001' AND CODCLI = '     8'")
+                  .toString(),
+              atual == 1 ? "1:EM FRENTE À 'BANCA' | 2:AO LADO DO BANCO" : "1:PERTO DA PRAÇA | 2:EM FRENTE À 'BANCA'");
+}
+
 TEST_F(GravacaoParceiro, DesativacaoComMotivoSobreviveAoRecarregarEReativa)
 {
     Conexao()->ExecSQL("INSERT INTO TD_INA (CODTAB, DESINA, USOINA, INAATI) VALUES "
@@ -540,7 +675,7 @@ TEST_F(GravacaoParceiro, FalhaNoMeioDaGravacaoNaoDeixaNadaEPermiteRepetir)
     Ok();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "JOAOZAO");
-    EXPECT_GE(Valor("SELECT SIGNAT FROM ZV_CLI WHERE " + ChaveJoao).toInt(), 3) << "the change marker stepped";
+    EXPECT_EQ(Valor("SELECT SIGNAT FROM ZV_CLI WHERE " + ChaveJoao).toInt(), 3) << "the change marker stepped once";
     EXPECT_EQ(Valor("SELECT CODBCO || '/' || CODFIL || '/' || (SEQUEN > 0) FROM ZV_CBP WHERE " + ChaveJoao).toString(),
               "341/001/true");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_END WHERE ENDERE = 'RUA DAS PALMEIRAS' AND " + ChaveJoao), 1);

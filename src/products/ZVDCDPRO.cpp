@@ -46,6 +46,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     // freight value, the document and date of the cost, and the pair and reference as read
     // (VIRTCOR, VIRTTAM, VIRTUAL). The joins are outer: an item whose division rows are
     // missing is still shown (and kept by the save).
+    // Each item is read with its defaults (an empty flag is an active item, an empty cost
+    // origin is manual, empty cost percentages and volume are 0) and with the ICMS and IPI
+    // of its last purchase as percentages of the purchase price (ICMCOM and IPICOM hold the
+    // values per purchase; this window only shows them and never writes them back).
     Grade = Nova("Grade",
                  {Sql("SELECT GRA.*, CAST('F' AS CHAR(1)) AS COPIAR,"),
                   Sql("       DIV.NOMITE AS DESCOR, SUB.NOMITE AS DESTAM, TDV.NOMDIV AS NOMCOR, TSB.NOMSUB AS NOMTAM,"),
@@ -63,12 +67,23 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                   Sql("            ELSE GRA.ATU_EM END AS DATA,"),
                   Sql("       GRA.REFPRO AS VIRTUAL, GRA.CODCOR AS VIRTCOR, GRA.CODTAM AS VIRTTAM,"),
                   Sql("       CAST(NVL(GRA.GRAATI, 'T') AS CHAR(1)) AS OLD_GRAATI"),
-                  Sql("  FROM ZV_GRA GRA"),
+                  Sql("  FROM ZV_GRA LIDO"),
+                  Sql(" CROSS JOIN LATERAL JSONB_POPULATE_RECORD(LIDO, JSONB_BUILD_OBJECT("),
+                  Sql("       'graati', COALESCE(NULLIF(TRIM(LIDO.GRAATI), ''), 'T'),"),
+                  Sql("       'oricus', COALESCE(NULLIF(TRIM(LIDO.ORICUS), ''), 'M'),"),
+                  Sql("       'daccus', COALESCE(LIDO.DACCUS, 0), 'aficus', COALESCE(LIDO.AFICUS, 0),"),
+                  Sql("       'icmcus', COALESCE(LIDO.ICMCUS, 0), 'ipicus', COALESCE(LIDO.IPICUS, 0),"),
+                  Sql("       'outcus', COALESCE(LIDO.OUTCUS, 0), 'perfre', COALESCE(LIDO.PERFRE, 0),"),
+                  Sql("       'volume', COALESCE(LIDO.VOLUME, 0),"),
+                  Sql("       'icmcom', CASE WHEN LIDO.PRECOM > 0 AND LIDO.QTDCOM > 0"),
+                  Sql("                      THEN LIDO.ICMCOM / LIDO.QTDCOM * 100 / LIDO.PRECOM ELSE 0 END,"),
+                  Sql("       'ipicom', CASE WHEN LIDO.PRECOM > 0 AND LIDO.QTDCOM > 0"),
+                  Sql("                      THEN LIDO.IPICOM / LIDO.QTDCOM * 100 / LIDO.PRECOM ELSE 0 END)) GRA"),
                   Sql("  LEFT JOIN ZV_DIV DIV ON DIV.CODITE = CAST(GRA.CODCOR AS VARCHAR(10))"),
                   Sql("  LEFT JOIN ZV_SUB SUB ON SUB.CODITE = CAST(GRA.CODTAM AS VARCHAR(10))"),
                   Sql("  LEFT JOIN TD_DIV TDV ON TDV.CODTAB = DIV.CODDIV"),
                   Sql("  LEFT JOIN TD_SUB TSB ON TSB.CODTAB = SUB.CODSUB"),
-                  Sql(" WHERE GRA.FILMAT = :FILMAT AND GRA.CODMAT = :CODMAT"),
+                  Sql(" WHERE LIDO.FILMAT = :FILMAT AND LIDO.CODMAT = :CODMAT"),
                   Sql(" ORDER BY NVL(DIV.ORDDIV, GRA.ORDDIV), NVL(SUB.ORDSUB, GRA.ORDSUB), GRA.CODCOR, GRA.CODTAM")},
                  true);
     // Modified items are found by the primary key: an item may have no reference.
@@ -76,7 +91,7 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                               {QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"),
                                QStringLiteral("CODTAM")},
                               {"COPIAR", "DESCOR", "DESTAM", "NOMCOR", "NOMTAM", "VLRFRE", "DOCUME", "DATA", "VIRTUAL",
-                               "VIRTCOR", "VIRTTAM", "OLD_GRAATI"});
+                               "VIRTCOR", "VIRTTAM", "OLD_GRAATI", "ICMCOM", "IPICOM"});
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
     GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);
     ProdutoTP = Nova("ProdutoTP", {Sql("SELECT * FROM TP_PRO") + porProduto}, true);

@@ -91,6 +91,8 @@ public:
     // Whether a grade item is in an inventory count (ZV_IIN), has a sale reference stored
     // (ZV_EAN) or is in a sale (ZV_IVE).
     bool ExisteItemInventario(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
+    // How many characterisation attributes the grade items have (TD_CRT, use 'G').
+    int ContaCaracterizacoesGrade();
     bool ExisteReferenciaVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
     bool ExisteItemVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
     // The grade item of any product whose reference or sale reference is `referencia`, as

@@ -29,6 +29,14 @@ bool TdmProduto::ExisteItemInventario(const QString& filmat, const QString& codm
     return ExisteItem(m_conexao, QStringLiteral("ZV_IIN"), filmat, codmat, codcor, codtam);
 }
 
+int TdmProduto::ContaCaracterizacoesGrade()
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS QTD FROM TD_CRT WHERE USODET = 'G'"));
+    q.Open();
+    return static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+}
+
 bool TdmProduto::ExisteReferenciaVenda(const QString& filmat, const QString& codmat, const QVariant& codcor,
                                        const QVariant& codtam)
 {

@@ -23,6 +23,7 @@ class QToolButton;
 class TNavegadorDescricao;
 class TZField;
 class TZGrade;
+class TZRecordViewPanel;
 class TZQuery;
 class TdmProduto;
 
@@ -43,6 +44,13 @@ void DefineAtualizacaoSimulacaoCompra(TAtualizacaoSimulacaoCompra atualizacao);
 // dialog; unset, the copy reports nothing copied and the product is read again.
 using TReplicacaoGrade = std::function<bool(const QVariant& codgra, const QStringList& itens)>;
 void DefineReplicacaoGrade(TReplicacaoGrade replicacao);
+
+// The characterisation frame of a grade item on the page "&2 - Caracterização": loads the
+// attributes of the item (product branch and code, division and subdivision item) into
+// the page. Set by the characterisation frame; unset, the page stays empty.
+using TCaracterizacaoItemGrade = std::function<void(QWidget* pagina, const QString& filmat, const QString& codmat,
+                                                    const QVariant& codcor, const QVariant& codtam)>;
+void DefineCaracterizacaoItemGrade(TCaracterizacaoItemGrade carga);
 
 // A characterisation frame of the register (product or grade attributes): its missing
 // mandatory attributes ("" when none) and the write of its pending changes. Set by the
@@ -90,6 +98,11 @@ public:
     QToolButton *btInsereGrade, *btApagaGrade, *btReplicarTudo, *btReplicarAbaixo, *tb_CancelaItemGrade, *bt_Inverter,
         *bt_Desmar, *bt_Marca, *bt_CopiarGrade;
     QMenu *pm_Inverter, *pm_Marcar, *pm_Desmarcar;
+    // The page "Perso&nalizado" of the grade: the site's columns of the item ("&1 - Campos")
+    // and its characterisation attributes ("&2 - Caracterização").
+    QTabWidget* pcGradeTP;
+    QWidget *tsCamposTP, *tsCaracterizacaoTP;
+    TZRecordViewPanel* RecViewGrade;
     TZGrade *grItens, *grEstoque, *grPreco, *grKit, *grFornecedores, *grRefCompra, *grRefVenda, *grSimilares, *grNut,
         *grItp, *grCusto, *grIUF, *grIMU, *grIFO, *grSugVen;
 
@@ -202,6 +215,7 @@ private:
     void CarregaListaReferencias();
     void Replica(bool todos);
     bool PaginaPermitida(int permissao, const QString& titulo);
+    void CarregaPersonalizadoItem();
 
     QStringList m_listaReferencias;
     QVariant m_gradeAnterior;
@@ -209,6 +223,8 @@ private:
     bool m_gradeSaldo = false;
     bool m_regrasGrade = true;
     bool m_escolhendoGrade = false;
+    // The personalised page was prepared for the current item (cleared at every row change).
+    bool m_personalizadoCarregado = false;
     // The field rules are the items grid's and the item combos': they run for what the user
     // types there, never for what code writes into the items.
     bool EdicaoDoUsuario() const;

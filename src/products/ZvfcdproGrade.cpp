@@ -6,6 +6,7 @@
 #include "Zvfcdpro.h"
 
 #include "ZVCGrade.h"
+#include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
 #include "ZVDDOMIN.h"
 #include "ZVUDataSet.h"
@@ -13,7 +14,9 @@
 #include "ZVUGradeItens.h"
 #include "ZVUMensagem.h"
 #include "ZVUServidor.h"
+#include "ZVUDicionario.h"
 #include "ZVUSessao.h"
+#include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
 
 #include <QApplication>
@@ -37,6 +40,12 @@ TReplicacaoGrade& ReplicacaoGrade()
 {
     static TReplicacaoGrade replicacao;
     return replicacao;
+}
+
+TCaracterizacaoItemGrade& CaracterizacaoItemGrade()
+{
+    static TCaracterizacaoItemGrade carga;
+    return carga;
 }
 
 const QString Aviso = QStringLiteral("Aviso");
@@ -129,7 +138,7 @@ const QStringList& ColunasEditaveis()
         "QTDEMB", "FORLIN", "UNIAPL", "CONAPL", "OBSERV", "CUSFRE", "UNIFOR", "QTDREP", "DACCUS", "AFICUS", "ICMTIP",
         "ICMCUS", "VOLUME", "IPICUS", "OUTCUS", "PERFRE", "ALIFRE", "VLRFRE", "COPIAR", "MVACOM", "PREFIS", "QTDMUL",
         "DESTAQ", "ALTURA", "LARGUR", "PROFUN", "USABON", "QTDBON", "PERTOLREP", "VLRTOLREP", "PERIND", "ENVECO",
-        "IMGGRU", "MAXPAR"};
+        "IMGGRU", "MAXPAR", "VALCON", "UNIDAD"};
     return editaveis;
 }
 
@@ -158,6 +167,15 @@ private:
     QList<TZQuery*> m_filtrados;
 };
 
+// A column the grid keeps read-only (replication and paste leave it alone too).
+bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo)
+{
+    for (const TZColunaGrade& c : grade.Colunas())
+        if (c.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return c.somenteLeitura;
+    return false;
+}
+
 bool MesmoItem(TZQuery& q, const QVariant& codcor, const QVariant& codtam)
 {
     return q.FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() == codcor.toString().trimmed()
@@ -166,6 +184,7 @@ bool MesmoItem(TZQuery& q, const QVariant& codcor, const QVariant& codtam)
 } // namespace
 
 void DefineReplicacaoGrade(TReplicacaoGrade replicacao) { ReplicacaoGrade() = std::move(replicacao); }
+void DefineCaracterizacaoItemGrade(TCaracterizacaoItemGrade carga) { CaracterizacaoItemGrade() = std::move(carga); }
 
 void TfrmProduto::MontaPaginaItens(QWidget* aba)
 {
@@ -216,6 +235,24 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     barra->addWidget(cbCODTAM);
     barra->addStretch();
     static_cast<QVBoxLayout*>(aba->layout())->insertLayout(0, barra);
+
+    // The personalised page: the site's columns of the item and its characterisation.
+    auto* lPersonalizado = new QVBoxLayout(tsGradeTP);
+    pcGradeTP = new QTabWidget(tsGradeTP);
+    pcGradeTP->setObjectName(QStringLiteral("pcGradeTP"));
+    lPersonalizado->addWidget(pcGradeTP);
+    tsCamposTP = new QWidget(pcGradeTP);
+    tsCamposTP->setObjectName(QStringLiteral("tsCamposTP"));
+    auto* lCampos = new QVBoxLayout(tsCamposTP);
+    RecViewGrade = new TZRecordViewPanel(tsCamposTP);
+    RecViewGrade->setObjectName(QStringLiteral("RecViewGrade"));
+    lCampos->addWidget(RecViewGrade);
+    lCampos->addStretch();
+    pcGradeTP->addTab(tsCamposTP, QStringLiteral("&1 - Campos"));
+    tsCaracterizacaoTP = new QWidget(pcGradeTP);
+    tsCaracterizacaoTP->setObjectName(QStringLiteral("tsCaracterizacaoTP"));
+    new QVBoxLayout(tsCaracterizacaoTP);
+    pcGradeTP->addTab(tsCaracterizacaoTP, S("&2 - Caracterização"));
 
     // The flag menus: each addresses PROMOC, VOLUNI, FORLIN and PREPSI in this order.
     const QList<QPair<const char*, const char*>> flags{{"PROMOC", "Promocional"}, {"VOLUNI", "Volume Único"},
@@ -372,11 +409,14 @@ void TfrmProduto::DefineColunasGrade()
 
 void TfrmProduto::CarregaListaReferencias()
 {
+    // Every item, those hidden as inactive too.
     m_listaReferencias.clear();
     TZQuery& g = *m_dm->Grade;
-    const int col = g.IndiceCampo(QStringLiteral("REFPRO"));
-    for (int i = 0; i < g.RecordCount(); ++i)
-        m_listaReferencias << g.ValorLinha(i, col).toString();
+    if (!g.Active())
+        return;
+    TZField& refpro = g.FieldByName(QStringLiteral("REFPRO"));
+    TTiposRegistro tipos(g, rtUnmodified | rtModified | rtInserted);
+    g.PercorreRegistros([&](TZUpdateStatus) { m_listaReferencias << refpro.AsString(); });
 }
 
 void TfrmProduto::EscolheGrade(bool doUsuario)
@@ -392,7 +432,7 @@ void TfrmProduto::EscolheGrade(bool doUsuario)
     DefineColunasGrade();
     dm.GradeComCodigoSaldo = m_gradeSaldo;
     // 3. A stored product with items keeps its grade.
-    if (doUsuario && g.Active() && !g.IsEmpty() && pro.State() != TZDataSetState::dsInsert) {
+    if (doUsuario && g.Active() && !SemItens(g) && pro.State() != TZDataSetState::dsInsert) {
         MostraMensagem(MensagemTrocaGrade, Aviso, 2);
         cbGrade->setCurrentIndex(cbGrade->findData(m_gradeAnterior));
         const TdmProduto::TGradeLida anterior = dm.LeGrade(m_gradeAnterior);
@@ -507,7 +547,10 @@ void TfrmProduto::EscolheItemCombo(QComboBox* combo)
 }
 
 // The confirmed pair of the current item (VIRTCOR, VIRTTAM): another item holding the same
-// division and subdivision items undoes the change.
+// division and subdivision items undoes the change. Every other item is looked at, those
+// hidden as inactive too (the save would otherwise meet the pair twice). The edited item
+// itself is not: choosing again the pair it holds is no conflict and keeps it (counting it
+// would clear the pair of an item typed in this editing, whose pair as read is empty).
 void TfrmProduto::ConfereParItem()
 {
     TZQuery& g = *m_dm->Grade;
@@ -518,23 +561,33 @@ void TfrmProduto::ConfereParItem()
     if (Vazio(cor) || Vazio(tam))
         return;
     TSemRegras sem(m_regrasGrade);
-    const int cVirtCor = g.IndiceCampo(QStringLiteral("VIRTCOR"));
-    const int cVirtTam = g.IndiceCampo(QStringLiteral("VIRTTAM"));
+    TZField& virtCor = g.FieldByName(QStringLiteral("VIRTCOR"));
+    TZField& virtTam = g.FieldByName(QStringLiteral("VIRTTAM"));
+    const QVariant corConfirmada = virtCor.Value(), tamConfirmado = virtTam.Value();
+    const bool novo = Vazio(corConfirmada) && Vazio(tamConfirmado);
+    // Looking at the other items posts this one, without its pair so that it does not
+    // meet itself.
+    virtCor.Clear();
+    g.Post();
     bool conflito = false;
-    for (int i = 0; i < g.RecordCount() && !conflito; ++i) {
-        if (i == g.LinhaAtual())
-            continue;
-        const QVariant vc = g.ValorLinha(i, cVirtCor), vt = g.ValorLinha(i, cVirtTam);
-        conflito = !Vazio(vc) && vc.toString().trimmed() == cor.toString().trimmed()
-            && vt.toString().trimmed() == tam.toString().trimmed();
+    {
+        TTiposRegistro tipos(g, rtUnmodified | rtModified | rtInserted);
+        g.PercorreRegistros([&](TZUpdateStatus) {
+            const QVariant vc = virtCor.Value(), vt = virtTam.Value();
+            conflito = conflito
+                || (!Vazio(vc) && vc.toString().trimmed() == cor.toString().trimmed()
+                    && vt.toString().trimmed() == tam.toString().trimmed());
+        });
     }
+    g.Edit();
     if (!conflito) {
-        g.FieldByName(QStringLiteral("VIRTCOR")).SetValue(cor);
-        g.FieldByName(QStringLiteral("VIRTTAM")).SetValue(tam);
+        virtCor.SetValue(cor);
+        virtTam.SetValue(tam);
         g.Post();
         return;
     }
-    if (Vazio(g.FieldByName(QStringLiteral("VIRTCOR")).Value()) && Vazio(g.FieldByName(QStringLiteral("VIRTTAM")).Value())) {
+    virtCor.SetValue(corConfirmada);
+    if (novo) {
         g.FieldByName(QStringLiteral("CODCOR")).Clear();
         g.FieldByName(QStringLiteral("CODTAM")).Clear();
     } else {
@@ -727,7 +780,8 @@ void TfrmProduto::RegraReferencia(TZField& f)
     TdmProduto& dm = *m_dm;
     TZQuery& g = *dm.Grade;
     TSemRegras sem(m_regrasGrade);
-    const QString texto = f.AsString().trimmed();
+    // Blanks cannot be part of a reference.
+    const QString texto = QString(f.AsString()).remove(QLatin1Char(' ')).trimmed();
     if (f.AsString() != texto)
         f.SetValue(texto.isEmpty() ? QVariant() : QVariant(texto));
     if (texto.isEmpty())
@@ -826,106 +880,113 @@ void TfrmProduto::ApagaItemGrade()
     const QVariant codcor = g.FieldByName(QStringLiteral("CODCOR")).Value();
     const QVariant codtam = g.FieldByName(QStringLiteral("CODTAM")).Value();
     const QString refpro = g.FieldByName(QStringLiteral("REFPRO")).AsString().trimmed();
-    TSemFiltro semFiltro({dm.RefCompra, dm.RefVenda, dm.Preco, dm.GradeTP, dm.qr_Estoque, dm.Similares, dm.qrDin_SugVen,
-                          dm.qr_Nut, dm.qr_Itp});
-    TSemRegras sem(m_regrasGrade);
-    const auto conta = [](TZQuery* q, const std::function<bool(TZQuery&)>& conta) {
-        int n = 0;
-        if (!q->Active())
+    // The checks and the removal run with the per-item datasets unfiltered and the rules
+    // off; the row change follows once both are back.
+    const bool apagado = [&]() -> bool {
+        TSemFiltro semFiltro({dm.RefCompra, dm.RefVenda, dm.Preco, dm.GradeTP, dm.qr_Estoque, dm.Similares, dm.qrDin_SugVen,
+                              dm.qr_Nut, dm.qr_Itp});
+        TSemRegras sem(m_regrasGrade);
+        const auto conta = [](TZQuery* q, const std::function<bool(TZQuery&)>& conta) {
+            int n = 0;
+            if (!q->Active())
+                return n;
+            const TZBookmark marca = q->GetBookmark();
+            for (q->First(); !q->Eof(); q->Next())
+                n += conta(*q) ? 1 : 0;
+            q->GotoBookmark(marca);
             return n;
-        const TZBookmark marca = q->GetBookmark();
-        for (q->First(); !q->Eof(); q->Next())
-            n += conta(*q) ? 1 : 0;
-        q->GotoBookmark(marca);
-        return n;
-    };
-    const auto texto = [](TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString().trimmed(); };
-    const auto doProduto = [&](TZQuery& q) {
-        return q.FieldByName(QStringLiteral("FILMAT")).AsString() == filmat
-            && q.FieldByName(QStringLiteral("CODMAT")).AsString() == codmat;
-    };
-    TUsoItemGrade uso;
-    uso.nutricionais = conta(dm.qr_Nut, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
-    uso.indicesProducao = conta(dm.qr_Itp, [&](TZQuery& q) {
-        return doProduto(q) && MesmoItem(q, codcor, codtam) && !texto(q, "SEQUEN").isEmpty();
-    });
-    uso.referenciasCompra = conta(dm.RefCompra, [&](TZQuery& q) {
-        return MesmoItem(q, codcor, codtam) && !texto(q, "REFFOR").isEmpty() && texto(q, "REFFOR") == refpro;
-    });
-    uso.referenciasVenda = conta(dm.RefVenda, [&](TZQuery& q) {
-        return MesmoItem(q, codcor, codtam) && !texto(q, "CODEAN").isEmpty() && texto(q, "CODEAN") == refpro;
-    });
-    // A price without value or in an inactive table does not tie the item and loses its currency.
-    if (dm.Preco->Active()) {
-        TZQuery& pre = *dm.Preco;
-        for (pre.First(); !pre.Eof(); pre.Next()) {
-            if (!MesmoItem(pre, codcor, codtam))
-                continue;
-            const bool ativa = texto(pre, "TABATV").isEmpty() || texto(pre, "TABATV") == QLatin1String("A");
-            if (!texto(pre, "PRECOV").isEmpty() && ativa) {
-                ++uso.precos;
-            } else if (!pre.FieldByName(QStringLiteral("CODMOE")).IsNull()) {
-                pre.Edit();
-                EscreveLivre(pre.FieldByName(QStringLiteral("CODMOE")), QVariant());
-                pre.Post();
+        };
+        const auto texto = [](TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString().trimmed(); };
+        const auto doProduto = [&](TZQuery& q) {
+            return q.FieldByName(QStringLiteral("FILMAT")).AsString() == filmat
+                && q.FieldByName(QStringLiteral("CODMAT")).AsString() == codmat;
+        };
+        TUsoItemGrade uso;
+        uso.nutricionais = conta(dm.qr_Nut, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
+        uso.indicesProducao = conta(dm.qr_Itp, [&](TZQuery& q) {
+            return doProduto(q) && MesmoItem(q, codcor, codtam) && !texto(q, "SEQUEN").isEmpty();
+        });
+        uso.referenciasCompra = conta(dm.RefCompra, [&](TZQuery& q) {
+            return MesmoItem(q, codcor, codtam) && !texto(q, "REFFOR").isEmpty() && texto(q, "REFFOR") == refpro;
+        });
+        uso.referenciasVenda = conta(dm.RefVenda, [&](TZQuery& q) {
+            return MesmoItem(q, codcor, codtam) && !texto(q, "CODEAN").isEmpty() && texto(q, "CODEAN") == refpro;
+        });
+        // A price without value or in an inactive table does not tie the item and loses its currency.
+        if (dm.Preco->Active()) {
+            TZQuery& pre = *dm.Preco;
+            for (pre.First(); !pre.Eof(); pre.Next()) {
+                if (!MesmoItem(pre, codcor, codtam))
+                    continue;
+                const bool ativa = texto(pre, "TABATV") == QLatin1String("A");
+                if (!texto(pre, "PRECOV").isEmpty() && ativa) {
+                    ++uso.precos;
+                } else if (!pre.FieldByName(QStringLiteral("CODMOE")).IsNull()) {
+                    pre.Edit();
+                    EscreveLivre(pre.FieldByName(QStringLiteral("CODMOE")), QVariant());
+                    pre.Post();
+                }
+            }
+            pre.First();
+        }
+        uso.estoques = conta(dm.qr_Estoque, [&](TZQuery& q) {
+            return MesmoItem(q, codcor, codtam)
+                && (!texto(q, "PTOPED").isEmpty() || !texto(q, "QTDMIN").isEmpty() || Numero(q.FieldByName("QTDEST").Value()) > 0
+                    || Numero(q.FieldByName("RESERV").Value()) > 0);
+        });
+        uso.similares = conta(dm.Similares, [&](TZQuery& q) { return doProduto(q) && MesmoItem(q, codcor, codtam); });
+        uso.sugestoes = conta(dm.qrDin_SugVen, [&](TZQuery& q) {
+            const bool proprio = doProduto(q) && MesmoItem(q, codcor, codtam);
+            const bool sugerido = texto(q, "FILSUG") == filmat && q.FieldByName(QStringLiteral("CODSUG")).AsString() == codmat
+                && texto(q, "CORSUG") == codcor.toString().trimmed() && texto(q, "TAMSUG") == codtam.toString().trimmed();
+            return proprio || sugerido;
+        });
+        const QString recusa = RecusaExclusaoItem(uso);
+        if (!recusa.isEmpty()) {
+            MostraMensagem(recusa, QStringLiteral("Aviso."), 2);
+            return false;
+        }
+        if (!filmat.isEmpty() && !codmat.isEmpty() && !Vazio(codcor) && !Vazio(codtam)) {
+            QString usoBanco;
+            if (dm.ExisteItemInventario(filmat, codmat, codcor, codtam))
+                usoBanco = MensagemItemInventario;
+            else if (dm.ExisteItemVenda(filmat, codmat, codcor, codtam))
+                usoBanco = MensagemItemVenda;
+            else if (dm.ExisteReferenciaVenda(filmat, codmat, codcor, codtam))
+                usoBanco = MensagemItemReferenciaVenda;
+            else
+                usoBanco = dm.VerificaRemocaoItemGrade(filmat, codmat, int(codtam.toLongLong()), int(codcor.toLongLong()));
+            if (!usoBanco.isEmpty()) {
+                MostraMensagem(usoBanco, QStringLiteral("Aviso."), 2);
+                return false;
             }
         }
-        pre.First();
-    }
-    uso.estoques = conta(dm.qr_Estoque, [&](TZQuery& q) {
-        return MesmoItem(q, codcor, codtam)
-            && (!texto(q, "PTOPED").isEmpty() || !texto(q, "QTDMIN").isEmpty() || Numero(q.FieldByName("QTDEST").Value()) > 0
-                || Numero(q.FieldByName("RESERV").Value()) > 0);
-    });
-    uso.similares = conta(dm.Similares, [&](TZQuery& q) { return doProduto(q) && MesmoItem(q, codcor, codtam); });
-    uso.sugestoes = conta(dm.qrDin_SugVen, [&](TZQuery& q) {
-        const bool proprio = doProduto(q) && MesmoItem(q, codcor, codtam);
-        const bool sugerido = texto(q, "FILSUG") == filmat && q.FieldByName(QStringLiteral("CODSUG")).AsString() == codmat
-            && texto(q, "CORSUG") == codcor.toString().trimmed() && texto(q, "TAMSUG") == codtam.toString().trimmed();
-        return proprio || sugerido;
-    });
-    const QString recusa = RecusaExclusaoItem(uso);
-    if (!recusa.isEmpty()) {
-        MostraMensagem(recusa, QStringLiteral("Aviso."), 2);
-        return;
-    }
-    if (!filmat.isEmpty() && !codmat.isEmpty() && !Vazio(codcor) && !Vazio(codtam)) {
-        QString usoBanco;
-        if (dm.ExisteItemInventario(filmat, codmat, codcor, codtam))
-            usoBanco = MensagemItemInventario;
-        else if (dm.ExisteItemVenda(filmat, codmat, codcor, codtam))
-            usoBanco = MensagemItemVenda;
-        else if (dm.ExisteReferenciaVenda(filmat, codmat, codcor, codtam))
-            usoBanco = MensagemItemReferenciaVenda;
-        else
-            usoBanco = dm.VerificaRemocaoItemGrade(filmat, codmat, int(codtam.toLongLong()), int(codcor.toLongLong()));
-        if (!usoBanco.isEmpty()) {
-            MostraMensagem(usoBanco, QStringLiteral("Aviso."), 2);
-            return;
-        }
-    }
-    const QString perda = PerdaExclusaoItem(uso);
-    if (!perda.isEmpty()
-        && MostraMensagem(perda + QStringLiteral(" Você deseja excluir mesmo assim?"), QStringLiteral("Atenção"), 3) != idYes)
-        return;
-    // The removal in memory, in order; suggestions stay.
-    const auto apaga = [&](TZQuery* q, const std::function<bool(TZQuery&)>& doItem) {
-        if (!q->Active())
-            return;
-        for (q->First(); !q->Eof();) {
-            if (doItem(*q))
-                q->Delete();
-            else
-                q->Next();
-        }
-    };
-    apaga(dm.GradeTP, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
-    apaga(dm.Similares, [&](TZQuery& q) { return doProduto(q) && MesmoItem(q, codcor, codtam); });
-    apaga(dm.qr_Nut, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
-    apaga(dm.qr_Itp, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
-    m_listaReferencias.removeOne(refpro);
-    g.Delete();
+        const QString perda = PerdaExclusaoItem(uso);
+        if (!perda.isEmpty()
+            && MostraMensagem(perda + QStringLiteral(" Você deseja excluir mesmo assim?"), QStringLiteral("Atenção"), 3) != idYes)
+            return false;
+        // The removal in memory, in order; suggestions stay.
+        const auto apaga = [&](TZQuery* q, const std::function<bool(TZQuery&)>& doItem) {
+            if (!q->Active())
+                return;
+            for (q->First(); !q->Eof();) {
+                if (doItem(*q))
+                    q->Delete();
+                else
+                    q->Next();
+            }
+        };
+        apaga(dm.GradeTP, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
+        apaga(dm.Similares, [&](TZQuery& q) { return doProduto(q) && MesmoItem(q, codcor, codtam); });
+        apaga(dm.qr_Nut, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
+        apaga(dm.qr_Itp, [&](TZQuery& q) { return MesmoItem(q, codcor, codtam); });
+        m_listaReferencias.removeOne(refpro);
+        g.Delete();
+        return true;
+    }();
     MostraItemCombos();
+    if (apagado && m_editando)
+        LinhaGradeMudou();
 }
 
 void TfrmProduto::AtivaDesativaItemGrade()
@@ -1002,7 +1063,9 @@ void TfrmProduto::Replica(bool todos)
     if (EmEdicao(g))
         g.Post();
     const QString campo = grItens->CampoSelecionado().toUpper();
-    if (campo.isEmpty() || campo == QLatin1String("REFPRO"))
+    // Nor a column the page does not edit (the active flag, the cost origin, the figures of
+    // the last purchase...).
+    if (campo.isEmpty() || campo == QLatin1String("REFPRO") || ColunaSomenteLeitura(*grItens, campo))
         return;
     if (campo == QLatin1String("CODCOR")) {
         if (!todos)
@@ -1031,9 +1094,11 @@ void TfrmProduto::Replica(bool todos)
         for (; !g.Eof(); g.Next()) {
             g.Edit();
             if (campo == QLatin1String("CODCOR") || campo == QLatin1String("CODTAM")) {
-                // The pair check of the item, as when its combo is left.
+                // The pair check of the item, as when its combo is left; an item that already
+                // holds the value has nothing to check.
+                const bool muda = g.FieldByName(campo).AsString().trimmed() != valor.toString().trimmed();
                 g.FieldByName(campo).SetValue(valor);
-                if (todos && g.FieldByName(QStringLiteral("REFPRO")).AsString() != origem) {
+                if (todos && muda && g.FieldByName(QStringLiteral("REFPRO")).AsString() != origem) {
                     TSemRegras sem(m_regrasGrade);
                     ConfereParItem();
                     if (g.FieldByName(campo).IsNull())
@@ -1063,7 +1128,8 @@ void TfrmProduto::ColaNaGrade()
     TZQuery& g = *m_dm->Grade;
     const QString texto = QApplication::clipboard()->text();
     const QString campo = grItens->CampoSelecionado();
-    if (!grItens->isEnabled() || grItens->ReadOnly || texto.isEmpty() || campo.isEmpty() || !g.Active())
+    if (!grItens->isEnabled() || grItens->ReadOnly || texto.isEmpty() || campo.isEmpty() || !g.Active()
+        || ColunaSomenteLeitura(*grItens, campo))
         return;
     Edita(g);
     g.FieldByName(campo).SetValue(texto);
@@ -1077,12 +1143,17 @@ void TfrmProduto::CopiaGradesSelecionadas()
         return;
     if (EmEdicao(g))
         g.Post();
+    // The marked items, those hidden as inactive too.
     QStringList itens;
-    const auto coluna = [&](const char* c) { return g.IndiceCampo(QString::fromLatin1(c)); };
-    for (int i = 0; i < g.RecordCount(); ++i)
-        if (g.ValorLinha(i, coluna("COPIAR")).toString() == QLatin1String("T"))
-            itens << ChaveCopiaGrade(g.ValorLinha(i, coluna("FILMAT")).toString(), g.ValorLinha(i, coluna("CODMAT")).toString(),
-                                     g.ValorLinha(i, coluna("CODCOR")), g.ValorLinha(i, coluna("CODTAM")));
+    {
+        const auto campo = [&](const char* c) -> TZField& { return g.FieldByName(QString::fromLatin1(c)); };
+        TTiposRegistro tipos(g, rtUnmodified | rtModified | rtInserted);
+        g.PercorreRegistros([&](TZUpdateStatus) {
+            if (campo("COPIAR").AsString() == QLatin1String("T"))
+                itens << ChaveCopiaGrade(campo("FILMAT").AsString(), campo("CODMAT").AsString(), campo("CODCOR").Value(),
+                                         campo("CODTAM").Value());
+        });
+    }
     if (itens.isEmpty()) {
         MostraMensagem(QStringLiteral("Nenhuma grade foi selecionada!"), Aviso, 1);
         return;
@@ -1138,10 +1209,6 @@ void TfrmProduto::PaginaGradeMudou()
         painel->setEnabled(liga);
     grRefCompra->setEnabled(liga && dm.PxF->Active() && !dm.PxF->IsEmpty());
     tsGradeTP->setEnabled(liga);
-    if (pcGeral->currentWidget() != tsGradePage)
-        return;
-    // 3. The page's own loading and its permission.
-    QWidget* pagina = pcGrade->currentWidget();
     const QString cor = temItem ? g.FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() : QString();
     const QString tam = temItem ? g.FieldByName(QStringLiteral("CODTAM")).AsString().trimmed() : QString();
     const auto filtraItem = [&](TZQuery* q) {
@@ -1159,12 +1226,28 @@ void TfrmProduto::PaginaGradeMudou()
         q->SetFiltered(true);
         q->Refiltra();
     };
+    // 5. The cost variations follow the item, whichever tab is in front: all of them while
+    // the product has no items.
+    if (dm.qrCusto->Active() && g.Active()) {
+        if (g.IsEmpty()) {
+            dm.qrCusto->OnFilterRecord = nullptr;
+            dm.qrCusto->SetFiltered(false);
+        } else if (temItem) {
+            filtraItem(dm.qrCusto);
+        }
+    }
+    if (pcGeral->currentWidget() != tsGradePage)
+        return;
+    // 3. The page's own loading and its permission.
+    QWidget* pagina = pcGrade->currentWidget();
     if (pagina == ts_Nut)
         PaginaPermitida(314, QStringLiteral("Cadastrar informações nutricionais"));
     else if (pagina == tsTabelaPreco)
         filtraItem(dm.Preco);
-    else if (pagina == tsGradeTP)
+    else if (pagina == tsGradeTP) {
         filtraItem(dm.GradeTP);
+        CarregaPersonalizadoItem();
+    }
     else if (pagina == tsSimilares)
         PaginaPermitida(312, QStringLiteral("Acessar produtos similares"));
     else if (pagina == tsCusto)
@@ -1182,9 +1265,6 @@ void TfrmProduto::PaginaGradeMudou()
             MostraMensagem(QStringLiteral("Itens de Kit só podem ser inseridos em produtos novos."), Aviso, 2);
         }
     }
-    // 5. The cost variations follow the item.
-    if (dm.qrCusto->Active() && !g.IsEmpty())
-        filtraItem(dm.qrCusto);
     // 6. The items page of a product without items starts with one.
     if (pcGrade->currentWidget() == tsItens && g.Active() && g.IsEmpty() && !cbGrade->currentText().isEmpty())
         InsereItemGrade();
@@ -1196,10 +1276,38 @@ void TfrmProduto::LinhaGradeMudou()
     if (!g.Active())
         return;
     MostraItemCombos();
+    m_personalizadoCarregado = false;
     PaginaGradeMudou();
     const QString ati = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("GRAATI")).AsString();
     const bool inativo = ati == QLatin1String("F");
     grItens->ReadOnly = inativo;
     for (TZGrade* sub : {grEstoque, grRefVenda, grSimilares})
         sub->ReadOnly = inativo;
+}
+
+// The personalised page, once per item: the decimal columns of TP_GRA with their scale, the
+// site's columns when the table has any beyond its key (5 columns or more), and the
+// characterisation attributes of the item when the grade items have some.
+void TfrmProduto::CarregaPersonalizadoItem()
+{
+    TdmProduto& dm = *m_dm;
+    TZQuery& tp = *dm.GradeTP;
+    if (m_personalizadoCarregado || !tp.Active())
+        return;
+    m_personalizadoCarregado = true;
+    try {
+        FormataCamposTabela(QStringLiteral("TP_GRA"), &tp);
+    } catch (const EAbort&) {
+    }
+    const bool campos = tp.NomesCamposDados().size() >= 5;
+    if (campos)
+        ConfiguraPainelRegistro(QStringLiteral("PGRA"), RecViewGrade, &tp, QStringLiteral("FILMAT,CODMAT,CODCOR,CODTAM,"));
+    pcGradeTP->setTabVisible(pcGradeTP->indexOf(tsCamposTP), campos);
+    const bool caracteriza = dm.ContaCaracterizacoesGrade() > 0;
+    pcGradeTP->setTabVisible(pcGradeTP->indexOf(tsCaracterizacaoTP), caracteriza);
+    TZQuery& g = *dm.Grade;
+    if (caracteriza && CaracterizacaoItemGrade() && g.Active() && !g.IsEmpty())
+        CaracterizacaoItemGrade()(tsCaracterizacaoTP, dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                                  dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString(),
+                                  g.FieldByName(QStringLiteral("CODCOR")).Value(), g.FieldByName(QStringLiteral("CODTAM")).Value());
 }

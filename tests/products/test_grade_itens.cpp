@@ -5,6 +5,7 @@
 // rules run as tables of cases against the demo running shoe ('  177': black 38 sold, black
 // 39 in an inventory count, brown 38 free) on the real server.
 #include "ZVCGrade.h"
+#include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
@@ -12,9 +13,12 @@
 #include "ZVUGradeItens.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
+#include "ZVUTransacao.h"
+#include "ZVUUpSQL.h"
 #include "Zvfcdpro.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,13 +108,19 @@ public:
                                 "DELETE FROM ZV_IOR WHERE CODMAT = '  177'", "DELETE FROM ZV_AUT WHERE CODMAT = '  177'",
                                 "DELETE FROM ZV_SIM WHERE CODMAT = '  177'",
                                 "UPDATE ZV_SAL SET QTDMIN = NULL WHERE CODMAT = '  177'",
-                                "UPDATE ZV_PRO SET SIGNAT = 1 WHERE CODMAT = '  177'"})
+                                "UPDATE ZV_PRO SET SIGNAT = 1 WHERE CODMAT = '  177'",
+                                "UPDATE ZV_GRA SET GRAATI = 'T', ORICUS = 'M', PRECOM = NULL, QTDCOM = NULL, ICMCOM = NULL, "
+                                "IPICOM = NULL WHERE CODMAT = '  177'",
+                                "UPDATE ZV_TPR SET TABATV = 'A' WHERE CODFIL = '001' AND CODPRE = 3",
+                                "DELETE FROM TD_CRT WHERE CODTAB = 9535"})
             Conexao()->ExecSQL(QString::fromUtf8(sql));
         dm = std::make_unique<TdmProduto>(nullptr, Conexao());
     }
     void TearDown() override
     {
+        DefineCaracterizacaoItemGrade(nullptr);
         if (janela) {
+            janela->OcultaItensInativos(false);
             respostas = {idNo};
             janela->close();
         }
@@ -167,6 +177,25 @@ public:
         emit combo->activated(i);
     }
     QString Texto(const char* campo) { return G().FieldByName(QString::fromLatin1(campo)).AsString(); }
+    // A stored boot without items, complete enough to be saved.
+    void InsereBota(const QString& codmat)
+    {
+        Valor(QStringLiteral("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, "
+              "SITIPI, SITPIS, SITCOF, CODENQ, ARRTRU, CODRGC, CODCTR, DEPART, CLASS1, CLASS2, CLASS3, CLASS4, ETIQUE, CLSXYZ, "
+              "CLSABC, BRINDE, CODSAZ, MONTAR, CODFPS, CODNCM, CODIMG, ESTCHE, RESIPI, RESIRR, ORIPRO, BALSIM, USALOT, CONTRA, "
+              "DECIMA, DATCAD, ATU_EM) VALUES ('001', '%1', 'BOTA', 'BOTA', 'COURO', 'PR%2', '0', 1, 'PR', 'PR', 1, "
+              "'3', '01', '01', '999', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 'F', '00', '64039900', 0, 0, 0, 0, '0', 'F', 'F', "
+              "'F', 'F', TIMESTAMP '2020-01-01 10:00:00', TIMESTAMP '2020-01-01 10:00:00')").arg(codmat, codmat.trimmed()));
+        Valor(QStringLiteral("INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM, SUBTRI, CALSUB) "
+              "SELECT DISTINCT '001', '%1', UFLOJA, COALESCE(REGESP, '0'), 1, '0', 'R' FROM TD_FIL WHERE UFLOJA IS NOT NULL").arg(codmat));
+    }
+    void CtrlV(const QString& campo, const QString& texto)
+    {
+        QApplication::clipboard()->setText(texto);
+        janela->grItens->VaiParaCampo(campo);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(janela->grItens, &solta);
+    }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
 
     std::unique_ptr<TdmProduto> dm;
@@ -191,6 +220,7 @@ TEST_F(GradeItens, ReferenciaDigitadaRecusadaOuAceita)
         {"letras sob só números", 1, "ABC1", {naoEan, "Tipo de Referência está configurada para aceitar apenas Referência Numérica."}, "PR177-M38"},
         {"letras sob números ou EAN", 3, "ABC1", {naoEan, "Tipo de Referência está configurada para aceitar apenas Referência numérica ou EAN Válido."}, "PR177-M38"},
         {"letras livres", 0, " ABC1 ", {naoEan}, "ABC1"},
+        {"brancos no meio", 0, "AB C 1", {naoEan}, "ABC1"},
         {"EAN válido", 3, "7891234567895", {}, "7891234567895"},
         {"dígito errado", 1, "7891234567890", {naoEan}, "7891234567890"},
         {"de outro item da janela", 0, "PR177-P39", {naoEan, "Referência já informada para outro item de grade."}, ""},
@@ -262,6 +292,14 @@ TEST_F(GradeItens, ExclusaoDeItemRecusadaPeloQueOUsa)
         {"preço vazio não prende",
          {"INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CODMOE) VALUES ('001', '  177', 5312, 5321, '001', 2, NULL, 1)"},
          "PR177-M38", "", true},
+        {"preço em tabela inativa não prende",
+         {"UPDATE ZV_TPR SET TABATV = 'I' WHERE CODFIL = '001' AND CODPRE = 3",
+          "INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CODMOE) VALUES ('001', '  177', 5312, 5321, '001', 3, 50, 1)"},
+         "PR177-M38", "", true},
+        {"preço em tabela sem situação não prende",
+         {"UPDATE ZV_TPR SET TABATV = NULL WHERE CODFIL = '001' AND CODPRE = 3",
+          "INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CODMOE) VALUES ('001', '  177', 5312, 5321, '001', 3, 50, 1)"},
+         "PR177-M38", "", true},
         {"estoque mínimo",
          {"UPDATE ZV_SAL SET QTDMIN = 3 WHERE CODMAT = '  177' AND CODCOR = 5312 AND CODTAM = 5321 AND CODFIL = '001'"},
          "PR177-M38", "Há 1 informações sobre Saldo de Estoque." + LFCR + "Não é possível excluir item de grade com informações sobre Saldo de Estoque. ", false},
@@ -278,6 +316,7 @@ TEST_F(GradeItens, ExclusaoDeItemRecusadaPeloQueOUsa)
         Valor("DELETE FROM ZV_IOR WHERE CODMAT = '  177'");
         Valor("DELETE FROM ZV_AUT WHERE CODMAT = '  177'");
         Valor("UPDATE ZV_SAL SET QTDMIN = NULL WHERE CODMAT = '  177'");
+        Valor("UPDATE ZV_TPR SET TABATV = 'A' WHERE CODFIL = '001' AND CODPRE = 3");
         for (const QString& sql : c.antes)
             Valor(sql);
         if (janela)
@@ -293,9 +332,9 @@ TEST_F(GradeItens, ExclusaoDeItemRecusadaPeloQueOUsa)
             EXPECT_EQ(caixas[0].mensagem, c.caixa) << c.nome;
             EXPECT_EQ(caixas[0].titulo, aviso) << c.nome;
         }
-        if (QString::fromLatin1(c.nome) == "preço vazio não prende") {
-            ASSERT_TRUE(dm->Preco->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{5312, 5321}));
-            EXPECT_TRUE(dm->Preco->FieldByName("CODMOE").IsNull());
+        if (QString::fromLatin1(c.nome).startsWith("preço") && c.apagado) {
+            ASSERT_TRUE(dm->Preco->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{5312, 5321})) << c.nome;
+            EXPECT_TRUE(dm->Preco->FieldByName("CODMOE").IsNull()) << c.nome;
         }
     }
 }
@@ -395,14 +434,7 @@ TEST_F(GradeItens, GradeParDesativacaoEMarcas)
 // a column replicated, a grid field rule, OK, and the rows in ZV_GRA.
 TEST_F(GradeItens, CompradorMontaAGradeEGrava)
 {
-    Valor("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, "
-          "SITIPI, SITPIS, SITCOF, CODENQ, ARRTRU, CODRGC, CODCTR, DEPART, CLASS1, CLASS2, CLASS3, CLASS4, ETIQUE, CLSXYZ, "
-          "CLSABC, BRINDE, CODSAZ, MONTAR, CODFPS, CODNCM, CODIMG, ESTCHE, RESIPI, RESIRR, ORIPRO, BALSIM, USALOT, CONTRA, "
-          "DECIMA, DATCAD, ATU_EM) VALUES ('001', '  178', 'BOTA', 'BOTA', 'COURO', 'PR178', '0', 1, 'PR', 'PR', 1, "
-          "'3', '01', '01', '999', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 'F', '00', '64039900', 0, 0, 0, 0, '0', 'F', 'F', "
-          "'F', 'F', TIMESTAMP '2020-01-01 10:00:00', TIMESTAMP '2020-01-01 10:00:00')");
-    Valor("INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM, SUBTRI, CALSUB) "
-          "SELECT DISTINCT '001', '  178', UFLOJA, COALESCE(REGESP, '0'), 1, '0', 'R' FROM TD_FIL WHERE UFLOJA IS NOT NULL");
+    InsereBota(QStringLiteral("  178"));
     Abre(QStringLiteral("178"));
     Escolhe(janela->cbGrade, "Grade de calçados");
     EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
@@ -476,10 +508,14 @@ TEST_F(GradeItens, ItemUnicoCriadoPelaEscolha)
     Valor("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, REFBAS, TIPPRO, SIGNAT, CODGRA) VALUES "
           "('001', '  179', 'MEIA', 'MEIA', 'PR179', '0', 1, 530)");
     Abre(QStringLiteral("179"));
-    EXPECT_EQ(G().RecordCount(), 0) << "loading the grade creates nothing";
-    Desfaz();
-    Valor("UPDATE ZV_PRO SET CODGRA = NULL WHERE CODMAT = '  179'");
-    Abre(QStringLiteral("179"));
+    // The grade set as the load sets it (no user) gives no item; chosen by the user, it does.
+    janela->cbGrade->setCurrentIndex(janela->cbGrade->findText("Grade única"));
+    ASSERT_GE(janela->cbGrade->currentIndex(), 0);
+    janela->EscolheGrade(false);
+    EXPECT_EQ(janela->cbCODCOR->count(), 1);
+    // At most the empty new item of the items page.
+    ASSERT_LE(G().RecordCount(), 1);
+    EXPECT_TRUE(G().IsEmpty() || G().FieldByName("CODCOR").IsNull()) << "loading the grade creates nothing";
     Escolhe(janela->cbGrade, "Grade única");
     ASSERT_EQ(G().RecordCount(), 1);
     EXPECT_EQ(G().FieldByName("CODCOR").AsInteger(), 5301);
@@ -552,6 +588,155 @@ TEST_F(GradeItens, PaginasDaGradeComPermissao)
     ASSERT_FALSE(caixas.empty());
     EXPECT_EQ(caixas.back().mensagem, "Itens de Kit só podem ser inseridos em produtos novos.");
     EXPECT_FALSE(janela->grKit->AllowInsert);
+}
+
+
+// A grade without a balance subdivision: the sale unit and the conversion factor are typed
+// in the grid and saved. The empty new item of the items page is no item: the grade can
+// still be changed.
+TEST_F(GradeItens, GradeComumEditaUnidadeEConversao)
+{
+    InsereBota(QStringLiteral("  180"));
+    Abre(QStringLiteral("180"));
+    Escolhe(janela->cbGrade, "Grade de calçados");
+    ASSERT_EQ(G().State(), TZDataSetState::dsInsert);
+    Escolhe(janela->cbGrade, "Grade única");
+    EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(dm->Produto->FieldByName("CODGRA").AsInteger(), 530);
+    EXPECT_FALSE(janela->GradeComSaldo());
+    ASSERT_EQ(G().RecordCount(), 1);
+    EXPECT_EQ(G().FieldByName("CODTAM").AsInteger(), 5302);
+    for (const TZColunaGrade& c : janela->grItens->Colunas()) {
+        if (c.campo == "VALCON" || c.campo == "UNIDAD")
+            EXPECT_FALSE(c.somenteLeitura) << c.campo.toStdString();
+    }
+    Digita("REFPRO", "BT180");
+    Digita("UNIFOR", "CX");
+    Digita("UNIDAD", "UN");
+    Digita("VALCON", "12");
+    G().Post();
+    caixas.clear();
+    QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(janela, &f12);
+    ASSERT_FALSE(janela->Editando()) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT UNIDAD FROM ZV_GRA WHERE REFPRO = 'BT180'").toString(), "UN");
+    EXPECT_EQ(Valor("SELECT UNIFOR FROM ZV_GRA WHERE REFPRO = 'BT180'").toString(), "CX");
+    EXPECT_DOUBLE_EQ(Valor("SELECT VALCON FROM ZV_GRA WHERE REFPRO = 'BT180'").toDouble(), 12);
+}
+
+// Columns the page does not edit stay as they are when replicated or pasted into; an
+// editable column takes the clipboard.
+TEST_F(GradeItens, ColunasSomenteLeituraNaoSeReplicamNemSeColam)
+{
+    Abre(QStringLiteral("177"));
+    ASSERT_TRUE(VaiPara("PR177-P38"));
+    janela->tb_CancelaItemGrade->click();
+    ASSERT_EQ(Texto("GRAATI"), "F");
+    janela->grItens->VaiParaCampo("GRAATI");
+    janela->btReplicarTudo->click();
+    for (const char* ref : {"PR177-P39", "PR177-M38"}) {
+        ASSERT_TRUE(VaiPara(ref));
+        EXPECT_EQ(Texto("GRAATI"), "T") << ref;
+    }
+    ASSERT_TRUE(VaiPara("PR177-M38"));
+    CtrlV("ORICUS", "X");
+    EXPECT_EQ(Texto("ORICUS"), "M");
+    CtrlV("LOCALI", "A-01");
+    EXPECT_EQ(Texto("LOCALI"), "A-01");
+}
+
+// The pair check sees the items hidden as inactive; choosing again the pair an item
+// holds is no conflict.
+TEST_F(GradeItens, ParDeItemOcultoEParDoProprioItem)
+{
+    Abre(QStringLiteral("177"));
+    ASSERT_TRUE(VaiPara("PR177-P39"));
+    janela->tb_CancelaItemGrade->click();
+    janela->OcultaItensInativos(true);
+    ASSERT_EQ(G().RecordCount(), 2);
+    caixas.clear();
+    janela->btInsereGrade->click();
+    Escolhe(janela->cbCODCOR, "PRETO");
+    Escolhe(janela->cbCODTAM, "39");
+    ASSERT_EQ(caixas.size(), 1u) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(caixas[0].mensagem, MensagemGradeInformada);
+    EXPECT_TRUE(G().FieldByName("CODTAM").IsNull());
+    EXPECT_TRUE(G().FieldByName("VIRTTAM").IsNull());
+
+    caixas.clear();
+    Escolhe(janela->cbCODCOR, "PRETO");
+    Escolhe(janela->cbCODTAM, "CAIXA");
+    EXPECT_EQ(G().FieldByName("VIRTTAM").AsInteger(), 5323);
+    Escolhe(janela->cbCODTAM, "CAIXA");
+    EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(G().FieldByName("CODCOR").AsInteger(), 5311);
+    EXPECT_EQ(G().FieldByName("CODTAM").AsInteger(), 5323);
+    EXPECT_EQ(G().FieldByName("VIRTCOR").AsInteger(), 5311);
+}
+
+// An item is read with its defaults (an empty flag is active, an empty cost origin manual)
+// and with the ICMS and IPI of its last purchase as percentages, which are never written.
+TEST_F(GradeItens, ItemLidoComPadroesEPercentuaisDaUltimaCompra)
+{
+    Valor("UPDATE ZV_GRA SET GRAATI = NULL WHERE REFPRO = 'PR177-M38'");
+    Valor("UPDATE ZV_GRA SET PRECOM = 20, QTDCOM = 3, ICMCOM = 18, IPICOM = 6, ORICUS = NULL WHERE REFPRO = 'PR177-P38'");
+    Abre(QStringLiteral("177"));
+    ASSERT_TRUE(VaiPara("PR177-P38"));
+    EXPECT_DOUBLE_EQ(G().FieldByName("ICMCOM").AsFloat(), 30);
+    EXPECT_DOUBLE_EQ(G().FieldByName("IPICOM").AsFloat(), 10);
+    EXPECT_EQ(Texto("ORICUS"), "M");
+    ASSERT_TRUE(VaiPara("PR177-P39"));
+    EXPECT_DOUBLE_EQ(G().FieldByName("ICMCOM").AsFloat(), 0);
+    ASSERT_TRUE(VaiPara("PR177-M38"));
+    EXPECT_EQ(Texto("GRAATI"), "T");
+    // The item read without a flag is active: the two others can be deactivated.
+    for (const char* ref : {"PR177-P38", "PR177-P39"}) {
+        ASSERT_TRUE(VaiPara(ref));
+        janela->tb_CancelaItemGrade->click();
+        EXPECT_EQ(Texto("GRAATI"), "F") << ref;
+    }
+    EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    const QString altera = dm->UpdateGrade->ModifySQL().Text().toUpper();
+    EXPECT_TRUE(altera.contains("GRAATI"));
+    EXPECT_FALSE(altera.contains("ICMCOM")) << altera.toStdString();
+    EXPECT_FALSE(altera.contains("IPICOM"));
+}
+
+// The personalised page of an item: the site's columns from five columns of TP_GRA on, the
+// characterisation page when the grade items have attributes, loaded for the item.
+TEST_F(GradeItens, PaginaPersonalizadaDoItem)
+{
+    const auto visivel = [&](QWidget* pagina) { return janela->pcGradeTP->isTabVisible(janela->pcGradeTP->indexOf(pagina)); };
+    {
+        // Only the key: four columns.
+        TTransacaoEscopo t(*Conexao());
+        Valor("ALTER TABLE TP_GRA DROP COLUMN CORFAB, DROP COLUMN VALCAL, DROP COLUMN VALIDA, DROP COLUMN FIGURA, "
+              "DROP COLUMN ATU_EM");
+        Abre(QStringLiteral("177"));
+        ASSERT_TRUE(VaiPara("PR177-M38"));
+        janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
+        EXPECT_FALSE(visivel(janela->tsCamposTP));
+        EXPECT_FALSE(visivel(janela->tsCaracterizacaoTP));
+        Desfaz();
+    }
+    Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (9535, 'Solado', 'G', 1)");
+    QStringList carregados;
+    DefineCaracterizacaoItemGrade([&](QWidget*, const QString& filmat, const QString& codmat, const QVariant& cor,
+                                      const QVariant& tam) {
+        carregados << filmat + "/" + codmat.trimmed() + "/" + cor.toString() + "/" + tam.toString();
+    });
+    Abre(QStringLiteral("177"));
+    ASSERT_TRUE(VaiPara("PR177-M38"));
+    janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
+    EXPECT_TRUE(visivel(janela->tsCamposTP));
+    EXPECT_TRUE(janela->RecViewGrade->CamposMostrados().contains("CORFAB", Qt::CaseInsensitive));
+    EXPECT_FALSE(janela->RecViewGrade->CamposMostrados().contains("CODCOR", Qt::CaseInsensitive));
+    EXPECT_TRUE(visivel(janela->tsCaracterizacaoTP));
+    EXPECT_EQ(carregados, QStringList{"001/177/5312/5321"});
+    // Once per item: leaving the page and coming back loads nothing again.
+    janela->pcGrade->setCurrentWidget(janela->tsItens);
+    janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
+    EXPECT_EQ(carregados.size(), 1);
 }
 
 } // namespace

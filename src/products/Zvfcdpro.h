@@ -216,6 +216,8 @@ private:
     void Replica(bool todos);
     bool PaginaPermitida(int permissao, const QString& titulo);
     void CarregaPersonalizadoItem();
+    void DefineCoresSubgrades();
+    void ConfereMarkupGrade();
 
     QStringList m_listaReferencias;
     QVariant m_gradeAnterior;
@@ -225,6 +227,8 @@ private:
     bool m_escolhendoGrade = false;
     // The personalised page was prepared for the current item (cleared at every row change).
     bool m_personalizadoCarregado = false;
+    // A replication is writing into the items (the markup is checked once, after it).
+    bool m_replicando = false;
     // The field rules are the items grid's and the item combos': they run for what the user
     // types there, never for what code writes into the items.
     bool EdicaoDoUsuario() const;

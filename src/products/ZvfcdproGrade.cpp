@@ -294,6 +294,7 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     });
     connect(pcGrade, &QTabWidget::currentChanged, this, [this](int) { PaginaGradeMudou(); });
     connect(pcGeral, &QTabWidget::currentChanged, this, [this](int) { PaginaGradeMudou(); });
+    DefineCoresSubgrades();
     grItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         TZQuery& q = *m_dm->Grade;
         const QString ati = q.FieldByName(QStringLiteral("GRAATI")).AsString();
@@ -307,6 +308,42 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
             a.fundo = palette().color(QPalette::ToolTipBase);
             a.texto = Qt::black;
         }
+    };
+}
+
+// The sub-grids of the grade pages: grey (the button face, black text) in every cell while
+// the current item is inactive; otherwise the stock and similar grids grey their read-only
+// columns and the purchase references their supplier and sequence columns.
+void TfrmProduto::DefineCoresSubgrades()
+{
+    const auto inativo = [this] {
+        TZQuery& g = *m_dm->Grade;
+        return g.Active() && !g.IsEmpty() && g.FieldByName(QStringLiteral("GRAATI")).AsString() == QLatin1String("F");
+    };
+    const auto cinza = [this](TZAparenciaCelula& a) {
+        a.fundo = palette().color(QPalette::Button);
+        a.texto = Qt::black;
+    };
+    const auto somenteLeitura = [](TZGrade& grade, const QString& campo) {
+        TZField* f = grade.DataSet() ? grade.DataSet()->FindField(campo) : nullptr;
+        return ColunaSomenteLeitura(grade, campo) || (f && f->ReadOnly);
+    };
+    const auto leitura = [=](TZGrade& grade, const QString& campo, TZAparenciaCelula& a) {
+        if (inativo() || somenteLeitura(grade, campo))
+            cinza(a);
+    };
+    grEstoque->OnCalcCellColors = leitura;
+    grSimilares->OnCalcCellColors = leitura;
+    grRefVenda->OnCalcCellColors = [=](TZGrade&, const QString&, TZAparenciaCelula& a) {
+        if (inativo())
+            cinza(a);
+        else
+            a.texto = Qt::black;
+    };
+    grRefCompra->OnCalcCellColors = [=](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+        static const QStringList sempre{"FILFOR", "CODFOR", "NOMCLI", "SEQUEN"};
+        if (inativo() || sempre.contains(campo.toUpper()))
+            cinza(a);
     };
 }
 
@@ -768,10 +805,25 @@ void TfrmProduto::CampoGradeAlterado(TZField& f)
         g.Cancel();
         return;
     }
-    // The markup stays within 0 to 99 (the save refuses it otherwise).
-    if (campo == QLatin1String("MARKUP") && !Vazio(f.Value()) && (Numero(f.Value()) < 0 || Numero(f.Value()) > 99)) {
-        pcGeral->setCurrentWidget(tsGradePage);
-        MostraMensagem(MensagemMarkup, QStringLiteral("Informação"), 1);
+    // The markup stays within 0 to 99 (the save refuses it otherwise); a replication
+    // checks once, after its last item.
+    if (campo == QLatin1String("MARKUP") && !m_replicando)
+        ConfereMarkupGrade();
+}
+
+// Every item's markup within 0 to 99, else one warning with the grade page in front.
+// Nothing is changed.
+void TfrmProduto::ConfereMarkupGrade()
+{
+    TZQuery& g = *m_dm->Grade;
+    const int coluna = g.IndiceCampo(QStringLiteral("MARKUP"));
+    for (int i = 0; i < g.RecordCount(); ++i) {
+        const QVariant v = g.ValorLinha(i, coluna);
+        if (!Vazio(v) && (Numero(v) < 0 || Numero(v) > 99)) {
+            pcGeral->setCurrentWidget(tsGradePage);
+            MostraMensagem(MensagemMarkup, QStringLiteral("Informação"), 1);
+            return;
+        }
     }
 }
 
@@ -1088,6 +1140,11 @@ void TfrmProduto::Replica(bool todos)
     const QString origem = g.FieldByName(QStringLiteral("REFPRO")).AsString();
     const TZBookmark marca = g.GetBookmark();
     g.DisableControls();
+    struct Replicando {
+        bool& ativo;
+        ~Replicando() { ativo = false; }
+    } replicando{m_replicando};
+    m_replicando = true;
     try {
         if (todos)
             g.First();
@@ -1120,6 +1177,9 @@ void TfrmProduto::Replica(bool todos)
         g.Post();
     g.GotoBookmark(marca);
     g.EnableControls();
+    m_replicando = false;
+    if (campo == QLatin1String("MARKUP"))
+        ConfereMarkupGrade();
     grItens->setFocus();
 }
 
@@ -1283,6 +1343,8 @@ void TfrmProduto::LinhaGradeMudou()
     grItens->ReadOnly = inativo;
     for (TZGrade* sub : {grEstoque, grRefVenda, grSimilares})
         sub->ReadOnly = inativo;
+    for (TZGrade* sub : {grEstoque, grRefVenda, grSimilares, grRefCompra})
+        sub->AtualizaCores();
 }
 
 // The personalised page, once per item: the decimal columns of TP_GRA with their scale, the

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
@@ -562,6 +563,15 @@ TEST_F(GradeItens, RegrasDosCamposDoItem)
     EXPECT_EQ(caixas[0].mensagem, MensagemMarkup);
     EXPECT_EQ(caixas[0].titulo, "Informação");
     EXPECT_EQ(G().FieldByName("MARKUP").AsFloat(), 120);
+    // Replicated to every item: one warning, not one per item.
+    G().Post();
+    caixas.clear();
+    janela->grItens->VaiParaCampo("MARKUP");
+    janela->btReplicarTudo->click();
+    EXPECT_EQ(Mensagens(), QStringList{MensagemMarkup});
+    for (G().First(); !G().Eof(); G().Next())
+        EXPECT_EQ(G().FieldByName("MARKUP").AsFloat(), 120) << Texto("REFPRO").toStdString();
+    ASSERT_TRUE(VaiPara("PR177-M38"));
     // The tolerance margins need permission 380.
     G().Post();
     DefinePermissoesSessao(QString(379, QLatin1Char('S')) + "N" + QString(620, QLatin1Char('S')));
@@ -643,6 +653,18 @@ TEST_F(GradeItens, ColunasSomenteLeituraNaoSeReplicamNemSeColam)
     EXPECT_EQ(Texto("ORICUS"), "M");
     CtrlV("LOCALI", "A-01");
     EXPECT_EQ(Texto("LOCALI"), "A-01");
+
+    // The stock grid is grey in every cell while the current item is inactive; for an
+    // active item its editable columns are not.
+    const QColor cinza = janela->palette().color(QPalette::Button);
+    QAbstractItemModel* estoque = janela->grEstoque->model();
+    const int qtdmin = janela->grEstoque->CamposMostrados().indexOf(QRegularExpression("QTDMIN", QRegularExpression::CaseInsensitiveOption));
+    ASSERT_GE(qtdmin, 0);
+    ASSERT_TRUE(VaiPara("PR177-P38"));
+    ASSERT_GT(estoque->rowCount(), 0);
+    EXPECT_EQ(estoque->data(estoque->index(0, qtdmin), Qt::BackgroundRole).value<QColor>(), cinza);
+    ASSERT_TRUE(VaiPara("PR177-M38"));
+    EXPECT_NE(estoque->data(estoque->index(0, qtdmin), Qt::BackgroundRole).value<QColor>(), cinza);
 }
 
 // The pair check sees the items hidden as inactive; choosing again the pair an item

@@ -1527,7 +1527,7 @@ void TfrmParceiro::btHistoricoClick()
         return;
     }
     try {
-        AbreHistoricoParceiro(Campo("FILCLI"), Campo("CODCLI"));
+        AbreHistoricoCadastroParceiro(Campo("FILCLI"), Campo("CODCLI"));
     } catch (const Exception&) {
         MostraMensagem(QStringLiteral("Não foi possível abrir o histórico !"), QStringLiteral("Erro"), 0);
     }

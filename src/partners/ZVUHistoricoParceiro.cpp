@@ -6,11 +6,22 @@ TAberturaHistoricoParceiro& Abertura()
     static TAberturaHistoricoParceiro a;
     return a;
 }
+TAberturaHistoricoParceiro& AberturaCadastro()
+{
+    static TAberturaHistoricoParceiro a;
+    return a;
+}
 } // namespace
 
 void DefineAberturaHistoricoParceiro(TAberturaHistoricoParceiro abertura) { Abertura() = std::move(abertura); }
+void DefineAberturaHistoricoCadastro(TAberturaHistoricoParceiro abertura) { AberturaCadastro() = std::move(abertura); }
 
 bool AbreHistoricoParceiro(const QString& filcli, const QString& codcli)
 {
     return Abertura() ? Abertura()(filcli, codcli) : false;
+}
+
+bool AbreHistoricoCadastroParceiro(const QString& filcli, const QString& codcli)
+{
+    return AberturaCadastro() ? AberturaCadastro()(filcli, codcli) : false;
 }

@@ -68,7 +68,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineAberturaHistoricoParceiro(nullptr);
+        DefineAberturaHistoricoCadastro(nullptr);
         TfrmValidaDocumento::AoMostrar = nullptr;
     }
     TfrmParceiro* Abre()

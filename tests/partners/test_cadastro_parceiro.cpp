@@ -393,7 +393,7 @@ TEST_F(CadastroParceiro, AbasRecusamSemPermissao)
 TEST_F(CadastroParceiro, HistoricoPelaAberturaRegistradaComPermissao323)
 {
     QStringList aberturas;
-    DefineAberturaHistoricoParceiro([&](const QString& f, const QString& c) {
+    DefineAberturaHistoricoCadastro([&](const QString& f, const QString& c) {
         aberturas << f + c;
         return true;
     });
@@ -402,7 +402,7 @@ TEST_F(CadastroParceiro, HistoricoPelaAberturaRegistradaComPermissao323)
     janela->btHistorico->click();
     EXPECT_EQ(aberturas, (QStringList{"001    11"}));
 
-    DefineAberturaHistoricoParceiro([](const QString&, const QString&) -> bool { throw Exception("falhou"); });
+    DefineAberturaHistoricoCadastro([](const QString&, const QString&) -> bool { throw Exception("falhou"); });
     janela->btHistoricoClick();
     EXPECT_EQ(mensagens.last(), "Não foi possível abrir o histórico !");
 

@@ -12,6 +12,7 @@
 #include "ZVFLCDIR.h"
 #include "ZVFRELAT.h"
 #include "ZVRRelatorio.h"
+#include "ZVRtf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteAbreArquivo.h"
 #include "ZVUDataHora.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,10 +157,24 @@ protected:
         return false;
     }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    // The named columns of every row of a query, "|" between columns, one text per row.
+    static QStringList Linhas(TZQuery* q, const QStringList& colunas)
+    {
+        QStringList r;
+        for (int i = 1; i <= q->RecordCount(); ++i) {
+            q->SetRecNo(i);
+            QStringList l;
+            for (const QString& c : colunas)
+                l << q->FieldByName(c).AsString().trimmed();
+            r << l.join('|');
+        }
+        return r;
+    }
 
     // Runs the printout; when the report window opens, writes its pages to a PDF and closes
     // it. Returns the pages written (0 when no report window opened).
-    int ImprimePdf(const std::function<void()>& acao, const QString& pdf, QString* relatorio = nullptr)
+    int ImprimePdf(const std::function<void()>& acao, const QString& pdf, QString* relatorio = nullptr,
+                   const std::function<void()>& aberto = {})
     {
         int paginas = 0;
         QTimer vigia;
@@ -170,6 +186,8 @@ protected:
                     continue;
                 vigia.stop();
                 TRBReport* rel = r->ObtemRelatorio();
+                if (aberto)
+                    aberto();
                 if (rel) {
                     if (relatorio)
                         *relatorio = rel->objectName();
@@ -226,7 +244,7 @@ TEST_F(JanelaHistorico, AbrePeloMenuEPeloCadastroDeParceiro)
     EXPECT_EQ(pelaFabrica->windowTitle(), QString::fromUtf8("Histórico de Parceiro"));
     pelaFabrica.reset();
 
-    // The partner register's way in: the window opens on the partner and searches.
+    // The routine other windows call: the window opens on the partner and searches.
     ASSERT_TRUE(AbreHistoricoParceiro("001", "500"));
     QPointer<TfrmHistParc> aberta = frmHistParc;
     ASSERT_TRUE(aberta);
@@ -245,6 +263,30 @@ TEST_F(JanelaHistorico, AbrePeloMenuEPeloCadastroDeParceiro)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(aberta) << "closing frees the window";
     EXPECT_FALSE(frmHistParc);
+
+    // The partner register's "&Histórico": the partner's registration events, whatever kind
+    // the user left chosen (here a corrupted one, which alone would stop the search).
+    TIniFile(ObtemArquivoIni()).WriteString("_frmHistParcGERENTE", "SelEve", "xx");
+    QPointer<TfrmParceiro> cadastro = new TfrmParceiro();
+    cadastro->show();
+    cadastro->EditCodigo->setText("500");
+    emit cadastro->EditCodigo->editingFinished();
+    ASSERT_TRUE(cadastro->btHistorico->isEnabled());
+    mensagens.clear();
+    cadastro->btHistorico->click();
+    aberta = frmHistParc;
+    ASSERT_TRUE(aberta);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("; ").toStdString();
+    EXPECT_EQ(aberta->ComboEvento->currentData().toString(), "06");
+    EXPECT_EQ(aberta->FilialPesquisa() + "|" + aberta->CodigoPesquisa(), "001|   500");
+    EXPECT_EQ(aberta->DBNOMPAR->text(), "HISTORICO DEMONSTRACAO LTDA");
+    ASSERT_TRUE(aberta->Dm()->DimEventos->Active());
+    EXPECT_EQ(aberta->Dm()->DimEventos->FieldByName("TIPEVE").AsString().trimmed(), "LOG");
+    aberta->close();
+    resposta = idNo;
+    cadastro->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete cadastro.data();
 }
 
 TEST_F(JanelaHistorico, PesquisaRecusaNaOrdemDasVerificacoes)
@@ -366,6 +408,9 @@ TEST_F(JanelaHistorico, DetalhesCarregamUmaVezAoRolarEMostramOQueCadaTipoTem)
     EXPECT_TRUE(janela->pn_Itens->isVisibleTo(janela));
     EXPECT_TRUE(janela->pn_Parcelas->isVisibleTo(janela));
     EXPECT_TRUE(janela->tb_Cobranca->isVisibleTo(janela));
+    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(5, 5), janela->grdItens->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(janela->grdItens->viewport(), &clique);
+    EXPECT_FALSE(janela->me_EnviaMail->isVisible()) << "a sale has no pop-up";
     // A delivery after it: the items pane only.
     janela->grdEventos->setFocus();
     ASSERT_TRUE(VaiPara("IRO"));
@@ -439,9 +484,12 @@ TEST_F(JanelaHistorico, AbasFinanceirasCarregamUmaVezPorPesquisa)
     Pesquisa("01");
     EXPECT_TRUE(janela->PaginaCarregada(1));
     EXPECT_FALSE(janela->PaginaCarregada(2) || janela->PaginaCarregada(3) || janela->PaginaCarregada(4));
+    const int resumo = janela->PageControl2->indexOf(janela->tsResumo);
+    EXPECT_FALSE(janela->PageControl2->isTabVisible(resumo)) << "hidden until a summary is loaded";
 
     janela->PageControl2->setCurrentWidget(janela->tsResumo);
     ASSERT_TRUE(janela->PaginaCarregada(3));
+    EXPECT_TRUE(janela->PageControl2->isTabVisible(resumo));
     // Receivable: 150 overdue + 305 received; payable: 250 overdue + 250 paid.
     EXPECT_EQ(janela->ValorResumo("RFC_VLRVEN")->text(), "150,00");
     EXPECT_EQ(janela->ValorResumo("RFF_VLRPGT")->text(), "250,00");
@@ -505,6 +553,14 @@ TEST_F(JanelaHistorico, ReenviaEmailEAbreOsAnexos)
     EXPECT_EQ(dm->Parcelas->RecordCount(), 2);
     EXPECT_TRUE(janela->bt_EnviaMail->isEnabled());
     EXPECT_TRUE(janela->pn_BtnEnviaMail->isVisibleTo(janela));
+    // A right click on the message or on its attachments pops up their menus.
+    for (auto [grade, menu] : {std::pair<TZGrade*, QMenu*>{janela->grdItens, janela->me_EnviaMail},
+                               std::pair<TZGrade*, QMenu*>{janela->grdParcelas, janela->me_AnexoMail}}) {
+        QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(5, 5), grade->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(grade->viewport(), &clique);
+        EXPECT_TRUE(menu->isVisible()) << grade->objectName().toStdString();
+        menu->hide();
+    }
 
     const int antes = Valor("SELECT COUNT(*) FROM ZV_MAI").toInt();
     resposta = idNo;
@@ -571,19 +627,22 @@ TEST_F(JanelaHistorico, ImprimeCadaRelatorioEmPdf)
     janela->btImpressaoClick();
     EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Escolha um modelo de impressão pressionando a seta ao lado deste botão")});
 
+    // The Resumo tab appears once a printout loaded the summary (mode 0) and hides again when
+    // a sales printout reads it with another tab active (mode 1).
     struct Caso {
         const char* nome;
         std::function<void(TfrmHistParc*)> acao;
         const char* relatorio;
+        bool resumoVisivel;
     };
     const Caso casos[] = {
-        {"vendas", [](TfrmHistParc* j) { j->btImpVenClick(); }, "rpHisParVenda"},
-        {"compras", [](TfrmHistParc* j) { j->btImpComClick(); }, "rpHisParCompra"},
-        {"cadastro", [](TfrmHistParc* j) { j->btImpCadClick(); }, "rpHisParCadastros"},
-        {"eventos", [](TfrmHistParc* j) { j->MenuEventosClick(); }, "rpHistParEventos"},
-        {"resumo", [](TfrmHistParc* j) { j->MenuResumoClick(); }, "rpResumoFinanceiro"},
-        {"dividas", [](TfrmHistParc* j) { j->MenuImpDividasClick(); }, "rpDivida"},
-        {"vendasitens", [](TfrmHistParc* j) { j->MenuImpVenItePadraoClick(); }, "rpHisParVendaItens"},
+        {"vendas", [](TfrmHistParc* j) { j->btImpVenClick(); }, "rpHisParVenda", false},
+        {"compras", [](TfrmHistParc* j) { j->btImpComClick(); }, "rpHisParCompra", true},
+        {"cadastro", [](TfrmHistParc* j) { j->btImpCadClick(); }, "rpHisParCadastros", true},
+        {"eventos", [](TfrmHistParc* j) { j->MenuEventosClick(); }, "rpHistParEventos", true},
+        {"resumo", [](TfrmHistParc* j) { j->MenuResumoClick(); }, "rpResumoFinanceiro", true},
+        {"dividas", [](TfrmHistParc* j) { j->MenuImpDividasClick(); }, "rpDivida", true},
+        {"vendasitens", [](TfrmHistParc* j) { j->MenuImpVenItePadraoClick(); }, "rpHisParVendaItens", false},
     };
     for (const Caso& c : casos) {
         mensagens.clear();
@@ -595,8 +654,9 @@ TEST_F(JanelaHistorico, ImprimeCadaRelatorioEmPdf)
         const QImage figura = Figura(pdf);
         ASSERT_FALSE(figura.isNull()) << c.nome;
         EXPECT_GT(PixelsEscuros(figura), 500) << c.nome << " has print on its page";
+        EXPECT_EQ(janela->PageControl2->isTabVisible(janela->PageControl2->indexOf(janela->tsResumo)), c.resumoVisivel) << c.nome;
     }
-    // "Vendas/Itens" read each sale's own items, and the filter is gone afterwards.
+    // After "Vendas/Itens" the items filter and the after-scroll hook are gone.
     EXPECT_FALSE(dm->DimHistoricoItem->Filtered());
     EXPECT_FALSE(dm->DimHistorico->AfterScroll);
 
@@ -611,6 +671,160 @@ TEST_F(JanelaHistorico, ImprimeCadaRelatorioEmPdf)
     EXPECT_EQ(relatorio, "QuickcharBar");
     EXPECT_EQ(janela->PageControl2->currentWidget(), janela->tsGrafico);
     EXPECT_GT(PixelsEscuros(Figura(pasta.filePath("grafico.pdf"))), 500);
+}
+
+// What the printouts read, row by row: the instalment columns of sales and purchases, the
+// purchases' status filter, the register card's address, credit-protection and guarantor
+// columns, the contacts' phones, and each sale's own items. The extra rows live only in this
+// test's transaction.
+TEST_F(JanelaHistorico, RelatoriosLeemOsValoresDeCadaLinha)
+{
+    TZConnection* c = Conexao();
+    c->StartTransaction();
+    struct Desfaz {
+        TZConnection* c;
+        ~Desfaz()
+        {
+            if (c->InTransaction())
+                c->Rollback();
+        }
+    } desfaz{c};
+    for (const char* sql : {
+             // A sub-instalment, the sale billed at the partner's address, a second sale of the same
+             // sequence in another branch (sequences are per branch) with items of its own.
+             "INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRTAX, FLGEST, VLRPGT, FILUSU, CODUSU) "
+             "VALUES ('001', '      5001', ' 2', ' 1', '2026-04-15', 50.00, 0, 'A', 0, '001', '  1')",
+             "UPDATE ZV_VEN SET FILFAT = '001', ENDFAT = 1 WHERE CODFIL = '001' AND SEQUEN = '      5001'",
+             "INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, DATHOR, FLGEST, VLRLIQ, LANVEN, FILUSU, CODUSU, FILPGT, CODPGT, NUMNOT) "
+             "VALUES ('002', '      5001', '001', '   500', '2026-01-16 10:00:00', 'Q', 40.00, 'T', '001', '  1', '001', '001', '9001')",
+             "INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRTAX, FLGEST, PAGAME, VLRPGT, FILUSU, CODUSU) "
+             "VALUES ('002', '      5001', ' 1', ' 0', '2026-01-16', 40.00, 0, 'P', '2026-01-16', 40.00, '001', '  1')",
+             "INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRUNI, VLRMOV, SITKIT) "
+             "VALUES ('002', '      5001', 1, '001', '005001', 1, 1, 1, 40.00, 40.00, '0')",
+             // The returned purchase's payable.
+             "INSERT INTO ZV_PAG (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, FLGEST, DATPGT, VLRPGT, DOCPGT, FILUSU, CODUSU) "
+             "VALUES ('001', '      7002', ' 1', ' 0', '2026-03-10', 90.00, 'P', '2026-03-10', 90.00, '700002/1', '001', '  1')",
+             // The register card: document type, region, street type, guarantor, credit-protection row.
+             "UPDATE ZV_CLI SET TIPDOC = 'IE', FILFIA = '001', CODFIA = '   501' WHERE FILCLI = '001' AND CODCLI = '   500'",
+             "UPDATE ZV_END SET REGIAO = 1 WHERE FILCLI = '001' AND CODCLI = '   500'",
+             "INSERT INTO ZV_LOG (CODCEP, NOMLOG, TIPLOG) VALUES ('01001000', 'DAS FLORES', 'R')",
+             "INSERT INTO ZV_SPC (FILCLI, CODCLI, CON_TC, CARLOJ, DDDCEL, NUMCEL, CODOCU) "
+             "VALUES ('001', '   500', 'T', 'T', '11', '999990000', 1)",
+             "INSERT INTO ZV_CON (FILCLI, CODCLI, SEQCON, CONTAT, DDDTEL, TELCON, CELCON, RETPRO) "
+             "VALUES ('001', '   500', 1, 'ANA COMPRAS', '11', '32221111', '988887777', 'Retorna na segunda')"})
+        c->ExecSQL(QString::fromUtf8(sql));
+
+    Abre();
+    Pesquisa("01");
+    janela->DBComboOrd->setCurrentIndex(4);  // by document and instalment
+    TZQuery* h = dm->DimHistorico;
+
+    // Sales: one row per instalment; paid, due today and interest by the instalment's state.
+    ASSERT_GE(ImprimePdf([&] { janela->btImpVenClick(); }, pasta.filePath("v.pdf")), 1);
+    EXPECT_EQ(Linhas(h, {"DOCUME", "DOCPAR", "VLRPGT", "TELEFONE", "NUMFAX", "LOCTRA", "DDDCEL"}),
+              (QStringList{"001/5001|1|155|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO|11",
+                           "001/5001|2|0|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO|11",
+                           "001/5001|2-1|0|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO|11",
+                           "001/5002|1|150|(11) 33334444|(11) 33335555||11",
+                           "002/9001|1|40|(11) 33334444|(11) 33335555||11"}));
+    for (int i = 1; i <= h->RecordCount(); ++i) {
+        h->SetRecNo(i);
+        const double parcela = h->FieldByName("VLRPAR").AsFloat(), aPagar = h->FieldByName("VLRAPG").AsFloat();
+        const bool paga = h->FieldByName("VLRPGT").AsFloat() > 0;
+        EXPECT_EQ(aPagar == 0, paga) << "row " << i << ": only an open instalment is due";
+        if (!paga) {
+            EXPECT_GE(aPagar, parcela);
+            EXPECT_DOUBLE_EQ(h->FieldByName("VLRJUR").AsFloat(), aPagar - parcela) << "row " << i;
+        }
+    }
+    EXPECT_EQ(Linhas(dm->qrContatos, {"CONTAT", "NUMTEL", "NUMCEL", "RETPRO"}),
+              QStringList{"ANA COMPRAS|(11) 32221111|988887777|Retorna na segunda"});
+
+    // "Vendas/Itens": while it prints, each sale sees only its own items, by branch and sequence.
+    QStringList itensPorVenda;
+    ASSERT_GE(ImprimePdf([&] { janela->MenuImpVenItePadraoClick(); }, pasta.filePath("vi.pdf"), nullptr, [&] {
+                  for (int i = 1; i <= h->RecordCount(); ++i) {
+                      h->SetRecNo(i);
+                      const QString venda = h->FieldByName("CODFIL").AsString() + h->FieldByName("SEQUEN").AsString();
+                      QStringList proprios;
+                      for (const QString& l : Linhas(dm->DimHistoricoItem, {"CODFIL", "SEQUEN"}))
+                          proprios << (QString(l).remove('|').remove(' ') == QString(venda).remove(' ') ? "ok" : l);
+                      itensPorVenda << h->FieldByName("DOCUME").AsString() + "=" + proprios.join(",");
+                  }
+              }),
+              1);
+    EXPECT_EQ(itensPorVenda, (QStringList{"001/5001=ok,ok", "001/5001=ok,ok", "001/5001=ok,ok", "001/5002=ok", "002/9001=ok"}));
+
+    // Purchases: every status with the "Compra" root checked; with it unchecked and only
+    // "Em Aberto" checked, only the open purchase.
+    Pesquisa("09");
+    janela->TreeEnter();
+    ASSERT_GE(ImprimePdf([&] { janela->btImpComClick(); }, pasta.filePath("c.pdf")), 1);
+    EXPECT_EQ(Linhas(h, {"DOCPAR", "VLRPGT", "TELEFONE", "NUMFAX", "LOCTRA"}),
+              (QStringList{"700001/1|250|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO",
+                           "700001/2|0|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO",
+                           "700002/1|90|(11) 33334444|(11) 33335555|SAO PAULO - CENTRO"}));
+    h->SetRecNo(2);
+    EXPECT_GE(h->FieldByName("VLRAPG").AsFloat(), 250.0) << "the open payable, due today";
+    QTreeWidgetItem* compra = janela->Tree->topLevelItem(0);
+    compra->setCheckState(0, Qt::Unchecked);
+    compra->child(1)->setCheckState(0, Qt::Checked);  // "Em Aberto"
+    ASSERT_GE(ImprimePdf([&] { janela->btImpComClick(); }, pasta.filePath("c2.pdf")), 1);
+    EXPECT_EQ(Linhas(h, {"DOCPAR"}), (QStringList{"700001/1", "700001/2"}));
+
+    // The register card.
+    ASSERT_GE(ImprimePdf([&] { janela->btImpCadClick(); }, pasta.filePath("r.pdf")), 1);
+    ASSERT_EQ(h->RecordCount(), 1);
+    static const char* const meses[] = {"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
+                                        "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"};
+    const QDate hoje = QDate::currentDate();
+    const std::pair<const char*, QString> cartao[] = {
+        {"TELEFONE", "11 33334444"},
+        {"CODDDD", "11"},
+        {"DDDFAX", "11"},
+        {"LOCTRA", "SAO PAULO - CENTRO"},
+        {"NOMCID", "SAO PAULO"},
+        {"DESREG", "Centro"},
+        {"TIPLOG", "R"},
+        {"DESDOC", QString::fromUtf8("Inscrição estadual")},
+        {"CON_TC", "Sim"},
+        {"CON_LT", QString::fromUtf8("Não")},
+        {"CARLOJ", "Sim"},
+        {"DDDCEL", "11"},
+        {"NUMCEL", "999990000"},
+        {"DESOCU", "Comerciante"},
+        {"NOMCLI_FIA", "HISTORICO FILIAL LTDA"},
+        {"ENDERECO_FIA", "RUA DOS LIMOES, 20 - CENTRO"},
+        {"LOCAL_FIA", "SAO PAULO - SP CEP: 01002-000"},
+        {"INSEST_FIA", "110042490114"},
+        {"DATA_EXTENSO", QString("%1 de %2 de %3").arg(hoje.day(), 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(meses[hoje.month() - 1])).arg(hoje.year())},
+    };
+    for (const auto& [coluna, esperado] : cartao)
+        EXPECT_EQ(h->FieldByName(QString::fromLatin1(coluna)).AsString().trimmed(), esperado) << coluna;
+    EXPECT_TRUE(h->FieldByName("VALOR1_EXTENSO").AsString().startsWith("cinco mil")) << h->FieldByName("VALOR1_EXTENSO").AsString().toStdString();
+    for (const char* coluna : {"SALBON", "DUMMY", "CENCUS", "REGIAO", "CONTAT", "OLDCID", "TIPRES", "DESRES", "NOMLO1", "FIRCOM",
+                               "CODOCU", "NUMDEP", "ENDLO2", "TEMAUT", "CON_LR"})
+        EXPECT_TRUE(h->FindField(QString::fromLatin1(coluna))) << coluna << " is read by the card's layouts";
+}
+
+// A failing event query closes the panes and the printouts and says why.
+TEST_F(JanelaHistorico, FalhaDaConsultaDeEventosAvisaEFechaOsPaineis)
+{
+    Abre();
+    Pesquisa("02");
+    ASSERT_TRUE(janela->btImpressao->isEnabled());
+    TZConnection* c = Conexao();
+    c->StartTransaction();
+    c->ExecSQL("ALTER VIEW TV_EVE_BON RENAME TO TV_EVE_BON_FORA");
+    mensagens.clear();
+    Pesquisa("17");
+    c->Rollback();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8("Privilégios insuficientes.\n\r"))) << mensagens[0].toStdString();
+    EXPECT_TRUE(mensagens[0].contains("tv_eve_bon", Qt::CaseInsensitive));
+    EXPECT_EQ(titulos.last(), "Erro");
+    EXPECT_FALSE(dm->DimEventos->Active() || dm->Itens->Active() || dm->Parcelas->Active());
+    EXPECT_FALSE(janela->btImpressao->isEnabled());
 }
 
 TEST_F(JanelaHistorico, SemDocumentoSoImprimeDepoisDasDividas)
@@ -669,13 +883,32 @@ TEST_F(JanelaHistorico, CadastroAbreOParceiroNoRegistro)
     EXPECT_TRUE(cadastro->isVisible());
     EXPECT_EQ(cadastro->EditCodigo->text().trimmed(), "500");
     EXPECT_EQ(cadastro->DBNOMCLI->text(), "HISTORICO DEMONSTRACAO LTDA");
-    // Already open on a partner: brought back, and the register's own code exit keeps the partner being
-    // edited (typed data are not thrown away).
+    // Already open on a partner: brought back and loaded with the history's partner, its key
+    // fields and its data alike.
+    ASSERT_TRUE(cadastro->Editando());
     janela->ComboParCod->setText("7");
     janela->ComboParCodExit();
     janela->btCadastro->click();
     EXPECT_EQ(frmParceiro, cadastro.data());
-    EXPECT_EQ(cadastro->DBNOMCLI->text(), "HISTORICO DEMONSTRACAO LTDA");
+    EXPECT_EQ(cadastro->EditCodigo->text().trimmed() + "|" + cadastro->DBNOMCLI->text(), "7|JOAO");
+
+    // With changes typed in the register the user is asked first: "No" keeps the register on
+    // its partner with the changes; "Yes" drops them and loads the history's partner.
+    cadastro->DBOBSERV->setPlainText("Ligar depois das 18h");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(cadastro->DBOBSERV, &saida);
+    janela->ComboParCod->setText("500");
+    janela->ComboParCodExit();
+    resposta = idNo;
+    perguntas.clear();
+    janela->btCadastro->click();
+    EXPECT_EQ(perguntas, QStringList{QString::fromUtf8("Foram alterados dados deste parceiro. Deseja abandonar estas alterações?")});
+    EXPECT_EQ(cadastro->EditCodigo->text().trimmed() + "|" + cadastro->DBNOMCLI->text(), "7|JOAO");
+    EXPECT_EQ(cadastro->DBOBSERV->toPlainText(), "Ligar depois das 18h");
+    resposta = idYes;
+    janela->btCadastro->click();
+    EXPECT_EQ(cadastro->EditCodigo->text().trimmed() + "|" + cadastro->DBNOMCLI->text(), "500|HISTORICO DEMONSTRACAO LTDA");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CLI WHERE OBSERV LIKE '%18h%'").toInt(), 0) << "the dropped change was never written";
     resposta = idNo;
     cadastro->close();
     delete cadastro.data();

@@ -21,6 +21,15 @@ TdmHistParc* CriaDmHistParc()
     return dmHistParc;
 }
 
+namespace {
+// A contact's phone with its area code, as the printouts list it.
+QString FoneContato(const char* ddd, const char* numero, const char* nome)
+{
+    return QStringLiteral("       %1 AS %2,")
+        .arg(FoneSql(QStringLiteral("CON.") + QLatin1String(ddd), QStringLiteral("CON.") + QLatin1String(numero)), QLatin1String(nome));
+}
+} // namespace
+
 static TRegistraCriacaoInicial s_registro(320, "dmHistParc", [](QObject*) -> QObject* { return CriaDmHistParc(); });
 
 TdmHistParc::TdmHistParc(QObject* owner, TZConnection* conexao)
@@ -79,8 +88,9 @@ TdmHistParc::TdmHistParc(QObject* owner, TZConnection* conexao)
     DimHistoricoItem = Nova("DimHistoricoItem");
     qrContatos = Nova("qrContatos",
                       {QStringLiteral("SELECT CON.CONTAT, CON.E_MAIL, CON.NOMTRA,"),
-                       QStringLiteral("       CASE WHEN CON.TELCON IS NULL THEN NULL ELSE CON.TELCON END AS NUMTEL,"),
-                       QStringLiteral("       CON.CELCON AS NUMCEL, CON.NUMFAX, CON.NUMDOC AS DOCCON, CAST(NULL AS VARCHAR(1)) AS RETPRO"),
+                       FoneContato("DDDTEL", "TELCON", "NUMTEL"), FoneContato("DDDCEL", "CELCON", "NUMCEL"),
+                       FoneContato("DDDFAX", "NUMFAX", "NUMFAX"),
+                       QStringLiteral("       CON.NUMDOC AS DOCCON, CON.RETPRO"),
                        QStringLiteral("  FROM ZV_CON CON WHERE CON.FILCLI = :FILCLI AND CON.CODCLI = :CODCLI"),
                        QStringLiteral(" ORDER BY CON.SEQCON")});
     Cfg = Nova("Cfg", {QStringLiteral("SELECT * FROM ZV_CFG")});

@@ -88,6 +88,7 @@ struct TRegistraAbertura {
     TRegistraAbertura()
     {
         DefineAberturaHistoricoParceiro([](const QString& f, const QString& c) { return AbreHistoricoParceiroJanela(f, c); });
+        DefineAberturaHistoricoCadastro([](const QString& f, const QString& c) { return AbreHistoricoParceiroCadastro(f, c); });
     }
 } s_abertura;
 } // namespace
@@ -98,7 +99,9 @@ void TfrmHistParc::DefineMostraParcela(TMostraParcela mostra) { g_mostraParcela 
 // ---------------------------------------------------------------------------------------
 // Opening
 
-bool AbreHistoricoParceiroJanela(const QString& filial, const QString& codigo)
+namespace {
+// The history window in front: created as an MDI child of the main window when absent.
+TfrmHistParc* TrazJanelaHistorico()
 {
     TfrmHistParc* janela = frmHistParc;
     if (!janela) {
@@ -125,12 +128,38 @@ bool AbreHistoricoParceiroJanela(const QString& filial, const QString& codigo)
         janela->show();
         janela->raise();
     }
+    return janela;
+}
+} // namespace
+
+bool AbreHistoricoParceiroJanela(const QString& filial, const QString& codigo)
+{
+    TfrmHistParc* janela = TrazJanelaHistorico();
     const QString cod = PreencheCodigoParceiro(codigo);
     if (!CriaFrmAchaPar()->ExisteParceiro(filial.trimmed(), cod))
         return false;
     janela->SelecionaParceiro(filial.trimmed(), cod);
     janela->btPesquisarClick();
     return true;
+}
+
+bool AbreHistoricoParceiroCadastro(const QString& filial, const QString& codigo)
+{
+    TfrmHistParc* janela = TrazJanelaHistorico();
+    janela->AbrePeloCadastro(filial, codigo);
+    return janela->CodigoPesquisa() == PreencheCodigoParceiro(codigo) && janela->FilialPesquisa() == filial.trimmed();
+}
+
+void TfrmHistParc::AbrePeloCadastro(const QString& filial, const QString& codigo)
+{
+    DefineFilial(edParFil, filial);
+    ComboParCod->setText(codigo.trimmed());
+    ComboParCod->setModified(false);
+    // "Cadastros", with the tree of that kind, as when the user picks it.
+    ComboEvento->setCurrentIndex(1);
+    ComboEventoCloseUp();
+    ComboParCodExit();
+    btPesquisarClick();
 }
 
 TfrmHistParc::TfrmHistParc(QWidget* pai, TdmHistParc* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmHistParc())
@@ -208,9 +237,12 @@ void TfrmHistParc::MontaTela()
     gp->addWidget(edFilFil, 3, 1, 1, 2);
     esquerda->addWidget(gbParceiro);
 
-    PageControl1 = new QTabWidget(this);
+    auto* gbCondicoes = new QGroupBox(U("Condições de Busca"), this);
+    gbCondicoes->setObjectName(QStringLiteral("gbCondicoes"));
+    auto* lcb = new QVBoxLayout(gbCondicoes);
+    PageControl1 = new QTabWidget(gbCondicoes);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setWindowTitle(U("Condições de Busca"));
+    lcb->addWidget(PageControl1);
     tsEvento = new QWidget(PageControl1);
     auto* le = new QVBoxLayout(tsEvento);
     lb_spc = new QLabel(U("Registro no \"SPC\""), tsEvento);
@@ -262,15 +294,18 @@ void TfrmHistParc::MontaTela()
     lc->addWidget(DBDESMAT, 2, 0, 1, 3);
     lc->addWidget(DBESPMAT, 3, 0, 1, 3);
     le->addWidget(gbConsiderar);
-    auto* gbOrdem = new QGroupBox(U("Ordenação"), tsEvento);
-    gbOrdem->setToolTip(U("Forma de apresentação"));
+    auto* pnApresentacao = new QGroupBox(U("Forma de apresentação"), tsEvento);
+    pnApresentacao->setObjectName(QStringLiteral("pnApresentacao"));
+    auto* lap = new QVBoxLayout(pnApresentacao);
+    auto* gbOrdem = new QGroupBox(U("Ordenação"), pnApresentacao);
+    lap->addWidget(gbOrdem);
     auto* lo = new QVBoxLayout(gbOrdem);
     DBComboOrd = new QComboBox(gbOrdem);
     DBComboOrd->setObjectName(QStringLiteral("DBComboOrd"));
     DBComboOrd->addItems({QStringLiteral("Data"), QStringLiteral("Data decrescente"), QStringLiteral("Evento e Data"),
                           QStringLiteral("Evento e Documento"), QStringLiteral("Documento")});
     lo->addWidget(DBComboOrd);
-    le->addWidget(gbOrdem);
+    le->addWidget(pnApresentacao);
     le->addStretch();
     PageControl1->addTab(tsEvento, QStringLiteral("&1. Evento"));
 
@@ -290,7 +325,7 @@ void TfrmHistParc::MontaTela()
         lbt->addWidget(b);
     lf->addLayout(lbt);
     PageControl1->addTab(tsFiltros, QStringLiteral("&2. Filtros"));
-    esquerda->addWidget(PageControl1, 1);
+    esquerda->addWidget(gbCondicoes, 1);
 
     // Right: the pages.
     PageControl2 = new QTabWidget(this);
@@ -582,6 +617,11 @@ void TfrmHistParc::MontaTela()
         if (m_tipo == QLatin1String("MAI"))
             me_AnexoMail->popup(QCursor::pos());
     });
+    // The pop-ups of an e-mail event (the grids ask for them only while one is chosen).
+    connect(grdItens, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { me_EnviaMail->popup(grdItens->viewport()->mapToGlobal(p)); });
+    connect(grdParcelas, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { me_AnexoMail->popup(grdParcelas->viewport()->mapToGlobal(p)); });
     connect(bt_EnviaMail, &QToolButton::clicked, this, [this] { bt_EnviaMailClick(); });
     connect(ime_ReenviaMail, &QAction::triggered, this, [this] { bt_EnviaMail->click(); });
     connect(bt_AnexosMail, &QToolButton::clicked, this, [this] { me_AnexoMail->popup(QCursor::pos()); });
@@ -933,12 +973,6 @@ void TfrmHistParc::btPesquisarClick()
     if (DBComboOrd->currentIndex() < 0)
         DBComboOrd->setCurrentIndex(0);
     PageControl2->setEnabled(true);
-    // The summary's tab is hidden until a search: from then on a user who may see it can
-    // reach it (a hidden tab could never be chosen to load it).
-    if (TemPermissao(147)) {
-        m_pesquisou = true;
-        PageControl2->setTabVisible(PageControl2->indexOf(tsResumo), true);
-    }
     if (CheckBoxPer->isChecked()) {
         if (!DtFinal->date().isValid() || DtFinal->date() <= DtFinal->minimumDate())
             DtFinal->setDate(QDate::currentDate());
@@ -1288,6 +1322,10 @@ void TfrmHistParc::grdParcelasRowChanged()
     const bool tem = p->Active() && !p->IsEmpty();
     bt_AnexosMail->setEnabled(tem);
     bt_Cobranca->setEnabled(tem);
+    // Nothing of the previous row survives a row that lacks it.
+    m_parcela.clear();
+    m_subparcela.clear();
+    m_situacao.clear();
     if (!tem)
         return;
     try {
@@ -1442,7 +1480,7 @@ void TfrmHistParc::AjustaResumoFinanceiro(int modo)
         lbVLRSAL->setStyleSheet(cor);
         ValorResumo(QStringLiteral("VLRSAL"))->setStyleSheet(cor);
         PageControl2->setTabVisible(indice, true);
-    } else if (modo == 1 && !m_pesquisou) {
+    } else if (modo == 1) {
         PageControl2->setTabVisible(indice, false);
     }
 }
@@ -1519,6 +1557,13 @@ void TfrmHistParc::btCadastroClick()
             sub->show();
         cadastro->show();
         cadastro->raise();
+        // A register busy with another partner first drops its edits (asking when there are
+        // changes); a user who keeps them keeps that partner, key fields and data alike.
+        if (cadastro->Editando()) {
+            cadastro->btnDesfazClick();
+            if (cadastro->Editando())
+                return;
+        }
         const int i = cadastro->EditFilial->findData(fil);
         if (i >= 0)
             cadastro->EditFilial->setCurrentIndex(i);
@@ -1674,7 +1719,7 @@ void TfrmHistParc::MenuResumoClick()
     AtivaPagina(3, true);
     if (!PreparaImpressao())
         return;
-    if (!AbreRelatorio(m_dm, 1, FiltroRelatorio()) || !m_dm->RFP->Active()) {
+    if (!AbreRelatorio(m_dm, 1, FiltroRelatorio())) {
         MostraMensagem(QStringLiteral("Nenhum registro encontrado."), QStringLiteral("Aviso"), 1);
         return;
     }

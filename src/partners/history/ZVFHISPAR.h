@@ -9,8 +9,9 @@
 // after a search), re-sends e-mails, unpacks their attachments, and prints eight reports.
 //
 // Ways in: the menu (by name through the shell), AbreHistoricoParceiro (registered on the
-// partner register's seam at start-up), and the partner register, which fills edParFil and
-// ComboParCod, picks the kind "Cadastros" and calls ComboParCodExit and btPesquisarClick.
+// seam of ZVUHistoricoParceiro.h at start-up), and the partner register (the second opener
+// of that seam), which fills edParFil and ComboParCod, picks the kind "Cadastros" and calls
+// ComboParCodExit and btPesquisarClick.
 //
 // Per user (local INI, section "_frmHistParc" + nickname): the kind ("SelEve"), the order
 // ("ComboOrdena") and the pane geometry; the detail grids keep a column layout per grid and
@@ -100,6 +101,9 @@ public:
     void btPesquisarClick();
     void btCadastroClick();
     void btImpressaoClick();
+    // The partner register's way in: the key into edParFil and ComboParCod, the kind
+    // "Cadastros", then ComboParCodExit and btPesquisarClick.
+    void AbrePeloCadastro(const QString& filial, const QString& codigo);
     void SelecionaParceiro(const QString& filial, const QString& codigo);
     void SelecionaProduto(const QString& referencia);
     void comboProdutoExit();
@@ -204,7 +208,6 @@ private:
     int m_cargasDetalhes = 0;
     bool m_mostrado = false;
     bool m_fechando = false;
-    bool m_pesquisou = false;
 };
 
 extern TfrmHistParc* frmHistParc;
@@ -212,3 +215,6 @@ extern TfrmHistParc* frmHistParc;
 // trimmed and right-aligned to 6; when the partner exists it is selected and searched.
 // True when the window is open on the partner.
 bool AbreHistoricoParceiroJanela(const QString& filial, const QString& codigo);
+// The same window from the partner register (AbrePeloCadastro); true when it searched the
+// partner.
+bool AbreHistoricoParceiroCadastro(const QString& filial, const QString& codigo);

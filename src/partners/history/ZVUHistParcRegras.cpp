@@ -1,12 +1,11 @@
 #include "ZVUHistParcRegras.h"
 
+#include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 
 namespace {
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-// Between single quotes, inner quotes doubled (the detail conditions are texts).
-QString Q(const QString& v) { return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 } // namespace
 
 const QVector<TTipoEventoHistorico>& TiposEventoHistorico()
@@ -99,7 +98,7 @@ TListaStatusGrupo ListaStatusGrupo(const TGrupoFiltroHistorico& grupo, const QVe
         if (!marcados[i])
             continue;
         for (const QString& l : grupo.status[i].letras)
-            letras << Q(l);
+            letras << QuotedStr(l);
         if (grupo.status[i].semPagamento)
             r.semPagamento = true;
         else
@@ -285,7 +284,7 @@ TDetalhesTipoEvento DetalhesTipoEvento(const QString& tipo, const QString& b, co
         return f;
     };
     const auto cond = [&](const QString& t, const QString& chave) {
-        return QStringLiteral("%1.CODFIL = %2 AND %1.%3 = %4").arg(t, Q(b), chave, Q(k));
+        return QStringLiteral("%1.CODFIL = %2 AND %1.%3 = %4").arg(t, QuotedStr(b), chave, QuotedStr(k));
     };
     if (tipo == QLatin1String("MAI")) {
         d.itens = fonte("ZV", "MAI", cond("MAI", "SEQUEN"), true);
@@ -303,7 +302,7 @@ TDetalhesTipoEvento DetalhesTipoEvento(const QString& tipo, const QString& b, co
         d.itens = fonte("ZV", tipo, cond(tipo, "SEQUEN"), true);
     } else if (tipo == QLatin1String("ORC") || tipo == QLatin1String("PRE") || tipo == QLatin1String("DOS")) {
         const QString tipped = tipo == QLatin1String("ORC") ? "O" : tipo == QLatin1String("PRE") ? "P" : "S";
-        d.itens = fonte("ZV", "IOR", QStringLiteral("IOR.TIPPED = %1 AND ").arg(Q(tipped)) + cond("IOR", "NUMPED"), true);
+        d.itens = fonte("ZV", "IOR", QStringLiteral("IOR.TIPPED = %1 AND ").arg(QuotedStr(tipped)) + cond("IOR", "NUMPED"), true);
     } else if (tipo == QLatin1String("SUP")) {
         d.itens = fonte("ZV", "MSG", cond("MSG", "SEQUEN"), true);
     } else if (tipo == QLatin1String("TRC")) {
@@ -319,7 +318,7 @@ TDetalhesTipoEvento DetalhesTipoEvento(const QString& tipo, const QString& b, co
 TVisaoRegistro VisaoRegistroEvento(const QString& tipo, const QString& b, const QString& k)
 {
     const auto cond = [&](const QString& t, const QString& chave) {
-        return QStringLiteral("%1.CODFIL = %2 AND %1.%3 = %4").arg(t, Q(b), chave, Q(k));
+        return QStringLiteral("%1.CODFIL = %2 AND %1.%3 = %4").arg(t, QuotedStr(b), chave, QuotedStr(k));
     };
     const auto simples = [&](const char* prefixo, const QString& tabela, const char* chave, const char* titulo) {
         return TVisaoRegistro{QString::fromLatin1(prefixo), tabela, cond(tabela, QString::fromLatin1(chave)), S(titulo)};
@@ -337,15 +336,22 @@ TVisaoRegistro VisaoRegistroEvento(const QString& tipo, const QString& b, const 
     if (tipo == QLatin1String("ORC") || tipo == QLatin1String("PRE") || tipo == QLatin1String("DOS")) {
         const QString tipped = tipo == QLatin1String("ORC") ? "O" : tipo == QLatin1String("PRE") ? "P" : "S";
         const char* titulo = tipo == QLatin1String("ORC") ? "Detalhes do DAV" : tipo == QLatin1String("PRE") ? "Detalhes da Pré-Venda" : "Detalhes do DAV-OS";
-        return TVisaoRegistro{"ZV", "ORC", cond("ORC", "NUMPED") + QStringLiteral(" AND ORC.TIPPED = %1").arg(Q(tipped)), S(titulo)};
+        return TVisaoRegistro{"ZV", "ORC", cond("ORC", "NUMPED") + QStringLiteral(" AND ORC.TIPPED = %1").arg(QuotedStr(tipped)), S(titulo)};
     }
     if (tipo == QLatin1String("REC") || tipo == QLatin1String("PAG")) {
         const QString s = k.left(10), p = k.mid(10, 2), q = k.mid(12, 2);
         const QString c = QStringLiteral("%1.CODFIL = %2 AND %1.SEQUEN = %3 AND %1.NUMPAR = %4 AND %1.SUBPAR = %5")
-                              .arg(tipo, Q(b), Q(s), Q(p), Q(q));
+                              .arg(tipo, QuotedStr(b), QuotedStr(s), QuotedStr(p), QuotedStr(q));
         return TVisaoRegistro{"TV", tipo, c, S(tipo == QLatin1String("REC") ? "Detalhes do Recebimento" : "Detalhes do Pagamento")};
     }
     return TVisaoRegistro{};
+}
+
+QString FoneSql(const QString& ddd, const QString& numero)
+{
+    return QStringLiteral("CASE WHEN %2 IS NULL THEN NULL WHEN NULLIF(TRIM(%1), '') IS NULL THEN %2 "
+                          "ELSE '(' || TRIM(%1) || ') ' || %2 END")
+        .arg(ddd, numero);
 }
 
 namespace {
@@ -381,12 +387,12 @@ TSqlHistorico MontaSqlRelatorio(int tipo, const TFiltroRelatorioHistorico& f)
           << "            THEN COALESCE(CALCRECATU(REC.CODFIL, REC.SEQUEN, REC.NUMPAR, REC.SUBPAR, 0, REC.PAGAME), REC.VLRPAR) - REC.VLRPAR ELSE 0 END AS VLRJUR,"
           << "       TO_CHAR(REC.PAGAME, 'DD/MM/YYYY') AS PAGAME, USU.CODUSU AS USUCOD, USU.NOMUSU AS USUNOM,"
           << "       CFG.NOMEMP, CLI.NUMDOC, CLI.INSEST AS SEGDOC, TO_CHAR(CLI.DATNAS, 'DD/MM/YYYY') AS DATNAS,"
-          << "       CAST(NULL AS VARCHAR(3)) AS DDDCEL, SPC.NUMCEL,"
-          << "       ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.NOMCID AS LOCTRA, ENDE.CODCEP, ENDE.CODLOG,"
-          << "       (SELECT CASE WHEN E.NUMFON IS NULL THEN NULL ELSE '(' || SUBSTR(E.NUMFON, 1, 2) || ') ' || SUBSTR(E.NUMFON, 3) END"
+          << "       SPC.DDDCEL, SPC.NUMCEL,"
+          << "       ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.LOCTRA, ENDE.CODCEP, ENDE.CODLOG,"
+          << "       (SELECT " + FoneSql("E.CODDDD", "E.NUMFON")
           << "          FROM ZV_END E WHERE E.FILCLI = CLI.FILCLI AND E.CODCLI = CLI.CODCLI"
           << "         ORDER BY E.CODFIL, E.NUMEND LIMIT 1) AS TELEFONE,"
-          << "       (SELECT CASE WHEN E.NUMFAX IS NULL THEN NULL ELSE '(' || SUBSTR(E.NUMFAX, 1, 2) || ') ' || SUBSTR(E.NUMFAX, 3) END"
+          << "       (SELECT " + FoneSql("E.DDDFAX", "E.NUMFAX")
           << "          FROM ZV_END E WHERE E.FILCLI = CLI.FILCLI AND E.CODCLI = CLI.CODCLI"
           << "         ORDER BY E.CODFIL, E.NUMEND LIMIT 1) AS NUMFAX"
           << "  FROM ZV_CLI CLI"
@@ -418,9 +424,9 @@ TSqlHistorico MontaSqlRelatorio(int tipo, const TFiltroRelatorioHistorico& f)
           << "            ELSE COALESCE(CALCPAGATU(PAG.CODFIL, PAG.SEQUEN, PAG.NUMPAR, PAG.SUBPAR, 0), PAG.VLRPAR) END AS VLRAPG,"
           << "       TO_CHAR(PAG.DATPGT, 'DD/MM/YYYY') AS PAGAME, USU.CODUSU AS USUCOD, USU.NOMUSU AS USUNOM,"
           << "       CFG.NOMEMP, CLI.NUMDOC, CLI.INSEST AS SEGDOC, TO_CHAR(CLI.DATNAS, 'DD/MM/YYYY') AS DATNAS,"
-          << "       ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.NOMCID AS LOCTRA,"
-          << "       CASE WHEN ENDE.NUMFON IS NULL THEN NULL ELSE '(' || SUBSTR(ENDE.NUMFON, 1, 2) || ') ' || SUBSTR(ENDE.NUMFON, 3) END AS TELEFONE,"
-          << "       ENDE.NUMFAX"
+          << "       ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.LOCTRA,"
+          << "       " + FoneSql("ENDE.CODDDD", "ENDE.NUMFON") + " AS TELEFONE,"
+          << "       " + FoneSql("ENDE.DDDFAX", "ENDE.NUMFAX") + " AS NUMFAX"
           << "  FROM TV_FOR FORN"
           << " INNER JOIN ZV_CLI CLI ON CLI.FILCLI = FORN.FILCLI AND CLI.CODCLI = FORN.CODCLI"
           << " INNER JOIN TV_COM COM ON COM.FILFOR = FORN.FILCLI AND COM.CODFOR = FORN.CODCLI"
@@ -439,38 +445,66 @@ TSqlHistorico MontaSqlRelatorio(int tipo, const TFiltroRelatorioHistorico& f)
             l << QStringLiteral("AND ") + MontaPeriodoSql(QStringLiteral("COM.DATOPE"), f.inicio, f.fim);
         l << QStringLiteral("ORDER BY ") + QString::fromLatin1(OrdemCompras[ordem]);
     } else {
+        const auto simNao = [](const char* coluna) {
+            return QStringLiteral("CASE WHEN SPC.%1 = 'T' THEN 'Sim' ELSE 'Não' END AS %1,").arg(QLatin1String(coluna));
+        };
+        const auto dominio = [](const char* arquivo, const char* campo, const char* valor, const char* nome) {
+            return QStringLiteral("       (SELECT D.DESDOM FROM ZV_DOM D WHERE D.CODARQ = '%1' AND D.NOMCPO = '%2' AND D.CODINT = %3 LIMIT 1) AS %4,")
+                .arg(QLatin1String(arquivo), QLatin1String(campo), QLatin1String(valor), QLatin1String(nome));
+        };
         l << "SELECT CLI.FILCLI, CLI.CODCLI, CLI.DATOPE, CLI.CODSEX, CLI.ESTCIV, CLI.FLGTIP, CLI.SEXCON, CLI.SIGNAT, CLI.NOMCLI,"
           << "       CLI.TIPDOC, CLI.CODPLA, CLI.CODVEN, CLI.FILPLA, CLI.FILVEN, CLI.FILVIN, CLI.CODVIN, CLI.CODEXT, CLI.NUMDOC,"
           << "       CLI.ATU_EM, CLI.DATA01, CLI.DATA02, CLI.DATA03, CLI.DATNAS, CLI.ULTCOM, CLI.CATEG1, CLI.CATEG2, CLI.CATEG3,"
-          << "       CLI.IMPRIM, CLI.MAIATR, CLI.PORPAD, CLI.TOTATR, CLI.TOTPAR, CLI.VALOR1, CLI.VALLIM, CLI.INSEST,"
+          << "       CLI.IMPRIM, CLI.MAIATR, CLI.PORPAD, CLI.TOTATR, CLI.TOTPAR, CLI.SALBON, CLI.VALOR1, CLI.VALLIM, CLI.INSEST,"
           << "       CLI.ULTNOM, CLI.HOMPGE, CLI.CONJUG, CLI.NOMIMG, CLI.OBSERV, CLI.ICM_CF, CLI.CALL_C, CLI.TIPCOB, CLI.OBSOUT,"
           << "       CLI.CODFID, CLI.CONBOL, CLI.DDTCON, CLI.TELCON, CLI.DDCCON, CLI.CELCON, CLI.E_MCON, CLI.NOMTRA, CLI.ID_ORG,"
           << "       CLI.ID_EST, CLI.ID_DAT, CLI.LIMPAR, CLI.EDICRE, CLI.GLOBAL, CLI.PP_FLG, CLI.PP_INI, CLI.PP_FIM, CLI.PP_FIL,"
-          << "       CLI.PP_COD, CLI.CODINA, CLI.SIMPLE, CLI.NAOSPC, CLI.ATUCUS, CLI.FILCON, CLI.CODCON, CLI.CCCPRE, CLI.POREMP,"
-          << "       CLI.TIPEMP, CLI.PEDELE, CLI.USAREF, CLI.REPASE,"
+          << "       CLI.PP_COD, CLI.CODINA, CLI.SIMPLE, CLI.DUMMY, CLI.NAOSPC, CLI.ATUCUS, CLI.FILCON, CLI.CODCON, CLI.CENCUS,"
+          << "       CLI.CCCPRE, CLI.POREMP, CLI.TIPEMP, CLI.PEDELE, CLI.USAREF, CLI.REPASE,"
           << "       CASE WHEN CLI.ESTRAN = 'T' THEN 'Sim' ELSE 'Não' END AS ESTRAN,"
-          << "       (SELECT D.DESDOM FROM ZV_DOM D WHERE D.CODARQ = 'CLI' AND D.NOMCPO = 'CODSEX' AND D.CODINT = CLI.CODSEX LIMIT 1) AS DESSEX,"
-          << "       (SELECT D.DESDOM FROM ZV_DOM D WHERE D.CODARQ = 'CLI' AND D.NOMCPO = 'CODSEX' AND D.CODINT = CLI.SEXCON LIMIT 1) AS DESSEXCON,"
-          << "       (SELECT D.DESDOM FROM ZV_DOM D WHERE D.CODARQ = 'CLI' AND D.NOMCPO = 'FLGTIP' AND D.CODINT = CLI.FLGTIP LIMIT 1) AS DESTIP,"
-          << "       (SELECT D.DESDOM FROM ZV_DOM D WHERE D.CODARQ = 'CLI' AND D.NOMCPO = 'ESTCIV' AND D.CODINT = CLI.ESTCIV LIMIT 1) AS DESCIV,"
-          << "       ENDE.CODFIL, ENDE.NUMEND, ENDE.ENDCOB, ENDE.ENDCOR, ENDE.FLGNAC, ENDE.CODLOG, ENDE.CODCID, ENDE.NUMFAX,"
-          << "       ENDE.NUMFON, ENDE.CODCEP, ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.NOMCID AS LOCTRA, ENDE.ENDERE,"
-          << "       ENDE.NOMCID, ENDE.SIGEST, ENDE.USA_NF, ENDE.CODARC, ENDE.TIPARC, ENDE.TIPEND, ENDE.INSMUN,"
-          << "       CASE WHEN ENDE.NUMFON IS NULL THEN NULL ELSE SUBSTR(ENDE.NUMFON, 1, 2) || ' ' || SUBSTR(ENDE.NUMFON, 3) END AS TELEFONE,"
-          << "       CASE WHEN SPC.CONSPC = 'T' THEN 'Sim' ELSE 'Não' END AS CONSPC,"
-          << "       CASE WHEN SPC.TEM_TC = 'T' THEN 'Sim' ELSE 'Não' END AS TEM_TC,"
-          << "       CASE WHEN SPC.TEM_CC = 'T' THEN 'Sim' ELSE 'Não' END AS TEM_CC,"
-          << "       SPC.NUMCEL, SPC.NUMTEL, SPC.E_MAIL, SPC.SALBAS, SPC.CASMES,"
+          << dominio("CLI", "CODSEX", "CLI.CODSEX", "DESSEX") << dominio("CLI", "CODSEX", "CLI.SEXCON", "DESSEXCON")
+          << dominio("CLI", "FLGTIP", "CLI.FLGTIP", "DESTIP") << dominio("CLI", "ESTCIV", "CLI.ESTCIV", "DESCIV")
+          << "       DOC.DESDOC,"
+          << "       ENDE.CODFIL, ENDE.NUMEND, ENDE.ENDCOB, ENDE.ENDCOR, ENDE.FLGNAC, ENDE.CODLOG, ENDE.CODDDD, ENDE.CODCID,"
+          << "       ENDE.NUMFAX, ENDE.NUMFON, ENDE.REGIAO, ENDE.CODCEP, ENDE.NUMERO, ENDE.BAIRRO, ENDE.COMPLE, ENDE.CONTAT,"
+          << "       ENDE.LOCTRA, ENDE.ENDERE, ENDE.NOMCID, ENDE.SIGEST, ENDE.DDDFAX, ENDE.USA_NF, ENDE.CODARC, ENDE.TIPARC,"
+          << "       ENDE.TIPEND, ENDE.OLDCID, ENDE.INSMUN,"
+          << "       CASE WHEN ENDE.NUMFON IS NULL THEN NULL"
+          << "            ELSE TRIM(COALESCE(TRIM(ENDE.CODDDD) || ' ', '') || ENDE.NUMFON) END AS TELEFONE,"
+          << "       REG.REGIAO AS DESREG,"
+          << "       (SELECT MIN(LOG.TIPLOG) FROM ZV_LOG LOG WHERE LOG.CODCEP = ENDE.CODCEP || ENDE.CODLOG) AS TIPLOG,"
+          << "       " + simNao("CONSPC") << simNao("CON_TC") << simNao("CON_LT") << simNao("CON_LR") << simNao("TEM_TC")
+          << simNao("TEM_CC") << simNao("CARLOJ") << simNao("TEMAUT")
+          << "       SPC.TIPRES, SPC.ALUFIN, SPC.SALBAC, SPC.SALBAS, SPC.ANTMES, SPC.ATUMES, SPC.CANMES, SPC.MORMES,"
+          << "       SPC.NUMCOC, SPC.NUMCOD, SPC.CIDNAS, SPC.CARPRC, SPC.CARPRO, SPC.SERCAC, SPC.SERCAR, SPC.NUMCEL, SPC.NUMTEL,"
+          << "       SPC.NOMLO1, SPC.NOMLO2, SPC.RGCONJ, SPC.NACION, SPC.ENDCO1, SPC.ENDCO2, SPC.FIRANT, SPC.FIRATU, SPC.FIRCON,"
+          << "       SPC.NOMSUP, SPC.ENDLO1, SPC.ENDLO2, SPC.E_MAIL, SPC.VLRRED, SPC.ORIRED, SPC.NUMDEP, SPC.CASMES, SPC.DDDCEL,"
+          << "       SPC.CODOCU, SPC.CONOCU, SPC.FIREND, SPC.FIRCOM, OCU.DESOCU,"
+          << dominio("SPC", "TIPRES", "SPC.TIPRES", "DESRES")
           << "       LPAD(TO_CHAR(EXTRACT(DAY FROM AGORA()), 'FM00'), 2) || ' de ' || NomeMes(EXTRACT(MONTH FROM AGORA()), 9)"
           << "           || ' de ' || TO_CHAR(AGORA(), 'YYYY') AS DATA_EXTENSO,"
           << "       CLI.FILFIA, CLI.CODFIA, CAST(EXTENSO(CLI.VALOR1) AS VARCHAR(254)) AS VALOR1_EXTENSO,"
-          << "       FIA.NOMCLI AS NOMCLI_FIA, FIA.NUMDOC AS NUMDOC_FIA, FIA.INSEST AS INSEST_FIA,"
+          << "       FIA.NOMCLI AS NOMCLI_FIA,"
+          << "       CASE WHEN ENDFIA.ENDERE IS NULL THEN NULL"
+          << "            ELSE TRIM(COALESCE((SELECT MIN(LOG.TIPLOG) FROM ZV_LOG LOG WHERE LOG.CODCEP = ENDFIA.CODCEP || ENDFIA.CODLOG), '')"
+          << "                 || ' ' || ENDFIA.ENDERE) || ', ' || COALESCE(TRIM(ENDFIA.NUMERO), '') || ' - ' || COALESCE(TRIM(ENDFIA.BAIRRO), '')"
+          << "       END AS ENDERECO_FIA,"
+          << "       CASE WHEN ENDFIA.NOMCID IS NULL THEN NULL"
+          << "            ELSE TRIM(ENDFIA.NOMCID) || ' - ' || COALESCE(ENDFIA.SIGEST, '') || ' CEP: ' || COALESCE(ENDFIA.CODCEP, '')"
+          << "                 || '-' || COALESCE(ENDFIA.CODLOG, '')"
+          << "       END AS LOCAL_FIA,"
+          << "       FIA.NUMDOC AS NUMDOC_FIA, COALESCE(NULLIF(TRIM(ENDFIA.INSEST), ''), FIA.INSEST) AS INSEST_FIA,"
           << "       CT1.NOMCT1 AS CATEGORIA1, CT2.NOMCT2 AS CATEGORIA2, CT3.NOMCT3 AS CATEGORIA3"
           << "  FROM ZV_CLI CLI"
           << "  LEFT OUTER JOIN ZV_END ENDE ON ENDE.FILCLI = CLI.FILCLI AND ENDE.CODCLI = CLI.CODCLI"
           << "                             AND ENDE.CODFIL = CLI.FILEND AND ENDE.NUMEND = CLI.NUMEND"
           << "  LEFT OUTER JOIN ZV_SPC SPC ON SPC.FILCLI = CLI.FILCLI AND SPC.CODCLI = CLI.CODCLI"
+          << "  LEFT OUTER JOIN TD_DOC DOC ON DOC.TIPDOC = CLI.TIPDOC"
+          << "  LEFT OUTER JOIN TD_REG REG ON REG.CODTAB = ENDE.REGIAO"
+          << "  LEFT OUTER JOIN TD_OCU OCU ON OCU.CODTAB = SPC.CODOCU"
           << "  LEFT OUTER JOIN ZV_CLI FIA ON FIA.FILCLI = CLI.FILFIA AND FIA.CODCLI = CLI.CODFIA"
+          << "  LEFT OUTER JOIN ZV_END ENDFIA ON ENDFIA.FILCLI = FIA.FILCLI AND ENDFIA.CODCLI = FIA.CODCLI"
+          << "                               AND ENDFIA.CODFIL = FIA.FILEND AND ENDFIA.NUMEND = FIA.NUMEND"
           << "  LEFT OUTER JOIN TD_CT1 CT1 ON CT1.CODTAB = CLI.CATEG1"
           << "  LEFT OUTER JOIN TD_CT2 CT2 ON CT2.CODTAB = CLI.CATEG2"
           << "  LEFT OUTER JOIN TD_CT3 CT3 ON CT3.CODTAB = CLI.CATEG3"

@@ -121,6 +121,10 @@ struct TVisaoRegistro {
 };
 TVisaoRegistro VisaoRegistroEvento(const QString& tipo, const QString& codfil, const QString& chave);
 
+// A phone column as the printouts show it: "(" area code ") " number, the number alone
+// when the area code is empty, null without a number (column expressions, not values).
+QString FoneSql(const QString& ddd, const QString& numero);
+
 // The report queries of the printouts: 1 sales, 0 purchases, 2 register card.
 struct TFiltroRelatorioHistorico {
     QString filcli, codcli;

@@ -754,6 +754,16 @@ TEST_F(JanelaHistorico, RelatoriosLeemOsValoresDeCadaLinha)
               }),
               1);
     EXPECT_EQ(itensPorVenda, (QStringList{"001/5001=ok,ok", "001/5001=ok,ok", "001/5001=ok,ok", "001/5002=ok", "002/9001=ok"}));
+    // By date the two sales with the same sequence follow each other: still one group each.
+    janela->DBComboOrd->setCurrentIndex(0);
+    ASSERT_GE(ImprimePdf([&] { janela->MenuImpVenItePadraoClick(); }, pasta.filePath("vi0.pdf")), 1);
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pasta.filePath("vi0.pdf"), "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString impresso = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_EQ(impresso.count("Venda 001/5001"), 1) << impresso.toStdString();
+    EXPECT_EQ(impresso.count("Venda 002/9001"), 1);
+    janela->DBComboOrd->setCurrentIndex(4);
 
     // Purchases: every status with the "Compra" root checked; with it unchecked and only
     // "Em Aberto" checked, only the open purchase.

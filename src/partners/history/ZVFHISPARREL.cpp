@@ -86,7 +86,7 @@ TRBModelo ModeloVendas(bool itens)
     m.bandas << Cabecalho(m.nome, QStringLiteral("[NOME]  CPF/CNPJ: [NUMDOC]"));
     m.bandas << BandaRelatorio(B::CabecalhoGrupo, 6,
                                {Expressao(0, 190, QStringLiteral("Venda [DOCUME]  de [DATHOR]  Plano: [APEPGT]  Vendedor: [VENDEDOR]"))},
-                               QStringLiteral("SEQUEN"));
+                               QStringLiteral("CHAVE"));
     const QVector<TRBBanda> t = Tabela({{"Parcela", "DOCPAR", 18, "", 0}, {"Vencimento", "DATVEN", 25, "dd/MM/yyyy", 0},
                                         {"Valor", "VLRPAR", 28, "#,##0.00", 2}, {"Pago", "VLRPGT", 28, "#,##0.00", 2},
                                         {"A pagar", "VLRAPG", 28, "#,##0.00", 2}, {"Juros", "VLRJUR", 25, "#,##0.00", 2},
@@ -95,6 +95,7 @@ TRBModelo ModeloVendas(bool itens)
     if (itens) {
         TRBElemento sub = ElementoRelatorio(T::SubRelatorio, 10, 180, QString());
         sub.pipeline = QStringLiteral("Itens");
+        // The items dataset is already filtered to the sale's branch and sequence.
         sub.campoMestre = QStringLiteral("SEQUEN");
         sub.campoDetalhe = QStringLiteral("SEQUEN");
         auto modelo = std::make_shared<TRBModelo>();
@@ -104,7 +105,7 @@ TRBModelo ModeloVendas(bool itens)
             e->tamanho = 8;
         modelo->bandas << BandaRelatorio(B::Detalhe, 5, {ref, des});
         sub.modelo = modelo;
-        m.bandas << BandaRelatorio(B::RodapeGrupo, 6, {sub}, QStringLiteral("SEQUEN"));
+        m.bandas << BandaRelatorio(B::RodapeGrupo, 6, {sub}, QStringLiteral("CHAVE"));
     }
     m.bandas << BandaRelatorio(B::Sumario, 8,
                                {Expressao(60, 130, QStringLiteral("Total a pagar: [SUM:VLRAPG]"), QStringLiteral("#,##0.00"), 2)});
@@ -118,7 +119,7 @@ TRBModelo ModeloCompras()
     m.bandas << Cabecalho(m.nome, QStringLiteral("[NOME]  CPF/CNPJ: [NUMDOC]"));
     m.bandas << BandaRelatorio(B::CabecalhoGrupo, 6,
                                {Expressao(0, 190, QStringLiteral("Compra [DOCUME]  de [DATOPE]  [CONPGT]  Operador: [OPERADOR]"))},
-                               QStringLiteral("SEQUEN"));
+                               QStringLiteral("CHAVE"));
     m.bandas << Tabela({{"Documento", "DOCPAR", 30, "", 0}, {"Vencimento", "DATVEN", 25, "dd/MM/yyyy", 0},
                         {"Valor", "VLRPAR", 30, "#,##0.00", 2}, {"Pago", "VLRPGT", 30, "#,##0.00", 2},
                         {"A pagar", "VLRAPG", 30, "#,##0.00", 2}, {"Pagamento", "PAGAME", 25, "", 0}})[1];

@@ -373,7 +373,9 @@ TSqlHistorico MontaSqlRelatorio(int tipo, const TFiltroRelatorioHistorico& f)
     QStringList& l = r.linhas;
     const int ordem = f.ordem >= 0 && f.ordem <= 4 ? f.ordem : 0;
     if (tipo == 1) {
-        l << "SELECT CLI.FILCLI, CLI.CODCLI, VEN.CODFIL, VEN.SEQUEN,"
+        // CHAVE: a sale's branch and sequence together (sequences are per branch), for the
+        // layouts' groups.
+        l << "SELECT CLI.FILCLI, CLI.CODCLI, VEN.CODFIL, VEN.SEQUEN, VEN.CODFIL || VEN.SEQUEN AS CHAVE,"
           << "       VEN.CODFIL || '/' || COALESCE(TRIM(VEN.NUMNOT), TRIM(VEN.SEQUEN)) AS DOCUME,"
           << "       TRIM(REC.NUMPAR) || CASE WHEN REC.SUBPAR = ' 0' THEN '' ELSE '-' || TRIM(REC.SUBPAR) END AS DOCPAR,"
           << "       ENDE.ENDERE, LTRIM(CLI.CODCLI) || ' ' || CLI.NOMCLI || ', ' || COALESCE(CLI.ULTNOM, '') AS NOME,"
@@ -415,7 +417,7 @@ TSqlHistorico MontaSqlRelatorio(int tipo, const TFiltroRelatorioHistorico& f)
     } else if (tipo == 0) {
         l << "SELECT FORN.FILCLI, FORN.CODCLI, ENDE.ENDERE, PAG.DOCPGT AS DOCPAR,"
           << "       LTRIM(FORN.CODCLI) || ' ' || FORN.NOMCLI || ', ' || COALESCE(FORN.ULTNOM, '') AS NOME,"
-          << "       COM.CODFIL, COM.SEQUEN,"
+          << "       COM.CODFIL, COM.SEQUEN, COM.CODFIL || COM.SEQUEN AS CHAVE,"
           << "       COM.CODFIL || '/' || COALESCE(COM.CODSER, '') || '/' || COALESCE(TRIM(COM.SUBSER), '') || '-' || COALESCE(TRIM(COM.NUMNOT), '') AS DOCUME,"
           << "       COM.DATOPE, COM.VLRLIQ, COM.CONPGT, OPE.APEUSU AS OPERADOR,"
           << "       PAG.DATVEN, PAG.VLRPAR,"

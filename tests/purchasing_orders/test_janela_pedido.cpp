@@ -653,4 +653,72 @@ TEST_F(JanelaPedido, LinhaNovaNaoDigitadaNaoImpedeOOK)
     EXPECT_NEAR(dm->Item->FieldByName("VLRDES").AsFloat(), -1.44, 1e-9);
 }
 
+TEST_F(JanelaPedido, DescontosDoPedidoEmCascataETotais)
+{
+    Abre();
+    Digita("101");
+    ASSERT_TRUE(janela->Editando());
+    janela->pcDetalhes->setCurrentWidget(janela->tsDescontos);
+    TZQuery* linhas = dm->qr_DescPed;
+    auto num = [this](const char* campo) { return dm->Pedido->FieldByName(campo).AsFloat(); };
+    auto linhasTexto = [&] {
+        QStringList r;
+        for (linhas->First(); !linhas->Eof(); linhas->Next())
+            r << Txt(linhas, "NUMDES") + ":" + Txt(linhas, "TIPO") + ":" + QString::number(linhas->FieldByName("DESCON").AsFloat());
+        return r;
+    };
+    // The order's 5 % discount and 5 % surcharge, then a typed 10 %: a cascade over 64.80.
+    janela->btIncluiDesconto->click();
+    linhas->FieldByName("DIGITAVEL").SetAsFloat(10);
+    linhas->FieldByName("TIPDES").SetAsInteger(1);
+    linhas->Post();
+    EXPECT_EQ(linhasTexto(), (QStringList{"1:Desconto:5", "2:Acréscimo:-5", "3:Desconto:10"}));
+    EXPECT_NEAR(num("DESCON"), 64.80 * 0.95 * 1.05 * 0.90 - 64.80, 0.005);
+    EXPECT_NEAR(num("VLRLIQ"), 64.80 * 0.95 * 1.05 * 0.90, 0.005);
+    // The type list makes it a surcharge; typing a percentage makes it a discount again.
+    linhas->Last();
+    linhas->Edit();
+    linhas->FieldByName("TIPO").SetAsString(QStringLiteral("Acréscimo"));
+    linhas->Post();
+    EXPECT_NEAR(num("DESCON"), 64.80 * 0.95 * 1.05 * 1.10 - 64.80, 0.005);
+    linhas->Last();
+    linhas->Edit();
+    linhas->FieldByName("DIGITAVEL").SetAsFloat(7);
+    linhas->Post();
+    EXPECT_EQ(linhasTexto().value(2), QStringLiteral("3:Desconto:7"));
+    EXPECT_NEAR(num("DESCON"), 64.80 * 0.95 * 1.05 * 0.93 - 64.80, 0.005);
+    // An empty line goes when the tab is left; deleting renumbers and runs the cascade.
+    janela->btIncluiDesconto->click();
+    janela->pcDetalhes->setCurrentWidget(janela->tsCondicoes);
+    EXPECT_EQ(linhas->RecordCount(), 3);
+    janela->pcDetalhes->setCurrentWidget(janela->tsDescontos);
+    linhas->First();
+    janela->btExcluiDesconto->click();
+    EXPECT_EQ(linhasTexto(), (QStringList{"1:Acréscimo:-5", "2:Desconto:7"}));
+    EXPECT_NEAR(num("DESCON"), 64.80 * 1.05 * 0.93 - 64.80, 0.005);
+
+    // The totals from the items: screws 12.96 with 5 % IPI and nuts 3.50; the cascade
+    // follows on the new value.
+    ASSERT_TRUE(janela->CalculaTotaisPedido());
+    EXPECT_DOUBLE_EQ(num("QTDTOT"), 11);
+    EXPECT_NEAR(num("VLRTOT"), 17.108, 0.005);
+    EXPECT_NEAR(num("DESCON"), 17.108 * 1.05 * 0.93 - 17.108, 0.005);
+    EXPECT_NEAR(num("VLRLIQ"), 17.108 * 1.05 * 0.93, 0.005);
+    resposta = idYes;
+    janela->btDesfaz->click();
+    // Nothing reached the database.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PEDXDDES WHERE NUMPED = '     101'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(Valor("SELECT VLRTOT FROM ZV_PED WHERE NUMPED = '     101'").toDouble(), 64.80);
+
+    // Cancelled items count only while the order is cancelled.
+    Digita("102");
+    ASSERT_TRUE(janela->CalculaTotaisPedido());
+    EXPECT_NEAR(num("VLRTOT"), 18.90, 0.005);
+    EXPECT_DOUBLE_EQ(num("QTDTOT"), 6);
+    EXPECT_TRUE(Tecla(Qt::Key_F6));
+    ASSERT_TRUE(janela->CalculaTotaisPedido());
+    EXPECT_NEAR(num("VLRTOT"), 4.50, 0.005);
+    EXPECT_DOUBLE_EQ(num("QTDTOT"), 5);
+}
+
 } // namespace

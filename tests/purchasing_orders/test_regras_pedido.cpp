@@ -176,3 +176,55 @@ TEST(RegrasPedido, MesesDeVendasContadosDoMesAnterior)
 }
 
 } // namespace
+
+TEST(RegrasPedido, TotaisDoPedidoContamCanceladosSoEmPedidoCancelado)
+{
+    const QList<TItemTotalPedido> itens{{"A", 2, Currency::DoReal(100), 10, Currency::DoReal(3)},
+                                        {"C", 1, Currency::DoReal(50), 0, Currency::DoReal(1)},
+                                        {"E", 3, Currency::DoReal(0.333), 5, Currency()}};
+    struct Caso {
+        bool cancelado;
+        double qtdtot, vlrtot, vlrfre;
+    };
+    // 100 + 10 % + 0.333 + 5 % (0.34965 to 4 places); with the cancelled item 50 more.
+    for (const Caso& c : {Caso{false, 5, 110.3497, 3}, Caso{true, 6, 160.3497, 4}}) {
+        const TTotaisPedido t = SomaItensPedido(itens, c.cancelado);
+        EXPECT_DOUBLE_EQ(t.QTDTOT, c.qtdtot) << c.cancelado;
+        EXPECT_DOUBLE_EQ(t.VLRTOT.ParaReal(), c.vlrtot) << c.cancelado;
+        EXPECT_DOUBLE_EQ(t.VLRFRE.ParaReal(), c.vlrfre) << c.cancelado;
+    }
+    EXPECT_EQ(SomaItensPedido({}, false).VLRTOT, Currency());
+}
+
+TEST(RegrasPedido, DescontosDoPedidoEmCascata)
+{
+    struct Caso {
+        double vlrtot, outtax, vlrbon, vlrfre;
+        QList<double> linhas;
+        bool aplica;
+        double descon, vlrliq;
+    };
+    const QList<Caso> casos{
+        {1000, 0, 0, 0, {10, 5}, true, -145, 855},
+        {1000, 0, 0, 20, {10, 5}, true, -145, 875},
+        {1000, 0, 0, 0, {-10}, true, 100, 1100},
+        {1000, 0, 0, 0, {10, -10}, true, -10, 990},
+        // The base counts other charges and takes out the bonus.
+        {1000, 100, 50, 0, {10}, true, -105, 945},
+        // No lines, or nothing to discount: the order's DESCON stays.
+        {1000, 0, 0, 0, {}, false, 0, 0},
+        {0, 0, 0, 0, {10}, false, 0, 0},
+        // A third of a cent is kept to 4 places.
+        {10, 0, 0, 0, {33.33}, true, -3.333, 6.667},
+    };
+    for (const Caso& c : casos) {
+        const TDescontoPedido d = DescontoPedido(Currency::DoReal(c.vlrtot), Currency::DoReal(c.outtax),
+                                                 Currency::DoReal(c.vlrbon), Currency::DoReal(c.vlrfre), c.linhas);
+        SCOPED_TRACE(testing::Message() << c.vlrtot << " " << c.linhas.size());
+        EXPECT_EQ(d.Aplica, c.aplica);
+        if (c.aplica) {
+            EXPECT_DOUBLE_EQ(d.DESCON.ParaReal(), c.descon);
+            EXPECT_DOUBLE_EQ(d.VLRLIQ.ParaReal(), c.vlrliq);
+        }
+    }
+}

@@ -9,6 +9,8 @@
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
 
+#include <cmath>
+
 TdmPedCompra* dmPedCompra = nullptr;
 
 TdmPedCompra* CriaDmPedCompra()
@@ -352,6 +354,47 @@ void TdmPedCompra::RegrasDosDatasets()
             && q.FieldByName(QStringLiteral("TIPDES")).IsNull())
             throw EAbort(QString());
     };
+    // Header discount lines: a typed percentage makes a discount; the type list turns it
+    // into a surcharge (negative DESCON) or back. Every change renumbers the lines and runs
+    // the cascade.
+    qr_DescPed->AfterOpen = [this](TZQuery& q) {
+        if (TZField* f = q.FindField(QStringLiteral("DIGITAVEL")))
+            f->OnChange = [this, &q](TZField& campo) {
+                if (m_ajustandoDesconto)
+                    return;
+                m_ajustandoDesconto = true;
+                const double v = std::abs(campo.AsFloat());
+                if (campo.AsFloat() != v)
+                    campo.SetAsFloat(v);
+                q.FieldByName(QStringLiteral("TIPO")).SetAsString(QStringLiteral("Desconto"));
+                q.FieldByName(QStringLiteral("DESCON")).SetAsFloat(v);
+                m_ajustandoDesconto = false;
+            };
+        if (TZField* f = q.FindField(QStringLiteral("TIPO")))
+            f->OnChange = [this, &q](TZField& campo) {
+                if (m_ajustandoDesconto)
+                    return;
+                m_ajustandoDesconto = true;
+                const double v = std::abs(q.FieldByName(QStringLiteral("DIGITAVEL")).AsFloat());
+                const bool acrescimo = campo.AsString() == QStringLiteral("Acréscimo");
+                if (!acrescimo && campo.AsString() != QLatin1String("Desconto"))
+                    campo.SetAsString(QStringLiteral("Desconto"));
+                q.FieldByName(QStringLiteral("DESCON")).SetAsFloat(acrescimo ? -v : v);
+                m_ajustandoDesconto = false;
+            };
+    };
+    qr_DescPed->AfterPost = [this](TZQuery&) {
+        if (m_renumerando)
+            return;
+        RenumeraDescontosPedido();
+        CalculaDescontoPedido();
+    };
+    qr_DescPed->AfterDelete = [this](TZQuery&) {
+        if (m_renumerando)
+            return;
+        RenumeraDescontosPedido();
+        CalculaDescontoPedido();
+    };
     qr_DescPed->OnNewRecord = [this](TZQuery& q) {
         q.FieldByName(QStringLiteral("CODFIL")).SetAsString(Pedido->FieldByName(QStringLiteral("CODFIL")).AsString());
         q.FieldByName(QStringLiteral("NUMPED")).SetAsString(Pedido->FieldByName(QStringLiteral("NUMPED")).AsString());
@@ -578,4 +621,106 @@ bool TdmPedCompra::AlteracoesPendentes() const
         if (q->Active() && (q->UpdatesPending() || q->Modified()))
             return true;
     return false;
+}
+
+namespace {
+Currency ValorCampo(TZQuery* q, const char* nome)
+{
+    return Currency::DoReal(q->FieldByName(QString::fromLatin1(nome)).AsFloat());
+}
+} // namespace
+
+bool TdmPedCompra::CalculaTotaisPedido()
+{
+    QList<TItemTotalPedido> itens;
+    if (Item->Active()) {
+        const int linha = Item->RecNo();
+        Item->DisableControls();
+        for (Item->First(); !Item->Eof(); Item->Next())
+            itens.append({Item->FieldByName(QStringLiteral("FLGEST")).AsString(),
+                          Item->FieldByName(QStringLiteral("QTDPED")).AsFloat(), ValorCampo(Item, "VLRITE"),
+                          Item->FieldByName(QStringLiteral("IPIITE")).AsFloat(), ValorCampo(Item, "VLRFRE")});
+        if (linha > 0)
+            Item->SetRecNo(linha);
+        Item->EnableControls();
+    }
+    const TZDataSetState estado = Pedido->State();
+    if (estado != TZDataSetState::dsEdit && estado != TZDataSetState::dsInsert)
+        return false;
+    const bool cancelado = Pedido->FieldByName(QStringLiteral("FLGEST")).AsString() == QLatin1String("C");
+    const TTotaisPedido t = SomaItensPedido(itens, cancelado);
+    Pedido->FieldByName(QStringLiteral("QTDTOT")).SetAsFloat(t.QTDTOT);
+    Pedido->FieldByName(QStringLiteral("VLRTOT")).SetAsFloat(t.VLRTOT.ParaReal());
+    Pedido->FieldByName(QStringLiteral("VLRFRE")).SetAsFloat(t.VLRFRE.ParaReal());
+    Pedido->FieldByName(QStringLiteral("VLRLIQ"))
+        .SetAsFloat(ValorLiquidoPedido(ValorCampo(Pedido, "OUTTAX"), t.VLRTOT, t.VLRFRE, ValorCampo(Pedido, "VLRBON"),
+                                       ValorCampo(Pedido, "DESCON"))
+                        .ParaReal());
+    CalculaDescontoPedido();
+    return true;
+}
+
+void TdmPedCompra::CalculaDescontoPedido()
+{
+    if (!qr_DescPed->Active() || !Pedido->Active() || Pedido->IsEmpty())
+        return;
+    QList<double> linhas;
+    const int atual = qr_DescPed->RecNo();
+    if (!qr_DescPed->IsEmpty() || qr_DescPed->State() == TZDataSetState::dsInsert) {
+        qr_DescPed->CheckBrowseMode();
+        for (qr_DescPed->First(); !qr_DescPed->Eof(); qr_DescPed->Next())
+            linhas << qr_DescPed->FieldByName(QStringLiteral("DESCON")).AsFloat();
+        if (atual > 0 && atual <= qr_DescPed->RecordCount())
+            qr_DescPed->SetRecNo(atual);
+    }
+    const TDescontoPedido d = DescontoPedido(ValorCampo(Pedido, "VLRTOT"), ValorCampo(Pedido, "OUTTAX"),
+                                             ValorCampo(Pedido, "VLRBON"), ValorCampo(Pedido, "VLRFRE"), linhas);
+    if (!d.Aplica)
+        return;
+    if (Pedido->State() == TZDataSetState::dsBrowse)
+        Pedido->Edit();
+    Pedido->FieldByName(QStringLiteral("DESCON")).SetAsFloat(d.DESCON.ParaReal());
+    Pedido->FieldByName(QStringLiteral("VLRLIQ")).SetAsFloat(d.VLRLIQ.ParaReal());
+}
+
+void TdmPedCompra::RenumeraDescontosPedido()
+{
+    if (!qr_DescPed->Active())
+        return;
+    const int atual = qr_DescPed->RecNo();
+    m_renumerando = true;
+    qr_DescPed->CheckBrowseMode();
+    int numero = 0;
+    for (qr_DescPed->First(); !qr_DescPed->Eof(); qr_DescPed->Next()) {
+        ++numero;
+        if (qr_DescPed->FieldByName(QStringLiteral("NUMDES")).AsInteger() == numero)
+            continue;
+        qr_DescPed->Edit();
+        qr_DescPed->FieldByName(QStringLiteral("NUMDES")).SetAsInteger(numero);
+        qr_DescPed->Post();
+    }
+    m_renumerando = false;
+    if (atual > 0 && atual <= qr_DescPed->RecordCount())
+        qr_DescPed->SetRecNo(atual);
+}
+
+bool TdmPedCompra::DescartaDescontoPedidoVazio()
+{
+    if (!qr_DescPed->Active())
+        return false;
+    if (qr_DescPed->State() == TZDataSetState::dsInsert && !qr_DescPed->Modified()) {
+        qr_DescPed->Cancel();
+        return false;
+    }
+    qr_DescPed->CheckBrowseMode();
+    if (qr_DescPed->IsEmpty())
+        return false;
+    qr_DescPed->Last();
+    if (!qr_DescPed->FieldByName(QStringLiteral("DESCON")).IsNull()
+        || !qr_DescPed->FieldByName(QStringLiteral("TIPDES")).IsNull())
+        return false;
+    qr_DescPed->Delete();
+    RenumeraDescontosPedido();
+    CalculaDescontoPedido();
+    return true;
 }

@@ -102,12 +102,27 @@ public:
     // Whether any of header, items, instalments and header discounts holds unsaved changes.
     bool AlteracoesPendentes() const;
 
+    // Order totals from the items in the list (QTDTOT, VLRTOT with IPI, VLRFRE, VLRLIQ),
+    // then the header discount cascade. Outside edit or insert of the header nothing is
+    // written (false).
+    bool CalculaTotaisPedido();
+    // The header discount and surcharge lines in cascade into DESCON and VLRLIQ; without
+    // lines the header's DESCON stays as typed.
+    void CalculaDescontoPedido();
+    // Header discount lines numbered 1..n in their order.
+    void RenumeraDescontosPedido();
+    // The last header discount line is dropped when it has neither a percentage nor a
+    // type (the grid or its tab was left); true when one was dropped.
+    bool DescartaDescontoPedidoVazio();
+
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     void RegrasDosDatasets();
 
     TZConnection* m_conexao;
     TParametrosItens m_params;
+    bool m_renumerando = false;
+    bool m_ajustandoDesconto = false;
 };
 
 extern TdmPedCompra* dmPedCompra;

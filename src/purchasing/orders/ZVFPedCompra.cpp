@@ -306,8 +306,8 @@ void TfrmPedCompra::MontaTela()
     desc->addLayout(barraDesc);
     grDescontos = new TZGrade(tsDescontos);
     grDescontos->setObjectName(QStringLiteral("grDescontos"));
-    grDescontos->SetSelected({QStringLiteral("NUMDES\t4\tNº\tT"), QStringLiteral("TIPO\t10\tTipo\tT"),
-                              QStringLiteral("DIGITAVEL\t8\t%\tF"), QStringLiteral("TIPDES\t30\tDescrição\tF")});
+    grDescontos->SetSelected({QStringLiteral("NUMDES\t4\tNº:\tT"), QStringLiteral("DIGITAVEL\t8\t(%) Percentual:\tF"),
+                              QStringLiteral("TIPO\t10\tTipo:\tF"), QStringLiteral("TIPDES\t30\tDescrição:\tF")});
     desc->addWidget(grDescontos);
 
     auto* obs = new QVBoxLayout(tsObservacoes);
@@ -380,6 +380,11 @@ void TfrmPedCompra::MontaTela()
     connect(btDescontoItem, &QToolButton::clicked, this, [this] { btDescontoItemClick(); });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { EditCodigoExit(); });
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
+    // Leaving the discount tab drops an empty last line.
+    connect(pcDetalhes, &QTabWidget::currentChanged, this, [this](int i) {
+        if (pcDetalhes->widget(i) != tsDescontos)
+            m_dm->DescartaDescontoPedidoVazio();
+    });
     connect(DBOBSERV, &QTextEdit::textChanged, this, [this] { AtualizaCaptionObservacao(); });
     connect(btIncluiDesconto, &QToolButton::clicked, this, [this] {
         if (m_dm->qr_DescPed->Active())
@@ -476,6 +481,10 @@ void TfrmPedCompra::FormCreate()
             editor.valores << tipos.itemData(i).toString();
         }
         grDescontos->DefineEditorColuna(QStringLiteral("TIPDES"), editor);
+        TZEditorColuna tipo;
+        tipo.tipo = TZEditorColuna::ecLista;
+        tipo.itens = {QStringLiteral("Acréscimo"), QStringLiteral("Desconto")};
+        grDescontos->DefineEditorColuna(QStringLiteral("TIPO"), tipo);
     }
     grDescontos->SetDataSet(m_dm->qr_DescPed);
 
@@ -1259,8 +1268,13 @@ void TfrmPedCompra::keyPressEvent(QKeyEvent* e)
         QWidget::keyPressEvent(e);
 }
 
+bool TfrmPedCompra::CalculaTotaisPedido() { return m_dm->CalculaTotaisPedido(); }
+
 bool TfrmPedCompra::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Leaving the discount grid drops an empty last line.
+    if (evento->type() == QEvent::FocusOut && objeto == grDescontos)
+        m_dm->DescartaDescontoPedidoVazio();
     if (evento->type() != QEvent::KeyPress)
         return QWidget::eventFilter(objeto, evento);
     auto* w = qobject_cast<QWidget*>(objeto);

@@ -141,6 +141,9 @@ public:
     // Whether the order's status lets its items be edited (set by the load).
     bool ItensEditaveis() const { return m_itensEditaveis; }
     void ConfiguraMenuRelatorios();
+    // The order totals from its items and the header discount cascade (false when the
+    // order is not being edited: nothing changes).
+    bool CalculaTotaisPedido();
     // The item query's parameters from the window (order key, branch, statistics switch,
     // price table, supplier).
     void ParametrizaItens();

@@ -173,3 +173,43 @@ bool ColunaDeDigitacaoItem(const QString& campo)
                                        "ICMITE", "BASICM", "VLRICM", "OUTICM", "ISEICM", "REFPRO"};
     return digitacao.contains(campo.toUpper());
 }
+
+TTotaisPedido SomaItensPedido(const QList<TItemTotalPedido>& itens, bool pedidoCancelado)
+{
+    TTotaisPedido t;
+    Estendido valor = 0;
+    Estendido quantidade = 0;
+    for (const TItemTotalPedido& i : itens) {
+        if (!pedidoCancelado && i.FLGEST == QLatin1String("C"))
+            continue;
+        quantidade += Estendido(i.QTDPED);
+        valor += Ext(i.VLRITE) + Estendido(i.IPIITE) / 100 * Ext(i.VLRITE);
+        t.VLRFRE += i.VLRFRE;
+    }
+    t.QTDTOT = double(quantidade);
+    t.VLRTOT = Arredonda(valor, 4);
+    return t;
+}
+
+Currency ValorLiquidoPedido(Currency outtax, Currency vlrtot, Currency vlrfre, Currency vlrbon, Currency descon)
+{
+    return outtax + vlrtot + vlrfre - vlrbon + descon;
+}
+
+TDescontoPedido DescontoPedido(Currency vlrtot, Currency outtax, Currency vlrbon, Currency vlrfre,
+                               const QList<double>& percentuais)
+{
+    TDescontoPedido d;
+    if (percentuais.isEmpty())
+        return d;
+    const Estendido base = Ext(vlrtot) + Ext(outtax) - Ext(vlrbon);
+    Estendido resto = base;
+    for (double p : percentuais)
+        resto = resto - Estendido(p) * resto / 100;
+    if (base == 0 && resto == 0)
+        return d;
+    d.Aplica = true;
+    d.DESCON = Arredonda(resto - base, 4);
+    d.VLRLIQ = ValorLiquidoPedido(outtax, vlrtot, vlrfre, vlrbon, d.DESCON);
+    return d;
+}

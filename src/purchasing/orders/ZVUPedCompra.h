@@ -83,3 +83,34 @@ QString ErrosDescontoItem(const QVariant& descon, const QVariant& tipdes);
 bool CampoProtegidoItem(const QString& campo);
 // Item columns the buyer types on an open item (highlighted while the grid is editable).
 bool ColunaDeDigitacaoItem(const QString& campo);
+
+// One item as the order totals read it.
+struct TItemTotalPedido {
+    QString FLGEST;
+    double QTDPED = 0;
+    Currency VLRITE;
+    double IPIITE = 0; // percent
+    Currency VLRFRE;
+};
+// The order totals: QTDTOT the sum of QTDPED, VLRTOT the items' value with IPI
+// (VLRITE + IPIITE% of VLRITE, to 4 places), VLRFRE the items' freight. Cancelled items
+// count only in a cancelled order.
+struct TTotaisPedido {
+    double QTDTOT = 0;
+    Currency VLRTOT;
+    Currency VLRFRE;
+};
+TTotaisPedido SomaItensPedido(const QList<TItemTotalPedido>& itens, bool pedidoCancelado);
+// The net value: OUTTAX + VLRTOT + VLRFRE - VLRBON + DESCON, to 4 places.
+Currency ValorLiquidoPedido(Currency outtax, Currency vlrtot, Currency vlrfre, Currency vlrbon, Currency descon);
+// The order's discount and surcharge lines (signed percentages) applied one after the
+// other to VLRTOT + OUTTAX - VLRBON. Aplica is false without lines (or when base and
+// remainder are both 0): the order's DESCON then stays as it is. Otherwise DESCON is
+// remainder - base (negative after discounts) and VLRLIQ the net value with it.
+struct TDescontoPedido {
+    bool Aplica = false;
+    Currency DESCON;
+    Currency VLRLIQ;
+};
+TDescontoPedido DescontoPedido(Currency vlrtot, Currency outtax, Currency vlrbon, Currency vlrfre,
+                               const QList<double>& percentuais);

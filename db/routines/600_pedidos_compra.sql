@@ -119,3 +119,30 @@ $$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_PED_STATUS ON ZV_PED;
 CREATE TRIGGER TG_ZV_PED_STATUS BEFORE INSERT OR UPDATE OF FLGEST ON ZV_PED
     FOR EACH ROW EXECUTE FUNCTION ZV_PED_STATUS();
+
+-- UPDGRAIPE(branch, order, item number): the grade item's price-formation data taken from
+-- one order item: the unit cost in stock units (the item value with its IPI over the
+-- quantity moved), the ICMS and IPI percentages, the quantity and the date of the order.
+-- An item without quantity changes nothing; the answer is the number of grade items
+-- changed.
+CREATE OR REPLACE FUNCTION UPDGRAIPE(pCodfil VARCHAR, pNumped VARCHAR, pNumite NUMERIC) RETURNS INTEGER AS $$
+DECLARE
+    vLinhas INTEGER;
+BEGIN
+    UPDATE ZV_GRA GRA
+       SET CUSREP = ROUND(IPE.VLRITE * (1 + COALESCE(IPE.IPIITE, 0) / 100)
+                          / NVLZ(COALESCE(IPE.QTDITE, IPE.QTDPED * NVLZ(IPE.VALCON, 1)), 1), 4),
+           ICMCOM = IPE.ICMITE,
+           IPICOM = IPE.IPIITE,
+           QTDCOM = IPE.QTDITE,
+           DATCOM = PED.DATPED
+      FROM ZV_IPE IPE
+      JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED
+     WHERE IPE.CODFIL = pCodfil AND IPE.NUMPED = pNumped AND IPE.NUMITE = pNumite
+       AND COALESCE(IPE.QTDPED, 0) > 0 AND IPE.VLRITE IS NOT NULL
+       AND GRA.FILMAT = IPE.FILMAT AND GRA.CODMAT = IPE.CODMAT
+       AND GRA.CODCOR = IPE.CODCOR AND GRA.CODTAM = IPE.CODTAM;
+    GET DIAGNOSTICS vLinhas = ROW_COUNT;
+    RETURN vLinhas;
+END
+$$ LANGUAGE plpgsql;

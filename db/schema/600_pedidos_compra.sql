@@ -145,3 +145,10 @@ ALTER TABLE ZV_TPR
     ADD COLUMN IF NOT EXISTS CATEG1  NUMERIC(6),
     ADD COLUMN IF NOT EXISTS CATEG2  NUMERIC(6),
     ADD COLUMN IF NOT EXISTS CATEG3  NUMERIC(6);
+
+-- Switches of the order save: the delivery forecast and the instalments required, and the
+-- supplier filter of the grade multi-selection.
+ALTER TABLE ZV_CFG
+    ADD COLUMN IF NOT EXISTS PRAZO_ENT_PEDIDO     CHAR(1) DEFAULT 'F',
+    ADD COLUMN IF NOT EXISTS PARC_PEDIDO          CHAR(1) DEFAULT 'F',
+    ADD COLUMN IF NOT EXISTS FILTRA_FORNEC_PEDIDO CHAR(1) DEFAULT 'F';

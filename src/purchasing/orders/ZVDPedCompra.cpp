@@ -5,6 +5,7 @@
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
+#include "ZVUTransacao.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
@@ -168,7 +169,8 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
 
     Fornecedor = Nova("Fornecedor",
                       {Sql("SELECT FORN.FILPAR, FORN.CODPAR, FORN.NOMCLI, FORN.ULTNOM, FORN.NUMDOC, CLI.PEDELE,"),
-                       Sql("       CLI.CODFRE, CLI.CODFRE_ENC, PXF.FILMAT, PXF.CODMAT, PXF.CODCOR, PXF.CODTAM,"),
+                       Sql("       CLI.CODFRE, CLI.CODFRE_ENC, CLI.OBSFOR, CLI.PREENT, CLI.DESCON, CLI.TIPDES,"),
+                       Sql("       PXF.FILMAT, PXF.CODMAT, PXF.CODCOR, PXF.CODTAM,"),
                        Sql("       COALESCE(PXF.PERIPI, PXF.IPICUS) AS PERIPI, COALESCE(PXF.PERICM, PXF.ICMCUS) AS PERICM,"),
                        Sql("       PXF.BASICM, PXF.DACCUS"),
                        Sql("  FROM TV_FOR FORN"),
@@ -256,7 +258,7 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
 
     qrEnd = Nova("qrEnd",
-                 {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND,"),
+                 {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND, COALESCE(E.SIGNAT, 0) AS SIGNAT,"),
                   Sql("       TRIM(COALESCE(E.NOMCID, '')) || ' / ' || CAST(COALESCE(E.TIPEND, 0) AS VARCHAR(5)) || ' / ' || E.CODFIL"),
                   Sql("       || ' / ' || TRIM(COALESCE(E.NUMDOC, '')) || ' / ' || COALESCE(E.SIGEST, '')"),
                   Sql("       || CASE WHEN COALESCE(E.SIGNAT, 0) < 0 THEN ' - DESATIVADO' ELSE '' END AS ENDERECO"),
@@ -723,4 +725,157 @@ bool TdmPedCompra::DescartaDescontoPedidoVazio()
     RenumeraDescontosPedido();
     CalculaDescontoPedido();
     return true;
+}
+
+bool TdmPedCompra::ChaveConfiguracao(const QString& coluna)
+{
+    // The column name comes from the code, never from input.
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ZV_CFG"));
+    q.Open();
+    return !q.IsEmpty() && q.Fields(0).AsString().trimmed() == QLatin1String("T");
+}
+
+int TdmPedCompra::AbreProdutosSemFornecedor(const QList<TChaveGrade>& itens, const QString& filfor, const QString& codfor)
+{
+    qrDin_ProdXFor->Close();
+    if (itens.isEmpty())
+        return 0;
+    QStringList uniao;
+    for (int i = 0; i < itens.size(); ++i)
+        uniao << QStringLiteral("SELECT CAST(:FILMAT%1 AS VARCHAR(3)) AS FILMAT, CAST(:CODMAT%1 AS VARCHAR(15)) AS CODMAT,"
+                                " CAST(:CODCOR%1 AS NUMERIC) AS CODCOR, CAST(:CODTAM%1 AS NUMERIC) AS CODTAM FROM DUAL")
+                     .arg(i);
+    QStringList sql;
+    sql << QStringLiteral("SELECT DISTINCT ITE.FILMAT, ITE.CODMAT, ITE.CODCOR, ITE.CODTAM, PRO.DESMAT, PRO.ESPMAT")
+        << QStringLiteral("  FROM (") + uniao.join(QStringLiteral("\r\n UNION ALL ")) + QStringLiteral(") ITE")
+        << QStringLiteral(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = ITE.FILMAT AND GRA.CODMAT = ITE.CODMAT")
+        << QStringLiteral("                      AND GRA.CODCOR = ITE.CODCOR AND GRA.CODTAM = ITE.CODTAM")
+        << QStringLiteral(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = GRA.FILMAT AND PRO.CODMAT = GRA.CODMAT")
+        << QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ZV_PXF PXF, TV_FOR FORN")
+        << QStringLiteral("                    WHERE FORN.FILPAR = :FILFOR AND FORN.CODPAR = :CODFOR")
+        << QStringLiteral("                      AND PXF.FILFOR = FORN.FILPAR AND PXF.CODFOR = FORN.CODPAR")
+        << QStringLiteral("                      AND PXF.FILMAT = ITE.FILMAT AND PXF.CODMAT = ITE.CODMAT")
+        << QStringLiteral("                      AND PXF.CODCOR = ITE.CODCOR AND PXF.CODTAM = ITE.CODTAM)")
+        << QStringLiteral(" ORDER BY PRO.DESMAT, ITE.CODCOR, ITE.CODTAM");
+    qrDin_ProdXFor->SQL().Assign(sql);
+    for (int i = 0; i < itens.size(); ++i) {
+        qrDin_ProdXFor->ParamByName(QStringLiteral("FILMAT%1").arg(i)).SetAsString(itens[i].FILMAT);
+        qrDin_ProdXFor->ParamByName(QStringLiteral("CODMAT%1").arg(i)).SetAsString(itens[i].CODMAT);
+        qrDin_ProdXFor->ParamByName(QStringLiteral("CODCOR%1").arg(i)).SetValue(itens[i].CODCOR);
+        qrDin_ProdXFor->ParamByName(QStringLiteral("CODTAM%1").arg(i)).SetValue(itens[i].CODTAM);
+    }
+    qrDin_ProdXFor->ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+    qrDin_ProdXFor->ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+    qrDin_ProdXFor->Open();
+    return qrDin_ProdXFor->RecordCount();
+}
+
+void TdmPedCompra::VinculaProdutosFornecedor(const QString& filfor, const QString& codfor)
+{
+    try {
+        TTransacaoEscopo transacao(*m_conexao);
+        ZV_PXF->Close();
+        ZV_PXF->Open();
+        for (qrDin_ProdXFor->First(); !qrDin_ProdXFor->Eof(); qrDin_ProdXFor->Next()) {
+            ZV_PXF->Append();
+            for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+                ZV_PXF->FieldByName(QString::fromLatin1(c)).SetValue(qrDin_ProdXFor->FieldByName(QString::fromLatin1(c)).Value());
+            ZV_PXF->FieldByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+            ZV_PXF->FieldByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+            ZV_PXF->FieldByName(QStringLiteral("TIPFOR")).SetAsString(QStringLiteral("F"));
+            ZV_PXF->Post();
+        }
+        ZV_PXF->ApplyUpdates();
+        transacao.Commit();
+        ZV_PXF->CommitUpdates();
+    } catch (const Exception&) {
+        ZV_PXF->CancelUpdates();
+    }
+    ZV_PXF->Close();
+}
+
+void TdmPedCompra::SalvaIPIICM(const QString& filfor, const QString& codfor)
+{
+    // The ICMS base as a percentage of the item value, at full precision; the values are
+    // bound, so no decimal comma ever reaches the statement.
+    const double vlrite = Item->FieldByName(QStringLiteral("VLRITE")).AsFloat();
+    const QString ipi = Item->FieldByName(QStringLiteral("IPIITE")).AsString().trimmed();
+    qrDin_ExecIPIICM->Close();
+    qrDin_ExecIPIICM->SQL().Assign(
+        {QStringLiteral("UPDATE ZV_PXF SET PERIPI = :PERIPI, PERICM = :PERICM, BASICM = :BASICM"),
+         QStringLiteral(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT AND CODMAT = :CODMAT"),
+         QStringLiteral("   AND CODCOR = :CODCOR AND CODTAM = :CODTAM")});
+    qrDin_ExecIPIICM->ParamByName(QStringLiteral("PERIPI")).SetAsFloat(ipi.isEmpty() ? 0.0 : Item->FieldByName(QStringLiteral("IPIITE")).AsFloat());
+    qrDin_ExecIPIICM->ParamByName(QStringLiteral("PERICM")).SetValue(Item->FieldByName(QStringLiteral("ICMITE")).Value());
+    if (vlrite != 0)
+        qrDin_ExecIPIICM->ParamByName(QStringLiteral("BASICM")).SetAsFloat(Item->FieldByName(QStringLiteral("BASICM")).AsFloat() * 100.0 / vlrite);
+    else
+        qrDin_ExecIPIICM->ParamByName(QStringLiteral("BASICM")).SetValue(QVariant(QMetaType(QMetaType::Double)));
+    qrDin_ExecIPIICM->ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+    qrDin_ExecIPIICM->ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+    for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+        qrDin_ExecIPIICM->ParamByName(QString::fromLatin1(c)).SetValue(Item->FieldByName(QString::fromLatin1(c)).Value());
+    qrDin_ExecIPIICM->ExecSQL();
+}
+
+void TdmPedCompra::SalvaDescontos(const QString& filfor, const QString& codfor)
+{
+    if (Item->FieldByName(QStringLiteral("TRODES")).AsString() != QLatin1String("T"))
+        return;
+    const QString codfil = Item->FieldByName(QStringLiteral("CODFIL")).AsString();
+    const QString sequen = Item->FieldByName(QStringLiteral("SEQUEN")).AsString();
+    TZQuery apaga(m_conexao);
+    apaga.SQL().Assign({QStringLiteral("DELETE FROM ZV_DXG WHERE CODFIL = :CODFIL AND FILMAT = :FILMAT AND CODMAT = :CODMAT"),
+                        QStringLiteral("   AND CODCOR = :CODCOR AND CODTAM = :CODTAM AND FILFOR = :FILFOR AND CODFOR = :CODFOR")});
+    apaga.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+        apaga.ParamByName(QString::fromLatin1(c)).SetValue(Item->FieldByName(QString::fromLatin1(c)).Value());
+    apaga.ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+    apaga.ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+    apaga.ExecSQL();
+    // The item's lines, whatever the in-memory filter shows.
+    const bool filtrado = quDescon->Filtered();
+    quDescon->SetFiltered(false);
+    TZQuery insere(m_conexao);
+    insere.SQL().Assign({QStringLiteral("INSERT INTO ZV_DXG (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMDES, DESCON, TIPDES)"),
+                         QStringLiteral("VALUES (:CODFIL, :FILMAT, :CODMAT, :CODCOR, :CODTAM, :FILFOR, :CODFOR, :NUMDES, :DESCON, :TIPDES)")});
+    try {
+        for (quDescon->First(); !quDescon->Eof(); quDescon->Next()) {
+            if (quDescon->FieldByName(QStringLiteral("CODFIL")).AsString() != codfil
+                || quDescon->FieldByName(QStringLiteral("SEQIPE")).AsString() != sequen)
+                continue;
+            insere.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+            for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+                insere.ParamByName(QString::fromLatin1(c)).SetValue(Item->FieldByName(QString::fromLatin1(c)).Value());
+            insere.ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
+            insere.ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
+            for (const char* c : {"NUMDES", "DESCON", "TIPDES"})
+                insere.ParamByName(QString::fromLatin1(c)).SetValue(quDescon->FieldByName(QString::fromLatin1(c)).Value());
+            insere.ExecSQL();
+        }
+    } catch (...) {
+        quDescon->SetFiltered(filtrado);
+        throw;
+    }
+    quDescon->SetFiltered(filtrado);
+}
+
+void TdmPedCompra::MarcaStatusPedido(const QString& codfil, const QString& numped)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("UPDATE ZV_PED SET FLGEST = 'Y' WHERE CODFIL = :CODFIL AND NUMPED = :NUMPED"));
+    q.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    q.ParamByName(QStringLiteral("NUMPED")).SetAsString(NumeroPedidoArmazenado(numped));
+    q.ExecSQL();
+}
+
+void TdmPedCompra::AtualizaFormacaoPreco(const QString& codfil, const QString& numped, qint64 numite)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Add(MontaExecucaoFuncao(QStringLiteral("UPDGRAIPE(CAST(:CODFIL AS VARCHAR(3)), CAST(:NUMPED AS VARCHAR(10)), CAST(:NUMITE AS NUMERIC))")));
+    q.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    q.ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
+    q.ParamByName(QStringLiteral("NUMITE")).SetAsInteger(numite);
+    q.ExecSQL();
 }

@@ -115,6 +115,28 @@ public:
     // type (the grid or its tab was left); true when one was dropped.
     bool DescartaDescontoPedidoVazio();
 
+    // A 'T'/'F' switch of ZV_CFG read by the order window (PRAZO_ENT_PEDIDO, PARC_PEDIDO,
+    // FILTRA_FORNEC_PEDIDO); true when it is 'T'.
+    bool ChaveConfiguracao(const QString& coluna);
+    // The grade items of the list (FILMAT, CODMAT, CODCOR, CODTAM) the supplier has no ZV_PXF
+    // row for, with DESMAT and ESPMAT, into qrDin_ProdXFor; answers how many.
+    struct TChaveGrade {
+        QString FILMAT, CODMAT;
+        QVariant CODCOR, CODTAM;
+    };
+    int AbreProdutosSemFornecedor(const QList<TChaveGrade>& itens, const QString& filfor, const QString& codfor);
+    // One ZV_PXF link per row of qrDin_ProdXFor, in a transaction of its own; a failure is
+    // rolled back and swallowed.
+    void VinculaProdutosFornecedor(const QString& filfor, const QString& codfor);
+    // The supplier's memory of an item: its IPI, ICMS and ICMS base (as a percentage of the
+    // item value) on the grade item's link; its discount lines as the grade item's defaults.
+    void SalvaIPIICM(const QString& filfor, const QString& codfor);
+    void SalvaDescontos(const QString& filfor, const QString& codfor);
+    // The header's 'Y' marker after the items are written (the database gives the status).
+    void MarcaStatusPedido(const QString& codfil, const QString& numped);
+    // The grade item's price-formation data from one order item (UPDGRAIPE).
+    void AtualizaFormacaoPreco(const QString& codfil, const QString& numped, qint64 numite);
+
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     void RegrasDosDatasets();

@@ -49,7 +49,6 @@ static TRegistraJanela s_registro("frmPedCompra", [](QWidget* pai) -> QWidget* {
 namespace {
 std::function<int()> g_contagemSimulacao;
 std::function<void()> g_mostraSimulacao;
-std::function<bool(TfrmPedCompra&)> g_gravacao;
 std::function<void(TfrmPedCompra&)> g_sugestao;
 std::function<void(TfrmPedCompra&)> g_copia;
 std::function<void(const QString&)> g_historico;
@@ -95,7 +94,6 @@ void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()
     g_mostraSimulacao = std::move(mostra);
 }
 
-void DefineGravacaoPedido(std::function<bool(TfrmPedCompra&)> grava) { g_gravacao = std::move(grava); }
 
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe) { g_existeDescarte = std::move(existe); }
 
@@ -469,6 +467,19 @@ void TfrmPedCompra::FormCreate()
     VinculaCampo(cbNegociacao, m_dm->Pedido, QStringLiteral("CODCON"))
         ->DefineValoresCombo({QStringLiteral("A Prazo"), QStringLiteral("A Vista"), QStringLiteral("Negociado")},
                              {QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("N")});
+    // After the bindings, so that the typed values are in the header when these run.
+    connect(edCODFOR, &QLineEdit::editingFinished, this, [this] { DBCODFORExit(); });
+    connect(btFornecedor, &QToolButton::clicked, this, [this] { DBCODFORCustomDlg(); });
+    for (QLineEdit* e : {edDESCON, edOUTTAX, edVLRBON})
+        connect(e, &QLineEdit::editingFinished, this, [this] { CalcVlrLiqExit(); });
+    connect(btIncluiItem, &QToolButton::clicked, this, [this] {
+        if (m_dm->Item->Active() && !DBGridItens->ReadOnly)
+            try {
+                m_dm->Item->Append();
+            } catch (const EAbort&) {
+            }
+    });
+    connect(btExcluiItem, &QToolButton::clicked, this, [this] { btExcluiItemDeCompraClick(); });
     grCondicoes->SetDataSet(m_dm->Condicoes);
     {
         // The discount types of domain list 51.
@@ -970,6 +981,8 @@ void TfrmPedCompra::CarregaPedido(bool novo)
     m_dm->FormataItens();
     // 5.5
     m_dm->AbreFornecedor(Campo(ped, "FILFOR"), Campo(ped, "CODFOR"));
+    m_filforEntrada = Campo(ped, "FILFOR");
+    m_codforEntrada = Campo(ped, "CODFOR");
     edNomeFornecedor->setText(m_dm->Fornecedor->IsEmpty() ? QString() : Campo(m_dm->Fornecedor, "NOMCLI"));
     const bool eletronico = !m_dm->Fornecedor->IsEmpty() && Campo(m_dm->Fornecedor, "PEDELE") == QLatin1String("T");
     for (QWidget* w : {static_cast<QWidget*>(edCONVEN), static_cast<QWidget*>(cbNegociacao),
@@ -1151,23 +1164,6 @@ void TfrmPedCompra::BtnDesativaClick()
     AjustaSomenteLeituraGrade();
 }
 
-bool TfrmPedCompra::OkBtnClick()
-{
-    if (!m_editando || !OkBtn->isEnabled())
-        return false;
-    if (g_gravacao)
-        return g_gravacao(*this);
-    for (TZQuery* q : {m_dm->Pedido, m_dm->Item, m_dm->Condicoes, m_dm->qr_DescPed})
-        if (q->Active())
-            q->CheckBrowseMode();
-    Fichario->setCurrentWidget(tsGeral);
-    AjustaCoresCabecalho(true);
-    DefineModoEdicao(false);
-    imCadeadoAberto->hide();
-    imCadeadoFechado->hide();
-    return true;
-}
-
 void TfrmPedCompra::BtnSugestaoClick()
 {
     ckFiltroFilialEntrega->setChecked(false);
@@ -1275,6 +1271,11 @@ bool TfrmPedCompra::eventFilter(QObject* objeto, QEvent* evento)
     // Leaving the discount grid drops an empty last line.
     if (evento->type() == QEvent::FocusOut && objeto == grDescontos)
         m_dm->DescartaDescontoPedidoVazio();
+    // Entering the supplier code: the supplier the header holds now.
+    if (evento->type() == QEvent::FocusIn && objeto == edCODFOR && m_dm->Pedido->Active()) {
+        m_filforEntrada = m_dm->Pedido->FieldByName(QStringLiteral("FILFOR")).AsString();
+        m_codforEntrada = m_dm->Pedido->FieldByName(QStringLiteral("CODFOR")).AsString();
+    }
     if (evento->type() != QEvent::KeyPress)
         return QWidget::eventFilter(objeto, evento);
     auto* w = qobject_cast<QWidget*>(objeto);

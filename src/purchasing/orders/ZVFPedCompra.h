@@ -35,9 +35,15 @@ class TfrmPedCompra;
 // Pending updates of the purchase-cost simulation; when above 0 the simulation window is
 // shown at creation. Unset: 0.
 void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()> mostra = {});
-// The save of an order (true when saved). Unset: the window posts into the cache, leaves edit
-// mode and answers true.
-void DefineGravacaoPedido(std::function<bool(TfrmPedCompra&)> grava);
+// What the save asks of other windows: the branch purchase limit and the user's payment
+// term and purchase limits (true: go on; unset: go on), the replenishment stock check of
+// the origin branch (the message, empty when it passes; unset: passes), the printout of
+// "Salva e Imprime" and the shortfall line of a manually discarded item (unset: nothing).
+void DefineLimitesPedido(std::function<bool(TfrmPedCompra&)> limiteFilial,
+                         std::function<bool(TfrmPedCompra&)> limitesUsuario);
+void DefineEstoqueReposicao(std::function<QString(TfrmPedCompra&)> valida);
+void DefineImpressaoPedido(std::function<void(TfrmPedCompra&)> imprime);
+void DefineGravaDescarte(std::function<void(TfrmPedCompra&)> grava);
 // Whether shortfall lines were already sent for the order (its supplier and external
 // number); when so, the load locks the supplier. Unset: false.
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);
@@ -120,8 +126,26 @@ public:
     void BtnNovoClick();
     void BtnDesfazClick();
     void BtnDesativaClick();
-    // True when the order was saved.
+    // True when the order was saved (or, delivered or authorised, left without writing).
     bool OkBtnClick();
+    // The checks, the limit questions and the write of the whole order in one transaction;
+    // a failure of the write rolls everything back, keeps every edit and is thrown.
+    bool GravaPedido();
+    // The instalments' total after the last renumbering (kind 1).
+    double ValorParcelamento() const { return m_valorParcelamento; }
+    // Rows numbered again: 0 items (ORDITE, NUMITE and SEQUEN of new rows), 1 instalments
+    // (NUMPAR and their total), 2 header discount lines (NUMDES).
+    void RenumeraLinhas(int tipo);
+    void PreencheLinha(int tipo);
+    // "Excluir item": the current item, its discount lines and its share of the totals.
+    void btExcluiItemDeCompraClick();
+    // The supplier: the search (empty key) or the typed key; its address, forecast, usual
+    // discount, notes and freight come with it. True when a supplier was accepted.
+    bool SelecionaFornecedor(const QString& filial, const QString& codigo);
+    void DBCODFORExit();
+    void DBCODFORCustomDlg();
+    // VLRLIQ from the typed header amounts.
+    void CalcVlrLiqExit();
     void BtnSugestaoClick();
     void BtnCopiaClick();
     void btZoomClick();
@@ -174,6 +198,13 @@ private:
     bool TeclaDeFuncao(int tecla);
     void CarregaTabelaPrecoPadrao();
     bool AlteracoesPendentes() const;
+    // The checks of the save in their order, each message preceded by LF CR.
+    QString ValidaPedido();
+    // Grade items of the order the supplier has no link for: confirmed, the links are written.
+    void VinculaProdutosFornecedor();
+    void EscrevePedido();
+    void SalvaIPIICM();
+    void SalvaDescontos();
 
     TdmPedCompra* m_dm;
     bool m_editando = false;
@@ -194,4 +225,6 @@ private:
     double m_valorParcelamento = 0;
     QStringList m_colunasRemovidas;
     QString m_numeroEscolhido; // the stored number the search chose
+    // The supplier the header held when its code field was entered.
+    QString m_filforEntrada, m_codforEntrada;
 };

@@ -6,11 +6,15 @@
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
+#include "ZVFDigitacaoAtacado.h"
+#include "ZVFLCGRA.h"
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
+#include "ZVUZelvarException.h"
 #include "ZVUPedCompra.h"
 #include "ZVUSessao.h"
 
@@ -53,6 +57,22 @@ public:
         FilialUsuario = QStringLiteral("001");
         CodigoUsuario = QStringLiteral("  2");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        // A search or entry window nobody drives is recorded and closed, never left waiting.
+        dialogos.clear();
+        DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+            dialogos << QString::fromLatin1(d.metaObject()->className());
+            d.reject();
+        });
+        guarda = new QTimer;
+        guarda->setInterval(500);
+        QObject::connect(guarda, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                if (auto* d = qobject_cast<QDialog*>(w)) {
+                    dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
+                    d->reject();
+                }
+        });
+        guarda->start();
         dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
         janela = new TfrmPedCompra(nullptr, dm.get());
         janela->show();
@@ -66,6 +86,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
+        delete guarda;
         DefineLimitesPedido({}, {});
         DefineImpressaoPedido({});
     }
@@ -147,7 +168,8 @@ public:
 
     std::unique_ptr<TdmPedCompra> dm;
     QPointer<TfrmPedCompra> janela;
-    QStringList mensagens, perguntas;
+    QStringList mensagens, perguntas, dialogos;
+    QTimer* guarda = nullptr;
 };
 
 TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
@@ -458,6 +480,164 @@ TEST_F(GravacaoPedido, ValorLiquidoERenumeracaoDasParcelas)
     EXPECT_EQ(numeros, (QStringList{" 1", " 2", " 3"}));
     EXPECT_DOUBLE_EQ(janela->ValorParcelamento(), 30.78 + 30.78 + 10.25);
     janela->btDesfaz->click();
+}
+
+TEST_F(GravacaoPedido, ItensEntramPeloCodigoPelaSelecaoEPelaMatriz)
+{
+    // Base references of their own, so that a grade reference names one item only (a code
+    // that is also a base reference makes the reference search ask for the cell).
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET REFBAS = TRIM(REFBAS) || '-B' WHERE FILMAT = '001' AND CODMAT IN ('006002', '006003')");
+    Digita("106");
+    TZQuery* item = dm->Item;
+    ASSERT_EQ(item->RecordCount(), 1);
+    // The cell of a field in the dataset's current row.
+    const auto celula = [&](const char* campo) {
+        TZDataSetModel* m = janela->DBGridItens->Modelo();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->CampoDaColuna(c) >= 0 && item->Fields(m->CampoDaColuna(c)).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return m->index(item->RecNo() - 1, c);
+        return QModelIndex();
+    };
+    // A new row, its search code typed and the cell left, as the buyer does.
+    const auto digitaCodigo = [&](const QString& codigo) {
+        janela->btIncluiItem->click();
+        janela->DBGridItens->setCurrentIndex(celula("CODBUS"));
+        if (!codigo.isEmpty())
+            item->FieldByName("CODBUS").SetAsString(codigo);
+        janela->DBGridItens->setCurrentIndex(celula("QTDPED"));
+    };
+    digitaCodigo("PC6");
+    ASSERT_EQ(item->RecordCount(), 2) << (mensagens + dialogos).join('|').toStdString();
+    item->Last();
+    EXPECT_EQ(Txt(item, "DESMAT"), QStringLiteral("PORCA 6MM"));
+    EXPECT_EQ(Txt(item, "REFPRO"), QStringLiteral("PC6"));
+    EXPECT_EQ(Txt(item, "CODBUS"), QStringLiteral("PC6"));
+    EXPECT_EQ(Txt(item, "NUMITE"), QStringLiteral("2"));
+    EXPECT_EQ(Txt(item, "ORDITE"), QStringLiteral("2"));
+    EXPECT_EQ(Txt(item, "NOVO_ITEM"), QStringLiteral("T"));
+    EXPECT_FALSE(Txt(item, "SEQUEN").trimmed().isEmpty());
+    // The purchase price of the branch's stock row is the unit value.
+    EXPECT_DOUBLE_EQ(item->FieldByName("VLRUNI").AsFloat(), 0.33);
+    EXPECT_DOUBLE_EQ(item->FieldByName("VLRUSD").AsFloat(), 0.33);
+
+    // A code that matches nothing leaves the row as it was.
+    dialogos.clear();
+    digitaCodigo("XYZ-NADA");
+    EXPECT_TRUE(Txt(item, "CODBUS").isEmpty());
+    EXPECT_TRUE(Txt(item, "DESMAT").isEmpty());
+    item->Cancel();
+    EXPECT_EQ(item->RecordCount(), 2);
+
+    // A product the branch does not buy is dropped with the message.
+    Conexao()->ExecSQL("UPDATE ZV_SAL SET FAZCMP = 'F' WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '006003'");
+    mensagens.clear();
+    digitaCodigo("AR6");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Esse Produto não pode ser comprado nessa Filial!"});
+    EXPECT_EQ(item->RecordCount(), 2);
+    Conexao()->ExecSQL("UPDATE ZV_SAL SET FAZCMP = 'T' WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '006003'");
+
+    // No code: the grade multi-selection; two ticked items make two rows.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        ASSERT_NE(qobject_cast<TfrmAchaGra*>(&d), nullptr);
+        d.Digita("edGradeInicia", "CAMISA");
+        d.Tecla(Qt::Key_F4);
+        d.EscolheLinha(0);
+        d.Tecla(Qt::Key_Space);
+        d.EscolheLinha(1);
+        d.Tecla(Qt::Key_Space);
+        d.Tecla(Qt::Key_F12);
+    });
+    digitaCodigo(QString());
+    DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+        dialogos << QString::fromLatin1(d.metaObject()->className());
+        d.reject();
+    });
+    ASSERT_EQ(item->RecordCount(), 4) << mensagens.join('|').toStdString();
+    QStringList refs;
+    for (item->First(); !item->Eof(); item->Next())
+        refs << Txt(item, "ORDITE") + ":" + Txt(item, "DESMAT").left(6);
+    EXPECT_EQ(refs, (QStringList{"1:PARAFU", "2:PORCA ", "3:CAMISA", "4:CAMISA"}));
+
+    // Nothing ticked: the warning, and the new row goes.
+    mensagens.clear();
+    digitaCodigo(QString());
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Nenhum Produto foi selecionado !"});
+    EXPECT_EQ(item->RecordCount(), 4);
+
+    // Wholesale typing: the base reference opens the colour-by-size matrix; only existing
+    // cells are typed; two sizes of one colour come back in size order.
+    Conexao()->ExecSQL("UPDATE TD_FIL SET DIGITACAO_ATACADO = 'T' WHERE CODFIL = '001'");
+    bool celulaInexistente = true;
+    QTimer::singleShot(0, [&celulaInexistente] {
+        auto* m = qobject_cast<TfrmDigitacaoAtacado*>(QApplication::activeModalWidget());
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("Digitação Para Atacado"));
+        EXPECT_EQ(m->lbDESMAT->text(), QStringLiteral("TENIS CORRIDA"));
+        TZQuery* g = m->grMatriz->DataSet();
+        ASSERT_EQ(g->RecordCount(), 2);
+        celulaInexistente = m->CelulaExiste(1, "T_5322");
+        // Typed cell by cell, as the buyer moves through the matrix.
+        const auto digita = [m, g](int linha, const QString& campo, double valor) {
+            TZDataSetModel* modelo = m->grMatriz->Modelo();
+            for (int c = 0; c < modelo->columnCount(); ++c)
+                if (modelo->CampoDaColuna(c) >= 0 && g->Fields(modelo->CampoDaColuna(c)).FieldName() == campo)
+                    m->grMatriz->setCurrentIndex(modelo->index(linha, c));
+            g->Edit();
+            g->FieldByName(campo).SetAsFloat(valor);
+            g->Post();
+        };
+        // The colour without that size cannot be typed.
+        EXPECT_THROW(digita(1, "T_5322", 5), Exception);
+        g->Cancel();
+        digita(0, "T_5322", 3);
+        digita(0, "T_5321", 2);
+        m->OkClick();
+    });
+    digitaCodigo("PR177");
+    Conexao()->ExecSQL("UPDATE TD_FIL SET DIGITACAO_ATACADO = 'F' WHERE CODFIL = '001'");
+    EXPECT_FALSE(celulaInexistente);
+    ASSERT_EQ(item->RecordCount(), 6) << mensagens.join('|').toStdString();
+    QStringList atacado;
+    item->Last();
+    item->Prior();
+    for (; !item->Eof(); item->Next())
+        atacado << Txt(item, "REFPRO") + "=" + QString::number(item->FieldByName("QTDPED").AsFloat());
+    EXPECT_EQ(atacado, (QStringList{"PR177-P38=2", "PR177-P39=3"}));
+    janela->btDesfaz->click();
+}
+
+TEST_F(GravacaoPedido, DigitacaoAtacadoResolveOCodigo)
+{
+    struct Caso {
+        const char* codigo;
+        bool lista;          // answers a list
+        const char* depois;  // the code afterwards
+        const char* mensagem;
+    };
+    const QList<Caso> casos{
+        {"PR177-P39", true, "PR177-P39", ""},   // one grade reference: no matrix
+        {"PF6", true, "PF6", ""},               // a base reference of a single-item product
+        {"NADA-DISSO", false, "NADA-DISSO", "Aviso: Nenhum produto foi encontrado com este código!"},
+        {"005099", false, "005099", "Aviso: Nenhum produto foi encontrado com este código!"}, // the auxiliary product
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        mensagens.clear();
+        QString codigo = QString::fromUtf8(c.codigo);
+        const auto r = TfrmDigitacaoAtacado::DigitaGrade(codigo, "001", "     8", "F");
+        EXPECT_EQ(r.has_value(), c.lista);
+        if (r)
+            EXPECT_EQ(*r, QStringList{QString()});
+        EXPECT_EQ(codigo, QString::fromUtf8(c.depois));
+        EXPECT_EQ(mensagens.join('|'), QString::fromUtf8(c.mensagem));
+    }
+    // A matrix left with every cell at 0 answers nothing, as Cancel does.
+    QTimer::singleShot(0, [] {
+        if (auto* m = qobject_cast<TfrmDigitacaoAtacado*>(QApplication::activeModalWidget()))
+            m->OkClick();
+    });
+    QString codigo = "PR177";
+    EXPECT_FALSE(TfrmDigitacaoAtacado::DigitaGrade(codigo, "001", "     8", "F").has_value());
 }
 
 } // namespace

@@ -180,7 +180,15 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
 
     QStringList detalhe{
         Sql("SELECT PRO.FILMAT, PRO.CODMAT, GRA.CODCOR, GRA.CODTAM, PRO.DESMAT, PRO.ESPMAT, PRO.DECIMA, GRA.REFPRO,"),
+        Sql("       PRO.UNIFOR AS UNICOM, PRO.UNIDAD AS UNIVEN,"),
         Sql("       PRO.UNIFOR AS UNIMEDCOM, PRO.UNIDAD AS UNIMEDVEN, PRO.VALCON, PRO.QTDMUL,"),
+        Sql("       COALESCE(NULLIF(TRIM(MEDC.UNIMED), ''), PRO.UNIFOR) AS DESMEDCOM,"),
+        Sql("       COALESCE(NULLIF(TRIM(MEDV.UNIMED), ''), PRO.UNIDAD) AS DESMEDVEN,"),
+        Sql("       DIV.NOMDIV, SUB.NOMSUB, GRA.ITEDIV AS NOMITDIV, GRA.ITESUB AS NOMITSUB, PRO.REFBAS, PRO.CODEXT,"),
+        Sql("       COALESCE(GRA.VOLUME, 0) AS VOLUME, COALESCE(PRO.USALOT, 'F') AS USALOT, PRO.TIPPRO, GRA.PESLIQ, GRA.PESBRU,"),
+        Sql("       PRO.SUBFRE, PRO.DESFRE, PRO.VALEST, PRO.SIGNAT,"),
+        Sql("       COALESCE(SAL.QTDEST, 0) - COALESCE(SAL.RESERV, 0) AS SALREA,"),
+        Sql("       CAST(NULL AS VARCHAR(4000)) AS PAGAMENTOS, CAST(NULL AS VARCHAR(4000)) AS DOCPAG, CAST(NULL AS VARCHAR(4000)) AS OLDNUMPED,"),
         Sql("       GRA.CUSREP, SAL.QTDMIN AS MINQTD, SAL.PTOPED AS PTOQTD, COALESCE(SAL.QTDREP, 0) AS QTDREP, SAL.QTDMAX,"),
         Sql("       COALESCE(SAL.QTDEST, 0) AS QTDEST, COALESCE(SAL.RESERV, 0) AS RESERV,")};
     for (int mes = 1; mes <= 6; ++mes)
@@ -197,6 +205,11 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
             << Sql("  FROM ZV_PRO PRO")
             << Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PRO.FILMAT AND GRA.CODMAT = PRO.CODMAT")
             << Sql(" INNER JOIN ZV_CFG CFG ON 1 = 1")
+            << Sql("  LEFT JOIN TD_GRA GRD ON GRD.CODTAB = PRO.CODGRA")
+            << Sql("  LEFT JOIN TD_DIV DIV ON DIV.CODTAB = GRD.CODDIV")
+            << Sql("  LEFT JOIN TD_SUB SUB ON SUB.CODTAB = GRD.CODSUB")
+            << Sql("  LEFT JOIN TD_MED MEDC ON CAST(MEDC.CODTAB AS VARCHAR(6)) = PRO.UNIFOR")
+            << Sql("  LEFT JOIN TD_MED MEDV ON CAST(MEDV.CODTAB AS VARCHAR(6)) = PRO.UNIDAD")
             << Sql("  LEFT JOIN ZV_SAL SAL ON SAL.CODFIL = CAST(:CODFIL AS VARCHAR(3)) AND SAL.FILMAT = GRA.FILMAT")
             << Sql("                     AND SAL.CODMAT = GRA.CODMAT AND SAL.CODCOR = GRA.CODCOR AND SAL.CODTAM = GRA.CODTAM AND SAL.CODMUL = 0")
             << Sql("  LEFT JOIN TV_GRA_DET DET ON DET.FILMAT = GRA.FILMAT AND DET.CODMAT = GRA.CODMAT")
@@ -878,4 +891,38 @@ void TdmPedCompra::AtualizaFormacaoPreco(const QString& codfil, const QString& n
     q.ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
     q.ParamByName(QStringLiteral("NUMITE")).SetAsInteger(numite);
     q.ExecSQL();
+}
+
+bool TdmPedCompra::ProdutoPermiteCompra(const QString& filmat, const QString& codmat, const QVariant& codcor,
+                                        const QVariant& codtam, const QString& filial, int codmul)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Assign({QStringLiteral("SELECT SAL.FAZCMP FROM ZV_SAL SAL, ZV_CFG CFG"),
+                    QStringLiteral(" WHERE SAL.FILMAT = :FILMAT AND SAL.CODMAT = :CODMAT AND SAL.CODCOR = :CODCOR AND SAL.CODTAM = :CODTAM"),
+                    QStringLiteral("   AND SAL.CODFIL = :CODFIL AND SAL.CODMUL = :CODMUL"),
+                    QStringLiteral("   AND NOT (SAL.FILMAT = COALESCE(CFG.FILMAT_AUX, '000') AND SAL.CODMAT = COALESCE(CFG.CODMAT_AUX, '')"),
+                    QStringLiteral("            AND SAL.CODCOR = COALESCE(CFG.CODCOR_AUX, -1) AND SAL.CODTAM = COALESCE(CFG.CODTAM_AUX, -1))")});
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.ParamByName(QStringLiteral("CODCOR")).SetValue(codcor);
+    q.ParamByName(QStringLiteral("CODTAM")).SetValue(codtam);
+    q.ParamByName(QStringLiteral("CODFIL")).SetAsString(filial);
+    q.ParamByName(QStringLiteral("CODMUL")).SetAsInteger(codmul);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.Fields(0).AsString().trimmed() == QLatin1String("F"))
+            return false;
+    return true;
+}
+
+QString TdmPedCompra::ReferenciaBase(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(m_conexao);
+    q.SQL().Assign({QStringLiteral("SELECT PRO.REFBAS FROM ZV_PRO PRO"),
+                    QStringLiteral(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PRO.FILMAT AND GRA.CODMAT = PRO.CODMAT"),
+                    QStringLiteral(" WHERE GRA.FILMAT = :FILMAT AND GRA.CODMAT = :CODMAT")});
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat.trimmed());
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }

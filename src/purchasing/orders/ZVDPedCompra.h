@@ -137,6 +137,13 @@ public:
     // The grade item's price-formation data from one order item (UPDGRAIPE).
     void AtualizaFormacaoPreco(const QString& codfil, const QString& numped, qint64 numite);
 
+    // False only when the grade item's stock row of the branch and stock kind says it is not
+    // bought there (FAZCMP 'F'); the configuration's auxiliary product is never refused.
+    // The product's base reference (REFBAS), empty when the product has no grade item.
+    QString ReferenciaBase(const QString& filmat, const QString& codmat);
+    bool ProdutoPermiteCompra(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam,
+                              const QString& filial, int codmul);
+
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     void RegrasDosDatasets();
@@ -149,3 +156,10 @@ private:
 
 extern TdmPedCompra* dmPedCompra;
 TdmPedCompra* CriaDmPedCompra();
+
+// The answer of a product fill: Status 2 accepted, 0 the product is deactivated (Mensagem
+// holds its description and specification) or the reference was not found.
+struct TRetorno {
+    int Status = 2;
+    QString Mensagem;
+};

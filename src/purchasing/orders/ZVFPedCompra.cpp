@@ -10,6 +10,7 @@
 #include "ZVUCodigos.h"
 #include "ZVRtf.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUExportaGrade.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
@@ -23,6 +24,7 @@
 #include "ZVUZelvarException.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -528,6 +530,21 @@ void TfrmPedCompra::FormCreate()
         return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
     });
     DBGridItens->SetDataSet(m_dm->Item);
+    {
+        // The search code: its button opens the searches; leaving the cell takes the code.
+        TZEditorColuna busca;
+        busca.tipo = TZEditorColuna::ecReticencias;
+        busca.aoClicar = [this](TZGrade&) { DBCODBUSCustomDlg(); };
+        DBGridItens->DefineEditorColuna(QStringLiteral("CODBUS"), busca);
+        connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                    if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
+                        return;
+                    const int campo = DBGridItens->Modelo() ? DBGridItens->Modelo()->CampoDaColuna(anterior.column()) : -1;
+                    if (campo >= 0 && m_dm->Item->Fields(campo).FieldName().compare(QLatin1String("CODBUS"), Qt::CaseInsensitive) == 0)
+                        DBCODBUSExit();
+                });
+    }
     DBGridItens->OnCalcCellColors = [this](TZGrade& grade, const QString& campo, TZAparenciaCelula& a) {
         const QString situacao = m_dm->Item->FieldByName(QStringLiteral("FLGEST")).AsString();
         if (situacao == QLatin1String("E") || situacao == QLatin1String("C")) {

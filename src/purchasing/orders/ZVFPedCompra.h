@@ -146,6 +146,14 @@ public:
     void DBCODFORCustomDlg();
     // VLRLIQ from the typed header amounts.
     void CalcVlrLiqExit();
+    // Products into the items: the current row from a grade reference (CODBUS takes the
+    // typed code when given), the reference looked up first, the search code left (typed
+    // code, empty code: the grade multi-selection) and its search button.
+    void PreencheItemProduto(const QString& codigo, const QString& alternativo, struct TRetorno& retorno);
+    void LocalizaGradeItem(const QString& referencia, const QString& codigo, struct TRetorno& retorno);
+    void AbreDetalheProduto();
+    void DBCODBUSExit();
+    void DBCODBUSCustomDlg();
     void BtnSugestaoClick();
     void BtnCopiaClick();
     void btZoomClick();
@@ -203,6 +211,13 @@ private:
     // Grade items of the order the supplier has no link for: confirmed, the links are written.
     void VinculaProdutosFornecedor();
     void EscrevePedido();
+    // After a fill: the purchase check of the branch (accepted) or the deactivated question;
+    // false when the row was dropped. quantidade: the wholesale entry's quantity.
+    bool ConfirmaItem(const struct TRetorno& retorno, const QVariant& quantidade = QVariant());
+    // The wholesale colour-by-size entry's lines (reference;quantity;) into rows.
+    void IncluiLinhasAtacado(const QStringList& linhas);
+    void FinalizaEntradaItens();
+    bool m_entrandoItem = false;
     void SalvaIPIICM();
     void SalvaDescontos();
 

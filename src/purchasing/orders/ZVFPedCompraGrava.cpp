@@ -517,6 +517,8 @@ void TfrmPedCompra::RenumeraLinhas(int tipo)
         if (tipo == 1)
             m_valorParcelamento += Fld(q, "VLRPAR").AsFloat();
     });
+    if (tipo == 1)
+        grCondicoes->DefineTextoRodape(QStringLiteral("VLRPAR"), FormatFloat(QStringLiteral("#,##0.00"), m_valorParcelamento));
 }
 
 void TfrmPedCompra::btExcluiItemDeCompraClick()

@@ -151,9 +151,16 @@ TEST_F(Programa, ProgramaQueCaiuNaoImpedeONovoInicio)
     Inicia(p, {});
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(trava) && t.elapsed() < 20000)
+    // Killed only once the lock names its process: a kill between the file's creation and
+    // its contents would leave a lock that tells nothing about who held it.
+    const auto travaEscrita = [&] {
+        qint64 pid = 0;
+        QString maquina, programa;
+        return QLockFile(trava).getLockInfo(&pid, &maquina, &programa) && pid > 0;
+    };
+    while (!travaEscrita() && t.elapsed() < 20000)
         p.waitForFinished(10);
-    ASSERT_TRUE(QFile::exists(trava));
+    ASSERT_TRUE(travaEscrita());
     EXPECT_FALSE(instancia.Adquire());
     p.kill();
     p.waitForFinished();

@@ -603,7 +603,28 @@ TEST_F(GravacaoPedido, ItensEntramPeloCodigoPelaSelecaoEPelaMatriz)
     for (; !item->Eof(); item->Next())
         atacado << Txt(item, "REFPRO") + "=" + QString::number(item->FieldByName("QTDPED").AsFloat());
     EXPECT_EQ(atacado, (QStringList{"PR177-P38=2", "PR177-P39=3"}));
-    janela->btDesfaz->click();
+
+    // The buyer completes the new rows (quantity, value, delivery branch) and saves: every
+    // row entered reaches the order, the new grade items linked to the supplier.
+    for (item->First(); !item->Eof(); item->Next()) {
+        if (Txt(item, "NOVO_ITEM") != QLatin1String("T"))
+            continue;
+        if (item->FieldByName("QTDPED").IsNull())
+            Muda(item, "QTDPED", 1);
+        Muda(item, "QTDITE", item->FieldByName("QTDPED").AsFloat());
+        Muda(item, "VLRITE", 10);
+        Muda(item, "FILENT", "001");
+    }
+    janela->CalculaTotaisPedido();
+    ASSERT_TRUE(Ok(true)) << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT I.ORDITE, G.REFPRO, I.QTDPED FROM ZV_IPE I JOIN ZV_GRA G ON G.FILMAT = I.FILMAT AND G.CODMAT = I.CODMAT "
+                     "AND G.CODCOR = I.CODCOR AND G.CODTAM = I.CODTAM WHERE I.CODFIL = '001' AND I.NUMPED = '     106' "
+                     "AND I.ORDITE >= 5 ORDER BY I.ORDITE"),
+              QStringLiteral("5,PR177-P38,2|6,PR177-P39,3"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     106'").toInt(), 6);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PXF WHERE FILMAT = '001' AND CODMAT = '  177' AND FILFOR = '001' "
+                    "AND CODFOR = '     8'").toInt(),
+              2);
 }
 
 TEST_F(GravacaoPedido, DigitacaoAtacadoResolveOCodigo)

@@ -538,7 +538,8 @@ void TfrmPedCompra::FormCreate()
         DBGridItens->DefineEditorColuna(QStringLiteral("CODBUS"), busca);
         connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& atual, const QModelIndex& anterior) {
-                    if (!anterior.isValid() || atual.row() != anterior.row() || atual.column() == anterior.column())
+                    // Left for another column or another row: the row being typed is still current.
+                    if (!anterior.isValid() || atual == anterior)
                         return;
                     const int campo = DBGridItens->Modelo() ? DBGridItens->Modelo()->CampoDaColuna(anterior.column()) : -1;
                     if (campo >= 0 && m_dm->Item->Fields(campo).FieldName().compare(QLatin1String("CODBUS"), Qt::CaseInsensitive) == 0)

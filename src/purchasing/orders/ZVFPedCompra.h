@@ -44,6 +44,11 @@ void DefineLimitesPedido(std::function<bool(TfrmPedCompra&)> limiteFilial,
 void DefineEstoqueReposicao(std::function<QString(TfrmPedCompra&)> valida);
 void DefineImpressaoPedido(std::function<void(TfrmPedCompra&)> imprime);
 void DefineGravaDescarte(std::function<void(TfrmPedCompra&)> grava);
+// What a change of supplier asks of the item taxes and the freight: the refill of every
+// item for the new supplier (on "Yes" to the question) and the supplier's freight policies
+// (unset: nothing).
+void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens,
+                           std::function<void(TfrmPedCompra&)> politicasFrete);
 // Whether shortfall lines were already sent for the order (its supplier and external
 // number); when so, the load locks the supplier. Unset: false.
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);

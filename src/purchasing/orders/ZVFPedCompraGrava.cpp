@@ -36,6 +36,8 @@ std::function<bool(TfrmPedCompra&)> g_limitesUsuario;
 std::function<QString(TfrmPedCompra&)> g_estoqueReposicao;
 std::function<void(TfrmPedCompra&)> g_impressao;
 std::function<void(TfrmPedCompra&)> g_descarte;
+std::function<void(TfrmPedCompra&)> g_recalculaItens;
+std::function<void(TfrmPedCompra&)> g_politicasFrete;
 
 const QString CodigoFilialPropria = QStringLiteral("     0");
 
@@ -109,25 +111,34 @@ void DefineLimitesPedido(std::function<bool(TfrmPedCompra&)> limiteFilial, std::
 void DefineEstoqueReposicao(std::function<QString(TfrmPedCompra&)> valida) { g_estoqueReposicao = std::move(valida); }
 void DefineImpressaoPedido(std::function<void(TfrmPedCompra&)> imprime) { g_impressao = std::move(imprime); }
 void DefineGravaDescarte(std::function<void(TfrmPedCompra&)> grava) { g_descarte = std::move(grava); }
+void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens, std::function<void(TfrmPedCompra&)> politicasFrete)
+{
+    g_recalculaItens = std::move(recalculaItens);
+    g_politicasFrete = std::move(politicasFrete);
+}
 
 bool TfrmPedCompra::OkBtnClick()
 {
     if (!m_editando || !OkBtn->isEnabled())
         return false;
     OkBtn->setEnabled(false);
-    // A value still being typed is handed over before the checks.
-    focusNextChild();
-    for (TZQuery* q : {m_dm->Item, m_dm->Condicoes, m_dm->qr_DescPed})
-        if (q->Active())
-            q->CheckBrowseMode();
-    pnCabecalho->setEnabled(true);
-    Fichario->setEnabled(true);
-    ckTransmitido->setChecked(false);
-    imCadeadoFechado->hide();
-    imCadeadoAberto->show();
-    ckFiltroFilialEntrega->setChecked(false);
     try {
+        // A value still being typed is handed over before the checks.
+        focusNextChild();
+        for (TZQuery* q : {m_dm->Item, m_dm->Condicoes, m_dm->qr_DescPed})
+            if (q->Active())
+                q->CheckBrowseMode();
+        pnCabecalho->setEnabled(true);
+        Fichario->setEnabled(true);
+        ckTransmitido->setChecked(false);
+        imCadeadoFechado->hide();
+        imCadeadoAberto->show();
+        ckFiltroFilialEntrega->setChecked(false);
         return GravaPedido();
+    } catch (const EAbort&) {
+        // A row refused while it was handed over has told its reason already.
+        OkBtn->setEnabled(true);
+        return false;
     } catch (const Exception& e) {
         OkBtn->setEnabled(true);
         MostraMensagem(QStringLiteral("Erro ao gravar pedido.\r\n") + e.Message(), QStringLiteral("Erro"), 0);
@@ -685,8 +696,11 @@ bool TfrmPedCompra::SelecionaFornecedor(const QString& filial, const QString& co
     }
     // 9. Items priced for the old supplier.
     if (mudou && m_tipoPedido == QLatin1Char('C') && m_dm->Item->Active() && !m_dm->Item->IsEmpty()) {
-        MostraMensagem(QStringLiteral("Dados do fornecedor foram modificados.Deseja recalcular os valores e impostos dos itens?"),
-                       QStringLiteral("Atenção"), 3);
+        if (MostraMensagem(QStringLiteral("Dados do fornecedor foram modificados.Deseja recalcular os valores e impostos dos itens?"),
+                           QStringLiteral("Atenção"), 3)
+                == idYes
+            && g_recalculaItens)
+            g_recalculaItens(*this);
     }
     // 10. The freight starts again from zero with the new supplier.
     Fld(ped, "VLRFRE").SetAsFloat(0);
@@ -702,6 +716,8 @@ bool TfrmPedCompra::SelecionaFornecedor(const QString& filial, const QString& co
         });
         ProtegeCamposItem(true);
     }
+    if (g_politicasFrete)
+        g_politicasFrete(*this);
     m_filforEntrada = filfor;
     m_codforEntrada = codfor;
     return true;

@@ -345,9 +345,10 @@ void TfrmPedCompra::DBCODBUSCustomDlg()
             }
         } else {
             QStringList lista;
+            const bool filtra = m_dm->ChaveConfiguracao(QStringLiteral("FILTRA_FORNEC_PEDIDO"));
             {
                 TfrmAchaGra grade(this);
-                grade.SelecionaGrades(lista);
+                grade.SelecionaGrades(lista, false, false, filtra ? filfor : QString(), filtra ? codfor : QString());
             }
             if (lista.isEmpty()) {
                 MostraMensagem(QStringLiteral("Nenhum Produto foi selecionado !"), QStringLiteral("Aviso"), 2);

@@ -13,6 +13,7 @@
 // Parts of the order that other windows provide sit behind seams set by those windows:
 // the purchase-cost simulation count shown at creation (DefineContagemSimulacao, 0 when
 // unset), the save (DefineGravacaoPedido), the suggestion, the copy and the product history.
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 
@@ -223,6 +224,7 @@ private:
     void IncluiLinhasAtacado(const QStringList& linhas);
     void FinalizaEntradaItens();
     bool m_entrandoItem = false;
+    QDateTime m_agoraRenumeracao;
     void SalvaIPIICM();
     void SalvaDescontos();
 

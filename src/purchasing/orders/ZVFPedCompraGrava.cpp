@@ -478,7 +478,7 @@ void TfrmPedCompra::PreencheLinha(int tipo)
         EmEdicao(item);
         for (const char* c : {"CODFIL", "NUMPED", "CODMOE"})
             Fld(item, c).SetValue(Fld(ped, c).Value());
-        Fld(item, "ATU_EM").SetAsDateTime(ObtemDataHoraServidor());
+        Fld(item, "ATU_EM").SetAsDateTime(m_agoraRenumeracao.isValid() ? m_agoraRenumeracao : ObtemDataHoraServidor());
         Fld(item, "ORDITE").SetAsInteger(ProximaOrdemItem());
         if (Fld(item, "NUMITE").AsInteger() == 0)
             Fld(item, "NUMITE").SetAsInteger(ProximoNumeroItem());
@@ -521,6 +521,12 @@ void TfrmPedCompra::RenumeraLinhas(int tipo)
     else
         m_condicoes = 0;
     q->CheckBrowseMode();
+    // The server's time once for the whole walk.
+    m_agoraRenumeracao = ObtemDataHoraServidor();
+    struct Esquece {
+        QDateTime& agora;
+        ~Esquece() { agora = QDateTime(); }
+    } esquece{m_agoraRenumeracao};
     PercorreLinhas(q, [&] {
         PreencheLinha(tipo);
         if (q->State() != TZDataSetState::dsBrowse)

@@ -108,3 +108,13 @@ INSERT INTO ZV_CPE (CODFIL, NUMPED, NUMPAR, DATVEN, VLRPAR) VALUES
 -- Order numbers of branch 001 continue after the demo's.
 INSERT INTO ZV_PXC (NOMTAB, CHAVE, SERIE, ULTCOD) VALUES ('PED', '001', ' ', 107)
 ON CONFLICT (NOMTAB, CHAVE, SERIE) DO UPDATE SET ULTCOD = GREATEST(ZV_PXC.ULTCOD, 107);
+
+-- The supplier's usual discount of 2 % (negative: a discount) and its lead time of 15 days,
+-- which a new order takes when the supplier is chosen.
+UPDATE ZV_CLI SET DESCON = -2, TIPDES = 1, PREENT = 15 WHERE FILCLI = '001' AND CODCLI = '     8';
+
+-- A customer's special order of 6 screws waiting for a purchase: the next save of an order
+-- item of the screws links it.
+INSERT INTO ZV_IVEXIPE (CODFIL, FILIVE, SEQIVE, NUMIVE, FILPED, TIPPED, NUMPED, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM,
+                        QTDENC, FLGEST, DATINC, DATOPE)
+VALUES ('001', '001', '      9101', 1, '001', 'E', '9101', 1, '001', '006001', 0, 0, 6, 'A', AGORA(), AGORA());

@@ -302,6 +302,9 @@ TEST_F(GravacaoPedido, PedidoAlteradoGravaTudoEmUmaTransacao)
               7.0);
     EXPECT_NE(Valor("SELECT CUSREP FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '006001'").toDouble(), cusrepAntes);
     EXPECT_NEAR(Valor("SELECT CUSREP FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '006001'").toDouble(), 25.92 * 1.07 / 24, 0.0001);
+    // The customer's special order waiting for screws is linked to the changed item.
+    EXPECT_EQ(Linhas("SELECT FLGEST, FILIPE, NUMIPE, ITEIPE, QTDENC FROM ZV_IVEXIPE WHERE NUMPED = '9101'"),
+              QStringLiteral("E,001,101,1,6"));
 
     // Loaded again, the window shows what was written.
     Digita("101");

@@ -6,6 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
+#include "ZVFDescontos.h"
 #include "ZVFDigitacaoAtacado.h"
 #include "ZVFLCGRA.h"
 #include "ZVFPedCompra.h"
@@ -607,6 +608,22 @@ TEST_F(GravacaoPedido, ItensEntramPeloCodigoPelaSelecaoEPelaMatriz)
         atacado << Txt(item, "REFPRO") + "=" + QString::number(item->FieldByName("QTDPED").AsFloat());
     EXPECT_EQ(atacado, (QStringList{"PR177-P38=2", "PR177-P39=3"}));
 
+    // A 10 % discount typed in the nuts' discount dialog.
+    item->First();
+    item->Next();
+    ASSERT_EQ(Txt(item, "REFPRO"), QStringLiteral("PC6"));
+    const QString seqPorca = Txt(item, "SEQUEN");
+    QTimer::singleShot(0, [this] {
+        auto* d = qobject_cast<TFrmDescontos*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->btInclui->click();
+        dm->quDescon->FieldByName("DESCON").SetAsFloat(10);
+        dm->quDescon->FieldByName("TIPDES").SetAsInteger(1);
+        d->btOk->click();
+    });
+    janela->btDescontoItem->click();
+    EXPECT_EQ(Txt(item, "TRODES"), QStringLiteral("T"));
+
     // The buyer completes the new rows (quantity, value, delivery branch) and saves: every
     // row entered reaches the order, the new grade items linked to the supplier.
     for (item->First(); !item->Eof(); item->Next()) {
@@ -625,6 +642,12 @@ TEST_F(GravacaoPedido, ItensEntramPeloCodigoPelaSelecaoEPelaMatriz)
                      "AND I.ORDITE >= 5 ORDER BY I.ORDITE"),
               QStringLiteral("5,PR177-P38,2|6,PR177-P39,3"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     106'").toInt(), 6);
+    // The nuts' discount line, and the supplier remembers it for the grade item.
+    EXPECT_EQ(Linhas("SELECT NUMDES, DESCON, TIPDES FROM ZV_DXI WHERE CODFIL = '001' AND SEQIPE = '" + seqPorca + "'"),
+              QStringLiteral("1,10,1"));
+    EXPECT_EQ(Linhas("SELECT NUMDES, DESCON FROM ZV_DXG WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '006002' "
+                     "AND FILFOR = '001' AND CODFOR = '     8'"),
+              QStringLiteral("1,10"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PXF WHERE FILMAT = '001' AND CODMAT = '  177' AND FILFOR = '001' "
                     "AND CODFOR = '     8'").toInt(),
               2);

@@ -231,10 +231,32 @@ TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
              t.Muda(t.dm->Pedido, "DATENT", QVariant());
          },
          "Deve ser Informado a Previsão de Entrega!"},
+        {"fornecedor inexistente",
+         [](GravacaoPedido& t) {
+             t.Muda(t.dm->Pedido, "CODFOR", "   999");
+             t.janela->edCODFOR->setText("999");
+         },
+         "Fornecedor não existe!"},
+        {"endereco desativado",
+         [](GravacaoPedido& t) {
+             t.Conexao()->ExecSQL("UPDATE ZV_END SET SIGNAT = -1 WHERE FILCLI = '001' AND CODCLI = '     8'");
+             t.dm->AbreEnderecos("001", "     8");
+         },
+         "Não é possível registrar um pedido de compra com o endereço desativado."},
+        {"pedido eletronico",
+         [](GravacaoPedido& t) {
+             t.Conexao()->ExecSQL("UPDATE ZV_CLI SET PEDELE = 'T' WHERE FILCLI = '001' AND CODCLI = '     8'");
+             t.janela->edCONVEN->show();
+             t.janela->edCONVEN->clear();
+         },
+         "Condição de Pagamento deve ser informada para Fornecedores que utilizam pedido eletrônico!"},
     };
     const QString antes = Linhas("SELECT NUMITE, QTDPED, VLRITE, CODBUS FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     101' ORDER BY NUMITE");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        // What a case changes in the database goes back with the transaction (a refused
+        // save writes nothing, so nothing else is undone).
+        Conexao()->StartTransaction();
         Digita("101");
         c.muda(*this);
         EXPECT_FALSE(Ok());
@@ -242,8 +264,9 @@ TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
         EXPECT_TRUE(janela->Editando());
         EXPECT_TRUE(janela->OkBtn->isEnabled());
         janela->btDesfaz->click();
+        Conexao()->Rollback();
         ASSERT_FALSE(janela->Editando());
-        Conexao()->ExecSQL("UPDATE ZV_CFG SET PRAZO_ENT_PEDIDO = 'F'");
+        janela->edCONVEN->hide();
     }
     EXPECT_EQ(Linhas("SELECT NUMITE, QTDPED, VLRITE, CODBUS FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     101' ORDER BY NUMITE"), antes);
 

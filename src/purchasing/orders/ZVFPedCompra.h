@@ -223,6 +223,10 @@ private:
     // The wholesale colour-by-size entry's lines (reference;quantity;) into rows.
     void IncluiLinhasAtacado(const QStringList& linhas);
     void FinalizaEntradaItens();
+    // The grade multi-selection (filtered by the supplier when configured): every chosen grade
+    // item into a row, the first into the current one. Nothing chosen: the message (of the
+    // kind given), the row's edit cancelled, false.
+    bool SelecionaItensGrade(int tipoMensagem);
     bool m_entrandoItem = false;
     QDateTime m_agoraRenumeracao;
     void SalvaIPIICM();

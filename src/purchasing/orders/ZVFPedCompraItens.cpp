@@ -212,6 +212,35 @@ void TfrmPedCompra::IncluiLinhasAtacado(const QStringList& linhas)
     }
 }
 
+bool TfrmPedCompra::SelecionaItensGrade(int tipoMensagem)
+{
+    TZQuery* item = m_dm->Item;
+    QStringList lista;
+    const bool filtra = m_dm->ChaveConfiguracao(QStringLiteral("FILTRA_FORNEC_PEDIDO"));
+    {
+        TfrmAchaGra grade(this);
+        grade.SelecionaGrades(lista, false, false, filtra ? Campo(m_dm->Pedido, "FILFOR") : QString(),
+                              filtra ? Campo(m_dm->Pedido, "CODFOR") : QString());
+    }
+    if (lista.isEmpty()) {
+        MostraMensagem(QStringLiteral("Nenhum Produto foi selecionado !"), QStringLiteral("Aviso"), tipoMensagem);
+        item->Cancel();
+        return false;
+    }
+    bool primeira = true;
+    for (const QString& referencia : lista) {
+        if (!primeira) {
+            item->CheckBrowseMode();
+            item->Append();
+        }
+        primeira = false;
+        TRetorno r;
+        PreencheItemProduto(referencia, QString(), r);
+        ConfirmaItem(r);
+    }
+    return true;
+}
+
 void TfrmPedCompra::FinalizaEntradaItens()
 {
     TZQuery* item = m_dm->Item;
@@ -268,29 +297,10 @@ void TfrmPedCompra::DBCODBUSExit()
             LocalizaGradeItem(codigo, digitado, r);
             ConfirmaItem(r);
         } else {
-            // 3. The multi-selection of grade items, filtered by the supplier when configured.
-            QStringList lista;
-            const bool filtra = m_dm->ChaveConfiguracao(QStringLiteral("FILTRA_FORNEC_PEDIDO"));
-            {
-                TfrmAchaGra grade(this);
-                grade.SelecionaGrades(lista, false, false, filtra ? filfor : QString(), filtra ? codfor : QString());
-            }
-            if (lista.isEmpty()) {
-                MostraMensagem(QStringLiteral("Nenhum Produto foi selecionado !"), QStringLiteral("Aviso"), 1);
-                item->Cancel();
+            // 3. The multi-selection of grade items.
+            if (!SelecionaItensGrade(1)) {
                 m_entrandoItem = false;
                 return;
-            }
-            bool primeira = true;
-            for (const QString& referencia : lista) {
-                if (!primeira) {
-                    item->CheckBrowseMode();
-                    item->Append();
-                }
-                primeira = false;
-                TRetorno r;
-                PreencheItemProduto(referencia, QString(), r);
-                ConfirmaItem(r);
             }
         }
         FinalizaEntradaItens();
@@ -344,28 +354,9 @@ void TfrmPedCompra::DBCODBUSCustomDlg()
                 }
             }
         } else {
-            QStringList lista;
-            const bool filtra = m_dm->ChaveConfiguracao(QStringLiteral("FILTRA_FORNEC_PEDIDO"));
-            {
-                TfrmAchaGra grade(this);
-                grade.SelecionaGrades(lista, false, false, filtra ? filfor : QString(), filtra ? codfor : QString());
-            }
-            if (lista.isEmpty()) {
-                MostraMensagem(QStringLiteral("Nenhum Produto foi selecionado !"), QStringLiteral("Aviso"), 2);
-                item->Cancel();
+            if (!SelecionaItensGrade(2)) {
                 m_entrandoItem = false;
                 return;
-            }
-            bool primeira = true;
-            for (const QString& referencia : lista) {
-                if (!primeira) {
-                    item->CheckBrowseMode();
-                    item->Append();
-                }
-                primeira = false;
-                TRetorno r;
-                PreencheItemProduto(referencia, QString(), r);
-                ConfirmaItem(r);
             }
         }
         FinalizaEntradaItens();

@@ -158,7 +158,7 @@ extern TdmPedCompra* dmPedCompra;
 TdmPedCompra* CriaDmPedCompra();
 
 // The answer of a product fill: Status 2 accepted, 0 the product is deactivated (Mensagem
-// holds its description and specification) or the reference was not found.
+// holds its DESMAT and ESPMAT) or the reference was not found.
 struct TRetorno {
     int Status = 2;
     QString Mensagem;

@@ -186,6 +186,7 @@ void TfrmProduto::MontaTela()
     wbDescricao->setObjectName(QStringLiteral("wbDescricao"));
     lCar->addWidget(wbDescricao);
     pcProduto->addTab(tsCaracteristicas, QStringLiteral("&Características"));
+    MontaPaginaComplementos();
     tsImpostos = new QWidget(pcProduto);
     tsImpostos->setObjectName(QStringLiteral("tsImpostos"));
     auto* lImp = new QVBoxLayout(tsImpostos);
@@ -528,7 +529,7 @@ void TfrmProduto::LeProduto(bool novo)
         for (const auto& [coluna, valor] : padroes)
             if (TZField* f = pro.FindField(QString::fromLatin1(coluna)))
                 f->SetValue(valor);
-        wbDescricao->Navega(QStringLiteral("about:blank"));
+        LimpaNavegador();
     } else {
         if (pro.IsEmpty() || pro.FieldByName(QStringLiteral("FILMAT")).IsNull()) {
             MostraMensagem(MensagemCodigoInexistente, TituloSistema, 2);
@@ -536,7 +537,7 @@ void TfrmProduto::LeProduto(bool novo)
             return;
         }
         m_descricaoWeb = dm.DescricaoWeb(filial, codigo);
-        wbDescricao->Navega(QStringLiteral("about:blank"));
+        LimpaNavegador();
         wbDescricao->CarregaHtml(m_descricaoWeb);
     }
 
@@ -707,6 +708,7 @@ void TfrmProduto::MostraCampos()
     edESPMAT->setText(pro.FieldByName(QStringLiteral("ESPMAT")).AsString());
     edDESECF->setText(pro.FieldByName(QStringLiteral("DESECF")).AsString());
     edREFBAS->setText(pro.FieldByName(QStringLiteral("REFBAS")).AsString());
+    MostraComplementos();
 }
 
 // The header editors write into the edit buffer when left: descriptions in upper case,
@@ -883,7 +885,7 @@ void TfrmProduto::Desfaz()
         m_dm->Grade->Cancel();
     if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
         m_dm->Produto->Cancel();
-    wbDescricao->Navega(QStringLiteral("about:blank"));
+    LimpaNavegador();
     if (!m_podeAlterar)
         HabilitaPainel(pnPrincipal, 1);
     HabilitaEdicao(false);
@@ -920,8 +922,10 @@ void TfrmProduto::MostraPaginaProblema(int pagina, const QString& controle)
         mostra(pcGeral, tsGradePage);
     switch (p) {
     case P::Caracteristicas:
-    case P::Complementos:
         mostra(pcProduto, tsCaracteristicas);
+        break;
+    case P::Complementos:
+        mostra(pcProduto, tsComplementos);
         break;
     case P::Federais:
     case P::Estaduais:

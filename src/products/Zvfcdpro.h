@@ -92,6 +92,13 @@ public:
     QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
         *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
     TNavegadorDescricao* wbDescricao;
+    // The page "C&omplementos" and the online-store description's "Editar"
+    // (ZvfcdproComplementos.cpp).
+    QWidget* tsComplementos;
+    QComboBox *DBVENEST, *DBCOMEST;
+    QLineEdit* db_SUBFRE;
+    QCheckBox* chDECIMA;
+    QPushButton* bt_Editar;
     // The grade of the product and the items page ("&Itens" of "&Grade").
     QComboBox *cbGrade, *cbCODCOR, *cbCODTAM;
     QLabel *lbNomDiv, *lbIteDiv, *lbNomSub, *lbIteSub;
@@ -146,6 +153,11 @@ public:
     void SelecionaProdutor(QString& filial, QString& codigo, const QString& alvo);
     // Leaving the producer code: the producer looked up and its brands listed.
     void ProdutorSaiu();
+    // Switching decimal quantities off zeroes the fractional sale multiples of the items.
+    void ZeraMultiploFracionario();
+    // "Editar": the description in the HTML editor, kept for the save when confirmed.
+    void EditaDescricao();
+    void LimpaNavegador();
 
     // ---- the grade items (ZvfcdproGrade.cpp)
     // The grade shown in cbGrade chosen (`doUsuario` false when the load sets it).
@@ -218,6 +230,11 @@ private:
     void CarregaPersonalizadoItem();
     void DefineCoresSubgrades();
     void ConfereMarkupGrade();
+    // The page "C&omplementos" (ZvfcdproComplementos.cpp).
+    void MontaPaginaComplementos();
+    void MostraComplementos();
+    void ContaEstoqueEscolhida(QComboBox* combo, const QString& sufixo);
+    void SubsidioFreteSaiu();
 
     QStringList m_listaReferencias;
     QVariant m_gradeAnterior;

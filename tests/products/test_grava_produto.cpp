@@ -5,6 +5,8 @@
 // The value rules of the checks are tested on their own first.
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
+#include "ZVFEDIHTML.h"
+#include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -14,11 +16,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -604,6 +610,85 @@ TEST_F(GravaProduto, ObservacaoLongaSoBarraNoOracle)
             EXPECT_EQ(v.Pagina(), TPaginaProduto::Observacao);
         }
     }
+}
+
+// The page "C&omplementos": the stock accounts chosen and cleared, the freight subsidy's
+// limits, decimals switched off (fractional multiples zeroed), and the online-store
+// description edited in the HTML editor, all written with the product.
+TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
+{
+    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', 9001, 'G', 'ESTOQUE LOJA', 'O'), "
+          "('001', 9002, 'G', 'ESTOQUE CD', 'O')");
+    Valor("UPDATE ZV_PRO SET DECIMA = 'T', SUBFRE = NULL WHERE CODMAT = '  300'");
+    Valor("UPDATE ZV_GRA SET QTDMUL = CASE CODTAM WHEN 1 THEN 0.5 ELSE 2 END WHERE CODMAT = '  300'");
+    Abre();
+    const auto Campo = [](TZQuery* ds, const char* nome) { return ds->FieldByName(QString::fromLatin1(nome)).AsString(); };
+    const auto escolhe = [](QComboBox* combo, const QString& texto) {
+        const int i = combo->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    escolhe(janela->DBCOMEST, QStringLiteral("ESTOQUE LOJA"));
+    EXPECT_EQ(Campo(dm->Produto, "FILCTA_COMEST") + Campo(dm->Produto, "SEQCTA_COMEST") + Campo(dm->Produto, "TIPCTA_COMEST"),
+              QStringLiteral("0019001G"));
+    escolhe(janela->DBCOMEST, QString());
+    EXPECT_TRUE(dm->Produto->FieldByName("SEQCTA_COMEST").IsNull());
+    EXPECT_TRUE(dm->Produto->FieldByName("TIPCTA_COMEST").IsNull());
+    escolhe(janela->DBVENEST, QStringLiteral("ESTOQUE CD"));
+
+    const QList<QPair<QString, QString>> subsidios{
+        {"150", "Subsídio do Frete para Orçamento (%) não pode ser maior que 100 %"},
+        {"-5", "Subsídio do Frete para Orçamento (%) não pode ser negativo"},
+        {"12,5", ""}};
+    for (const auto& [digitado, aviso] : subsidios) {
+        mensagens.clear();
+        Digita(janela->db_SUBFRE, digitado);
+        EXPECT_EQ(mensagens.join('|'), aviso) << digitado.toStdString();
+        EXPECT_EQ(dm->Produto->FieldByName("SUBFRE").IsNull(), !aviso.isEmpty()) << digitado.toStdString();
+    }
+
+    ASSERT_TRUE(janela->chDECIMA->isChecked());
+    janela->chDECIMA->click();
+    EXPECT_EQ(Campo(dm->Produto, "DECIMA"), QStringLiteral("F"));
+    ASSERT_TRUE(Localiza(dm->Grade, 1, 1));
+    EXPECT_EQ(dm->Grade->FieldByName("QTDMUL").AsCurrency(), Currency(0));
+    ASSERT_TRUE(Localiza(dm->Grade, 1, 2));
+    EXPECT_EQ(dm->Grade->FieldByName("QTDMUL").AsCurrency(), Currency(2));
+
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<TfrmEditorHTML*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->mmo_BrowserHTML->setPlainText(QStringLiteral("<p>Piquet 100%</p>\r\n<p>Gola d'água</p>"));
+        editor->pgcEditorHTML->setCurrentWidget(editor->tsPreVisualizacao);
+        editor->wb_BrowserHTML->selectAll();
+        editor->bt_Negrito->click();
+        editor->bt_Ok->click();
+    });
+    janela->bt_Editar->click();
+    EXPECT_TRUE(janela->wbDescricao->Html().contains(QStringLiteral("font-weight:700")));
+
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+    const QString onde = QStringLiteral(" FROM ZV_PRO WHERE CODMAT = '  300'");
+    EXPECT_EQ(Valor("SELECT COALESCE(FILCTA_COMEST, '-') || '/' || FILCTA_VENEST || SEQCTA_VENEST || TIPCTA_VENEST || '/' "
+                    "|| SUBFRE || '/' || DECIMA" + onde).toString(),
+              QStringLiteral("-/0019002G/12.50/F"));
+    EXPECT_EQ(Valor("SELECT STRING_AGG(CODTAM || '=' || QTDMUL, ',' ORDER BY CODTAM) FROM ZV_GRA WHERE CODMAT = '  300'").toString(),
+              QStringLiteral("1=0.0000,2=2.0000"));
+    const QString desdet = Valor("SELECT DESDET" + onde).toString();
+    EXPECT_TRUE(desdet.startsWith(QStringLiteral("<html"))) << desdet.toStdString();
+    EXPECT_TRUE(desdet.contains(QStringLiteral("font-weight:700")));
+    EXPECT_TRUE(desdet.contains(QStringLiteral("Gola d'água")));
+    EXPECT_FALSE(desdet.contains(QLatin1Char('\n')));
+
+    // Read back: the page shows what was stored.
+    Abre();
+    EXPECT_EQ(janela->DBVENEST->currentText(), QStringLiteral("ESTOQUE CD"));
+    EXPECT_EQ(janela->DBCOMEST->currentText(), QString());
+    EXPECT_EQ(janela->db_SUBFRE->text(), dm->Produto->FieldByName("SUBFRE").DisplayText());
+    EXPECT_FALSE(janela->chDECIMA->isChecked());
 }
 
 TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)

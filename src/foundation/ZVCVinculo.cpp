@@ -5,6 +5,8 @@
 #include "ZVUZelvarException.h"
 #include "ZVRtf.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -179,4 +181,22 @@ bool TZVinculoCampo::eventFilter(QObject* alvo, QEvent* ev)
 TZVinculoCampo* VinculaCampo(QWidget* controle, TZQuery* dataSet, const QString& campo)
 {
     return new TZVinculoCampo(controle, dataSet, campo);
+}
+
+void GravaEdicaoPendente(QWidget* janela)
+{
+    if (!janela)
+        return;
+    // A grid's open cell editor is the visible child of its viewport.
+    for (QAbstractItemView* v : janela->findChildren<QAbstractItemView*>()) {
+        for (QWidget* editor : v->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (editor->isVisible()) {
+                QMetaObject::invokeMethod(v, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+                QMetaObject::invokeMethod(v, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            }
+    }
+    if (QWidget* f = janela->focusWidget())
+        if (auto* v = f->findChild<TZVinculoCampo*>(QString(), Qt::FindDirectChildrenOnly))
+            v->Grava();
 }

@@ -57,3 +57,9 @@ private:
 
 // Ties the control to the field and shows it; returns the binding (owned by the control).
 TZVinculoCampo* VinculaCampo(QWidget* controle, TZQuery* dataSet, const QString& campo);
+
+// What is being typed in a window reaches its datasets before a command that saves or
+// checks (F12 pressed with the cursor still in a field): the open cell editor of every grid
+// of the window is committed and closed, and the bound control the window's focus is in
+// writes its value, as if it had been left.
+void GravaEdicaoPendente(QWidget* janela);

@@ -75,3 +75,18 @@ QString Tdmcdcla::NomeClassificacao()
     qr_cfg->Open();
     return qr_cfg->IsEmpty() ? QString() : qr_cfg->FieldByName(QStringLiteral("NOME_CLASSIFICACAO")).AsString();
 }
+
+void Tdmcdcla::Filiais(QStringList& textos, QStringList& codigos)
+{
+    TZQuery filiais(m_conexao);
+    filiais.SQL().Add(QStringLiteral("SELECT CODFIL, NOMFIL, FILATI FROM TD_FIL ORDER BY CODFIL"));
+    filiais.Open();
+    for (filiais.First(); !filiais.Eof(); filiais.Next()) {
+        QString texto = filiais.FieldByName(QStringLiteral("CODFIL")).AsString() + QStringLiteral(" (")
+            + filiais.FieldByName(QStringLiteral("NOMFIL")).AsString() + QLatin1Char(')');
+        if (filiais.FieldByName(QStringLiteral("FILATI")).AsString() == QLatin1String("F"))
+            texto += QStringLiteral(" --> Desativado");
+        textos << texto;
+        codigos << filiais.FieldByName(QStringLiteral("CODFIL")).AsString();
+    }
+}

@@ -5,6 +5,7 @@
 // qr_cfg gives the name the site calls its classification.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class TZConnection;
 class TZELVARUpdateSQL;
@@ -32,6 +33,8 @@ public:
     void Pesquisa(const TFiltroClassificacao& filtro);
     // The site's name of the classification ("" when not configured).
     QString NomeClassificacao();
+    // The branches as the branch editor lists them ("001 (Matriz)") and their codes.
+    void Filiais(QStringList& textos, QStringList& codigos);
 
 private:
     TZConnection* m_conexao;

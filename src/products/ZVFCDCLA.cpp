@@ -1,6 +1,7 @@
 #include "ZVFCDCLA.h"
 
 #include "ZVCGrade.h"
+#include "ZVCVinculo.h"
 #include "ZVDCDCLA.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -74,14 +75,7 @@ Tfrmcdcla::Tfrmcdcla(QWidget* pai, Tdmcdcla* dm) : QWidget(pai), m_dm(dm ? dm : 
         // The branch editor: the list of branches, storing the code.
         TZEditorColuna filial;
         filial.tipo = TZEditorColuna::ecLista;
-        TZQuery filiais(m_dm->Conexao());
-        filiais.SQL().Add(QStringLiteral("SELECT CODFIL, NOMFIL FROM TD_FIL ORDER BY CODFIL"));
-        filiais.Open();
-        for (filiais.First(); !filiais.Eof(); filiais.Next()) {
-            filial.itens << filiais.FieldByName(QStringLiteral("CODFIL")).AsString() + QStringLiteral(" (")
-                                + filiais.FieldByName(QStringLiteral("NOMFIL")).AsString() + QLatin1Char(')');
-            filial.valores << filiais.FieldByName(QStringLiteral("CODFIL")).AsString();
-        }
+        m_dm->Filiais(filial.itens, filial.valores);
         gd_cla->DefineEditorColuna(QStringLiteral("CODFIL"), filial);
     }
     // Branch and description are required: info background, black text.
@@ -192,6 +186,7 @@ void Tfrmcdcla::Ok()
     TZQuery& q = *m_dm->qr_cla;
     if (!q.Active())
         return;
+    GravaEdicaoPendente(this);
     try {
         q.CheckBrowseMode();
     } catch (const Exception&) {

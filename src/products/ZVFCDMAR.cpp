@@ -1,6 +1,7 @@
 #include "ZVFCDMAR.h"
 
 #include "ZVCGrade.h"
+#include "ZVCVinculo.h"
 #include "ZVDCDMAR.h"
 #include "ZVDDOMIN.h"
 #include "ZVFLCPAR.h"
@@ -115,6 +116,13 @@ TfrmMarca::TfrmMarca(QWidget* pai, TdmMarca* dm) : QWidget(pai), m_dm(dm ? dm : 
         q.FieldByName(QStringLiteral("ITEMAR")).SetAsInteger(m_dm->ProximoItem());
         q.FieldByName(QStringLiteral("TIPMAR")).SetAsString(QStringLiteral("M"));
     };
+    // However the row is added (the button, or Enter, Down or Insert in the grid), the brands
+    // pending so far are written first, outside the window's save, so that the next number
+    // counts them.
+    marca.BeforeInsert = [](TZQuery& q) {
+        if (!q.IsEmpty() && q.UpdatesPending())
+            q.ApplyUpdates();
+    };
     marca.BeforePost = [](TZQuery& q) {
         if (q.FieldByName(QStringLiteral("DESMAR")).AsString().trimmed().isEmpty()) {
             MostraMensagem(QStringLiteral("A coluna descrição deve ter um valor"), QStringLiteral("Erro"), 0);
@@ -132,12 +140,21 @@ TfrmMarca::TfrmMarca(QWidget* pai, TdmMarca* dm) : QWidget(pai), m_dm(dm ? dm : 
     connect(DBPRODUTOR, &QLineEdit::editingFinished, this, &TfrmMarca::ProdutorSaiu);
     connect(btProdutor, &QToolButton::clicked, this, [this] { Confirma(QString(), QString(), QStringLiteral("MARCA")); });
 
+    CBFILMAR->installEventFilter(this);
     PreencheComboDominio(CBFILMAR, 31);
     CBFILMAR->setCurrentIndex(-1);
     Habilita(2);
 }
 
-TfrmMarca::~TfrmMarca() = default;
+TfrmMarca::~TfrmMarca()
+{
+    // The data module outlives the window.
+    TZQuery& marca = *m_dm->qrMarca;
+    marca.OnNewRecord = nullptr;
+    marca.BeforeInsert = nullptr;
+    marca.BeforePost = nullptr;
+    disconnect(&marca, nullptr, this, nullptr);
+}
 
 void TfrmMarca::Habilita(int modo)
 {
@@ -181,12 +198,22 @@ void TfrmMarca::Confirma(const QString& filial, const QString& codigo, const QSt
     }
 }
 
+bool TfrmMarca::ProdutorConfirmado() const
+{
+    TZQuery& p = *m_dm->qrProdutor;
+    return p.Active() && !p.IsEmpty() && p.FieldByName(QStringLiteral("FILCLI")).AsString() == CBFILMAR->currentText().trimmed().left(3)
+        && p.FieldByName(QStringLiteral("CODCLI")).AsString() == DBPRODUTOR->text();
+}
+
 void TfrmMarca::ProdutorSaiu()
 {
-    if (m_modo != 2 || !DBPRODUTOR->isModified())
+    // Leaving the code confirms the producer typed (the branch and the code padded to 6),
+    // unless it is the one already confirmed.
+    if (m_modo != 2)
         return;
-    DBPRODUTOR->setModified(false);
     const QString codigo = DBPRODUTOR->text().trimmed().rightJustified(6, QLatin1Char(' '));
+    if (DBPRODUTOR->text().trimmed().isEmpty() || (codigo == DBPRODUTOR->text() && ProdutorConfirmado()))
+        return;
     Confirma(CBFILMAR->currentData().toString(), codigo, QStringLiteral("MARCA"));
 }
 
@@ -196,8 +223,8 @@ void TfrmMarca::Pesquisa()
         MostraMensagem(QStringLiteral("Entre com a filial e o código do produtor"), QStringLiteral("Erro"), 0);
         return;
     }
-    TZQuery& p = *m_dm->qrProdutor;
-    if (!p.Active() || p.IsEmpty())
+    // Only the producer confirmed for the branch and code shown.
+    if (!ProdutorConfirmado())
         return;
     TZQuery& m = *m_dm->qrMarca;
     m.Close();
@@ -213,11 +240,6 @@ void TfrmMarca::Inclui()
     try {
         if (!m.Active())
             m.Open();
-        // The brands pending so far are written now, outside the window's save, so that
-        // the next number counts them.
-        m.CheckBrowseMode();
-        if (!m.IsEmpty() && m.UpdatesPending())
-            m.ApplyUpdates();
         m.Append();
     } catch (const EAbort&) {
     } catch (const Exception&) {
@@ -255,6 +277,7 @@ void TfrmMarca::AtualizaBotoes()
 void TfrmMarca::Ok()
 {
     TZQuery& m = *m_dm->qrMarca;
+    GravaEdicaoPendente(this);
     try {
         m.CheckBrowseMode();
         TTransacaoEscopo transacao(m.Connection());
@@ -324,6 +347,19 @@ void TfrmMarca::keyPressEvent(QKeyEvent* e)
     default:
         QWidget::keyPressEvent(e);
     }
+}
+
+bool TfrmMarca::eventFilter(QObject* alvo, QEvent* ev)
+{
+    // The branch combo would open its list on F4: the window's keys come first.
+    if (alvo == CBFILMAR && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F12 || k->key() == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(alvo, ev);
 }
 
 void TfrmMarca::closeEvent(QCloseEvent* e)

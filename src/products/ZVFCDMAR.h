@@ -45,6 +45,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* ev) override;
 
 private:
     void Pesquisa();
@@ -55,6 +56,8 @@ private:
     void ProdutorSaiu();
     void AtualizaBotoes();
     bool Pendente() const;
+    // qrProdutor holds the producer of the branch and code shown.
+    bool ProdutorConfirmado() const;
     TdmMarca* m_dm;
     int m_modo = 2;
 };

@@ -285,8 +285,9 @@ void TfrmEditorHTML::AplicaTamanho(int tamanhoHtml)
 
 void TfrmEditorHTML::Ok()
 {
-    RecolhePreVisualizacao();
-    if (m_limite >= 0 && mmo_BrowserHTML->toPlainText().size() > m_limite) {
+    // The limit holds for what is stored: the document as the rich-text engine writes it,
+    // which is longer than the source typed.
+    if (m_limite >= 0 && Resultado().size() > m_limite) {
         MostraMensagem(QStringLiteral("A quantidade de caracteres deve ser inferior a ") + QString::number(m_limite),
                        QStringLiteral("Tamanho máximo excedido"), 2);
         return;
@@ -319,7 +320,19 @@ bool TfrmEditorHTML::eventFilter(QObject* alvo, QEvent* ev)
     if (ev->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(alvo);
         if (w && w->window() == this) {
-            const int tecla = static_cast<QKeyEvent*>(ev)->key();
+            const auto* k = static_cast<QKeyEvent*>(ev);
+            const int tecla = k->key();
+            // The formatting keys the buttons' hints name, in the preview.
+            if (k->modifiers() == Qt::ControlModifier && (w == wb_BrowserHTML || w == wb_BrowserHTML->viewport())) {
+                QToolButton* botao = tecla == Qt::Key_B ? bt_Negrito
+                    : tecla == Qt::Key_I                ? bt_Italico
+                    : tecla == Qt::Key_U                ? bt_Sublinhado
+                                                        : nullptr;
+                if (botao) {
+                    botao->click();
+                    return true;
+                }
+            }
             if (tecla == Qt::Key_F12 && bt_Ok->isEnabled()) {
                 bt_Ok->click();
                 return true;

@@ -12,9 +12,10 @@
 //         ...store html...
 //
 // The result is the whole document (its html element, head and body) without line breaks.
-// A limit above -1 caps the source's length: OK then refuses a longer text with
-// "A quantidade de caracteres deve ser inferior a <limit>". F12 (OK) and Esc (Cancel) work
-// from every control while the editor is open.
+// A limit above -1 caps the length of the document returned (what the caller stores): OK
+// then refuses a longer one with "A quantidade de caracteres deve ser inferior a <limit>".
+// F12 (OK) and Esc (Cancel) work from every control while the editor is open; Ctrl+B, Ctrl+I
+// and Ctrl+U format the preview's selection.
 #include <QDialog>
 #include <functional>
 

@@ -60,6 +60,7 @@ TfrmPhoto::TfrmPhoto(QWidget* pai, TdmPhoto* dm) : QWidget(pai), m_dm(dm ? dm : 
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setProperty("Tag", tag);
+        combo->installEventFilter(this);
         caixa->setProperty("Tag", tag);
         lf->addWidget(caixa, tag - 1, 0);
         lf->addWidget(combo, tag - 1, 1);
@@ -220,6 +221,7 @@ void TfrmPhoto::Pesquisa()
 bool TfrmPhoto::Grava()
 {
     TZQuery& q = *m_dm->qrPhoto;
+    GravaEdicaoPendente(this);
     try {
         q.CheckBrowseMode();
         TTransacaoEscopo transacao(q.Connection());
@@ -283,6 +285,14 @@ void TfrmPhoto::keyPressEvent(QKeyEvent* e)
 
 bool TfrmPhoto::eventFilter(QObject* alvo, QEvent* ev)
 {
+    // A combo would open its list on F4: the window's keys come first.
+    if (qobject_cast<QComboBox*>(alvo) && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F12 || k->key() == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
     // Entering the bar code with few films found lets them be saved at once.
     if (alvo == DBCODBAR && ev->type() == QEvent::FocusIn && m_editando && m_dm->qrPhoto->RecordCount() <= 3)
         HabilitaGravacao();

@@ -4,6 +4,7 @@
 // save that keeps the edits), the photographic films (filters looked up by their texts,
 // only the bar code editable) and the editor of the online-store description.
 #include "ZVCGrade.h"
+#include "ZVCVinculo.h"
 #include "ZVDCDCLA.h"
 #include "ZVDCDMAR.h"
 #include "ZVDPHOTO.h"
@@ -200,6 +201,39 @@ TEST_F(Marcas, MarcaSemDescricaoRecusadaEOkGravaTudoNumaTransacao)
                   .toString()
                   .toStdString(),
               "POLO REI:1:M,POLO KIDS:2:M");
+}
+
+TEST_F(Marcas, LinhaNovaPelasTeclasDaGradeEF12ComOEditorAbertoGravam)
+{
+    EscolheProdutor(QStringLiteral("9"));
+    janela->btnPesquisa->click();
+    NovaMarca(QStringLiteral("POLO SLIM"));
+    // Down past the last row adds the next brand: the one above is written first.
+    dm->qrMarca->Last();
+    janela->gdMarca->setCurrentIndex(janela->gdMarca->model()->index(dm->qrMarca->RecNo() - 1, 0));
+    Tecla(janela->gdMarca, Qt::Key_Down);
+    ASSERT_EQ(dm->qrMarca->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(dm->qrMarca->FieldByName("ITEMAR").AsInteger(), 3);
+    EXPECT_EQ(Valor("SELECT ITEMAR FROM ZV_MAR WHERE DESMAR = 'POLO SLIM'").toInt(), 2);
+
+    // F12 with the description still in the cell editor keeps what was typed.
+    int coluna = -1;
+    for (int c = 0; c < janela->gdMarca->model()->columnCount(); ++c)
+        if (janela->gdMarca->Modelo()->CampoDaColuna(c) == dm->qrMarca->IndiceCampo("DESMAR"))
+            coluna = c;
+    ASSERT_GE(coluna, 0);
+    const QModelIndex celula = janela->gdMarca->model()->index(dm->qrMarca->RecNo() - 1, coluna);
+    janela->gdMarca->setCurrentIndex(celula);
+    janela->gdMarca->edit(celula);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : janela->gdMarca->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("POLO FIT"));
+    Tecla(janela, Qt::Key_F12);
+    EXPECT_EQ(janela->Modo(), 2) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT ITEMAR FROM ZV_MAR WHERE DESMAR = 'POLO FIT'").toInt(), 3);
 }
 
 TEST_F(Marcas, FecharComAlteracoesPerguntaECancelarMantemAJanela)
@@ -426,13 +460,13 @@ TEST_F(Filmes, SoOCodigoDeBarrasMudaEOkGravaNumaTransacao)
 
     dm->qrPhoto->Locate("CODDUP", 2);
     // Entering the bar code with at most three films found enables OK at once.
+    janela->DBCODBAR->setFocus();
     QFocusEvent entra(QEvent::FocusIn);
     QApplication::sendEvent(janela->DBCODBAR, &entra);
     EXPECT_TRUE(janela->btnOK->isEnabled());
+    // F12 straight after typing: the code typed is saved.
     janela->DBCODBAR->setText(QStringLiteral("7890000000028"));
     emit janela->DBCODBAR->textEdited(janela->DBCODBAR->text());
-    QFocusEvent sai(QEvent::FocusOut);
-    QApplication::sendEvent(janela->DBCODBAR, &sai);
     Tecla(janela, Qt::Key_F12);
     EXPECT_FALSE(janela->Editando());
     EXPECT_TRUE(janela->btnPesquisa->isEnabled());
@@ -503,10 +537,16 @@ TEST_F(EditorHTML, NegritoListaECentroVoltamNoDocumentoSemQuebrasDeLinha)
         e.bt_MarcadorNormal->click();
         e.wb_BrowserHTML->selectAll();
         e.bt_AlinharCentro->click();
+        e.wb_BrowserHTML->selectAll();
+        QKeyEvent italico(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier);
+        QApplication::sendEvent(e.wb_BrowserHTML->viewport(), &italico);
         // Back to the source page: it carries what was formatted.
         e.pgcEditorHTML->setCurrentWidget(e.tsEditorHTML);
         EXPECT_TRUE(e.mmo_BrowserHTML->toPlainText().contains(QStringLiteral("font-weight:700")));
-        e.bt_Ok->click();
+        // F12 from the preview confirms.
+        e.pgcEditorHTML->setCurrentWidget(e.tsPreVisualizacao);
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QApplication::sendEvent(e.wb_BrowserHTML->viewport(), &f12);
     });
     ASSERT_TRUE(ok);
     EXPECT_TRUE(resultado.startsWith(QStringLiteral("<html"))) << resultado.toStdString();
@@ -514,28 +554,36 @@ TEST_F(EditorHTML, NegritoListaECentroVoltamNoDocumentoSemQuebrasDeLinha)
     EXPECT_FALSE(resultado.contains(QLatin1Char('\n')));
     EXPECT_FALSE(resultado.contains(QLatin1Char('\r')));
     EXPECT_TRUE(resultado.contains(QStringLiteral("font-weight:700")));
+    EXPECT_TRUE(resultado.contains(QStringLiteral("font-style:italic")));
     EXPECT_TRUE(resultado.contains(QStringLiteral("<ul")));
     EXPECT_TRUE(resultado.contains(QStringLiteral("align=\"center\"")));
     EXPECT_TRUE(resultado.contains(QStringLiteral("Lavar à mão")));
 }
 
-TEST_F(EditorHTML, LimiteDoOracleAceitaExatoERecusaUmAMais)
+// The limit holds for the document returned, which is what the product stores.
+TEST_F(EditorHTML, LimiteValeParaODocumentoDevolvido)
 {
-    const QString exato(4000, QLatin1Char('a'));
+    const QString fonte = QString(3000, QLatin1Char('a'));
+    QString documento;
+    ASSERT_TRUE(Edita(fonte, -1, documento, [](TfrmEditorHTML& e) { e.bt_Ok->click(); }));
+    const int tamanho = documento.size();
+    ASSERT_GT(tamanho, 3000);
+
     QString resultado;
-    EXPECT_TRUE(Edita(exato, 4000, resultado, [](TfrmEditorHTML& e) { e.bt_Ok->click(); }));
+    EXPECT_TRUE(Edita(fonte, tamanho, resultado, [](TfrmEditorHTML& e) { e.bt_Ok->click(); }));
+    EXPECT_EQ(resultado, documento);
     EXPECT_TRUE(caixas.isEmpty());
 
     resultado = QStringLiteral("intocado");
     bool ficouAberto = false;
-    EXPECT_FALSE(Edita(exato + QLatin1Char('a'), 4000, resultado, [&](TfrmEditorHTML& e) {
+    EXPECT_FALSE(Edita(fonte, tamanho - 1, resultado, [&](TfrmEditorHTML& e) {
         e.bt_Ok->click();
         ficouAberto = e.isVisible();
         e.bt_Cancelar->click();
     }));
     EXPECT_TRUE(ficouAberto);
     ASSERT_EQ(caixas.size(), 1);
-    EXPECT_EQ(caixas[0].mensagem, QStringLiteral("A quantidade de caracteres deve ser inferior a 4000"));
+    EXPECT_EQ(caixas[0].mensagem, QStringLiteral("A quantidade de caracteres deve ser inferior a ") + QString::number(tamanho - 1));
     EXPECT_EQ(caixas[0].titulo, QStringLiteral("Tamanho máximo excedido"));
     EXPECT_EQ(resultado, QStringLiteral("intocado"));
 

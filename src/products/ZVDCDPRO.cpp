@@ -115,34 +115,76 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                                      + Sql(" AND CODCOR = :CODCOR AND CODTAM = :CODTAM")});
     ProdutoKit = Nova("ProdutoKit", {Sql("SELECT * FROM ZV_KIT WHERE FILITE = :FILMAT AND CODITE = :CODMAT")});
 
-    PxF = Nova("PxF", {Sql("SELECT * FROM ZV_PXF") + porProduto}, true);
-    UpdatePxF = Atualizacao(PxF, QStringLiteral("ZV_PXF"), {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"}, {});
+    // The suppliers of the stored items with their names; empty costs read as 0, an empty
+    // origin as manual; the freight value and the net price are computed, never stored.
+    PxF = Nova("PxF",
+               {Sql("SELECT PXF.FILMAT, PXF.CODMAT, PXF.CODCOR, PXF.CODTAM, PXF.FILFOR, PXF.CODFOR, PXF.TIPFOR,"),
+                Sql("       CLI.NOMCLI, CLI.ULTNOM, PXF.ORDPED, CAST(NVL(PXF.REPASE, 'F') AS CHAR(1)) AS REPASE,"),
+                Sql("       PXF.PERICM, PXF.PERIPI, CAST(NVL(PXF.ORICUS, 'M') AS CHAR(1)) AS ORICUS, PXF.ATU_EM AS DATA,"),
+                Sql("       COALESCE(PXF.PRECOM, 0) AS PRECOM, COALESCE(PXF.ICMCUS, 0) AS ICMCUS,"),
+                Sql("       COALESCE(PXF.IPICUS, 0) AS IPICUS, COALESCE(PXF.OUTCUS, 0) AS OUTCUS,"),
+                Sql("       COALESCE(PXF.PERFRE, 0) AS PERFRE,"),
+                Sql("       CAST(COALESCE(PXF.PERFRE, 0) * COALESCE(PXF.PRECOM, 0) / 100 AS NUMERIC(15,4)) AS VLRFRE,"),
+                Sql("       COALESCE(PXF.ALIFRE, 0) AS ALIFRE, PXF.ICMTIP, COALESCE(PXF.DACCUS, 0) AS DACCUS, PXF.ULTBAS,"),
+                Sql("       COALESCE(PXF.AFICUS, 0) AS AFICUS, PXF.MVACOM, PXF.PRESIM, PXF.DACSIM,"),
+                Sql("       CAST(PXF.PRESIM * (1 + COALESCE(PXF.DACSIM, 0) / 100) AS NUMERIC(15,4)) AS PRELIQ, PXF.FRESIM"),
+                Sql("  FROM ZV_PXF PXF"),
+                Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PXF.FILMAT AND GRA.CODMAT = PXF.CODMAT"),
+                Sql("                      AND GRA.CODCOR = PXF.CODCOR AND GRA.CODTAM = PXF.CODTAM"),
+                Sql("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = PXF.FILFOR AND CLI.CODCLI = PXF.CODFOR"),
+                Sql(" WHERE PXF.FILMAT = :FILMAT AND PXF.CODMAT = :CODMAT"),
+                Sql(" ORDER BY CLI.NOMCLI, CLI.ULTNOM, PXF.CODCOR, PXF.CODTAM")},
+               true);
+    UpdatePxF = new TZELVARUpdateSQL(this);
+    UpdatePxF->GeraComandos(QStringLiteral("ZV_PXF"), {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"},
+                            {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "TIPFOR", "ORDPED", "REPASE",
+                             "ORICUS", "PRECOM", "ICMCUS", "IPICUS", "OUTCUS", "PERFRE", "ALIFRE", "ICMTIP", "DACCUS",
+                             "AFICUS", "MVACOM", "PRESIM", "DACSIM", "FRESIM"});
+    PxF->SetUpdateObject(UpdatePxF);
     // The IPI and ICMS percentages of a purchase reference are its supplier row's (ZV_PXF);
     // ORGIPI and ORGICM keep them as read, so the save writes back only what changed.
+    // VIRTUAL holds the last reference accepted for the row.
     RefCompra = Nova("RefCompra",
-                     {Sql("SELECT REF.*, PXF.PERIPI, PXF.PERICM, PXF.PERIPI AS ORGIPI, PXF.PERICM AS ORGICM"),
+                     {Sql("SELECT REF.*, PXF.PERIPI, PXF.PERICM, PXF.PERIPI AS ORGIPI, PXF.PERICM AS ORGICM,"),
+                      Sql("       FORN.NOMCLI, REF.REFFOR AS VIRTUAL"),
                       Sql("  FROM ZV_REF REF"),
                       Sql("  LEFT JOIN ZV_PXF PXF ON PXF.FILMAT = REF.FILMAT AND PXF.CODMAT = REF.CODMAT"),
                       Sql("                      AND PXF.CODCOR = REF.CODCOR AND PXF.CODTAM = REF.CODTAM"),
                       Sql("                      AND PXF.FILFOR = REF.FILFOR AND PXF.CODFOR = REF.CODFOR"),
+                      Sql("  LEFT JOIN TV_FOR FORN ON FORN.FILCLI = REF.FILFOR AND FORN.CODCLI = REF.CODFOR"),
                       Sql(" WHERE REF.FILMAT = :FILMAT AND REF.CODMAT = :CODMAT")},
                      true);
     UpdateRef = Atualizacao(RefCompra, QStringLiteral("ZV_REF"),
                             {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "REFFOR"},
-                            {QStringLiteral("PERIPI"), QStringLiteral("PERICM"), QStringLiteral("ORGIPI"), QStringLiteral("ORGICM")});
+                            {QStringLiteral("PERIPI"), QStringLiteral("PERICM"), QStringLiteral("ORGIPI"), QStringLiteral("ORGICM"),
+                             QStringLiteral("NOMCLI"), QStringLiteral("VIRTUAL")});
     Descontos = Nova("Descontos", {Sql("SELECT * FROM ZV_DXG") + porProduto + Sql(" ORDER BY NUMDES")}, true);
     UpdateDescontos = Atualizacao(Descontos, QStringLiteral("ZV_DXG"), {"CODFIL", "SEQUEN"}, {});
     Provedor = Nova("Provedor", {Sql("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PVD WHERE 1 = 0")});
 
+    // The price rows of the product's stored items with their table (deactivated tables
+    // have TABATV 'D') and the replication mark REPLIC, which is never stored. The update
+    // statements write only the columns the register keeps; pricing owns the others.
     Preco = Nova("Preco",
-                 {Sql("SELECT PRE.*, TPR.DESPRE, TPR.TABATV"),
+                 {Sql("SELECT PRE.*, TPR.CODFIL, TPR.SIGNAT, TPR.DESPRE, GRA.REFPRO,"),
+                  Sql("       CAST(CASE WHEN TPR.SIGNAT < 0 THEN 'D' ELSE 'A' END AS CHAR(1)) AS TABATV,"),
+                  Sql("       CAST('T' AS CHAR(1)) AS REPLIC"),
                   Sql("  FROM ZV_PRE PRE"),
-                  Sql("  LEFT JOIN ZV_TPR TPR ON TPR.CODFIL = PRE.FILPRE AND TPR.CODPRE = PRE.CODPRE"),
+                  Sql(" INNER JOIN ZV_TPR TPR ON TPR.CODFIL = PRE.FILPRE AND TPR.CODPRE = PRE.CODPRE"),
+                  Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PRE.FILMAT AND GRA.CODMAT = PRE.CODMAT"),
+                  Sql("                      AND GRA.CODCOR = PRE.CODCOR AND GRA.CODTAM = PRE.CODTAM"),
                   Sql(" WHERE PRE.FILMAT = :FILMAT AND PRE.CODMAT = :CODMAT"),
-                  Sql(" ORDER BY PRE.CODCOR, PRE.CODTAM, PRE.FILPRE, PRE.CODPRE")},
+                  Sql(" ORDER BY TPR.DESPRE, PRE.FILPRE, PRE.CODPRE, PRE.CODCOR, PRE.CODTAM")},
                  true);
-    UpdatePreco = Atualizacao(Preco, QStringLiteral("ZV_PRE"), {"FILPRE", "SEQUEN"}, {QStringLiteral("DESPRE"), QStringLiteral("TABATV")});
-    TabelaPreco = Nova("TabelaPreco", {Sql("SELECT * FROM ZV_TPR ORDER BY CODFIL, CODPRE")});
+    UpdatePreco = new TZELVARUpdateSQL(this);
+    UpdatePreco->GeraComandos(QStringLiteral("ZV_PRE"), {"FILPRE", "SEQUEN"},
+                              {"FILPRE", "CODPRE", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "ULTREA", "PRECOV", "CODMOE",
+                               "FLGEST", "MULTIP", "DESMAX", "DESIDE", "MARKUP", "PERLUC"});
+    Preco->SetUpdateObject(UpdatePreco);
+    TabelaPreco = Nova("TabelaPreco",
+                       {Sql("SELECT TPR.CODFIL, TPR.CODPRE, TPR.DESPRE, TPR.SIGNAT,"),
+                        Sql("       CAST(CASE WHEN TPR.SIGNAT < 0 THEN 'D' ELSE 'A' END AS CHAR(1)) AS TABATV"),
+                        Sql("  FROM ZV_TPR TPR ORDER BY TPR.DESPRE, TPR.CODFIL, TPR.CODPRE")});
 
     // One row per branch and stock kind of the product's grade items; a kit item shows the
     // smallest balance its components allow.
@@ -192,8 +234,17 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                            Sql(" WHERE GRA.CODTAB = :CODTAB")});
     CabGrade = Nova("CabGrade", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODGRA")});
 
-    RefVenda = Nova("RefVenda", {Sql("SELECT * FROM ZV_EAN") + porProduto}, true);
-    UpdateRefVenda = Atualizacao(RefVenda, QStringLiteral("ZV_EAN"), {"CODFIL", "SEQUEN", "FILMAT", "CODMAT", "CODCOR", "CODTAM"}, {});
+    // Sale references with their class (a reference of no known class is not read) and the
+    // key as read.
+    RefVenda = Nova("RefVenda",
+                    {Sql("SELECT EAN.*, TEA.DESEAN, EAN.CODEAN AS OLD_CODEAN, EAN.CODFIL AS OLD_CODFIL, EAN.SEQUEN AS OLD_SEQUEN"),
+                     Sql("  FROM ZV_EAN EAN"),
+                     Sql(" INNER JOIN TD_EAN TEA ON TEA.CODTAB = EAN.USOEAN"),
+                     Sql(" WHERE EAN.FILMAT = :FILMAT AND EAN.CODMAT = :CODMAT")},
+                    true);
+    UpdateRefVenda = Atualizacao(RefVenda, QStringLiteral("ZV_EAN"), {"CODFIL", "SEQUEN", "FILMAT", "CODMAT", "CODCOR", "CODTAM"},
+                                 {QStringLiteral("DESEAN"), QStringLiteral("OLD_CODEAN"), QStringLiteral("OLD_CODFIL"),
+                                  QStringLiteral("OLD_SEQUEN")});
     UpdateRefVenda->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_EAN"),
                                         QStringLiteral("WHERE CODEAN = :OLD_CODEAN AND FILMAT = :OLD_FILMAT AND CODMAT = :OLD_CODMAT"),
                                         QStringLiteral("  AND CODCOR = :OLD_CODCOR AND CODTAM = :OLD_CODTAM")});
@@ -394,14 +445,7 @@ void TdmProduto::FormataDependentes()
                      {{"VALFER"}, 5, 1},
                      {{"PERCAL", "PERCAR", "PERPRO", "PERGOR", "PERSAT", "PERCOL", "PERFER", "PERCIO", "PERSOD"}, 4, 2}});
     Formata(qr_Itp, {{{"QTDINS"}, 12, 4}});
-    if (Preco->Active()) {
-        // Sale price decimals from the configuration, 4 when it gives less than 1.
-        int decimais = CFG->Active() && !CFG->IsEmpty() ? int(CFG->FieldByName(QStringLiteral("CKPAPREDEC")).AsInteger()) : 0;
-        if (decimais < 1)
-            decimais = 4;
-        Formata(Preco, {{{"PRECOV"}, 12, decimais}, {{"PERLUC"}, 5, 2}});
-        FormataCamposDicionario(Preco, QStringLiteral("PRE"), QStringLiteral("NOMCPO"));
-    }
+    FormataPrecos();
     Formata(qrCusto, {{{"CUSREP"}, 12, 4}, {{"PRECOM"}, 5, 2}});
     Formata(Similares, {{{"SIMPRECOV"}, 8, 2}});
     // Supplier references: only a column whose first row holds a value.
@@ -415,6 +459,18 @@ void TdmProduto::FormataDependentes()
     Formata(qrIFO, {{{"PERIPI", "PERICM_INT_ORIG", "PERICM_INT_DEST", "PERICM_FOR_DEST", "REDICM", "PERMVA"}, 5, 2}});
     if (qr_Estoque->Active())
         FormataCamposDicionario(qr_Estoque, QStringLiteral("SAL"), QStringLiteral("NOMCPO"));
+}
+
+void TdmProduto::FormataPrecos()
+{
+    if (Preco->Active()) {
+        // Sale price decimals from the configuration, 4 when it gives less than 1.
+        int decimais = CFG->Active() && !CFG->IsEmpty() ? int(CFG->FieldByName(QStringLiteral("CKPAPREDEC")).AsInteger()) : 0;
+        if (decimais < 1)
+            decimais = 4;
+        Formata(Preco, {{{"PRECOV"}, 12, decimais}, {{"PERLUC"}, 5, 2}});
+        FormataCamposDicionario(Preco, QStringLiteral("PRE"), QStringLiteral("NOMCPO"));
+    }
 }
 
 bool TdmProduto::ProdutoEhModeloNCM(const QString& filmat, const QString& codmat)
@@ -592,6 +648,13 @@ void TdmProduto::RegrasDosDatasets()
                 q.FieldByName(n).SetValue(RefCompra->FieldByName(n).Value());
             }
         }
+    };
+    Descontos->OnNewRecord = [this](TZQuery& q) {
+        TZField& n = q.FieldByName(QStringLiteral("NUMDES"));
+        const bool somenteLeitura = n.ReadOnly;
+        n.ReadOnly = false;
+        n.SetValue(ProximoDesconto());
+        n.ReadOnly = somenteLeitura;
     };
     // Until a supplier reference is chosen the discount grid shows nothing.
     Descontos->BeforeOpen = [](TZQuery& q) {

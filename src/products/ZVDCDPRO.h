@@ -17,6 +17,7 @@
 // Rows keyed by CODFIL + SEQUEN get the session's branch in CODFIL; the database gives
 // SEQUEN.
 #include <QObject>
+#include <QPair>
 #include <QVariant>
 #include <QString>
 #include <QStringList>
@@ -122,6 +123,27 @@ public:
     // Brands of a producer into qrProdutor (ITEMAR, DESMAR by DESMAR); true when any.
     bool AbreMarcasProdutor(const QString& filmar, const QString& codmar);
 
+    // ---- the price tables (ZVDProdutoPrecos.cpp)
+    // Inserts at once the missing price rows of the product's stored grade items, one per
+    // price table (deactivated ones too) and item: no price, currency 0, active, ideal
+    // discount 0, dated by the server. Returns how many were inserted.
+    int GeraPrecosFaltantes(const QString& filmat, const QString& codmat);
+    // The display formats of the price rows (after a reopen).
+    void FormataPrecos();
+
+    // ---- suppliers, purchase references and discounts (ZVDProdutoFornecedores.cpp)
+    // The names (NOMCLI, ULTNOM) of a partner by branch, code and type (TV_PVD); empty when
+    // no partner has that key.
+    QPair<QString, QString> NomesProvedor(const QString& filial, const QString& codigo, const QString& tipo);
+    // Narrows the discounts to one supplier of one grade item (nothing shown with an empty
+    // item), and the numbering of the discounts: for each purchase reference as RefCompra is
+    // filtered, its discounts in NUMDES order take the counter's next numbers, the counter
+    // running on from one reference to the next.
+    void FiltraDescontos(const QVariant& codcor, const QVariant& codtam, const QString& filfor, const QString& codfor);
+    void RenumeraDescontos();
+    // The counter that numbers new discounts (NUMDES).
+    int ProximoDesconto() { return ++m_contadorDescontos; }
+
     // ---- what the checks before a save read
     // Lots of the product (ZV_LOT), contracts of it (ZV_CTT), contract items covering it
     // (ZV_ICT).
@@ -187,6 +209,7 @@ private:
     QString m_codmat;
     QString m_filtroGrade;
     QString m_filmatGravado, m_codmatGravado, m_ncmGravado;
+    int m_contadorDescontos = 0;
 };
 
 extern TdmProduto* dmProduto;

@@ -337,6 +337,12 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
                     Preco->FieldByName(QStringLiteral("ULTREA")).SetValue(agora);
                     Preco->Post();
                 }
+                // A blank ideal discount is stored as 0.
+                if (TZField* d = Preco->FindField(QStringLiteral("DESIDE")); d && d->IsNull()) {
+                    Preco->Edit();
+                    d->SetValue(0);
+                    Preco->Post();
+                }
                 Preco->Next();
             }
             Escreve(Preco, rtDeleted);

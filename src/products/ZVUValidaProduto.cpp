@@ -7,6 +7,7 @@
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUServidor.h"
+#include "ZvfcdproComum.h"
 
 #include <QSet>
 #include <algorithm>
@@ -153,18 +154,7 @@ void Edita(TZQuery* q)
 }
 
 // Sets a column that the tab locks may have made read-only.
-void DefineLivre(TZField& f, const QVariant& v)
-{
-    const bool somenteLeitura = f.ReadOnly;
-    f.ReadOnly = false;
-    try {
-        f.SetValue(v);
-    } catch (...) {
-        f.ReadOnly = somenteLeitura;
-        throw;
-    }
-    f.ReadOnly = somenteLeitura;
-}
+void DefineLivre(TZField& f, const QVariant& v) { ZvfcdproComum::EscreveLivre(f, v); }
 
 // Keeps the current row and the controls of a dataset while it is walked.
 class Percurso {
@@ -260,10 +250,11 @@ private:
         TZField* f = Campo(pro, "RESIPI");
         return f ? dm.AliquotaIPI(f->Value()) : 0.0;
     }
+    // The supplier discounts numbered on across the references.
+    void RenumeraDescontos() { dm.RenumeraDescontos(); }
     // Steps that other rules of the register fill in when they are in the program: the
-    // renumbering of the supplier discounts, the checks of the production inputs, the
-    // refiltering of the suggestion grid to the current context.
-    void RenumeraDescontos() {}
+    // checks of the production inputs, the refiltering of the suggestion grid to the
+    // current context.
     void ValidaIndicesProducao() {}
     void CarregaSugestoes() {}
 

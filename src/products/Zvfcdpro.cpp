@@ -237,6 +237,10 @@ void TfrmProduto::MontaTela()
     grade(grCusto, "grCusto", m_dm->qrCusto, tsCusto, "tsCusto", pcGrade, QStringLiteral("&Variações de Custo"));
     pcGeral->addTab(tsGradePage, QStringLiteral("&Grade"));
     MontaPaginaItens(tsItens);
+    MontaPaginaPrecos();
+    MontaPaginasFornecedores();
+    MontaPaginaEstoque();
+    MontaPaginaRefVenda();
     principal->addWidget(pcGeral);
     raiz->addWidget(pnPrincipal);
 
@@ -901,6 +905,9 @@ void TfrmProduto::Ok()
     setFocus();
     if (!GravaProduto())
         return;
+    // The sub-stock filter goes after a save.
+    cbMultiploEstoqueFiltra->setChecked(false);
+    FiltraMultiploEstoque();
     if (!m_podeAlterar)
         HabilitaPainel(pnPrincipal, 1);
     DefineAparencia(true);
@@ -1035,8 +1042,13 @@ bool TfrmProduto::GravaProduto()
     }
 
     // The price rows of every price table for the grade items are completed before the
-    // transaction (a rule of the price tab, not in the program yet).
-    GeraPrecosGrade();
+    // transaction (the stored items' missing rows are inserted at once).
+    try {
+        CompletaPrecosTodosItens();
+    } catch (const Exception& e) {
+        MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
+        return false;
+    }
     bool gravado = false;
     try {
         dm.GravaProduto([](const QString& erro) {
@@ -1095,8 +1107,6 @@ void TfrmProduto::RecarregaGravado()
         RegistraErroPasso(e);
     }
 }
-
-void TfrmProduto::GeraPrecosGrade() {}
 
 void TfrmProduto::AplicaModeloNCM(const QString& codncm) {}
 

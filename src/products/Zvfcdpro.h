@@ -8,14 +8,19 @@
 // only leaves the editing state after posting into the cache).
 //
 // The product search is TfrmAchaPro's, the grade search TfrmAchaGra's.
+#include "ZVUProdutoAbas.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <set>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QDateTime;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -191,6 +196,65 @@ public:
     // Whether the grade's subdivision has a balance item.
     bool GradeComSaldo() const { return m_gradeSaldo; }
 
+    // ---- the price tables of the items ("&Tabelas de Preço", ZvfcdproPrecos.cpp)
+    QToolButton *btReplicaTodos, *btReplicaMarcados, *tbReplicarvalor, *btInvAtiva, *btMarcaAtiva, *btDesmarcaAtiva;
+    QMenu *pmReplicarValor, *pmInverterPreco, *pmMarcarPrecos, *pmDesmarcarPreco;
+    QAction *ReplicaremTodos, *Replicarparamarcados, *Replicarvalores1;
+    // The missing price rows of the stored items inserted at once, the typed prices kept
+    // across the re-read, and the list of the price keys rebuilt.
+    void GeraPrecosGrade();
+    // The current item's missing rows (one per price table) added to the cache.
+    void CompletaPrecosItem();
+    // The page made ready for the current item (and its rows narrowed to it).
+    void PreparaPaginaPrecos();
+    // "Replicar valor para todos os itens" (both buttons): the current row's price into the
+    // item's rows of active tables.
+    void ReplicaPrecoItem();
+    // The menu: the current cell's value into every item's rows of active tables (only
+    // those marked "Replicar" with `marcados`).
+    void ReplicaValorPreco(bool marcados);
+    // "Replicar coluna "Valor" para todos": the item's prices to every item, by position.
+    void ReplicaColunaValor();
+    // The marking commands: `campo` FLGEST or REPLIC, `modo` 'T', 'F' or ' ' (invert).
+    void MarcaPrecos(const QString& campo, QChar modo, bool todosItens);
+    // The markup of the item's price rows checked (leaving the markup cell).
+    void ConfereMarkupPrecos();
+    // The replication menu enabled and captioned for the current column of the price grid.
+    void AtualizaMenuReplicar();
+
+    // ---- suppliers and purchase data ("&Fornecedores", "Dados para &Compra",
+    // ZvfcdproFornecedores.cpp)
+    QToolButton *btInsereFor, *btApagaFor, *btCopiaFornecedor, *btReplicaRepase;
+    TZGrade* gdDescon;
+    // The supplier of the current row: the typed branch, code and type taken at once when
+    // all three are given, else the supplier-or-provider search (cancelled: so is the row).
+    void SelecionaFornecedor(const QString& filial, const QString& codigo, const QString& tipo);
+    void InsereFornecedor();
+    void ApagaFornecedor();
+    void CopiaFornecedor();
+    void ReplicaRepasse();
+    void PreparaPaginaFornecedores();
+    void PreparaPaginaDadosCompra();
+    // Leaving the supplier code cell and the supplier reference cell.
+    void SaiCodigoFornecedor();
+    void SaiReferenciaFornecedor();
+
+    // ---- stock per branch ("Esto&que", ZvfcdproEstoque.cpp)
+    QComboBox* cbMultiploEstoque;
+    QCheckBox* cbMultiploEstoqueFiltra;
+    // The item's stock rows, with a row (sub-stock 0) for every branch that has none.
+    void CarregaEstoqueFiliais();
+    // "Filtrar estoque": the chosen sub-stock's rows of every item, else all rows.
+    void FiltraMultiploEstoque();
+
+    // ---- sale references ("&Referências de Venda", ZvfcdproRefVenda.cpp)
+    QToolButton *btInsereRefVenda, *btApagaRefVenda;
+    void FiltraReferenciasVenda();
+    void InsereReferenciaVenda();
+    void ApagaReferenciaVenda();
+    // Leaving the reference cell: a code that is no EAN is told, and kept.
+    void SaiCodigoReferenciaVenda();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -212,7 +276,6 @@ private:
     // After the commit: the product read back and the window out of editing.
     void RecarregaGravado();
     // Steps of the save that rules of other tabs fill in once they are in the program.
-    void GeraPrecosGrade();
     void AplicaModeloNCM(const QString& codncm);
     // The grade items (ZvfcdproGrade.cpp).
     void MontaPaginaItens(QWidget* aba);
@@ -236,6 +299,24 @@ private:
     void ContaEstoqueEscolhida(QComboBox* combo, const QString& sufixo);
     void SubsidioFreteSaiu();
 
+    // The price tables (ZvfcdproPrecos.cpp).
+    void MontaPaginaPrecos();
+    void CompletaPrecosDoItem(const QVariant& codcor, const QVariant& codtam, const QDateTime& agora);
+    void CompletaPrecosTodosItens();
+    void LinhaPrecoMudou();
+    void ReplicarMarcado(TZField& f);
+    // Suppliers and purchase data (ZvfcdproFornecedores.cpp).
+    void MontaPaginasFornecedores();
+    void CampoFornecedorAlterado(TZField& f);
+    void LinhaReferenciaMudou();
+    bool m_regrasFornecedor = true;
+    // Stock and sale references (ZvfcdproEstoque.cpp, ZvfcdproRefVenda.cpp).
+    void MontaPaginaEstoque();
+    void MontaPaginaRefVenda();
+    void CodigoVendaAlterado(TZField& f);
+    bool m_regrasRefVenda = true;
+    std::set<TChavePreco> m_chavesPreco;
+    bool m_regrasPreco = true;
     QStringList m_listaReferencias;
     QVariant m_gradeAnterior;
     QString m_textoGradeAnterior;

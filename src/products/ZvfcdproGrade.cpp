@@ -18,6 +18,7 @@
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
+#include "ZvfcdproComum.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+
+using namespace ZvfcdproComum;
 
 namespace {
 TReplicacaoGrade& ReplicacaoGrade()
@@ -52,45 +55,10 @@ const QString Aviso = QStringLiteral("Aviso");
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-bool EmEdicao(const TZQuery& q) { return q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert; }
-bool Vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 // No items yet: the dataset is empty or holds only the new item just appended, untouched.
 bool SemItens(const TZQuery& q)
 {
     return q.IsEmpty() || (q.RecordCount() == 1 && q.State() == TZDataSetState::dsInsert && !q.Modified());
-}
-double Numero(const QVariant& v) { return v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
-
-// The field-change rules are off while this lives (the rules write into the items).
-class TSemRegras {
-public:
-    explicit TSemRegras(bool& ligadas) : m_ligadas(ligadas), m_antes(ligadas) { m_ligadas = false; }
-    ~TSemRegras() { m_ligadas = m_antes; }
-
-private:
-    bool& m_ligadas;
-    bool m_antes;
-};
-
-// Puts a row of the items in edit when it is browsed.
-void Edita(TZQuery& q)
-{
-    if (!EmEdicao(q))
-        q.Edit();
-}
-
-// A field written even when the grid keeps it read-only.
-void EscreveLivre(TZField& f, const QVariant& v)
-{
-    const bool somenteLeitura = f.ReadOnly;
-    f.ReadOnly = false;
-    try {
-        f.SetValue(v);
-    } catch (...) {
-        f.ReadOnly = somenteLeitura;
-        throw;
-    }
-    f.ReadOnly = somenteLeitura;
 }
 
 // The grid's columns: field, width, title, group.
@@ -142,30 +110,6 @@ const QStringList& ColunasEditaveis()
     return editaveis;
 }
 
-// The per-item datasets shown unfiltered while this lives, filtered again after.
-class TSemFiltro {
-public:
-    explicit TSemFiltro(const QList<TZQuery*>& ds)
-    {
-        for (TZQuery* q : ds)
-            if (q->Active() && q->Filtered()) {
-                m_filtrados << q;
-                q->SetFiltered(false);
-            }
-    }
-    ~TSemFiltro()
-    {
-        for (TZQuery* q : m_filtrados) {
-            try {
-                q->SetFiltered(true);
-            } catch (...) {
-            }
-        }
-    }
-
-private:
-    QList<TZQuery*> m_filtrados;
-};
 
 // A column the grid keeps read-only (replication and paste leave it alone too).
 bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo)
@@ -1302,8 +1246,19 @@ void TfrmProduto::PaginaGradeMudou()
     QWidget* pagina = pcGrade->currentWidget();
     if (pagina == ts_Nut)
         PaginaPermitida(314, QStringLiteral("Cadastrar informações nutricionais"));
-    else if (pagina == tsTabelaPreco)
+    else if (pagina == tsEstoque)
+        CarregaEstoqueFiliais();
+    else if (pagina == tsRefVenda)
+        FiltraReferenciasVenda();
+    else if (pagina == tsFornecedores)
+        PreparaPaginaFornecedores();
+    else if (pagina == tsRefCompra)
+        PreparaPaginaDadosCompra();
+    else if (pagina == tsTabelaPreco) {
+        PreparaPaginaPrecos();
         filtraItem(dm.Preco);
+        LinhaPrecoMudou();
+    }
     else if (pagina == tsGradeTP) {
         filtraItem(dm.GradeTP);
         CarregaPersonalizadoItem();

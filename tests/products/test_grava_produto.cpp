@@ -245,6 +245,8 @@ public:
         TZQuery* ean = dm->RefVenda;
         ean->Append();
         ean->FieldByName("CODEAN").SetValue(codean.isEmpty() ? QVariant() : QVariant(codean));
+        ean->FieldByName("USOEAN").SetValue(1);
+        ean->FieldByName("DESEAN").SetAsString("EAN-13 da unidade");
         ean->Post();
     }
     // A supplier-tax row with every value filled.
@@ -778,8 +780,9 @@ TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
     const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
     EXPECT_EQ(Valor("SELECT ESPMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("GOLA D ÁGUA"));
     EXPECT_NE(Valor("SELECT TO_CHAR(ATU_EM, 'YYYY') FROM ZV_PRO" + onde).toString(), QStringLiteral("2020"));
-    EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + onde + " AND CODTAM = 1").toDouble(), 55);
-    EXPECT_NE(Valor("SELECT TO_CHAR(ULTREA, 'YYYY') FROM ZV_PRE" + onde + " AND CODTAM = 1").toString(), QStringLiteral("2020"));
+    EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + onde + " AND CODTAM = 1 AND CODPRE = 2").toDouble(), 55);
+    EXPECT_NE(Valor("SELECT TO_CHAR(ULTREA, 'YYYY') FROM ZV_PRE" + onde + " AND CODTAM = 1 AND CODPRE = 2").toString(),
+              QStringLiteral("2020"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PRE" + onde + " AND CODTAM = 2").toInt(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA" + onde).toInt(), 1);
     EXPECT_EQ(Valor("SELECT MOVEST || MOVAPL FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("FF"));
@@ -817,9 +820,10 @@ TEST_F(GravaProduto, ItemGravadoSemReferenciaEPermitidoGravaPelaChave)
     EXPECT_EQ(Valor("SELECT REFPRO FROM ZV_GRA" + onde + " AND CODTAM = 1").toString(), QStringLiteral("PR300-A"));
 }
 
-// A statement that finds no row (the price row went away behind the window's back) ends
-// the save: nothing of it stays, the window keeps editing with every change, and once the
-// row is back the same OK writes it all.
+// A statement that finds no row (the supplier reference went away behind the window's
+// back) ends the save: nothing of it stays, the window keeps editing with every change, and
+// once the row is back the same OK writes it all. (A missing price row is made again before
+// the save, with the typed price laid on it.)
 TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
 {
     Abre();
@@ -828,8 +832,9 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
     Define(dm->Preco, "PRECOV", 65);
     ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
     Define(dm->qr_Estoque, "MOVEST", "F");
-    const QString sequen = Valor("SELECT SEQUEN FROM ZV_PRE WHERE CODMAT = '  300' AND CODTAM = 2").toString();
-    Valor("DELETE FROM ZV_PRE WHERE CODMAT = '  300' AND CODTAM = 2");
+    dm->RefCompra->First();
+    Define(dm->RefCompra, "REFFOR", "FOR-300B");
+    Valor("DELETE FROM ZV_REF WHERE CODMAT = '  300'");
 
     F12();
     ASSERT_EQ(mensagens.size(), 1);
@@ -846,14 +851,14 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
     EXPECT_TRUE(dm->qr_Estoque->UpdatesPending());
     EXPECT_EQ(dm->Produto->State(), TZDataSetState::dsEdit);
 
-    Valor("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, SEQUEN) VALUES "
-          "('001', '  300', 1, 2, '001', 2, 60, '" + sequen + "')");
+    Valor("INSERT INTO ZV_REF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, REFFOR) VALUES "
+          "('001', '  300', 1, 1, '001', '     1', 'FOR-300')");
     mensagens.clear();
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO LISTRADA"));
-    EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + onde + " AND CODTAM = 2").toDouble(), 65);
+    EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + onde + " AND CODTAM = 2 AND CODPRE = 2").toDouble(), 65);
     EXPECT_EQ(Valor("SELECT MOVEST FROM ZV_SAL" + onde + " AND CODMUL = 1").toString(), QStringLiteral("F"));
 }
 

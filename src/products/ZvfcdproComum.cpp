@@ -1,0 +1,32 @@
+#include "ZvfcdproComum.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace ZvfcdproComum {
+
+QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima)
+{
+    auto* barra = new QWidget(aba);
+    barra->setObjectName(QString::fromLatin1(nome));
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addStretch();
+    if (auto* pagina = qobject_cast<QBoxLayout*>(aba->layout()))
+        pagina->insertWidget(acima ? 0 : pagina->count(), barra);
+    return barra;
+}
+
+QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto)
+{
+    auto* b = new QToolButton(barra);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(dica);
+    b->setText(texto.isEmpty() ? dica : texto);
+    auto* l = static_cast<QHBoxLayout*>(barra->layout());
+    l->insertWidget(l->count() - 1, b);
+    return b;
+}
+
+} // namespace ZvfcdproComum

@@ -1,0 +1,103 @@
+#pragma once
+// Small helpers shared by the source files of the product window (TfrmProduto): the edit
+// state of a dataset, empty values, field writes past the column locks, and guards that
+// switch the field rules or the per-item filters off while they live.
+#include "ZVUDataSet.h"
+
+#include <QList>
+#include <QVariant>
+
+class QToolButton;
+class QWidget;
+
+namespace ZvfcdproComum {
+
+// A row of tool buttons on a grade page, above its grid (or below it), and a button of it
+// whose caption is its hint unless a text is given (ZvfcdproComum.cpp).
+QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima = true);
+QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto = QString());
+
+inline bool EmEdicao(const TZQuery& q) { return q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert; }
+inline bool Vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+inline double Numero(const QVariant& v) { return v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); }
+
+// The field-change rules are off while this lives (the rules write into the rows).
+class TSemRegras {
+public:
+    explicit TSemRegras(bool& ligadas) : m_ligadas(ligadas), m_antes(ligadas) { m_ligadas = false; }
+    ~TSemRegras() { m_ligadas = m_antes; }
+
+private:
+    bool& m_ligadas;
+    bool m_antes;
+};
+
+// Puts a row in edit when it is browsed.
+inline void Edita(TZQuery& q)
+{
+    if (!EmEdicao(q))
+        q.Edit();
+}
+
+// A field written even when the grid keeps it read-only.
+inline void EscreveLivre(TZField& f, const QVariant& v)
+{
+    const bool somenteLeitura = f.ReadOnly;
+    f.ReadOnly = false;
+    try {
+        f.SetValue(v);
+    } catch (...) {
+        f.ReadOnly = somenteLeitura;
+        throw;
+    }
+    f.ReadOnly = somenteLeitura;
+}
+
+// The per-item datasets shown unfiltered while this lives, filtered again after.
+class TSemFiltro {
+public:
+    explicit TSemFiltro(const QList<TZQuery*>& ds)
+    {
+        for (TZQuery* q : ds)
+            if (q->Active() && q->Filtered()) {
+                m_filtrados << q;
+                q->SetFiltered(false);
+            }
+    }
+    ~TSemFiltro()
+    {
+        for (TZQuery* q : m_filtrados) {
+            try {
+                q->SetFiltered(true);
+            } catch (...) {
+            }
+        }
+    }
+    TSemFiltro(const TSemFiltro&) = delete;
+    TSemFiltro& operator=(const TSemFiltro&) = delete;
+
+private:
+    QList<TZQuery*> m_filtrados;
+};
+
+// Narrows a per-item dataset to one grade item ("CODCOR = x AND CODTAM = y"); with a code
+// missing every row shows.
+inline void FiltraItem(TZQuery& q, const QVariant& codcor, const QVariant& codtam)
+{
+    if (!q.Active())
+        return;
+    const QString cor = codcor.toString().trimmed(), tam = codtam.toString().trimmed();
+    if (cor.isEmpty() || tam.isEmpty()) {
+        q.OnFilterRecord = nullptr;
+        q.SetFiltered(false);
+        return;
+    }
+    q.OnFilterRecord = [cor, tam](TZQuery& r) {
+        return r.FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() == cor
+            && r.FieldByName(QStringLiteral("CODTAM")).AsString().trimmed() == tam;
+    };
+    q.SetFiltered(true);
+    q.Refiltra();
+}
+
+} // namespace ZvfcdproComum

@@ -1,11 +1,15 @@
 // The program: single instance, splash, main window, login and session.
+#include "ZVFAtualizaIFC.h"
 #include "ZVFMSGER.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUSessao.h"
+#include "Zvfcdpro.h"
 
 int main(int argc, char* argv[])
 {
     AplicaFormatoDataCurta();
+    // After a product save the purchase-cost simulation queue is worked in its window.
+    DefineAtualizacaoSimulacaoCompra([] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); });
     // Every exception that reaches the message loop goes to the database-error dialog's handler.
     TAplicacaoZelvar app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

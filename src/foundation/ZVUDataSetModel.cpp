@@ -109,6 +109,7 @@ bool TZDataSetModel::DefineValorCelula(int linha, int campo, const QVariant& val
             f.SetEditText(valor.toString());
         else
             f.SetValue(valor);
+        emit CelulaAlterada(campo);
         return true;
     } catch (const EAbort&) {
         return false;

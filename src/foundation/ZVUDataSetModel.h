@@ -28,6 +28,12 @@ public:
     // Sets a field of a row as a cell edit does; false when the dataset refused it.
     bool DefineValorCelula(int linha, int campo, const QVariant& valor);
 
+signals:
+    // A cell of a data field was typed and the dataset took the value (the row is in edit):
+    // the windows' rules that follow a typed column hang here; values set by code do not
+    // emit it.
+    void CelulaAlterada(int campo);
+
 private:
     void RefazColunas();
     TZQuery* m_ds;

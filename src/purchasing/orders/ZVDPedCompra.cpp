@@ -271,7 +271,7 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
 
     qrEnd = Nova("qrEnd",
-                 {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND, COALESCE(E.SIGNAT, 0) AS SIGNAT,"),
+                 {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND, COALESCE(E.SIGNAT, 0) AS SIGNAT, E.NOMCID, E.SIGEST, E.REGIAO,"),
                   Sql("       TRIM(COALESCE(E.NOMCID, '')) || ' / ' || CAST(COALESCE(E.TIPEND, 0) AS VARCHAR(5)) || ' / ' || E.CODFIL"),
                   Sql("       || ' / ' || TRIM(COALESCE(E.NUMDOC, '')) || ' / ' || COALESCE(E.SIGEST, '')"),
                   Sql("       || CASE WHEN COALESCE(E.SIGNAT, 0) < 0 THEN ' - DESATIVADO' ELSE '' END AS ENDERECO"),

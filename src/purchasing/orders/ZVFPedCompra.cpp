@@ -5,6 +5,7 @@
 #include "ZVCVinculo.h"
 #include "ZVDDOMIN.h"
 #include "ZVDPedCompra.h"
+#include "ZVFAtualizaIFC.h"
 #include "ZVFDescontos.h"
 #include "ZVFLCPED.h"
 #include "ZVUCodigos.h"
@@ -290,8 +291,10 @@ void TfrmPedCompra::MontaTela()
     cond->addLayout(barraCond);
     grCondicoes = new TZGrade(tsCondicoes);
     grCondicoes->setObjectName(QStringLiteral("grCondicoes"));
-    grCondicoes->SetSelected({QStringLiteral("NUMPAR\t4\tNº\tT"), QStringLiteral("DATVEN\t10\tVencimento\tF"),
-                              QStringLiteral("DIASAPARTPED\t6\tDias~Pedido\tT"), QStringLiteral("VLRPAR\t12\tValor\tF")});
+    grCondicoes->SetSelected({QStringLiteral("NUMPAR\t2\tNº\tT"), QStringLiteral("DATVEN\t11\tData\tF\tVencimento"),
+                              QStringLiteral("DIASAPARTPED\t10\tDias a partir~do pedido\tF\tVencimento"),
+                              QStringLiteral("DIASAPARTENT\t10\tDias a partir~da entrega\tF\tVencimento"),
+                              QStringLiteral("VLRPAR\t11\tParcela\tF")});
     cond->addWidget(grCondicoes);
 
     auto* desc = new QVBoxLayout(tsDescontos);
@@ -575,6 +578,8 @@ void TfrmPedCompra::FormCreate()
         AtualizaDetalheProduto();
     });
 
+    LigaRegras();
+
     // 5.
     AjustaCoresCabecalho(true);
     m_atacado = VerificaDigitacaoAtacado(FilialAtual);
@@ -584,8 +589,16 @@ void TfrmPedCompra::FormCreate()
     imCadeadoFechado->hide();
 
     // 6. Pending updates of the purchase-cost simulation.
-    if (g_contagemSimulacao && g_contagemSimulacao() > 0 && g_mostraSimulacao)
-        g_mostraSimulacao();
+    if (g_contagemSimulacao) {
+        if (g_contagemSimulacao() > 0 && g_mostraSimulacao)
+            g_mostraSimulacao();
+    } else {
+        try {
+            TfrmAtualizaIFC::AbreSeHouverPendencias(this, m_dm->Conexao());
+        } catch (const Exception& e) {
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        }
+    }
 }
 
 void TfrmPedCompra::showEvent(QShowEvent* e)
@@ -618,6 +631,7 @@ void TfrmPedCompra::FormShow()
     ckDescarteManual->setVisible(FarmaciaAtiva);
     ckVencimentoEntrega->setVisible(FarmaciaAtiva);
     CarregaTabelaPrecoPadrao();
+    LeConfiguracaoAquisicao();
 }
 
 void TfrmPedCompra::CarregaTabelaPrecoPadrao()
@@ -863,6 +877,7 @@ void TfrmPedCompra::AtualizaEnderecos()
     }
     if (cbEndereco->currentIndex() < 0)
         cbEndereco->setEditText(Campo(ped, "ENDERECO"));
+    luEndBeforeDropDown();
 }
 
 void TfrmPedCompra::BtnNovoClick()
@@ -927,10 +942,9 @@ void TfrmPedCompra::CarregaPedido(bool novo)
             ped->FieldByName(QStringLiteral("CODFOR")).SetAsString(CodigoFilialPropria);
             m_dm->AbreFornecedor(Campo(ped, "FILFOR"), CodigoFilialPropria);
         }
-        const bool eletronico = m_dm->Fornecedor->Active() && Campo(m_dm->Fornecedor, "PEDELE") == QLatin1String("T");
-        for (QWidget* w : {static_cast<QWidget*>(edCONVEN), static_cast<QWidget*>(cbNegociacao),
-                           static_cast<QWidget*>(lbCONVEN), static_cast<QWidget*>(lbNegociacao)})
-            w->setVisible(eletronico);
+        if (m_tipoPedido == QLatin1Char('C'))
+            SugereFilialFornecedor();
+        ExibeCamposNegociacao(m_dm->Fornecedor->Active() && Campo(m_dm->Fornecedor, "PEDELE") == QLatin1String("T"));
         ped->FieldByName(QStringLiteral("SIGNAT")).SetAsInteger(2);
         {
             const QSignalBlocker b(DBOBSERV);
@@ -1002,10 +1016,7 @@ void TfrmPedCompra::CarregaPedido(bool novo)
     m_filforEntrada = Campo(ped, "FILFOR");
     m_codforEntrada = Campo(ped, "CODFOR");
     edNomeFornecedor->setText(m_dm->Fornecedor->IsEmpty() ? QString() : Campo(m_dm->Fornecedor, "NOMCLI"));
-    const bool eletronico = !m_dm->Fornecedor->IsEmpty() && Campo(m_dm->Fornecedor, "PEDELE") == QLatin1String("T");
-    for (QWidget* w : {static_cast<QWidget*>(edCONVEN), static_cast<QWidget*>(cbNegociacao),
-                       static_cast<QWidget*>(lbCONVEN), static_cast<QWidget*>(lbNegociacao)})
-        w->setVisible(eletronico);
+    ExibeCamposNegociacao(!m_dm->Fornecedor->IsEmpty() && Campo(m_dm->Fornecedor, "PEDELE") == QLatin1String("T"));
     // 5.6
     m_dm->AbreCondicoes(Campo(ped, "CODFIL"), Campo(ped, "NUMPED"));
     m_dm->FormataCabecalho();
@@ -1022,7 +1033,7 @@ void TfrmPedCompra::CarregaPedido(bool novo)
     m_dm->AbreDescontosPedido(Campo(ped, "CODFIL"), Campo(ped, "NUMPED"));
     // 5.12 Shortfall lines already sent for the order lock its supplier. Otherwise the
     // supplier stays as the status left it (a delivered or cancelled order is not unlocked).
-    if (!Campo(ped, "PEDEXT").trimmed().isEmpty() && g_existeDescarte && g_existeDescarte(*this)) {
+    if (!Campo(ped, "PEDEXT").trimmed().isEmpty() && (g_existeDescarte ? g_existeDescarte(*this) : ExisteDescarte())) {
         cbFILFOR->setEnabled(false);
         edCODFOR->setEnabled(false);
         btFornecedor->setEnabled(false);

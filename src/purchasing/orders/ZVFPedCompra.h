@@ -13,6 +13,8 @@
 // Parts of the order that other windows provide sit behind seams set by those windows:
 // the purchase-cost simulation count shown at creation (DefineContagemSimulacao, 0 when
 // unset), the save (DefineGravacaoPedido), the suggestion, the copy and the product history.
+#include "ZVUCurrency.h"
+
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
@@ -34,7 +36,7 @@ class TdmPedCompra;
 class TfrmPedCompra;
 
 // Pending updates of the purchase-cost simulation; when above 0 the simulation window is
-// shown at creation. Unset: 0.
+// shown at creation. Unset: the simulation window's own count and window (TfrmAtualizaIFC).
 void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()> mostra = {});
 // What the save asks of other windows: the branch purchase limit and the user's payment
 // term and purchase limits (true: go on; unset: go on), the replenishment stock check of
@@ -188,6 +190,71 @@ public:
     // Whether the order-branch pair belong to the same company (ZV_CLI "     0" rows).
     bool MesmaEmpresa(const QString& filialA, const QString& filialB);
 
+    // The item grid (ZVFPedCompraGrade.cpp). After the buyer typed a column of the current
+    // item: the value chain of the row, the order multiple, the ICMS base and values, the
+    // entry branch, the attended quantity and the lot, then volume and footer.
+    void DBGridItensFieldChanged(const QString& campo);
+    // QTDITE := QTDPED x VALCON (x 1 when VALCON is not above 0).
+    void CalculaQtdIte();
+    void CalculaFooter();
+    void DBGridItensUpdateFooter();
+    Currency TotalVolume() const { return m_totalVolume; }
+    void chkFilialEntClick();
+    void FiltraFilialEntrega();
+    void LimpaFiltroFilialEntrega();
+    // The manual discard: the attended quantity checked (QTDDES set), the shortfall line
+    // written to TI_DES, and whether the order's supplier and external number have any.
+    bool ValidaDescarte();
+    void GravaDescarte();
+    bool ExisteDescarte();
+    // The lot of the current item: the search (from the grid after a typed number, or from
+    // the lot button with every lot of the item offered) and its clearing.
+    void db_NUMLOTCustomDlg(bool pelaGrade);
+    void LimpaLoteItem();
+    // The supplier row of the current item's grade item in Fornecedor (the cursor left on it).
+    bool LocalizaProdutoFornecedor();
+
+    // Costs and header (ZVFPedCompraCabecalho.cpp). The acquisition-value mode and the
+    // simulation's purchase branch of ZV_CFG, read at every show.
+    void LeConfiguracaoAquisicao();
+    QChar ModoValorAquisicao() const { return m_modoValorAquisicao; }
+    QString FilialCompraSimulacao() const { return m_filialCompraSimulacao; }
+    // Every item filled again from its reference (a deactivated product asked about).
+    void RecalculaItensFornecedor();
+    // The state and the region of the supplier's chosen address.
+    QString UFFornecedor();
+    QVariant RegiaoFornecedor();
+    // The address list: opened (its state remembered), closed on an address (the order
+    // takes it; another state in the simulated mode asks to recalculate the items), left.
+    void luEndBeforeDropDown();
+    void luEndCloseUp();
+    void luEndExit();
+    // The supplier branch of a new order: the first branch of the current branch's CODDEP.
+    void SugereFilialFornecedor();
+    // The payment-condition code and negotiation fields, for suppliers of electronic orders
+    // other than the configured one.
+    void ExibeCamposNegociacao(bool pedidoEletronico);
+    // An order date after the server's becomes the server's date and time.
+    void DBDATPEDExit();
+
+    // Payment conditions and limits (ZVFPedCompraCondicoes.cpp).
+    void btIncluiParcelaClick();
+    void btExcluiParcelaClick();
+    void btSugereParcelaClick();
+    void DBGridCondicoesFieldChanged(const QString& campo);
+    void DBGridCondicoesUpdateFooter();
+    bool DataCrescente();
+    // The days column of every instalment (DIASAPARTPED or DIASAPARTENT) from a date.
+    void CalculaDiasCondicoes(const QString& coluna, const QDateTime& referencia);
+    void LimpaDiasCondicoes(const QString& coluna);
+    void DBDATPEDChange();
+    void DBDATENTChange();
+    void CarregaLimitesUsuario();
+    // True blocks the save.
+    bool VerificaLimiteFilial();
+    // True lets the save go on.
+    bool ValidaLimitesUsuario();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -231,6 +298,19 @@ private:
     QDateTime m_agoraRenumeracao;
     void SalvaIPIICM();
     void SalvaDescontos();
+    void RegrasCampoItem(const QString& campo);
+    // The rules of the item grid and of the instalment grid wired to their controls.
+    void LigaRegras();
+    bool ValidaPrazoMedio(double diasXValor, double valor);
+    bool ValidaLimiteUsuario(double valorAberto);
+    bool m_regrasGrade = false;
+    bool m_regrasCondicoes = false;
+    Currency m_totalVolume;
+    QChar m_modoValorAquisicao = QLatin1Char('C');
+    QString m_filialCompraSimulacao;
+    QString m_ufFornecedorAnterior;
+    int m_prazoMinimo = 0, m_prazoMaximo = 0;
+    Currency m_limiteUsuario;
 
     TdmPedCompra* m_dm;
     bool m_editando = false;

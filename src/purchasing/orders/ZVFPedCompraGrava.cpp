@@ -288,11 +288,11 @@ bool TfrmPedCompra::GravaPedido()
     const QString mensagens = semGravar ? QString() : ValidaPedido();
 
     // Limits: the branch's first (not for a cancelled order), then the user's.
-    if (status != QLatin1String("C") && g_limiteFilial && !g_limiteFilial(*this)) {
+    if (status != QLatin1String("C") && (g_limiteFilial ? !g_limiteFilial(*this) : VerificaLimiteFilial())) {
         OkBtn->setEnabled(true);
         return semGravar;
     }
-    if (status != QLatin1String("C") && g_limitesUsuario && !g_limitesUsuario(*this)) {
+    if (status != QLatin1String("C") && !(g_limitesUsuario ? g_limitesUsuario(*this) : ValidaLimitesUsuario())) {
         OkBtn->setEnabled(true);
         return false;
     }
@@ -403,8 +403,8 @@ void TfrmPedCompra::EscrevePedido()
         if (ckDescarteManual->isChecked()) {
             PercorreLinhas(item, [&] {
                 if (Fld(item, "QTDDES").AsFloat() > 0 && Fld(item, "QTDATE").AsInteger() != Fld(item, "QTDITE").AsInteger()
-                    && g_descarte)
-                    g_descarte(*this);
+)
+                    g_descarte ? g_descarte(*this) : GravaDescarte();
             });
             Fld(ped, "DATENV").SetAsDateTime(ObtemDataHoraServidor());
         }
@@ -646,10 +646,7 @@ bool TfrmPedCompra::SelecionaFornecedor(const QString& filial, const QString& co
     m_dm->AbreFornecedor(filfor, codfor);
     TZQuery* forn = m_dm->Fornecedor;
     edNomeFornecedor->setText(forn->IsEmpty() ? QString() : Campo(forn, "NOMCLI"));
-    const bool eletronico = !forn->IsEmpty() && Campo(forn, "PEDELE") == QLatin1String("T");
-    for (QWidget* w : {static_cast<QWidget*>(edCONVEN), static_cast<QWidget*>(cbNegociacao), static_cast<QWidget*>(lbCONVEN),
-                       static_cast<QWidget*>(lbNegociacao)})
-        w->setVisible(eletronico);
+    ExibeCamposNegociacao(!forn->IsEmpty() && Campo(forn, "PEDELE") == QLatin1String("T"));
     // 5. The first address.
     {
         const QSignalBlocker b(cbEndereco);
@@ -704,9 +701,12 @@ bool TfrmPedCompra::SelecionaFornecedor(const QString& filial, const QString& co
     if (mudou && m_tipoPedido == QLatin1Char('C') && m_dm->Item->Active() && !m_dm->Item->IsEmpty()) {
         if (MostraMensagem(QStringLiteral("Dados do fornecedor foram modificados.Deseja recalcular os valores e impostos dos itens?"),
                            QStringLiteral("Atenção"), 3)
-                == idYes
-            && g_recalculaItens)
-            g_recalculaItens(*this);
+            == idYes) {
+            if (g_recalculaItens)
+                g_recalculaItens(*this);
+            else
+                RecalculaItensFornecedor();
+        }
     }
     // 10. The freight starts again from zero with the new supplier.
     Fld(ped, "VLRFRE").SetAsFloat(0);

@@ -13,6 +13,7 @@
 #include "ZVUFNGERPagamento.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
+#include "ZVUPedCompraRegras.h"
 #include "ZVUSQLAD.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
@@ -101,6 +102,41 @@ void TfrmPedCompra::PreencheItemProduto(const QString& codigo, const QString& al
         Fld(item, "CODMAT").SetAsString(codmat);
         Fld(item, "CODCOR").SetAsInteger(codcor);
         Fld(item, "CODTAM").SetAsInteger(codtam);
+        const bool sugerido = Campo(item, "ICMIPI_SUG") == QLatin1String("T");
+        const bool compra = m_tipoPedido == QLatin1Char('C');
+        // 3. The supplier's row of the product: its taxes and cost discount.
+        double daccus = 0;
+        if (LocalizaProdutoFornecedor()) {
+            TZQuery* f = m_dm->Fornecedor;
+            daccus = Fld(f, "DACCUS").AsFloat();
+            if (!(compra && (m_modoValorAquisicao != QLatin1Char('C') || sugerido))) {
+                Fld(item, "IPIITE").SetValue(Fld(f, "PERIPI").Value());
+                if (!m_obrigaIcms)
+                    Fld(item, "ICMITE").SetValue(Fld(f, "PERICM").Value());
+                Fld(item, "PERBAS").SetAsFloat(Fld(f, "BASICM").IsNull() ? 100.0 : Fld(f, "BASICM").AsFloat());
+            }
+            if (daccus != 0)
+                Fld(item, "VLRDES").SetAsCurrency(Currency::DoReal(Fld(item, "VLRBRU").AsCurrency().ParaReal() * daccus / 100));
+        }
+        // 4. The simulated taxes.
+        if (compra && m_modoValorAquisicao == QLatin1Char('S') && !sugerido) {
+            TZQuery* sim = m_dm->Simulado;
+            sim->Close();
+            sim->ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+            sim->ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat.trimmed().rightJustified(5, QLatin1Char(' ')));
+            sim->ParamByName(QStringLiteral("CODCOR")).SetAsInteger(codcor);
+            sim->ParamByName(QStringLiteral("CODTAM")).SetAsInteger(codtam);
+            sim->ParamByName(QStringLiteral("FILCMP")).SetAsString(m_filialCompraSimulacao);
+            sim->ParamByName(QStringLiteral("FILFOR")).SetAsString(Campo(m_dm->Pedido, "FILFOR"));
+            sim->ParamByName(QStringLiteral("CODFOR")).SetAsString(Campo(m_dm->Pedido, "CODFOR"));
+            sim->ParamByName(QStringLiteral("UF_ORI")).SetAsString(UFFornecedor());
+            sim->Open();
+            const TImpostosItem t = ImpostosSimulados(!sim->IsEmpty(), Fld(sim, "BASIPI").AsFloat(), Fld(sim, "VLRIPI").AsFloat(),
+                                                      Fld(sim, "PERICM").AsFloat(), Fld(sim, "REDICM").AsFloat());
+            Fld(item, "IPIITE").SetAsFloat(t.IPIITE);
+            Fld(item, "ICMITE").SetAsFloat(t.ICMITE);
+            Fld(item, "PERBAS").SetAsFloat(t.PERBAS);
+        }
         // 6. The product's detail row.
         AbreDetalheProduto();
         if (!d->IsEmpty() && Fld(d, "SIGNAT").AsInteger() < 0) {
@@ -113,12 +149,15 @@ void TfrmPedCompra::PreencheItemProduto(const QString& codigo, const QString& al
         for (const char* c : {"DESMAT", "ESPMAT", "UNICOM", "UNIMEDCOM", "DESMEDCOM", "DECIMA", "NOMDIV", "NOMITDIV", "NOMSUB",
                               "NOMITSUB", "REFPRO", "PRECOM"})
             Copia(item, d, c);
-        // 8. The cost value becomes the unit value (unit values until a quantity is typed).
-        const Currency valor = d->IsEmpty() ? Currency() : Fld(d, "VALPRO").AsCurrency();
-        Fld(item, "VLRUNI").SetAsCurrency(valor);
-        Fld(item, "VLRBRU").SetAsCurrency(valor);
-        Fld(item, "VLRUSD").SetAsCurrency(valor);
-        Fld(item, "VLRDES").SetAsCurrency(Currency());
+        // 8. The cost value becomes the unit value (unit values until a quantity is typed),
+        // less the supplier's cost discount; an item of the suggestion keeps its value.
+        if (!(compra && sugerido)) {
+            const TCustoItem custo = CustoItem(d->IsEmpty() ? Currency() : Fld(d, "VALPRO").AsCurrency(), daccus);
+            Fld(item, "VLRUNI").SetAsCurrency(custo.VLRUNI);
+            Fld(item, "VLRBRU").SetAsCurrency(custo.VLRBRU);
+            Fld(item, "VLRUSD").SetAsCurrency(custo.VLRUSD);
+            Fld(item, "VLRDES").SetAsCurrency(custo.VLRDES);
+        }
         // 9.
         Copia(item, d, "DATCOM");
         Copia(item, d, "MINQTD", "QTDMIN");
@@ -136,6 +175,8 @@ void TfrmPedCompra::PreencheItemProduto(const QString& codigo, const QString& al
         Fld(item, "TOTVEN").SetAsFloat(vendas);
         Fld(item, "MEDVEN").SetAsFloat(vendas / 6);
         Fld(item, "ICMIPI_SUG").SetAsString(QStringLiteral("F"));
+        // 10.
+        CalculaQtdIte();
     } catch (...) {
         ProtegeCamposItem(true);
         item->EnableControls();

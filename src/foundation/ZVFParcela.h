@@ -1,0 +1,35 @@
+#pragma once
+// TfrmParcela "Parcelamento": the instalment generator every window that plans payments
+// calls (purchase orders, freight bills, payables ...). The caller presets the number of
+// instalments, the days to the first one, the days between them, the total and the base
+// date; the buyer may change them and confirms. The answer is one text per instalment,
+//     "dd/mm/yyyy;1.234,56"
+// the due date, ";" and the value with thousands separators and the decimal comma (read
+// it with ',' as the decimal mark whatever the locale); nothing when cancelled. The values
+// share the total in cents, the last instalment taking the remainder.
+//
+// Callers whose presets come in another order map them at their call site. Tests answer
+// the dialog through DefineRespostaParcelamento (the presets in, the answer out).
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Currency;
+
+struct TPresetParcelamento {
+    int Numero = 1;
+    int Dias = 0;
+    int Intervalo = 30;
+    double Total = 0;
+    QDate Base;
+};
+
+namespace TfrmParcela {
+std::optional<QStringList> GeraParcelas(int numero, int dias, int intervalo, double total, const QDate& base);
+// The instalments the dialog proposes for the presets.
+QStringList Parcelas(const TPresetParcelamento& p);
+} // namespace TfrmParcela
+
+using TRespostaParcelamento = std::function<std::optional<QStringList>(const TPresetParcelamento&)>;
+void DefineRespostaParcelamento(TRespostaParcelamento resposta);

@@ -1,0 +1,504 @@
+// The order window as a buyer works its items, instalments and limits: a new item takes
+// its cost and taxes by the acquisition mode; every typed column recomputes its row;
+// instalments are typed by days or suggested; a save over a limit asks and needs a
+// supervisor. Rows are checked in the window's datasets and, after a save, in the database.
+#include "ZVCGrade.h"
+#include "ZVDPedCompra.h"
+#include "ZVFAchaBase.h"
+#include "ZVFParcela.h"
+#include "ZVFPedCompra.h"
+#include "ZVFProdXFor.h"
+#include "ZVTestDb.h"
+#include "ZVUAutorizacao.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUFNGER.h"
+#include "ZVUMensagem.h"
+#include "ZVUPedCompra.h"
+#include "ZVUPedCompraRegras.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+TEST(RegrasItemPedido, MultiploDaQuantidadeEmCentesimos)
+{
+    struct Caso {
+        double qtd, multiplo;
+        bool aceita;
+    };
+    for (const Caso& c : {Caso{12, 6, true}, Caso{10, 6, false}, Caso{3, 6, false}, Caso{1.5, 0.5, true}, Caso{1.25, 0.5, false},
+                          Caso{7, 0, true}, Caso{0, 6, true}, Caso{3, 0.001, true}})
+        EXPECT_EQ(QuantidadeMultiplaAceita(c.qtd, c.multiplo), c.aceita) << c.qtd << " / " << c.multiplo;
+    EXPECT_EQ(MensagemQuantidadeMultipla(0.5).toStdString(), "A quantidade inserida deve ser um número múltiplo do número: 0,5.");
+}
+
+TEST(RegrasItemPedido, ValoresDaLinha)
+{
+    // A valued row whose quantity goes from 10 to 30 keeps its unit discount and value.
+    TValoresItemPedido v;
+    v.QTDPED = 30;
+    v.VLRDES = Currency(10);
+    v.VLRBRU = Currency(90);
+    v.VLRITE = Currency(100);
+    v.VLRUNI = Currency(10);
+    RevaloraQuantidade(v);
+    EXPECT_EQ(v.VLRDES, Currency(30));
+    EXPECT_EQ(v.VLRBRU, Currency(270));
+    EXPECT_EQ(v.VLRITE, Currency(300));
+    // A unit value of 0 takes 1 as the old quantity.
+    TValoresItemPedido z;
+    z.QTDPED = 2;
+    z.VLRITE = Currency(5);
+    z.VLRBRU = Currency(5);
+    RevaloraQuantidade(z);
+    EXPECT_EQ(z.VLRBRU, Currency(10));
+    EXPECT_EQ(z.VLRITE, Currency(0));
+
+    // ICMS of VLRITE 250 at 18 %: full base, then a base of 60 %.
+    for (const auto& [perbas, base, icms, outras] :
+         {std::tuple{0.0, 250, 45, 0}, std::tuple{60.0, 150, 27, 100}}) {
+        const Currency b = BaseIcms(perbas, Currency(250));
+        EXPECT_EQ(b, Currency(base));
+        EXPECT_EQ(ValorIcms(18, b), Currency(icms));
+        EXPECT_EQ(OutrasIcms(Currency(250), b), Currency(outras));
+    }
+    EXPECT_EQ(PercentualBaseIcms(0), 100);
+
+    const TCustoItem c = CustoItem(Currency(50), -10);
+    EXPECT_EQ(c.VLRUNI, Currency(45));
+    EXPECT_EQ(c.VLRUSD, Currency(50));
+    EXPECT_EQ(c.VLRBRU, Currency(50));
+    EXPECT_EQ(c.VLRDES, Currency(-5));
+
+    const TImpostosItem s = ImpostosSimulados(true, 400, 20, 12, 40);
+    EXPECT_DOUBLE_EQ(s.IPIITE, 5);
+    EXPECT_DOUBLE_EQ(s.ICMITE, 12);
+    EXPECT_DOUBLE_EQ(s.PERBAS, 60);
+    const TImpostosItem n = ImpostosSimulados(false, 400, 20, 12, 40);
+    EXPECT_DOUBLE_EQ(n.IPIITE + n.ICMITE, 0);
+    EXPECT_DOUBLE_EQ(n.PERBAS, 100);
+    EXPECT_DOUBLE_EQ(ImpostosSimulados(true, 0, 20, 12, 0).IPIITE, 0);
+}
+
+TEST(RegrasItemPedido, ParcelasPrazoEMensagens)
+{
+    QDate d;
+    Currency v;
+    ASSERT_TRUE(LeParcelaGerada(QStringLiteral("09/02/2025;1.234,56"), d, v));
+    EXPECT_EQ(d, QDate(2025, 2, 9));
+    EXPECT_EQ(v, Currency::DoTexto(QStringLiteral("1234.56")));
+    EXPECT_FALSE(LeParcelaGerada(QStringLiteral("31/02/2025;10,00"), d, v));
+    EXPECT_TRUE(DatasCrescentes({}));
+    EXPECT_TRUE(DatasCrescentes({QDate(2025, 1, 1), QDate(2025, 1, 1), QDate(2025, 2, 1)}));
+    EXPECT_FALSE(DatasCrescentes({QDate(2025, 2, 1), QDate(2025, 1, 1)}));
+    EXPECT_EQ(PrazoMedio(1000 * 30 + 500 * 61, 1500), 40);
+    EXPECT_EQ(PrazoMedio(100, 0), 0);
+    // The generator shares the total in cents, the last instalment taking the rest.
+    EXPECT_EQ(TfrmParcela::Parcelas({3, 30, 30, 1000, QDate(2025, 1, 10)}),
+              (QStringList{"09/02/2025;333,33", "11/03/2025;333,33", "10/04/2025;333,34"}));
+    EXPECT_EQ(MensagemLimiteUsuario(Currency(500), Currency(5000)).toStdString(),
+              "Os pedidos de compras e o contas a pagar abertos e autorizados ultrapassaram em R$500,00 do limite estipulado para o "
+              "usuário (R$5.000,00).\r\n\r\nDeseja confirmar o pedido?");
+    EXPECT_EQ(MensagemPrazoMedio(10, 45, 60).toStdString(),
+              "O prazo médio de pagamento está fora dos limites estipulados para o usuário.\r\n\r\nMínimo: 10 / Máximo: 45 / "
+              "Calculado: 60\r\n\r\nDeseja confirmar o pedido?");
+}
+
+class ItensPedido : public ZVDatabaseTest {
+public:
+    void SetUp() override
+    {
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            if (m.tipo >= 3) {
+                perguntas << m.titulo + ": " + m.mensagem;
+                return resposta;
+            }
+            mensagens << m.titulo + ": " + m.mensagem;
+            return int(idOK);
+        });
+        FilialAtual = QStringLiteral("001");
+        FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("  2");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+            dialogos << QString::fromLatin1(d.metaObject()->className());
+            d.reject();
+        });
+        guarda = new QTimer;
+        guarda->setInterval(500);
+        QObject::connect(guarda, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                if (auto* p = qobject_cast<TfrmProdXFor*>(d)) {
+                    p->btOk->click();
+                    return;
+                }
+                dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
+                d->reject();
+            }
+        });
+        guarda->start();
+        // Base references of their own, so that a grade reference names one item.
+        Conexao()->ExecSQL("UPDATE ZV_PRO SET REFBAS = TRIM(REFBAS) || '-B' WHERE FILMAT = '001'");
+        Conexao()->ExecSQL("UPDATE ZV_END SET SIGEST = 'SP' WHERE FILCLI = '001' AND CODCLI = '     8'");
+        dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            DefineRespostaMensagens([](const TMensagemMostrada&) { return int(idNo); });
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+        DefineAutorizador(nullptr);
+        DefineRespostaParcelamento(nullptr);
+        delete guarda;
+    }
+    void Abre(const QString& numero)
+    {
+        janela = new TfrmPedCompra(nullptr, dm.get());
+        janela->show();
+        janela->EditCodigo->setText(numero);
+        emit janela->EditCodigo->editingFinished();
+        ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    }
+    QModelIndex Celula(TZGrade* g, const char* campo)
+    {
+        TZDataSetModel* m = g->Modelo();
+        TZQuery* q = m->DataSet();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->CampoDaColuna(c) >= 0 && q->Fields(m->CampoDaColuna(c)).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return m->index(q->RecNo() - 1, c);
+        return QModelIndex();
+    }
+    // The buyer types a cell of the current row.
+    void Digita(TZGrade* g, const char* campo, const QString& texto)
+    {
+        const QModelIndex i = Celula(g, campo);
+        ASSERT_TRUE(i.isValid()) << campo;
+        g->Modelo()->setData(i, texto, Qt::EditRole);
+    }
+    // A new row with its search code typed and left, as the buyer does.
+    void NovoItem(const QString& codigo)
+    {
+        janela->btIncluiItem->click();
+        janela->DBGridItens->setCurrentIndex(Celula(janela->DBGridItens, "CODBUS"));
+        dm->Item->FieldByName("CODBUS").SetAsString(codigo);
+        janela->DBGridItens->setCurrentIndex(Celula(janela->DBGridItens, "QTDPED"));
+        dm->Item->Last();
+    }
+    double F(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsFloat(); }
+    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+
+    std::unique_ptr<TdmPedCompra> dm;
+    QPointer<TfrmPedCompra> janela;
+    QStringList mensagens, perguntas, dialogos;
+    int resposta = idYes;
+    QTimer* guarda = nullptr;
+};
+
+TEST_F(ItensPedido, NovoItemTomaCustoEImpostosPeloModoDeAquisicao)
+{
+    // The screws' supplier row: IPI 5, ICMS from ICMCUS 12, base 80 %, a cost discount of 10 %.
+    Conexao()->ExecSQL("UPDATE ZV_PXF SET BASICM = 80, DACCUS = -10 WHERE CODMAT = '006001' AND CODFOR = '     8'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET FILCMP = '001'");
+    Conexao()->ExecSQL("INSERT INTO ZV_IFC (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, UF_ORI, FILCMP, BASIPI, VLRIPI, PERICM, REDICM)"
+                       " VALUES ('001', '006001', 0, 0, '001', '     8', 'SP', '001', 400, 20, 12, 40)");
+    struct Caso {
+        const char* modo;
+        const char* codigo;
+        double ipi, icms, base;
+    };
+    // 'C': the supplier's taxes; 'S': the simulation's (no row for the nuts: 0, 0, 100);
+    // another mode keeps the taxes a new row starts with.
+    for (const Caso& c : {Caso{"C", "PF6", 5, 12, 80}, Caso{"S", "PF6", 5, 12, 60}, Caso{"S", "PC6", 0, 0, 100},
+                          Caso{"M", "PF6", 0, 0, 0}}) {
+        SCOPED_TRACE(std::string(c.modo) + " " + c.codigo);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CFG SET VALOR_AQUISICAO = '%1'").arg(QLatin1String(c.modo)));
+        dm->IcmsLembrado = dm->IpiLembrado = 0;
+        Abre("106");
+        NovoItem(QString::fromLatin1(c.codigo));
+        TZQuery* item = dm->Item;
+        ASSERT_EQ(item->FieldByName("REFPRO").AsString().toStdString(), c.codigo) << (mensagens + dialogos).join('|').toStdString();
+        EXPECT_DOUBLE_EQ(F(item, "IPIITE"), c.ipi);
+        EXPECT_DOUBLE_EQ(F(item, "ICMITE"), c.icms);
+        EXPECT_DOUBLE_EQ(F(item, "PERBAS"), c.base);
+        if (QLatin1String(c.modo) == QLatin1String("C") && QLatin1String(c.codigo) == QLatin1String("PF6")) {
+            // The cost less the supplier's 10 %: unit values until a quantity is typed.
+            const Currency custo = item->FieldByName("VLRUSD").AsCurrency();
+            EXPECT_GT(custo, Currency());
+            EXPECT_EQ(item->FieldByName("VLRBRU").AsCurrency(), custo);
+            EXPECT_EQ(item->FieldByName("VLRUNI").AsCurrency(), Currency::DoReal(custo.ParaReal() * 0.9));
+            EXPECT_EQ(item->FieldByName("VLRDES").AsCurrency(), item->FieldByName("VLRUNI").AsCurrency() - custo);
+        }
+        EXPECT_EQ(item->FieldByName("ICMIPI_SUG").AsString().toStdString(), "F");
+        janela->btDesfaz->click();
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ItensPedido, CadaColunaDigitadaRecalculaALinha)
+{
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET QTDMUL = 6 WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Abre("106");
+    NovoItem("PC6");
+    TZQuery* item = dm->Item;
+    TZGrade* g = janela->DBGridItens;
+    ASSERT_EQ(item->FieldByName("REFPRO").AsString().toStdString(), "PC6");
+    // Not a multiple of 6: the message and the quantity back to 0.
+    Digita(g, "QTDPED", "10");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: A quantidade inserida deve ser um número múltiplo do número: 6."});
+    EXPECT_DOUBLE_EQ(F(item, "QTDPED"), 0);
+    mensagens.clear();
+    // The first quantity of the row: totals from the unit value, stock quantity, attended.
+    Digita(g, "QTDPED", "12");
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const double unitario = F(item, "VLRUNI");
+    EXPECT_DOUBLE_EQ(F(item, "QTDITE"), 12);
+    EXPECT_DOUBLE_EQ(F(item, "QTDATE"), 12);
+    EXPECT_NEAR(F(item, "VLRITE"), unitario * 12, 0.005);
+    EXPECT_DOUBLE_EQ(F(item, "VLRBRU"), F(item, "VLRITE"));
+    EXPECT_EQ(item->FieldByName("FILENT").AsString().toStdString(), "001");
+    // A typed total: unit value, ICMS base, value and the rest.
+    Digita(g, "ICMITE", "18");
+    Digita(g, "VLRITE", "250");
+    EXPECT_DOUBLE_EQ(F(item, "VLRUNI"), ArredondaValor(250.0 / 12, 4));
+    EXPECT_DOUBLE_EQ(F(item, "BASICM"), 250);
+    EXPECT_DOUBLE_EQ(F(item, "VLRICM"), 45);
+    EXPECT_DOUBLE_EQ(F(item, "OUTICM"), 0);
+    // ICMS above 100 is refused and the percentage comes back.
+    Digita(g, "ICMITE", "150");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Porcentagem de ICMS deve ser menor ou igual a 100"});
+    EXPECT_LE(F(item, "ICMITE"), 100);
+    mensagens.clear();
+    // A factor of 0 on a new row becomes 1.
+    Digita(g, "VALCON", "0");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Fator de Conversão deve ser maior que 0."});
+    EXPECT_DOUBLE_EQ(F(item, "VALCON"), 1);
+    mensagens.clear();
+    item->Post();
+
+    // A stored row from 10 to 30 keeps its unit discount and value (the nuts of order 101).
+    janela->btDesfaz->click();
+    janela->EditCodigo->setText("101");
+    emit janela->EditCodigo->editingFinished();
+    ASSERT_TRUE(item->Locate("NUMITE", 3));
+    item->Edit();
+    item->FieldByName("VLRDES").SetAsFloat(10);
+    item->FieldByName("VLRBRU").SetAsFloat(90);
+    item->FieldByName("VLRITE").SetAsFloat(100);
+    item->FieldByName("VLRUNI").SetAsFloat(10);
+    Digita(g, "QTDPED", "30");
+    EXPECT_DOUBLE_EQ(F(item, "VLRDES"), 30);
+    EXPECT_DOUBLE_EQ(F(item, "VLRBRU"), 270);
+    EXPECT_DOUBLE_EQ(F(item, "VLRITE"), 300);
+    EXPECT_DOUBLE_EQ(F(item, "QTDITE"), 30);
+    // Emptying a value writes 0; the factor typed as 0 goes back to the row's own.
+    Digita(g, "VALCON", "0");
+    EXPECT_DOUBLE_EQ(F(item, "VALCON"), 1);
+    janela->btDesfaz->click();
+}
+
+TEST_F(ItensPedido, CondicoesPorDiasESugeridas)
+{
+    Abre("101");
+    TZQuery* cond = dm->Condicoes;
+    TZQuery* ped = dm->Pedido;
+    TZGrade* g = janela->grCondicoes;
+    ped->Edit();
+    ped->FieldByName("DATPED").SetAsDateTime(QDateTime(QDate(2025, 1, 10), QTime(14, 30)));
+    ped->FieldByName("DATENT").Clear();
+    cond->First();
+    // 30 days from the order date of 10/01/2025 14:30 falls on 09/02/2025.
+    Digita(g, "DIASAPARTPED", "30");
+    EXPECT_EQ(cond->FieldByName("DATVEN").AsDate(), QDate(2025, 2, 9));
+    // Days from the delivery without a delivery date are cleared.
+    Digita(g, "DIASAPARTENT", "15");
+    EXPECT_TRUE(cond->FieldByName("DIASAPARTENT").IsNull());
+    // A typed due date gives the days of every row; the second before the first is out of order.
+    ped->FieldByName("DATENT").SetAsDateTime(QDateTime(QDate(2025, 1, 20), QTime(8, 0)));
+    cond->Last();
+    Digita(g, "DATVEN", "19/01/2025");
+    EXPECT_EQ(cond->RecNo(), 2);
+    EXPECT_EQ(cond->FieldByName("DIASAPARTPED").AsInteger(), 9);
+    EXPECT_EQ(cond->FieldByName("DIASAPARTENT").AsInteger(), -1);
+    cond->First();
+    EXPECT_EQ(cond->FieldByName("DIASAPARTENT").AsInteger(), 20);
+    EXPECT_FALSE(janela->DataCrescente());
+
+    // The suggestion: the supplier's lead time counts from the delivery date.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PARPED = 2, PRIPAR = 30, PERIOD = 15 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    TPresetParcelamento pedido;
+    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
+        pedido = p;
+        return QStringList{"19/02/2025;1.030,78", "06/03/2025;30,78"};
+    });
+    janela->btSugereCondicao->click();
+    EXPECT_EQ(pedido.Numero, 2);
+    EXPECT_EQ(pedido.Dias, 30);
+    EXPECT_EQ(pedido.Intervalo, 15);
+    EXPECT_EQ(pedido.Base, QDate(2025, 1, 20));
+    EXPECT_DOUBLE_EQ(pedido.Total, F(ped, "VLRLIQ"));
+    ASSERT_EQ(cond->RecordCount(), 2);
+    cond->First();
+    EXPECT_EQ(cond->FieldByName("NUMPAR").AsString().toStdString(), " 1");
+    EXPECT_DOUBLE_EQ(F(cond, "VLRPAR"), 1030.78);
+    EXPECT_EQ(cond->FieldByName("DIASAPARTPED").AsInteger(), 40);
+    EXPECT_EQ(cond->FieldByName("DIASAPARTENT").AsInteger(), 30);
+    EXPECT_DOUBLE_EQ(janela->ValorParcelamento(), 1061.56);
+    EXPECT_TRUE(janela->DataCrescente());
+    // A supplier without lead time counts from the order; a cancelled dialog changes nothing.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PREENT = 0 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
+        pedido = p;
+        return std::nullopt;
+    });
+    janela->btSugereCondicao->click();
+    EXPECT_EQ(pedido.Base, QDate(2025, 1, 10));
+    EXPECT_EQ(cond->RecordCount(), 2);
+    // Deleting the first renumbers the other at once.
+    cond->First();
+    janela->btExcluiCondicao->click();
+    cond->First();
+    EXPECT_EQ(cond->FieldByName("NUMPAR").AsString().toStdString(), " 1");
+    EXPECT_DOUBLE_EQ(janela->ValorParcelamento(), 30.78);
+    janela->btDesfaz->click();
+}
+
+TEST_F(ItensPedido, LimitesPedemConfirmacaoESupervisor)
+{
+    int autorizacoes = 0;
+    int permissao = 0;
+    int respostaSupervisor = 1;
+    DefineAutorizador([&](QString&, QString&, int p, bool) {
+        ++autorizacoes;
+        permissao = p;
+        return respostaSupervisor;
+    });
+    const auto salva = [&] {
+        mensagens.clear();
+        perguntas.clear();
+        return janela->OkBtnClick();
+    };
+    // No open payables: the orders alone make the open values.
+    Conexao()->ExecSQL("UPDATE ZV_PAG SET FLGEST = 'Q'");
+    // Only the demo's orders 101 to 107 are open.
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'E' WHERE CODFIL = '001' AND NUMPED NOT LIKE '     1%'");
+    // Branch limit: the other open orders of branch 001 (102 is cancelled, 103 rejected,
+    // 105 delivered) are 104 + 106 + 107 = 72.00; order 101 counts once, 64.80.
+    Conexao()->ExecSQL("UPDATE TD_FIL SET LIMCOM = 100 WHERE CODFIL = '001'");
+    Abre("101");
+    EXPECT_FALSE(salva());
+    ASSERT_EQ(perguntas.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(perguntas[0].toStdString(),
+              "Aviso: Os pedidos de compras e o contas a pagar abertos e autorizados, ultrapassaram em R$36,80 do limite "
+              "estipulado para a filial (R$100,00).\r\nDeseja confirmar o pedido?");
+    EXPECT_EQ(autorizacoes, 1);
+    EXPECT_EQ(permissao, 73);
+    EXPECT_TRUE(janela->Editando());
+    // Refused by the buyer: no supervisor.
+    resposta = idNo;
+    EXPECT_FALSE(salva());
+    EXPECT_EQ(autorizacoes, 1);
+    // Granted: saved.
+    resposta = idYes;
+    respostaSupervisor = 0;
+    EXPECT_TRUE(salva()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(autorizacoes, 2);
+    EXPECT_FALSE(janela->Editando());
+
+    // The user's average term: 10 to 45 days; 101's instalments fall before and after
+    // the delivery, the other open orders (one instalment each, 120 days from delivery) pull
+    // the average up.
+    Conexao()->ExecSQL("UPDATE TD_FIL SET LIMCOM = NULL WHERE CODFIL = '001'");
+    Conexao()->ExecSQL("UPDATE ZV_USU SET PRZPAG_MIN = 10, PRZPAG_MAX = 45, LIMCOM = 0 WHERE FILUSU = '001' AND CODUSU = '  2'");
+    Conexao()->ExecSQL("INSERT INTO ZV_CPE (CODFIL, NUMPED, NUMPAR, DATVEN, VLRPAR)"
+                       " SELECT CODFIL, NUMPED, ' 1', DATENT + INTERVAL '120 days', VLRTOT FROM ZV_PED"
+                       "  WHERE CODFIL = '001' AND NUMPED IN ('     104', '     106')");
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resposta = idYes;
+    respostaSupervisor = 1;
+    Abre("101");
+    EXPECT_FALSE(salva());
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(perguntas[0].startsWith("Aviso: O prazo médio de pagamento está fora dos limites estipulados para o usuário."))
+        << perguntas[0].toStdString();
+    EXPECT_EQ(permissao, 425);
+
+    // The user's purchase limit: each other open order counts once (104 and 106 with one
+    // instalment each, 107 without any: 72.00), this one as saved above 17.11; limit 80.
+    Conexao()->ExecSQL("UPDATE ZV_USU SET PRZPAG_MIN = 0, PRZPAG_MAX = 0, LIMCOM = 80 WHERE FILUSU = '001' AND CODUSU = '  2'");
+    Conexao()->ExecSQL("INSERT INTO ZV_CPE (CODFIL, NUMPED, NUMPAR, DATVEN, VLRPAR)"
+                       " SELECT CODFIL, NUMPED, ' 2', DATENT + INTERVAL '150 days', 1 FROM ZV_PED"
+                       "  WHERE CODFIL = '001' AND NUMPED = '     104'");
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    resposta = idYes;
+    Abre("101");
+    EXPECT_FALSE(salva());
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_EQ(perguntas[0].toStdString(),
+              "Aviso: Os pedidos de compras e o contas a pagar abertos e autorizados ultrapassaram em R$9,11 do limite estipulado "
+              "para o usuário (R$80,00).\r\n\r\nDeseja confirmar o pedido?");
+    EXPECT_EQ(permissao, 73);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     101' AND FLGEST = 'A'").toInt(), 1);
+}
+
+TEST_F(ItensPedido, CabecalhoNegociacaoDataEDescarte)
+{
+    // An electronic-order supplier shows the negotiation fields, unless it is the configured one.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PEDELE = 'T' WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Abre("101");
+    EXPECT_FALSE(janela->edCONVEN->isHidden());
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET FIL_BASF = '001', COD_BASF = '     8'");
+    janela->ExibeCamposNegociacao(true);
+    EXPECT_TRUE(janela->edCONVEN->isHidden());
+    EXPECT_TRUE(janela->cbNegociacao->isHidden());
+    // An order date after the server's becomes the server's.
+    TZQuery* ped = dm->Pedido;
+    ped->Edit();
+    ped->FieldByName("DATPED").SetAsDateTime(QDateTime::currentDateTime().addDays(1));
+    janela->DBDATPEDExit();
+    EXPECT_LE(ped->FieldByName("DATPED").AsDateTime(), QDateTime::currentDateTime().addSecs(5));
+
+    // The attended quantity of a manual discard: checked against TI_DES and the ordered quantity.
+    Conexao()->ExecSQL("UPDATE ZV_PED SET PEDEXT = '77' WHERE CODFIL = '001' AND NUMPED = '     101'");
+    TZQuery* item = dm->Item;
+    ASSERT_TRUE(item->Locate("NUMITE", 3));
+    item->Edit();
+    ped->FieldByName("PEDEXT").SetAsString("77");
+    item->FieldByName("CODEXT").SetAsString("EXT-PC6");
+    janela->ckDescarteManual->setChecked(true);
+    Digita(janela->DBGridItens, "QTDATE", "12");
+    EXPECT_EQ(mensagens, QStringList{"Erro: Quantidade atendida não pode ser superior a pedida!"});
+    EXPECT_DOUBLE_EQ(F(item, "QTDATE"), 10);
+    mensagens.clear();
+    Digita(janela->DBGridItens, "QTDATE", "7");
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(F(item, "QTDDES"), 3);
+    janela->GravaDescarte();
+    EXPECT_EQ(Valor("SELECT CODFOR || '|' || NUMPED || '|' || CODPRO || '|' || QTDFAL FROM TI_DES").toString().toStdString(),
+              "0018|000000000077|EXT-PC6|3.0000");
+    EXPECT_TRUE(janela->ExisteDescarte());
+    // A pending line of the product refuses another discard.
+    Digita(janela->DBGridItens, "QTDATE", "8");
+    EXPECT_EQ(mensagens, QStringList{"Erro: Esse produto possui um registro não processado na tabela de descartes."});
+    janela->btDesfaz->click();
+}
+
+} // namespace

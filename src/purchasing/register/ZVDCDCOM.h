@@ -1,0 +1,145 @@
+#pragma once
+// TdmRegCompras: the data module of the purchase register (global instance dmRegCompras,
+// created once and kept until the program ends). It owns every dataset of one purchase and
+// the lookups of the register window:
+//
+//   the purchase being edited   qrDin_Compra (header), qr_Produto and qr_Servicos (items),
+//                               PagCompra (instalments), the apportionment grids
+//                               qrDin_CentroDeCusto, CentroDeResultados, ContasContabeis and
+//                               their deleters qrDin_TabTemp*, the discount lines quDescon
+//                               and qrDin_DescXGrade, the referenced notes qr_COMXCOM, the
+//                               order items qrDin_Pedido / NovoPedido, ProdutoFornecedor;
+//   lookups                     Fornecedor, qrCliente, qrEnd, CTA, CTR, qrCFG, DDOP, qrCFOP,
+//                               qrCFOPItens, qrDominio, qrCST, qrOrigem, qr_IED, Detalhe...;
+//   other connections           qr_UpdXml, qrItemxLote, qrSaldoEstoque on the central
+//                               connection (dmGeral's Db); the characterisation queries
+//                               qr_Crt* on db_Impressao, connected only while a save runs.
+//
+// The editable datasets keep their changes in memory (cached updates) until the save applies
+// them inside its transaction; every update statement must touch exactly one row. The
+// header's modify statement writes only the columns a stored purchase may change.
+//
+//     dmRegCompras->AbreTabelasJanela(TipoBancoSessao);   // what the window opens at creation
+//     dmRegCompras->FechaTabelasJanela();                 // what it closes when it goes
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TVirtualTable;
+class TZConnection;
+class TZELVARUpdateSQL;
+class TZField;
+class TZQuery;
+
+// The columns of the purchase tables as the update objects write them.
+namespace ColunasCompra {
+// Header columns stored by the insert (every stored column but FILFRE).
+QStringList InsercaoCabecalho();
+// The header columns a stored purchase may change (its modify statement).
+QStringList AlteracaoCabecalho();
+// Product item columns (insert and, without the ISS ones, modify).
+QStringList ItemProduto();
+// Service item columns (insert; modify without the ISS ones).
+QStringList ItemServico();
+// Instalment columns (26).
+QStringList Parcela();
+} // namespace ColunasCompra
+
+class TdmRegCompras : public QObject {
+    Q_OBJECT
+public:
+    // geral: the register's database (the main window's "Geral"); central: dmGeral's Db.
+    // Both default to the session's connection.
+    explicit TdmRegCompras(QObject* owner = nullptr, TZConnection* geral = nullptr, TZConnection* central = nullptr);
+    ~TdmRegCompras() override;
+
+    TZConnection* Conexao() const { return m_geral; }
+    TZConnection* ConexaoCentral() const { return m_central; }
+    // The characterisation queries' connection ("impressao"): connected with the session's
+    // parameters by ConectaImpressao, disconnected by DesconectaImpressao.
+    TZConnection* db_Impressao;
+    void ConectaImpressao();
+    void DesconectaImpressao();
+
+    // The purchase.
+    TZQuery *qrDin_Compra, *Fornecedor, *qr_Produto, *qr_Servicos, *PagCompra, *qrDin_Pedido, *NovoPedido, *Detalhe;
+    // Apportionments.
+    TZQuery *qrDin_CentroDeCusto, *qrDin_TabTemp, *CentroDeResultados, *qrDin_TabTemp2, *ContasContabeis, *qrDin_TabTemp3;
+    // Lookups.
+    TZQuery *CTA, *qrCFG, *qrRateio, *qrTotal, *qrRateioUnidade, *CTR, *qrEnd, *qrCliente, *qrCFOP, *qrCFOPItens,
+        *qrDominio, *qrCST, *qrOrigem, *DDOP, *qr_IED, *qr_com;
+    // Discounts, costs, branches, taxes, referenced notes, lots.
+    TZQuery *quDescon, *qrDin_DescXGrade, *qr_graico, *qr_SQLCUSREP, *qr_fil, *qr_Impostos, *qr_COMXCOM, *qr_DetalheCompra,
+        *qrItemxLote, *qrSaldoEstoque, *qrInsertIXL, *qrInsertLOT, *qrInsertSLT, *qrDetalhe2, *ProdutoFornecedor;
+    TVirtualTable *vt_PXF, *vt_Visao;
+    // Report data, XML text, scratch queries.
+    TZQuery *qr_CrtPro, *qr_CrtCli, *qr_CrtEnd, *qr_CrtGra, *qr_UpdXml, *qrDin_CondPgto, *Pedido2, *qr_Geral, *qrDin_ExecIPIICM;
+
+    TZELVARUpdateSQL *UpdateCompra, *UpdateProduto, *updateServicos, *UpdateSQLPagCompra, *UpdatePedido, *upNovoPedido,
+        *updateCentrodeCusto, *UpdateTemp, *updNegocio, *updTabTemp2, *updContasContabeis, *updTabTemp3, *up_COMXCOM,
+        *UpdateDescon, *updDescxGrade, *UpdProdutoFornecedor, *upCTA, *upItemxLote;
+
+    // The SQL of the product and service item queries in the form of a database kind
+    // (0 Oracle, 1 PostgreSQL): one row per purchase item with at most one order item.
+    static QStringList SqlItens(bool servicos, int tipoBanco);
+    // Puts that SQL into qr_Produto / qr_Servicos with CODFIL and SEQUEN of the header and
+    // reopens them (their controls disabled meanwhile, enabled again in any case).
+    void MontaSQLProdutos(int tipoBanco);
+    void MontaSQLServicos(int tipoBanco);
+    // Display formats of the item columns (with the pass-through columns when asked).
+    void FormataCamposItens(bool mostraRepasse);
+
+    // What the register window opens at creation, in its order (throws on the first
+    // failure), and closes when it goes.
+    void AbreTabelasJanela(int tipoBanco, bool mostraRepasse);
+    void FechaTabelasJanela();
+
+    // Whether the header, the items or the instalments hold changes not yet applied.
+    bool AlteracoesPendentes() const;
+
+    // Reopens qrEnd with the partner's addresses; answers how many.
+    int AbreEnderecos(const QString& filcli, const QString& codcli);
+    // Reopens qrCliente for the key; true when a supplier was found.
+    bool AbreCliente(const QString& filcli, const QString& codcli);
+
+    // The window's answers the module asks for: whether the pass-through columns are in
+    // use (new item rows) and whether the REFPRO column of the items and services is
+    // locked (the rows are then refused). Unset: off and unlocked.
+    std::function<bool()> ObtemMostraRepasse;
+    // After each open, close and scroll of the header (the invoice-link label).
+    std::function<void()> MostraVinculoFatura;
+    // The header's account was chosen: Algorithms of the account reaction. The window calls
+    // it when the net value is left without instalments; `campo` is the changed field.
+    void SrcCompraDataChange(const QString& campo);
+    // Turned off while the account reaction itself writes the header.
+    bool ReacaoContaAtiva = true;
+    // The cost-centre and business-unit footers and field-changed handlers of the window,
+    // detached and attached by the account reaction; the instalment renumbering.
+    std::function<void(bool ligado)> LigaEventosRateio;
+    std::function<void()> AtualizaRodapesRateio;
+    std::function<void(int registros)> ReiniciaParcelas;
+
+    // Characterisation queries following the purchase and the item (report data).
+    void AtivaCaracterizacoes(bool ativa);
+    bool CaracterizacoesAtivas() const { return m_caracterizacoes; }
+
+private:
+    TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false, TZConnection* conexao = nullptr);
+    TZELVARUpdateSQL* Atualizacao(const char* nome, TZQuery* ds);
+    void RegrasDosDatasets();
+    void NovaLinhaProduto(TZQuery& q);
+    void NovaLinhaServico(TZQuery& q);
+    void CopiaCfopCabecalho(TZQuery& q);
+    void MontaSqlItens(TZQuery* q, const QStringList& sql);
+    void PrincipalAfterScroll();
+    void DetalheAfterScroll();
+
+    TZConnection* m_geral;
+    TZConnection* m_central;
+    bool m_caracterizacoes = false;
+    bool m_reagindoConta = false;
+};
+
+extern TdmRegCompras* dmRegCompras;
+TdmRegCompras* CriaDmRegCompras();

@@ -1,0 +1,1699 @@
+#include "ZVFCDCOM.h"
+
+#include "RBPOPMEN.h"
+#include "ZVCGrade.h"
+#include "ZVCVinculo.h"
+#include "ZVDCDCOM.h"
+#include "ZVDDOMIN.h"
+#include "ZVFLCCOM.h"
+#include "ZVFLCPAR.h"
+#include "ZVRtf.h"
+#include "ZVUCurrency.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUFNGERDatas.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUFabricaParamCfgSistema.h"
+#include "ZVUFuncoesForm.h"
+#include "ZVUIniLocal.h"
+#include "ZVUMensagem.h"
+#include "ZVUParamCfgSistema.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUSessao.h"
+#include "ZVUTelaControles.h"
+#include "ZVUZelvarException.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QString ModoCompra;
+bool CompraNova = false;
+QString UFFilial;
+bool ImprimeAoGravar = false;
+
+static TRegistraJanela s_registro("frmRegCompras", [](QWidget* pai) -> QWidget* { return new TfrmRegCompras(pai); });
+
+namespace {
+std::function<int(TfrmRegCompras&)> g_grava;
+std::function<void(const QString&, const QString&, const QString&)> g_financeiro;
+TDescargaCombustivel g_descarga;
+
+const QString CodigoFilialPropria = QStringLiteral("     0");
+const char* const MsgAvisoEntrada =
+    "Data de Entrada não está entre o intervalo de fechamento do financeiro. Verifique no Zelvar Config em Outros - Filiais!";
+
+QString N(const char* nome) { return QString::fromLatin1(nome); }
+QString Aviso() { return QStringLiteral("Aviso"); }
+
+bool P35() { return TemPermissao(35); }
+
+QToolButton* Botao(QWidget* pai, const QString& texto, const char* nome, const QString& dica = QString())
+{
+    auto* b = new QToolButton(pai);
+    b->setText(texto);
+    b->setObjectName(N(nome));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setToolTip(dica);
+    return b;
+}
+
+QLineEdit* Edicao(QWidget* pai, const char* nome, int tag = 0)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(N(nome));
+    if (tag)
+        e->setProperty("Tag", tag);
+    return e;
+}
+
+QComboBox* Combo(QWidget* pai, const char* nome, int tag = 0)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(N(nome));
+    if (tag)
+        c->setProperty("Tag", tag);
+    return c;
+}
+
+QDateEdit* Data(QWidget* pai, const char* nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(N(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setMinimumDate(QDate(1899, 12, 30));
+    d->setDate(d->minimumDate());
+    return d;
+}
+
+TZGrade* Grade(QWidget* pai, const char* nome, int tag = 0)
+{
+    auto* g = new TZGrade(pai);
+    g->setObjectName(N(nome));
+    if (tag)
+        g->SetTag(tag);
+    return g;
+}
+
+// A lookup combo: Esc on it does nothing.
+void MarcaLookup(QWidget* w) { w->setProperty("LookupCombo", true); }
+
+// Read-only state of one control, by its kind (as the read-only pass of a container does).
+void DefineSomenteLeituraControle(QWidget* w, bool v)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(v);
+    else if (auto* e = qobject_cast<QTextEdit*>(w))
+        e->setReadOnly(v);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        e->setReadOnly(v);
+    else if (auto* e = qobject_cast<QAbstractSpinBox*>(w))
+        e->setReadOnly(v);
+    else if (auto* e = qobject_cast<QAbstractItemView*>(w)) {
+        e->setEditTriggers(v ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        e->setProperty("ReadOnly", v);
+        if (auto* g = qobject_cast<TZGrade*>(w))
+            g->ReadOnly = v;
+    } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, v);
+        w->setFocusPolicy(v ? Qt::NoFocus : Qt::StrongFocus);
+        w->setProperty("ReadOnly", v);
+    }
+}
+
+enum class TCor { Editavel, SomenteLeitura, Obrigatorio };
+
+void Pinta(QWidget* w, TCor cor)
+{
+    const QPalette::ColorRole papel = cor == TCor::Editavel ? QPalette::Base
+                                      : cor == TCor::SomenteLeitura ? QPalette::Button
+                                                                    : QPalette::ToolTipBase;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QApplication::palette(w).color(papel));
+    w->setPalette(p);
+}
+
+// The data controls the read-only pass handles, and among them those that take a colour.
+bool ControleDeDados(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+bool ControleColorido(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(N(campo)).AsString(); }
+
+void EmEdicao(TZQuery* q)
+{
+    if (q->Active() && q->State() == TZDataSetState::dsBrowse && !q->IsEmpty())
+        q->Edit();
+}
+
+QString Alinha(const QString& texto, int largura) { return texto.trimmed().rightJustified(largura, QLatin1Char(' ')); }
+
+// The unloading checks of a saved purchase while the unloading window is not built: the
+// purchase must exist and not be cancelled, and it must hold fuel.
+void DescargaPadrao(TdmRegCompras* dm, const QString& filfor, const QString& codfor, const QString& numnot,
+                    const QString& subser, const QString& codser)
+{
+    TZQuery* q = dm->qr_Geral;
+    q->Close();
+    q->SQL().Assign({QStringLiteral("SELECT COM.CODFIL, COM.SEQUEN FROM ZV_COM COM"),
+                     QStringLiteral(" WHERE COM.CODFIL = :CODFIL AND COM.FILFOR = :FILFOR AND COM.CODFOR = :CODFOR"),
+                     QStringLiteral("   AND COM.CODSER = :CODSER AND COM.NUMNOT = :NUMNOT AND COM.FLGEST <> 'D'"),
+                     QStringLiteral("   AND (COM.SUBSER = :SUBSER OR COALESCE(TRIM(COM.SUBSER), '') = '')")});
+    q->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+    q->ParamByName(N("FILFOR")).SetAsString(filfor);
+    q->ParamByName(N("CODFOR")).SetAsString(codfor);
+    q->ParamByName(N("CODSER")).SetAsString(codser);
+    q->ParamByName(N("NUMNOT")).SetAsString(numnot);
+    q->ParamByName(N("SUBSER")).SetAsString(subser);
+    q->Open();
+    if (q->IsEmpty()) {
+        q->Close();
+        MostraMensagem(QStringLiteral("Documento de Compra Inexistente ou Cancelado"), Aviso(), 1);
+        return;
+    }
+    const QString codfil = Txt(q, "CODFIL"), sequen = Txt(q, "SEQUEN");
+    q->Close();
+    TZQuery* com = dm->qr_com;
+    com->Close();
+    com->ParamByName(N("CODFIL")).SetAsString(codfil);
+    com->ParamByName(N("SEQUEN")).SetAsString(sequen);
+    com->Open();
+    const bool vazio = com->IsEmpty();
+    com->Close();
+    if (vazio)
+        MostraMensagem(QStringLiteral("Não existem combustíveis para essa compra"), Aviso(), 1);
+}
+} // namespace
+
+void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava) { g_grava = std::move(grava); }
+void DefineVisualizacaoFinanceiro(std::function<void(const QString&, const QString&, const QString&)> exibe)
+{
+    g_financeiro = std::move(exibe);
+}
+void DefineDescargaCombustivel(TDescargaCombustivel descarga) { g_descarga = std::move(descarga); }
+
+TfrmRegCompras::TfrmRegCompras(QWidget* pai, TdmRegCompras* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmRegCompras())
+{
+    setObjectName(QStringLiteral("frmRegCompras"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Registro de Compras"));
+    MontaTela();
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TfrmRegCompras::~TfrmRegCompras()
+{
+    qApp->removeEventFilter(this);
+    if (!m_fechado)
+        FormClose();
+    delete ReferenciasInformadas;
+    if (m_dm) {
+        m_dm->MostraVinculoFatura = nullptr;
+        m_dm->ObtemMostraRepasse = nullptr;
+    }
+}
+
+void TfrmRegCompras::MontaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+
+    // Toolbar.
+    auto* barra = new QHBoxLayout;
+    btnFinanceiro = Botao(this, QStringLiteral("Financeiro"), "btnFinanceiro");
+    btImportar = Botao(this, QStringLiteral("&Importar"), "btImportar", QStringLiteral("Importar NF-e / Integração de Compras"));
+    pm_Importar = new QMenu(this);
+    pm_Importar->addAction(QStringLiteral("Importar NF-e"));
+    pm_Importar->addAction(QStringLiteral("Importar Integração de Compras"));
+    btImportar->setMenu(pm_Importar);
+    btImportar->setPopupMode(QToolButton::MenuButtonPopup);
+    btBusca = Botao(this, QStringLiteral("&Busca"), "btBusca", QStringLiteral("Buscar por ordem alfabética. Via teclado use F4"));
+    btDesfaz = Botao(this, QStringLiteral("&Desfaz"), "btDesfaz", QStringLiteral("Cancelar edição do registro. Via teclado use Esc"));
+    btPedido = Botao(this, QStringLiteral("&Pedido"), "btPedido", QStringLiteral("Pesquisar pedido"));
+    btDesativa = Botao(this, QStringLiteral("&Cancela"), "btDesativa", QStringLiteral("Cancelar a compra. Via teclado use F6"));
+    btOk = Botao(this, QStringLiteral("O&K"), "btOk", QStringLiteral("Gravar o registro. Via teclado use F12"));
+    PopupMenuPrincipal = new QMenu(this);
+    PopupMenuPrincipal->setObjectName(QStringLiteral("PopupMenuPrincipal"));
+    MenuItemSalva = PopupMenuPrincipal->addAction(QStringLiteral("Salva"));
+    MenuItemSalva->setObjectName(QStringLiteral("MenuItemSalva"));
+    MenuItemSalva->setCheckable(true);
+    pmRelatorios = new TRBPopupMenu(this);
+    pmRelatorios->setObjectName(QStringLiteral("pmRelatorios"));
+    pmRelatorios->setTitle(QStringLiteral("Salva e Imprime"));
+    pmRelatorios->RBIniVar = QStringLiteral("Compras");
+    MenuItemSalvaImprime = PopupMenuPrincipal->addMenu(pmRelatorios);
+    MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprime"));
+    MenuItemSalvaImprime->setCheckable(true);
+    MenuPadrao = pmRelatorios->addAction(QStringLiteral("Padrão"));
+    MenuPadrao->setObjectName(QStringLiteral("MenuPadrao"));
+    MenuFilial = pmRelatorios->addMenu(new QMenu(pmRelatorios));
+    MenuFilial->setObjectName(QStringLiteral("MenuFilial"));
+    MenuFilial->setText(QStringLiteral("Filial"));
+    btOk->setMenu(PopupMenuPrincipal);
+    btOk->setPopupMode(QToolButton::MenuButtonPopup);
+    for (QToolButton* b : {btnFinanceiro, btImportar, btBusca, btDesfaz, btPedido, btDesativa, btOk})
+        barra->addWidget(b);
+    barra->addStretch();
+    raiz->addLayout(barra);
+
+    // Keys.
+    pnlBotoes = new QWidget(this);
+    pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
+    auto* chaves = new QHBoxLayout(pnlBotoes);
+    EditFilial = Combo(pnlBotoes, "EditFilial");
+    DBCODFOR = Edicao(pnlBotoes, "DBCODFOR");
+    DBCODFOR->setMaxLength(6);
+    MarcaLookup(DBCODFOR);
+    btDBCODFOR = Botao(pnlBotoes, QStringLiteral("..."), "btDBCODFOR");
+    btDBCODFOR->setFocusPolicy(Qt::NoFocus);
+    edNroSerie = Edicao(pnlBotoes, "edNroSerie");
+    edNroSerie->setMaxLength(2);
+    edNroSerie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,2}")), edNroSerie));
+    edSubserie = Edicao(pnlBotoes, "edSubserie");
+    edSubserie->setMaxLength(3);
+    edSubserie->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,3}")), edSubserie));
+    edNroNota = Edicao(pnlBotoes, "edNroNota");
+    edNroNota->setMaxLength(9);
+    edNroNota->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edNroNota));
+    ck_ConfereItens = new QCheckBox(QStringLiteral("Conferir itens da NF-e antes de incluir na compra"), pnlBotoes);
+    ck_ConfereItens->setObjectName(QStringLiteral("ck_ConfereItens"));
+    lbVinculoFatura = new QLabel(QStringLiteral("Registro vinculado a fatura: "), pnlBotoes);
+    lbFATNUMNOT = new QLabel(pnlBotoes);
+    lbFATNUMNOT->setObjectName(QStringLiteral("lbFATNUMNOT"));
+    chaves->addWidget(new QLabel(QStringLiteral("Fornecedor:"), pnlBotoes));
+    chaves->addWidget(EditFilial);
+    chaves->addWidget(DBCODFOR);
+    chaves->addWidget(btDBCODFOR);
+    chaves->addWidget(new QLabel(QStringLiteral("Série:"), pnlBotoes));
+    chaves->addWidget(edNroSerie);
+    chaves->addWidget(new QLabel(QStringLiteral("Subsérie:"), pnlBotoes));
+    chaves->addWidget(edSubserie);
+    chaves->addWidget(new QLabel(QStringLiteral("Nº Nota:"), pnlBotoes));
+    chaves->addWidget(edNroNota);
+    chaves->addWidget(ck_ConfereItens);
+    chaves->addWidget(lbVinculoFatura);
+    chaves->addWidget(lbFATNUMNOT);
+    raiz->addWidget(pnlBotoes);
+
+    nb_Principal = new QStackedWidget(this);
+    nb_Principal->setObjectName(QStringLiteral("nb_Principal"));
+    pgPrincipal = new QWidget(nb_Principal);
+    pgPrincipal->setObjectName(QStringLiteral("Principal"));
+    pgImportacaoNFE = new QWidget(nb_Principal);
+    pgImportacaoNFE->setObjectName(QStringLiteral("ImportacaoNFE"));
+    nb_Principal->addWidget(pgPrincipal);
+    nb_Principal->addWidget(pgImportacaoNFE);
+    raiz->addWidget(nb_Principal, 1);
+    auto* principal = new QVBoxLayout(pgPrincipal);
+
+    // Header.
+    pnlHeader = new QWidget(pgPrincipal);
+    pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+    auto* cab = new QGridLayout(pnlHeader);
+    edRazaoSocial = Edicao(pnlHeader, "edRazaoSocial", 1);
+    edRazaoSocial->setReadOnly(true);
+    edNomeFantasia = Edicao(pnlHeader, "edNomeFantasia", 1);
+    edNomeFantasia->setReadOnly(true);
+    lbRegimeSimples = new QLabel(QStringLiteral("Regime Simples"), pnlHeader);
+    lbRegimeSimples->setObjectName(QStringLiteral("lbRegimeSimples"));
+    lbRegimeSimples->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    lbRegimeSimples->setVisible(false);
+    luEnd = Combo(pnlHeader, "luEnd");
+    MarcaLookup(luEnd);
+    FlagCom = new QLabel(pnlHeader);
+    FlagCom->setObjectName(QStringLiteral("FlagCom"));
+    imCabecalho = new QLabel(pnlHeader);
+    imCabecalho->setObjectName(QStringLiteral("imCabecalho"));
+    ckSemCompromisso = new QGroupBox(pnlHeader);
+    ckSemCompromisso->setObjectName(QStringLiteral("ckSemCompromisso"));
+    rbNotaFiscal = new QRadioButton(QStringLiteral("Nota Fiscal"), ckSemCompromisso);
+    rbNFFatura = new QRadioButton(QStringLiteral("N.F. Fatura"), ckSemCompromisso);
+    rbNFFatura->setChecked(true);
+    auto* semCompromisso = new QHBoxLayout(ckSemCompromisso);
+    semCompromisso->addWidget(rbNotaFiscal);
+    semCompromisso->addWidget(rbNFFatura);
+    cbAtuCus = new QCheckBox(QStringLiteral("Atualiza Custos"), pnlHeader);
+    cbAtuCus->setObjectName(QStringLiteral("cbAtuCus"));
+    ck_TipoRateio = new QGroupBox(pnlHeader);
+    ck_TipoRateio->setObjectName(QStringLiteral("ck_TipoRateio"));
+    rbRateioPeso = new QRadioButton(QStringLiteral("Rateio Frete p/ Peso"), ck_TipoRateio);
+    rbRateioValor = new QRadioButton(QStringLiteral("Rateio Frete p/ Valor"), ck_TipoRateio);
+    rbRateioValor->setChecked(true);
+    auto* tipoRateio = new QHBoxLayout(ck_TipoRateio);
+    tipoRateio->addWidget(rbRateioPeso);
+    tipoRateio->addWidget(rbRateioValor);
+    cab->addWidget(new QLabel(QStringLiteral("Razão Social:"), pnlHeader), 0, 0);
+    cab->addWidget(edRazaoSocial, 0, 1);
+    cab->addWidget(new QLabel(QStringLiteral("Nome Fantasia:"), pnlHeader), 0, 2);
+    cab->addWidget(edNomeFantasia, 0, 3);
+    cab->addWidget(lbRegimeSimples, 0, 4);
+    cab->addWidget(imCabecalho, 0, 5);
+    cab->addWidget(new QLabel(QStringLiteral("Endereço"), pnlHeader), 1, 0);
+    cab->addWidget(luEnd, 1, 1);
+    cab->addWidget(FlagCom, 1, 2);
+    cab->addWidget(ckSemCompromisso, 1, 3);
+    cab->addWidget(cbAtuCus, 1, 4);
+    cab->addWidget(ck_TipoRateio, 1, 5);
+    principal->addWidget(pnlHeader);
+
+    // Tabs.
+    Fichario = new QTabWidget(pgPrincipal);
+    Fichario->setObjectName(QStringLiteral("Fichario"));
+    FichaGeral = new QWidget(Fichario);
+    FichaGeral->setObjectName(QStringLiteral("FichaGeral"));
+    FichaProdutos = new QWidget(Fichario);
+    FichaProdutos->setObjectName(QStringLiteral("FichaProdutos"));
+    FichaServicos = new QWidget(Fichario);
+    FichaServicos->setObjectName(QStringLiteral("FichaServicos"));
+    Fichario->addTab(FichaGeral, QStringLiteral("&1 - Geral"));
+    Fichario->addTab(FichaProdutos, QStringLiteral("&2 - Produtos"));
+    Fichario->addTab(FichaServicos, QStringLiteral("&3 - Serviços"));
+    principal->addWidget(Fichario, 1);
+    auto* geral = new QVBoxLayout(FichaGeral);
+    pcdados = new QTabWidget(FichaGeral);
+    pcdados->setObjectName(QStringLiteral("pcdados"));
+    pcNegocios = new QTabWidget(FichaGeral);
+    pcNegocios->setObjectName(QStringLiteral("pcNegocios"));
+    geral->addWidget(pcdados);
+    geral->addWidget(pcNegocios);
+    auto pagina = [](QTabWidget* tabs, const QString& titulo, const char* nome) {
+        auto* w = new QWidget(tabs);
+        w->setObjectName(N(nome));
+        tabs->addTab(w, titulo);
+        return w;
+    };
+    tsTotais = pagina(pcdados, QStringLiteral("&4 - Totais da Compra"), "tsTotais");
+    tsFiscais = pagina(pcdados, QStringLiteral("&5 - Fiscais"), "tsFiscais");
+    tsOutros = pagina(pcdados, QStringLiteral("&6 - Outros"), "tsOutros");
+    tsParcelamentos = pagina(pcNegocios, QStringLiteral("&7 - Parcelamentos"), "tsParcelamentos");
+    tsRateios = pagina(pcNegocios, QStringLiteral("&8 - Rateios"), "tsRateios");
+    tsObservacoes = pagina(pcNegocios, QStringLiteral("&9 - Observações"), "tsObservacoes");
+    tsInconsistencias = pagina(pcNegocios, QStringLiteral("&Inconsistências"), "tsInconsistencias");
+    tsReferencias = pagina(pcNegocios, QStringLiteral("Notas de &Referência"), "tsReferencias");
+
+    auto campos = [](QWidget* pai) { return new QGridLayout(pai); };
+    auto poe = [](QGridLayout* g, const QString& rotulo, QWidget* w) {
+        const int n = g->count() / 2;
+        g->addWidget(new QLabel(rotulo, g->parentWidget()), n / 4, (n % 4) * 2);
+        g->addWidget(w, n / 4, (n % 4) * 2 + 1);
+    };
+    // "&4 - Totais da Compra".
+    auto* tot = campos(tsTotais);
+    edQtdTot = Edicao(tsTotais, "edQtdTot", 1);
+    edValorTotal = Edicao(tsTotais, "edValorTotal", 1);
+    edOutrasTaxas = Edicao(tsTotais, "edOutrasTaxas", 1);
+    edDescAcres = Edicao(tsTotais, "edDescAcres");
+    edBonif = Edicao(tsTotais, "edBonif");
+    edValorLiq = Edicao(tsTotais, "edValorLiq");
+    dbTOT_VLRDES = Edicao(tsTotais, "dbTOT_VLRDES", 1);
+    dbVLRNOT = Edicao(tsTotais, "dbVLRNOT", 1);
+    ed_cofins = Edicao(tsTotais, "ed_cofins", 1);
+    ed_pis = Edicao(tsTotais, "ed_pis", 1);
+    DBVLRSRV = Edicao(tsTotais, "DBVLRSRV", 1);
+    edSUBSTT = Edicao(tsTotais, "edSUBSTT", 1);
+    edBASSUB = Edicao(tsTotais, "edBASSUB", 1);
+    DB_FCP_ST = Edicao(tsTotais, "DB_FCP_ST", 1);
+    DBIPITOT = Edicao(tsTotais, "DBIPITOT");
+    EDVLRFRE = Edicao(tsTotais, "EDVLRFRE");
+    DBPERFRE = Edicao(tsTotais, "DBPERFRE");
+    DBICMFRE = Edicao(tsTotais, "DBICMFRE");
+    DBDATCMP = Data(tsTotais, "DBDATCMP");
+    DBDATOPE = Data(tsTotais, "DBDATOPE");
+    DBComboCODMOE = Combo(tsTotais, "DBComboCODMOE");
+    poe(tot, QStringLiteral("Quantidade"), edQtdTot);
+    poe(tot, QStringLiteral("Valor da Compra"), edValorTotal);
+    poe(tot, QStringLiteral("Taxas"), edOutrasTaxas);
+    poe(tot, QStringLiteral("Desc/Acréscimo"), edDescAcres);
+    poe(tot, QStringLiteral("Bonificação"), edBonif);
+    poe(tot, QStringLiteral("Valor Líquido"), edValorLiq);
+    poe(tot, QStringLiteral("Desc/Acrés Itens"), dbTOT_VLRDES);
+    poe(tot, QStringLiteral("Valor da Nota"), dbVLRNOT);
+    poe(tot, QStringLiteral("COFINS"), ed_cofins);
+    poe(tot, QStringLiteral("PIS"), ed_pis);
+    poe(tot, QStringLiteral("Valor dos Serviços"), DBVLRSRV);
+    poe(tot, QStringLiteral("Subst. Tributária"), edSUBSTT);
+    poe(tot, QStringLiteral("BC ICMS Subst."), edBASSUB);
+    poe(tot, QStringLiteral("FCP Retida por ST"), DB_FCP_ST);
+    poe(tot, QStringLiteral("Valor Total do IPI"), DBIPITOT);
+    poe(tot, QStringLiteral("Valor do Frete"), EDVLRFRE);
+    poe(tot, QStringLiteral("% ICMS do Frete"), DBPERFRE);
+    poe(tot, QStringLiteral("ICMS do Frete"), DBICMFRE);
+    poe(tot, QStringLiteral("Compra"), DBDATCMP);
+    poe(tot, QStringLiteral("Entrada"), DBDATOPE);
+    poe(tot, QStringLiteral("Moeda"), DBComboCODMOE);
+
+    // "&5 - Fiscais".
+    auto* fis = campos(tsFiscais);
+    DBComboUFNOTA = Combo(tsFiscais, "DBComboUFNOTA", 1);
+    DBNATURE = Combo(tsFiscais, "DBNATURE");
+    MarcaLookup(DBNATURE);
+    edEspecie = Edicao(tsFiscais, "edEspecie", 1);
+    edNumVol = Edicao(tsFiscais, "edNumVol");
+    DBBASRET = Edicao(tsFiscais, "DBBASRET", 1);
+    DBVLRRET = Edicao(tsFiscais, "DBVLRRET");
+    DBCHAVEA = Edicao(tsFiscais, "DBCHAVEA", 1);
+    DBFINNFE = Combo(tsFiscais, "DBFINNFE", 1);
+    DBTIPFRE = Combo(tsFiscais, "DBTIPFRE", 1);
+    db_NATBCC = Combo(tsFiscais, "db_NATBCC");
+    poe(fis, QStringLiteral("UF"), DBComboUFNOTA);
+    poe(fis, QStringLiteral("CFOP"), DBNATURE);
+    poe(fis, QStringLiteral("Espécie"), edEspecie);
+    poe(fis, QStringLiteral("Volumes"), edNumVol);
+    poe(fis, QStringLiteral("Base de Cálculo"), DBBASRET);
+    poe(fis, QStringLiteral("Valor Retido"), DBVLRRET);
+    poe(fis, QStringLiteral("Chave"), DBCHAVEA);
+    poe(fis, QStringLiteral("Finalidade"), DBFINNFE);
+    poe(fis, QStringLiteral("Frete"), DBTIPFRE);
+    poe(fis, QStringLiteral("Natureza da base de crédito"), db_NATBCC);
+
+    // "&6 - Outros": other expenses, payment, sector, cost centre.
+    auto* out = campos(tsOutros);
+    dbOUTDES = Edicao(tsOutros, "dbOUTDES", 1);
+    dbDESPAR = Edicao(tsOutros, "dbDESPAR", 1);
+    btAvisoDESPAR = Botao(tsOutros, QStringLiteral("?"), "btAvisoDESPAR");
+    btAvisoOUTDES = Botao(tsOutros, QStringLiteral("?"), "btAvisoOUTDES");
+    DBComboINTPMU = Combo(tsOutros, "DBComboINTPMU", 1);
+    DBVLTXMU = Edicao(tsOutros, "DBVLTXMU", 1);
+    DBVLTXJU = Edicao(tsOutros, "DBVLTXJU", 1);
+    DBComboINCOJU = Combo(tsOutros, "DBComboINCOJU", 1);
+    DBComboINTPJU = Combo(tsOutros, "DBComboINTPJU", 1);
+    DBComboMOEJUR = Combo(tsOutros, "DBComboMOEJUR", 1);
+    DBComboCODSET = Combo(tsOutros, "DBComboCODSET", 1);
+    DBComboCODCUS = Combo(tsOutros, "DBComboCODCUS", 1);
+    bdLkCmbDESDOP = Combo(tsOutros, "bdLkCmbDESDOP");
+    MarcaLookup(bdLkCmbDESDOP);
+    poe(out, QStringLiteral("Outras despesas inclusas na parcela"), dbDESPAR);
+    poe(out, QString(), btAvisoDESPAR);
+    poe(out, QStringLiteral("Outras despesas de pagamento avulso"), dbOUTDES);
+    poe(out, QString(), btAvisoOUTDES);
+    poe(out, QStringLiteral("Multa"), DBComboINTPMU);
+    poe(out, QString(), DBVLTXMU);
+    poe(out, QStringLiteral("Juros"), DBComboINTPJU);
+    poe(out, QString(), DBVLTXJU);
+    poe(out, QStringLiteral("Correção"), DBComboINCOJU);
+    poe(out, QStringLiteral("Moeda dos juros"), DBComboMOEJUR);
+    poe(out, QStringLiteral("Setor"), DBComboCODSET);
+    poe(out, QStringLiteral("Centro de Custo"), DBComboCODCUS);
+    poe(out, QStringLiteral("Documento"), bdLkCmbDESDOP);
+
+    // "&7 - Parcelamentos".
+    auto* par = new QVBoxLayout(tsParcelamentos);
+    auto* barraPar = new QHBoxLayout;
+    btIncluiParcela = Botao(tsParcelamentos, QStringLiteral("Inclui"), "btIncluiParcela");
+    btExcluiParcela = Botao(tsParcelamentos, QStringLiteral("Exclui"), "btExcluiParcela");
+    btSugereParcela = Botao(tsParcelamentos, QStringLiteral("Sugere"), "btSugereParcela");
+    bt_Retencao = Botao(tsParcelamentos, QStringLiteral("Retenção"), "bt_Retencao");
+    for (QToolButton* b : {btIncluiParcela, btExcluiParcela, btSugereParcela, bt_Retencao})
+        barraPar->addWidget(b);
+    barraPar->addStretch();
+    par->addLayout(barraPar);
+    GridParcelas = Grade(tsParcelamentos, "GridParcelas");
+    par->addWidget(GridParcelas);
+
+    // "&8 - Rateios".
+    auto* rat = new QVBoxLayout(tsRateios);
+    GridCentroDeCusto = Grade(tsRateios, "GridCentroDeCusto", 1);
+    rat->addWidget(GridCentroDeCusto);
+    gbUnidades = new QGroupBox(QStringLiteral("Unidades de Negócio"), tsRateios);
+    gbUnidades->setObjectName(QStringLiteral("gbUnidades"));
+    auto* un = new QHBoxLayout(gbUnidades);
+    GridCentroDeResultados = Grade(gbUnidades, "GridCentroDeResultados", 1);
+    tbUnidades = new QWidget(gbUnidades);
+    auto* tbl = new QVBoxLayout(tbUnidades);
+    btAdiciona = Botao(tbUnidades, QStringLiteral("Inclui"), "btAdiciona");
+    btApaga = Botao(tbUnidades, QStringLiteral("Exclui"), "btApaga");
+    cbCTR = Combo(tbUnidades, "cbCTR", 1);
+    tbl->addWidget(btAdiciona);
+    tbl->addWidget(btApaga);
+    tbl->addWidget(cbCTR);
+    un->addWidget(GridCentroDeResultados);
+    un->addWidget(tbUnidades);
+    rat->addWidget(gbUnidades);
+    gbContas = new QGroupBox(QStringLiteral("Contas Contábeis"), tsRateios);
+    gbContas->setObjectName(QStringLiteral("gbContas"));
+    auto* ct = new QVBoxLayout(gbContas);
+    cmbCTA = Combo(gbContas, "cmbCTA", 1);
+    MarcaLookup(cmbCTA);
+    GridContasContabeis = Grade(gbContas, "GridContasContabeis", 1);
+    ct->addWidget(cmbCTA);
+    ct->addWidget(GridContasContabeis);
+    rat->addWidget(gbContas);
+
+    // "&9 - Observações", inconsistencies, referenced notes.
+    rt_ObservacaoRegistro = new TZRichEdit(tsObservacoes);
+    rt_ObservacaoRegistro->setObjectName(QStringLiteral("rt_ObservacaoRegistro"));
+    rt_ObservacaoRegistro->setProperty("Tag", 1);
+    (new QVBoxLayout(tsObservacoes))->addWidget(rt_ObservacaoRegistro);
+    MemoError = new QPlainTextEdit(tsInconsistencias);
+    MemoError->setObjectName(QStringLiteral("MemoError"));
+    MemoError->setReadOnly(true);
+    MemoError->setProperty("Tag", 1);
+    (new QVBoxLayout(tsInconsistencias))->addWidget(MemoError);
+    gd_Referencias = Grade(tsReferencias, "gd_Referencias");
+    (new QVBoxLayout(tsReferencias))->addWidget(gd_Referencias);
+
+    // Items and services, with the column editors the grids use.
+    auto itens = [](QWidget* ficha, TZGrade*& grade, const char* nomeGrade, QToolButton*& inclui, QToolButton*& exclui,
+                    QToolButton*& replica, const char* nInclui, const char* nExclui, const char* nReplica) {
+        auto* l = new QVBoxLayout(ficha);
+        auto* b = new QHBoxLayout;
+        inclui = Botao(ficha, QStringLiteral("Inclui"), nInclui);
+        exclui = Botao(ficha, QStringLiteral("Exclui"), nExclui);
+        replica = Botao(ficha, QStringLiteral("Replica"), nReplica);
+        b->addWidget(inclui);
+        b->addWidget(exclui);
+        b->addWidget(replica);
+        l->addLayout(b);
+        grade = Grade(ficha, nomeGrade, 1);
+        l->addWidget(grade);
+        return b;
+    };
+    auto* bp = itens(FichaProdutos, gd_Produtos, "gd_Produtos", btIncluiItem, btExcluiItem, btReplica, "btIncluiItem",
+                     "btExcluiItem", "btReplica");
+    btCalcula = Botao(FichaProdutos, QStringLiteral("Calcula"), "btCalcula",
+                      QStringLiteral("Recalcular os valores dos itens (provenientes de um ou mais pedidos) de acordo com a data da compra e a moeda"));
+    bt_EditarNFE = Botao(FichaProdutos, QStringLiteral("Editar NF-e"), "bt_EditarNFE");
+    bt_EditarNFE->setVisible(false);
+    bp->addWidget(btCalcula);
+    bp->addWidget(bt_EditarNFE);
+    bp->addStretch();
+    itens(FichaServicos, gd_Servicos, "gd_Servicos", btIncluiServico, btExcluiServico, btReplicaServico, "btIncluiServico",
+          "btExcluiServico", "btReplicaServico")
+        ->addStretch();
+    auto editor = [](QWidget* pai, auto* w, const char* nome) {
+        w->setParent(pai);
+        w->setObjectName(N(nome));
+        w->setProperty("Tag", 1);
+        w->setVisible(false);
+        return w;
+    };
+    dbCFOPgrid = editor(FichaProdutos, new QComboBox, "dbCFOPgrid");
+    DBREFPRO = editor(FichaProdutos, new QLineEdit, "DBREFPRO");
+    dbPERDES_TOT = editor(FichaProdutos, new QComboBox, "dbPERDES_TOT");
+    cb_SITCOF = editor(FichaProdutos, new QComboBox, "cb_SITCOF");
+    cb_SITPIS = editor(FichaProdutos, new QComboBox, "cb_SITPIS");
+    cb_SITIPI = editor(FichaProdutos, new QComboBox, "cb_SITIPI");
+    dbCSTgrid = editor(FichaProdutos, new QComboBox, "dbCSTgrid");
+    dbORIgrid = editor(FichaProdutos, new QComboBox, "dbORIgrid");
+    DBCSTDIF = editor(FichaProdutos, new QComboBox, "DBCSTDIF");
+    DBCODNCM = editor(FichaProdutos, new QLineEdit, "DBCODNCM");
+    DBREFPROServicos = editor(FichaServicos, new QLineEdit, "DBREFPROServicos");
+    DBCFOPServicos = editor(FichaServicos, new QComboBox, "DBCFOPServicos");
+    cb_SITPISServicos = editor(FichaServicos, new QComboBox, "cb_SITPISServicos");
+    cb_SITCOFServicos = editor(FichaServicos, new QComboBox, "cb_SITCOFServicos");
+    DBCODNCMServicos = editor(FichaServicos, new QLineEdit, "DBCODNCMServicos");
+    DBNATBCC_SERV = Combo(FichaServicos, "DBNATBCC_SERV");
+    FichaServicos->layout()->addWidget(DBNATBCC_SERV);
+
+    // Help panel.
+    pn_FundoAjuda = new QWidget(this);
+    pn_FundoAjuda->setObjectName(QStringLiteral("pn_FundoAjuda"));
+    auto* aj = new QHBoxLayout(pn_FundoAjuda);
+    pn_Ajuda = new QLabel(pn_FundoAjuda);
+    pn_Ajuda->setObjectName(QStringLiteral("pn_Ajuda"));
+    bt_FecharAjuda = Botao(pn_FundoAjuda, QStringLiteral("X"), "bt_FecharAjuda");
+    aj->addWidget(pn_Ajuda, 1);
+    aj->addWidget(bt_FecharAjuda);
+    pn_FundoAjuda->setVisible(false);
+    raiz->addWidget(pn_FundoAjuda);
+
+    // Initial state as designed.
+    for (QWidget* w : std::initializer_list<QWidget*>{btnFinanceiro, btDesfaz, btPedido, btDesativa, btOk, pnlHeader, Fichario,
+                                                      btIncluiParcela, btExcluiParcela, btSugereParcela, btIncluiItem,
+                                                      btExcluiItem, btIncluiServico, btExcluiServico, btCalcula, btReplica,
+                                                      btReplicaServico})
+        w->setEnabled(false);
+
+    // Commands.
+    connect(btOk, &QToolButton::clicked, this, [this] { btOKClick(); });
+    connect(MenuItemSalva, &QAction::triggered, this, [this] { MenuItemSalvaClick(); });
+    connect(MenuPadrao, &QAction::triggered, this, [this] { MenuPadraoClick(); });
+    pmRelatorios->OnRBEventItem = [this](QAction*) { MenuPadraoClick(); };
+    connect(btDesfaz, &QToolButton::clicked, this, [this] { btDesfazClick(); });
+    connect(btBusca, &QToolButton::clicked, this, [this] { btBuscaClick(); });
+    connect(btnFinanceiro, &QToolButton::clicked, this, [this] { btnFinanceiroClick(); });
+    connect(bt_FecharAjuda, &QToolButton::clicked, this, [this] { bt_FecharAjudaClick(); });
+    connect(btAdiciona, &QToolButton::clicked, this, [this] { btAdicionaClick(); });
+    connect(btApaga, &QToolButton::clicked, this, [this] { btApagaClick(); });
+    connect(btDBCODFOR, &QToolButton::clicked, this, [this] { DBCODFORCustomDlg(); });
+    connect(btAvisoDESPAR, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
+    connect(btAvisoOUTDES, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
+    connect(btCalcula, &QToolButton::clicked, this, [this] { btCalculaClick(); });
+    connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
+    connect(luEnd, &QComboBox::currentIndexChanged, this, [this] { luEndChange(); });
+    connect(bdLkCmbDESDOP, &QComboBox::currentIndexChanged, this, [this] { bdLkCmbDESDOPChange(); });
+    connect(DBCODFOR, &QLineEdit::editingFinished, this, [this] { DBCODFORExit(); });
+    connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerieExit(); });
+    connect(edSubserie, &QLineEdit::editingFinished, this, [this] { edSubserieExit(); });
+    connect(edValorLiq, &QLineEdit::editingFinished, this, [this] { edValorLiqExit(); });
+    connect(cmbCTA, &QComboBox::activated, this, [this](int i) {
+        if (m_dm->CTA->Active() && i >= 0 && i < m_dm->CTA->RecordCount()) {
+            m_dm->CTA->SetRecNo(i + 1);
+            m_dm->SrcCompraDataChange(QStringLiteral("TITCTA"));
+        }
+    });
+}
+
+void TfrmRegCompras::FormCreate()
+{
+    // 1-4.
+    nb_Principal->setCurrentWidget(pgPrincipal);
+    ck_ConfereItens->setEnabled(true);
+    CompraDeNFe = false;
+    CarregandoXML = false;
+    LinhasXML = new QStringList;
+    CompraAberta = false;
+    CarregaImagemForm(imCabecalho, 49, 24);
+    {
+        const QSignalBlocker b(Fichario);
+        Fichario->setCurrentWidget(FichaGeral);
+    }
+    pcdados->setCurrentWidget(tsTotais);
+    pcNegocios->setCurrentWidget(tsParcelamentos);
+    SequenciaParcela = 0;
+    SequenciaItem = 0;
+    m_dm->MostraVinculoFatura = [this] { MostraVinculoFatura(); };
+    m_dm->ObtemMostraRepasse = [this] { return ObtemMostraRepasse(); };
+    // 5-7: the datasets open with the grids detached.
+    try {
+        MostraRepasse = LeMostraRepasse();
+        PISSemICMS = ExisteFuncaoPISSemICMS();
+        gd_Produtos->SetDataSet(nullptr);
+        gd_Servicos->SetDataSet(nullptr);
+        m_dm->AbreTabelasJanela(TipoBancoSessao, MostraRepasse);
+        BaixaPedidos = LeBaixaPedido();
+        PedidoVinculado = false;
+        gd_Produtos->SetDataSet(m_dm->qr_Produto);
+        gd_Servicos->SetDataSet(m_dm->qr_Servicos);
+    } catch (const Exception& e) {
+        m_falhaAbertura = true;
+        MostraErroOriginal(QStringLiteral("Falha na abertura da tabela."), e.Message());
+        QMetaObject::invokeMethod(this, [this] { FechaForm(this); }, Qt::QueuedConnection);
+        return;
+    }
+    GridParcelas->SetDataSet(m_dm->PagCompra);
+    GridCentroDeCusto->SetDataSet(m_dm->qrDin_CentroDeCusto);
+    GridCentroDeResultados->SetDataSet(m_dm->CentroDeResultados);
+    GridContasContabeis->SetDataSet(m_dm->ContasContabeis);
+    gd_Referencias->SetDataSet(m_dm->qr_COMXCOM);
+    // 8.
+    DigitacaoAtacado = VerificaDigitacaoAtacado(FilialAtual);
+    MontaMenuRelatorios();
+    VinculaCampos();
+}
+
+void TfrmRegCompras::VinculaCampos()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const std::pair<QWidget*, const char*> ligacoes[] = {
+        {edQtdTot, "QTDTOT"},      {edValorTotal, "VLRTOT"}, {edOutrasTaxas, "OUTTAX"},   {edDescAcres, "DESCON"},
+        {edBonif, "VLRBON"},       {edValorLiq, "VLRLIQ"},   {dbTOT_VLRDES, "TOT_VLRDES"}, {dbVLRNOT, "VLRNOT"},
+        {ed_cofins, "VLRCOF"},     {ed_pis, "VLRPIS"},       {DBVLRSRV, "VLRSRV"},        {edSUBSTT, "SUBSTT"},
+        {edBASSUB, "BASSUB"},      {DB_FCP_ST, "FCP_ST"},    {DBIPITOT, "VLRIPI"},        {EDVLRFRE, "VLRFRE"},
+        {DBPERFRE, "PERFRE"},      {DBICMFRE, "ICMFRE"},     {DBDATCMP, "DATCMP"},        {DBDATOPE, "DATOPE"},
+        {edEspecie, "ESPDOC"},     {edNumVol, "NUMVOL"},     {DBBASRET, "BASRET"},        {DBVLRRET, "VLRRET"},
+        {DBCHAVEA, "CHAVEA"},      {dbOUTDES, "OUTDES"},     {dbDESPAR, "DESPAR"},        {DBVLTXMU, "VLTXMU"},
+        {DBVLTXJU, "VLTXJU"},      {rt_ObservacaoRegistro, "OBSERV"}};
+    for (const auto& [w, campo] : ligacoes)
+        VinculaCampo(w, c, N(campo));
+    VinculaCampo(cbAtuCus, c, N("ATUCUS"));
+}
+
+void TfrmRegCompras::PreencheCombos()
+{
+    auto dominio = [](QComboBox* combo, int indice) {
+        const QSignalBlocker b(combo);
+        PreencheComboDominio(combo, indice);
+    };
+    dominio(EditFilial, 31);
+    dominio(DBComboCODMOE, 21);
+    dominio(DBComboMOEJUR, 21);
+    dominio(DBComboCODCUS, 29);
+    dominio(DBComboCODSET, 24);
+    dominio(cbCTR, 38);
+    dominio(DBComboUFNOTA, 53);
+    dominio(cb_SITPIS, 117);
+    dominio(cb_SITPISServicos, 117);
+    dominio(cb_SITCOF, 118);
+    dominio(cb_SITCOFServicos, 118);
+    dominio(db_NATBCC, 121);
+    dominio(DBNATBCC_SERV, 121);
+    {
+        const QSignalBlocker b(DBFINNFE);
+        PreencheComboDominioFiltro(DBFINNFE, 155, QStringLiteral("CODARQ = 'COM' AND NOMCPO = 'FINNFE'"));
+    }
+    // Each combo bound to its header column, with the codes of its list.
+    TZQuery* c = m_dm->qrDin_Compra;
+    const std::pair<QComboBox*, const char*> combos[] = {{DBComboCODMOE, "CODMOE"}, {DBComboMOEJUR, "MOEJUR"},
+                                                         {DBComboCODSET, "CODSET"}, {DBComboUFNOTA, "UFNOTA"},
+                                                         {DBFINNFE, "FINNFE"}};
+    for (const auto& [combo, campo] : combos) {
+        QStringList textos, valores;
+        for (int i = 0; i < combo->count(); ++i) {
+            textos << combo->itemText(i);
+            valores << combo->itemData(i).toString();
+        }
+        VinculaCampo(combo, c, N(campo))->DefineValoresCombo(textos, valores);
+    }
+}
+
+void TfrmRegCompras::FormShow()
+{
+    TIniFile ini(ObtemArquivoIni());
+    ck_ConfereItens->setChecked(ini.ReadBool(QStringLiteral("Geral"), QStringLiteral("ConfereItens"), true));
+    btImportar->setEnabled(P35());
+    if (!ReferenciasXML)
+        ReferenciasXML = new QStringList;
+    nb_Principal->setCurrentWidget(pgPrincipal);
+    m_dm->qrCFG->Close();
+    m_dm->qrCFG->Open();
+    PreencheCombos();
+    {
+        const QSignalBlocker b(EditFilial);
+        const int i = EditFilial->findData(FilialAtual);
+        if (i >= 0)
+            EditFilial->setCurrentIndex(i);
+    }
+    TZQuery* q = m_dm->qr_Geral;
+    q->Close();
+    q->SQL().Assign({QStringLiteral("SELECT UFLOJA, REGTRI, PERCRE FROM TD_FIL WHERE CODFIL = :CODFIL")});
+    q->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+    q->Open();
+    UFFilial = Txt(q, "UFLOJA");
+    RegimeTributarioFilial = Txt(q, "REGTRI");
+    PermiteCreditoSimples = Txt(q, "PERCRE") == QLatin1String("T");
+    q->Close();
+    DefineCoresCabecalho(false, false);
+    if (!ReferenciasInformadas)
+        ReferenciasInformadas = new QStringList;
+    q->SQL().Assign({QStringLiteral("SELECT RATEIO_FRETE FROM ZV_CFG")});
+    q->Open();
+    (Txt(q, "RATEIO_FRETE") == QLatin1String("P") ? rbRateioPeso : rbRateioValor)->setChecked(true);
+    q->Close();
+    DefineModoTela(false, false);
+}
+
+void TfrmRegCompras::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_mostrada && !m_falhaAbertura) {
+        m_mostrada = true;
+        FormShow();
+    }
+    MostraVinculoFatura();
+}
+
+void TfrmRegCompras::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int altura = qRound((tsRateios->height() - gbUnidades->y()) / 3.0);
+    gbUnidades->setFixedHeight(qMax(altura, 0));
+    gbContas->setFixedHeight(qMax(altura, 0));
+    GridCentroDeResultados->setFixedWidth(qMax(gbUnidades->width() - tbUnidades->width(), 0));
+}
+
+// ---- configuration read by the window
+
+namespace {
+QString LeConfiguracao(TZQuery* q, const QString& sql, const char* coluna)
+{
+    q->Close();
+    q->SQL().Assign({sql});
+    q->Open();
+    const QString v = q->IsEmpty() ? QString() : Txt(q, coluna);
+    q->Close();
+    return v;
+}
+} // namespace
+
+bool TfrmRegCompras::UsaPostoCombustivel()
+{
+    return LeConfiguracao(m_dm->qr_Geral, QStringLiteral("SELECT TIPPOS FROM ZV_CFG"), "TIPPOS") == QLatin1String("T");
+}
+
+bool TfrmRegCompras::LeMostraRepasse()
+{
+    return LeConfiguracao(m_dm->qr_Geral, QStringLiteral("SELECT MOSTRA_REPASSE FROM ZV_CFG"), "MOSTRA_REPASSE") == QLatin1String("T");
+}
+
+bool TfrmRegCompras::LeBaixaPedido()
+{
+    return LeConfiguracao(m_dm->qr_Geral, QStringLiteral("SELECT BAIPED FROM ZV_CFG"), "BAIPED") == QLatin1String("T");
+}
+
+bool TfrmRegCompras::ExisteFuncaoPISSemICMS()
+{
+    return LeConfiguracao(m_dm->qr_Geral,
+                          QStringLiteral("SELECT COUNT(*) AS TEM_FUN FROM ZV_FUN WHERE NOMFUN = 'PIS_S_ICMS'"), "TEM_FUN")
+               .toInt()
+        > 0;
+}
+
+bool TfrmRegCompras::TemItensCombustivel(const QString& codfil, const QString& sequen)
+{
+    TZQuery* q = m_dm->qr_com;
+    q->Close();
+    q->ParamByName(N("CODFIL")).SetAsString(codfil);
+    q->ParamByName(N("SEQUEN")).SetAsString(sequen);
+    q->Open();
+    return !q->IsEmpty();
+}
+
+void TfrmRegCompras::MontaMenuRelatorios()
+{
+    pmRelatorios->RBList = {QStringLiteral("MenuItemSalvaImprime=COMPRAS"), QStringLiteral("MenuFilial=COMPRAS\\") + FilialAtual};
+    MenuFilial->setText(QStringLiteral("Relatórios da Filial ") + FilialAtual);
+}
+
+int TfrmRegCompras::GravaCompra() { return g_grava ? g_grava(*this) : 0; }
+
+QString TfrmRegCompras::FilialEscolhida() const
+{
+    const QString v = EditFilial->currentData().toString();
+    return v.isEmpty() ? EditFilial->currentText().left(3) : v;
+}
+
+bool TfrmRegCompras::SomenteLeitura(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return e->isReadOnly();
+    return w->property("ReadOnly").toBool();
+}
+
+// ---- modes and colours
+
+void TfrmRegCompras::DefineModoTela(bool a, bool v)
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    itens->DisableControls();
+    struct Reabilita {
+        TZQuery* q;
+        ~Reabilita() { q->EnableControls(); }
+    } reabilita{itens};
+    const bool p35 = P35();
+    // 1-3.
+    CompraAberta = a;
+    pnlHeader->setEnabled(a);
+    Fichario->setEnabled(a);
+    imCabecalho->setVisible(v);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditFilial, DBCODFOR, btDBCODFOR, edNroSerie, edSubserie, edNroNota})
+        w->setEnabled(!a);
+    btDesfaz->setEnabled(a);
+    btBusca->setEnabled(!a);
+    btImportar->setEnabled(!a && p35);
+    btPedido->setEnabled(v && p35);
+    bt_Retencao->setEnabled(true);
+    btOk->setEnabled(a && p35);
+    btnFinanceiro->setEnabled(a);
+    TZQuery* com = m_dm->qrDin_Compra;
+    const QString flgest = com->Active() && !com->IsEmpty() ? Txt(com, "FLGEST") : QString();
+    btDesativa->setEnabled(a && !v && flgest != QLatin1String("D") && !TemParcelaPaga && p35);
+    // 4-7.
+    v = v && a;
+    const bool editavel = (v || !a) && p35;
+    const bool ro = !editavel;
+    DefineSomenteLeitura(Fichario, ro);
+    const QString ufnota = com->Active() && !com->IsEmpty() ? Txt(com, "UFNOTA").trimmed() : QString();
+    DefineSomenteLeituraControle(DBComboUFNOTA, editavel && CompraDeNFe ? !ufnota.isEmpty() : ro);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBNATURE, edEspecie, dbDESPAR})
+        DefineSomenteLeituraControle(w, ro);
+    DefineSomenteLeituraControle(dbOUTDES, false);
+    DefineSomenteLeituraControle(DBVLRRET, true);
+    ColoreControles(Fichario, ro);
+    // 8-10.
+    for (QWidget* w : std::initializer_list<QWidget*>{btIncluiParcela, btExcluiParcela, btSugereParcela})
+        w->setEnabled(v);
+    DBCHAVEA->setEnabled(a);
+    DefineSomenteLeituraControle(DBDATCMP, false);
+    DefineSomenteLeituraControle(edBASSUB, ro);
+    DefineSomenteLeituraControle(edSUBSTT, ro);
+    DefineSomenteLeituraControle(edBonif, !p35);
+    DefineSomenteLeituraControle(DB_FCP_ST, true);
+    const bool frete = v && !CompraDeNFe && p35;
+    DefineSomenteLeituraControle(EDVLRFRE, !frete);
+    DefineSomenteLeituraControle(DBTIPFRE, !frete);
+    for (QWidget* w : std::initializer_list<QWidget*>{edDescAcres, DBIPITOT, DBPERFRE, DBICMFRE, dbCSTgrid, dbORIgrid, DBCODNCM,
+                                                      DBCSTDIF, cb_SITPIS, cb_SITIPI, cb_SITCOF, DBCODNCMServicos,
+                                                      cb_SITPISServicos, cb_SITCOFServicos})
+        DefineSomenteLeituraControle(w, !p35);
+    // 11.
+    {
+        const QSignalBlocker b(Fichario);
+        Fichario->setCurrentWidget(FichaGeral);
+    }
+    if (Fichario->isTabEnabled(0) && Fichario->isEnabled()) {
+        pcdados->setCurrentWidget(tsTotais);
+        edQtdTot->setFocus();
+    } else if (!a && EditFilial->isEnabled())
+        EditFilial->setFocus();
+    // 12-13.
+    for (QWidget* w : std::initializer_list<QWidget*>{edValorTotal, dbTOT_VLRDES, DBVLRRET, edOutrasTaxas})
+        if (SomenteLeitura(w))
+            Pinta(w, TCor::SomenteLeitura);
+    DefineSomenteLeituraControle(GridContasContabeis, false);
+    Pinta(GridContasContabeis, TCor::Obrigatorio);
+    for (QWidget* w : std::initializer_list<QWidget*>{GridCentroDeCusto, GridCentroDeResultados, cbCTR}) {
+        DefineSomenteLeituraControle(w, false);
+        Pinta(w, TCor::Editavel);
+    }
+}
+
+void TfrmRegCompras::DefineCoresCabecalho(bool a, bool c)
+{
+    const bool p35 = P35();
+    const std::initializer_list<QWidget*> chaves{EditFilial, DBCODFOR, edNroSerie, edSubserie, edNroNota};
+    if (a) {
+        for (QWidget* w : chaves)
+            Pinta(w, TCor::SomenteLeitura);
+        for (QWidget* w : std::initializer_list<QWidget*>{DBICMFRE, DBIPITOT, DBPERFRE, db_NATBCC, edBASSUB, edBonif, edDescAcres,
+                                                          edSUBSTT, cb_SITPIS, cb_SITIPI, cb_SITCOF, dbOUTDES, DBNATBCC_SERV,
+                                                          DBDATCMP})
+            Pinta(w, p35 ? TCor::Editavel : TCor::SomenteLeitura);
+        const bool frete = c && !CompraDeNFe && p35;
+        Pinta(EDVLRFRE, frete ? TCor::Editavel : TCor::SomenteLeitura);
+        Pinta(DBTIPFRE, frete ? TCor::Obrigatorio : TCor::SomenteLeitura);
+        for (QWidget* w : std::initializer_list<QWidget*>{DBDATOPE, luEnd, DBComboCODMOE, dbDESPAR, DBVLRRET})
+            Pinta(w, c ? TCor::Editavel : TCor::SomenteLeitura);
+        for (QWidget* w : std::initializer_list<QWidget*>{edValorLiq, edNumVol, DBComboUFNOTA, DBNATURE, edEspecie})
+            Pinta(w, c ? TCor::Obrigatorio : TCor::SomenteLeitura);
+    } else {
+        for (QWidget* w : chaves)
+            Pinta(w, TCor::Editavel);
+        for (QWidget* w : std::initializer_list<QWidget*>{luEnd, DBDATCMP, DBDATOPE, DBComboUFNOTA, DBNATURE, edEspecie, dbOUTDES,
+                                                          dbDESPAR, DBVLRRET, DBComboCODMOE, EDVLRFRE, DBICMFRE, DBPERFRE,
+                                                          edDescAcres, edBonif, edValorLiq, edNumVol, GridParcelas, DBIPITOT,
+                                                          DBTIPFRE})
+            Pinta(w, TCor::SomenteLeitura);
+    }
+    Pinta(edSUBSTT, a && c ? TCor::Editavel : TCor::SomenteLeitura);
+    Pinta(edBASSUB, a && c ? TCor::Editavel : TCor::SomenteLeitura);
+    Pinta(DB_FCP_ST, TCor::SomenteLeitura);
+}
+
+void TfrmRegCompras::ColoreControles(QWidget* container, bool somenteLeitura)
+{
+    const TCor cor = somenteLeitura ? TCor::SomenteLeitura : TCor::Editavel;
+    for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (ControleDeDados(w) && TagControle(w) <= 0 && ControleColorido(w))
+            Pinta(w, cor);
+        if (!ControleDeDados(w) && !w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+            ColoreControles(w, somenteLeitura);
+    }
+}
+
+void TfrmRegCompras::MostraVinculoFatura()
+{
+    TZQuery* c = m_dm ? m_dm->qrDin_Compra : nullptr;
+    const bool mostra = c && c->Active() && !c->IsEmpty() && c->FindField(N("FATNUMNOT")) && !c->FieldByName(N("FATNUMNOT")).IsNull();
+    lbFATNUMNOT->setText(mostra ? Txt(c, "FATNUMNOT").trimmed() : QString());
+    lbVinculoFatura->setVisible(mostra);
+    lbFATNUMNOT->setVisible(mostra);
+}
+
+void TfrmRegCompras::FechaAjuda()
+{
+    pn_Ajuda->clear();
+    pn_FundoAjuda->setVisible(false);
+}
+
+// ---- keys
+
+bool TfrmRegCompras::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (w && (w == this || isAncestorOf(w)) && w->window() == window()) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            if (FormKeyDown(w, k->key()))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+bool TfrmRegCompras::FormKeyDown(QWidget* foco, int tecla)
+{
+    const bool paginaNFe = nb_Principal->currentWidget() == pgImportacaoNFE;
+    switch (tecla) {
+    case Qt::Key_F4:
+        if (!btBusca->isEnabled())
+            return false;
+        btBuscaClick();
+        return true;
+    case Qt::Key_Escape:
+        for (QWidget* w = foco; w && w != this; w = w->parentWidget())
+            if (w->property("LookupCombo").toBool())
+                return true;
+        if (btDesfaz->isEnabled())
+            btDesfazClick();
+        else if (paginaNFe)
+            return true; // the import frame's Cancel belongs to the NF-e import
+        else
+            FechaForm(this);
+        return true;
+    case Qt::Key_F8:
+        if (!btPedido->isEnabled())
+            return false;
+        return true; // the order link belongs to the linked-orders command
+    case Qt::Key_F12:
+        if (paginaNFe)
+            return true; // the import frame's OK belongs to the NF-e import
+        if (!btOk->isEnabled())
+            return false;
+        btOKClick();
+        return true;
+    case Qt::Key_F6:
+        return btDesativa->isEnabled(); // cancelling and reactivating belong to their own command
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        for (QWidget* w = foco; w && w != this; w = w->parentWidget())
+            if (qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w))
+                return false;
+        focusNextPrevChild(true);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- commands
+
+void TfrmRegCompras::btOKClick()
+{
+    Gravando = true;
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QDateTime entrada = c->Active() && !c->IsEmpty() ? c->FieldByName(N("DATOPE")).AsDateTime() : QDateTime();
+    if (!VerificaDataFilial(FilialAtual, false, entrada)) {
+        MostraMensagem(QString::fromUtf8(MsgAvisoEntrada), Aviso(), 1);
+        Gravando = false;
+        return;
+    }
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        focusNextPrevChild(true);
+    int resultado = 0;
+    try {
+        resultado = GravaCompra();
+        if (resultado == 1 && UsaPostoCombustivel() && c->Active() && !c->IsEmpty()
+            && TemItensCombustivel(Txt(c, "CODFIL"), Txt(c, "SEQUEN")) && Txt(c, "FLGEST") != QLatin1String("D")
+            && Txt(c, "FINNFE") != QLatin1String("2")) {
+            const QString filfor = FilialEscolhida().trimmed();
+            const QString codfor = Alinha(DBCODFOR->text(), 6);
+            const QString numnot = Alinha(edNroNota->text(), 9);
+            const QString subser = Alinha(edSubserie->text(), 3);
+            const QString codser = edNroSerie->text().trimmed().toUpper();
+            if (g_descarga)
+                g_descarga(filfor, codfor, 1, this, numnot, subser, codser);
+            else
+                DescargaPadrao(m_dm, filfor, codfor, numnot, subser, codser);
+        }
+    } catch (...) {
+        Gravando = false;
+        throw;
+    }
+    Gravando = false;
+    if (resultado == 2)
+        DesfazSemPergunta();
+}
+
+void TfrmRegCompras::MenuItemSalvaClick()
+{
+    MenuItemSalva->setChecked(true);
+    MenuItemSalvaImprime->setChecked(false);
+    btOk->setIcon(FiguraForms(50, 24));
+    ImprimeAoGravar = false;
+    btOKClick();
+}
+
+void TfrmRegCompras::MenuPadraoClick()
+{
+    MenuItemSalva->setChecked(false);
+    MenuItemSalvaImprime->setChecked(true);
+    btOk->setIcon(FiguraForms(33, 24));
+    ImprimeAoGravar = true;
+    btOKClick();
+}
+
+void TfrmRegCompras::btDesfazClick()
+{
+    if (!CompraDeNFe && m_dm->AlteracoesPendentes()
+        && MostraMensagem(QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?"),
+                          QStringLiteral("Abandono de alteração"), 3)
+               != idYes)
+        return;
+    DesfazSemPergunta();
+}
+
+void TfrmRegCompras::DesfazSemPergunta()
+{
+    {
+        const QSignalBlocker b(Fichario);
+        Fichario->setCurrentWidget(FichaGeral);
+    }
+    btDesativa->setText(QStringLiteral("&Cancela"));
+    btDesativa->setEnabled(false);
+    DefineModoTela(false, false);
+    pcNegocios->setCurrentWidget(tsParcelamentos);
+    DefineCoresCabecalho(false, false);
+    for (TZQuery* q : {m_dm->PagCompra, m_dm->qrDin_DescXGrade, m_dm->quDescon, m_dm->qrDetalhe2}) {
+        if (q->Active())
+            q->CancelUpdates();
+        q->Close();
+    }
+    if (ReferenciasInformadas)
+        ReferenciasInformadas->clear();
+    CompraDeNFe = false;
+    for (TZGrade* g : {gd_Produtos, gd_Servicos})
+        g->setProperty("PermiteInsercao", true);
+    Fichario->setTabVisible(1, true);
+    Fichario->setTabVisible(2, true);
+    ck_ConfereItens->setEnabled(true);
+    bt_EditarNFE->setVisible(false);
+    DefineSomenteLeituraControle(DBComboUFNOTA, false);
+}
+
+bool TfrmRegCompras::CarregaCompra()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
+        if (q->Active())
+            q->CancelUpdates();
+    c->Close();
+    c->ParamByName(N("FILFOR")).SetAsString(FilialEscolhida());
+    c->ParamByName(N("CODFOR")).SetAsString(Alinha(DBCODFOR->text(), 6));
+    c->ParamByName(N("CODSER")).SetAsString(edNroSerie->text().trimmed().toUpper());
+    c->ParamByName(N("NUMNOT")).SetAsString(Alinha(edNroNota->text(), 9));
+    c->Open();
+    if (c->IsEmpty())
+        return false;
+    FechaAjuda();
+    PedidoVinculado = false;
+    m_dm->MontaSQLProdutos(TipoBancoSessao);
+    m_dm->MontaSQLServicos(TipoBancoSessao);
+    m_dm->FormataCamposItens(MostraRepasse);
+    m_dm->PagCompra->Close();
+    m_dm->PagCompra->ParamByName(N("CODFIL")).SetValue(c->FieldByName(N("CODFIL")).Value());
+    m_dm->PagCompra->ParamByName(N("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).Value());
+    m_dm->PagCompra->Open();
+    TemParcelaPaga = false;
+    for (m_dm->PagCompra->First(); !m_dm->PagCompra->Eof(); m_dm->PagCompra->Next())
+        if (Txt(m_dm->PagCompra, "FLGEST") == QLatin1String("P"))
+            TemParcelaPaga = true;
+    m_dm->PagCompra->First();
+    if (m_dm->AbreCliente(Txt(c, "FILFOR"), Txt(c, "CODFOR"))) {
+        edRazaoSocial->setText(Txt(m_dm->qrCliente, "NOMCLI"));
+        edNomeFantasia->setText(Txt(m_dm->qrCliente, "ULTNOM"));
+        lbRegimeSimples->setVisible(Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T"));
+    }
+    ModoCompra = QStringLiteral("E");
+    CompraNova = false;
+    DefineModoTela(true, false);
+    DefineCoresCabecalho(true, false);
+    return true;
+}
+
+void TfrmRegCompras::btBuscaClick()
+{
+    btBusca->setEnabled(false);
+    CompraDeNFe = false;
+    for (TZGrade* g : {gd_Produtos, gd_Servicos})
+        g->setProperty("PermiteInsercao", true);
+    Fichario->setTabVisible(1, true);
+    Fichario->setTabVisible(2, true);
+    QString codfil, sequen, filfor, codfor, codser, subser, numnot;
+    {
+        TfrmAchaCom busca(this);
+        if (!busca.LocalizaCompra(codfil, sequen)) {
+            btBusca->setEnabled(true);
+            return;
+        }
+        if (!busca.ObtemDadosCompra(codfil, sequen, filfor, codfor, codser, subser, numnot)) {
+            MostraMensagem(QStringLiteral("Dados perdidos! Tente novamente."), QStringLiteral("Erro"), 0);
+            btBusca->setEnabled(true);
+            return;
+        }
+    }
+    // A purchase from one of the chain's branches: the found purchase's own supplier branch
+    // is the one checked.
+    if (codfor.trimmed() == QLatin1String("0") && !PermiteCompraFilial(FilialAtual, filfor)) {
+        DBCODFOR->clear();
+        DBCODFOR->setFocus();
+        DBCODFOR->selectAll();
+        btBusca->setEnabled(true);
+        return;
+    }
+    {
+        const QSignalBlocker b(EditFilial);
+        const int i = EditFilial->findData(filfor);
+        if (i >= 0)
+            EditFilial->setCurrentIndex(i);
+    }
+    DBCODFOR->setText(codfor);
+    edNroSerie->setText(codser);
+    edSubserie->setText(subser);
+    edNroNota->setText(numnot);
+    if (!CarregaCompra()) {
+        btBusca->setEnabled(true);
+        return;
+    }
+    AtualizaEnderecoCombo();
+}
+
+void TfrmRegCompras::AtualizaEnderecoCombo()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!c->Active() || c->IsEmpty())
+        return;
+    m_trocandoEndereco = true;
+    struct Volta {
+        bool& b;
+        ~Volta() { b = false; }
+    } volta{m_trocandoEndereco};
+    luEnd->setEnabled(true);
+    TZQuery* end = m_dm->qrEnd;
+    const int n = m_dm->AbreEnderecos(FilialEscolhida(), Alinha(DBCODFOR->text(), 6));
+    luEnd->clear();
+    for (end->First(); !end->Eof(); end->Next())
+        luEnd->addItem(Txt(end, "ENDERECO"), Txt(end, "NOMCID"));
+    if (n == 0) {
+        luEnd->setEnabled(false);
+        return;
+    }
+    end->First();
+    EmEdicao(c);
+    if (c->FieldByName(N("FILEND")).AsString().isEmpty())
+        c->FieldByName(N("FILEND")).SetValue(end->FieldByName(N("CODFIL")).Value());
+    if (c->FieldByName(N("NUMEND")).IsNull())
+        c->FieldByName(N("NUMEND")).SetValue(end->FieldByName(N("NUMEND")).Value());
+    int linha = 0;
+    if (n > 1) {
+        const Currency numend = c->FieldByName(N("NUMEND")).AsCurrency();
+        linha = n - 1;
+        for (int i = 0; i < n; ++i) {
+            end->SetRecNo(i + 1);
+            if (end->FieldByName(N("NUMEND")).AsCurrency() == numend) {
+                linha = i;
+                break;
+            }
+        }
+        end->SetRecNo(linha + 1);
+        // The state of the note follows the address (the combo shows the header's UFNOTA).
+        c->FieldByName(N("UFNOTA")).SetValue(end->FieldByName(N("SIGEST")).Value());
+    }
+    luEnd->setCurrentIndex(linha);
+}
+
+void TfrmRegCompras::btnFinanceiroClick()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!c->Active() || c->IsEmpty())
+        return;
+    if (g_financeiro)
+        g_financeiro(QStringLiteral("COM"), Txt(c, "CODFIL"), Txt(c, "SEQUEN"));
+}
+
+void TfrmRegCompras::btAdicionaClick()
+{
+    TZQuery* q = m_dm->CentroDeResultados;
+    if (q->Active())
+        q->Append();
+}
+
+void TfrmRegCompras::btApagaClick()
+{
+    TZQuery* q = m_dm->CentroDeResultados;
+    if (q->Active() && !q->IsEmpty())
+        q->Delete();
+}
+
+void TfrmRegCompras::FicharioChange(int indice)
+{
+    QWidget* aba = Fichario->widget(indice);
+    if (aba == FichaProdutos || aba == FichaServicos) {
+        TZQuery* c = m_dm->qrDin_Compra;
+        const bool tem = c->Active() && !c->IsEmpty();
+        const bool semMoeda = !tem || c->FieldByName(N("CODMOE")).IsNull();
+        const bool semData = !tem || c->FieldByName(N("DATCMP")).IsNull();
+        QString falta;
+        if (semMoeda && semData)
+            falta = QStringLiteral("a moeda e a data da compra");
+        else if (semMoeda)
+            falta = QStringLiteral("a moeda");
+        else if (semData)
+            falta = QStringLiteral("a data da compra");
+        auto volta = [this] {
+            const QSignalBlocker b(Fichario);
+            Fichario->setCurrentWidget(FichaGeral);
+        };
+        if (!falta.isEmpty()) {
+            MostraMensagem(QStringLiteral("Defina primeiro ") + falta + QStringLiteral(" antes de entrar com os itens."), Aviso(), 1);
+            volta();
+            return;
+        }
+        const bool semValor = ArredondaValor(c->FieldByName(N("VLRLIQ")).AsFloat(), 4) == 0
+            && ArredondaValor(c->FieldByName(N("VLRBON")).AsFloat(), 4) == 0;
+        if (semValor && Txt(c, "FINNFE") != QLatin1String("2")) {
+            volta();
+            MostraMensagem(QStringLiteral("Informe todos os dados da guia Geral antes de informar os itens."), Aviso(), 1);
+            return;
+        }
+        if (Fichario->currentWidget() == FichaProdutos && gd_Produtos->isEnabled())
+            gd_Produtos->setFocus();
+        else if (Fichario->currentWidget() == FichaServicos && gd_Servicos->isEnabled())
+            gd_Servicos->setFocus();
+    }
+}
+
+// ---- header fields
+
+void TfrmRegCompras::DBCODFORExit()
+{
+    if (!DBCODFOR->isEnabled() || CompraAberta)
+        return;
+    const QString filial = FilialEscolhida();
+    const QString codigo = Alinha(DBCODFOR->text(), 6);
+    if (codigo.trimmed() == QLatin1String("0") && !PermiteCompraFilial(FilialAtual, filial)) {
+        DBCODFOR->clear();
+        DBCODFOR->setFocus();
+        DBCODFOR->selectAll();
+        return;
+    }
+    if (codigo.trimmed().isEmpty())
+        return;
+    try {
+        ValidaFornecedor(filial, codigo);
+    } catch (const EAbort&) {
+    }
+}
+
+void TfrmRegCompras::DBCODFORCustomDlg()
+{
+    try {
+        ValidaFornecedor(QString(), QString());
+    } catch (const EAbort&) {
+    }
+}
+
+void TfrmRegCompras::ValidaFornecedor(const QString& filial, const QString& codigo)
+{
+    QString filcli = filial, codcli = codigo;
+    bool encontrado = m_dm->AbreCliente(filcli, codcli);
+    if (!encontrado) {
+        bool escolheu = false;
+        {
+            TfrmAchaPar busca(this);
+            escolheu = busca.LocalizaFornecedor(filcli, codcli);
+        }
+        // A cancelled search leaves the header as it was.
+        if (!escolheu)
+            return;
+        encontrado = m_dm->AbreCliente(filcli, codcli);
+    }
+    if (encontrado) {
+        TZQuery* cli = m_dm->qrCliente;
+        filcli = Txt(cli, "FILCLI");
+        codcli = Txt(cli, "CODCLI");
+        {
+            const QSignalBlocker b(EditFilial);
+            const int i = EditFilial->findData(filcli);
+            if (i >= 0)
+                EditFilial->setCurrentIndex(i);
+        }
+        {
+            const QSignalBlocker b(DBCODFOR);
+            DBCODFOR->setText(codcli);
+        }
+        edRazaoSocial->setText(Txt(cli, "NOMCLI"));
+        edNomeFantasia->setText(Txt(cli, "ULTNOM"));
+        lbRegimeSimples->setVisible(Txt(cli, "SIMPLE") == QLatin1String("T"));
+    }
+    // The partner may be one the user may not buy from (an employee); both values are bound.
+    TZQuery* q = m_dm->qrDin_TabTemp2;
+    const QStringList sqlAntes = q->SQL().Lines();
+    q->Close();
+    q->SQL().Assign({QStringLiteral("SELECT VePagtoFuncionario(CAST(:FILIAL AS VARCHAR(3)), CAST(:CODIGO AS VARCHAR(10))) AS OK FROM DUAL")});
+    q->ParamByName(N("FILIAL")).SetAsString(filcli);
+    q->ParamByName(N("CODIGO")).SetAsString(codcli);
+    bool recusado = false;
+    try {
+        q->Open();
+        recusado = q->FieldByName(N("OK")).AsInteger() == 0;
+    } catch (...) {
+        q->Close();
+        q->SQL().Assign(sqlAntes);
+        throw;
+    }
+    q->Close();
+    q->SQL().Assign(sqlAntes);
+    if (recusado) {
+        MostraMensagem(QStringLiteral("Usuário sem permissão para registrar compras para este parceiro."), Aviso(), 1);
+        EditFilial->setFocus();
+        throw EAbort(QString());
+    }
+}
+
+bool TfrmRegCompras::PermiteCompraFilial(const QString& filialLogada, const QString& filialFornecedor)
+{
+    TZQuery* q = m_dm->qr_Geral;
+    q->Close();
+    q->SQL().Assign({QStringLiteral("SELECT SUBSTR(A.NUMDOC,1,8) AS EMPRESA_A, SUBSTR(B.NUMDOC,1,8) AS EMPRESA_B"),
+                     QStringLiteral("  FROM ZV_CLI A, ZV_CLI B"),
+                     QStringLiteral(" WHERE A.FILCLI = :FILIAL_A AND A.CODCLI = '     0'"),
+                     QStringLiteral("   AND B.FILCLI = :FILIAL_B AND B.CODCLI = '     0'")});
+    q->ParamByName(N("FILIAL_A")).SetAsString(filialLogada);
+    q->ParamByName(N("FILIAL_B")).SetAsString(filialFornecedor);
+    q->Open();
+    const bool outraEmpresa = Txt(q, "EMPRESA_A") != Txt(q, "EMPRESA_B");
+    q->Close();
+    if (outraEmpresa)
+        return true;
+    auto parametro = TFabricaParamCfgSistema::CriaParamBoo(m_dm->Conexao(), QStringLiteral("TRANSF_SIS_TERCEIRO"), filialFornecedor,
+                                                           QString(), QString(), QString());
+    if (parametro && parametro->Valor)
+        return true;
+    MostraMensagem(QStringLiteral("Não é permitido compras para filiais. Utilize a opção de entrada de transferência no ZiredIri."),
+                   Aviso(), 1);
+    return false;
+}
+
+void TfrmRegCompras::edNroSerieExit() { edNroSerie->setText(edNroSerie->text().trimmed().toUpper()); }
+
+void TfrmRegCompras::edSubserieExit() { edSubserie->setText(Alinha(edSubserie->text(), 3)); }
+
+void TfrmRegCompras::SelecionaEndereco(int linha)
+{
+    TZQuery* end = m_dm->qrEnd;
+    if (!end->Active() || end->IsEmpty() || linha < 0 || linha >= end->RecordCount())
+        return;
+    end->SetRecNo(linha + 1);
+    if (end->FieldByName(N("NUMEND")).IsNull())
+        return;
+    m_trocandoEndereco = true;
+    struct Volta {
+        bool& b;
+        ~Volta() { b = false; }
+    } volta{m_trocandoEndereco};
+    TZQuery* c = m_dm->qrDin_Compra;
+    EmEdicao(c);
+    EmEdicao(m_dm->qr_Produto);
+    if (c->State() != TZDataSetState::dsBrowse) {
+        c->FieldByName(N("FILEND")).SetValue(end->FieldByName(N("CODFIL")).Value());
+        c->FieldByName(N("NUMEND")).SetValue(end->FieldByName(N("NUMEND")).Value());
+        c->FieldByName(N("UFNOTA")).SetValue(end->FieldByName(N("SIGEST")).Value());
+    }
+    luEnd->setCurrentIndex(linha);
+}
+
+void TfrmRegCompras::luEndChange()
+{
+    if (m_trocandoEndereco)
+        return;
+    SelecionaEndereco(luEnd->currentIndex());
+}
+
+void TfrmRegCompras::bdLkCmbDESDOPChange()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    TZQuery* dop = m_dm->DDOP;
+    if (!c->Active() || c->State() == TZDataSetState::dsBrowse || !dop->Active())
+        return;
+    const int i = bdLkCmbDESDOP->currentIndex();
+    if (i < 0 || i >= dop->RecordCount())
+        return;
+    dop->SetRecNo(i + 1);
+    if (!Txt(dop, "CODTAB").trimmed().isEmpty())
+        c->FieldByName(N("CODDOP")).SetValue(dop->FieldByName(N("CODTAB")).Value());
+}
+
+void TfrmRegCompras::edValorLiqExit()
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (!pag->Active() || pag->IsEmpty())
+        m_dm->SrcCompraDataChange(QStringLiteral("TITCTA"));
+    SugereContaContabil();
+}
+
+void TfrmRegCompras::btAvisoDESPARClick()
+{
+    const QString quebra = QStringLiteral("\n\r");
+    MostraMensagem(QStringLiteral("Despesas que não estão na nota mas que influenciam no custo da mercadoria.") + quebra
+                       + QStringLiteral("Ex.: Pagamento de pedágios, mão de obra para descarga, combustíveis para transporte próprio. ")
+                       + quebra + QStringLiteral("Despesas inclusas na parcela serão adicionadas nas parcelas da compra.") + quebra
+                       + QStringLiteral("Despesas avulsas somente influenciará no custo de reposição."),
+                   Aviso(), 1);
+}
+
+void TfrmRegCompras::btCalculaClick()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!itens->Active() || !c->Active() || c->IsEmpty())
+        return;
+    itens->DisableControls();
+    const TZBookmark marca = itens->GetBookmark();
+    try {
+        for (itens->First(); !itens->Eof(); itens->Next()) {
+            if (itens->FieldByName(N("OLDCODFIL")).IsNull())
+                continue;
+            itens->Edit();
+            const double qtd = itens->FieldByName(N("QTDMOV")).AsFloat();
+            DivisorQtdMov = ArredondaValor(qtd, 4) > 0 ? qtd : 1;
+            const double valor = ConverteMoeda(Txt(itens, "CODMOEPED"), Txt(c, "CODMOE"), c->FieldByName(N("DATCMP")).AsDateTime(),
+                                               itens->FieldByName(N("VLRUNIPED")).AsFloat() * DivisorQtdMov);
+            itens->FieldByName(N("VLRMOV")).SetValue(valor);
+            itens->Post();
+            repaint();
+        }
+    } catch (...) {
+        itens->GotoBookmark(marca);
+        itens->EnableControls();
+        throw;
+    }
+    itens->GotoBookmark(marca);
+    itens->EnableControls();
+}
+
+void TfrmRegCompras::SugereContaContabil()
+{
+    TZQuery* contas = m_dm->ContasContabeis;
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!contas->Active())
+        contas->Open();
+    if (!contas->IsEmpty()) {
+        // The percentages follow the new net value.
+        const Currency liquido = c->Active() && !c->IsEmpty() ? c->FieldByName(N("VLRLIQ")).AsCurrency() : Currency();
+        for (contas->First(); !contas->Eof(); contas->Next()) {
+            contas->Edit();
+            contas->FieldByName(N("VLRRAT"))
+                .SetValue((liquido * contas->FieldByName(N("VIRTUAL")).AsCurrency() / Currency::DoInteiro(100)).ParaVariant());
+            contas->Post();
+        }
+        contas->First();
+        return;
+    }
+    TZQuery* cfg = m_dm->qrCFG;
+    if (!cfg->Active())
+        cfg->Open();
+    if (cfg->IsEmpty())
+        return;
+    TZQuery* cta = m_dm->CTA;
+    if (!cta->Active())
+        cta->Open();
+    if (!cta->Locate(QStringList{N("CODFIL"), N("SEQUEN"), N("TIPCTA")},
+                     QVariantList{cfg->FieldByName(N("FILCTA_MER_REV")).Value(), cfg->FieldByName(N("SEQCTA_MER_REV")).Value(),
+                                  cfg->FieldByName(N("TIPCTA_MER_REV")).Value()}))
+        return;
+    contas->Append();
+    contas->FieldByName(N("FILCTA")).SetValue(cta->FieldByName(N("CODFIL")).Value());
+    contas->FieldByName(N("SEQCTA")).SetValue(cta->FieldByName(N("SEQUEN")).Value());
+    contas->FieldByName(N("TIPCTA")).SetValue(cta->FieldByName(N("TIPCTA")).Value());
+    contas->FieldByName(N("TITCTA")).SetValue(cta->FieldByName(N("TITCTA")).Value());
+    contas->FieldByName(N("DESCTA")).SetValue(cta->FieldByName(N("TITCTA")).Value());
+    contas->FieldByName(N("VLRRAT")).SetValue(c->Active() && !c->IsEmpty() ? c->FieldByName(N("VLRLIQ")).Value() : QVariant(0));
+    contas->FieldByName(N("VIRTUAL")).SetValue(100);
+    contas->Post();
+}
+
+// ---- closing
+
+bool TfrmRegCompras::FormCloseQuery()
+{
+    if (!m_dm->AlteracoesPendentes() || !btOk->isEnabled())
+        return true;
+    const int r = MostraMensagem(QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?"),
+                                 Aviso(), 4);
+    {
+        const QSignalBlocker b(Fichario);
+        Fichario->setCurrentWidget(FichaGeral);
+    }
+    if (r == idYes)
+        return GravaCompra() == 1;
+    if (r == idNo) {
+        repaint();
+        return true;
+    }
+    return false;
+}
+
+void TfrmRegCompras::closeEvent(QCloseEvent* e)
+{
+    if (!m_falhaAbertura && !FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TfrmRegCompras::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    delete ReferenciasXML;
+    ReferenciasXML = nullptr;
+    delete LinhasXML;
+    LinhasXML = nullptr;
+    if (m_dm) {
+        for (TZQuery* q : {m_dm->qrDin_Compra, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
+            if (q->Active())
+                q->CancelUpdates();
+        m_dm->FechaTabelasJanela();
+    }
+    pn_FundoAjuda->setVisible(false);
+}

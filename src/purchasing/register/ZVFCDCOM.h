@@ -1,0 +1,232 @@
+#pragma once
+// TfrmRegCompras: the MDI window "Registro de Compras" (component name "frmRegCompras",
+// Compras > Registro, permission 35 to type purchases or 39 to consult them). One window at
+// a time; it is freed when closed.
+//
+// Two modes: key entry (supplier branch and code, series, subseries, note number; Busca and
+// Importar) and an open purchase (header and tabs enabled, the key locked). DefineModoTela
+// switches between them and decides, with the session's permission 35, what may be typed;
+// DefineCoresCabecalho and ColoreControles paint the fields (window colour editable, button
+// face read-only, info-tip yellow required). Controls with a positive "Tag" are left alone
+// by the generic read-only and colouring passes.
+//
+// The datasets are TdmRegCompras's. Keys are seen by the window before its controls: F4
+// Busca, Esc Desfaz (or close), F6 Cancela, F8 Pedido, F12 OK; Enter moves to the next
+// control except in grids and rich-text memos.
+//
+// What other windows provide sits behind seams: the save (DefineGravacaoCompra, 0 until
+// set), the financial entries viewer (DefineVisualizacaoFinanceiro) and the fuel unloading
+// window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
+// tell their two messages).
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class TRBPopupMenu;
+class TZGrade;
+class TZQuery;
+class TZRichEdit;
+class TdmRegCompras;
+class TfrmRegCompras;
+
+// State of the register that outlives its window.
+extern QString ModoCompra;   // '' none, 'I' new purchase, 'E' stored purchase
+extern bool CompraNova;
+extern QString UFFilial;
+extern bool ImprimeAoGravar;
+
+// The save (validation and write): 0 nothing written, 1 committed, 2 rolled back. Unset: 0.
+void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava);
+// The financial entries of a document (origin "COM", branch, sequence). Unset: nothing.
+void DefineVisualizacaoFinanceiro(std::function<void(const QString& origem, const QString& codfil, const QString& sequen)> exibe);
+// The fuel unloading of a saved purchase: supplier branch, supplier code (6), flag, caller,
+// note number (9), subseries (3), series.
+using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,
+                                                const QString& numnot, const QString& subser, const QString& codser)>;
+void DefineDescargaCombustivel(TDescargaCombustivel descarga);
+
+class TfrmRegCompras : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmRegCompras(QWidget* pai = nullptr, TdmRegCompras* dm = nullptr);
+    ~TfrmRegCompras() override;
+
+    TdmRegCompras* Dm() const { return m_dm; }
+
+    // Toolbar.
+    QToolButton *btnFinanceiro, *btImportar, *btBusca, *btDesfaz, *btPedido, *btDesativa, *btOk;
+    QMenu *pm_Importar, *PopupMenuPrincipal;
+    TRBPopupMenu* pmRelatorios;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao, *MenuFilial;
+    // Keys.
+    QWidget* pnlBotoes;
+    QComboBox* EditFilial;
+    QLineEdit *DBCODFOR, *edNroSerie, *edSubserie, *edNroNota;
+    QToolButton* btDBCODFOR;
+    QCheckBox* ck_ConfereItens;
+    QLabel *lbVinculoFatura, *lbFATNUMNOT;
+    // Pages.
+    QStackedWidget* nb_Principal;
+    QWidget *pgPrincipal, *pgImportacaoNFE;
+    // Header.
+    QWidget* pnlHeader;
+    QLineEdit *edRazaoSocial, *edNomeFantasia;
+    QLabel *lbRegimeSimples, *FlagCom, *imCabecalho;
+    QComboBox* luEnd;
+    QGroupBox* ckSemCompromisso;
+    QRadioButton *rbNotaFiscal, *rbNFFatura;
+    QCheckBox* cbAtuCus;
+    QGroupBox* ck_TipoRateio;
+    QRadioButton *rbRateioPeso, *rbRateioValor;
+    // Tabs.
+    QTabWidget *Fichario, *pcdados, *pcNegocios;
+    QWidget *FichaGeral, *FichaProdutos, *FichaServicos;
+    QWidget *tsTotais, *tsFiscais, *tsOutros, *tsParcelamentos, *tsRateios, *tsObservacoes, *tsInconsistencias, *tsReferencias;
+    // "&4 - Totais da Compra".
+    QLineEdit *edQtdTot, *edValorTotal, *edOutrasTaxas, *edDescAcres, *edBonif, *edValorLiq, *dbTOT_VLRDES, *dbVLRNOT,
+        *ed_cofins, *ed_pis, *DBVLRSRV, *edSUBSTT, *edBASSUB, *DB_FCP_ST, *DBIPITOT, *EDVLRFRE, *DBPERFRE, *DBICMFRE;
+    QDateEdit *DBDATCMP, *DBDATOPE;
+    QComboBox* DBComboCODMOE;
+    // "&5 - Fiscais".
+    QComboBox *DBComboUFNOTA, *DBNATURE, *DBFINNFE, *DBTIPFRE, *db_NATBCC;
+    QLineEdit *edEspecie, *edNumVol, *DBBASRET, *DBVLRRET, *DBCHAVEA;
+    // "&6 - Outros" and the payment.
+    QLineEdit *dbOUTDES, *dbDESPAR, *DBVLTXMU, *DBVLTXJU;
+    QToolButton *btAvisoDESPAR, *btAvisoOUTDES;
+    QComboBox *DBComboINTPMU, *DBComboINCOJU, *DBComboINTPJU, *DBComboMOEJUR, *DBComboCODSET, *DBComboCODCUS, *bdLkCmbDESDOP;
+    // Instalments, apportionments, notes, inconsistencies, referenced notes.
+    TZGrade *GridParcelas, *GridCentroDeCusto, *GridCentroDeResultados, *GridContasContabeis, *gd_Referencias;
+    QToolButton *btIncluiParcela, *btExcluiParcela, *btSugereParcela, *btAdiciona, *btApaga, *bt_Retencao;
+    QComboBox *cmbCTA, *cbCTR;
+    QGroupBox *gbUnidades, *gbContas;
+    QWidget* tbUnidades;
+    TZRichEdit* rt_ObservacaoRegistro;
+    QPlainTextEdit* MemoError;
+    // Items and services.
+    TZGrade *gd_Produtos, *gd_Servicos;
+    QToolButton *btIncluiItem, *btExcluiItem, *btIncluiServico, *btExcluiServico, *btCalcula, *btReplica, *btReplicaServico,
+        *bt_EditarNFE;
+    QComboBox *dbCFOPgrid, *dbPERDES_TOT, *cb_SITCOF, *cb_SITPIS, *cb_SITIPI, *dbCSTgrid, *dbORIgrid, *DBCSTDIF,
+        *DBCFOPServicos, *cb_SITPISServicos, *cb_SITCOFServicos, *DBNATBCC_SERV;
+    QLineEdit *DBREFPRO, *DBCODNCM, *DBREFPROServicos, *DBCODNCMServicos;
+    // Help panel.
+    QWidget* pn_FundoAjuda;
+    QLabel* pn_Ajuda;
+    QToolButton* bt_FecharAjuda;
+
+    // Window state shared by the register's operations.
+    bool CompraAberta = false;
+    bool Gravando = false;
+    bool CompraDeNFe = false;
+    bool CarregandoXML = false;
+    bool TemParcelaPaga = false;
+    bool PedidoVinculado = false;
+    bool EstornaCustos = false;
+    bool MostraRepasse = false;
+    bool PISSemICMS = false;
+    bool BaixaPedidos = false;
+    bool DigitacaoAtacado = false;
+    QString RegimeTributarioFilial;
+    bool PermiteCreditoSimples = false;
+    bool CreditaPISCOFINS = false;
+    bool LucroPresumido = false;
+    bool ComprasSemLote = false;
+    bool AutorizaCustoPendente = false;
+    QString FilialAutorizador, CodigoAutorizador, PermissoesAutorizador;
+    QStringList* ReferenciasInformadas = nullptr;
+    QStringList* ReferenciasXML = nullptr;
+    QStringList* LinhasXML = nullptr;
+    int SequenciaParcela = 0;
+    int SequenciaItem = 0;
+    double TotalParcelas = 0, ValorNotaCalculado = 0, TotaisItens = 0, PercentualRepasse = 0, DivisorQtdMov = 1,
+           DivisorQtdCom = 1;
+    // True when the creation failed ("Falha na abertura da tabela."): the window closes itself.
+    bool FalhaAbertura() const { return m_falhaAbertura; }
+
+    // Modes and colours.
+    void DefineModoTela(bool aberta, bool nova);
+    void DefineCoresCabecalho(bool aberta, bool editavel);
+    void ColoreControles(QWidget* container, bool somenteLeitura);
+    void MostraVinculoFatura();
+    void FechaAjuda();
+    bool UsaPostoCombustivel();
+    bool TemItensCombustivel(const QString& codfil, const QString& sequen);
+    bool LeMostraRepasse();
+    bool ObtemMostraRepasse() const { return MostraRepasse; }
+    bool ExisteFuncaoPISSemICMS();
+    bool LeBaixaPedido();
+    void MontaMenuRelatorios();
+    int GravaCompra();
+    // Opens the stored purchase of the keys in the fields (the header, its items and
+    // instalments) and enters the open mode; false when there is none.
+    bool CarregaCompra();
+
+    // Commands.
+    void btOKClick();
+    void MenuItemSalvaClick();
+    void MenuPadraoClick();
+    void btDesfazClick();
+    void btBuscaClick();
+    void btnFinanceiroClick();
+    void bt_FecharAjudaClick() { FechaAjuda(); }
+    void btAdicionaClick();
+    void btApagaClick();
+    void FicharioChange(int indice);
+
+    // Header fields.
+    void DBCODFORExit();
+    void DBCODFORCustomDlg();
+    // Loads the supplier into the header (the search when none has the key); raises EAbort
+    // after the warning when the user may not buy from that partner.
+    void ValidaFornecedor(const QString& filial, const QString& codigo);
+    bool PermiteCompraFilial(const QString& filialLogada, const QString& filialFornecedor);
+    void edNroSerieExit();
+    void edSubserieExit();
+    void luEndChange();
+    void bdLkCmbDESDOPChange();
+    void edValorLiqExit();
+    void btAvisoDESPARClick();
+    void btCalculaClick();
+    void SugereContaContabil();
+
+    // The branch code chosen in EditFilial.
+    QString FilialEscolhida() const;
+    // Whether a control is read-only (any kind the read-only pass handles).
+    static bool SomenteLeitura(const QWidget* w);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void MontaTela();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    bool FormKeyDown(QWidget* foco, int tecla);
+    void PreencheCombos();
+    void VinculaCampos();
+    void AtualizaEnderecoCombo();
+    void SelecionaEndereco(int linha);
+    void DesfazSemPergunta();
+
+    TdmRegCompras* m_dm;
+    bool m_falhaAbertura = false;
+    bool m_mostrada = false;
+    bool m_fechado = false;
+    bool m_trocandoEndereco = false;
+};

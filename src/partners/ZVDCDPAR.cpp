@@ -124,63 +124,97 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     EnderecoTP = Nova("EnderecoTP", {Sql("SELECT * FROM TP_END") + porParceiro}, true);
     updTPend = Atualizacao(EnderecoTP, QStringLiteral("TP_END"), {"FILCLI", "CODCLI", "CODFIL", "NUMEND"});
 
+    // The contacts of the partner with the name of their relation (marked when inactive) and
+    // its class.
     Parentes = Nova("Parentes",
-                    {Sql("SELECT CON.*, TCO.DESCON AS CLASSIFICACAO"),
+                    {Sql("SELECT CON.*,"),
+                     Sql("       CASE WHEN COALESCE(TCO.CONATI, 'T') = 'F' THEN TCO.DESCON || ' --> DESATIVADO'"),
+                     Sql("            ELSE TCO.DESCON END AS GRAU,"),
+                     Sql("       CASE TCO.CLACON WHEN 'P' THEN 'Rerefência Pessoal' WHEN 'F' THEN 'Referência Familiar'"),
+                     Sql("            WHEN 'D' THEN 'Dependentes' ELSE 'Outros ' END AS CLASSIFICACAO"),
                      Sql("  FROM ZV_CON CON"),
                      Sql("  LEFT JOIN TD_CON TCO ON TCO.CODTAB = CON.CODREL"),
                      Sql(" WHERE CON.FILCLI = :FILCLI AND CON.CODCLI = :CODCLI"),
-                     Sql(" ORDER BY CON.SEQCON")},
+                     Sql(" ORDER BY CON.CONTAT")},
                     true);
-    upparentes = Atualizacao(Parentes, QStringLiteral("ZV_CON"), {"FILCLI", "CODCLI", "SEQCON"}, {"CLASSIFICACAO"});
-    qr_VerCon = Nova("qr_VerCon", {Sql("SELECT FILCLI, CODCLI, NOMCLI, ULTNOM FROM ZV_CLI") + porParceiro});
+    upparentes = Atualizacao(Parentes, QStringLiteral("ZV_CON"), {"FILCLI", "CODCLI", "SEQCON"}, {"GRAU", "CLASSIFICACAO"});
+    // Other partners already linked to a spouse, and the spouse's data named for the columns
+    // that receive them.
+    qr_VerCon = Nova("qr_VerCon",
+                     {Sql("SELECT TRIM(NOMCLI) || ' ' || TRIM(COALESCE(ULTNOM, '')) || ' (' || FILCLI || '-' || TRIM(CODCLI)"),
+                      Sql("       || ')' AS NOME"),
+                      Sql("  FROM ZV_CLI WHERE FILCON = :FILCON AND CODCON = :CODCON"),
+                      Sql("   AND FILCLI || CODCLI <> CAST(:FILCLI AS VARCHAR) || CAST(:CODCLI AS VARCHAR)")});
     qr_DadosCon = Nova("qr_DadosCon",
-                       {Sql("SELECT CLI.FILCLI, CLI.CODCLI, CLI.NOMCLI, CLI.ULTNOM, CLI.NUMDOC, CLI.DATNAS, CLI.CODSEX,"),
-                        Sql("       ENDE.NUMFON, ENDE.NUMCEL, ENDE.E_MAIL, SPC.RGCONJ"),
+                       {Sql("SELECT CLI.FILCLI, CLI.CODCLI, CLI.FLGTIP,"),
+                        Sql("       SUBSTR(TRIM(CLI.NOMCLI), 1, 44) || ' ' || TRIM(COALESCE(CLI.ULTNOM, '')) AS CONJUG,"),
+                        Sql("       CLI.NUMDOC AS DOCCON, CLI.CODSEX AS SEXCON, CLI.DATNAS AS NASCON, CLI.INSEST AS RGCONJ,"),
+                        Sql("       ENDE.CODDDD AS DDDCON, ENDE.NUMFON AS TELEND,"),
+                        Sql("       SPC.ATUMES AS CANMES, SPC.CODOCU, SPC.CARPRO AS CARPRC, SPC.FIRATU AS FIRCON,"),
+                        Sql("       SPC.SALBAS AS SALBAC, SPC.ENDERE AS ENDCO1, SPC.COMPLE AS ENDCO2, SPC.NUMCOD AS NUMCOC,"),
+                        Sql("       SPC.NUMTEL AS TELCON, SPC.DDDCEL AS DDCCON, SPC.NUMCEL AS CELCON, SPC.E_MAIL AS E_MCON,"),
+                        Sql("       SPC.SERCAR AS SERCAC"),
                         Sql("  FROM ZV_CLI CLI"),
                         Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = CLI.FILCLI AND ENDE.CODCLI = CLI.CODCLI"),
-                        Sql("                       AND ENDE.CODFIL = CLI.FILEND AND ENDE.NUMEND = CLI.NUMEND"),
+                        Sql("                       AND ENDE.CODFIL = CLI.FILCLI AND ENDE.NUMEND = 1"),
                         Sql("  LEFT JOIN ZV_SPC SPC ON SPC.FILCLI = CLI.FILCLI AND SPC.CODCLI = CLI.CODCLI"),
                         Sql(" WHERE CLI.FILCLI = :FILCLI AND CLI.CODCLI = :CODCLI")});
 
-    Veiculo = Nova("Veiculo", {Sql("SELECT * FROM ZV_VEI") + porParceiro + Sql(" ORDER BY PLACAS")}, true);
-    upVeiculo = Atualizacao(Veiculo, QStringLiteral("ZV_VEI"), {"FILCLI", "CODCLI", "PLACAS"});
-    qrDinVei = Nova("qrDinVei", {Sql("SELECT * FROM ZV_VEI WHERE PLACAS = :PLACAS")}, true);
-    updvei = Atualizacao(qrDinVei, QStringLiteral("ZV_VEI"), {"FILCLI", "CODCLI", "PLACAS"});
+    // The partner's vehicles, each with its plate as read; a vehicle of another partner is
+    // read by its plate for a transfer (only its delete is written).
+    Veiculo = Nova("Veiculo", {Sql("SELECT VEI.*, VEI.PLACAS AS OLD_PLACAS FROM ZV_VEI VEI"),
+                               Sql(" WHERE VEI.FILCLI = :FILCLI AND VEI.CODCLI = :CODCLI ORDER BY VEI.PLACAS")},
+                   true);
+    upVeiculo = Atualizacao(Veiculo, QStringLiteral("ZV_VEI"), {"PLACAS"}, {"OLD_PLACAS"});
+    qrDinVei = Nova("qrDinVei", {Sql("SELECT VEI.*, CLI.NOMCLI FROM ZV_VEI VEI"),
+                                 Sql("  JOIN ZV_CLI CLI ON CLI.FILCLI = VEI.FILCLI AND CLI.CODCLI = VEI.CODCLI"),
+                                 Sql(" WHERE VEI.PLACAS = :PLACAS")},
+                    true);
+    updvei = Atualizacao(qrDinVei, QStringLiteral("ZV_VEI"), {"PLACAS"}, {"NOMCLI"});
 
+    // The limits of the partner with their type, bearer, plan and billing address (the
+    // address of a deactivated address marked). Joined loosely: a limit whose bearer or plan
+    // went missing is still shown, so that it can be mended.
     qrlim = Nova("qrlim",
-                 {Sql("SELECT LIM.*, CCC.DESCCC, COB.DESCOB, PLA.APEPGT, TEN.DESEND,"),
-                  Sql("       (SELECT SUM(SAL.SALDO) FROM ZV_CCC SAL WHERE SAL.FILCLI = LIM.FILCLI"),
-                  Sql("           AND SAL.CODCLI = LIM.CODCLI AND SAL.TIPCCC = LIM.TIPCCC) AS VSALDO"),
+                 {Sql("SELECT LIM.*, CCC.DESCCC, COB.DESCOB, PLA.APEPGT, ENDE.TIPEND, CAST('N' AS CHAR(1)) AS EDITAR,"),
+                  Sql("       CASE WHEN COALESCE(ENDE.SIGNAT, 0) < 0 THEN TEN.DESEND || ' --> Desativado'"),
+                  Sql("            ELSE TEN.DESEND END AS DESEND"),
                   Sql("  FROM ZV_LIM LIM"),
                   Sql("  LEFT JOIN TD_CCC CCC ON CCC.CODTAB = LIM.TIPCCC"),
-                  Sql("  LEFT JOIN TD_COB COB ON COB.CODTAB = LIM.TIPCOB"),
-                  Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = LIM.FILPLA AND PLA.CODPGT = LIM.CODPLA"),
+                  Sql("  LEFT JOIN TD_COB COB ON COB.CODTAB = LIM.CODCOB AND COB.TIPCOB = LIM.TIPCOB"),
+                  Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = LIM.FILPGT AND PLA.CODPGT = LIM.CODPGT"),
                   Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = LIM.FILCLI AND ENDE.CODCLI = LIM.CODCLI"),
-                  Sql("                       AND ENDE.CODFIL = LIM.FILEND AND ENDE.NUMEND = LIM.NUMEND"),
+                  Sql("                       AND ENDE.CODFIL = LIM.FILCOB AND ENDE.NUMEND = LIM.ENDCOB"),
                   Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
                   Sql(" WHERE LIM.FILCLI = :FILCLI AND LIM.CODCLI = :CODCLI"),
                   Sql(" ORDER BY LIM.TIPCCC")},
                  true);
     uplim = Atualizacao(qrlim, QStringLiteral("ZV_LIM"), {"FILCLI", "CODCLI", "TIPCCC"},
-                        {"DESCCC", "DESCOB", "APEPGT", "DESEND", "VSALDO"});
+                        {"DESCCC", "DESCOB", "APEPGT", "DESEND", "TIPEND", "EDITAR", "VSALDO"});
     qrccc = Nova("qrccc", {Sql("SELECT * FROM ZV_CCC") + porParceiro + Sql(" AND TIPCCC = :TIPCCC")});
-    qrdxc = Nova("qrdxc", {Sql("SELECT * FROM ZV_DXC") + porParceiro + Sql(" ORDER BY TIPCCC, DIAFAT")}, true);
-    updxc = Atualizacao(qrdxc, QStringLiteral("ZV_DXC"), {"FILCLI", "CODCLI", "TIPCCC", "DIAFAT"});
+    qrdxc = Nova("qrdxc", {Sql("SELECT DXC.*, CCC.DESCCC FROM ZV_DXC DXC LEFT JOIN TD_CCC CCC ON CCC.CODTAB = DXC.CODCCC"),
+                           Sql(" WHERE DXC.FILCLI = :FILCLI AND DXC.CODCLI = :CODCLI ORDER BY DXC.CODFIL, DXC.SEQUEN")},
+                 true);
+    updxc = Atualizacao(qrdxc, QStringLiteral("ZV_DXC"), {"CODFIL", "SEQUEN"}, {"DESCCC"});
     qrfxc = Nova("qrfxc",
-                 {Sql("SELECT FXC.*, CCC.DESCCC FROM ZV_FXC FXC LEFT JOIN TD_CCC CCC ON CCC.CODTAB = FXC.TIPCCC"),
+                 {Sql("SELECT FXC.TIPCCC AS CODCCC, FXC.DATFAT AS ULTFAT, CCC.DESCCC"),
+                  Sql("  FROM ZV_FXC FXC LEFT JOIN TD_CCC CCC ON CCC.CODTAB = FXC.TIPCCC"),
                   Sql(" WHERE FXC.FILCLI = :FILCLI AND FXC.CODCLI = :CODCLI ORDER BY FXC.DATFAT")});
-    qr_limxfil = Nova("qr_limxfil", {Sql("SELECT LXF.*, LXF.CODFIL AS FILIALCONSULTA FROM ZV_LIMXFIL LXF")
-                                     + Sql(" WHERE LXF.FILCLI = :FILCLI AND LXF.CODCLI = :CODCLI")},
+    // The bearers per branch of every limit of the partner; the grid shows those of the
+    // current limit through a filter. FILIALCONSULTA is the branch as read ("--" on a new row).
+    qr_limxfil = Nova("qr_limxfil",
+                      {Sql("SELECT LXF.*, CAST(LXF.CODFIL AS VARCHAR(3)) AS FILIALCONSULTA, LXF.CODFIL AS CODFIL2"),
+                       Sql("  FROM ZV_LIMXFIL LXF"),
+                       Sql("  JOIN ZV_LIM LIM ON LIM.FILCLI = LXF.FILCLI AND LIM.CODCLI = LXF.CODCLI AND LIM.TIPCCC = LXF.TIPCCC"),
+                       Sql(" WHERE LXF.FILCLI = :FILCLI AND LXF.CODCLI = :CODCLI"),
+                       Sql(" ORDER BY LXF.TIPCCC, LXF.CODFIL, LXF.SEQUEN")},
                       true);
-    upLimXFil = Atualizacao(qr_limxfil, QStringLiteral("ZV_LIMXFIL"), {"FILCLI", "CODCLI", "TIPCCC", "CODFIL"},
-                            {"FILIALCONSULTA", "DESCOB"});
+    upLimXFil = Atualizacao(qr_limxfil, QStringLiteral("ZV_LIMXFIL"), {"CODFIL", "SEQUEN"}, {"FILIALCONSULTA", "CODFIL2"});
     QryApagaLimite = Nova("QryApagaLimite", {Sql("DELETE FROM ZV_LIM WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
                                                  " AND TIPCCC = :OLD_TIPCCC")});
     QrApagaItem = Nova("QrApagaItem", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
                                            " AND TIPCCC = :OLD_TIPCCC")});
-    QrApagaItemChv = Nova("QrApagaItemChv", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI"
-                                                 " AND CODCLI = :OLD_CODCLI AND TIPCCC = :OLD_TIPCCC"
-                                                 " AND CODFIL = :OLD_CODFIL")});
+    QrApagaItemChv = Nova("QrApagaItemChv", {Sql("DELETE FROM ZV_LIMXFIL WHERE CODFIL = :OLD_CODFIL AND SEQUEN = :OLD_SEQUEN")});
 
     qrdoe = Nova("qrdoe", {Sql("SELECT DOE.*, CID.DESCID FROM ZV_DOE DOE LEFT JOIN ZV_CID CID ON CID.CODCID = DOE.CODCID"),
                            Sql(" WHERE DOE.FILCLI = :FILCLI AND DOE.CODCLI = :CODCLI")},
@@ -261,9 +295,8 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     qrAtuValor1 = Nova("qrAtuValor1", {Sql("UPDATE ZV_CLI SET VALOR1 = :VALOR1, LIMPAR = :LIMPAR"),
                                        Sql(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI")});
     qrDin_Funcoes = Nova("qrDin_Funcoes", {});
-    qrSugestoes = Nova("qrSugestoes", {Sql("SELECT CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'LIMMAX') AS LIMMAX,"),
-                                       Sql("       CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'PREMAX') AS PREMAX FROM DUAL")});
-    qrDin_Pontos = Nova("qrDin_Pontos", {Sql("SELECT CREDITSCORE_PONTOS(:FILCLI, :CODCLI, 'PONTOS') AS PONTOS FROM DUAL")});
+    qrSugestoes = Nova("qrSugestoes", {Sql("SELECT CREDITSCORECADASTRO(:FILCLI, :CODCLI) AS VALORES FROM DUAL")});
+    qrDin_Pontos = Nova("qrDin_Pontos", {});
     UsoGeral = Nova("UsoGeral", {});
 
     // Lists.
@@ -280,6 +313,12 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                                            " WHERE TIPCOB IN ('P', 'B') AND COALESCE(COBATI, 'T') = 'T' ORDER BY DESCOB");
     qrCOB = Nova("qrCOB", {bearers});
     Portador = Nova("Portador", {bearers});
+    qrTipoVeiculo = Nova("qrTipoVeiculo", {Sql("SELECT CODTAB, DESVTP FROM TD_VTP ORDER BY CODTAB")});
+    qrCorVeiculo = Nova("qrCorVeiculo", {Sql("SELECT CODTAB, DESCOR FROM TD_VCR ORDER BY CODTAB")});
+    qrEstados = Nova("qrEstados", {Sql("SELECT ESTADO, NOMEST FROM TD_EST ORDER BY ESTADO")});
+    qrFiliais = Nova("qrFiliais", {Sql("SELECT CODFIL, NOMFIL FROM TD_FIL ORDER BY CODFIL")});
+    qrPortadorFilial = Nova("qrPortadorFilial", {Sql("SELECT CODTAB, DESCOB, TIPCOB FROM TD_COB"
+                                                     " WHERE GERTIT = 'T' AND COALESCE(COBATI, 'T') = 'T' ORDER BY DESCOB")});
     qrdccc = Nova("qrdccc", {Sql("SELECT CODTAB, DESCCC FROM TD_CCC ORDER BY DESCCC")});
     const auto planos = [](const char* aplica) {
         return QStringList{Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT FROM ZV_PLA"),
@@ -294,7 +333,12 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     Categ1 = Nova("Categ1", {Sql("SELECT CODTAB, NOMCT1 FROM TD_CT1 WHERE COALESCE(CT1ATI, 'T') = 'T' ORDER BY NOMCT1")});
     Categ2 = Nova("Categ2", {Sql("SELECT CODTAB, NOMCT2 FROM TD_CT2 WHERE COALESCE(CT2ATI, 'T') = 'T' ORDER BY NOMCT2")});
     Categ3 = Nova("Categ3", {Sql("SELECT CODTAB, NOMCT3 FROM TD_CT3 WHERE COALESCE(CT3ATI, 'T') = 'T' ORDER BY NOMCT3")});
-    TabParCli = Nova("TabParCli", {Sql("SELECT CODTAB, DESCON, TIPCON FROM TD_CON ORDER BY DESCON")});
+    TabParCli = Nova("TabParCli",
+                     {Sql("SELECT CODTAB, DESCON, TIPCON, CLACON,"),
+                      Sql("       CASE WHEN COALESCE(CONATI, 'T') = 'F' THEN DESCON || ' --> DESATIVADO' ELSE DESCON END AS GRAU,"),
+                      Sql("       CASE CLACON WHEN 'P' THEN 'Rerefência Pessoal' WHEN 'F' THEN 'Referência Familiar'"),
+                      Sql("            WHEN 'D' THEN 'Dependentes' ELSE 'Outros ' END AS CLASSIFICACAO"),
+                      Sql("  FROM TD_CON ORDER BY 5")});
     Vendedor = Nova("Vendedor", {Sql("SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU ORDER BY APEUSU")});
     Cfg = Nova("Cfg", {Sql("SELECT * FROM ZV_CFG")});
     qrAR = Nova("qrAR", {Sql("SELECT CODTAB, DESARC FROM TD_ARC WHERE TIPARC = 'F' ORDER BY DESARC")});
@@ -408,7 +452,8 @@ void TdmParceiro::RegrasDosDatasets()
 QList<TZQuery*> TdmParceiro::ListasDaJanela() const
 {
     return {Tipo_Endereco, Ocupacoes, qrCOB, qrdccc, Planos, qrPlanoVenda, Regiao, Categ1, Categ2, Categ3, Portador,
-            TabParCli, Vendedor, Cfg, qrAR, qr_pgt, qr_IBG};
+            TabParCli, Vendedor, Cfg, qrAR, qr_pgt, qr_IBG, qrFiliais, qrPortadorFilial, qrTipoVeiculo, qrCorVeiculo,
+            qrEstados};
 }
 
 QList<TZQuery*> TdmParceiro::DatasetsDoParceiro() const

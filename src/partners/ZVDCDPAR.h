@@ -22,6 +22,14 @@
 #include <functional>
 
 struct TReferenciaPapel;
+class Currency;
+
+// One row of a partner's credit-score points (TV_CRE_PON): level 0 is a criterion group.
+struct TPontoCredito {
+    int nivel = 0;
+    QString descricao;
+    QString pontos;
+};
 
 class Exception;
 class TZConnection;
@@ -48,6 +56,11 @@ public:
     TZQuery *Tipo_Endereco, *Ocupacoes, *qrCOB, *Portador, *qrdccc, *Planos, *qrPlanoVenda, *Regiao, *Categ1,
         *Categ2, *Categ3, *TabParCli, *Vendedor, *Cfg, *qrAR, *qr_pgt, *qr_IBG, *Fidelizacao, *Desativa, *Municipios,
         *qr_IED;
+    // The current-account tab's lists: the branches (TD_FIL) and the bearers a branch may
+    // use (TD_COB with GERTIT 'T').
+    TZQuery *qrFiliais, *qrPortadorFilial;
+    // The vehicles tab's lists: types (TD_VTP), colours (TD_VCR) and states (TD_EST).
+    TZQuery *qrTipoVeiculo, *qrCorVeiculo, *qrEstados;
     TZELVARUpdateSQL *UpdateCliente, *updspc, *upEnderecos, *UpdateRel, *updClienteTP, *updTPend, *upparentes,
         *upVeiculo, *updvei, *uplim, *updxc, *upLimXFil, *updoe, *updru, *updBonus, *upEndPref, *upDesCon,
         *up_clixfil, *up_cbp, *up_hre, *up_RFC, *upEnderecoLim;
@@ -126,8 +139,10 @@ public:
         // The ten role boxes in the order of LetrasPapeis.
         QList<bool> papeis;
         // Removed current-account limits ("FILCLI|CODCLI|TIPCCC") and bearer rows
-        // ("FILCLI|CODCLI|TIPCCC|CODFIL").
+        // ("CODFIL|SEQUEN").
         QStringList limitesApagados, itensApagados;
+        // Plates of other partners' vehicles that this partner took over.
+        QStringList placasTransferidas;
         // Credit-protection counters in months (ATUMES, MORMES, CASMES, ANTMES); empty when the
         // partner is not a natural person.
         QList<int> mesesSpc;
@@ -138,6 +153,37 @@ public:
     // the suite's readers rely on; on failure everything is rolled back, the rows stay
     // pending and the error is raised. After the commit the caches are marked applied.
     void GravaParceiroBanco(const TGravacao& g);
+
+    // The duplicate-row check of the partner tabs, run after a row of `q` is posted. A row
+    // without one of its key values or required values is reverted silently (false); a row
+    // whose key values another row of the dataset also has is reverted after the message
+    // `descricao` + " já existe! Será apagado." (false); true when the row stands. Reverting
+    // drops a new row and puts back the values an edited row had before.
+    bool VerificaRegistroDuplicado(TZQuery* q, const QStringList& chaves, const QStringList& obrigatorios,
+                                   const QString& descricao);
+    // Credit score: the partner's points in the view's order, the suggestions (qrSugestoes
+    // reopened, column VALORES) and the open debt of a CPF (false when it has none).
+    QList<TPontoCredito> PontosCreditScore(const QString& filcli, const QString& codcli);
+    void AbreSugestoes(const QString& filcli, const QString& codcli);
+    bool DividaCpf(const QString& numdoc, Currency& divida);
+
+    // Contacts: the highest contact number of the partner (0 without contacts). Spouse: the
+    // person type of a partner (FLGTIP as text, empty when it does not exist), the other
+    // partners linked to a spouse ("NAME (branch-code)"), and qr_DadosCon opened on the
+    // spouse (false when the spouse does not exist).
+    int MaiorNumeroContato(const QString& filcli, const QString& codcli);
+    QString TipoPessoaParceiro(const QString& filcli, const QString& codcli);
+    QStringList OutrosComConjuge(const QString& filcon, const QString& codcon, const QString& filcli,
+                                 const QString& codcli);
+    bool AbreDadosConjuge(const QString& filcon, const QString& codcon);
+
+    // Vehicles: the load lists (ZV_ROM) that use a plate, as "CODFIL/SEQUEN"; and
+    // qrDinVei opened on the vehicle of a plate (false when none).
+    QStringList RomaneiosDaPlaca(const QString& placa);
+    bool AbreVeiculoDaPlaca(const QString& placa);
+
+    // While a row is reverted: the after-post and before-delete rules stay out of the way.
+    bool Revertendo() const { return m_revertendo; }
 
     // The window's "Cliente" box, set by the partner row's edit without its click rule.
     std::function<void(bool)> DefineCaixaCliente;
@@ -151,6 +197,7 @@ private:
     TZConnection* m_conexao;
     QString m_filcli;
     QString m_codcli;
+    bool m_revertendo = false;
 };
 
 extern TdmParceiro* dmParceiro;

@@ -392,6 +392,9 @@ void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
         // 10. Vehicles: a plate taken over from another partner leaves that partner first.
         if (qrDinVei->Active() && (EmEdicao(qrDinVei) || qrDinVei->UpdatesPending()))
             aplica(qrDinVei);
+        for (const QString& placa : g.placasTransferidas)
+            direto(QStringLiteral("DELETE FROM ZV_VEI WHERE PLACAS = :PLACAS AND FILCLI || CODCLI <> :CHAVE"),
+                   {{QStringLiteral("PLACAS"), placa}, {QStringLiteral("CHAVE"), filcli + codcli}});
         escreve(Veiculo, rtInserted | rtModified | rtDeleted);
         // 11. Credit-protection data of a natural person.
         if (f("FLGTIP").AsInteger() == 0 && SPC->Active()) {
@@ -438,13 +441,11 @@ void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
         // 16. Removed bearer rows.
         for (const QString& chave : g.itensApagados) {
             const QStringList k = chave.split(QLatin1Char('|'));
-            if (k.size() < 4)
+            if (k.size() < 2)
                 continue;
             QrApagaItemChv->Close();
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_FILCLI")).SetValue(k[0]);
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_CODCLI")).SetValue(k[1]);
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_TIPCCC")).SetValue(k[2]);
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_CODFIL")).SetValue(k[3]);
+            QrApagaItemChv->ParamByName(QStringLiteral("OLD_CODFIL")).SetValue(k[0]);
+            QrApagaItemChv->ParamByName(QStringLiteral("OLD_SEQUEN")).SetValue(k[1]);
             QrApagaItemChv->ExecSQL();
         }
         // 17. Removed limits: their bearers, then the limit.
@@ -460,8 +461,9 @@ void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
                 q->ExecSQL();
             }
         }
-        // 18. Bearers per branch, every row whatever the filter shows.
-        escreve(qr_limxfil, rtInserted | rtModified | rtDeleted);
+        // 18. Bearers per branch, every row whatever the filter shows (the removed ones went
+        // in step 16).
+        escreve(qr_limxfil, rtInserted | rtModified);
         // 19.
         for (TZQuery* q : {qrdxc, qrdoe, qrdru})
             aplica(q);

@@ -514,6 +514,11 @@ void TfrmParceiro::MontaTela()
     (new QVBoxLayout(tsMeuCodigo))->addWidget(grade(grMeuCodigo, "grMeuCodigo", m_dm->qr_clixfil, tsMeuCodigo));
 
     MontaControlesGravacao();
+    MontaAbaContaCorrente();
+    MontaAbaCreditScore();
+    MontaAbaSpc();
+    MontaAbaContatos();
+    MontaAbaVeiculos();
 
     // Bound edits of the partner row and of its current address.
     TZQuery* cli = m_dm->Clientes;
@@ -873,6 +878,7 @@ void TfrmParceiro::DefineEdicao(bool editando)
     }
     const bool cheque = DBNAODIV->isChecked();
     DBLIMCHE->setReadOnly(!cheque);
+    HabilitaContaCorrente(editando && TemPermissao(m_permissaoCC));
 }
 
 void TfrmParceiro::DefineParceiroFilial(bool filial)
@@ -954,6 +960,7 @@ void TfrmParceiro::LeCliente(bool novo)
     // 1.
     m_limitesApagados.clear();
     m_itensApagados.clear();
+    m_placasTransferidas.clear();
     m_caracterizacaoCarregada = false;
     dm->Cfg->Close();
     dm->Cfg->Open();
@@ -1141,14 +1148,8 @@ void TfrmParceiro::LeCliente(bool novo)
     dm->qrdoe->FieldByName(QStringLiteral("DESCID")).ReadOnly = true;
     dm->Reabre(dm->qrdru);
     dm->qrdru->FieldByName(QStringLiteral("DESDRO")).ReadOnly = true;
-    // 21. Current-account data: the bearer rows show nothing until a limit is chosen.
-    dm->Reabre(dm->qr_limxfil);
-    dm->qr_limxfil->OnFilterRecord = [](TZQuery& q) { return q.FieldByName(QStringLiteral("FILCLI")).AsString().isEmpty(); };
-    dm->qr_limxfil->SetFiltered(true);
-    dm->Reabre(dm->qrlim);
-    dm->qrlim->FieldByName(QStringLiteral("VSALDO")).ReadOnly = true;
-    dm->Reabre(dm->qrdxc);
-    dm->Reabre(dm->qrfxc);
+    // 21. Current-account data.
+    AbreContaCorrente();
     // 22.
     dm->Reabre(dm->qrBonus);
     ConfiguraCampoNumerico(&dm->qrBonus->FieldByName(QStringLiteral("QTDVEN")), 12, 2, false, 2);
@@ -1198,6 +1199,7 @@ void TfrmParceiro::LeCliente(bool novo)
     DBPP_FLG->setEnabled(gbProspeccao->isEnabled());
     // 32.
     Fichario->setTabVisible(Fichario->indexOf(tsCreditScore), m_creditScore && Campo("FLGTIP") == QLatin1String("0"));
+    PreparaCredito();
     // 33.
     HabilitaPapeis();
     if (Campo("EDICRE").isEmpty())
@@ -1466,7 +1468,7 @@ void TfrmParceiro::btnDesfazClick()
         if (cli->UpdatesPending())
             cli->CancelUpdates();
     }
-    for (TZQuery* q : {m_dm->SPC, m_dm->Enderecos, m_dm->Parentes, m_dm->Veiculo, m_dm->qrlim, m_dm->qrdxc,
+    for (TZQuery* q : {m_dm->SPC, m_dm->Enderecos, m_dm->Parentes, m_dm->Veiculo, m_dm->qrlim, m_dm->qr_limxfil, m_dm->qrdxc,
                        m_dm->qrdoe, m_dm->qrdru, m_dm->qrBonus, m_dm->qrEndPref, m_dm->qrDesCon, m_dm->qr_cbp,
                        m_dm->qr_clixfil, m_dm->ClienteTP, m_dm->EnderecoTP})
         if (q->Active()) {
@@ -2169,6 +2171,9 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
         }
         return false;
     }
+    if (evento->type() == QEvent::KeyPress && w && (w == grParentes || w == grVeiculos)
+        && TeclaGrade(w, static_cast<QKeyEvent*>(evento)))
+        return true;
     if (evento->type() != QEvent::KeyPress)
         return false;
     auto* k = static_cast<QKeyEvent*>(evento);

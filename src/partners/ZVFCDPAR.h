@@ -26,6 +26,9 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableWidget;
+class QTreeWidget;
+class QKeyEvent;
+class QPlainTextEdit;
 class TConsultaCNPJ;
 class TConsultaCPF;
 class ZVBuscaCep;
@@ -120,6 +123,16 @@ public:
     TZGrade *grVeiculos, *grLimites, *grBonus, *grAcordos, *grSugestoes, *grMeuCodigo;
     QWidget *tbVeiculos, *tbBonus, *tbAcordos, *pnContaCorrente;
     TZRichEdit* DBOBSERV; // OBSERV: RTF shown as plain text
+    // Current account: the limits (grLimites), the bearers per branch of the current limit,
+    // the billing-day rules, the last billings and the billing form.
+    TZGrade *grPortadorFil, *gddatas, *gdfxc;
+    QPushButton *btIncluiLimite, *btExcluiLimite, *tbPortadInclui, *tbExcluirPortad, *btIncluiFat, *btExcluiFat;
+    QComboBox* DBGLOBAL;
+    // Credit score: the points tree, the suggestions, and the limit and maximum instalment
+    // with their committed and available amounts.
+    QTreeWidget* tvPontos;
+    QPlainTextEdit* DBSugestoes;
+    QLineEdit *DBLIMMAX, *DBPREMAX, *DBLIMCOM, *DBLIMDIS, *DBPRECOM, *DBPREDIS;
     TZRecordViewPanel* rvClienteTP;
 
     // Window state.
@@ -203,6 +216,45 @@ public:
     // Delivery hours.
     void CarregaDisponibilidade();
     void PreencheSelecaoHoras(const QString& texto);
+    // Current account.
+    void TabContaCorrenteShow();
+    void HabilitaContaCorrente(bool podeEditarLimites);
+    void btIncluiLimiteClick();
+    void btExcluiLimiteClick();
+    void gdlimcccRowChanged();
+    bool LimiteComChave() const;
+    void tbPortadIncluiClick();
+    void tbExcluirPortadClick();
+    void btIncluiFatClick();
+    void btExcluiFatClick();
+    void DBGLOBALCloseUp();
+    // The error lines of the bearers per branch (empty when all are valid).
+    QString ValidaPortadoresFilial();
+    // Vehicles.
+    QPushButton *btIncluiVeiculo, *btExcluiVeiculo, *bt_Inverter, *bt_Marca, *bt_Desmar;
+    QMenu *pm_InvVei, *pm_MarVei, *pm_DesVei;
+    void btIncluiVeiculoClick();
+    void btExcluiVeiculoClick();
+    // modo 0 inverts, 1 ticks, 2 unticks a switch column (NACION, TRAFEG, VEIATI) in every row.
+    void MarcaColunaVeiculos(const QString& campo, int modo);
+    // Plates of other partners' vehicles taken over in this edit (they leave at the save).
+    const QStringList& PlacasTransferidas() const { return m_placasTransferidas; }
+    // Contacts and spouse.
+    void btIncluiParentesClick();
+    void btExcluiParentesClick();
+    // Links the spouse's partner record (empty branch and code: the search dialog) and
+    // copies the spouse's data.
+    void VinculaConjuge(const QString& filial, const QString& codigo);
+    QToolButton* btBuscaConjuge = nullptr;
+    // SPC: the flags normalised when the tab shows.
+    void Ficha4Show();
+    // Credit limit and credit score.
+    void CarregaCreditScore();
+    void CreditScoreShow();
+    void Ficha3Show();
+    void DBVALOR1Exit();
+    void DBLIMMAXChange();
+    void RecalculaDisponivel(QLineEdit* maximo, QLineEdit* comprometido, QLineEdit* disponivel);
     // Presentation.
     void AjustaEstadoFichas(bool editando);
     void BloqueiaCamposSemPermissao();
@@ -288,6 +340,30 @@ private:
     QList<TReferenciaPapel> m_mapaPapeis;
     bool m_isentoPadrao = false;
     void MontaControlesGravacao();
+    void MontaAbaContaCorrente();
+    void MontaAbaCreditScore();
+    void MontaAbaSpc();
+    void MontaAbaContatos();
+    void MontaAbaVeiculos();
+    bool VeiculoIntocado();
+    void grVeiculoFieldChanged(const QString& campo);
+    void SalvaVeiculos();
+    bool m_mudandoVeiculo = false;
+    QStringList m_placasTransferidas;
+    void ContatosAbertos();
+    // The keys of the contacts and vehicles grids; true when taken.
+    bool TeclaGrade(QWidget* grade, QKeyEvent* k);
+    bool m_vinculandoConjuge = false;
+    int m_ultimoContato = 0;
+    QComboBox* cbTEM_TC = nullptr;
+    QList<QCheckBox*> m_marcasSpc;
+    QList<QComboBox*> m_ocupacoesSpc;
+    void PreparaCredito();
+    QString m_valor1Carregado;
+    void AbreContaCorrente();
+    void DefineListasContaCorrente();
+    bool ContaCorrenteEditavel();
+    QString m_limiteFiltrado; // TIPCCC|CODCLI|FILCLI of the limit whose bearers are shown
     void RestauraAposFalha(bool uneNome);
     void MostraNomeGravado(bool uneNome);
     QString m_docValidacao, m_filValidacao, m_codValidacao;

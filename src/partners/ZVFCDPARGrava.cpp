@@ -147,25 +147,6 @@ void TfrmParceiro::MontaControlesGravacao()
     connect(CaixasPapeis[0], &QCheckBox::clicked, this, [this] { cBoxFornecedorClick(); });
     connect(CaixasPapeis[2], &QCheckBox::clicked, this, [this] { cBoxTransportadorClick(); });
     connect(ck_pedele, &QCheckBox::clicked, this, [this] { ck_pedeleClick(); });
-    // A new contact row of the partner, numbered after the last one; its cells are typed in
-    // the grid.
-    connect(btIncluiContato, &QPushButton::clicked, this, [this] {
-        TZQuery* par = m_dm->Parentes;
-        TZQuery* cli = m_dm->Clientes;
-        if (!par->Active() || !cli->Active() || cli->IsEmpty())
-            return;
-        if (Editavel(par))
-            par->Post();
-        qint64 ultimo = 0;
-        for (par->First(); !par->Eof(); par->Next())
-            ultimo = std::max(ultimo, par->FieldByName(QStringLiteral("SEQCON")).AsInteger());
-        par->Append();
-        par->FieldByName(QStringLiteral("FILCLI")).SetValue(cli->FieldByName(QStringLiteral("FILCLI")).Value());
-        par->FieldByName(QStringLiteral("CODCLI")).SetValue(cli->FieldByName(QStringLiteral("CODCLI")).Value());
-        par->FieldByName(QStringLiteral("SEQCON")).SetValue(ultimo + 1);
-        if (TZField* n = par->FindField(QStringLiteral("NUMCON")))
-            n->SetValue(ultimo + 1);
-    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -461,7 +442,11 @@ bool TfrmParceiro::GravaParceiro()
     // 1.
     if (Editavel(end))
         end->Post();
-    // 2. The bearers per branch are checked by the current-account tab (none to check yet).
+    // 2. The bearers per branch.
+    if (const QString portadores = ValidaPortadoresFilial(); !portadores.isEmpty()) {
+        MostraMensagem(portadores, Aviso, 1);
+        return false;
+    }
     // 3. (the lists start empty)
     // 4. Exchange settings may forbid altering partners.
     if (cli->Modified()) {
@@ -736,9 +721,18 @@ bool TfrmParceiro::GravaParceiro()
             for (const auto& [c, texto] : campos)
                 if (TZField* x = par->FindField(QString::fromLatin1(c)); x && Vazio(*x))
                     check("CLI_CONTAT", texto);
-            if (Editavel(par))
-                par->Post();
-            for (par->First(); !par->Eof(); par->Next()) {
+            // A contact without a name goes away; one the post refuses (its e-mail) stops here.
+            bool postado = true;
+            if (Editavel(par)) {
+                try {
+                    par->Post();
+                } catch (const EAbort&) {
+                    postado = !Editavel(par);
+                }
+            }
+            if (!postado)
+                erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
+            for (par->First(); postado && !par->Eof(); par->Next()) {
                 const TZField* email = par->FindField(QStringLiteral("E_MAIL"));
                 if (email && !Vazio(*email) && !email->AsString().contains(QLatin1Char('@'))) {
                     erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
@@ -1018,6 +1012,12 @@ bool TfrmParceiro::GravaParceiro()
         if (Editavel(vei))
             vei->Post();
         QStringList placas;
+        // The walk does not move the grid (which would move the cursor back).
+        vei->DisableControls();
+        struct Volta {
+            TZQuery* q;
+            ~Volta() { q->EnableControls(); }
+        } volta{vei};
         for (vei->First(); !vei->Eof(); vei->Next()) {
             const QString placa = vei->FieldByName(QStringLiteral("PLACAS")).AsString().trimmed();
             if (placa.isEmpty()) {
@@ -1246,6 +1246,7 @@ bool TfrmParceiro::GravaParceiro()
         g.papeis << c->isChecked();
     g.limitesApagados = m_limitesApagados;
     g.itensApagados = m_itensApagados;
+    g.placasTransferidas = m_placasTransferidas;
     if (f("FLGTIP").AsInteger() == 0)
         g.mesesSpc = {MesesSpc(se_AnoTra->value(), se_MesTra->value()), MesesSpc(se_AnoMor->value(), se_MesMor->value()),
                       MesesSpc(se_AnoCas->value(), se_MesCas->value()), MesesSpc(se_AnoAnt->value(), se_MesAnt->value())};
@@ -1266,6 +1267,7 @@ bool TfrmParceiro::GravaParceiro()
     }
     m_limitesApagados.clear();
     m_itensApagados.clear();
+    m_placasTransferidas.clear();
 
     // 26 to 29 (after the commit). The partner read back, shown in browse state.
     const QString filcli = f("FILCLI").AsString();
@@ -1284,6 +1286,8 @@ bool TfrmParceiro::GravaParceiro()
     const bool creditScore = Fichario->currentWidget() == tsCreditScore;
     if (!creditScore)
         Fichario->setCurrentWidget(tsIdentificacao);
+    else
+        CarregaCreditScore();
     // 30. Pending purchase-simulation updates.
     if (AtualizaSimulacao)
         AtualizaSimulacao();

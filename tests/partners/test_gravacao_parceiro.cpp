@@ -7,6 +7,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
+#include "ZVUDataSetModel.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -89,7 +90,10 @@ protected:
     {
         QAbstractItemModel* m = grade->model();
         for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString().compare(coluna, Qt::CaseInsensitive) == 0) {
+            if (m->headerData(c, Qt::Horizontal).toString().compare(coluna, Qt::CaseInsensitive) == 0
+                || (grade->Modelo()->CampoDaColuna(c) >= 0
+                    && grade->DataSet()->Fields(grade->Modelo()->CampoDaColuna(c)).FieldName().compare(coluna, Qt::CaseInsensitive)
+                           == 0)) {
                 const QModelIndex i = m->index(grade->currentIndex().isValid() ? grade->currentIndex().row()
                                                                                 : m->rowCount() - 1,
                                                c);

@@ -7,9 +7,9 @@ SET client_encoding = 'UTF8';
 -- The branch partner rows "     0": 002 belongs to the company of 001, 003 to another one.
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, SIMPLE, SIGNAT, ATUCUS) VALUES
     ('001', '   701', 'FORNECEDOR SIMPLES LTDA', 'SIMPLES', '27865757000102', 'T', 0, 'T'),
-    ('001', '   702', 'PEDRO AGRICULTOR', 'PEDRO', '11144477735', 'F', 0, 'F'),
+    ('001', '   702', 'OTAVIO LAVRADOR', 'LAVRADOR', '28625587887', 'F', 0, 'F'),
     ('001', '   703', 'FORNECEDOR ANTIGO', 'ANTIGO', '60701190000104', 'F', -2, 'T'),
-    ('003', '     0', 'DEPOSITO ANTIGO LTDA', 'DEPOSITO', '12345678000195', 'F', 0, 'T');
+    ('003', '     0', 'DEPOSITO ANTIGO LTDA', 'DEPOSITO', '73452196000129', 'F', 0, 'T');
 INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES
     ('001', '   701', 'F'), ('001', '   702', 'F'), ('001', '   703', 'F'), ('001', '     1', 'F'),
     ('001', '     0', 'F'), ('002', '     0', 'F'), ('003', '     0', 'F')
@@ -20,8 +20,8 @@ INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NUMDOC, TIPEND, ENDERE, NUME
     ('001', '   701', '001', 1, '27865757000102', 2, 'RUA DAS FLORES', '10', 'CURITIBA', 'PR', 0),
     ('001', '   701', '001', 2, '27865757000285', 4, 'AV. BRASIL', '2000', 'LONDRINA', 'PR', 0),
     ('001', '   701', '001', 3, '27865757000366', 5, 'RUA VELHA', '1', 'MARINGA', 'PR', -2),
-    ('001', '   702', '001', 1, '11144477735', 1, 'SITIO BOA VISTA', 'S/N', 'CAMPINAS', 'SP', 0),
-    ('003', '     0', '003', 1, '12345678000195', 2, 'RUA DO DEPOSITO', '5', 'CURITIBA', 'PR', 0);
+    ('001', '   702', '001', 1, '28625587887', 1, 'SITIO BOA VISTA', 'S/N', 'CAMPINAS', 'SP', 0),
+    ('003', '     0', '003', 1, '73452196000129', 2, 'RUA DO DEPOSITO', '5', 'CURITIBA', 'PR', 0);
 
 -- Accounts of purchases: merchandise for resale (the default) applies 60% to the
 -- administrative and 40% to the commercial cost centre and all to the shop; consumables

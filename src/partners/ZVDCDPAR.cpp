@@ -147,7 +147,7 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                       Sql("   AND FILCLI || CODCLI <> CAST(:FILCLI AS VARCHAR) || CAST(:CODCLI AS VARCHAR)")});
     qr_DadosCon = Nova("qr_DadosCon",
                        {Sql("SELECT CLI.FILCLI, CLI.CODCLI, CLI.FLGTIP,"),
-                        Sql("       SUBSTR(TRIM(CLI.NOMCLI), 1, 44) || ' ' || TRIM(COALESCE(CLI.ULTNOM, '')) AS CONJUG,"),
+                        Sql("       SUBSTR(SUBSTR(TRIM(CLI.NOMCLI), 1, 44) || ' ' || TRIM(COALESCE(CLI.ULTNOM, '')), 1, 60) AS CONJUG,"),
                         Sql("       CLI.NUMDOC AS DOCCON, CLI.CODSEX AS SEXCON, CLI.DATNAS AS NASCON, CLI.INSEST AS RGCONJ,"),
                         Sql("       ENDE.CODDDD AS DDDCON, ENDE.NUMFON AS TELEND,"),
                         Sql("       SPC.ATUMES AS CANMES, SPC.CODOCU, SPC.CARPRO AS CARPRC, SPC.FIRATU AS FIRCON,"),

@@ -392,9 +392,12 @@ void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
         // 10. Vehicles: a plate taken over from another partner leaves that partner first.
         if (qrDinVei->Active() && (EmEdicao(qrDinVei) || qrDinVei->UpdatesPending()))
             aplica(qrDinVei);
+        // Only a plate a vehicle row still holds: a transfer undone (the row cancelled,
+        // deleted or given another plate) leaves the other partner's vehicle alone.
         for (const QString& placa : g.placasTransferidas)
-            direto(QStringLiteral("DELETE FROM ZV_VEI WHERE PLACAS = :PLACAS AND FILCLI || CODCLI <> :CHAVE"),
-                   {{QStringLiteral("PLACAS"), placa}, {QStringLiteral("CHAVE"), filcli + codcli}});
+            if (Veiculo->Active() && !Veiculo->Lookup({QStringLiteral("PLACAS")}, {placa}, QStringLiteral("PLACAS")).isNull())
+                direto(QStringLiteral("DELETE FROM ZV_VEI WHERE PLACAS = :PLACAS AND FILCLI || CODCLI <> :CHAVE"),
+                       {{QStringLiteral("PLACAS"), placa}, {QStringLiteral("CHAVE"), filcli + codcli}});
         escreve(Veiculo, rtInserted | rtModified | rtDeleted);
         // 11. Credit-protection data of a natural person.
         if (f("FLGTIP").AsInteger() == 0 && SPC->Active()) {

@@ -240,4 +240,22 @@ TEST_F(ParentesVeiculosParceiro, PlacasVerificadasETransferidasDeOutroParceiro)
     EXPECT_TRUE(vei->Locate("PLACAS", "ROM5678"));
 }
 
+// A transfer undone before the save (the row removed) leaves the vehicle with its owner.
+TEST_F(ParentesVeiculosParceiro, TransferenciaDesfeitaDeixaOVeiculoComODono)
+{
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsVeiculos);
+    janela->btIncluiVeiculo->click();
+    Celula(janela->grVeiculos, "PLACAS", "trf4321");
+    ASSERT_EQ(perguntas.size(), 1);
+    ASSERT_EQ(dm->Veiculo->FieldByName("PLACAS").AsString(), "TRF4321");
+    janela->btExcluiVeiculo->click();
+    EXPECT_FALSE(dm->Veiculo->Locate("PLACAS", "TRF4321"));
+    mensagens.clear();
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT FILCLI || CODCLI FROM ZV_VEI WHERE PLACAS = 'TRF4321'").toString().toStdString(), "001    10");
+}
+
 } // namespace

@@ -7,7 +7,7 @@ SET client_encoding = 'UTF8';
 -- The branch partner rows "     0": 002 belongs to the company of 001, 003 to another one.
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, SIMPLE, SIGNAT, ATUCUS) VALUES
     ('001', '   701', 'FORNECEDOR SIMPLES LTDA', 'SIMPLES', '27865757000102', 'T', 0, 'T'),
-    ('001', '   702', 'OTAVIO LAVRADOR', 'LAVRADOR', '28625587887', 'F', 0, 'F'),
+    ('001', '   702', 'MANOEL LAVRADOR', 'LAVRADOR', '28625587887', 'F', 0, 'F'),
     ('001', '   703', 'FORNECEDOR ANTIGO', 'ANTIGO', '60701190000104', 'F', -2, 'T'),
     ('003', '     0', 'DEPOSITO ANTIGO LTDA', 'DEPOSITO', '73452196000129', 'F', 0, 'T');
 INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES

@@ -1,5 +1,6 @@
 // The program: single instance, splash, main window, login and session.
 #include "ZVFAtualizaIFC.h"
+#include "ZVFCDPAR.h"
 #include "ZVFMSGER.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUSessao.h"
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     AplicaFormatoDataCurta();
     // After a product save the purchase-cost simulation queue is worked in its window.
     DefineAtualizacaoSimulacaoCompra([] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); });
+    // So it is after a partner save.
+    TfrmParceiro::AtualizaSimulacao = [] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); };
     // Every exception that reaches the message loop goes to the database-error dialog's handler.
     TAplicacaoZelvar app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

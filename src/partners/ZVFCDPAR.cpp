@@ -1059,19 +1059,7 @@ void TfrmParceiro::LeCliente(bool novo)
     } else {
         dm->SPC->Edit();
     }
-    {
-        const QList<std::tuple<const char*, QSpinBox*, QSpinBox*>> tempos{{"ATUMES", se_AnoTra, se_MesTra},
-                                                                          {"MORMES", se_AnoMor, se_MesMor},
-                                                                          {"CASMES", se_AnoCas, se_MesCas},
-                                                                          {"ANTMES", se_AnoAnt, se_MesAnt}};
-        for (const auto& [campo, anos, meses] : tempos) {
-            const TZField* m = dm->SPC->FindField(QString::fromLatin1(campo));
-            const int total = m ? int(m->AsInteger()) : 0;
-            const QSignalBlocker a(anos), b(meses);
-            anos->setValue(total / 12);
-            meses->setValue(total % 12);
-        }
-    }
+    MostraTemposSpc();
     // 10.
     PreencheComboAR();
     // 11. Addresses and the counter of the current branch.
@@ -2048,6 +2036,23 @@ void TfrmParceiro::UnirNome(bool unir)
     Grava("ULTNOM", ultnom.isEmpty() ? QVariant() : QVariant(ultnom));
 }
 
+// The month counters of the credit-protection data shown as years and months (the save
+// stores them back from these boxes).
+void TfrmParceiro::MostraTemposSpc()
+{
+    const QList<std::tuple<const char*, QSpinBox*, QSpinBox*>> tempos{{"ATUMES", se_AnoTra, se_MesTra},
+                                                                      {"MORMES", se_AnoMor, se_MesMor},
+                                                                      {"CASMES", se_AnoCas, se_MesCas},
+                                                                      {"ANTMES", se_AnoAnt, se_MesAnt}};
+    for (const auto& [campo, anos, meses] : tempos) {
+        const TZField* m = m_dm->SPC->Active() ? m_dm->SPC->FindField(QString::fromLatin1(campo)) : nullptr;
+        const int total = m ? int(m->AsInteger()) : 0;
+        const QSignalBlocker a(anos), b(meses);
+        anos->setValue(total / 12);
+        meses->setValue(total % 12);
+    }
+}
+
 void TfrmParceiro::LimpaDadosConjuge()
 {
     for (const char* c : {"FILCON", "CODCON", "CONJUG", "DOCCON", "NASCON", "E_MCON", "DDTCON", "TELCON", "DDCCON", "CELCON"})
@@ -2062,6 +2067,7 @@ void TfrmParceiro::LimpaDadosConjuge()
                                   "NUMCOC", "SERCAC", "CASMES"})
                 spc->FieldByName(QString::fromLatin1(c)).Clear();
     }
+    MostraTemposSpc();
 }
 
 void TfrmParceiro::AtualizaTituloContatos()

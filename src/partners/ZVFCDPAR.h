@@ -173,6 +173,7 @@ public:
     void DBDESCONExit();
     void UnirNome(bool unir);
     void LimpaDadosConjuge();
+    void MostraTemposSpc();
     void AtualizaTituloContatos();
     void DestacaCamposObrigatorios();
     // Addresses.

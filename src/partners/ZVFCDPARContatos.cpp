@@ -308,6 +308,7 @@ void TfrmParceiro::VinculaConjuge(const QString& filial, const QString& codigo)
                 spc->FieldByName(QString::fromLatin1(destino)).SetValue(dado(origem));
         }
     }
+    MostraTemposSpc();
     d->Close();
     MostraCliente();
 }

@@ -162,6 +162,8 @@ TEST_F(ParentesVeiculosParceiro, ConjugeVinculadoCopiaOsDadosDoConjuge)
     EXPECT_EQ(Valor("SELECT COALESCE(CODCON, 'nulo') FROM ZV_CLI WHERE FILCLI = '001' AND CODCLI = '     9'").toString(),
               "nulo");
     EXPECT_EQ(Valor("SELECT FIRCON FROM ZV_SPC WHERE " + ChaveJoao).toString(), "LOJA DA ESQUINA");
+    // The spouse's time at work is kept by the save (the boxes show what was copied).
+    EXPECT_EQ(Valor("SELECT ANTMES FROM ZV_SPC WHERE " + ChaveJoao).toInt(), 40);
 
     // A blank code takes the spouse away with the spouse's data.
     Digita("7");
@@ -169,6 +171,11 @@ TEST_F(ParentesVeiculosParceiro, ConjugeVinculadoCopiaOsDadosDoConjuge)
     EXPECT_TRUE(Cli("CODCON").isEmpty());
     EXPECT_TRUE(Cli("CONJUG").isEmpty());
     EXPECT_TRUE(Spc("FIRCON").isEmpty());
+    mensagens.clear();
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT COALESCE(ANTMES, 0) || '/' || COALESCE(CASMES, 0) FROM ZV_SPC WHERE " + ChaveJoao).toString().toStdString(),
+              "0/0");
 }
 
 TEST_F(ParentesVeiculosParceiro, FlagsDoSpcNormalizadosAoMostrar)

@@ -51,17 +51,19 @@ std::optional<Currency> PercentualFrete(Currency valorFrete, Currency precoCompr
     return valorFrete * Currency(100) / precoCompra;
 }
 
+// The percentage is not divided first: it has four decimals, and a hundredth of it would
+// lose the last two.
 Currency PrecoLiquido(Currency precoSimulado, Currency percentualSimulado)
 {
-    return (percentualSimulado / Currency(100) + Currency(1)) * precoSimulado;
+    return precoSimulado * (Currency(100) + percentualSimulado) / Currency(100);
 }
 
 std::optional<Currency> PrecoSimulado(Currency precoLiquido, Currency percentualSimulado)
 {
-    const Currency fator = percentualSimulado / Currency(100) + Currency(1);
+    const Currency fator = Currency(100) + percentualSimulado;
     if (fator == Currency(0))
         return std::nullopt;
-    return precoLiquido / fator;
+    return precoLiquido * Currency(100) / fator;
 }
 
 QString PerguntaExclusaoFornecedor(int referencias, int descontos)

@@ -30,6 +30,9 @@ namespace {
 QString T(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); }
 QVariant V(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); }
 
+// The key columns a supplier row gets back when a change of supplier is refused.
+constexpr const char* kChaveFornecedor[] = {"FILMAT", "CODMAT", "FILFOR", "CODFOR"};
+
 bool ItemInativo(TZQuery& g) { return g.Active() && !g.IsEmpty() && T(g, "GRAATI") == QLatin1String("F"); }
 
 // The value of a visible row (0-based) of a dataset, without moving.
@@ -139,6 +142,14 @@ void TfrmProduto::MontaPaginasFornecedores()
     };
     if (dm.PxF->Active())
         dm.PxF->AfterOpen(*dm.PxF);
+    auto antesEdicao = dm.PxF->BeforeEdit;
+    dm.PxF->BeforeEdit = [this, antesEdicao](TZQuery& q) {
+        if (antesEdicao)
+            antesEdicao(q);
+        m_fornecedorAntesEdicao.clear();
+        for (const char* c : kChaveFornecedor)
+            m_fornecedorAntesEdicao << T(q, c);
+    };
     dm.PxF->OnNewRecord = [](TZQuery& q) {
         for (const auto& [campo, valor] : {std::pair<const char*, const char*>{"REPASE", "F"}, {"ORICUS", "M"}}) {
             TZField& f = q.FieldByName(QString::fromLatin1(campo));
@@ -297,9 +308,19 @@ void TfrmProduto::SelecionaFornecedor(const QString& filial, const QString& codi
             q.FieldByName(QStringLiteral("FILFOR")).SetAsString(filfor);
             q.FieldByName(QStringLiteral("CODFOR")).SetAsString(codfor);
         }
-        const auto restaura = [&q] {
-            for (const char* c : {"FILMAT", "CODMAT", "FILFOR", "CODFOR"})
-                q.FieldByName(QString::fromLatin1(c)).SetValue(q.FieldByName(QString::fromLatin1(c)).OldValue());
+        // What the edited row held: as stored, or, for a row added in this editing, as it was
+        // before this edit.
+        const bool linhaNova = q.UpdateStatus() == TZUpdateStatus::usInserted;
+        const auto antes = [&](int i) -> QVariant {
+            if (linhaNova)
+                return i < m_fornecedorAntesEdicao.size() && !m_fornecedorAntesEdicao[i].isEmpty()
+                           ? QVariant(m_fornecedorAntesEdicao[i])
+                           : QVariant();
+            return q.FieldByName(QString::fromLatin1(kChaveFornecedor[i])).OldValue();
+        };
+        const auto restaura = [&] {
+            for (int i = 0; i < 4; ++i)
+                q.FieldByName(QString::fromLatin1(kChaveFornecedor[i])).SetValue(antes(i));
         };
         // 4. One supplier per company name on an item.
         bool repetido = false;
@@ -321,8 +342,8 @@ void TfrmProduto::SelecionaFornecedor(const QString& filial, const QString& codi
         }
         // 6. A supplier whose references carry codes is not changed.
         if (!inserindo) {
-            const QString antigoFil = q.FieldByName(QStringLiteral("FILFOR")).OldValue().toString();
-            const QString antigoCod = q.FieldByName(QStringLiteral("CODFOR")).OldValue().toString();
+            const QString antigoFil = antes(2).toString();
+            const QString antigoCod = antes(3).toString();
             TZQuery& ref = *dm.RefCompra;
             bool comReferencia = false;
             if (ref.Active() && (antigoFil != filfor || antigoCod != codfor)) {

@@ -2,6 +2,9 @@
 
 #include "ZVUCurrency.h"
 
+#include <algorithm>
+#include <cmath>
+
 const QString MensagemIcmsAcima100 = QStringLiteral("Porcentagem de ICMS deve ser menor ou igual a 100");
 const QString MensagemFornecedorRepetido = QStringLiteral("Este Fornecedor já foi informado para este produto.");
 const QString MensagemFornecedorComReferencias =
@@ -64,6 +67,17 @@ std::optional<Currency> PrecoSimulado(Currency precoLiquido, Currency percentual
     if (fator == Currency(0))
         return std::nullopt;
     return precoLiquido * Currency(100) / fator;
+}
+
+QVariant LimitaDesconto(const QVariant& percentual)
+{
+    if (percentual.isNull() || percentual.toString().trimmed().isEmpty())
+        return percentual;
+    bool ok = false;
+    const double v = percentual.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        return QVariant();
+    return std::clamp(std::round(v), 1.0, 99.0);
 }
 
 QString PerguntaExclusaoFornecedor(int referencias, int descontos)

@@ -129,8 +129,7 @@ void TfrmProduto::MontaPaginasFornecedores()
     connect(grFornecedores->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && (atual.column() != anterior.column() || atual.row() != anterior.row())
-                    && anterior.column() < grFornecedores->Colunas().size()
-                    && grFornecedores->Colunas()[anterior.column()].campo == QLatin1String("CODFOR"))
+                    && CampoDaColuna(grFornecedores, anterior.column()) == QLatin1String("CODFOR"))
                     SaiCodigoFornecedor();
             });
     auto anterior = dm.PxF->AfterOpen;
@@ -186,6 +185,26 @@ void TfrmProduto::MontaPaginasFornecedores()
         }
         gdDescon->DefineEditorColuna(QStringLiteral("TIPDES"), Lista(itens, valores));
     }
+    {
+        TZEditorColuna desconto;
+        desconto.tipo = TZEditorColuna::ecNumero;
+        desconto.decimais = 0;
+        gdDescon->DefineEditorColuna(QStringLiteral("DESCON"), desconto);
+    }
+    // Fields are made again at every open.
+    auto abreDescontos = dm.Descontos->AfterOpen;
+    dm.Descontos->AfterOpen = [abreDescontos](TZQuery& q) {
+        if (abreDescontos)
+            abreDescontos(q);
+        if (TZField* f = q.FindField(QStringLiteral("DESCON")))
+            f->OnChange = [](TZField& c) {
+                const QVariant limitado = LimitaDesconto(c.Value());
+                if (limitado.toString() != c.Value().toString())
+                    c.SetValue(limitado);
+            };
+    };
+    if (dm.Descontos->Active())
+        dm.Descontos->AfterOpen(*dm.Descontos);
     gdDescon->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         if (ItemInativo(*m_dm->Grade) || campo.compare(QLatin1String("NUMDES"), Qt::CaseInsensitive) == 0) {
             a.fundo = palette().color(QPalette::Button);
@@ -195,8 +214,7 @@ void TfrmProduto::MontaPaginasFornecedores()
     connect(grRefCompra->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && (atual.column() != anterior.column() || atual.row() != anterior.row())
-                    && anterior.column() < grRefCompra->Colunas().size()
-                    && grRefCompra->Colunas()[anterior.column()].campo == QLatin1String("REFFOR"))
+                    && CampoDaColuna(grRefCompra, anterior.column()) == QLatin1String("REFFOR"))
                     SaiReferenciaFornecedor();
             });
     connect(dm.RefCompra, &TZQuery::CursorMovido, this, [this](int) {

@@ -41,6 +41,10 @@ TEST(RegrasAbasProduto, CustosDoFornecedorExatos)
     // A percentage with four decimals keeps them all.
     EXPECT_EQ(PrecoLiquido(c("1000"), c("2.345")), c("1023.45"));
     EXPECT_EQ(PrecoSimulado(c("1023.45"), c("2.345")), c("1000"));
+    // The discount percentage as its spin editor keeps it.
+    for (const auto& [digitado, guardado] : std::vector<std::pair<QVariant, QString>>{
+             {QVariant(), ""}, {"10", "10"}, {"0", "1"}, {"-5", "1"}, {"150", "99"}, {"12,6", "13"}, {"abc", ""}})
+        EXPECT_EQ(LimitaDesconto(digitado).toString().toStdString(), guardado.toStdString()) << digitado.toString().toStdString();
     EXPECT_EQ(PerguntaExclusaoFornecedor(2, 1),
               QStringLiteral("As seguintes informações serão perdidas: \r\n- 2 Itens de Referência de Compra.\r\n"
                              "- 1 Item de Descontos na Grade.\r\n\r\nDeseja excluir mesmo assim?"));
@@ -362,8 +366,10 @@ TEST_F(AbasGrade, EstoquePorFilialEReferenciasDeVenda)
     EXPECT_TRUE(caixas[0].mensagem.startsWith("Referência repetida: ")) << caixas[0].mensagem.toStdString();
     EXPECT_TRUE(ean->FieldByName("CODEAN").IsNull());
     caixas.clear();
+    janela->grRefVenda->VaiParaCampo(QStringLiteral("CODEAN"));
     Digita(janela->grRefVenda, "CODEAN", QStringLiteral("1234"));
-    janela->SaiCodigoReferenciaVenda();
+    // Leaving the code for the description warns.
+    janela->grRefVenda->VaiParaCampo(QStringLiteral("DESEAN"));
     EXPECT_EQ(Mensagens(), QStringList{"Referência informada não é um código EAN válido."});
     EXPECT_EQ(Campo(ean, "CODEAN"), QStringLiteral("1234"));
     Digita(janela->grRefVenda, "DESEAN", QStringLiteral("DUN-14 da caixa"));
@@ -378,6 +384,26 @@ TEST_F(AbasGrade, EstoquePorFilialEReferenciasDeVenda)
     EXPECT_EQ(Banco("SELECT QTDMIN || LOCAL1 || MOVEST || FAZCMP FROM ZV_SAL" + onde + " AND CODFIL = '002' AND CODMUL = 0"),
               QStringLiteral("5.0000A-01TT"));
     EXPECT_EQ(Banco("SELECT CODEAN || ':' || USOEAN || ':' || CODFIL FROM ZV_EAN" + onde), QStringLiteral("1234:2:001"));
+}
+
+// OK pressed with the focus still in a supplier key typed by hand runs what leaving the key
+// runs: the row gets its item and the supplier's kind before it is saved.
+TEST_F(AbasGrade, OkComCodigoDeFornecedorAindaEmEdicao)
+{
+    Abre();
+    Item(5311, 5323);
+    Pagina(janela->tsFornecedores);
+    janela->btInsereFor->click();
+    Digita(janela->grFornecedores, "FILFOR", QStringLiteral("002"));
+    janela->grFornecedores->VaiParaCampo(QStringLiteral("CODFOR"));
+    Digita(janela->grFornecedores, "CODFOR", QStringLiteral("12"));
+    caixas.clear();
+    F12();
+    ASSERT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Banco("SELECT FILFOR || '/' || TRIM(CODFOR) || ':' || TIPFOR FROM ZV_PXF WHERE CODMAT = '  340' AND CODCOR = 5311 "
+                    "AND CODTAM = 5323"),
+              QStringLiteral("002/12:F"));
 }
 
 // A new item whose stock, price and supplier pages were visited, then deleted, leaves its

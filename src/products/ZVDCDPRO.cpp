@@ -263,10 +263,19 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                                {QStringLiteral("HABILITA"), QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM")});
     ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT * FROM TV_IPR WHERE REFPRO = :REFPRO")});
 
-    qrIUF = Nova("qrIUF", {Sql("SELECT IUF.* FROM ZV_IUF IUF"),
+    // The state rows with the special-regime mark, the reductions of the row's rule and the
+    // rate of its ICMS code; VIRTUAL is the grid's replication mark, never stored. The
+    // maintenance columns are read (the tax model copies them) but not written here.
+    qrIUF = Nova("qrIUF", {Sql("SELECT IUF.*, CAST(CASE WHEN TRIM(IUF.REGESP) = '0' THEN 'F' ELSE 'T' END AS CHAR(1)) AS ESPECIAL,"),
+                           Sql("       IRE.ICMSRE, IRE.REDCON, ICM.RESICM AS ICM_RESICM"),
+                           Sql("  FROM ZV_IUF IUF"),
+                           Sql("  LEFT JOIN TD_IRE IRE ON IRE.CODTAB = IUF.REDALI"),
+                           Sql("  LEFT JOIN TD_ICM ICM ON ICM.CODTAB = IUF.RESICM"),
                            Sql(" WHERE IUF.FILMAT = :FILMAT AND IUF.CODMAT = :CODMAT ORDER BY IUF.ESTADO, IUF.REGESP")},
                  true);
-    upIUF = Atualizacao(qrIUF, QStringLiteral("ZV_IUF"), {"FILMAT", "CODMAT", "ESTADO", "REGESP"}, {});
+    upIUF = Atualizacao(qrIUF, QStringLiteral("ZV_IUF"), {"FILMAT", "CODMAT", "ESTADO", "REGESP"},
+                        {"ESPECIAL", "ICMSRE", "REDCON", "ICM_RESICM", "CODFIS", "CODTRI", "DUMMY", "ATU_EM"});
+    qrIUF->AdicionaCampoMemoria(QStringLiteral("VIRTUAL"), QMetaType::QString, QStringLiteral("F"), 1);
     // The state label: a special regime (REGESP other than '0') is named after the state.
     qrIUF->AdicionaCampoCalculado(QStringLiteral("NOMEST"), QMetaType::QString, 20);
     qrIUF->OnCalcFields = [](TZQuery& q) {
@@ -277,15 +286,28 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     };
     qrUFFIL = Nova("qrUFFIL", {Sql("SELECT DISTINCT FIL.UFLOJA AS ESTADO, COALESCE(FIL.REGESP, '0') AS REGESP"),
                                Sql("  FROM TD_FIL FIL WHERE FIL.UFLOJA IS NOT NULL ORDER BY 1, 2")});
-    qrIRE = Nova("qrIRE", {Sql("SELECT * FROM TD_IRE")});
-    qrIMU = Nova("qrIMU", {Sql("SELECT * FROM ZV_IMU") + porProduto + Sql(" ORDER BY CODCID")}, true);
-    upIMU = Atualizacao(qrIMU, QStringLiteral("ZV_IMU"), {"FILMAT", "CODMAT", "CODCID"}, {});
-    qrCIDFIL = Nova("qrCIDFIL", {Sql("SELECT DISTINCT FIL.CODCID FROM TD_FIL FIL WHERE FIL.CODCID IS NOT NULL ORDER BY 1")});
-    qrIFO = Nova("qrIFO", {Sql("SELECT IFO.*, PAR.NOMCLI, PAR.ULTNOM FROM ZV_IFO IFO"),
-                           Sql("  LEFT JOIN ZV_CLI PAR ON PAR.FILCLI = IFO.FILFOR AND PAR.CODCLI = IFO.CODFOR"),
-                           Sql(" WHERE IFO.FILMAT = :FILMAT AND IFO.CODMAT = :CODMAT")},
+    qrIRE = Nova("qrIRE", {Sql("SELECT * FROM TD_IRE ORDER BY ICMSRE")});
+    // The city rows with "city/state" (at most 38 characters) of the municipality.
+    const QString cidade = Sql("CAST(SUBSTR(COALESCE(MUN.NOMCID, '') || '/' || COALESCE(MUN.SIGEST, ''), 1, 38) AS VARCHAR(38)) AS CIDADE");
+    qrIMU = Nova("qrIMU", {Sql("SELECT IMU.FILMAT, IMU.CODMAT, IMU.CODCID, IMU.RESISS, IMU.SITTRI, IMU.EXIISS, IMU.NATNFS,"),
+                           Sql("       IMU.TRINFS, CAST(IMU.DESRPS AS VARCHAR(4000)) AS DESRPS, IMU.ATU_EM, IMU.ASSINA, IMU.CODUID,"),
+                           Sql("       IMU.CODIBG, ") + cidade,
+                           Sql("  FROM ZV_IMU IMU LEFT JOIN ZV_MUN MUN ON MUN.CODIGO = IMU.CODCID"),
+                           Sql(" WHERE IMU.FILMAT = :FILMAT AND IMU.CODMAT = :CODMAT ORDER BY IMU.CODCID")},
                  true);
-    upIFO = Atualizacao(qrIFO, QStringLiteral("ZV_IFO"), {"CODFIL", "SEQUEN"}, {QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM")});
+    upIMU = Atualizacao(qrIMU, QStringLiteral("ZV_IMU"), {"FILMAT", "CODMAT", "CODCID"},
+                        {"CIDADE", "ATU_EM", "ASSINA", "CODUID", "CODIBG"});
+    qrCIDFIL = Nova("qrCIDFIL", {Sql("SELECT DISTINCT FIL.CODCID, ") + cidade,
+                                 Sql("  FROM TD_FIL FIL LEFT JOIN ZV_MUN MUN ON MUN.CODIGO = FIL.CODCID"),
+                                 Sql(" WHERE FIL.CODCID IS NOT NULL ORDER BY 1")});
+    // The supplier rows with the partner's names and the description of the goods' origin.
+    qrIFO = Nova("qrIFO", {Sql("SELECT IFO.*, PAR.NOMCLI, PAR.ULTNOM, DOM.DESDOM AS DESORI FROM ZV_IFO IFO"),
+                           Sql(" INNER JOIN ZV_CLI PAR ON PAR.FILCLI = IFO.FILFOR AND PAR.CODCLI = IFO.CODFOR"),
+                           Sql("  LEFT JOIN ZV_DOM DOM ON DOM.CODARQ = 'PRO' AND DOM.NOMCPO = 'ORIPRO' AND DOM.CODCHR = IFO.ORIPRO"),
+                           Sql(" WHERE IFO.FILMAT = :FILMAT AND IFO.CODMAT = :CODMAT ORDER BY IFO.FILFOR, IFO.CODFOR, IFO.UF_ORI")},
+                 true);
+    upIFO = Atualizacao(qrIFO, QStringLiteral("ZV_IFO"), {"CODFIL", "SEQUEN"},
+                        {QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM"), QStringLiteral("DESORI")});
     qr_Nut = Nova("qr_Nut", {Sql("SELECT * FROM ZV_NUT") + porProduto}, true);
     up_Nut = Atualizacao(qr_Nut, QStringLiteral("ZV_NUT"), {"FILMAT", "CODMAT", "CODTAM", "CODCOR"}, {});
     qr_Itp = Nova("qr_Itp", {Sql("SELECT * FROM ZV_ITP") + porProduto}, true);
@@ -585,6 +607,9 @@ void TdmProduto::RegrasDosDatasets()
             SugestaoAlterada(qrDin_SugVen->FieldByName(QStringLiteral("HABILITA")).AsString());
     };
     qrIUF->OnNewRecord = [this, doProduto](TZQuery& q) {
+        for (const char* c : {"ESTADO", "REDINT"})
+            if (TZField* f = q.FindField(QString::fromLatin1(c)))
+                f->ReadOnly = false;
         doProduto(q);
         q.FieldByName(QStringLiteral("REGESP")).SetValue(qrUFFIL->Active() && !qrUFFIL->IsEmpty()
                                                               ? qrUFFIL->FieldByName(QStringLiteral("REGESP")).Value()
@@ -674,6 +699,11 @@ int TdmProduto::CompletaImpostosEstaduais()
 {
     int inseridas = 0;
     qrIUF->DisableControls();
+    // A branch row of the last product may have left the state locked.
+    TZField* estado = qrIUF->FindField(QStringLiteral("ESTADO"));
+    const bool estadoTravado = estado && estado->ReadOnly;
+    if (estado)
+        estado->ReadOnly = false;
     try {
         qrUFFIL->Close();
         qrUFFIL->Open();
@@ -681,17 +711,25 @@ int TdmProduto::CompletaImpostosEstaduais()
             const QString uf = qrUFFIL->FieldByName(QStringLiteral("ESTADO")).AsString();
             const QString reg = qrUFFIL->FieldByName(QStringLiteral("REGESP")).AsString();
             if (!qrIUF->Locate(QStringList{QStringLiteral("ESTADO"), QStringLiteral("REGESP")}, QVariantList{uf, reg})) {
+                // A branch row: it shows its taxes ('D') and reduces for contributors.
                 qrIUF->Append();
                 qrIUF->FieldByName(QStringLiteral("ESTADO")).SetAsString(uf);
+                qrIUF->FieldByName(QStringLiteral("REGESP")).SetAsString(reg);
+                qrIUF->FieldByName(QStringLiteral("CALSUB")).SetAsString(QStringLiteral("D"));
+                qrIUF->FieldByName(QStringLiteral("FLGRED")).SetAsString(QStringLiteral("C"));
                 qrIUF->Post();
                 ++inseridas;
             }
         }
         qrIUF->First();
     } catch (...) {
+        if (estado)
+            estado->ReadOnly = estadoTravado;
         qrIUF->EnableControls();
         throw;
     }
+    if (estado)
+        estado->ReadOnly = estadoTravado;
     qrIUF->EnableControls();
     return inseridas;
 }
@@ -700,6 +738,17 @@ int TdmProduto::CompletaImpostosMunicipais()
 {
     int inseridas = 0;
     qrIMU->DisableControls();
+    // The rows are made with every column writable (a material product's are locked).
+    QList<TZField*> travados;
+    for (int i = 0; i < qrIMU->FieldCount(); ++i)
+        if (qrIMU->Fields(i).ReadOnly) {
+            travados << &qrIMU->Fields(i);
+            qrIMU->Fields(i).ReadOnly = false;
+        }
+    const auto destrava = [&travados] {
+        for (TZField* f : travados)
+            f->ReadOnly = true;
+    };
     try {
         qrCIDFIL->Close();
         qrCIDFIL->Open();
@@ -710,15 +759,19 @@ int TdmProduto::CompletaImpostosMunicipais()
                 qrIMU->FieldByName(QStringLiteral("FILMAT")).SetAsString(m_filmat);
                 qrIMU->FieldByName(QStringLiteral("CODMAT")).SetAsString(m_codmat);
                 qrIMU->FieldByName(QStringLiteral("CODCID")).SetAsString(cid);
+                qrIMU->FieldByName(QStringLiteral("CIDADE")).SetValue(qrCIDFIL->FieldByName(QStringLiteral("CIDADE")).Value());
+                qrIMU->FieldByName(QStringLiteral("SITTRI")).SetAsString(QStringLiteral("N"));
                 qrIMU->Post();
                 ++inseridas;
             }
         }
         qrIMU->First();
     } catch (...) {
+        destrava();
         qrIMU->EnableControls();
         throw;
     }
+    destrava();
     qrIMU->EnableControls();
     return inseridas;
 }

@@ -19,9 +19,11 @@
 #include <QObject>
 #include <QPair>
 #include <QVariant>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 class TZConnection;
@@ -188,6 +190,55 @@ public:
     // The product becomes the tax model of the NCM (any other NCM naming it lets it go), in
     // a transaction of its own; false (and nothing changed) on failure, which is logged.
     bool DefineModeloNCM(const QString& filmat, const QString& codmat, const QString& codncm);
+    // ---- the tax pages and the NCM tax model (ZVDImpostosProduto.cpp)
+    // The ZV_NCM row of a code: whether it exists and is active.
+    struct TNcmLido {
+        bool existe = false;
+        bool ativo = false;
+    };
+    TNcmLido LeNCM(const QString& codncm);
+    // The tax model of an NCM: false when ZV_NCM has no row for the code; branch and code
+    // empty when the row names no model.
+    bool ModeloDoNCM(const QString& codncm, QString& filmat, QString& codmat);
+    // The CEST codes allowed for an NCM (their ZV_CESxNCM code is '*' or a prefix of it), by
+    // code, shown as "01.234.56 - description" (" --> Desativado" when inactive).
+    struct TCest {
+        QString codigo, texto;
+        bool ativo = true;
+    };
+    QList<TCest> CestsDoNCM(const QString& ncm);
+    // The service list (active, not of level 1): code and "code - description"; the text of
+    // one code (empty when the list lacks it).
+    QList<QPair<QString, QString>> Servicos();
+    QString TextoServico(const QString& codsrv);
+    // A supplier of the supplier taxes (TV_PVD, type 'F') with the state of its main
+    // address; `existe` false when the key is no supplier.
+    struct TFornecedorImposto {
+        bool existe = false;
+        QString filcli, codcli, nomcli, ultnom, uf;
+    };
+    TFornecedorImposto LeFornecedorImposto(const QString& filfor, const QString& codfor);
+    // The distinct states of a partner's addresses; the state of a branch; the branch states.
+    QStringList EstadosParceiro(const QString& filcli, const QString& codcli);
+    QString EstadoFilial(const QString& codfil);
+    QStringList EstadosFiliais();
+    // The model's data read apart: its federal columns, its ZV_IMU rows, its ZV_IUF rows,
+    // and its ZV_IFO rows with the partner's NOMCLI, ULTNOM and the origin's DESORI.
+    enum class TParteModelo { Federais, Municipais, Estaduais, Fornecedores };
+    std::unique_ptr<TZQuery> LeModelo(TParteModelo parte, const QString& filmat, const QString& codmat);
+    // The federal columns the model gives, and those of them set only when the model has them.
+    static QStringList ColunasFederaisModelo();
+    static QStringList ColunasNumericasModelo();
+    // The model product's supplier row of one supplier (code padded to six) and state of
+    // origin: its fiscal values by column name; false when it has none.
+    bool ImpostoFornecedorModelo(const QString& filmat, const QString& codmat, const QString& filfor, const QString& codfor,
+                                 const QString& uf, QVariantMap& valores);
+    // Every other product of the NCM takes the model's taxes, in one transaction (opened
+    // here unless one is open): its federal columns in one update, its state, municipal and
+    // supplier rows replaced by copies of the model's. Returns the products rewritten; a
+    // failure rolls it all back and reaches the caller.
+    int CopiaModeloNCM(const QString& codncm, const QString& filmat, const QString& codmat, TZQuery& federais);
+
     // Pending purchase-simulation updates (distinct ORIGEM, REGIST of TM_IFC with FLGEST
     // 'N') when ZV_CFG.FPV_PRECO_SIMULADO is set, else 0. It stands in for the count of the
     // purchase-simulation update window: once that window is in the program, its count

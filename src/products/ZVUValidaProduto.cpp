@@ -365,7 +365,7 @@ void Validador::Padroes()
         for (dm.qrIMU->First(); !dm.qrIMU->Eof(); dm.qrIMU->Next())
             if (Nulo(dm.qrIMU, "SITTRI")) {
                 dm.qrIMU->Edit();
-                dm.qrIMU->FieldByName(QStringLiteral("SITTRI")).SetAsString(QStringLiteral("N"));
+                DefineLivre(dm.qrIMU->FieldByName(QStringLiteral("SITTRI")), QStringLiteral("N"));
                 dm.qrIMU->Post();
             }
     }

@@ -200,7 +200,7 @@ void TfrmProduto::MontaTela()
     tsFederais->setObjectName(QStringLiteral("tsFederais"));
     {
         auto* lFed = new QVBoxLayout(tsFederais);
-        ck_ModeloParaNCM = new QCheckBox(QStringLiteral("Definir este produto como modelo de impostos para o NCM"), tsFederais);
+        ck_ModeloParaNCM = new QCheckBox(QStringLiteral("Definir este produto como modelo de\nimpostos para este NCM"), tsFederais);
         ck_ModeloParaNCM->setObjectName(QStringLiteral("ck_ModeloParaNCM"));
         lFed->addWidget(ck_ModeloParaNCM);
         lFed->addStretch();
@@ -241,6 +241,7 @@ void TfrmProduto::MontaTela()
     MontaPaginasFornecedores();
     MontaPaginaEstoque();
     MontaPaginaRefVenda();
+    MontaPaginasImpostos();
     principal->addWidget(pcGeral);
     raiz->addWidget(pnPrincipal);
 
@@ -622,6 +623,7 @@ void TfrmProduto::LeProduto(bool novo)
     m_ncmCarga = pro.FieldByName(QStringLiteral("CODNCM")).AsString();
     for (QWidget* aba : {tsFederais, tsEstaduais, tsMunicipais, tsImpFornecedores})
         pcImpostos->setTabEnabled(pcImpostos->indexOf(aba), true);
+    PreparaImpostosCarga();
 
     MostraCampos();
     MostraDesativacao();
@@ -1079,9 +1081,9 @@ bool TfrmProduto::GravaProduto()
         // The NCM model link stands apart: a failure there is logged and leaves the product saved.
         if (ck_ModeloParaNCM->isChecked())
             dm.DefineModeloNCM(filmat, codmat, dm.NcmGravado());
-        // Copying the product's taxes to the other products of its NCM (the NCM tab's rule,
-        // not in the program yet).
-        AplicaModeloNCM(dm.NcmGravado());
+        // The product's taxes copied to the other products of its NCM.
+        if (ck_ModeloParaNCM->isChecked() && ck_AplicarParaNCM->isChecked())
+            AplicaModeloNCM(1, dm.NcmGravado());
         if (dm.ContaPendenciasSimulacao() > 0 && AtualizacaoSimulacaoCompra())
             AtualizacaoSimulacaoCompra()();
         m_novo = false;
@@ -1122,8 +1124,6 @@ void TfrmProduto::RecarregaGravado()
         RegistraErroPasso(e);
     }
 }
-
-void TfrmProduto::AplicaModeloNCM(const QString& codncm) {}
 
 void TfrmProduto::SalvarFormarPrecoSimulacao()
 {

@@ -24,6 +24,7 @@ class QDateTime;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTextEdit;
 class QToolButton;
 class TNavegadorDescricao;
 class TZField;
@@ -86,8 +87,10 @@ public:
     QLabel *sbDesativadoPro, *lb_Desativa;
     QPushButton *btNovo, *btBusca, *btAcha, *sbGerarSug, *bt_Duplicar, *btDesfaz, *btOk;
     QToolButton* btDesativa;
-    // "Definir este produto como modelo de impostos para o NCM" (federal taxes).
-    QCheckBox* ck_ModeloParaNCM;
+    // The NCM tax model: "Definir este produto como modelo de impostos para este NCM" and
+    // "Aplicar as configurações de impostos para os demais produtos com este NCM", beside
+    // the NCM on the characteristics page; the save reads them.
+    QCheckBox *ck_ModeloParaNCM, *ck_AplicarParaNCM;
     QMenu* pm_Desativa;
     QMenu* pm_Salvar;
     QWidget* pnPrincipal;
@@ -255,6 +258,74 @@ public:
     // Leaving the reference cell: a code that is no EAN is told, and kept.
     void SaiCodigoReferenciaVenda();
 
+    // ---- the tab "&Impostos" (ZvfcdproImpostos.cpp, ZvfcdproImpostosMunFor.cpp)
+    // Characteristics page: type, assembly pattern, NCM (and its search), service code.
+    QComboBox *cbTipo, *cb_CODMON, *cbCODSRV;
+    QLineEdit* cd_CodNCM;
+    QToolButton* cd_CodNCMBotao;
+    // "&Federais" and "Complemento".
+    QComboBox *cbRESIRR, *cbRESIPI, *cb_SITIPI, *cb_SITPIS, *cb_SITCOF, *DBSITPISCOM, *DBSITCOFCOM, *cbTIPMPB, *cb_CODENQ,
+        *DBCODCES;
+    QLineEdit *ed_COD_EX, *DB_VLRPIS, *DB_VLRCOF, *DB_VENPIS, *DB_VENCOF, *DBVENPISIMP, *DBVENCOFIMP, *DBPER_II;
+    QTextEdit* reOBSMPB;
+    QCheckBox *DBRETCOF, *ck_SUBFED, *DBISEPIS, *DBFOR060;
+    QWidget* tsImpostosComplemento;
+    // "&Estaduais": the rows, their tool bar and the replication menu.
+    QToolButton *bt_IncluiIUF, *bt_ExcluiIUF, *bt_Replicar;
+    QMenu* pm_Replicar;
+    QAction *mi_ReplicarParaTodos, *mi_ReplicarParaMarcados;
+    // "For&necedores".
+    QToolButton *bt_IncluirImpostosFornecedores, *bt_ExcluirImpostosFornecedores, *bt_ReplicarImpostosFornecedor;
+    QAction* miCopiaImpostosEstaduais;
+
+    // State rows: "Inclui", "Exclui" (a branch row is refused), the replication of the
+    // current column's value to every row or to the marked ones, and whether the service
+    // percentage may be typed (an assembly pattern on a material product).
+    void IncluiEstadual();
+    void ExcluiEstadual();
+    void ReplicaEstadual(bool todos);
+    void AtualizaMenuReplicarEstadual();
+    void AjustaEdicaoPERSRV();
+    // The titles of the reduction-rule list as the row or the FLGRED cell set them.
+    QStringList TitulosReducaoAtuais() const { return m_titulosReducao; }
+    // Federal page: a CST left (its pair follows), a rate left (a negative one is told).
+    void SaiSituacaoPisCofins(QComboBox* combo);
+    void SaiNumeroFederal(QLineEdit* editor);
+    // The CEST list of the product's NCM; an inactive entry chosen is refused.
+    void MontaListaCest();
+    void CestEscolhido();
+    // The NCM: stored from a text of 8 or 2 characters; checked when its field is left
+    // (model offered, CEST list rebuilt); searched with the NCM search.
+    void DefineNCM(const QString& texto);
+    void SaiNCM();
+    void BuscaNCM();
+    // The service code from the combo's text; shown at the load; gone for a material.
+    void SaiServico();
+    void MostraServicoProduto();
+    void LimpaServicoMaterial();
+    // The product type left: service percentage, ISS rows and service code follow it.
+    void TipoProdutoSaiu();
+    // Municipal rows: editable for services and outsourced products only; reset for a
+    // material.
+    void AjustaEdicaoImpostosMunicipais();
+    void LiberaEdicaoImpostosMunicipais();
+    void LimpaImpostoMunicipal();
+    void ReiniciaImpostosMunicipais();
+    // Supplier rows: "Inclui", "Exclui", the supplier of the current row (the search when
+    // branch or code is blank), the typed key left, and the producer's rows copied from the
+    // state rows ("Usar produtor e copiar de impostos estaduais").
+    void IncluiImpostoFornecedor();
+    void ExcluiImpostoFornecedor();
+    void BuscaFornecedorImposto(const QString& filial, const QString& codigo);
+    void SaiFornecedorImposto();
+    void UsaProdutorImpostosEstaduais();
+    void CopiaImpostosEstaduaisFornecedor(const QString& filmar, const QString& codmar);
+    // The NCM tax model: mode 2 offers the model to the open product (its caches), mode 1
+    // copies it to every other product of the NCM in the database.
+    void AplicaModeloNCM(int modo, const QString& codncm);
+    // A model check box clicked (permission 379; "Aplicar" follows "Definir").
+    void ModeloNCMClicado(QCheckBox* caixa);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -275,8 +346,25 @@ private:
     void MostraPaginaProblema(int pagina, const QString& controle);
     // After the commit: the product read back and the window out of editing.
     void RecarregaGravado();
-    // Steps of the save that rules of other tabs fill in once they are in the program.
-    void AplicaModeloNCM(const QString& codncm);
+    // The tax pages (ZvfcdproImpostos.cpp, ZvfcdproImpostosMunFor.cpp).
+    void MontaPaginasImpostos();
+    void MontaPaginaEstaduais();
+    void MontaPaginaMunicipais();
+    void MontaPaginaImpostosFornecedores();
+    void PreparaImpostosCarga();
+    bool LinhaDeFilial() const;
+    void LinhaEstadualMudou();
+    void CampoEstadualAlterado(TZField& f);
+    void DefineRegraReducao(const QVariant& codigo);
+    QVariant TextoAliquotaICM(const QVariant& codigo);
+    void CarregaModeloNCM(TZQuery& federais, TZQuery& municipais, TZQuery& estaduais, TZQuery& fornecedores);
+    void AplicaModeloFornecedor();
+    bool m_regrasImpostos = true;
+    bool m_regrasImpostosFornecedor = true;
+    QStringList m_ufsFiliais;
+    QStringList m_titulosReducao;
+    QString m_ncmMemoria;
+    QList<bool> m_cestsAtivos;
     // The grade items (ZvfcdproGrade.cpp).
     void MontaPaginaItens(QWidget* aba);
     void LigaRegrasGrade(bool ligar);

@@ -1,6 +1,8 @@
 #include "ZvfcdproComum.h"
 
 #include "ZVCGrade.h"
+
+#include "ZVCGrade.h"
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
@@ -38,6 +40,50 @@ QString CampoDaColuna(const TZGrade* grade, int coluna)
         return QString();
     const int c = grade->Modelo()->CampoDaColuna(coluna);
     return c < 0 ? QString() : grade->DataSet()->Fields(c).FieldName().toUpper();
+}
+
+void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas)
+{
+    QStringList linhas;
+    for (const auto& [campo, largura, titulo, leitura, grupo] : colunas) {
+        TZColunaGrade c;
+        c.campo = QString::fromLatin1(campo);
+        c.largura = largura;
+        c.titulo = QString::fromUtf8(titulo);
+        c.somenteLeitura = leitura;
+        c.grupo = QString::fromUtf8(grupo);
+        linhas << c.Linha();
+    }
+    grade->SetSelected(linhas);
+}
+
+TZEditorColuna EditorLista(const QStringList& itens, const QStringList& valores)
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecLista;
+    e.itens = itens;
+    e.valores = valores;
+    return e;
+}
+
+TZEditorColuna EditorConsulta(TZConnection* conexao, const QString& sql, bool vazio)
+{
+    QStringList itens, valores;
+    if (vazio) {
+        itens << QString();
+        valores << QString();
+    }
+    TZQuery q(conexao);
+    q.SQL().Add(sql);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        QString texto = q.Fields(0).AsString();
+        if (q.FieldCount() > 2 && q.Fields(2).AsString() == QLatin1String("F"))
+            texto += QStringLiteral(" --> Desativado");
+        itens << texto;
+        valores << q.Fields(1).AsString();
+    }
+    return EditorLista(itens, valores);
 }
 
 } // namespace ZvfcdproComum

@@ -5,10 +5,15 @@
 #include "ZVUDataSet.h"
 
 #include <QList>
+#include <QStringList>
+#include <tuple>
 #include <QVariant>
 
 class QToolButton;
 class QWidget;
+class TZConnection;
+class TZGrade;
+struct TZEditorColuna;
 class TZGrade;
 
 namespace ZvfcdproComum {
@@ -20,6 +25,14 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);
+
+// The columns of a grid page: field, width, title ("~" breaks it), read-only, group.
+void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas);
+// A list editor of a cell: texts shown and values stored; or read from a query of text,
+// value (and an active flag, " --> Desativado" when 'F'), with an empty first entry when
+// asked.
+TZEditorColuna EditorLista(const QStringList& itens, const QStringList& valores);
+TZEditorColuna EditorConsulta(TZConnection* conexao, const QString& sql, bool vazio = false);
 
 inline bool EmEdicao(const TZQuery& q) { return q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert; }
 inline bool Vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
@@ -82,6 +95,30 @@ public:
 
 private:
     QList<TZQuery*> m_filtrados;
+};
+
+// A dataset's controls are off while this lives, and its cursor goes back to where it was
+// (unless NaoVolta was called).
+class TCongela {
+public:
+    explicit TCongela(TZQuery& q) : m_q(q), m_marca(q.GetBookmark()) { m_q.DisableControls(); }
+    ~TCongela()
+    {
+        try {
+            if (m_volta && m_q.Active() && m_q.BookmarkValid(m_marca))
+                m_q.GotoBookmark(m_marca);
+        } catch (...) {
+        }
+        m_q.EnableControls();
+    }
+    void NaoVolta() { m_volta = false; }
+    TCongela(const TCongela&) = delete;
+    TCongela& operator=(const TCongela&) = delete;
+
+private:
+    TZQuery& m_q;
+    TZBookmark m_marca;
+    bool m_volta = true;
 };
 
 // Narrows a per-item dataset to one grade item ("CODCOR = x AND CODTAM = y"); with a code

@@ -61,27 +61,6 @@ bool MesmoItemPreco(TZQuery& q, const QString& cor, const QString& tam)
 }
 
 // Freezes a dataset's display while it lives, with its row kept.
-class TCongela {
-public:
-    explicit TCongela(TZQuery& q) : m_q(q), m_marca(q.GetBookmark()) { m_q.DisableControls(); }
-    ~TCongela()
-    {
-        try {
-            if (m_volta && m_q.Active() && m_q.BookmarkValid(m_marca))
-                m_q.GotoBookmark(m_marca);
-        } catch (...) {
-        }
-        m_q.EnableControls();
-    }
-    void NaoVolta() { m_volta = false; }
-    TCongela(const TCongela&) = delete;
-    TCongela& operator=(const TCongela&) = delete;
-
-private:
-    TZQuery& m_q;
-    TZBookmark m_marca;
-    bool m_volta = true;
-};
 
 } // namespace
 

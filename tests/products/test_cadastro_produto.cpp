@@ -197,12 +197,12 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
         estados << Campo(dm->qrIUF, "ESTADO") + Campo(dm->qrIUF, "REGESP") + "=" + Campo(dm->qrIUF, "NOMEST") + "/"
                        + Campo(dm->qrIUF, "CALSUB") + Campo(dm->qrIUF, "REDICM") + Campo(dm->qrIUF, "RESICM");
     estados.sort();
-    EXPECT_EQ(estados, (QStringList{"PR0=PR/RT0", "SP0=SP/RT1", "SP1=SP (Especial)/RT0"}));
+    EXPECT_EQ(estados, (QStringList{"PR0=PR/DT0", "SP0=SP/RT1", "SP1=SP (Especial)/DT0"}));
     EXPECT_EQ(dm->qrIMU->RecordCount(), 3);
     EXPECT_TRUE(dm->qrIUF->UpdatesPending());
     // Nothing reached the database.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF WHERE CODMAT = '  174'").toInt(), 1);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU WHERE CODMAT = '  174'").toInt(), 0);
 }
 
 TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)

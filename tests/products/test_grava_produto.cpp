@@ -297,6 +297,7 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
         iuf->FieldByName("ESTADO").SetAsString("SP");
         iuf->FieldByName("REGESP").SetAsString("0");
         iuf->FieldByName("RESICM").SetValue(1);
+        iuf->FieldByName("FLGRED").SetAsString("C");
         iuf->Post();
     };
     const QList<Caso> casos{
@@ -375,11 +376,13 @@ TEST_F(GravaProduto, CadaProblemaDizSuaMensagemNaCaixaFinal)
          [](GravaProduto& t) {
              TZQuery* iuf = t.dm->qrIUF;
              ASSERT_TRUE(iuf->Locate(QStringList{"ESTADO"}, QVariantList{"SP"}));
+             iuf->FieldByName("REDINT").ReadOnly = false;
              t.Define(iuf, "REDINT", -1);
              iuf->Append();
              iuf->FieldByName("ESTADO").SetAsString("SP");
              iuf->FieldByName("REGESP").SetAsString("1");
              iuf->FieldByName("RESICM").SetValue(1);
+             iuf->FieldByName("FLGRED").SetAsString("C");
              iuf->Post();
          },
          "% Redução de ICMS para Operações Interestaduais com este Destino não deve ser menor que 0 para UF: SP.", nullptr},

@@ -72,8 +72,10 @@ void TZVinculoCampo::Mostra()
     TZField* f = Campo();
     const bool temLinha = f && m_ds->RecNo() > 0;
     const QVariant v = temLinha ? f->Value() : QVariant();
+    // A window may lock a control whatever its field allows (the dynamic property
+    // "TravaSomenteLeitura"): showing the field again must not make it typeable.
     const bool somenteLeitura = !f || f->ReadOnly || f->FieldKind == TZFieldKind::fkCalculated
-        || f->FieldKind == TZFieldKind::fkLookup;
+        || f->FieldKind == TZFieldKind::fkLookup || w->property("TravaSomenteLeitura").toBool();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // While typing, the value stays as the user left it.
         if (!(e->hasFocus() && e->isModified())) {

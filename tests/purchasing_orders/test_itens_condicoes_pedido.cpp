@@ -18,9 +18,11 @@
 #include "ZVUPedCompraRegras.h"
 #include "ZVUSessao.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -465,10 +467,12 @@ TEST_F(ItensPedido, CabecalhoNegociacaoDataEDescarte)
     Conexao()->ExecSQL("UPDATE ZV_CLI SET PEDELE = 'T' WHERE FILCLI = '001' AND CODCLI = '     8'");
     Abre("101");
     EXPECT_FALSE(janela->edCONVEN->isHidden());
-    Conexao()->ExecSQL("UPDATE ZV_CFG SET FIL_BASF = '001', COD_BASF = '     8'");
-    janela->ExibeCamposNegociacao(true);
-    EXPECT_TRUE(janela->edCONVEN->isHidden());
-    EXPECT_TRUE(janela->cbNegociacao->isHidden());
+    for (const char* codigo : {"     8", "8"}) {
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CFG SET FIL_BASF = '001', COD_BASF = '%1'").arg(QLatin1String(codigo)));
+        janela->ExibeCamposNegociacao(true);
+        EXPECT_TRUE(janela->edCONVEN->isHidden()) << codigo;
+        EXPECT_TRUE(janela->cbNegociacao->isHidden()) << codigo;
+    }
     // An order date after the server's becomes the server's.
     TZQuery* ped = dm->Pedido;
     ped->Edit();
@@ -498,6 +502,50 @@ TEST_F(ItensPedido, CabecalhoNegociacaoDataEDescarte)
     // A pending line of the product refuses another discard.
     Digita(janela->DBGridItens, "QTDATE", "8");
     EXPECT_EQ(mensagens, QStringList{"Erro: Esse produto possui um registro não processado na tabela de descartes."});
+    janela->btDesfaz->click();
+}
+
+TEST_F(ItensPedido, EstadoDoEnderecoComparadoAoDaListaAberta)
+{
+    // The supplier's first address is in Paraná, the second in São Paulo; order 106 holds the second.
+    Conexao()->ExecSQL("UPDATE ZV_END SET SIGEST = CASE NUMEND WHEN 1 THEN 'PR' ELSE 'SP' END"
+                       " WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Conexao()->ExecSQL("UPDATE ZV_PED SET NUMEND = 2 WHERE CODFIL = '001' AND NUMPED = '     106'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET VALOR_AQUISICAO = 'S', FILCMP = '001'");
+    Conexao()->ExecSQL("INSERT INTO ZV_IFC (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, UF_ORI, FILCMP, BASIPI, VLRIPI, PERICM, REDICM)"
+                       " VALUES ('001', '006001', 0, 0, '001', '     8', 'SP', '001', 400, 20, 12, 40)");
+    Abre("106");
+    janela->btDesfaz->click();
+    // A new order of the same supplier starts on the first address (PR): no simulation row.
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando());
+    dm->Pedido->FieldByName("FILFOR").SetAsString("001");
+    janela->edCODFOR->setText("8");
+    janela->DBCODFORExit();
+    ASSERT_EQ(janela->cbEndereco->currentIndex(), 0);
+    NovoItem("PF6");
+    ASSERT_EQ(dm->Item->FieldByName("REFPRO").AsString().toStdString(), "PF6") << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 0);
+    perguntas.clear();
+    // The buyer opens the list and picks the São Paulo address: the state changed from the
+    // one the list opened on, whatever the order shown before held.
+    const auto escolhe = [this](int linha) {
+        janela->cbEndereco->showPopup();
+        QAbstractItemView* lista = janela->cbEndereco->view();
+        lista->setCurrentIndex(lista->model()->index(linha, 0));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(lista, &enter);
+    };
+    escolhe(1);
+    EXPECT_EQ(perguntas, QStringList{"Atenção: UF do fornecedor foi modificado.Deseja recalcular os valores e impostos dos itens?"});
+    EXPECT_EQ(dm->Pedido->FieldByName("NUMEND").AsInteger(), 2);
+    ASSERT_TRUE(dm->Item->Locate("REFPRO", "PF6"));
+    EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 12);
+    EXPECT_DOUBLE_EQ(F(dm->Item, "PERBAS"), 60);
+    // The same state again asks nothing.
+    perguntas.clear();
+    escolhe(1);
+    EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join('|').toStdString();
     janela->btDesfaz->click();
 }
 

@@ -169,6 +169,22 @@ TEST_F(SimulacaoCompra, FalhaDesfazTudoEEnterTentaDeNovo)
     // Enter does nothing outside the error state.
     QApplication::sendEvent(&janela, &enter);
     EXPECT_EQ(janela.Estado(), TfrmAtualizaIFC::esConcluido);
+
+    // Opened by a caller: a retry that succeeds closes the window, as a first run would.
+    Sql("UPDATE ZV_IFO SET PERICM_INT_DEST = 0.004 WHERE CODMAT = '  700'");
+    Sql("UPDATE ZV_PXF SET PRESIM = 60 WHERE CODMAT = '  700'");
+    TfrmAtualizaIFC chamada(nullptr, Conexao());
+    chamada.ProcessaAoAtivar = true;
+    chamada.show();
+    for (int i = 0; i < 200 && chamada.Estado() != TfrmAtualizaIFC::esErro; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(chamada.Estado(), TfrmAtualizaIFC::esErro);
+    EXPECT_TRUE(chamada.isVisible());
+    Sql("UPDATE ZV_IFO SET PERICM_INT_DEST = 18 WHERE CODMAT = '  700'");
+    QApplication::sendEvent(&chamada, &enter);
+    EXPECT_EQ(chamada.Estado(), TfrmAtualizaIFC::esConcluido);
+    EXPECT_FALSE(chamada.isVisible());
+    EXPECT_EQ(chamada.result(), int(QDialog::Accepted));
 }
 
 TEST_F(SimulacaoCompra, LinhasDeOutraSessaoEFilialDeCompraNova)
@@ -193,6 +209,29 @@ TEST_F(SimulacaoCompra, LinhasDeOutraSessaoEFilialDeCompraNova)
     dm.Executa();
     EXPECT_TRUE(dm.Atualizacoes.isEmpty());
     EXPECT_EQ(Linhas("SELECT CODTAM, VLRIPI FROM ZV_IFC ORDER BY CODTAM").toStdString(), "1,10|2,10");
+}
+
+TEST_F(SimulacaoCompra, CodigoDeSeisCaracteresCalculadoAoCriarEAoMudarAFilialDeCompra)
+{
+    // The product codes of a real catalogue have six characters, one more than the IFC key holds.
+    Sql("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, CODRGC) VALUES"
+        " ('001', '000710', 'LAPIS', 'LAPIS', 'HB', 'LP7', '0', 1, 1)");
+    Sql("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT) VALUES ('001', '000710', 0, 0, 'LP7-0', 1)");
+    Sql("INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PRESIM, DACSIM, FRESIM)"
+        " VALUES ('001', '000710', 0, 0, '001', '     8', 'F', 100, 0, 0)");
+    Sql("INSERT INTO ZV_IFO (FILMAT, CODMAT, FILFOR, CODFOR, UF_ORI, CODFIL, PERIPI, PERICM_INT_ORIG, PERICM_INT_DEST,"
+        " PERICM_FOR_DEST, REDICM, PERMVA, ORIPRO, ICMTIP, FLGSUB) VALUES ('001', '000710', '001', '     8', 'PR', '001',"
+        " 10, 18, 18, 12, 0, 0, '0', '0', 'F')");
+    TdmAtualizaIFC dm(Conexao());
+    dm.Executa();
+    EXPECT_EQ(Linhas("SELECT FILCMP, VLRIPI, PERICM, VLRICM FROM ZV_IFC WHERE CODMAT = '000710'").toStdString(), "001,10,12,10.8");
+    // A new purchase branch empties the table and inserts the rows again: their values are
+    // calculated again under the new branch, not left empty.
+    Sql("UPDATE TD_FIL SET REGTRI = 'N', IE_FIL = '9012345678', UFLOJA = 'PR' WHERE CODFIL = '002'");
+    Sql("UPDATE ZV_CFG SET FILCMP = '002'");
+    dm.Executa();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT FILCMP, VLRIPI, PERICM, VLRICM FROM ZV_IFC WHERE CODMAT = '000710'").toStdString(), "002,10,18,16.2");
 }
 
 } // namespace

@@ -286,3 +286,33 @@ TEST_F(DadosRegistro, ContaEscolhidaAplicaOsRateiosPadrao)
     dm->SrcCompraDataChange("VLRLIQ");
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("SEQCTA").AsInteger(), 11);
 }
+
+TEST_F(DadosRegistro, ProdutoFornecedorGravaUmaLinhaPorItemDeGrade)
+{
+    // Two sizes of a product already linked to the supplier.
+    Conexao()->ExecSQL("INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PERICM) VALUES"
+                       " ('001', '009901', 0, 1, '001', '   401', 'F', 7), ('001', '009901', 0, 2, '001', '   401', 'F', 7)");
+    TZQuery* pxf = dm->ProdutoFornecedor;
+    pxf->Open();
+    pxf->Append();
+    for (auto [campo, valor] : {std::pair{"FILMAT", "001"}, {"CODMAT", "009901"}, {"FILFOR", "001"}, {"CODFOR", "   401"},
+                                {"TIPFOR", "F"}})
+        pxf->FieldByName(campo).SetAsString(valor);
+    pxf->FieldByName("CODCOR").SetValue(0);
+    pxf->FieldByName("CODTAM").SetValue(3);
+    pxf->FieldByName("PERICM").SetValue(12);
+    pxf->Post();
+    pxf->ApplyUpdates();
+    // The rates of one size change that size only.
+    pxf->Close();
+    pxf->SQL().Assign({"SELECT PXF.* FROM ZV_PXF PXF WHERE PXF.CODMAT = '009901' AND PXF.CODTAM = 1"});
+    pxf->Open();
+    pxf->Edit();
+    pxf->FieldByName("PERICM").SetValue(18);
+    pxf->Post();
+    pxf->ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(CODTAM || ':' || CAST(PERICM AS INTEGER), ',' ORDER BY CODTAM) FROM ZV_PXF WHERE CODMAT = '009901'")
+                  .toString()
+                  .toStdString(),
+              "1:18,2:7,3:12");
+}

@@ -263,8 +263,20 @@ TEST_F(JanelaRegistro, OkDataDeEntradaGravacaoEDescarga)
     janela->btOk->click();
     EXPECT_TRUE(mensagens.isEmpty()) << "no fuel item: no unloading";
 
-    // A rolled-back save returns to key entry at once.
+    // A rolled-back save keeps what was typed: Desfaz asks before dropping it.
     resultado = 2;
+    TZQuery* c = dm->qrDin_Compra;
+    c->Edit();
+    c->FieldByName("OBSERV").SetAsString("Digitado antes da falha");
+    c->Post();
+    mensagens.clear();
+    resposta = idNo;
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Abandono de alteração: Foram alterados dados da compra. Deseja abandonar as alterações?"});
+    EXPECT_TRUE(janela->CompraAberta);
+    EXPECT_EQ(c->FieldByName("OBSERV").AsString(), "Digitado antes da falha");
+    // Abandoned: back to key entry.
+    resposta = idYes;
     janela->btOk->click();
     EXPECT_FALSE(janela->CompraAberta);
     EXPECT_TRUE(janela->btBusca->isEnabled());
@@ -472,4 +484,89 @@ TEST_F(JanelaRegistro, AvisoDasOutrasDespesasEValorLiquido)
     EXPECT_EQ(dm->ContasContabeis->FieldByName("TITCTA").AsString(), "Mercadorias para revenda");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VLRRAT").AsString(), "150");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VIRTUAL").AsInteger(), 100);
+}
+
+TEST_F(JanelaRegistro, CamposTravadosSeguemTravadosAoEditarEAoPassarOFoco)
+{
+    for (int permissao : {35, 39}) {
+        SCOPED_TRACE(permissao);
+        Permissoes({permissao});
+        Abre();
+        CarregaDemo();
+        QList<QWidget*> travados{janela->EDVLRFRE, janela->edBASSUB, janela->edSUBSTT, janela->DBVLRRET,
+                                 janela->dbDESPAR, janela->edEspecie, janela->edNumVol, janela->edValorLiq};
+        // The freight and IPI values stay open to a buyer of stored purchases.
+        if (permissao != 35)
+            travados << janela->DBPERFRE << janela->DBICMFRE << janela->DBIPITOT;
+        // The header goes into edit (as Busca's address does), the always-writable entry date is
+        // typed and left, a locked field gets the focus: what the mode locked stays locked.
+        dm->qrDin_Compra->Edit();
+        janela->DBDATCMP->setFocus();
+        janela->DBDATCMP->setDate(QDate(2026, 11, 19));
+        janela->edEspecie->setFocus();
+        QApplication::processEvents();
+        for (QWidget* w : travados)
+            EXPECT_TRUE(TfrmRegCompras::SomenteLeitura(w)) << w->objectName().toStdString();
+        EXPECT_FALSE(TfrmRegCompras::SomenteLeitura(janela->DBDATCMP));
+        EXPECT_EQ(dm->qrDin_Compra->FieldByName("DATCMP").AsDate(), QDate(2026, 11, 19));
+        // Key entry again: the fields follow the new mode.
+        resposta = idYes;
+        janela->btDesfaz->click();
+        EXPECT_EQ(TfrmRegCompras::SomenteLeitura(janela->edNumVol), permissao != 35);
+        resposta = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(JanelaRegistro, ContaTipoDeDocumentoECfopDoCabecalho)
+{
+    // A second note with the same keys but subseries 2, on the other account.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "INSERT INTO zelvar.ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, TIPPAR, FLGEST, DATCMP,"
+        " DATOPE, VLRLIQ, CODMOE, CODCFO, FILCTA, SEQCTA, TIPCTA, UFNOTA, OBSERV) VALUES ('001', '    700002', '001', '   401',"
+        " '1', '  2', '     7001', 'C', 'F', 'A', '2026-11-20', '2026-11-21', 80, 1, 2, '001', 11, 'G', 'PR', 'Subsérie 2')"));
+    Abre();
+    TZQuery* c = dm->qrDin_Compra;
+    struct Caso {
+        const char* subserie;
+        const char* sequen;
+        const char* observacao;
+        const char* conta;
+    } casos[] = {{"", "", "Compra de demonstração", "Mercadorias para revenda"},
+                 {"2", "", "Subsérie 2", "Material de consumo"},
+                 {"2", "    700002", "Subsérie 2", "Material de consumo"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.subserie) + "/" + k.sequen);
+        janela->DBCODFOR->setText(QStringLiteral("401"));
+        janela->edNroSerie->setText(QStringLiteral("1"));
+        janela->edSubserie->setText(QString::fromUtf8(k.subserie));
+        janela->edNroNota->setText(QStringLiteral("7001"));
+        ASSERT_TRUE(janela->CarregaCompra(*k.sequen ? QStringLiteral("001") : QString(), QString::fromUtf8(k.sequen)));
+        ASSERT_EQ(c->RecordCount(), 1);
+        EXPECT_EQ(c->FieldByName("OBSERV").AsString().toStdString(), k.observacao);
+        // The lists show the purchase's account and CFOP; no document type yet.
+        EXPECT_EQ(janela->cmbCTA->currentText().toStdString(), k.conta);
+        EXPECT_TRUE(janela->DBNATURE->currentText().startsWith("1102 - ")) << janela->DBNATURE->currentText().toStdString();
+        EXPECT_EQ(janela->bdLkCmbDESDOP->currentIndex(), -1);
+        janela->btDesfaz->click();
+    }
+
+    // The demo purchase without instalments: leaving the net value applies the defaults of
+    // its own account, whatever row the account list was left on.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_PAG WHERE SEQUEN = '    700001'"));
+    janela->edSubserie->clear();
+    CarregaDemo();
+    dm->CTA->First();
+    janela->edValorLiqExit();
+    EXPECT_EQ(c->FieldByName("SEQCTA").AsInteger(), 10);
+    ASSERT_TRUE(dm->qrDin_CentroDeCusto->Active());
+    EXPECT_EQ(dm->qrDin_CentroDeCusto->RecordCount(), 2);
+
+    // A document type chosen from its list goes into the header.
+    ASSERT_GT(janela->bdLkCmbDESDOP->count(), 0);
+    janela->bdLkCmbDESDOP->setCurrentIndex(0);
+    emit janela->bdLkCmbDESDOP->activated(0);
+    dm->DDOP->First();
+    EXPECT_EQ(c->FieldByName("CODDOP").AsString(), dm->DDOP->FieldByName("CODTAB").AsString());
 }

@@ -33,20 +33,6 @@ const char* const SelecaoIFC =
 QString Txt(TZQuery& q, const char* nome) { return q.FieldByName(QString::fromLatin1(nome)).AsString(); }
 double Dbl(TZQuery& q, const char* nome) { return q.FieldByName(QString::fromLatin1(nome)).AsFloat(); }
 
-QString Insercao(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
-                 const QString& codfor, const QString& ufori, const QString& filcmp)
-{
-    const QString valores = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8")
-                                .arg(QuotedStr(filmat), QuotedStr(codmat), QString::number(codcor), QString::number(codtam),
-                                     QuotedStr(filfor), QuotedStr(codfor), QuotedStr(ufori), QuotedStr(filcmp));
-    return QStringLiteral("INSERT INTO ZV_IFC (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, UF_ORI, FILCMP)"
-                          " SELECT %1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZV_IFC"
-                          " WHERE FILMAT = %2 AND CODMAT = %3 AND CODCOR = %4 AND CODTAM = %5 AND FILFOR = %6 AND CODFOR = %7"
-                          " AND UF_ORI = %8 AND FILCMP = %9)")
-        .arg(valores, QuotedStr(filmat), QuotedStr(codmat), QString::number(codcor), QString::number(codtam), QuotedStr(filfor),
-             QuotedStr(codfor), QuotedStr(ufori), QuotedStr(filcmp));
-}
-
 template <typename F> void Envolve(const QString& prefixo, F&& passo)
 {
     try {
@@ -80,7 +66,7 @@ int TdmAtualizaIFC::ContaPendencias()
     return n;
 }
 
-void TdmAtualizaIFC::Executa(const std::function<void()>& avanca)
+void TdmAtualizaIFC::Executa(const std::function<void()>& avanca, const std::function<void()>& efetivando)
 {
     Exclusoes.clear();
     Insercoes.clear();
@@ -102,16 +88,35 @@ void TdmAtualizaIFC::Executa(const std::function<void()>& avanca)
         if (avanca)
             avanca();
     }
+    if (efetivando)
+        efetivando();
     Envolve(QStringLiteral("ProcessaListas: Erro ao processar registros de Impostos de Fornecedores Calculados.\r\n"),
             [&] { ProcessaListas(); });
     m_conexao->ExecSQL(QStringLiteral("DELETE FROM TM_IFC WHERE FLGEST = 'P' AND USERID = USERENV('SESSIONID')"));
     transacao.Commit();
 }
 
-void TdmAtualizaIFC::ProcessaPar(const QString& origem, const QString& registro)
+void TdmAtualizaIFC::Insere(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
+                            const QString& codfor, const QString& ufori, const QString& filcmp)
+{
+    const QString valores = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8")
+                                .arg(QuotedStr(filmat), QuotedStr(codmat), QString::number(codcor), QString::number(codtam),
+                                     QuotedStr(filfor), QuotedStr(codfor), QuotedStr(ufori), QuotedStr(filcmp));
+    const QString sql =
+        QStringLiteral("INSERT INTO ZV_IFC (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, UF_ORI, FILCMP)"
+                       " SELECT %1 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ZV_IFC"
+                       " WHERE FILMAT = %2 AND CODMAT = %3 AND CODCOR = %4 AND CODTAM = %5 AND FILFOR = %6 AND CODFOR = %7"
+                       " AND UF_ORI = %8 AND FILCMP = %9)")
+            .arg(valores, QuotedStr(filmat), QuotedStr(codmat), QString::number(codcor), QString::number(codtam), QuotedStr(filfor),
+                 QuotedStr(codfor), QuotedStr(ufori), QuotedStr(filcmp));
+    Insercoes << TInsercao{sql, ChaveIFC(filmat, codmat, codcor, codtam, filfor, codfor, ufori, filcmp),
+                           SelecaoLinhaIFC(filmat, codmat, codcor, codtam, filfor, codfor, ufori, filcmp)};
+}
+
+void TdmAtualizaIFC::ProcessaPar(const QString& origem, const QString& registro, const TSelecaoIFC* linha)
 {
     const QString regist = registro.trimmed();
-    TSelecaoIFC s = SelecaoOrigemIFC(origem, regist);
+    TSelecaoIFC s = linha ? *linha : SelecaoOrigemIFC(origem, regist);
     if (!s.Valido)
         return;
     // The changed supplier-tax row is read first: its product, supplier and state.
@@ -160,10 +165,8 @@ void TdmAtualizaIFC::ProcessaPar(const QString& origem, const QString& registro)
             for (sel.First(); !sel.Eof(); sel.Next()) {
                 const qint64 cor = sel.FieldByName(QStringLiteral("CODCOR")).AsInteger();
                 const qint64 tam = sel.FieldByName(QStringLiteral("CODTAM")).AsInteger();
-                Insercoes << qMakePair(Insercao(Txt(sel, "FILMAT"), Txt(sel, "CODMAT"), cor, tam, Txt(sel, "FILFOR"),
-                                                Txt(sel, "CODFOR"), Txt(sel, "UF_ORI"), filialCompra),
-                                       ChaveIFC(Txt(sel, "FILMAT"), Txt(sel, "CODMAT"), cor, tam, Txt(sel, "FILFOR"),
-                                                Txt(sel, "CODFOR"), Txt(sel, "UF_ORI"), filialCompra));
+                Insere(Txt(sel, "FILMAT"), Txt(sel, "CODMAT"), cor, tam, Txt(sel, "FILFOR"), Txt(sel, "CODFOR"), Txt(sel, "UF_ORI"),
+                       filialCompra);
             }
         });
     } else if (sel.IsEmpty() && origem == QLatin1String("IFO") && !filialCompra.trimmed().isEmpty()) {
@@ -178,8 +181,7 @@ void TdmAtualizaIFC::ProcessaPar(const QString& origem, const QString& registro)
             for (gra.First(); !gra.Eof(); gra.Next()) {
                 const qint64 cor = gra.FieldByName(QStringLiteral("CODCOR")).AsInteger();
                 const qint64 tam = gra.FieldByName(QStringLiteral("CODTAM")).AsInteger();
-                Insercoes << qMakePair(Insercao(filmat, codmat, cor, tam, filfor, codfor, ufori, filialCompra),
-                                       ChaveIFC(filmat, codmat, cor, tam, filfor, codfor, ufori, filialCompra));
+                Insere(filmat, codmat, cor, tam, filfor, codfor, ufori, filialCompra);
             }
         });
     }
@@ -246,9 +248,12 @@ void TdmAtualizaIFC::ProcessaListas()
 {
     for (const QString& sql : std::as_const(Exclusoes))
         m_conexao->ExecSQL(sql);
+    // Each inserted row is worked as the pair ("IFC", its key), but selected by its eight key
+    // values: the key's fixed positions hold only five characters of the product code.
     for (int i = 0; i < Insercoes.size(); ++i) {
-        m_conexao->ExecSQL(Insercoes[i].first);
-        ProcessaPar(QStringLiteral("IFC"), Insercoes[i].second);
+        m_conexao->ExecSQL(Insercoes[i].Sql);
+        Envolve(QStringLiteral("Erro ao processar registro. Erro: "),
+                [&] { ProcessaPar(QStringLiteral("IFC"), Insercoes[i].Chave, &Insercoes[i].Selecao); });
     }
     for (const QString& sql : std::as_const(Atualizacoes))
         m_conexao->ExecSQL(sql);

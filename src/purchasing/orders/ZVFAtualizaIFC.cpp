@@ -116,11 +116,7 @@ bool TfrmAtualizaIFC::Processa()
         DefineEstado(esAtualizando, QStringLiteral("<br>%1 lançamento(s)").arg(pendencias));
         Gauge->setRange(0, pendencias);
         Gauge->setValue(0);
-        m_dm->Executa([this] {
-            Gauge->setValue(Gauge->value() + 1);
-            if (Gauge->value() == Gauge->maximum())
-                DefineEstado(esEfetivando);
-        });
+        m_dm->Executa([this] { Gauge->setValue(Gauge->value() + 1); }, [this] { DefineEstado(esEfetivando); });
     } catch (const Exception& e) {
         mmLog->appendPlainText(e.Message());
         DefineEstado(esErro);
@@ -152,8 +148,9 @@ void TfrmAtualizaIFC::keyPressEvent(QKeyEvent* e)
         return;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (m_enterPermitido)
-            Processa();
+        // A retry that succeeds ends as the first run would have.
+        if (m_enterPermitido && Processa() && ProcessaAoAtivar)
+            accept();
         e->accept();
         return;
     }

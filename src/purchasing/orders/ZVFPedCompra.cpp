@@ -335,8 +335,10 @@ void TfrmPedCompra::MontaTela()
     btMarcaTodos = Botao(tsItens, QStringLiteral("Marcar todos"), QStringLiteral("btMarcaTodos"));
     btDesmarcaTodos = Botao(tsItens, QStringLiteral("Desmarcar todos"), QStringLiteral("btDesmarcaTodos"));
     btDescontoItem = Botao(tsItens, QStringLiteral("Descontos"), QStringLiteral("btDescontoItem"));
+    // The lot box's search: every lot of the current item.
+    btLote = Botao(tsItens, QStringLiteral("Lote..."), QStringLiteral("btLote"));
     for (QToolButton* b : {btIncluiItem, btExcluiItem, btZoom, btHistorico, btExcluiSelecionados, btInverteSelecao,
-                           btMarcaTodos, btDesmarcaTodos, btDescontoItem})
+                           btMarcaTodos, btDesmarcaTodos, btDescontoItem, btLote})
         barraItens->addWidget(b);
     ckFiltroFilialEntrega = new QCheckBox(QStringLiteral("Filial de Entrega:"), tsItens);
     cbFilialEntrega = new QComboBox(tsItens);
@@ -381,6 +383,10 @@ void TfrmPedCompra::MontaTela()
     connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
     connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
     connect(btDescontoItem, &QToolButton::clicked, this, [this] { btDescontoItemClick(); });
+    connect(btLote, &QToolButton::clicked, this, [this] {
+        if (m_dm->Item->Active() && !m_dm->Item->IsEmpty())
+            db_NUMLOTCustomDlg(false);
+    });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { EditCodigoExit(); });
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     // Leaving the discount tab drops an empty last line.
@@ -520,7 +526,8 @@ void TfrmPedCompra::FormCreate()
         QStringLiteral("PRECOV\t10\tPreço de~Venda\tT"), QStringLiteral("REFFOR\t15\tRef.~Fornecedor\tT"),
         QStringLiteral("NUMLOT\t12\tLote\tF"),        QStringLiteral("LOT_CODFOR\t6\tFornecedor~do Lote\tT"),
         QStringLiteral("LOT_NOMFOR\t20\tNome do~Fornecedor\tT"), QStringLiteral("LOT_ULTNOM\t20\tFantasia\tT")};
-    // 5. (in part) The lot columns belong to the replenishment window.
+    // 5. (in part) The lot columns, and the lot box's search, belong to the replenishment window.
+    btLote->setVisible(m_tipoPedido != QLatin1Char('C'));
     if (m_tipoPedido == QLatin1Char('C')) {
         for (const QString& c : {QStringLiteral("NUMLOT"), QStringLiteral("LOT_CODFOR"), QStringLiteral("LOT_NOMFOR"),
                                  QStringLiteral("LOT_ULTNOM")})
@@ -779,7 +786,7 @@ void TfrmPedCompra::HabilitaEdicaoItens(bool habilita)
                        static_cast<QWidget*>(btZoom), static_cast<QWidget*>(btExcluiSelecionados),
                        static_cast<QWidget*>(btInverteSelecao), static_cast<QWidget*>(btMarcaTodos),
                        static_cast<QWidget*>(btDesmarcaTodos), static_cast<QWidget*>(btDescontoItem),
-                       static_cast<QWidget*>(pnDetalheProduto)})
+                       static_cast<QWidget*>(btLote), static_cast<QWidget*>(pnDetalheProduto)})
         w->setEnabled(habilita);
     DBGridItens->ReadOnly = !habilita;
     DBGridItens->AllowInsert = habilita;
@@ -1101,7 +1108,7 @@ void TfrmPedCompra::AtualizaBotoesItens()
     for (QWidget* w : {static_cast<QWidget*>(btIncluiItem), static_cast<QWidget*>(btExcluiItem),
                        static_cast<QWidget*>(btExcluiSelecionados), static_cast<QWidget*>(btInverteSelecao),
                        static_cast<QWidget*>(btDesmarcaTodos), static_cast<QWidget*>(btMarcaTodos),
-                       static_cast<QWidget*>(btDescontoItem)})
+                       static_cast<QWidget*>(btDescontoItem), static_cast<QWidget*>(btLote)})
         w->setEnabled(editavel && !cancelado);
 }
 
@@ -1300,6 +1307,9 @@ bool TfrmPedCompra::eventFilter(QObject* objeto, QEvent* evento)
     // Leaving the discount grid drops an empty last line.
     if (evento->type() == QEvent::FocusOut && objeto == grDescontos)
         m_dm->DescartaDescontoPedidoVazio();
+    // The address list opens: the state of the address the order holds now.
+    if (evento->type() == QEvent::Show && objeto == cbEndereco->view()->parentWidget())
+        luEndBeforeDropDown();
     // Entering the supplier code: the supplier the header holds now.
     if (evento->type() == QEvent::FocusIn && objeto == edCODFOR && m_dm->Pedido->Active()) {
         m_filforEntrada = m_dm->Pedido->FieldByName(QStringLiteral("FILFOR")).AsString();

@@ -103,7 +103,7 @@ public:
     TZGrade *grCondicoes, *grDescontos, *DBGridItens;
     QToolButton *btIncluiCondicao, *btExcluiCondicao, *btSugereCondicao, *btIncluiDesconto, *btExcluiDesconto;
     QToolButton *btIncluiItem, *btExcluiItem, *btZoom, *btHistorico, *btExcluiSelecionados, *btInverteSelecao,
-        *btMarcaTodos, *btDesmarcaTodos, *btDescontoItem;
+        *btMarcaTodos, *btDesmarcaTodos, *btDescontoItem, *btLote;
     QCheckBox* ckFiltroFilialEntrega;
     QComboBox* cbFilialEntrega;
     QWidget* pnDetalheProduto;

@@ -139,7 +139,9 @@ void TfrmPedCompra::ExibeCamposNegociacao(bool pedidoEletronico)
         q.Open();
         const QString filbasf = q.IsEmpty() ? QString() : Campo(&q, "FIL_BASF");
         const QString codbasf = q.IsEmpty() ? QString() : Campo(&q, "COD_BASF");
-        mostra = Campo(m_dm->Pedido, "FILFOR") != filbasf || Campo(m_dm->Pedido, "CODFOR") != codbasf;
+        // Codes are right-aligned with blanks in the order, but may be typed without them in the configuration.
+        mostra = Campo(m_dm->Pedido, "FILFOR").trimmed() != filbasf.trimmed()
+            || Campo(m_dm->Pedido, "CODFOR").trimmed() != codbasf.trimmed();
     }
     for (QWidget* w : {static_cast<QWidget*>(lbCONVEN), static_cast<QWidget*>(edCONVEN), static_cast<QWidget*>(lbNegociacao),
                        static_cast<QWidget*>(cbNegociacao)})

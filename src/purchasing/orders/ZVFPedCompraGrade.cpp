@@ -15,6 +15,7 @@
 #include "ZVUPedCompraRegras.h"
 #include "ZVUSessao.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -413,12 +414,12 @@ void TfrmPedCompra::LimpaLoteItem()
 void TfrmPedCompra::db_NUMLOTCustomDlg(bool pelaGrade)
 {
     TZQuery* item = m_dm->Item;
-    if (DBGridItens->ReadOnly)
+    if (DBGridItens->ReadOnly || Fld(item, "NUMLOT").ReadOnly)
         return;
     const QString numero = Campo(item, "NUMLOT").trimmed();
-    if (numero.isEmpty() && pelaGrade) {
-        if (!Campo(item, "FILLOT").trimmed().isEmpty())
-            LimpaLoteItem();
+    // An emptied lot number clears the item's lot; with no lot yet, all lots are offered.
+    if (numero.isEmpty() && pelaGrade && !Campo(item, "FILLOT").trimmed().isEmpty()) {
+        LimpaLoteItem();
         return;
     }
     QString codfil, sequen, filfor, codfor, nomcli, ultnom;
@@ -460,6 +461,7 @@ void TfrmPedCompra::LigaRegras()
     connect(ckFiltroFilialEntrega, &QCheckBox::toggled, this, [this] { chkFilialEntClick(); });
     connect(cbFilialEntrega, &QComboBox::currentIndexChanged, this, [this] { FiltraFilialEntrega(); });
     connect(cbEndereco, &QComboBox::activated, this, [this] { luEndCloseUp(); });
+    cbEndereco->view()->parentWidget()->installEventFilter(this);
     // "Descarte Manual" shows the attended quantity.
     connect(ckDescarteManual, &QCheckBox::toggled, this, [this](bool marcado) {
         if (TZField* f = m_dm->Item->FindField(QStringLiteral("QTDATE"))) {

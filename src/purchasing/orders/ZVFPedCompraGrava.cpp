@@ -241,19 +241,8 @@ QString TfrmPedCompra::ValidaPedido()
     }
     // 11-12. Instalments: due dates in ascending order, their total against the net value.
     TZQuery* cond = m_dm->Condicoes;
-    if (cond->Active() && !cond->IsEmpty()) {
-        QDate anterior;
-        bool crescente = true;
-        PercorreLinhas(cond, [&] {
-            const QDate d = Fld(cond, "DATVEN").AsDate();
-            if (anterior.isValid() && d.isValid() && d < anterior)
-                crescente = false;
-            if (d.isValid())
-                anterior = d;
-        });
-        if (!crescente)
-            msg(QStringLiteral("As datas de vencimento no parcelamento do pedido não estão em ordem crescente!"));
-    }
+    if (cond->Active() && !cond->IsEmpty() && !DataCrescente())
+        msg(QStringLiteral("As datas de vencimento no parcelamento do pedido não estão em ordem crescente!"));
     RenumeraLinhas(1);
     if (cond->Active() && !cond->IsEmpty()) {
         const QString total = FormatFloat(QStringLiteral("#,##0.00"), m_valorParcelamento);
@@ -402,8 +391,7 @@ void TfrmPedCompra::EscrevePedido()
         // 11. Manually discarded items.
         if (ckDescarteManual->isChecked()) {
             PercorreLinhas(item, [&] {
-                if (Fld(item, "QTDDES").AsFloat() > 0 && Fld(item, "QTDATE").AsInteger() != Fld(item, "QTDITE").AsInteger()
-)
+                if (Fld(item, "QTDDES").AsFloat() > 0 && Fld(item, "QTDATE").AsInteger() != Fld(item, "QTDITE").AsInteger())
                     g_descarte ? g_descarte(*this) : GravaDescarte();
             });
             Fld(ped, "DATENV").SetAsDateTime(ObtemDataHoraServidor());

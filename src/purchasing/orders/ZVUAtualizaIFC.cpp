@@ -89,6 +89,19 @@ TSelecaoIFC SelecaoOrigemIFC(const QString& origem, const QString& registro)
     return s;
 }
 
+TSelecaoIFC SelecaoLinhaIFC(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
+                            const QString& codfor, const QString& ufori, const QString& filcmp)
+{
+    TSelecaoIFC s;
+    s.Valido = true;
+    s.Condicao = QStringLiteral("IFC.FILMAT = :FILMAT AND IFC.CODMAT = :CODMAT AND IFC.CODCOR = :CODCOR AND IFC.CODTAM = :CODTAM"
+                                " AND IFC.FILFOR = :FILFOR AND IFC.CODFOR = :CODFOR AND IFC.UF_ORI = :UF_ORI AND IFC.FILCMP = :FILCMP");
+    s.Parametros = {{QStringLiteral("FILMAT"), filmat}, {QStringLiteral("CODMAT"), codmat},   {QStringLiteral("CODCOR"), codcor},
+                    {QStringLiteral("CODTAM"), codtam}, {QStringLiteral("FILFOR"), filfor},   {QStringLiteral("CODFOR"), codfor},
+                    {QStringLiteral("UF_ORI"), ufori},  {QStringLiteral("FILCMP"), filcmp}};
+    return s;
+}
+
 QString ChaveIFC(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
                  const QString& codfor, const QString& ufori, const QString& filcmp)
 {

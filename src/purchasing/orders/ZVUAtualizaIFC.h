@@ -27,6 +27,10 @@ struct TSelecaoIFC {
 };
 TSelecaoIFC SelecaoOrigemIFC(const QString& origem, const QString& regist);
 
+// The selection of one ZV_IFC row by its eight key values (as the IFC origin selects it).
+TSelecaoIFC SelecaoLinhaIFC(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
+                            const QString& codfor, const QString& ufori, const QString& filcmp);
+
 // The 32-character IFC key of a row (colour and size filled with blanks to 5).
 QString ChaveIFC(const QString& filmat, const QString& codmat, qint64 codcor, qint64 codtam, const QString& filfor,
                  const QString& codfor, const QString& ufori, const QString& filcmp);

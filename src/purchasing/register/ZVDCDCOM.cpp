@@ -317,6 +317,7 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("                        AND C2.CODSER = COM.CODSER AND C2.NUMNOT = COM.NUMNOT AND C2.TIPPAR = 'F'"),
          Sql("                        AND COALESCE(TRIM(C2.SUBSER), '') = '')")},
         true);
+    m_linhasSelecaoCompra = qrDin_Compra->SQL().Count() - 6;
     UpdateCompra = Atualizacao("UpdateCompra", qrDin_Compra);
     UpdateCompra->GeraComandos(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::InsercaoCabecalho());
     UpdateCompra->ModifySQL().Assign(ComandoAlteracao(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::AlteracaoCabecalho()));
@@ -611,8 +612,9 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql(" WHERE IPE.FILMAT = :FILMAT AND IPE.CODMAT = :CODMAT AND IPE.CODCOR = :CODCOR AND IPE.CODTAM = :CODTAM")});
     ProdutoFornecedor = Nova("ProdutoFornecedor", {Sql("SELECT PXF.* FROM ZV_PXF PXF WHERE 1 = 0")}, true);
     UpdProdutoFornecedor = Atualizacao("UpdProdutoFornecedor", ProdutoFornecedor);
-    UpdProdutoFornecedor->GeraComandos(N("ZV_PXF"), Lista("FILMAT, CODMAT, FILFOR, CODFOR"),
-                                       Lista("FILMAT, CODMAT, FILFOR, CODFOR, TIPFOR, PERIPI, PERICM, BASICM"));
+    // One row per grade item and supplier: the colour and size belong to the table's key.
+    UpdProdutoFornecedor->GeraComandos(N("ZV_PXF"), Lista("FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR"),
+                                       Lista("FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PERIPI, PERICM, BASICM"));
 
     vt_PXF = new TVirtualTable(this);
     vt_PXF->setObjectName(QStringLiteral("vt_PXF"));
@@ -911,6 +913,37 @@ void TdmRegCompras::NovaLinhaServico(TZQuery& q)
     }
     if (desabilitou)
         q.EnableControls();
+}
+
+void TdmRegCompras::MontaSQLCompra(bool porSequencia)
+{
+    TZQuery* q = qrDin_Compra;
+    QStringList linhas;
+    for (int i = 0; i < m_linhasSelecaoCompra; ++i)
+        linhas << q->SQL()[i];
+    linhas << Sql(" WHERE COM.FILFOR = :FILFOR AND COM.CODFOR = :CODFOR AND COM.CODSER = :CODSER AND COM.NUMNOT = :NUMNOT")
+           << Sql("   AND COM.TIPPAR = 'F' AND COALESCE(TRIM(COM.SUBSER), '') = COALESCE(TRIM(CAST(:SUBSER AS VARCHAR(3))), '')");
+    if (porSequencia)
+        linhas << Sql("   AND COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN");
+    else
+        linhas << Sql("   AND COM.SEQUEN = (SELECT MAX(C2.SEQUEN) FROM ZV_COM C2")
+               << Sql("                      WHERE C2.CODFIL = COM.CODFIL AND C2.FILFOR = COM.FILFOR AND C2.CODFOR = COM.CODFOR")
+               << Sql("                        AND C2.CODSER = COM.CODSER AND C2.NUMNOT = COM.NUMNOT AND C2.TIPPAR = 'F'")
+               << Sql("                        AND COALESCE(TRIM(C2.SUBSER), '') = COALESCE(TRIM(COM.SUBSER), ''))");
+    q->Close();
+    q->SQL().Assign(linhas);
+}
+
+bool TdmRegCompras::PosicionaContaCompra()
+{
+    TZQuery* com = qrDin_Compra;
+    if (!com->Active() || com->IsEmpty() || com->FieldByName(N("FILCTA")).IsNull())
+        return false;
+    if (!CTA->Active())
+        CTA->Open();
+    return CTA->Locate(QStringList{N("CODFIL"), N("SEQUEN"), N("TIPCTA")},
+                       QVariantList{com->FieldByName(N("FILCTA")).Value(), com->FieldByName(N("SEQCTA")).Value(),
+                                    com->FieldByName(N("TIPCTA")).Value()});
 }
 
 void TdmRegCompras::SrcCompraDataChange(const QString& campo)

@@ -112,6 +112,12 @@ public:
     // The header's account was chosen: Algorithms of the account reaction. The window calls
     // it when the net value is left without instalments; `campo` is the changed field.
     void SrcCompraDataChange(const QString& campo);
+    // Puts the account list `CTA` on the purchase's account (FILCTA, SEQCTA, TIPCTA); false
+    // when there is no purchase or its account is not in the list.
+    bool PosicionaContaCompra();
+    // The header's selection as the load rebuilds it: by the typed keys and subseries (the
+    // highest SEQUEN per branch), or, with `porSequencia`, the one purchase :CODFIL, :SEQUEN.
+    void MontaSQLCompra(bool porSequencia);
     // Turned off while the account reaction itself writes the header.
     bool ReacaoContaAtiva = true;
     // The cost-centre and business-unit footers and field-changed handlers of the window,
@@ -139,6 +145,7 @@ private:
     TZConnection* m_central;
     bool m_caracterizacoes = false;
     bool m_reagindoConta = false;
+    int m_linhasSelecaoCompra = 0;
 };
 
 extern TdmRegCompras* dmRegCompras;

@@ -142,6 +142,18 @@ void DefineSomenteLeituraControle(QWidget* w, bool v)
     }
 }
 
+// The bound text controls keep the read-only state the mode gave them: their bindings show
+// the field again on every edit, move or focus change and would otherwise follow the field.
+void TravaVinculados(QWidget* janela, bool(*somenteLeitura)(const QWidget*), bool trava)
+{
+    for (TZVinculoCampo* v : janela->findChildren<TZVinculoCampo*>()) {
+        QWidget* w = v->Controle();
+        if (!w || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w))
+            continue;
+        w->setProperty("TravaSomenteLeitura", trava && somenteLeitura(w));
+    }
+}
+
 enum class TCor { Editavel, SomenteLeitura, Obrigatorio };
 
 void Pinta(QWidget* w, TCor cor)
@@ -670,7 +682,25 @@ void TfrmRegCompras::MontaTela()
     connect(btCalcula, &QToolButton::clicked, this, [this] { btCalculaClick(); });
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     connect(luEnd, &QComboBox::currentIndexChanged, this, [this] { luEndChange(); });
-    connect(bdLkCmbDESDOP, &QComboBox::currentIndexChanged, this, [this] { bdLkCmbDESDOPChange(); });
+    // The lookup combos edit the header: a choice puts a browsing header into edit.
+    const auto editaCabecalho = [this] {
+        TZQuery* c = m_dm->qrDin_Compra;
+        if (c->Active() && !c->IsEmpty() && c->State() == TZDataSetState::dsBrowse)
+            c->Edit();
+    };
+    connect(bdLkCmbDESDOP, &QComboBox::activated, this, [this, editaCabecalho] {
+        editaCabecalho();
+        bdLkCmbDESDOPChange();
+    });
+    connect(DBNATURE, &QComboBox::activated, this, [this, editaCabecalho](int i) {
+        TZQuery* cfop = m_dm->qrCFOP;
+        TZQuery* c = m_dm->qrDin_Compra;
+        if (!cfop->Active() || i < 0 || i >= cfop->RecordCount() || !c->Active() || c->IsEmpty())
+            return;
+        editaCabecalho();
+        cfop->SetRecNo(i + 1);
+        c->FieldByName(N("CODCFO")).SetValue(cfop->FieldByName(N("CODTAB")).Value());
+    });
     connect(DBCODFOR, &QLineEdit::editingFinished, this, [this] { DBCODFORExit(); });
     connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerieExit(); });
     connect(edSubserie, &QLineEdit::editingFinished, this, [this] { edSubserieExit(); });
@@ -786,6 +816,47 @@ void TfrmRegCompras::PreencheCombos()
     }
 }
 
+// The document-type, CFOP and account lists, from their datasets (in the datasets' order).
+void TfrmRegCompras::PreencheListasCabecalho()
+{
+    const auto enche = [](QComboBox* combo, TZQuery* q, const std::function<QString(TZQuery*)>& texto) {
+        const QSignalBlocker b(combo);
+        combo->clear();
+        if (!q->Active())
+            q->Open();
+        for (q->First(); !q->Eof(); q->Next())
+            combo->addItem(texto(q));
+        q->First();
+        combo->setCurrentIndex(-1);
+    };
+    enche(bdLkCmbDESDOP, m_dm->DDOP, [](TZQuery* q) { return Txt(q, "DESDOP").trimmed(); });
+    enche(DBNATURE, m_dm->qrCFOP, [](TZQuery* q) {
+        return Txt(q, "CODCFO").trimmed() + QStringLiteral(" - ") + Txt(q, "DESCFO").trimmed() + QStringLiteral(" - ")
+            + Txt(q, "STATUS").trimmed();
+    });
+    enche(cmbCTA, m_dm->CTA, [](TZQuery* q) { return Txt(q, "TITCTA").trimmed(); });
+}
+
+// The lists show the header's document type, CFOP and account (none without a purchase).
+void TfrmRegCompras::MostraListasCabecalho()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const bool temCompra = c->Active() && !c->IsEmpty();
+    const auto mostra = [](QComboBox* combo, TZQuery* q, const QStringList& campos, const QVariantList& valores, bool procura) {
+        const QSignalBlocker b(combo);
+        combo->setCurrentIndex(procura && q->Active() && q->Locate(campos, valores) ? q->RecNo() - 1 : -1);
+    };
+    mostra(bdLkCmbDESDOP, m_dm->DDOP, {N("CODTAB")}, {temCompra ? c->FieldByName(N("CODDOP")).Value() : QVariant()},
+           temCompra && !c->FieldByName(N("CODDOP")).IsNull());
+    mostra(DBNATURE, m_dm->qrCFOP, {N("CODTAB")}, {temCompra ? c->FieldByName(N("CODCFO")).Value() : QVariant()},
+           temCompra && !c->FieldByName(N("CODCFO")).IsNull());
+    mostra(cmbCTA, m_dm->CTA, {N("CODFIL"), N("SEQUEN"), N("TIPCTA")},
+           temCompra ? QVariantList{c->FieldByName(N("FILCTA")).Value(), c->FieldByName(N("SEQCTA")).Value(),
+                                    c->FieldByName(N("TIPCTA")).Value()}
+                     : QVariantList{QVariant(), QVariant(), QVariant()},
+           temCompra);
+}
+
 void TfrmRegCompras::FormShow()
 {
     TIniFile ini(ObtemArquivoIni());
@@ -797,6 +868,7 @@ void TfrmRegCompras::FormShow()
     m_dm->qrCFG->Close();
     m_dm->qrCFG->Open();
     PreencheCombos();
+    PreencheListasCabecalho();
     {
         const QSignalBlocker b(EditFilial);
         const int i = EditFilial->findData(FilialAtual);
@@ -944,6 +1016,7 @@ void TfrmRegCompras::DefineModoTela(bool a, bool v)
     const QString flgest = com->Active() && !com->IsEmpty() ? Txt(com, "FLGEST") : QString();
     btDesativa->setEnabled(a && !v && flgest != QLatin1String("D") && !TemParcelaPaga && p35);
     // 4-7.
+    TravaVinculados(this, &TfrmRegCompras::SomenteLeitura, false);
     v = v && a;
     const bool editavel = (v || !a) && p35;
     const bool ro = !editavel;
@@ -971,6 +1044,7 @@ void TfrmRegCompras::DefineModoTela(bool a, bool v)
                                                       DBCSTDIF, cb_SITPIS, cb_SITIPI, cb_SITCOF, DBCODNCMServicos,
                                                       cb_SITPISServicos, cb_SITCOFServicos})
         DefineSomenteLeituraControle(w, !p35);
+    TravaVinculados(this, &TfrmRegCompras::SomenteLeitura, true);
     // 11.
     {
         const QSignalBlocker b(Fichario);
@@ -1147,8 +1221,9 @@ void TfrmRegCompras::btOKClick()
         throw;
     }
     Gravando = false;
+    // A rolled-back save keeps the typed purchase pending: Desfaz asks before dropping it.
     if (resultado == 2)
-        DesfazSemPergunta();
+        btDesfazClick();
 }
 
 void TfrmRegCompras::MenuItemSalvaClick()
@@ -1199,25 +1274,33 @@ void TfrmRegCompras::DesfazSemPergunta()
         ReferenciasInformadas->clear();
     CompraDeNFe = false;
     for (TZGrade* g : {gd_Produtos, gd_Servicos})
-        g->setProperty("PermiteInsercao", true);
+        g->AllowInsert = true;
     Fichario->setTabVisible(1, true);
     Fichario->setTabVisible(2, true);
     ck_ConfereItens->setEnabled(true);
     bt_EditarNFE->setVisible(false);
     DefineSomenteLeituraControle(DBComboUFNOTA, false);
+    MostraListasCabecalho();
 }
 
-bool TfrmRegCompras::CarregaCompra()
+bool TfrmRegCompras::CarregaCompra(const QString& codfil, const QString& sequen)
 {
     TZQuery* c = m_dm->qrDin_Compra;
     for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
         if (q->Active())
             q->CancelUpdates();
     c->Close();
+    const bool porSequencia = !sequen.trimmed().isEmpty();
+    m_dm->MontaSQLCompra(porSequencia);
     c->ParamByName(N("FILFOR")).SetAsString(FilialEscolhida());
     c->ParamByName(N("CODFOR")).SetAsString(Alinha(DBCODFOR->text(), 6));
     c->ParamByName(N("CODSER")).SetAsString(edNroSerie->text().trimmed().toUpper());
     c->ParamByName(N("NUMNOT")).SetAsString(Alinha(edNroNota->text(), 9));
+    c->ParamByName(N("SUBSER")).SetAsString(edSubserie->text().trimmed());
+    if (porSequencia) {
+        c->ParamByName(N("CODFIL")).SetAsString(codfil);
+        c->ParamByName(N("SEQUEN")).SetAsString(sequen);
+    }
     c->Open();
     if (c->IsEmpty())
         return false;
@@ -1242,6 +1325,7 @@ bool TfrmRegCompras::CarregaCompra()
     }
     ModoCompra = QStringLiteral("E");
     CompraNova = false;
+    MostraListasCabecalho();
     DefineModoTela(true, false);
     DefineCoresCabecalho(true, false);
     return true;
@@ -1252,7 +1336,7 @@ void TfrmRegCompras::btBuscaClick()
     btBusca->setEnabled(false);
     CompraDeNFe = false;
     for (TZGrade* g : {gd_Produtos, gd_Servicos})
-        g->setProperty("PermiteInsercao", true);
+        g->AllowInsert = true;
     Fichario->setTabVisible(1, true);
     Fichario->setTabVisible(2, true);
     QString codfil, sequen, filfor, codfor, codser, subser, numnot;
@@ -1287,7 +1371,7 @@ void TfrmRegCompras::btBuscaClick()
     edNroSerie->setText(codser);
     edSubserie->setText(subser);
     edNroNota->setText(numnot);
-    if (!CarregaCompra()) {
+    if (!CarregaCompra(codfil, sequen)) {
         btBusca->setEnabled(true);
         return;
     }
@@ -1562,8 +1646,9 @@ void TfrmRegCompras::bdLkCmbDESDOPChange()
 
 void TfrmRegCompras::edValorLiqExit()
 {
+    // The defaults of the purchase's own account, on whatever row the account list was left.
     TZQuery* pag = m_dm->PagCompra;
-    if (!pag->Active() || pag->IsEmpty())
+    if ((!pag->Active() || pag->IsEmpty()) && m_dm->PosicionaContaCompra())
         m_dm->SrcCompraDataChange(QStringLiteral("TITCTA"));
     SugereContaContabil();
 }

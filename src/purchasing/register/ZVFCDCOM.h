@@ -168,9 +168,10 @@ public:
     bool LeBaixaPedido();
     void MontaMenuRelatorios();
     int GravaCompra();
-    // Opens the stored purchase of the keys in the fields (the header, its items and
-    // instalments) and enters the open mode; false when there is none.
-    bool CarregaCompra();
+    // Opens the stored purchase of the keys in the fields, subseries included (the header,
+    // its items and instalments), and enters the open mode; false when there is none. With
+    // a branch and sequence (Busca's choice) that very purchase is opened.
+    bool CarregaCompra(const QString& codfil = QString(), const QString& sequen = QString());
 
     // Commands.
     void btOKClick();
@@ -219,6 +220,8 @@ private:
     void FormClose();
     bool FormKeyDown(QWidget* foco, int tecla);
     void PreencheCombos();
+    void PreencheListasCabecalho();
+    void MostraListasCabecalho();
     void VinculaCampos();
     void AtualizaEnderecoCombo();
     void SelecionaEndereco(int linha);

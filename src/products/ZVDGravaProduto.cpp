@@ -141,6 +141,13 @@ void Escreve(TZQuery* q, int tipos, const std::function<bool()>& filtro = nullpt
     });
 }
 
+// The grade item a row belongs to, within the product being saved.
+QString chaveCorTamanho(TZQuery* q)
+{
+    return q->FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() + QLatin1Char('|')
+           + q->FieldByName(QStringLiteral("CODTAM")).AsString().trimmed();
+}
+
 } // namespace
 
 TZELVARUpdateSQL* CriaAtualizacaoPersonalizada(QObject* dono) { return new TAtualizacaoPersonalizada(dono); }
@@ -375,6 +382,16 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
             });
         }
 
+        // Rows kept for an item that has since left the grade (a new item deleted, or
+        // moved to another colour or size) are not written: they belong to no item.
+        QSet<QString> itensGrade;
+        {
+            SemFiltro todos(Grade);
+            TTiposRegistro so(*Grade, rtUnmodified | rtModified | rtInserted);
+            Grade->PercorreRegistros([&](TZUpdateStatus) { itensGrade.insert(chaveCorTamanho(Grade)); });
+        }
+        const auto naGrade = [&](TZQuery* q) { return itensGrade.isEmpty() || itensGrade.contains(chaveCorTamanho(q)); };
+
         // The header.
         if (Produto->State() == TZDataSetState::dsEdit || Produto->State() == TZDataSetState::dsInsert) {
             int kits = 0;
@@ -401,7 +418,7 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
         }
         Escreve(Grade, rtInserted | rtModified);
         Escreve(qrDin_SugVen, rtInserted | rtModified | rtDeleted);
-        Escreve(PxF, rtInserted | rtModified);
+        Escreve(PxF, rtInserted | rtModified, [&] { return naGrade(PxF); });
 
         // Purchase references: changed percentages go to the supplier row; a reference
         // without its text goes away.
@@ -410,6 +427,10 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
                 SemFiltro todos(RefCompra);
                 RefCompra->First();
                 while (!RefCompra->Eof()) {
+                    if (!naGrade(RefCompra)) {
+                        RefCompra->Next();
+                        continue;
+                    }
                     if (RefCompra->FieldByName(QStringLiteral("PERIPI")).AsString()
                             != RefCompra->FieldByName(QStringLiteral("ORGIPI")).AsString()
                         || RefCompra->FieldByName(QStringLiteral("PERICM")).AsString()
@@ -422,7 +443,8 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
                     RefCompra->Next();
                 }
             }
-            Escreve(RefCompra, rtInserted | rtModified | rtDeleted);
+            Escreve(RefCompra, rtDeleted);
+            Escreve(RefCompra, rtInserted | rtModified, [&] { return naGrade(RefCompra); });
             RefCompra->First();
         }
         if (tem(RefVenda)) {
@@ -430,7 +452,7 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
                 SemFiltro todos(RefVenda);
                 ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
             }
-            Escreve(RefVenda, rtInserted | rtModified);
+            Escreve(RefVenda, rtInserted | rtModified, [&] { return naGrade(RefVenda); });
         }
         Escreve(Kit, rtInserted | rtModified);
         if (tem(qr_Nut)) {
@@ -475,7 +497,7 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
             // The price rows of a grade item removed above went with it, even those the
             // checks completed.
             if (!Grade->IsEmpty() && !Grade->FieldByName(QStringLiteral("CODCOR")).IsNull())
-                Escreve(Preco, rtInserted | rtModified, [&] { return !itensApagados.contains(chaveItem(Preco, false)); });
+                Escreve(Preco, rtInserted | rtModified, [&] { return naGrade(Preco) && !itensApagados.contains(chaveItem(Preco, false)); });
         }
         // Stock rows exist for every branch of a saved grade item: both new and changed
         // rows are written by the modify statement; a changed movement flag brings the
@@ -483,6 +505,8 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
         if (tem(qr_Estoque)) {
             TTiposRegistro so(*qr_Estoque, rtInserted | rtModified);
             qr_Estoque->PercorreRegistros([&](TZUpdateStatus) {
+                if (!naGrade(qr_Estoque))
+                    return;
                 qr_Estoque->AplicaRegistroPercorrido(ukModify);
                 TZField* mov = qr_Estoque->FindField(QStringLiteral("MOVEST"));
                 TZField* antigo = qr_Estoque->FindField(QStringLiteral("OLDMOVEST"));

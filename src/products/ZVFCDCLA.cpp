@@ -7,6 +7,7 @@
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
+#include "ZVUTeclasCadastro.h"
 #include "ZVUTransacao.h"
 #include "ZVUZelvarException.h"
 
@@ -236,35 +237,25 @@ void Tfrmcdcla::Ok()
 
 void Tfrmcdcla::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F4:
-        if (bt_pesq->isEnabled())
-            bt_pesq->click();
-        return;
-    case Qt::Key_F12:
-        if (bt_ok->isEnabled())
-            bt_ok->click();
-        return;
-    case Qt::Key_Escape:
+    // Esc undoes while a list is open, and closes the window otherwise.
+    if (e->key() == Qt::Key_Escape) {
         if (m_dm->qr_cla->Active())
             bt_desfaz->click();
         else
             close();
         return;
-    default:
-        QWidget::keyPressEvent(e);
     }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+        || TrataTeclaCadastro(this, e, bt_pesq, bt_ok, nullptr) != TTeclaCadastro::Tratada)
+        QWidget::keyPressEvent(e);
 }
 
 bool Tfrmcdcla::eventFilter(QObject* alvo, QEvent* ev)
 {
     // The filter fields pass F4, F12 and Esc to the window.
-    if (ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F12 || k->key() == Qt::Key_Escape) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (TeclaDaJanela(ev)) {
+        keyPressEvent(static_cast<QKeyEvent*>(ev));
+        return true;
     }
     return QWidget::eventFilter(alvo, ev);
 }

@@ -8,6 +8,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVUTeclasCadastro.h"
 #include "ZVUTransacao.h"
 #include "ZVUZelvarException.h"
 
@@ -318,32 +319,12 @@ void TfrmMarca::Cancela()
 
 void TfrmMarca::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F4:
-        if (btnPesquisa->isEnabled())
-            btnPesquisa->click();
+    switch (TrataTeclaCadastro(this, e, btnPesquisa, btnOK, btnCancela)) {
+    case TTeclaCadastro::Tratada:
         return;
-    case Qt::Key_F12:
-        if (btnOK->isEnabled())
-            btnOK->click();
-        return;
-    case Qt::Key_Escape:
-        if (btnCancela->isEnabled())
-            btnCancela->click();
-        else
-            close();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        QWidget* f = focusWidget();
-        for (QWidget* w = f; w; w = w->parentWidget())
-            if (qobject_cast<QAbstractItemView*>(w)) {
-                QWidget::keyPressEvent(e);
-                return;
-            }
+    case TTeclaCadastro::ProximoControle:
         focusNextChild();
         return;
-    }
     default:
         QWidget::keyPressEvent(e);
     }
@@ -352,12 +333,9 @@ void TfrmMarca::keyPressEvent(QKeyEvent* e)
 bool TfrmMarca::eventFilter(QObject* alvo, QEvent* ev)
 {
     // The branch combo would open its list on F4: the window's keys come first.
-    if (alvo == CBFILMAR && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F12 || k->key() == Qt::Key_Escape) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (alvo == CBFILMAR && TeclaDaJanela(ev)) {
+        keyPressEvent(static_cast<QKeyEvent*>(ev));
+        return true;
     }
     return QWidget::eventFilter(alvo, ev);
 }

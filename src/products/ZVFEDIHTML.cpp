@@ -112,6 +112,19 @@ TfrmEditorHTML::TfrmEditorHTML(QWidget* pai) : QDialog(pai)
     mmo_BrowserHTML = new QPlainTextEdit(tsEditorHTML);
     mmo_BrowserHTML->setObjectName(QStringLiteral("mmo_BrowserHTML"));
     mmo_BrowserHTML->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The source's maximum length: what is typed (or pasted) past the limit is not taken.
+    connect(mmo_BrowserHTML->document(), &QTextDocument::contentsChange, this, [this](int posicao, int, int inseridos) {
+        if (m_escrevendoFonte || m_limite < 0 || inseridos <= 0)
+            return;
+        const int excesso = mmo_BrowserHTML->document()->characterCount() - 1 - m_limite;
+        if (excesso <= 0)
+            return;
+        QTextCursor c(mmo_BrowserHTML->document());
+        const int fim = posicao + inseridos;
+        c.setPosition(fim - qMin(excesso, inseridos));
+        c.setPosition(fim, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
     lh->addWidget(mmo_BrowserHTML);
     tsPreVisualizacao = new QWidget(pgcEditorHTML);
     auto* lp = new QVBoxLayout(tsPreVisualizacao);
@@ -214,7 +227,9 @@ int TfrmEditorHTML::TamanhoHtml(const QString& item)
 bool TfrmEditorHTML::EditaHTML(const QString& html, int limite, QString& resultado, const QString& legenda)
 {
     m_limite = limite;
+    m_escrevendoFonte = true;
     mmo_BrowserHTML->setPlainText(html);
+    m_escrevendoFonte = false;
     if (!legenda.isEmpty())
         setWindowTitle(legenda);
     pgcEditorHTML->setCurrentWidget(tsEditorHTML);
@@ -237,7 +252,9 @@ void TfrmEditorHTML::RecolhePreVisualizacao()
     // What was formatted in the preview becomes the source.
     if (!m_previaAlterada)
         return;
+    m_escrevendoFonte = true;
     mmo_BrowserHTML->setPlainText(CorpoHtml(wb_BrowserHTML->toHtml()));
+    m_escrevendoFonte = false;
     m_previaAlterada = false;
 }
 

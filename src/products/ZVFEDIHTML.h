@@ -67,5 +67,7 @@ private:
     int m_limite = -1;
     bool m_previaAlterada = false;
     bool m_carregando = false;
+    // Set while the program itself writes the source: the limit stops typing only.
+    bool m_escrevendoFonte = false;
     bool m_filtroInstalado = false;
 };

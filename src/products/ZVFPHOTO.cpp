@@ -6,6 +6,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVUTeclasCadastro.h"
 #include "ZVUTelaControles.h"
 #include "ZVUTransacao.h"
 #include "ZVUZelvarException.h"
@@ -254,28 +255,10 @@ void TfrmPhoto::Cancela()
 
 void TfrmPhoto::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F4:
-        if (btnPesquisa->isEnabled())
-            btnPesquisa->click();
+    switch (TrataTeclaCadastro(this, e, btnPesquisa, btnOK, btnCancela)) {
+    case TTeclaCadastro::Tratada:
         return;
-    case Qt::Key_F12:
-        if (btnOK->isEnabled())
-            btnOK->click();
-        return;
-    case Qt::Key_Escape:
-        if (btnCancela->isEnabled())
-            btnCancela->click();
-        else
-            close();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        for (QWidget* w = focusWidget(); w; w = w->parentWidget())
-            if (qobject_cast<QAbstractItemView*>(w)) {
-                QWidget::keyPressEvent(e);
-                return;
-            }
+    case TTeclaCadastro::ProximoControle:
         focusNextChild();
         return;
     default:
@@ -286,12 +269,9 @@ void TfrmPhoto::keyPressEvent(QKeyEvent* e)
 bool TfrmPhoto::eventFilter(QObject* alvo, QEvent* ev)
 {
     // A combo would open its list on F4: the window's keys come first.
-    if (qobject_cast<QComboBox*>(alvo) && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F12 || k->key() == Qt::Key_Escape) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (qobject_cast<QComboBox*>(alvo) && TeclaDaJanela(ev)) {
+        keyPressEvent(static_cast<QKeyEvent*>(ev));
+        return true;
     }
     // Entering the bar code with few films found lets them be saved at once.
     if (alvo == DBCODBAR && ev->type() == QEvent::FocusIn && m_editando && m_dm->qrPhoto->RecordCount() <= 3)

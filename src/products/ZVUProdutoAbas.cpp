@@ -2,6 +2,9 @@
 
 #include "ZVUCurrency.h"
 
+#include <algorithm>
+#include <cmath>
+
 const QString MensagemIcmsAcima100 = QStringLiteral("Porcentagem de ICMS deve ser menor ou igual a 100");
 const QString MensagemFornecedorRepetido = QStringLiteral("Este Fornecedor já foi informado para este produto.");
 const QString MensagemFornecedorComReferencias =
@@ -51,17 +54,30 @@ std::optional<Currency> PercentualFrete(Currency valorFrete, Currency precoCompr
     return valorFrete * Currency(100) / precoCompra;
 }
 
+// The percentage is not divided first: it has four decimals, and a hundredth of it would
+// lose the last two.
 Currency PrecoLiquido(Currency precoSimulado, Currency percentualSimulado)
 {
-    return (percentualSimulado / Currency(100) + Currency(1)) * precoSimulado;
+    return precoSimulado * (Currency(100) + percentualSimulado) / Currency(100);
 }
 
 std::optional<Currency> PrecoSimulado(Currency precoLiquido, Currency percentualSimulado)
 {
-    const Currency fator = percentualSimulado / Currency(100) + Currency(1);
+    const Currency fator = Currency(100) + percentualSimulado;
     if (fator == Currency(0))
         return std::nullopt;
-    return precoLiquido / fator;
+    return precoLiquido * Currency(100) / fator;
+}
+
+QVariant LimitaDesconto(const QVariant& percentual)
+{
+    if (percentual.isNull() || percentual.toString().trimmed().isEmpty())
+        return percentual;
+    bool ok = false;
+    const double v = percentual.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        return QVariant();
+    return std::clamp(std::round(v), 1.0, 99.0);
 }
 
 QString PerguntaExclusaoFornecedor(int referencias, int descontos)

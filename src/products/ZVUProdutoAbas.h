@@ -37,6 +37,10 @@ std::optional<Currency> PercentualFrete(Currency valorFrete, Currency precoCompr
 Currency PrecoLiquido(Currency precoSimulado, Currency percentualSimulado);
 std::optional<Currency> PrecoSimulado(Currency precoLiquido, Currency percentualSimulado);
 
+// A typed discount percentage kept within 1 to 99 whole percent, as its spin editor keeps
+// it; empty stays empty.
+QVariant LimitaDesconto(const QVariant& percentual);
+
 // The question before a supplier goes with its purchase references and discounts; empty
 // when both counts are 0 (the row goes without a question).
 QString PerguntaExclusaoFornecedor(int referencias, int descontos);

@@ -902,6 +902,21 @@ void TfrmProduto::Ok()
 {
     if (!m_editando)
         return;
+    // OK takes the focus away from the editor in use: the checks made on leaving it run first.
+    QWidget* foco = focusWidget();
+    const auto saindo = [foco](TZGrade* g, const char* campo) {
+        if (!foco || (foco != g && !g->isAncestorOf(foco)))
+            return false;
+        return g->CampoSelecionado().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0;
+    };
+    if (saindo(grFornecedores, "CODFOR"))
+        SaiCodigoFornecedor();
+    else if (saindo(grRefCompra, "REFFOR"))
+        SaiReferenciaFornecedor();
+    else if (saindo(grPreco, "MARKUP"))
+        ConfereMarkupPrecos();
+    else if (saindo(grRefVenda, "CODEAN"))
+        SaiCodigoReferenciaVenda();
     setFocus();
     if (!GravaProduto())
         return;

@@ -310,6 +310,8 @@ private:
     void CampoFornecedorAlterado(TZField& f);
     void LinhaReferenciaMudou();
     bool m_regrasFornecedor = true;
+    // FILMAT, CODMAT, FILFOR and CODFOR of the supplier row as they were when its edit began.
+    QStringList m_fornecedorAntesEdicao;
     // Stock and sale references (ZvfcdproEstoque.cpp, ZvfcdproRefVenda.cpp).
     void MontaPaginaEstoque();
     void MontaPaginaRefVenda();

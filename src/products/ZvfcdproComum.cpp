@@ -1,5 +1,8 @@
 #include "ZvfcdproComum.h"
 
+#include "ZVCGrade.h"
+#include "ZVUDataSetModel.h"
+
 #include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -27,6 +30,14 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
     auto* l = static_cast<QHBoxLayout*>(barra->layout());
     l->insertWidget(l->count() - 1, b);
     return b;
+}
+
+QString CampoDaColuna(const TZGrade* grade, int coluna)
+{
+    if (!grade || !grade->Modelo() || !grade->DataSet())
+        return QString();
+    const int c = grade->Modelo()->CampoDaColuna(coluna);
+    return c < 0 ? QString() : grade->DataSet()->Fields(c).FieldName().toUpper();
 }
 
 } // namespace ZvfcdproComum

@@ -9,6 +9,7 @@
 
 class QToolButton;
 class QWidget;
+class TZGrade;
 
 namespace ZvfcdproComum {
 
@@ -16,6 +17,9 @@ namespace ZvfcdproComum {
 // whose caption is its hint unless a text is given (ZvfcdproComum.cpp).
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima = true);
 QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto = QString());
+
+// The field shown in a column of a grid's model (hidden fields have columns too), or empty.
+QString CampoDaColuna(const TZGrade* grade, int coluna);
 
 inline bool EmEdicao(const TZQuery& q) { return q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert; }
 inline bool Vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }

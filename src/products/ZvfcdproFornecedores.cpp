@@ -30,6 +30,9 @@ namespace {
 QString T(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); }
 QVariant V(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); }
 
+// The key columns a supplier row gets back when a change of supplier is refused.
+constexpr const char* kChaveFornecedor[] = {"FILMAT", "CODMAT", "FILFOR", "CODFOR"};
+
 bool ItemInativo(TZQuery& g) { return g.Active() && !g.IsEmpty() && T(g, "GRAATI") == QLatin1String("F"); }
 
 // The value of a visible row (0-based) of a dataset, without moving.
@@ -126,8 +129,7 @@ void TfrmProduto::MontaPaginasFornecedores()
     connect(grFornecedores->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && (atual.column() != anterior.column() || atual.row() != anterior.row())
-                    && anterior.column() < grFornecedores->Colunas().size()
-                    && grFornecedores->Colunas()[anterior.column()].campo == QLatin1String("CODFOR"))
+                    && CampoDaColuna(grFornecedores, anterior.column()) == QLatin1String("CODFOR"))
                     SaiCodigoFornecedor();
             });
     auto anterior = dm.PxF->AfterOpen;
@@ -139,6 +141,14 @@ void TfrmProduto::MontaPaginasFornecedores()
     };
     if (dm.PxF->Active())
         dm.PxF->AfterOpen(*dm.PxF);
+    auto antesEdicao = dm.PxF->BeforeEdit;
+    dm.PxF->BeforeEdit = [this, antesEdicao](TZQuery& q) {
+        if (antesEdicao)
+            antesEdicao(q);
+        m_fornecedorAntesEdicao.clear();
+        for (const char* c : kChaveFornecedor)
+            m_fornecedorAntesEdicao << T(q, c);
+    };
     dm.PxF->OnNewRecord = [](TZQuery& q) {
         for (const auto& [campo, valor] : {std::pair<const char*, const char*>{"REPASE", "F"}, {"ORICUS", "M"}}) {
             TZField& f = q.FieldByName(QString::fromLatin1(campo));
@@ -175,6 +185,26 @@ void TfrmProduto::MontaPaginasFornecedores()
         }
         gdDescon->DefineEditorColuna(QStringLiteral("TIPDES"), Lista(itens, valores));
     }
+    {
+        TZEditorColuna desconto;
+        desconto.tipo = TZEditorColuna::ecNumero;
+        desconto.decimais = 0;
+        gdDescon->DefineEditorColuna(QStringLiteral("DESCON"), desconto);
+    }
+    // Fields are made again at every open.
+    auto abreDescontos = dm.Descontos->AfterOpen;
+    dm.Descontos->AfterOpen = [abreDescontos](TZQuery& q) {
+        if (abreDescontos)
+            abreDescontos(q);
+        if (TZField* f = q.FindField(QStringLiteral("DESCON")))
+            f->OnChange = [](TZField& c) {
+                const QVariant limitado = LimitaDesconto(c.Value());
+                if (limitado.toString() != c.Value().toString())
+                    c.SetValue(limitado);
+            };
+    };
+    if (dm.Descontos->Active())
+        dm.Descontos->AfterOpen(*dm.Descontos);
     gdDescon->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         if (ItemInativo(*m_dm->Grade) || campo.compare(QLatin1String("NUMDES"), Qt::CaseInsensitive) == 0) {
             a.fundo = palette().color(QPalette::Button);
@@ -184,8 +214,7 @@ void TfrmProduto::MontaPaginasFornecedores()
     connect(grRefCompra->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && (atual.column() != anterior.column() || atual.row() != anterior.row())
-                    && anterior.column() < grRefCompra->Colunas().size()
-                    && grRefCompra->Colunas()[anterior.column()].campo == QLatin1String("REFFOR"))
+                    && CampoDaColuna(grRefCompra, anterior.column()) == QLatin1String("REFFOR"))
                     SaiReferenciaFornecedor();
             });
     connect(dm.RefCompra, &TZQuery::CursorMovido, this, [this](int) {
@@ -297,9 +326,19 @@ void TfrmProduto::SelecionaFornecedor(const QString& filial, const QString& codi
             q.FieldByName(QStringLiteral("FILFOR")).SetAsString(filfor);
             q.FieldByName(QStringLiteral("CODFOR")).SetAsString(codfor);
         }
-        const auto restaura = [&q] {
-            for (const char* c : {"FILMAT", "CODMAT", "FILFOR", "CODFOR"})
-                q.FieldByName(QString::fromLatin1(c)).SetValue(q.FieldByName(QString::fromLatin1(c)).OldValue());
+        // What the edited row held: as stored, or, for a row added in this editing, as it was
+        // before this edit.
+        const bool linhaNova = q.UpdateStatus() == TZUpdateStatus::usInserted;
+        const auto antes = [&](int i) -> QVariant {
+            if (linhaNova)
+                return i < m_fornecedorAntesEdicao.size() && !m_fornecedorAntesEdicao[i].isEmpty()
+                           ? QVariant(m_fornecedorAntesEdicao[i])
+                           : QVariant();
+            return q.FieldByName(QString::fromLatin1(kChaveFornecedor[i])).OldValue();
+        };
+        const auto restaura = [&] {
+            for (int i = 0; i < 4; ++i)
+                q.FieldByName(QString::fromLatin1(kChaveFornecedor[i])).SetValue(antes(i));
         };
         // 4. One supplier per company name on an item.
         bool repetido = false;
@@ -321,8 +360,8 @@ void TfrmProduto::SelecionaFornecedor(const QString& filial, const QString& codi
         }
         // 6. A supplier whose references carry codes is not changed.
         if (!inserindo) {
-            const QString antigoFil = q.FieldByName(QStringLiteral("FILFOR")).OldValue().toString();
-            const QString antigoCod = q.FieldByName(QStringLiteral("CODFOR")).OldValue().toString();
+            const QString antigoFil = antes(2).toString();
+            const QString antigoCod = antes(3).toString();
             TZQuery& ref = *dm.RefCompra;
             bool comReferencia = false;
             if (ref.Active() && (antigoFil != filfor || antigoCod != codfor)) {

@@ -1211,10 +1211,14 @@ void TfrmProduto::PaginaGradeMudou()
                             static_cast<QWidget*>(grFornecedores), static_cast<QWidget*>(grNut),
                             static_cast<QWidget*>(grItp)})
         painel->setEnabled(liga);
-    grRefCompra->setEnabled(liga && dm.PxF->Active() && !dm.PxF->IsEmpty());
     tsGradeTP->setEnabled(liga);
     const QString cor = temItem ? g.FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() : QString();
     const QString tam = temItem ? g.FieldByName(QStringLiteral("CODTAM")).AsString().trimmed() : QString();
+    // The purchase data only for an item with suppliers: the supplier rows are narrowed to
+    // this item first (they may still show the item before).
+    if (liga)
+        PreparaPaginaFornecedores();
+    grRefCompra->setEnabled(liga && dm.PxF->Active() && !dm.PxF->IsEmpty());
     const auto filtraItem = [&](TZQuery* q) {
         if (!q->Active())
             return;

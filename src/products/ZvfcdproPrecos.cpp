@@ -174,7 +174,7 @@ void TfrmProduto::MontaPaginaPrecos()
         for (moedas.First(); !moedas.Eof(); moedas.Next()) {
             QString texto = moedas.FieldByName(QStringLiteral("DESMOE")).AsString();
             if (moedas.FieldByName(QStringLiteral("MOEATI")).AsString() == QLatin1String("F"))
-                texto += QStringLiteral(" (Desativado)");
+                texto += QStringLiteral(" --> Desativado");
             moeda.itens << texto;
             moeda.valores << moedas.FieldByName(QStringLiteral("CODTAB")).AsString();
         }
@@ -203,8 +203,7 @@ void TfrmProduto::MontaPaginaPrecos()
     connect(grPreco->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 AtualizaMenuReplicar();
-                if (anterior.isValid() && atual.column() != anterior.column() && anterior.column() < grPreco->Colunas().size()
-                    && grPreco->Colunas()[anterior.column()].campo == QLatin1String("MARKUP"))
+                if (anterior.isValid() && atual.column() != anterior.column() && CampoDaColuna(grPreco, anterior.column()) == QLatin1String("MARKUP"))
                     ConfereMarkupPrecos();
             });
     connect(dm.Preco, &TZQuery::CursorMovido, this, [this](int) {

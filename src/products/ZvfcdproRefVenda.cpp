@@ -51,8 +51,7 @@ void TfrmProduto::MontaPaginaRefVenda()
     connect(grRefVenda->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (anterior.isValid() && (atual.column() != anterior.column() || atual.row() != anterior.row())
-                    && anterior.column() < grRefVenda->Colunas().size()
-                    && grRefVenda->Colunas()[anterior.column()].campo == QLatin1String("CODEAN"))
+                    && CampoDaColuna(grRefVenda, anterior.column()) == QLatin1String("CODEAN"))
                     SaiCodigoReferenciaVenda();
             });
     auto anterior = dm.RefVenda->AfterOpen;

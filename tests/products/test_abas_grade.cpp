@@ -38,6 +38,13 @@ TEST(RegrasAbasProduto, CustosDoFornecedorExatos)
     EXPECT_EQ(PrecoLiquido(c("100"), c("0")), c("100"));
     EXPECT_EQ(PrecoSimulado(c("45"), c("-10")), c("50"));
     EXPECT_FALSE(PrecoSimulado(c("45"), c("-100")).has_value());
+    // A percentage with four decimals keeps them all.
+    EXPECT_EQ(PrecoLiquido(c("1000"), c("2.345")), c("1023.45"));
+    EXPECT_EQ(PrecoSimulado(c("1023.45"), c("2.345")), c("1000"));
+    // The discount percentage as its spin editor keeps it.
+    for (const auto& [digitado, guardado] : std::vector<std::pair<QVariant, QString>>{
+             {QVariant(), ""}, {"10", "10"}, {"0", "1"}, {"-5", "1"}, {"150", "99"}, {"12,6", "13"}, {"abc", ""}})
+        EXPECT_EQ(LimitaDesconto(digitado).toString().toStdString(), guardado.toStdString()) << digitado.toString().toStdString();
     EXPECT_EQ(PerguntaExclusaoFornecedor(2, 1),
               QStringLiteral("As seguintes informações serão perdidas: \r\n- 2 Itens de Referência de Compra.\r\n"
                              "- 1 Item de Descontos na Grade.\r\n\r\nDeseja excluir mesmo assim?"));
@@ -183,6 +190,16 @@ TEST_F(AbasGrade, FornecedoresReferenciasEDescontosChegamAoBanco)
 
     // A second supplier, and the first one copied to the other item.
     NovoFornecedor("002", "12");
+    // Changing that new row to the company already on the item is refused: the row keeps
+    // the supplier it had.
+    caixas.clear();
+    Digita(janela->grFornecedores, "FILFOR", QStringLiteral("001"));
+    Digita(janela->grFornecedores, "CODFOR", QStringLiteral("8"));
+    janela->SaiCodigoFornecedor();
+    EXPECT_EQ(Mensagens(), QStringList{MensagemFornecedorRepetido});
+    EXPECT_EQ(Campo(pxf, "FILFOR") + "/" + Campo(pxf, "CODFOR").trimmed() + "|" + Campo(pxf, "NOMCLI"), QStringLiteral("002/12|JOAO PEDRO"));
+    pxf->CheckBrowseMode();
+    caixas.clear();
     ASSERT_TRUE(pxf->Locate(QStringList{"CODFOR"}, QVariantList{"     8"}));
     janela->btCopiaFornecedor->click();
     ASSERT_EQ(caixas.size(), 1u);
@@ -250,6 +267,13 @@ TEST_F(AbasGrade, ExclusaoDeFornecedorLevaReferenciasEDescontos)
     Abre();
     Item(5311, 5321);
     Pagina(janela->tsFornecedores);
+    // The purchase data open only for an item with suppliers, whichever item came before.
+    EXPECT_TRUE(janela->grRefCompra->isEnabled());
+    Item(5311, 5323);
+    EXPECT_FALSE(janela->grRefCompra->isEnabled());
+    Item(5312, 5322);
+    EXPECT_TRUE(janela->grRefCompra->isEnabled());
+    Item(5311, 5321);
 
     // The search is cancelled: the new row goes.
     DefineRoteiroPesquisas([](TfrmAchaBase&) {});
@@ -342,8 +366,10 @@ TEST_F(AbasGrade, EstoquePorFilialEReferenciasDeVenda)
     EXPECT_TRUE(caixas[0].mensagem.startsWith("Referência repetida: ")) << caixas[0].mensagem.toStdString();
     EXPECT_TRUE(ean->FieldByName("CODEAN").IsNull());
     caixas.clear();
+    janela->grRefVenda->VaiParaCampo(QStringLiteral("CODEAN"));
     Digita(janela->grRefVenda, "CODEAN", QStringLiteral("1234"));
-    janela->SaiCodigoReferenciaVenda();
+    // Leaving the code for the description warns.
+    janela->grRefVenda->VaiParaCampo(QStringLiteral("DESEAN"));
     EXPECT_EQ(Mensagens(), QStringList{"Referência informada não é um código EAN válido."});
     EXPECT_EQ(Campo(ean, "CODEAN"), QStringLiteral("1234"));
     Digita(janela->grRefVenda, "DESEAN", QStringLiteral("DUN-14 da caixa"));
@@ -358,6 +384,60 @@ TEST_F(AbasGrade, EstoquePorFilialEReferenciasDeVenda)
     EXPECT_EQ(Banco("SELECT QTDMIN || LOCAL1 || MOVEST || FAZCMP FROM ZV_SAL" + onde + " AND CODFIL = '002' AND CODMUL = 0"),
               QStringLiteral("5.0000A-01TT"));
     EXPECT_EQ(Banco("SELECT CODEAN || ':' || USOEAN || ':' || CODFIL FROM ZV_EAN" + onde), QStringLiteral("1234:2:001"));
+}
+
+// OK pressed with the focus still in a supplier key typed by hand runs what leaving the key
+// runs: the row gets its item and the supplier's kind before it is saved.
+TEST_F(AbasGrade, OkComCodigoDeFornecedorAindaEmEdicao)
+{
+    Abre();
+    Item(5311, 5323);
+    Pagina(janela->tsFornecedores);
+    janela->btInsereFor->click();
+    Digita(janela->grFornecedores, "FILFOR", QStringLiteral("002"));
+    janela->grFornecedores->VaiParaCampo(QStringLiteral("CODFOR"));
+    Digita(janela->grFornecedores, "CODFOR", QStringLiteral("12"));
+    caixas.clear();
+    F12();
+    ASSERT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Banco("SELECT FILFOR || '/' || TRIM(CODFOR) || ':' || TIPFOR FROM ZV_PXF WHERE CODMAT = '  340' AND CODCOR = 5311 "
+                    "AND CODTAM = 5323"),
+              QStringLiteral("002/12:F"));
+}
+
+// A new item whose stock, price and supplier pages were visited, then deleted, leaves its
+// page rows behind in the window: the save writes none of them and still goes through.
+TEST_F(AbasGrade, LinhasDeItemNovoQueSaiuDaGradeNaoSaoGravadas)
+{
+    Abre();
+    const auto novoItem = [&](const char* cor, const char* tamanho) {
+        Pagina(janela->tsItens);
+        janela->btInsereGrade->click();
+        janela->cbCODCOR->setCurrentIndex(janela->cbCODCOR->findText(QString::fromLatin1(cor)));
+        emit janela->cbCODCOR->activated(janela->cbCODCOR->currentIndex());
+        janela->cbCODTAM->setCurrentIndex(janela->cbCODTAM->findText(QString::fromLatin1(tamanho)));
+        emit janela->cbCODTAM->activated(janela->cbCODTAM->currentIndex());
+        dm->Grade->CheckBrowseMode();
+        Pagina(janela->tsEstoque);
+        Pagina(janela->tsTabelaPreco);
+        Pagina(janela->tsFornecedores);
+        Pagina(janela->tsItens);
+    };
+    // Brown 38, visited and deleted.
+    novoItem("MARROM", "38");
+    ASSERT_TRUE(dm->Grade->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{5312, 5321}));
+    ASSERT_GT(dm->qr_Estoque->RecordCount(), 0);
+    respostas = {idYes, idYes};
+    janela->btApagaGrade->click();
+    ASSERT_FALSE(dm->Grade->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{5312, 5321}));
+    caixas.clear();
+    F12();
+    EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    const QString onde = QStringLiteral(" WHERE CODMAT = '  340' AND CODCOR = 5312 AND CODTAM = 5321");
+    for (const char* tabela : {"ZV_SAL", "ZV_PRE", "ZV_PXF", "ZV_EAN", "ZV_REF"})
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela + onde).toInt(), 0) << tabela;
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -586,6 +587,21 @@ TEST_F(EditorHTML, LimiteValeParaODocumentoDevolvido)
     EXPECT_EQ(caixas[0].mensagem, QStringLiteral("A quantidade de caracteres deve ser inferior a ") + QString::number(tamanho - 1));
     EXPECT_EQ(caixas[0].titulo, QStringLiteral("Tamanho máximo excedido"));
     EXPECT_EQ(resultado, QStringLiteral("intocado"));
+
+    // Typing (or pasting) stops at the limit; the text given to the editor is not cut.
+    QString fonteDigitada;
+    Edita(QStringLiteral("abcdefgh"), 5, resultado, [&](TfrmEditorHTML& e) {
+        e.mmo_BrowserHTML->setFocus();
+        e.mmo_BrowserHTML->moveCursor(QTextCursor::End);
+        e.mmo_BrowserHTML->insertPlainText(QStringLiteral("ij"));
+        const QString depoisDoExcesso = e.mmo_BrowserHTML->toPlainText();
+        e.mmo_BrowserHTML->setPlainText(QStringLiteral("abc"));
+        e.mmo_BrowserHTML->moveCursor(QTextCursor::End);
+        e.mmo_BrowserHTML->insertPlainText(QStringLiteral("defgh"));
+        fonteDigitada = depoisDoExcesso + QLatin1Char('|') + e.mmo_BrowserHTML->toPlainText();
+        e.bt_Cancelar->click();
+    });
+    EXPECT_EQ(fonteDigitada.toStdString(), "abcdefgh|abcde");
 
     // No limit on PostgreSQL.
     EXPECT_TRUE(Edita(QString(9000, QLatin1Char('b')), -1, resultado, [](TfrmEditorHTML& e) { e.bt_Ok->click(); }));

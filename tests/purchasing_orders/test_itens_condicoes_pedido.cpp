@@ -523,9 +523,23 @@ TEST_F(ItensPedido, EstadoDoEnderecoComparadoAoDaListaAberta)
     janela->edCODFOR->setText("8");
     janela->DBCODFORExit();
     ASSERT_EQ(janela->cbEndereco->currentIndex(), 0);
-    NovoItem("PF6");
-    ASSERT_EQ(dm->Item->FieldByName("REFPRO").AsString().toStdString(), "PF6") << (mensagens + dialogos).join('|').toStdString();
-    EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 0);
+    for (const char* codigo : {"PF6", "PC6", "AR6"}) {
+        NovoItem(QString::fromLatin1(codigo));
+        ASSERT_EQ(dm->Item->FieldByName("REFPRO").AsString().toStdString(), codigo) << (mensagens + dialogos).join('|').toStdString();
+        EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 0);
+    }
+    // Meanwhile the nuts are deactivated and the washers get a simulation row in São Paulo.
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET SIGNAT = -1 WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("UPDATE ZV_GRA SET SIGNAT = -1 WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("INSERT INTO ZV_IFC (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, UF_ORI, FILCMP, BASIPI, VLRIPI, PERICM, REDICM)"
+                       " VALUES ('001', '006003', 0, 0, '001', '     8', 'SP', '001', 0, 0, 7, 0)");
+    // Yes to the recalculation, No to keeping a deactivated product.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        if (m.tipo < 3)
+            return int(idOK);
+        perguntas << m.titulo + ": " + m.mensagem;
+        return m.mensagem.contains(QStringLiteral("desativado")) ? int(idNo) : int(idYes);
+    });
     perguntas.clear();
     // The buyer opens the list and picks the São Paulo address: the state changed from the
     // one the list opened on, whatever the order shown before held.
@@ -537,11 +551,17 @@ TEST_F(ItensPedido, EstadoDoEnderecoComparadoAoDaListaAberta)
         QApplication::sendEvent(lista, &enter);
     };
     escolhe(1);
-    EXPECT_EQ(perguntas, QStringList{"Atenção: UF do fornecedor foi modificado.Deseja recalcular os valores e impostos dos itens?"});
+    ASSERT_EQ(perguntas.size(), 2) << perguntas.join('|').toStdString();
+    EXPECT_EQ(perguntas[0], "Atenção: UF do fornecedor foi modificado.Deseja recalcular os valores e impostos dos itens?");
+    EXPECT_TRUE(perguntas[1].startsWith("Aviso: Produto PORCA 6MM ACO está desativado.")) << perguntas[1].toStdString();
     EXPECT_EQ(dm->Pedido->FieldByName("NUMEND").AsInteger(), 2);
+    // The deleted item's follower is refilled too: no item is skipped.
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
     ASSERT_TRUE(dm->Item->Locate("REFPRO", "PF6"));
     EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 12);
     EXPECT_DOUBLE_EQ(F(dm->Item, "PERBAS"), 60);
+    ASSERT_TRUE(dm->Item->Locate("REFPRO", "AR6"));
+    EXPECT_DOUBLE_EQ(F(dm->Item, "ICMITE"), 7);
     // The same state again asks nothing.
     perguntas.clear();
     escolhe(1);

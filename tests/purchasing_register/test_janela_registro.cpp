@@ -557,6 +557,10 @@ TEST_F(JanelaRegistro, ContaTipoDeDocumentoECfopDoCabecalho)
     ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_PAG WHERE SEQUEN = '    700001'"));
     janela->edSubserie->clear();
     CarregaDemo();
+    // The product detail follows the purchase's item.
+    QApplication::processEvents();
+    ASSERT_TRUE(dm->Detalhe->Active());
+    EXPECT_EQ(dm->Detalhe->FieldByName("CODMAT").AsString(), "005001");
     dm->CTA->First();
     janela->edValorLiqExit();
     EXPECT_EQ(c->FieldByName("SEQCTA").AsInteger(), 10);

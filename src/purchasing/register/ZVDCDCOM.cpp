@@ -618,7 +618,7 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
 
     vt_PXF = new TVirtualTable(this);
     vt_PXF->setObjectName(QStringLiteral("vt_PXF"));
-    vt_PXF->AdicionaCampo(N("FILMAT"), QMetaType::QString, 3);
+    vt_PXF->AdicionaCampo(N("FILMAT"), QMetaType::QString, 20);
     vt_PXF->AdicionaCampo(N("CODMAT"), QMetaType::QString, 20);
     vt_PXF->AdicionaCampo(N("CODCOR"), QMetaType::LongLong);
     vt_PXF->AdicionaCampo(N("CODTAM"), QMetaType::LongLong);
@@ -823,6 +823,15 @@ void TdmRegCompras::RegrasDosDatasets()
     qrDin_Compra->AfterOpen = vinculo;
     qrDin_Compra->AfterClose = vinculo;
     qrDin_Compra->BeforeScroll = vinculo;
+    // The product detail follows the current item (once a run of moves ends); the supplier is
+    // the header's.
+    Detalhe->DetalheTardio = true;
+    Detalhe->SetMasterSource(qr_Produto, QStringLiteral("CODFIL;FILMAT;CODMAT;CODCOR;CODTAM"));
+    Detalhe->BeforeOpen = [this](TZQuery& q) {
+        if (qrDin_Compra->Active() && !qrDin_Compra->IsEmpty())
+            for (const char* c : {"FILFOR", "CODFOR"})
+                q.ParamByName(N(c)).SetValue(qrDin_Compra->FieldByName(N(c)).Value());
+    };
     // The discount lines of every item of the purchase come with the items.
     qr_Produto->AfterOpen = [this](TZQuery&) { quDescon->Close(); quDescon->Open(); };
     quDescon->BeforeOpen = [this](TZQuery& q) {

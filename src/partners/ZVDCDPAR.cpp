@@ -178,7 +178,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     qrlim = Nova("qrlim",
                  {Sql("SELECT LIM.*, CCC.DESCCC, COB.DESCOB, PLA.APEPGT, ENDE.TIPEND, CAST('N' AS CHAR(1)) AS EDITAR,"),
                   Sql("       CASE WHEN COALESCE(ENDE.SIGNAT, 0) < 0 THEN TEN.DESEND || ' --> Desativado'"),
-                  Sql("            ELSE TEN.DESEND END AS DESEND"),
+                  Sql("            ELSE TEN.DESEND END AS DESEND,"),
+                  // The keys of the billing address and of the bearer, as the grid's lists carry them.
+                  Sql("       CAST(TRIM(LIM.FILCOB) || '|' || CAST(LIM.ENDCOB AS VARCHAR(10)) AS VARCHAR(20)) AS CHVEND,"),
+                  Sql("       CAST(TRIM(LIM.TIPCOB) || '|' || CAST(LIM.CODCOB AS VARCHAR(10)) AS VARCHAR(20)) AS CHVCOB"),
                   Sql("  FROM ZV_LIM LIM"),
                   Sql("  LEFT JOIN TD_CCC CCC ON CCC.CODTAB = LIM.TIPCCC"),
                   Sql("  LEFT JOIN TD_COB COB ON COB.CODTAB = LIM.CODCOB AND COB.TIPCOB = LIM.TIPCOB"),
@@ -190,7 +193,7 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                   Sql(" ORDER BY LIM.TIPCCC")},
                  true);
     uplim = Atualizacao(qrlim, QStringLiteral("ZV_LIM"), {"FILCLI", "CODCLI", "TIPCCC"},
-                        {"DESCCC", "DESCOB", "APEPGT", "DESEND", "TIPEND", "EDITAR", "VSALDO"});
+                        {"DESCCC", "DESCOB", "APEPGT", "DESEND", "TIPEND", "EDITAR", "VSALDO", "CHVEND", "CHVCOB"});
     qrccc = Nova("qrccc", {Sql("SELECT * FROM ZV_CCC") + porParceiro + Sql(" AND TIPCCC = :TIPCCC")});
     qrdxc = Nova("qrdxc", {Sql("SELECT DXC.*, CCC.DESCCC FROM ZV_DXC DXC LEFT JOIN TD_CCC CCC ON CCC.CODTAB = DXC.CODCCC"),
                            Sql(" WHERE DXC.FILCLI = :FILCLI AND DXC.CODCLI = :CODCLI ORDER BY DXC.CODFIL, DXC.SEQUEN")},

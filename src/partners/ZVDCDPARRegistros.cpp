@@ -189,9 +189,10 @@ QStringList TdmParceiro::RomaneiosDaPlaca(const QString& placa)
     QStringList romaneios;
     TZQuery q(m_conexao);
     TSqlAdd sql(q);
-    sql.AdicionaLinha(QStringLiteral("SELECT CODFIL, SEQUEN FROM ZV_ROM"));
+    // The load list's number (NUMROM) is its sequence within the branch.
+    sql.AdicionaLinha(QStringLiteral("SELECT CODFIL, NUMROM AS SEQUEN FROM ZV_ROM"));
     sql.AdicionaLinhaValor(QStringLiteral(" WHERE UPPER(PLACAS) = :PLACAS"), QStringLiteral("PLACAS"), placa.toUpper());
-    sql.AdicionaLinha(QStringLiteral(" ORDER BY CODFIL, SEQUEN"));
+    sql.AdicionaLinha(QStringLiteral(" ORDER BY CODFIL, NUMROM"));
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         romaneios << q.FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('/')

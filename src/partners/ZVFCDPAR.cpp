@@ -409,12 +409,37 @@ void TfrmParceiro::MontaTela()
     id->addWidget(new QLabel(QStringLiteral("Limite do Cheque:"), pnIdentificacao), linha, 1);
     id->addWidget(edit(DBLIMCHE, "DBLIMCHE", pnIdentificacao), linha, 2);
     id->addWidget(DBISECHE, linha++, 3);
+    DBNAODIV->setToolTip(QStringLiteral("Não apresenta as restrições"));
+    caixa(cb_CobSpc, "cb_CobSpc", QStringLiteral("Não sujeito à cobrança (SPC)"), pnIdentificacao);
+    id->addWidget(cb_CobSpc, linha, 0);
+    id->addWidget(new QLabel(QStringLiteral("Cliente Denegado?"), pnIdentificacao), linha, 1);
+    id->addWidget(combo(db_ClienteDenegado, "db_ClienteDenegado", pnIdentificacao), linha++, 2);
+    db_ClienteDenegado->addItem(QStringLiteral("Não"), QStringLiteral("1"));
+    db_ClienteDenegado->addItem(QStringLiteral("Sim"), QStringLiteral("2"));
+    db_ClienteDenegado->addItem(QStringLiteral("Sim. Permitir Vendas."), QStringLiteral("3"));
+    // Shown, never typed: the bound edits take no focus, so they never write back.
+    const auto mostrador = [&](QLineEdit*& e, const char* nome, QWidget* pai) {
+        edit(e, nome, pai);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    gbResumoHistorico = new QGroupBox(QStringLiteral("Resumo Histórico"), pnIdentificacao);
+    nomeia(gbResumoHistorico, "gbResumoHistorico");
+    auto* lRes = new QFormLayout(gbResumoHistorico);
+    lRes->addRow(QStringLiteral("Total de Parcelas:"), mostrador(edTOTPAR, "edTOTPAR", gbResumoHistorico));
+    lRes->addRow(QStringLiteral("Total Atrasos:"), mostrador(edTOTATR, "edTOTATR", gbResumoHistorico));
+    lRes->addRow(QStringLiteral("Maior Atraso:"), mostrador(edMAIATR, "edMAIATR", gbResumoHistorico));
+    lRes->addRow(QStringLiteral("Atraso Médio:"), mostrador(edMEDATR, "edMEDATR", gbResumoHistorico));
+    lRes->addRow(QStringLiteral("Última Venda:"), mostrador(edULTCOM, "edULTCOM", gbResumoHistorico));
     gbLimite = new QGroupBox(pnIdentificacao);
     nomeia(gbLimite, "gbLimite");
     auto* lLim = new QFormLayout(gbLimite);
     lLim->addRow(QStringLiteral("Limite de Crédito:"), edit(DBVALOR1, "DBVALOR1", gbLimite));
     lLim->addRow(QStringLiteral("Validade do Limite de Crédito:"), edit(DBVALLIM, "DBVALLIM", gbLimite));
+    lLim->addRow(QStringLiteral("Última Análise de Crédito:"), mostrador(dt_DATCRE, "dt_DATCRE", gbLimite));
     id->addWidget(gbLimite, linha, 0, 1, 2);
+    id->addWidget(gbResumoHistorico, linha + 1, 0, 1, 2);
     btCNAE = new QPushButton(QStringLiteral("CNAE"), pnIdentificacao);
     nomeia(btCNAE, "btCNAE");
     id->addWidget(btCNAE, linha, 2);
@@ -464,7 +489,9 @@ void TfrmParceiro::MontaTela()
     nomeia(pcSPC, "pcSPC");
     auto* spcFicha = nomeia(new QWidget(pcSPC), "tsSPCFicha");
     auto* lFicha = new QVBoxLayout(spcFicha);
-    gbConjugeSPC = new QGroupBox(QStringLiteral("Cônjuge"), spcFicha);
+    // Holds the groups "Dados do Cônjuge" and "Emprego do Cônjuge" (shown for a married partner).
+    gbConjugeSPC = new QGroupBox(spcFicha);
+    gbConjugeSPC->setFlat(true);
     nomeia(gbConjugeSPC, "gbConjugeSPC");
     lFicha->addWidget(gbConjugeSPC);
     pcSPC->addWidget(spcFicha);
@@ -531,7 +558,9 @@ void TfrmParceiro::MontaTela()
         {DBPP_FIM, "PP_FIM"},   {DBDESCON, "DESCON"}, {DBCONJUGCli, "CONJUG"}, {DBDOCCON, "DOCCON"},
         {DBNASCONCli, "NASCON"}, {DBDDTCON, "DDTCON"}, {DBTELCON, "TELCON"},   {DBE_MCON, "E_MCON"},
         {DBDDCCON, "DDCCON"},   {DBCELCON, "CELCON"},
-        {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"},   {DBCOD_RNTC, "COD_RNTC"}};
+        {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"},   {DBCOD_RNTC, "COD_RNTC"}, {dt_DATCRE, "DATCRE"},
+        {edTOTPAR, "TOTPAR"},   {edTOTATR, "TOTATR"},   {edMAIATR, "MAIATR"}, {edMEDATR, "MEDATR"},
+        {edULTCOM, "ULTCOMFORMAT"}};
     for (const auto& [e, campo] : editsCliente)
         VinculaCampo(e, cli, QString::fromLatin1(campo));
     VinculaCampo(DBOBSERV, cli, QStringLiteral("OBSERV"));
@@ -539,10 +568,11 @@ void TfrmParceiro::MontaTela()
 
     s_combos[this] = {{DBCODSEX, "CODSEX"}, {DBPOREMP, "POREMP"}, {DBTIPEMP, "TIPEMP"}, {DBTIPDOC, "TIPDOC"},
                       {DBCODPAI, "CODPAI"}, {cb_TipoEntidade, "DETTIP"}, {DBISENTO, "ISENTO"}, {DBSEXCON, "SEXCON"},
-                      {DBCATEG1, "CATEG1"}, {DBCATEG2, "CATEG2"}, {DBCATEG3, "CATEG3"}, {DBTIPDES, "TIPDES"}};
+                      {DBCATEG1, "CATEG1"}, {DBCATEG2, "CATEG2"}, {DBCATEG3, "CATEG3"}, {DBTIPDES, "TIPDES"},
+                      {db_ClienteDenegado, "DENEGA"}};
     s_marcas[this] = {{DBENTISE, "ENTISE"}, {DBNAODIV, "NAODIV"}, {DBISECHE, "ISECHE"}, {DBATUCUS, "ATUCUS"},
                       {DBUSAREF, "USAREF"}, {DBPP_FLG, "PP_FLG"}, {DBEDICRE, "EDICRE"},
-                      {ck_pedele, "PEDELE"}, {DB_REGESP, "REGESP"}};
+                      {ck_pedele, "PEDELE"}, {DB_REGESP, "REGESP"}, {cb_CobSpc, "NAOSPC"}};
     for (const ComboCampo& c : s_combos[this]) {
         const char* campo = c.campo;
         QComboBox* combo = c.combo;

@@ -74,6 +74,12 @@ public:
         *DBNOMVIN, *DBNOMGUI, *DBNOMFIA, *DBDATA01, *DBDATA02, *DBDATA03, *DBLIMCHE, *DBVALOR1, *DBVALLIM,
         *DBCODNAE, *DBPP_INI, *DBPP_FIM, *edPerfilFidelidade;
     QCheckBox *DBENTISE, *DBNAODIV, *DBISECHE, *DBATUCUS, *DBUSAREF, *DBPP_FLG, *ck_Cliente, *ck_Usuario, *DBEDICRE;
+    // Credit controls: not subject to the bureau's collection, the denial state, the date of
+    // the last credit analysis and the summary of the payment history (read only).
+    QCheckBox* cb_CobSpc;
+    QComboBox* db_ClienteDenegado;
+    QGroupBox* gbResumoHistorico;
+    QLineEdit *dt_DATCRE, *edTOTPAR, *edTOTATR, *edMAIATR, *edMEDATR, *edULTCOM;
     // Supplier settings the roles enable: electronic orders and the special regime.
     QCheckBox *ck_pedele, *DB_REGESP;
     // The carrier's RNTC (enabled for carriers).

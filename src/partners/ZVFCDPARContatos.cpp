@@ -55,12 +55,13 @@ void TfrmParceiro::MontaAbaContatos()
     if (QLayout* l = gbCodConjuge->layout())
         l->addWidget(btBuscaConjuge);
     connect(btBuscaConjuge, &QToolButton::clicked, this, [this] { VinculaConjuge(QString(), QString()); });
-    // Leaving the code: the spouse it names is linked; a blank branch or code takes the
-    // spouse away with all the spouse's data.
+    // Leaving the code: the spouse it names is linked (also when only the branch was typed);
+    // a blank branch or code takes the spouse away with all the spouse's data.
     connect(DBCODCON, &QLineEdit::editingFinished, this, [this] {
-        if (!m_editando || m_vinculandoConjuge || !DBCODCON->isModified())
+        if (!m_editando || m_vinculandoConjuge || !(DBCODCON->isModified() || DBFILCON->isModified()))
             return;
         DBCODCON->setModified(false);
+        DBFILCON->setModified(false);
         if (DBFILCON->text().trimmed().isEmpty() || DBCODCON->text().trimmed().isEmpty())
             LimpaDadosConjuge();
         else

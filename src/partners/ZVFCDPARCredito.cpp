@@ -72,6 +72,9 @@ void TfrmParceiro::MontaAbaCreditScore()
     edit(DBPREMAX, "DBPREMAX", 2, 1);
     edit(DBPRECOM, "DBPRECOM", 2, 2);
     edit(DBPREDIS, "DBPREDIS", 2, 3);
+    // The manual-credit box belongs to the panel.
+    DBEDICRE->setParent(limite);
+    g->addWidget(DBEDICRE, 3, 0, 1, 4);
     for (QLineEdit* e : {DBLIMCOM, DBLIMDIS, DBPRECOM, DBPREDIS}) {
         e->setReadOnly(true);
         Pinta(e, QPalette::Button);
@@ -113,6 +116,7 @@ void TfrmParceiro::Ficha3Show()
         e->setEnabled(ok);
         Pinta(e, ok && TemPermissao(1) ? QPalette::Base : QPalette::Button);
     }
+    cb_CobSpc->setEnabled(ok);
 }
 
 void TfrmParceiro::DBVALOR1Exit()

@@ -109,36 +109,27 @@ void TfrmParceiro::MontaControlesGravacao()
     btDesativa->setToolTip(QStringLiteral("Desativar o registro. Via teclado use F6"));
     btDesativa->setEnabled(false);
 
-    // The credit-protection times, in years and months.
-    auto* tempos = new QGroupBox(QStringLiteral("Tempo"), tsSPC);
-    tempos->setObjectName(QStringLiteral("gbTempos"));
-    auto* lTempos = new QGridLayout(tempos);
-    const QList<std::tuple<QSpinBox**, QSpinBox**, const char*, const char*, QString>> pares{
-        {&se_AnoTra, &se_MesTra, "se_AnoTra", "se_MesTra", QStringLiteral("No trabalho:")},
-        {&se_AnoMor, &se_MesMor, "se_AnoMor", "se_MesMor", QStringLiteral("Na residência:")},
-        {&se_AnoCas, &se_MesCas, "se_AnoCas", "se_MesCas", QStringLiteral("De casado:")},
-        {&se_AnoAnt, &se_MesAnt, "se_AnoAnt", "se_MesAnt", QStringLiteral("No emprego anterior:")}};
-    int linha = 0;
-    for (const auto& [ano, mes, nomeAno, nomeMes, texto] : pares) {
-        *ano = new QSpinBox(tempos);
+    // The credit-bureau times, in years and months (placed in their groups by the SPC tab).
+    const QList<std::tuple<QSpinBox**, QSpinBox**, const char*, const char*>> pares{
+        {&se_AnoTra, &se_MesTra, "se_AnoTra", "se_MesTra"},
+        {&se_AnoMor, &se_MesMor, "se_AnoMor", "se_MesMor"},
+        {&se_AnoCas, &se_MesCas, "se_AnoCas", "se_MesCas"},
+        {&se_AnoAnt, &se_MesAnt, "se_AnoAnt", "se_MesAnt"}};
+    for (const auto& [ano, mes, nomeAno, nomeMes] : pares) {
+        *ano = new QSpinBox(tsSPC);
         (*ano)->setObjectName(QString::fromLatin1(nomeAno));
         (*ano)->setRange(0, 99);
         (*ano)->setSuffix(QStringLiteral(" ano(s)"));
-        *mes = new QSpinBox(tempos);
+        *mes = new QSpinBox(tsSPC);
         (*mes)->setObjectName(QString::fromLatin1(nomeMes));
         (*mes)->setRange(0, 11);
         (*mes)->setSuffix(QStringLiteral(" mês(es)"));
-        lTempos->addWidget(new QLabel(texto, tempos), linha, 0);
-        lTempos->addWidget(*ano, linha, 1);
-        lTempos->addWidget(*mes, linha++, 2);
         for (QSpinBox* s : {*ano, *mes})
             connect(s, &QSpinBox::valueChanged, this, [this] {
                 if (!m_carregando && m_dm->SPC->Active())
                     Edita(m_dm->SPC);
             });
     }
-    if (QLayout* l = tsSPC->layout())
-        l->addWidget(tempos);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(btDesativa, &QToolButton::clicked, this, [this] { btnDesativaClick(); });

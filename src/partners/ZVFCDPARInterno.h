@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the sources of the partner window (not for other units).
+#include "ZVCGrade.h"
 #include "ZVUDataSet.h"
 
 #include <QApplication>
@@ -22,6 +23,17 @@ inline void PintaObrigatorio(QWidget* w, bool obrigatorio)
 // The binding of a control writes what was typed (the window's rules run before the
 // binding sees the focus leave).
 void GravaVinculoDe(QWidget* w);
+// The in-cell look-up combo of a grid column: the code of `codigo` stored, the code and
+// `descricao` offered.
+inline TZEditorColuna Consulta(TZQuery* q, const char* codigo, const char* descricao)
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecLookup;
+    e.lookup = q;
+    e.campoCodigo = QString::fromLatin1(codigo);
+    e.campoDescricao = QString::fromLatin1(descricao);
+    return e;
+}
 inline bool Editavel(TZQuery* q)
 {
     return q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert);

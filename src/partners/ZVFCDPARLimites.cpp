@@ -58,6 +58,25 @@ QVariant Procura(TZQuery* q, const char* campo, const QString& texto, const char
     return QVariant();
 }
 
+// The key of a list row as qrlim returns CHVEND and CHVCOB: two columns joined by '|'.
+QString Chave(const QVariant& a, const QVariant& b)
+{
+    return a.toString().trimmed() + QLatin1Char('|') + b.toString().trimmed();
+}
+
+// The value of `resultado` in the row of a list whose key (`c1`, `c2`) is `chave`.
+QVariant ProcuraChave(TZQuery* q, const char* c1, const char* c2, const QString& chave, const char* resultado)
+{
+    if (!q->Active())
+        return QVariant();
+    const int i1 = q->IndiceCampo(QString::fromLatin1(c1)), i2 = q->IndiceCampo(QString::fromLatin1(c2));
+    const int r = q->IndiceCampo(QString::fromLatin1(resultado));
+    for (int l = 0; i1 >= 0 && i2 >= 0 && r >= 0 && l < q->RecordCount(); ++l)
+        if (Chave(q->ValorLinha(l, i1), q->ValorLinha(l, i2)) == chave)
+            return q->ValorLinha(l, r);
+    return QVariant();
+}
+
 TZEditorColuna Lista(const QStringList& itens, const QStringList& valores = QStringList())
 {
     TZEditorColuna e;
@@ -67,14 +86,24 @@ TZEditorColuna Lista(const QStringList& itens, const QStringList& valores = QStr
     return e;
 }
 
-TZEditorColuna Consulta(TZQuery* q, const char* codigo, const char* descricao)
+// A list that stores the key (`c1`, `c2`) of the chosen row and offers its description; a
+// description that repeats is followed by the key, so that the rows can be told apart.
+TZEditorColuna ListaComChave(TZQuery* q, const char* descricao, const char* c1, const char* c2)
 {
-    TZEditorColuna e;
-    e.tipo = TZEditorColuna::ecLookup;
-    e.lookup = q;
-    e.campoCodigo = QString::fromLatin1(codigo);
-    e.campoDescricao = QString::fromLatin1(descricao);
-    return e;
+    QStringList itens, chaves;
+    if (q->Active()) {
+        const int d = q->IndiceCampo(QString::fromLatin1(descricao));
+        const int i1 = q->IndiceCampo(QString::fromLatin1(c1)), i2 = q->IndiceCampo(QString::fromLatin1(c2));
+        for (int l = 0; d >= 0 && i1 >= 0 && i2 >= 0 && l < q->RecordCount(); ++l) {
+            itens << q->ValorLinha(l, d).toString();
+            chaves << Chave(q->ValorLinha(l, i1), q->ValorLinha(l, i2));
+        }
+    }
+    const QStringList simples = itens;
+    for (int l = 0; l < itens.size(); ++l)
+        if (simples.count(simples[l]) > 1)
+            itens[l] += QStringLiteral(" (") + QString(chaves[l]).replace(QLatin1Char('|'), QLatin1Char('/')) + QLatin1Char(')');
+    return Lista(itens, chaves);
 }
 
 bool NovaLinha(TZQuery* q)
@@ -97,7 +126,7 @@ void TfrmParceiro::MontaAbaContaCorrente()
     barra->setContentsMargins(0, 0, 0, 0);
     btIncluiLimite = Botao("btIncluiLimite", QStringLiteral("Inclui"), pnContaCorrente, barra);
     btExcluiLimite = Botao("btExcluiLimite", QStringLiteral("Exclui"), pnContaCorrente, barra);
-    barra->addWidget(new QLabel(QStringLiteral("Forma de Faturamento:"), pnContaCorrente));
+    barra->addWidget(new QLabel(QStringLiteral("Forma de Faturamento"), pnContaCorrente));
     DBGLOBAL = new QComboBox(pnContaCorrente);
     DBGLOBAL->setObjectName(QStringLiteral("DBGLOBAL"));
     DBGLOBAL->addItem(QStringLiteral("Agrupado ao cliente de vínculo"), QStringLiteral("G"));
@@ -136,7 +165,7 @@ void TfrmParceiro::MontaAbaContaCorrente()
 
     grLimites->SetSelected({QStringLiteral("DESCCC\t15\tTipo\tF"), QStringLiteral("LIMCCC\t12\tLimite\tF"),
                             QStringLiteral("VSALDO\t12\tSaldo\tT"), QStringLiteral("APEPGT\t12\tPlano Padrão\tF"),
-                            QStringLiteral("DESEND\t20\tEndereço (Cobrança)\tF"), QStringLiteral("DESCOB\t15\tPortador\tF"),
+                            QStringLiteral("CHVEND\t20\tEndereço (Cobrança)\tF"), QStringLiteral("CHVCOB\t15\tPortador\tF"),
                             QStringLiteral("CARENC\t6\tCarência\tF\tVencimento"),
                             QStringLiteral("DIAFIX\t6\tDia Fixo\tF\tVencimento"),
                             QStringLiteral("DESCON\t10\t% Acréscimo/~Desconto\tF"), QStringLiteral("OBSERV\t20\tObservação\tF"),
@@ -180,8 +209,8 @@ void TfrmParceiro::DefineListasContaCorrente()
     TdmParceiro* dm = m_dm;
     grLimites->DefineEditorColuna(QStringLiteral("DESCCC"), Lista(Coluna(dm->qrdccc, "DESCCC")));
     grLimites->DefineEditorColuna(QStringLiteral("APEPGT"), Lista(Coluna(dm->Planos, "APEPGT")));
-    grLimites->DefineEditorColuna(QStringLiteral("DESEND"), Lista(Coluna(dm->EnderecoLim, "DESEND")));
-    grLimites->DefineEditorColuna(QStringLiteral("DESCOB"), Lista(Coluna(dm->qrCOB, "DESCOB")));
+    grLimites->DefineEditorColuna(QStringLiteral("CHVEND"), ListaComChave(dm->EnderecoLim, "DESEND", "CODFIL", "NUMEND"));
+    grLimites->DefineEditorColuna(QStringLiteral("CHVCOB"), ListaComChave(dm->qrCOB, "DESCOB", "TIPCOB", "CODTAB"));
     gddatas->DefineEditorColuna(QStringLiteral("DESCCC"), Lista(Coluna(dm->qrdccc, "DESCCC")));
 }
 
@@ -231,6 +260,12 @@ void TfrmParceiro::AbreContaCorrente()
         f("FILCLI").SetValue(eu->EditFilial->currentData().toString());
         f("CODCLI").SetValue(CodigoParceiroArmazenado(eu->EditCodigo->text()));
         f("LIMCCC").SetValue(0);
+        // The balance is shown, never typed: the new row starts at 0.
+        TZField& saldo = f("VSALDO");
+        const bool somenteLeitura = saldo.ReadOnly;
+        saldo.ReadOnly = false;
+        saldo.SetValue(0);
+        saldo.ReadOnly = somenteLeitura;
         if (d->Planos->Active() && !d->Planos->IsEmpty()) {
             f("APEPGT").SetValue(d->Planos->ValorLinha(0, d->Planos->IndiceCampo(QStringLiteral("APEPGT"))));
             f("FILPGT").SetValue(d->Planos->ValorLinha(0, d->Planos->IndiceCampo(QStringLiteral("FILPGT"))));
@@ -240,6 +275,7 @@ void TfrmParceiro::AbreContaCorrente()
             f("DESEND").SetValue(e->ValorLinha(0, e->IndiceCampo(QStringLiteral("DESEND"))));
             f("FILCOB").SetValue(e->ValorLinha(0, e->IndiceCampo(QStringLiteral("CODFIL"))));
             f("ENDCOB").SetValue(e->ValorLinha(0, e->IndiceCampo(QStringLiteral("NUMEND"))));
+            f("CHVEND").SetValue(Chave(f("FILCOB").Value(), f("ENDCOB").Value()));
         }
         f("FATEND").SetValue(QStringLiteral("F"));
     };
@@ -282,6 +318,9 @@ void TfrmParceiro::AbreContaCorrente()
         TZQuery* q = eu->m_dm->qrlim;
         if (!NovaLinha(q)) {
             MostraMensagem(QStringLiteral("Este campo não pode ser alterado!"), QStringLiteral("Erro"), 0);
+            // The row's other changes go with it.
+            if (Editavel(q))
+                q->Cancel();
             throw EAbort();
         }
     };
@@ -297,20 +336,25 @@ void TfrmParceiro::AbreContaCorrente()
         q->FieldByName(QStringLiteral("FILPGT")).SetValue(Procura(eu->m_dm->Planos, "APEPGT", f.AsString(), "FILPGT"));
         q->FieldByName(QStringLiteral("CODPGT")).SetValue(Procura(eu->m_dm->Planos, "APEPGT", f.AsString(), "CODPGT"));
     };
-    lim->FieldByName(QStringLiteral("DESEND")).OnChange = [eu](TZField& f) {
-        if (!eu)
-            return;
-        TZQuery* q = eu->m_dm->qrlim;
-        q->FieldByName(QStringLiteral("FILCOB")).SetValue(Procura(eu->m_dm->EnderecoLim, "DESEND", f.AsString(), "CODFIL"));
-        q->FieldByName(QStringLiteral("ENDCOB")).SetValue(Procura(eu->m_dm->EnderecoLim, "DESEND", f.AsString(), "NUMEND"));
+    // The billing address and the bearer chosen in the grid arrive as the keys of their rows.
+    const auto porChave = [eu](const char* c1, const char* c2, const char* descricao, TZQuery* TdmParceiro::*lista,
+                               const char* l1, const char* l2) {
+        return [=](TZField& f) {
+            if (!eu)
+                return;
+            TZQuery* q = eu->m_dm->qrlim;
+            const QString chave = f.AsString();
+            const QStringList partes = chave.split(QLatin1Char('|'));
+            const auto parte = [&](int i) { return partes.value(i).isEmpty() ? QVariant() : QVariant(partes.value(i)); };
+            q->FieldByName(QString::fromLatin1(c1)).SetValue(parte(0));
+            q->FieldByName(QString::fromLatin1(c2)).SetValue(parte(1));
+            q->FieldByName(QString::fromLatin1(descricao)).SetValue(ProcuraChave(eu->m_dm->*lista, l1, l2, chave, descricao));
+        };
     };
-    lim->FieldByName(QStringLiteral("DESCOB")).OnChange = [eu](TZField& f) {
-        if (!eu)
-            return;
-        TZQuery* q = eu->m_dm->qrlim;
-        q->FieldByName(QStringLiteral("CODCOB")).SetValue(Procura(eu->m_dm->qrCOB, "DESCOB", f.AsString(), "CODTAB"));
-        q->FieldByName(QStringLiteral("TIPCOB")).SetValue(Procura(eu->m_dm->qrCOB, "DESCOB", f.AsString(), "TIPCOB"));
-    };
+    lim->FieldByName(QStringLiteral("CHVEND")).OnChange =
+        porChave("FILCOB", "ENDCOB", "DESEND", &TdmParceiro::EnderecoLim, "CODFIL", "NUMEND");
+    lim->FieldByName(QStringLiteral("CHVCOB")).OnChange =
+        porChave("TIPCOB", "CODCOB", "DESCOB", &TdmParceiro::qrCOB, "TIPCOB", "CODTAB");
     lim->FieldByName(QStringLiteral("DESCON")).OnChange = [](TZField& f) {
         if (f.IsNull())
             return;
@@ -405,6 +449,8 @@ void TfrmParceiro::HabilitaContaCorrente(bool podeEditarLimites)
         e->setReadOnly(!ok);
         Pinta(e, ok ? QPalette::Base : QPalette::Button);
     }
+    // A check box cannot be read-only: it is disabled instead.
+    cb_CobSpc->setEnabled(ok);
 }
 
 void TfrmParceiro::btIncluiLimiteClick()
@@ -571,8 +617,7 @@ QString TfrmParceiro::ValidaPortadoresFilial()
         filiais.insert(codfil);
         if (!erro.isEmpty()) {
             erros += LinhaLista(erro);
-            if (tipoErro.isEmpty())
-                tipoErro = Texto(lxf, "TIPCCC");
+            tipoErro = Texto(lxf, "TIPCCC");
         }
     }
     lxf->SetFiltered(filtrado);

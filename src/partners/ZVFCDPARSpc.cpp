@@ -14,6 +14,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
@@ -73,6 +75,18 @@ void TfrmParceiro::MontaAbaSpc()
         return c;
     };
 
+    // A time in years and months: the two spinners of the save's controls on one row.
+    const auto tempo = [&](QGroupBox* g, QFormLayout* f, const QString& rotulo, QSpinBox* ano, QSpinBox* mes) {
+        auto* w = new QWidget(g);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(ano);
+        h->addWidget(mes);
+        h->addStretch();
+        f->addRow(rotulo, w);
+    };
+    const QString tempoServico = QStringLiteral("Tempo de Serviço");
+
     auto [origem, fOrigem] = grupo(QStringLiteral("Origem"));
     edit(origem, fOrigem, QStringLiteral("Nacionalidade:"), "NACION");
     edit(origem, fOrigem, QStringLiteral("Naturalidade:"), "CIDNAS");
@@ -87,6 +101,7 @@ void TfrmParceiro::MontaAbaSpc()
     edit(atual, fAtual, QStringLiteral("Complemento:"), "COMPLE");
     edit(atual, fAtual, QStringLiteral("DDD:"), "NUMCOD", true);
     edit(atual, fAtual, QStringLiteral("Telefone:"), "NUMTEL", true);
+    tempo(atual, fAtual, tempoServico, se_AnoTra, se_MesTra);
     auto [anterior, fAnterior] = grupo(QStringLiteral("Emprego Anterior"));
     edit(anterior, fAnterior, QStringLiteral("Empresa:"), "FIRANT");
     auto [residencia, fResidencia] = grupo(QStringLiteral("Residência"));
@@ -95,6 +110,7 @@ void TfrmParceiro::MontaAbaSpc()
            QStringLiteral("Mora com parentes"), QStringLiteral("Mora no trabalho"), QStringLiteral("Não Informada")},
           {"0", "1", "2", "3", "4", "5"});
     edit(residencia, fResidencia, QStringLiteral("Valor:"), "ALUFIN");
+    tempo(residencia, fResidencia, QStringLiteral("Tempo de Moradia"), se_AnoMor, se_MesMor);
     auto [consultas, fConsultas] = grupo(QStringLiteral("Consultas *"));
     marca(consultas, fConsultas, QStringLiteral("Talão de Cheques"), "CON_TC");
     marca(consultas, fConsultas, QStringLiteral("SPC"), "CONSPC");
@@ -102,7 +118,8 @@ void TfrmParceiro::MontaAbaSpc()
     marca(consultas, fConsultas, QStringLiteral("Local de Trabalho"), "CON_LT");
     auto [renda, fRenda] = grupo(QStringLiteral("Informações Financeiras Adicionais"));
     edit(renda, fRenda, QStringLiteral("Número de Dependentes:"), "NUMDEP", true);
-    edit(renda, fRenda, QStringLiteral("Outras Rendas: Origem:"), "ORIRED");
+    fRenda->addRow(new QLabel(QStringLiteral("Outras Rendas:"), renda));
+    edit(renda, fRenda, QStringLiteral("Origem:"), "ORIRED");
     edit(renda, fRenda, QStringLiteral("Valor:"), "VLRRED");
     auto [possui, fPossui] = grupo(QStringLiteral("Possui:"));
     cbTEM_TC = combo(possui, fPossui, QStringLiteral("Talão de cheques:"), "TEM_TC",
@@ -116,18 +133,41 @@ void TfrmParceiro::MontaAbaSpc()
     edit(lojas, fLojas, QStringLiteral("2ª Loja:"), "NOMLO2");
     edit(lojas, fLojas, QStringLiteral("Endereço:"), "ENDLO2");
 
-    // The spouse's data and employment, in the spouse group of the tab.
-    auto* fConjuge = new QFormLayout(gbConjugeSPC);
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("CTPS:"), "CARPRC");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Série:"), "SERCAC");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("RG:"), "RGCONJ");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Empresa:"), "FIRCON");
-    m_ocupacoesSpc << combo(gbConjugeSPC, fConjuge, QStringLiteral("Cargo Ocupado:"), "CONOCU", ocupacoes, codigos);
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Salário Base:"), "SALBAC");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Endereço:"), "ENDCO1");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Complemento:"), "ENDCO2");
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("DDD:"), "NUMCOC", true);
-    edit(gbConjugeSPC, fConjuge, QStringLiteral("Telefone:"), "TELCON", true);
+    // The spouse's data (the name, birth date and CPF of the partner row, typed on the
+    // relatives' tab) and the spouse's employment.
+    auto* lConjuge = new QHBoxLayout(gbConjugeSPC);
+    lConjuge->setContentsMargins(0, 0, 0, 0);
+    auto* dados = new QGroupBox(QStringLiteral("Dados do Cônjuge"), gbConjugeSPC);
+    dados->setObjectName(QStringLiteral("gbDadosConjuge"));
+    auto* fDados = new QFormLayout(dados);
+    const auto mostra = [&](const QString& rotulo, const char* campo) {
+        auto* e = new QLineEdit(dados);
+        e->setObjectName(QStringLiteral("DBSPC_CLI_") + QString::fromLatin1(campo));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        fDados->addRow(rotulo, e);
+        VinculaCampo(e, m_dm->Clientes, QString::fromLatin1(campo));
+    };
+    mostra(QStringLiteral("Nome:"), "CONJUG");
+    mostra(QStringLiteral("Nascimento:"), "NASCON");
+    mostra(QStringLiteral("CPF:"), "DOCCON");
+    edit(dados, fDados, QStringLiteral("CTPS:"), "CARPRC");
+    edit(dados, fDados, QStringLiteral("Série:"), "SERCAC");
+    edit(dados, fDados, QStringLiteral("RG:"), "RGCONJ");
+    tempo(dados, fDados, QStringLiteral("Tempo de Casado"), se_AnoCas, se_MesCas);
+    auto* emprego = new QGroupBox(QStringLiteral("Emprego do Cônjuge"), gbConjugeSPC);
+    emprego->setObjectName(QStringLiteral("gbEmpregoConjuge"));
+    auto* fEmprego = new QFormLayout(emprego);
+    edit(emprego, fEmprego, QStringLiteral("Empresa:"), "FIRCON");
+    m_ocupacoesSpc << combo(emprego, fEmprego, QStringLiteral("Cargo Ocupado:"), "CONOCU", ocupacoes, codigos);
+    edit(emprego, fEmprego, QStringLiteral("Salário Base:"), "SALBAC");
+    edit(emprego, fEmprego, QStringLiteral("Endereço:"), "ENDCO1");
+    edit(emprego, fEmprego, QStringLiteral("Complemento:"), "ENDCO2");
+    edit(emprego, fEmprego, QStringLiteral("DDD:"), "NUMCOC", true);
+    edit(emprego, fEmprego, QStringLiteral("Telefone:"), "TELCON", true);
+    tempo(emprego, fEmprego, tempoServico, se_AnoAnt, se_MesAnt);
+    lConjuge->addWidget(dados);
+    lConjuge->addWidget(emprego);
 
     // Years 0 to 999 and months 0 to 12.
     for (QSpinBox* s : {se_AnoTra, se_AnoMor, se_AnoCas, se_AnoAnt})

@@ -8,6 +8,7 @@
 #include "ZVDCDPAR.h"
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
 #include "ZVUParceiroRegras.h"
 #include "ZVUServidor.h"
@@ -29,16 +30,6 @@ const QString Aviso = QStringLiteral("Aviso");
 const QString LinhaNova = QStringLiteral("\n\r");
 
 QString Texto(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
-
-TZEditorColuna Consulta(TZQuery* q, const char* codigo, const char* descricao)
-{
-    TZEditorColuna e;
-    e.tipo = TZEditorColuna::ecLookup;
-    e.lookup = q;
-    e.campoCodigo = QString::fromLatin1(codigo);
-    e.campoDescricao = QString::fromLatin1(descricao);
-    return e;
-}
 
 // The national plate: three letters and four digits.
 bool PlacaNacionalValida(const QString& placa)
@@ -115,20 +106,13 @@ void TfrmParceiro::MontaAbaVeiculos()
         if (eu && eu->VeiculoIntocado())
             q.Delete();
     };
-    auto aberto = vei->AfterOpen;
-    vei->AfterOpen = [eu, aberto](TZQuery& q) {
-        if (aberto)
-            aberto(q);
-        if (!eu)
-            return;
-        for (const char* c : {"PLACAS", "NACION", "ANOVEI"}) {
-            const QString campo = QString::fromLatin1(c);
-            q.FieldByName(campo).OnChange = [eu, campo](TZField&) {
-                if (eu)
-                    eu->grVeiculoFieldChanged(campo);
-            };
-        }
-    };
+    // The rules of a typed cell follow the user's edits only: the column menus and the
+    // transfer set the fields without them.
+    connect(grVeiculos->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+        TZQuery* q = m_dm->Veiculo;
+        if (campo >= 0 && campo < q->FieldCount())
+            grVeiculoFieldChanged(q->Fields(campo).FieldName().toUpper());
+    });
 }
 
 // A row left as a new one comes: blank plate, the partner's key and the defaults.

@@ -2,6 +2,7 @@
 // The partner register's test fixture: a fresh database per suite, the message seam
 // answering (questions by `resposta`, the rest collected), the session of branch 001 with
 // every permission, and the helpers that drive the window as a person does.
+#include "ZVCGrade.h"
 #include "ZVDCDPAR.h"
 #include "ZVFAchaBase.h"
 #include "ZVFCDPAR.h"
@@ -9,10 +10,12 @@
 #include "ZVTestDb.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUHistoricoParceiro.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -93,6 +96,71 @@ protected:
     {
         QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(w, &saida);
+    }
+    // The column of a grid that shows a field (-1 when none does).
+    static int ColunaDoCampo(TZGrade* grade, const QString& campo)
+    {
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            const int f = grade->Modelo()->CampoDaColuna(c);
+            if (f >= 0 && grade->DataSet()->Fields(f).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    }
+    // The row of a grid being typed (a new row appended last has no number yet).
+    static int LinhaAtual(TZGrade* grade)
+    {
+        return grade->DataSet()->RecNo() > 0 ? grade->DataSet()->RecNo() - 1 : grade->model()->rowCount() - 1;
+    }
+    // Types a value into a cell of the current row of a grid.
+    static void Celula(TZGrade* grade, const QString& campo, const QVariant& valor)
+    {
+        const int c = ColunaDoCampo(grade, campo);
+        ASSERT_GE(c, 0) << "column " << campo.toStdString();
+        QAbstractItemModel* m = grade->model();
+        m->setData(m->index(LinhaAtual(grade), c), valor, Qt::EditRole);
+    }
+    // Opens the list of a cell of the current row, picks the item that reads `item` and
+    // leaves the cell, as a person does.
+    static void EscolheNaCelula(TZGrade* grade, const QString& campo, const QString& item)
+    {
+        const int c = ColunaDoCampo(grade, campo);
+        ASSERT_GE(c, 0) << "column " << campo.toStdString();
+        const QModelIndex i = grade->model()->index(LinhaAtual(grade), c);
+        // The grid opens the editor of the cell it moves to (or the cell is opened as a
+        // double click does).
+        grade->setCurrentIndex(i);
+        if (!grade->indexWidget(i))
+            grade->edit(i);
+        QApplication::processEvents();
+        auto* lista = qobject_cast<QComboBox*>(grade->indexWidget(i));
+        ASSERT_NE(lista, nullptr) << "no list in " << campo.toStdString();
+        const int k = lista->findText(item);
+        ASSERT_GE(k, 0) << item.toStdString();
+        lista->setCurrentIndex(k);
+        emit grade->itemDelegate()->commitData(lista);
+        emit grade->itemDelegate()->closeEditor(lista, QAbstractItemDelegate::NoHint);
+        QApplication::processEvents();
+        // The next click goes to a button outside the grid.
+        grade->window()->setFocus();
+    }
+    // Clicks the row of a grid whose field reads `valor`, as a person does.
+    static void Seleciona(TZGrade* grade, const QString& campo, const QString& valor)
+    {
+        TZQuery* q = grade->DataSet();
+        const int f = q->IndiceCampo(campo);
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->ValorLinha(r, f).toString() == valor) {
+                QAbstractItemModel* m = grade->model();
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!grade->isColumnHidden(c)) {
+                        grade->setCurrentIndex(m->index(r, c));
+                        break;
+                    }
+                ASSERT_EQ(q->RecNo(), r + 1);
+                return;
+            }
+        FAIL() << campo.toStdString() << " " << valor.toStdString();
     }
     // Writes the partner row as the save will (the pending row of Clientes only).
     void GravaCliente()

@@ -34,39 +34,6 @@ protected:
         Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
                            " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
     }
-    // Types a value into a cell of the current row of a grid.
-    static void Celula(TZGrade* grade, const QString& campo, const QVariant& valor)
-    {
-        QAbstractItemModel* m = grade->model();
-        // The row being typed (a new row appended last has no number yet).
-        const int linha = grade->DataSet()->RecNo() > 0 ? grade->DataSet()->RecNo() - 1 : m->rowCount() - 1;
-        for (int c = 0; c < m->columnCount(); ++c) {
-            const int f = grade->Modelo()->CampoDaColuna(c);
-            if (f >= 0 && grade->DataSet()->Fields(f).FieldName().compare(campo, Qt::CaseInsensitive) == 0) {
-                m->setData(m->index(linha, c), valor, Qt::EditRole);
-                return;
-            }
-        }
-        FAIL() << "column " << campo.toStdString();
-    }
-    // Clicks the row of a grid whose field reads `valor`, as a person does.
-    static void Seleciona(TZGrade* grade, const QString& campo, const QString& valor)
-    {
-        TZQuery* q = grade->DataSet();
-        const int f = q->IndiceCampo(campo);
-        for (int r = 0; r < q->RecordCount(); ++r)
-            if (q->ValorLinha(r, f).toString() == valor) {
-                QAbstractItemModel* m = grade->model();
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (!grade->isColumnHidden(c)) {
-                        grade->setCurrentIndex(m->index(r, c));
-                        break;
-                    }
-                ASSERT_EQ(q->RecNo(), r + 1);
-                return;
-            }
-        FAIL() << campo.toStdString() << " " << valor.toStdString();
-    }
     void Ok() { janela->btnOK->click(); }
     int Conta(const QString& sql) { return Valor(sql).toInt(); }
     // A new limit of a type, typed in the grid and posted.
@@ -76,7 +43,7 @@ protected:
         if (!tipo.isEmpty())
             Celula(janela->grLimites, "DESCCC", tipo);
         Celula(janela->grLimites, "LIMCCC", limite);
-        Celula(janela->grLimites, "DESCOB", "Banco do Brasil");
+        Celula(janela->grLimites, "CHVCOB", "B|2"); // the key the bearer list stores
         dm->qrlim->Post();
     }
 };
@@ -208,6 +175,48 @@ TEST_F(ContaCorrenteParceiro, LimitesPortadoresEDiasDeFaturamentoDigitadosEGrava
     EXPECT_EQ(Valor("SELECT STRING_AGG(CAST(TIPCCC AS VARCHAR), ',') FROM ZV_LIMXFIL WHERE " + ChaveJoao).toString(), "1");
 }
 
+// Two addresses of one type and two bearers of one name: the row chosen in the grid's list
+// is the one stored, and shown again after the reload.
+TEST_F(ContaCorrenteParceiro, EnderecoEPortadorEscolhidosPelaChave)
+{
+    Conexao()->ExecSQL("DELETE FROM ZV_LIMXFIL WHERE " + ChaveJoao);
+    Conexao()->ExecSQL("DELETE FROM ZV_LIM WHERE " + ChaveJoao);
+    // Two more addresses of a type that may repeat.
+    const QString tipend = Valor("SELECT MIN(CODTAB) FROM TD_END WHERE DUPEND = 'T'").toString();
+    ASSERT_FALSE(tipend.isEmpty());
+    Conexao()->ExecSQL("CREATE TEMP TABLE OUTRO_END AS SELECT * FROM ZV_END WHERE " + ChaveJoao + " AND NUMEND = 1");
+    Conexao()->ExecSQL("UPDATE OUTRO_END SET NUMEND = 2, TIPEND = " + tipend);
+    Conexao()->ExecSQL("INSERT INTO ZV_END SELECT * FROM OUTRO_END");
+    Conexao()->ExecSQL("UPDATE OUTRO_END SET NUMEND = 3");
+    Conexao()->ExecSQL("INSERT INTO ZV_END SELECT * FROM OUTRO_END");
+    Conexao()->ExecSQL("INSERT INTO TD_COB (CODTAB, DESCOB, COBATI, TIPCOB, GERTIT) VALUES (5, 'Banco do Brasil', 'T', 'P', 'F')");
+    const QString tipo = Valor("SELECT DESEND FROM TD_END WHERE CODTAB = " + tipend).toString();
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsContaCorrente);
+    TZQuery* lim = dm->qrlim;
+    janela->btIncluiLimite->click();
+    Celula(janela->grLimites, "DESCCC", "TipoConta 1");
+    Celula(janela->grLimites, "LIMCCC", "100");
+    EscolheNaCelula(janela->grLimites, "CHVEND", tipo + " (001/3)");
+    EscolheNaCelula(janela->grLimites, "CHVCOB", "Banco do Brasil (P/5)");
+    EXPECT_EQ(lim->FieldByName("DESEND").AsString(), tipo);
+    EXPECT_EQ(lim->FieldByName("DESCOB").AsString(), "Banco do Brasil");
+    lim->Post();
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT FILCOB || '/' || ENDCOB || ' ' || TIPCOB || '/' || CODCOB FROM ZV_LIM WHERE " + ChaveJoao)
+                  .toString(),
+              "001/3 P/5");
+
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsContaCorrente);
+    ASSERT_EQ(lim->RecordCount(), 1);
+    QAbstractItemModel* m = janela->grLimites->model();
+    EXPECT_EQ(m->index(0, ColunaDoCampo(janela->grLimites, "CHVEND")).data().toString(), tipo + " (001/3)");
+    EXPECT_EQ(m->index(0, ColunaDoCampo(janela->grLimites, "CHVCOB")).data().toString(), "Banco do Brasil (P/5)");
+}
+
 TEST_F(ContaCorrenteParceiro, RecusasDaAbaDeContaCorrente)
 {
     Abre();
@@ -221,10 +230,13 @@ TEST_F(ContaCorrenteParceiro, RecusasDaAbaDeContaCorrente)
     EXPECT_EQ(dm->qrdxc->RecordCount(), 1);
     EXPECT_EQ(dm->qrfxc->RecordCount(), 1);
 
-    // The type of a saved limit is fixed.
+    // The type of a saved limit is fixed: the row's other changes go with the refusal.
+    Celula(janela->grLimites, "OBSERV", "mudou");
     Celula(janela->grLimites, "DESCCC", "TipoConta 2");
     EXPECT_EQ(mensagens, QStringList{"Este campo não pode ser alterado!"});
     EXPECT_EQ(lim->FieldByName("TIPCCC").AsString(), "1");
+    EXPECT_EQ(lim->FieldByName("OBSERV").AsString(), "");
+    EXPECT_EQ(lim->State(), TZDataSetState::dsBrowse);
 
     // A limit whose account has entries stays.
     mensagens.clear();
@@ -349,6 +361,39 @@ TEST_F(ContaCorrenteParceiro, LimiteDigitadoMarcaCreditoManual)
     janela->btnOK->click();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Valor("SELECT EDICRE || ':' || VALOR1 FROM ZV_CLI WHERE " + ChaveMariana).toString(), "T:1500.00");
+}
+
+// The credit controls beside the limit: the bureau's collection and the denial chosen and
+// saved; the history and the last analysis shown; the collection box follows permission 378.
+TEST_F(ContaCorrenteParceiro, ControlesDeCreditoGravadosEHistoricoMostrado)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET NAOSPC = 'F', DENEGA = 1, TOTPAR = 8, TOTATR = 6, MAIATR = 4, "
+                       "ULTCOM = DATE '2026-03-10', DATCRE = DATE '2026-02-01' WHERE " + ChaveMariana);
+    Abre();
+    Digita("11");
+    EXPECT_FALSE(janela->cb_CobSpc->isChecked());
+    EXPECT_EQ(janela->db_ClienteDenegado->currentText(), "Não");
+    EXPECT_EQ(janela->DBNAODIV->toolTip(), "Não apresenta as restrições");
+    const QStringList historico{janela->edTOTPAR->text(), janela->edTOTATR->text(), janela->edMAIATR->text(),
+                                janela->edULTCOM->text(), janela->dt_DATCRE->text()};
+    EXPECT_EQ(historico, (QStringList{"8", "6", "4", "10/03/2026", "01/02/2026"}));
+    EXPECT_FALSE(janela->edMEDATR->text().isEmpty());
+
+    ASSERT_TRUE(janela->cb_CobSpc->isEnabled());
+    janela->cb_CobSpc->click();
+    Escolhe(janela->db_ClienteDenegado, "3");
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT NAOSPC || ':' || DENEGA FROM ZV_CLI WHERE " + ChaveMariana).toString(), "T:3");
+
+    QString permissoes(1000, QLatin1Char('S'));
+    permissoes[377] = QLatin1Char('N');
+    DefinePermissoesSessao(permissoes);
+    Digita("11");
+    EXPECT_TRUE(janela->cb_CobSpc->isChecked());
+    EXPECT_EQ(janela->db_ClienteDenegado->currentText(), "Sim. Permitir Vendas.");
+    EXPECT_FALSE(janela->cb_CobSpc->isEnabled()) << "without permission 378";
+    EXPECT_FALSE(janela->DBVALOR1->isEnabled());
 }
 
 } // namespace

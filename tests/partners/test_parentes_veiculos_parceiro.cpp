@@ -31,39 +31,6 @@ protected:
         Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
                            " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
     }
-    // Types a value into a cell of the current row of a grid.
-    static void Celula(TZGrade* grade, const QString& campo, const QVariant& valor)
-    {
-        QAbstractItemModel* m = grade->model();
-        // The row being typed (a new row appended last has no number yet).
-        const int linha = grade->DataSet()->RecNo() > 0 ? grade->DataSet()->RecNo() - 1 : m->rowCount() - 1;
-        for (int c = 0; c < m->columnCount(); ++c) {
-            const int f = grade->Modelo()->CampoDaColuna(c);
-            if (f >= 0 && grade->DataSet()->Fields(f).FieldName().compare(campo, Qt::CaseInsensitive) == 0) {
-                m->setData(m->index(linha, c), valor, Qt::EditRole);
-                return;
-            }
-        }
-        FAIL() << "column " << campo.toStdString();
-    }
-    // Clicks the row of a grid whose field reads `valor`, as a person does.
-    static void Seleciona(TZGrade* grade, const QString& campo, const QString& valor)
-    {
-        TZQuery* q = grade->DataSet();
-        const int f = q->IndiceCampo(campo);
-        for (int r = 0; r < q->RecordCount(); ++r)
-            if (q->ValorLinha(r, f).toString() == valor) {
-                QAbstractItemModel* m = grade->model();
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (!grade->isColumnHidden(c)) {
-                        grade->setCurrentIndex(m->index(r, c));
-                        break;
-                    }
-                ASSERT_EQ(q->RecNo(), r + 1);
-                return;
-            }
-        FAIL() << campo.toStdString() << " " << valor.toStdString();
-    }
     void Ok() { janela->btnOK->click(); }
     // The spouse's code typed and left.
     void CodigoConjuge(const QString& codigo)
@@ -176,6 +143,16 @@ TEST_F(ParentesVeiculosParceiro, ConjugeVinculadoCopiaOsDadosDoConjuge)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Valor("SELECT COALESCE(ANTMES, 0) || '/' || COALESCE(CASMES, 0) FROM ZV_SPC WHERE " + ChaveJoao).toString().toStdString(),
               "0/0");
+
+    // Only the branch blanked, the code left as it was: leaving the code clears the spouse too.
+    Digita("7");
+    CodigoConjuge("11");
+    ASSERT_EQ(Cli("CONJUG"), "MARIANA COSTA");
+    janela->DBFILCON->setText("");
+    janela->DBFILCON->setModified(true);
+    emit janela->DBCODCON->editingFinished();
+    EXPECT_TRUE(Cli("CODCON").isEmpty());
+    EXPECT_TRUE(Cli("CONJUG").isEmpty());
 }
 
 TEST_F(ParentesVeiculosParceiro, FlagsDoSpcNormalizadosAoMostrar)
@@ -245,6 +222,42 @@ TEST_F(ParentesVeiculosParceiro, PlacasVerificadasETransferidasDeOutroParceiro)
     EXPECT_EQ(mensagens, QStringList{"Veículo registrado no(s) romaneio(s) de carga:\n\r001/1, "});
     EXPECT_EQ(titulos.last(), "Não é possível excluir");
     EXPECT_TRUE(vei->Locate("PLACAS", "ROM5678"));
+}
+
+// The "Nacional" column menus set the column only: a non-national plate typed on a row is
+// neither checked nor wiped.
+TEST_F(ParentesVeiculosParceiro, MenusDaColunaNacionalNaoApagamAPlaca)
+{
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsVeiculos);
+    TZQuery* vei = dm->Veiculo;
+    janela->btIncluiVeiculo->click();
+    Celula(janela->grVeiculos, "NACION", "F");
+    Celula(janela->grVeiculos, "PLACAS", "mrc1a23");
+    ASSERT_EQ(vei->FieldByName("PLACAS").AsString(), "MRC1A23");
+    for (const QString& menu : {QString("Marcar todos na coluna 'Nacional'"), QString("Inverter coluna 'Nacional'"),
+                                QString("Inverter coluna 'Nacional'")})
+        for (QMenu* m : {janela->pm_MarVei, janela->pm_InvVei})
+            for (QAction* a : m->actions())
+                if (a->text() == menu)
+                    a->trigger();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    for (int r = 0; r < vei->RecordCount(); ++r)
+        EXPECT_EQ(vei->ValorLinha(r, vei->IndiceCampo("NACION")).toString(), "T") << r;
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(PLACAS || ':' || NACION, ',' ORDER BY PLACAS) FROM ZV_VEI WHERE " + ChaveJoao)
+                  .toString(),
+              "ABC1D23:T,MRC1A23:T");
+
+    // Ticking "Nacional" in the cell itself checks the plate.
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsVeiculos);
+    Seleciona(janela->grVeiculos, "PLACAS", "MRC1A23");
+    Celula(janela->grVeiculos, "NACION", "F");
+    Celula(janela->grVeiculos, "NACION", "T");
+    EXPECT_EQ(mensagens, QStringList{"Placa fora do formato nacional: 3 letras e 4 dígitos"});
 }
 
 // A transfer undone before the save (the row removed) leaves the vehicle with its owner.

@@ -2,7 +2,7 @@
 // statement built, the result query opened, the grid's model filled) against the same
 // statement run by a bare forward-only QSqlQuery in the same run; the ratio of the two is
 // what to watch. Needs the scratch cluster of ./test (./scripts/bench bench_acha_grade).
-#include "ZVTestDb.h"
+#include "ZVBench.h"
 #include "ZVCGrade.h"
 #include "ZVDDB.h"
 #include "ZVDLCGRA.h"
@@ -23,11 +23,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     // 10,000 products of ten items each, all priced; one product in 100 is a "LUVA".
     ConexaoPadrao()->ExecSQL(
         "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, SIGNAT) "
@@ -89,14 +85,8 @@ BENCHMARK(BM_PesquisaPeloDialogo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete frmAchaGra;
-    delete dmAchaGra;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        delete frmAchaGra;
+        delete dmAchaGra;
+    });
 }

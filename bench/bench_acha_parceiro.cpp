@@ -2,7 +2,7 @@
 // statement built, the result query opened, the grid's model filled) against the same
 // statement run by a bare forward-only QSqlQuery in the same run; the ratio of the two is
 // what to watch. Needs the scratch cluster of ./test (./scripts/bench bench_acha_parceiro).
-#include "ZVTestDb.h"
+#include "ZVBench.h"
 #include "ZVCGrade.h"
 #include "ZVDDB.h"
 #include "ZVFLCPAR.h"
@@ -23,11 +23,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     // 200,000 partners; one name in 100 begins with SOUZA.
     ConexaoPadrao()->ExecSQL(
         "INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NOMTRA, NUMDOC, SIGNAT) "
@@ -81,14 +77,8 @@ BENCHMARK(BM_PesquisaPeloDialogo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete frmAchaPar;
-    delete dmAchaPar;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        delete frmAchaPar;
+        delete dmAchaPar;
+    });
 }

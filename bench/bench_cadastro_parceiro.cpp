@@ -2,10 +2,10 @@
 // (the code typed and left, every dataset of the load opened, then undone) against plain
 // forward-only reads of the same rows in the same run; the ratio of the two is what to
 // watch. Needs the scratch cluster of ./test (./scripts/bench bench_cadastro_parceiro).
+#include "ZVBench.h"
 #include "ZVDCDPAR.h"
 #include "ZVDDB.h"
 #include "ZVFCDPAR.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -26,11 +26,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     FilialAtual = QStringLiteral("001");
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada&) { return int(idYes); });
@@ -114,18 +110,12 @@ BENCHMARK(BM_Razao)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_janela) {
-        g_janela->EditCodigo->clear();
-        g_janela->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    delete dmParceiro;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        if (g_janela) {
+            g_janela->EditCodigo->clear();
+            g_janela->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        delete dmParceiro;
+    });
 }

@@ -3,9 +3,9 @@
 // rows completed) against plain forward-only QSqlQuery reads of the same rows in the same
 // run; the ratio of the two is what to watch. Needs the scratch cluster of ./test
 // (./scripts/bench bench_cadastro_produto).
+#include "ZVBench.h"
 #include "ZVDCDPRO.h"
 #include "ZVDDB.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -27,11 +27,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     FilialAtual = QStringLiteral("001");
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
@@ -95,18 +91,12 @@ BENCHMARK(BM_CarregaProdutoNaJanela)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DefineRespostaMensagens(nullptr);
-    if (g_janela) {
-        g_janela->close();
-        delete g_janela;
-    }
-    delete dmProduto;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        DefineRespostaMensagens(nullptr);
+        if (g_janela) {
+            g_janela->close();
+            delete g_janela;
+        }
+        delete dmProduto;
+    });
 }

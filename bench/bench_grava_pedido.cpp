@@ -4,10 +4,10 @@
 // the same run; the ratio (counter "razao" of BM_RazaoJanelaSobreInsercoes) is what to
 // watch. Creating the order and typing its items are not timed. Needs the scratch cluster
 // of ./test (./scripts/bench bench_grava_pedido).
+#include "ZVBench.h"
 #include "ZVDDB.h"
 #include "ZVDPedCompra.h"
 #include "ZVFPedCompra.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -31,11 +31,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     FilialAtual = QStringLiteral("001");
     FilialUsuario = QStringLiteral("001");
     CodigoUsuario = QStringLiteral("  2");
@@ -165,15 +161,9 @@ BENCHMARK(BM_RazaoJanelaSobreInsercoes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DefineRespostaMensagens(nullptr);
-    delete g_janela;
-    delete g_dm;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        DefineRespostaMensagens(nullptr);
+        delete g_janela;
+        delete g_dm;
+    });
 }

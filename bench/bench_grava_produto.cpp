@@ -4,9 +4,9 @@
 // updates of the same rows in one transaction, in the same run; the ratio of the two
 // (counter "razao" of BM_RazaoModuloSobrePreparados) is what to watch. Loading and editing the rows are not timed. Needs the scratch cluster of
 // ./test (./scripts/bench bench_grava_produto).
+#include "ZVBench.h"
 #include "ZVDCDPRO.h"
 #include "ZVDDB.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -28,11 +28,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     FilialAtual = QStringLiteral("001");
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
@@ -184,14 +180,8 @@ BENCHMARK(BM_RazaoModuloSobrePreparados)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DefineRespostaMensagens(nullptr);
-    delete g_dm;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        DefineRespostaMensagens(nullptr);
+        delete g_dm;
+    });
 }

@@ -5,9 +5,9 @@
 // statements with literal values in one transaction, in the same run; the ratio of the two
 // (counter "razao" of BM_RazaoModuloSobreLiterais) is what to watch. Needs the scratch
 // cluster of ./test (./scripts/bench bench_modelo_ncm).
+#include "ZVBench.h"
 #include "ZVDCDPRO.h"
 #include "ZVDDB.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -29,11 +29,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     FilialAtual = QStringLiteral("001");
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
@@ -130,14 +126,8 @@ BENCHMARK(BM_RazaoModuloSobreLiterais)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DefineRespostaMensagens(nullptr);
-    delete g_dm;
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        DefineRespostaMensagens(nullptr);
+        delete g_dm;
+    });
 }

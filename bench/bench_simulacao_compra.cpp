@@ -5,9 +5,9 @@
 // run; the ratio (counter "razao" of BM_RazaoFilaSobreAtualizacoes) is what to watch.
 // Queuing the pairs is not timed. Needs the scratch cluster of ./test
 // (./scripts/bench bench_simulacao_compra).
+#include "ZVBench.h"
 #include "ZVDAtualizaIFC.h"
 #include "ZVDDB.h"
-#include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -27,11 +27,7 @@ void Prepara()
 {
     if (!g_banco.isEmpty())
         return;
-    g_banco = CriaBancoTeste();
-    const auto& c = ZVTestConfig::Get();
-    TdmGeral* dm = CriaDmGeral();
-    DefineTipoBanco(tbPostgreSQL);
-    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), g_banco, c.owner, c.ownerPassword);
+    g_banco = ConectaBancoBench();
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
     TZConnection* b = ConexaoPadrao();
     b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, SIGNAT, TIPPRO, CODRGC) "
@@ -145,13 +141,7 @@ BENCHMARK(BM_RazaoFilaSobreAtualizacoes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DefineRespostaMensagens(nullptr);
-    if (dmGeral)
-        dmGeral->Db->Disconnect();
-    ApagaBancoTeste(g_banco);
-    return 0;
+    return ExecutaBench(argc, argv, [] {
+        DefineRespostaMensagens(nullptr);
+    });
 }

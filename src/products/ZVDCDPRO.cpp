@@ -31,6 +31,19 @@ namespace {
 const QStringList ChaveProduto{QStringLiteral("FILMAT"), QStringLiteral("CODMAT")};
 
 QString Sql(const char* texto) { return QString::fromUtf8(texto); }
+
+// The special-regime mark of a state row made in the cache (the read computes it).
+void MarcaEspecial(TZQuery& q)
+{
+    TZField* especial = q.FindField(QStringLiteral("ESPECIAL"));
+    if (!especial)
+        return;
+    const QString regime = q.FieldByName(QStringLiteral("REGESP")).AsString().trimmed();
+    const bool travado = especial->ReadOnly;
+    especial->ReadOnly = false;
+    especial->SetAsString(regime == QLatin1String("0") ? QStringLiteral("F") : QStringLiteral("T"));
+    especial->ReadOnly = travado;
+}
 } // namespace
 
 TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
@@ -614,6 +627,7 @@ void TdmProduto::RegrasDosDatasets()
         q.FieldByName(QStringLiteral("REGESP")).SetValue(qrUFFIL->Active() && !qrUFFIL->IsEmpty()
                                                               ? qrUFFIL->FieldByName(QStringLiteral("REGESP")).Value()
                                                               : QVariant(QStringLiteral("0")));
+        MarcaEspecial(q);
         q.FieldByName(QStringLiteral("RESICM")).SetValue(0);
         q.FieldByName(QStringLiteral("LUCSUB")).SetValue(0);
         q.FieldByName(QStringLiteral("SUBTRI")).SetAsString(QStringLiteral("0"));
@@ -715,8 +729,16 @@ int TdmProduto::CompletaImpostosEstaduais()
                 qrIUF->Append();
                 qrIUF->FieldByName(QStringLiteral("ESTADO")).SetAsString(uf);
                 qrIUF->FieldByName(QStringLiteral("REGESP")).SetAsString(reg);
+                MarcaEspecial(*qrIUF);
                 qrIUF->FieldByName(QStringLiteral("CALSUB")).SetAsString(QStringLiteral("D"));
                 qrIUF->FieldByName(QStringLiteral("FLGRED")).SetAsString(QStringLiteral("C"));
+                // The service percentage is written whether or not the page lets it be
+                // typed (the lock may still be the last product's).
+                TZField& persrv = qrIUF->FieldByName(QStringLiteral("PERSRV"));
+                const bool travado = persrv.ReadOnly;
+                persrv.ReadOnly = false;
+                persrv.SetValue(persrv.IsNull() ? 0.0 : persrv.AsFloat());
+                persrv.ReadOnly = travado;
                 qrIUF->Post();
                 ++inseridas;
             }

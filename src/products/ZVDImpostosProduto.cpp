@@ -234,8 +234,13 @@ int TdmProduto::CopiaModeloNCM(const QString& codncm, const QString& filmat, con
                 sets << QStringLiteral("%1 = :%1").arg(c);
         up.SQL().Add(QStringLiteral("UPDATE ZV_PRO SET ") + sets.join(QStringLiteral(", ")));
         up.SQL().Add(outros);
-        for (const QString& c : FederaisInteiros)
-            up.ParamByName(c).SetAsInteger(federais.FieldByName(c).AsInteger());
+        // A rate the model has none of stays none (not code 0) on the other products.
+        for (const QString& c : FederaisInteiros) {
+            if (federais.FieldByName(c).IsNull())
+                up.ParamByName(c).SetValue(QVariant(QMetaType(QMetaType::Int)));
+            else
+                up.ParamByName(c).SetAsInteger(federais.FieldByName(c).AsInteger());
+        }
         for (const QString& c : FederaisTextos)
             up.ParamByName(c).SetValue(federais.FieldByName(c).Value());
         for (const QString& c : FederaisNumeros)

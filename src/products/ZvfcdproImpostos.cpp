@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +46,44 @@ QVariant V(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1
 struct Lista {
     QStringList itens, valores;
 };
+
+// Runs a rule each time the user leaves a control for another one, changed or not (a
+// message box or a drop-down taking the focus for a moment is not leaving it).
+class TSaidaControle : public QObject
+{
+public:
+    TSaidaControle(QWidget* controle, std::function<void()> regra) : QObject(controle), m_regra(std::move(regra))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(ev)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                m_regra();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_regra;
+};
+
+void AoSair(QWidget* controle, std::function<void()> regra) { new TSaidaControle(controle, std::move(regra)); }
+
+// A plain-text memo kept within the column's size: what is typed or pasted past it is cut.
+void LimitaMemo(QTextEdit* memo, int maximo)
+{
+    QObject::connect(memo, &QTextEdit::textChanged, memo, [memo, maximo] {
+        if (memo->document()->characterCount() - 1 <= maximo)
+            return;
+        QTextCursor c(memo->document());
+        c.setPosition(maximo);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+}
 
 Lista ListaFixa(const QStringList& itens, const QStringList& valores) { return {itens, valores}; }
 
@@ -115,9 +155,9 @@ void TfrmProduto::MontaPaginasImpostos()
 
         connect(cbTipo, &QComboBox::activated, this, [this] { TipoProdutoSaiu(); });
         connect(cb_CODMON, &QComboBox::activated, this, [this] { AjustaEdicaoPERSRV(); });
-        connect(cd_CodNCM, &QLineEdit::editingFinished, this, [this] { SaiNCM(); });
+        AoSair(cd_CodNCM, [this] { SaiNCM(); });
         connect(cd_CodNCMBotao, &QToolButton::clicked, this, [this] { BuscaNCM(); });
-        connect(cbCODSRV->lineEdit(), &QLineEdit::editingFinished, this, [this] { SaiServico(); });
+        AoSair(cbCODSRV, [this] { SaiServico(); });
         connect(cbCODSRV, &QComboBox::activated, this, [this] { SaiServico(); });
         connect(ck_ModeloParaNCM, &QCheckBox::clicked, this, [this] { ModeloNCMClicado(ck_ModeloParaNCM); });
         connect(ck_AplicarParaNCM, &QCheckBox::clicked, this, [this] { ModeloNCMClicado(ck_AplicarParaNCM); });
@@ -181,6 +221,7 @@ void TfrmProduto::MontaPaginasImpostos()
         reOBSMPB = new QTextEdit(tsFederais);
         reOBSMPB->setObjectName(QStringLiteral("reOBSMPB"));
         reOBSMPB->setAcceptRichText(false);
+        LimitaMemo(reOBSMPB, 254);
         VinculaCampo(reOBSMPB, m_dm->Produto, QStringLiteral("OBSMPB"));
         grade->addWidget(new QLabel(QStringLiteral("Observação para MP do Bem:"), tsFederais), linha, 0);
         grade->addWidget(reOBSMPB, linha++, 1);
@@ -205,7 +246,7 @@ void TfrmProduto::MontaPaginasImpostos()
         connect(DBSITPISCOM, &QComboBox::activated, this, [this] { SaiSituacaoPisCofins(DBSITPISCOM); });
         connect(DBSITCOFCOM, &QComboBox::activated, this, [this] { SaiSituacaoPisCofins(DBSITCOFCOM); });
         for (QLineEdit* e : {DB_VLRPIS, DB_VLRCOF, DB_VENPIS, DB_VENCOF, DBVENPISIMP, DBVENCOFIMP, DBPER_II})
-            connect(e, &QLineEdit::editingFinished, this, [this, e] { SaiNumeroFederal(e); });
+            AoSair(e, [this, e] { SaiNumeroFederal(e); });
         connect(cbTIPMPB, &QComboBox::activated, this, [this] {
             reOBSMPB->setEnabled(true);
             reOBSMPB->setStyleSheet(QStringLiteral("background-color: white;"));
@@ -778,15 +819,16 @@ void TfrmProduto::AplicaModeloNCM(int modo, const QString& codncm)
         if (MostraMensagem(PerguntaCarregaModeloNCM, QStringLiteral("Aviso"), 3) != idYes)
             return;
     }
-    const auto federais = dm.LeModelo(TdmProduto::TParteModelo::Federais, filmod, codmod);
     if (modo == 1) {
         try {
+            const auto federais = dm.LeModelo(TdmProduto::TParteModelo::Federais, filmod, codmod);
             dm.CopiaModeloNCM(codncm, filmod, codmod, *federais);
         } catch (const Exception& e) {
             MostraMensagem(MensagemErroImpostos + e.Message(), QStringLiteral("Erro"), 0);
         }
         return;
     }
+    const auto federais = dm.LeModelo(TdmProduto::TParteModelo::Federais, filmod, codmod);
     const auto municipais = dm.LeModelo(TdmProduto::TParteModelo::Municipais, filmod, codmod);
     const auto estaduais = dm.LeModelo(TdmProduto::TParteModelo::Estaduais, filmod, codmod);
     const auto fornecedores = dm.LeModelo(TdmProduto::TParteModelo::Fornecedores, filmod, codmod);
@@ -829,6 +871,9 @@ void TfrmProduto::CarregaModeloNCM(TZQuery& federais, TZQuery& municipais, TZQue
             for (const QString& c : colunas)
                 if (TZField* f = iuf.FindField(c); f && estaduais.FindField(c))
                     EscreveLivre(*f, estaduais.FieldByName(c).Value());
+            const QString regime = T(estaduais, "REGESP").trimmed();
+            EscreveLivre(iuf.FieldByName(QStringLiteral("ESPECIAL")),
+                         regime == QLatin1String("0") ? QStringLiteral("F") : QStringLiteral("T"));
             if (persrvLivre)
                 iuf.FieldByName(QStringLiteral("PERSRV")).SetValue(estaduais.FieldByName(QStringLiteral("PERSRV")).Value());
             if (!estaduais.FieldByName(QStringLiteral("CODCFP")).IsNull())

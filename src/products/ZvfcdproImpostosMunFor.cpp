@@ -9,6 +9,7 @@
 #include "ZVDCDPRO.h"
 #include "ZVFLCPAR.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUImpostosProduto.h"
 #include "ZVUMensagem.h"
 #include "ZVUFNGER.h"
@@ -185,10 +186,24 @@ void TfrmProduto::MontaPaginaImpostosFornecedores()
         grIFO->DefineEditorColuna(QStringLiteral("CODFOR"), busca);
     }
     grIFO->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+        // The supplier, its state of origin and the tax type are required.
+        static const QStringList obrigatorios{"FILFOR", "CODFOR", "UF_ORI", "ICMTIP"};
         TZField* f = m_dm->qrIFO->FindField(campo);
         a.texto = Qt::black;
-        a.fundo = f && f->ReadOnly ? palette().color(QPalette::Button) : QColor(Qt::white);
+        a.fundo = f && f->ReadOnly                        ? palette().color(QPalette::Button)
+                  : obrigatorios.contains(campo.toUpper()) ? palette().color(QPalette::ToolTipBase)
+                                                           : QColor(Qt::white);
     };
+    // The supplier is looked up when its branch or code is typed (the editor closed, by any
+    // way out) and when the cell is left.
+    connect(grIFO->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+        TZQuery& q = *m_dm->qrIFO;
+        if (campo < 0 || campo >= q.FieldCount())
+            return;
+        const QString nome = q.Fields(campo).FieldName().toUpper();
+        if (nome == QLatin1String("FILFOR") || nome == QLatin1String("CODFOR"))
+            SaiFornecedorImposto();
+    });
     connect(grIFO->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual, const QModelIndex& anterior) {
                 if (!anterior.isValid() || (atual.column() == anterior.column() && atual.row() == anterior.row())

@@ -25,7 +25,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <memory>
 
@@ -193,10 +195,19 @@ public:
         c->setCurrentIndex(i);
         emit c->activated(i);
     }
-    void Sai(QLineEdit* e, const QString& texto)
+    // Typed (when the text differs) and left for the next control, as a person does.
+    static void Sai(QWidget* w, Qt::FocusReason motivo = Qt::TabFocusReason)
     {
-        e->setText(texto);
-        emit e->editingFinished();
+        QFocusEvent saida(QEvent::FocusOut, motivo);
+        QApplication::sendEvent(w, &saida);
+    }
+    static void Sai(QLineEdit* e, const QString& texto)
+    {
+        if (e->text() != texto) {
+            e->setText(texto);
+            e->setModified(true);
+        }
+        Sai(e);
     }
     void F12()
     {
@@ -314,7 +325,18 @@ TEST_F(ImpostosProduto, FederaisNCMCestEServico)
     Sai(janela->DB_VLRPIS, "-1");
     EXPECT_EQ(Mensagens(), QStringList{"A alíquota de PIS por valor não pode ser negativa."});
     EXPECT_EQ(pro->FieldByName("VLRPIS").AsFloat(), -1.0);
+    // Told again each time the field is left, not when a message box takes the focus.
+    caixas.clear();
+    Sai(janela->DB_VLRPIS, Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(caixas.empty());
+    Sai(janela->DB_VLRPIS);
+    EXPECT_EQ(Mensagens(), QStringList{"A alíquota de PIS por valor não pode ser negativa."});
     Sai(janela->DB_VLRPIS, "0");
+    // The MP do Bem note keeps to its 254 characters, however much is pasted.
+    janela->reOBSMPB->setEnabled(true);
+    janela->reOBSMPB->setPlainText(QString(300, QLatin1Char('x')));
+    Sai(janela->reOBSMPB);
+    EXPECT_EQ(Campo(pro, "OBSMPB"), QString(254, QLatin1Char('x')));
 
     // The CEST of the loaded NCM.
     EXPECT_TRUE(janela->DBCODCES->isEnabled());
@@ -363,6 +385,8 @@ TEST_F(ImpostosProduto, FederaisNCMCestEServico)
                 + dm->qrIUF->FieldByName("MVAVEN").DisplayText() + ":" + Campo(dm->qrIUF, "FILMAT") + Campo(dm->qrIUF, "CODMAT");
     estados.sort();
     EXPECT_EQ(estados, (QStringList{"PR:D:C:40,00:001  380", "SP:D:C:40,00:001  380"}));
+    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
+        EXPECT_EQ(Campo(dm->qrIUF, "ESPECIAL"), QStringLiteral("F")) << Campo(dm->qrIUF, "ESTADO").toStdString();
     ASSERT_EQ(dm->qrIFO->RecordCount(), 1);
     EXPECT_EQ(Campo(dm->qrIFO, "CODMAT") + ":" + Campo(dm->qrIFO, "NOMCLI") + ":" + Campo(dm->qrIFO, "UF_ORI") + ":"
                   + Campo(dm->qrIFO, "FLGSUB"),
@@ -377,7 +401,7 @@ TEST_F(ImpostosProduto, FederaisNCMCestEServico)
     // back to their defaults).
     Escolhe(janela->cbTipo, "Serviço");
     janela->cbCODSRV->setEditText(QStringLiteral("1401 - Lubrificação, limpeza e revisão de máquinas"));
-    emit janela->cbCODSRV->lineEdit()->editingFinished();
+    Sai(janela->cbCODSRV);
     EXPECT_EQ(Campo(pro, "CODSRV"), QStringLiteral("1401"));
     Escolhe(janela->cbTipo, "Material");
     EXPECT_TRUE(pro->FieldByName("CODSRV").IsNull());
@@ -430,7 +454,6 @@ TEST_F(ImpostosProduto, MunicipaisEFornecedoresAteOBanco)
     janela->bt_IncluirImpostosFornecedores->click();
     Digita(janela->grIFO, "FILFOR", "002");
     Digita(janela->grIFO, "CODFOR", "12");
-    janela->SaiFornecedorImposto();
     EXPECT_EQ(buscas, 0);
     EXPECT_EQ(Campo(ifo, "CODFOR") + ":" + Campo(ifo, "NOMCLI") + ":" + Campo(ifo, "UF_ORI") + ":" + Campo(ifo, "ICMTIP") + ":"
                   + Campo(ifo, "ORIPRO") + ":" + ifo->FieldByName("PERIPI").DisplayText(),
@@ -547,6 +570,35 @@ TEST_F(ImpostosProduto, ModeloAplicadoATodosOsProdutosDoNCM)
     EXPECT_EQ(Banco("SELECT TO_CHAR(VENPIS, 'FM990.00') FROM ZV_PRO WHERE CODMAT = '  380'"), QStringLiteral("3.00"));
     EXPECT_EQ(Banco("SELECT STRING_AGG(DISTINCT TO_CHAR(MVAVEN, 'FM990.00'), ',') FROM ZV_IUF WHERE CODMAT = '  380'"),
               QStringLiteral("1.00"));
+
+    // A model without IPI rate leaves the others without one (not code 0).
+    Valor("ALTER TABLE ZV_IMU DROP CONSTRAINT CK_TESTE_COPIA");
+    Valor("UPDATE ZV_PRO SET RESIPI = NULL WHERE CODMAT = '  382'");
+    caixas.clear();
+    janela->AplicaModeloNCM(1, QStringLiteral("64041100"));
+    EXPECT_TRUE(caixas.empty()) << Mensagens().join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PRO WHERE CODNCM = '64041100' AND RESIPI IS NOT NULL").toInt(), 0);
+}
+
+// The branch rows a product lacks are made at load with a service percentage of 0, even
+// when the page keeps the percentage locked from the product shown before.
+TEST_F(ImpostosProduto, LinhasDeFilialCriadasNaCarga)
+{
+    Produto("  381", "22011000");
+    Valor("DELETE FROM ZV_IUF WHERE CODMAT = '  381'");
+    Abre("380");
+    ASSERT_TRUE(dm->qrIUF->FieldByName("PERSRV").ReadOnly);
+    respostas = {idYes};
+    janela->btDesfaz->click();
+    ASSERT_FALSE(janela->Editando());
+    Abre("381");
+    TZQuery* iuf = dm->qrIUF;
+    QStringList linhas;
+    for (iuf->First(); !iuf->Eof(); iuf->Next())
+        linhas << Campo(iuf, "ESTADO") + ":" + Campo(iuf, "CALSUB") + ":" + Campo(iuf, "FLGRED") + ":"
+                + (iuf->FieldByName("PERSRV").IsNull() ? QStringLiteral("-") : iuf->FieldByName("PERSRV").DisplayText()) + ":"
+                + Campo(iuf, "ESPECIAL");
+    EXPECT_EQ(linhas, (QStringList{"PR:D:C:0:F", "SP:D:C:0:F"}));
 }
 
 } // namespace

@@ -245,7 +245,9 @@ TEST_F(ComplementosParceiro, FidelidadeComAsImagensDaPastaOuOAvisoVermelho)
     EXPECT_EQ(c->itemText(0), "Bronze") << "ordered by description";
     EXPECT_EQ(c->itemData(0, Qt::UserRole + 1).toString(), pasta.filePath("fidelidade_bronze.bmp"));
     EXPECT_EQ(c->itemIcon(0).availableSizes().value(0), QSize(16, 16));
-    EXPECT_TRUE(c->itemIcon(1).isNull()) << "Prata has no picture in the folder";
+    EXPECT_EQ(c->itemText(2), "Prata");
+    EXPECT_TRUE(c->itemIcon(2).isNull()) << "Prata has no picture in the folder";
+    EXPECT_FALSE(c->itemIcon(1).isNull());
     EXPECT_EQ(janela->MemoFidelizacao->text(), "Caminho das imagens: " + pasta.path());
     EXPECT_FALSE(janela->MemoFidelizacao->isHidden());
     janela->close();
@@ -329,6 +331,7 @@ TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
     Digita("8");
     ASSERT_TRUE(janela->ck_pedele->isChecked());
     janela->ck_pedele->setEnabled(true);
+    perguntas.clear();
     resposta = idNo;
     janela->ck_pedele->click();
     EXPECT_EQ(perguntas, QStringList{"Existe Meu Código cadastrado para este parceiro. Deseja continuar?"});
@@ -494,14 +497,14 @@ TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentad
     janela->Fichario->setCurrentWidget(janela->tsObservacoes);
     EXPECT_TRUE(janela->DBOBSERV->isReadOnly());
     EXPECT_FALSE(janela->tbObs->isHidden());
-    QString resposta = QStringLiteral("   ");
-    TfrmParceiro::PerguntaLinhaObservacao = [&resposta](QString& linha) {
-        linha = resposta;
+    QString digitada = QStringLiteral("   ");
+    TfrmParceiro::PerguntaLinhaObservacao = [&digitada](QString& linha) {
+        linha = digitada;
         return true;
     };
     janela->btnAddObs->click();
     EXPECT_EQ(janela->DBOBSERV->toPlainText(), "Cliente antigo") << "a blank line changes nothing";
-    resposta = QString::fromUtf8("Ligar antes da entrega");
+    digitada = QString::fromUtf8("Ligar antes da entrega");
     janela->btnAddObs->click();
     EXPECT_EQ(janela->DBOBSERV->toPlainText(), QString::fromUtf8("Cliente antigo\nLigar antes da entrega"));
     mensagens.clear();

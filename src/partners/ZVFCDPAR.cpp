@@ -1205,7 +1205,7 @@ void TfrmParceiro::LeCliente(bool novo)
     const bool acordos = TemPermissao(192);
     for (int i = 0; i < dm->qrDesCon->FieldCount(); ++i) {
         TZField& f = dm->qrDesCon->Fields(i);
-        f.ReadOnly = !acordos || f.FieldName() == QLatin1String("DESMAT");
+        f.ReadOnly = !acordos || f.FieldName().compare(QLatin1String("DESMAT"), Qt::CaseInsensitive) == 0;
     }
     // 25. Picture: a missing or unreadable file leaves it empty (shown by the picture tab).
     // 26.

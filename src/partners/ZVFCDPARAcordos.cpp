@@ -394,8 +394,12 @@ void TfrmParceiro::AjustaTitulosClasses()
 
 void TfrmParceiro::btIncluiEndPrefClick()
 {
-    if (m_dm->qrEndPref->Active())
-        m_dm->qrEndPref->Append();
+    TZQuery* q = m_dm->qrEndPref;
+    if (!q->Active())
+        return;
+    if (Editavel(q))
+        q->Post();
+    q->Append();
 }
 
 void TfrmParceiro::btExcluiEndPrefClick()

@@ -420,8 +420,12 @@ void TfrmParceiro::pg_finChange()
 
 void TfrmParceiro::bt_incluirClick()
 {
-    if (m_dm->qr_cbp->Active())
-        m_dm->qr_cbp->Append();
+    TZQuery* q = m_dm->qr_cbp;
+    if (!q->Active())
+        return;
+    if (Editavel(q))
+        q->Post();
+    q->Append();
 }
 
 void TfrmParceiro::bt_excluirClick()
@@ -465,8 +469,12 @@ void TfrmParceiro::ContaBancariaAlterada(const QString& campo)
 
 void TfrmParceiro::bt_incClick()
 {
-    if (m_dm->qr_clixfil->Active())
-        m_dm->qr_clixfil->Append();
+    TZQuery* q = m_dm->qr_clixfil;
+    if (!q->Active())
+        return;
+    if (Editavel(q))
+        q->Post();
+    q->Append();
 }
 
 void TfrmParceiro::bt_delClick()
@@ -673,9 +681,13 @@ void TfrmParceiro::ComboVendasAlterado(QComboBox* combo)
 void TfrmParceiro::tb_NovoRFCClick()
 {
     // A refused e-mail keeps the row being typed (the message was shown).
+    TZQuery* q = m_dm->qr_RFC;
+    if (!q->Active())
+        return;
     try {
-        if (m_dm->qr_RFC->Active())
-            m_dm->qr_RFC->Append();
+        if (Editavel(q))
+            q->Post();
+        q->Append();
     } catch (const EAbort&) {
     }
 }

@@ -167,9 +167,16 @@ void TfrmParceiro::MontaPersonalizado()
         if (campo >= 0 && campo < q->FieldCount() && q->Fields(campo).FieldName().toUpper() == QLatin1String("CODDRO"))
             codigoDigitado(q, "CODDRO", "DESDRO", true);
     });
+    // The row being typed is posted (and checked) before the new one is appended.
     const auto inclui = [](TZQuery* q) {
-        if (q->Active())
+        if (!q->Active())
+            return;
+        try {
+            if (Editavel(q))
+                q->Post();
             q->Append();
+        } catch (const EAbort&) {
+        }
     };
     const auto exclui = [](TZQuery* q) {
         if (q->Active() && !q->IsEmpty())

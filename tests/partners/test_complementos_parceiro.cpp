@@ -319,7 +319,8 @@ TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
     Celula(janela->grMeuCodigo, "USUFTP", "loja");
     EXPECT_EQ(janela->ed_SenhaFTP->echoMode(), QLineEdit::Password);
     SaiCom(janela->ed_SenhaFTP, "s3gr3d0!");
-    EXPECT_EQ(ColunaDoCampo(janela->grMeuCodigo, "SENFTP"), -1) << "the grid never shows the password";
+    EXPECT_FALSE(janela->grMeuCodigo->CamposMostrados().contains("SENFTP", Qt::CaseInsensitive))
+        << "the grid never shows the password";
     mensagens.clear();
     Ok();
     SemMensagens();

@@ -34,28 +34,6 @@ using namespace parceiro_tela;
 namespace {
 const QString Aviso = QStringLiteral("Aviso");
 
-bool Vazio(TZQuery* q, const char* campo)
-{
-    TZField* f = q->FindField(QString::fromLatin1(campo));
-    return !f || f->IsNull() || f->AsString().trimmed().isEmpty();
-}
-
-// A field written by the window's rules whatever its read-only state says.
-void DefineCampo(TZQuery* q, const char* campo, const QVariant& valor)
-{
-    TZField& f = q->FieldByName(QString::fromLatin1(campo));
-    const bool leitura = f.ReadOnly;
-    f.ReadOnly = false;
-    f.SetValue(valor);
-    f.ReadOnly = leitura;
-}
-
-void PoeEmEdicao(TZQuery* q)
-{
-    if (q->State() == TZDataSetState::dsBrowse && !q->IsEmpty())
-        q->Edit();
-}
-
 QPushButton* Botao(QWidget* barra, QHBoxLayout* l, const char* nome, const QString& texto, const QString& dica = QString())
 {
     auto* b = new QPushButton(texto, barra);
@@ -74,6 +52,23 @@ QStringList ColunasClasses()
     return l;
 }
 } // namespace
+
+void parceiro_tela::IncluiLinha(TZQuery* q, const std::function<bool()>& emBranco)
+{
+    if (!q->Active())
+        return;
+    try {
+        if (Editavel(q))
+            q->Post();
+        if (emBranco && !q->IsEmpty()) {
+            q->Last();
+            if (emBranco())
+                return;
+        }
+        q->Append();
+    } catch (const EAbort&) {
+    }
+}
 
 // The parts this file and its two siblings build, once, when the window is made.
 void TfrmParceiro::MontaComplementos()
@@ -241,35 +236,17 @@ void TfrmParceiro::MontaAcordos()
 bool TfrmParceiro::AcordoEmBranco()
 {
     TZQuery* q = m_dm->qrDesCon;
-    if (!q->Active() || q->IsEmpty())
-        return false;
-    for (const char* c : {"FILVEN", "REFPRO", "DESMAT", "CLASS1", "CLASS2", "CLASS3", "CLASS4", "VLRVEN", "ACORDO", "TIPACO"})
-        if (!Vazio(q, c))
-            return false;
-    return true;
+    return q->Active() && !q->IsEmpty()
+           && CamposVazios(q, {"FILVEN", "REFPRO", "DESMAT", "CLASS1", "CLASS2", "CLASS3", "CLASS4", "VLRVEN", "ACORDO",
+                               "TIPACO"});
 }
 
 void TfrmParceiro::btAddDesClick()
 {
-    TZQuery* q = m_dm->qrDesCon;
-    if (!q->Active())
-        return;
-    if (Editavel(q))
-        q->Post();
-    if (!q->IsEmpty()) {
-        q->Last();
-        if (AcordoEmBranco())
-            return;
-    }
-    q->Append();
+    IncluiLinha(m_dm->qrDesCon, [this] { return AcordoEmBranco(); });
 }
 
-void TfrmParceiro::btDelDesClick()
-{
-    TZQuery* q = m_dm->qrDesCon;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::btDelDesClick() { ExcluiLinha(m_dm->qrDesCon); }
 
 bool TfrmParceiro::LocalizaReferenciaAcordo(const QString& referencia)
 {
@@ -392,22 +369,9 @@ void TfrmParceiro::AjustaTitulosClasses()
 // ---------------------------------------------------------------------------------------
 // Preferred delivery addresses
 
-void TfrmParceiro::btIncluiEndPrefClick()
-{
-    TZQuery* q = m_dm->qrEndPref;
-    if (!q->Active())
-        return;
-    if (Editavel(q))
-        q->Post();
-    q->Append();
-}
+void TfrmParceiro::btIncluiEndPrefClick() { IncluiLinha(m_dm->qrEndPref); }
 
-void TfrmParceiro::btExcluiEndPrefClick()
-{
-    TZQuery* q = m_dm->qrEndPref;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::btExcluiEndPrefClick() { ExcluiLinha(m_dm->qrEndPref); }
 
 // The address list hands over the address key ("branch-number"); the row takes the address,
 // the partner and the branch where it was entered, and shows the address type.
@@ -442,35 +406,16 @@ void TfrmParceiro::EnderecoPreferencialAlterado(const QString& campo)
 bool TfrmParceiro::BonusEmBranco()
 {
     TZQuery* q = m_dm->qrBonus;
-    if (!q->Active() || q->IsEmpty())
-        return false;
-    for (const char* c : {"FILVEN", "CLASS1", "CLASS2", "CLASS3", "CLASS4", "QTDVEN", "QTDBON"})
-        if (!Vazio(q, c))
-            return false;
-    return true;
+    return q->Active() && !q->IsEmpty()
+           && CamposVazios(q, {"FILVEN", "CLASS1", "CLASS2", "CLASS3", "CLASS4", "QTDVEN", "QTDBON"});
 }
 
 void TfrmParceiro::tbIncluiBonusClick()
 {
-    TZQuery* q = m_dm->qrBonus;
-    if (!q->Active())
-        return;
-    if (Editavel(q))
-        q->Post();
-    if (!q->IsEmpty()) {
-        q->Last();
-        if (BonusEmBranco())
-            return;
-    }
-    q->Append();
+    IncluiLinha(m_dm->qrBonus, [this] { return BonusEmBranco(); });
 }
 
-void TfrmParceiro::tbExcluiBonusClick()
-{
-    TZQuery* q = m_dm->qrBonus;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::tbExcluiBonusClick() { ExcluiLinha(m_dm->qrBonus); }
 
 void TfrmParceiro::BonusAlterado(const QString&)
 {
@@ -493,7 +438,7 @@ void TfrmParceiro::BonusAlterado(const QString&)
     };
     positivo("QTDVEN", QStringLiteral("Preencha o valor em \"quantidade comprada até\", com valor positivo."));
     positivo("QTDBON", QStringLiteral("Preencha o valor em \"Bônus\", com valor positivo."));
-    if (Vazio(q, "TIPPAR")) {
+    if (CamposVazios(q, {"TIPPAR"})) {
         PoeEmEdicao(q);
         q->FieldByName(QStringLiteral("TIPPAR")).SetValue(QStringLiteral("C"));
     }

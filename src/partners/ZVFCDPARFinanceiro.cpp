@@ -48,12 +48,6 @@ const QString EmailInvalido = QStringLiteral("O endereço de e-mail digitado nã
 
 enum { RefVinculo = 0, RefIndicador = 1, RefFiador = 2 };
 
-void PoeEmEdicao(TZQuery* q)
-{
-    if (q->State() == TZDataSetState::dsBrowse && !q->IsEmpty())
-        q->Edit();
-}
-
 QPushButton* Botao(QWidget* pai, QBoxLayout* l, const char* nome, const QString& texto, const QString& dica)
 {
     auto* b = new QPushButton(texto, pai);
@@ -418,22 +412,9 @@ void TfrmParceiro::pg_finChange()
     }
 }
 
-void TfrmParceiro::bt_incluirClick()
-{
-    TZQuery* q = m_dm->qr_cbp;
-    if (!q->Active())
-        return;
-    if (Editavel(q))
-        q->Post();
-    q->Append();
-}
+void TfrmParceiro::bt_incluirClick() { IncluiLinha(m_dm->qr_cbp); }
 
-void TfrmParceiro::bt_excluirClick()
-{
-    TZQuery* q = m_dm->qr_cbp;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::bt_excluirClick() { ExcluiLinha(m_dm->qr_cbp); }
 
 // The address list hands over the address key (branch followed by number).
 void TfrmParceiro::ContaBancariaAlterada(const QString& campo)
@@ -467,22 +448,9 @@ void TfrmParceiro::ContaBancariaAlterada(const QString& campo)
 // ---------------------------------------------------------------------------------------
 // Electronic-order settings
 
-void TfrmParceiro::bt_incClick()
-{
-    TZQuery* q = m_dm->qr_clixfil;
-    if (!q->Active())
-        return;
-    if (Editavel(q))
-        q->Post();
-    q->Append();
-}
+void TfrmParceiro::bt_incClick() { IncluiLinha(m_dm->qr_clixfil); }
 
-void TfrmParceiro::bt_delClick()
-{
-    TZQuery* q = m_dm->qr_clixfil;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::bt_delClick() { ExcluiLinha(m_dm->qr_clixfil); }
 
 bool TfrmParceiro::ConfirmaExclusaoMeuCodigo()
 {
@@ -678,26 +646,10 @@ void TfrmParceiro::ComboVendasAlterado(QComboBox* combo)
 // ---------------------------------------------------------------------------------------
 // Credit references and observations
 
-void TfrmParceiro::tb_NovoRFCClick()
-{
-    // A refused e-mail keeps the row being typed (the message was shown).
-    TZQuery* q = m_dm->qr_RFC;
-    if (!q->Active())
-        return;
-    try {
-        if (Editavel(q))
-            q->Post();
-        q->Append();
-    } catch (const EAbort&) {
-    }
-}
+// A refused e-mail keeps the row being typed (the message was shown).
+void TfrmParceiro::tb_NovoRFCClick() { IncluiLinha(m_dm->qr_RFC); }
 
-void TfrmParceiro::tb_ExcluiRFCClick()
-{
-    TZQuery* q = m_dm->qr_RFC;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmParceiro::tb_ExcluiRFCClick() { ExcluiLinha(m_dm->qr_RFC); }
 
 void TfrmParceiro::HabilitaObservacao(bool livre)
 {

@@ -63,14 +63,6 @@ private:
     std::function<void()> m_acao;
 };
 
-void DefineCampo(TZQuery* q, const char* campo, const QVariant& valor)
-{
-    TZField& f = q->FieldByName(QString::fromLatin1(campo));
-    const bool leitura = f.ReadOnly;
-    f.ReadOnly = false;
-    f.SetValue(valor);
-    f.ReadOnly = leitura;
-}
 } // namespace
 
 void TfrmParceiro::MontaPersonalizado()
@@ -167,25 +159,10 @@ void TfrmParceiro::MontaPersonalizado()
         if (campo >= 0 && campo < q->FieldCount() && q->Fields(campo).FieldName().toUpper() == QLatin1String("CODDRO"))
             codigoDigitado(q, "CODDRO", "DESDRO", true);
     });
-    // The row being typed is posted (and checked) before the new one is appended.
-    const auto inclui = [](TZQuery* q) {
-        if (!q->Active())
-            return;
-        try {
-            if (Editavel(q))
-                q->Post();
-            q->Append();
-        } catch (const EAbort&) {
-        }
-    };
-    const auto exclui = [](TZQuery* q) {
-        if (q->Active() && !q->IsEmpty())
-            q->Delete();
-    };
-    connect(btIncluiDoenca, &QPushButton::clicked, this, [this, inclui] { inclui(m_dm->qrdoe); });
-    connect(btExcluiDoenca, &QPushButton::clicked, this, [this, exclui] { exclui(m_dm->qrdoe); });
-    connect(btIncluiRemedio, &QPushButton::clicked, this, [this, inclui] { inclui(m_dm->qrdru); });
-    connect(btExcluiRemedio, &QPushButton::clicked, this, [this, exclui] { exclui(m_dm->qrdru); });
+    connect(btIncluiDoenca, &QPushButton::clicked, this, [this] { IncluiLinha(m_dm->qrdoe); });
+    connect(btExcluiDoenca, &QPushButton::clicked, this, [this] { ExcluiLinha(m_dm->qrdoe); });
+    connect(btIncluiRemedio, &QPushButton::clicked, this, [this] { IncluiLinha(m_dm->qrdru); });
+    connect(btExcluiRemedio, &QPushButton::clicked, this, [this] { ExcluiLinha(m_dm->qrdru); });
 
     // The address sub-tab "Personalizado": the own columns, then the characterisation.
     if (auto* l = qobject_cast<QVBoxLayout*>(tsEnderecoTP->layout())) {

@@ -222,11 +222,11 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     qrdoe = Nova("qrdoe", {Sql("SELECT DOE.*, CID.DESCID FROM ZV_DOE DOE LEFT JOIN ZV_CID CID ON CID.CODCID = DOE.CODCID"),
                            Sql(" WHERE DOE.FILCLI = :FILCLI AND DOE.CODCLI = :CODCLI")},
                  true);
-    updoe = Atualizacao(qrdoe, QStringLiteral("ZV_DOE"), {"FILCLI", "CODCLI", "CODCID"}, {"DESCID"});
+    updoe = Atualizacao(qrdoe, QStringLiteral("ZV_DOE"), {"CODFIL", "SEQUEN"}, {"DESCID"});
     qrdru = Nova("qrdru", {Sql("SELECT DRU.*, DRO.DESDRO FROM ZV_DRU DRU LEFT JOIN TV_DRO DRO ON DRO.CODDRO = DRU.CODDRO"),
                            Sql(" WHERE DRU.FILCLI = :FILCLI AND DRU.CODCLI = :CODCLI")},
                  true);
-    updru = Atualizacao(qrdru, QStringLiteral("ZV_DRU"), {"FILCLI", "CODCLI", "CODDRO"}, {"DESDRO"});
+    updru = Atualizacao(qrdru, QStringLiteral("ZV_DRU"), {"CODFIL", "SEQUEN"}, {"DESDRO"});
 
     qrBonus = Nova("qrBonus", {Sql("SELECT * FROM ZV_BONXCLI") + porParceiro + Sql(" ORDER BY SEQUEN")}, true);
     updBonus = Atualizacao(qrBonus, QStringLiteral("ZV_BONXCLI"), {"FILCLI", "CODCLI", "SEQUEN"});
@@ -235,35 +235,55 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                       Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = ENP.FILCLI AND ENDE.CODCLI = ENP.CODCLI"),
                       Sql("                       AND ENDE.CODFIL = ENP.FILEND AND ENDE.NUMEND = ENP.NUMEND"),
                       Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
-                      Sql(" WHERE ENP.FILCLI = :FILCLI AND ENP.CODCLI = :CODCLI")},
+                      Sql(" WHERE ENP.FILCLI = :FILCLI AND ENP.CODCLI = :CODCLI ORDER BY ENP.CODFIL, ENP.SEQUEN")},
                      true);
-    upEndPref = Atualizacao(qrEndPref, QStringLiteral("ZV_ENP"), {"FILCLI", "CODCLI", "CODFIL"}, {"DESEND"});
+    upEndPref = Atualizacao(qrEndPref, QStringLiteral("ZV_ENP"), {"CODFIL", "SEQUEN"}, {"DESEND"});
     qrLEndPref = Nova("qrLEndPref",
-                      {Sql("SELECT ENDE.CODFIL, ENDE.NUMEND, TEN.DESEND FROM ZV_END ENDE"),
+                      {Sql("SELECT ENDE.CODFIL, ENDE.NUMEND, TEN.DESEND,"),
+                       Sql("       CAST(ENDE.CODFIL || '-' || CAST(ENDE.NUMEND AS VARCHAR(5)) AS VARCHAR(10)) AS CHAVE"),
+                       Sql("  FROM ZV_END ENDE"),
                        Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
-                       Sql(" WHERE ENDE.FILCLI = :FILCLI AND ENDE.CODCLI = :CODCLI")});
+                       Sql(" WHERE ENDE.FILCLI = :FILCLI AND ENDE.CODCLI = :CODCLI"),
+                       Sql(" ORDER BY TEN.DESEND, ENDE.CODFIL, ENDE.NUMEND")});
+    // The agreements with the plan as loaded (OLD_...), put back when a deactivated plan is
+    // chosen.
     qrDesCon = Nova("qrDesCon",
-                    {Sql("SELECT DXC.*, PRO.DESMAT, GRA.REFPRO, PLA.APEPGT FROM ZV_DESXCLI DXC"),
+                    {Sql("SELECT DXC.*, PRO.DESMAT, GRA.REFPRO, PLA.APEPGT, DXC.FILPGT AS OLD_FILPGT,"),
+                     Sql("       DXC.CODPGT AS OLD_CODPGT, PLA.APEPGT AS OLD_APEPGT FROM ZV_DESXCLI DXC"),
                      Sql("  LEFT JOIN ZV_PRO PRO ON PRO.FILMAT = DXC.FILMAT AND PRO.CODMAT = DXC.CODMAT"),
                      Sql("  LEFT JOIN ZV_GRA GRA ON GRA.FILMAT = DXC.FILMAT AND GRA.CODMAT = DXC.CODMAT"),
                      Sql("                      AND GRA.CODCOR = DXC.CODCOR AND GRA.CODTAM = DXC.CODTAM"),
-                     Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = DXC.FILPLA AND PLA.CODPGT = DXC.CODPLA"),
+                     Sql("  LEFT JOIN ZV_PLA PLA ON PLA.FILPGT = DXC.FILPGT AND PLA.CODPGT = DXC.CODPGT"),
                      Sql(" WHERE DXC.FILCLI = :FILCLI AND DXC.CODCLI = :CODCLI ORDER BY DXC.SEQUEN")},
                     true);
     upDesCon = Atualizacao(qrDesCon, QStringLiteral("ZV_DESXCLI"), {"FILCLI", "CODCLI", "SEQUEN"},
-                           {"DESMAT", "REFPRO", "APEPGT"});
+                           {"DESMAT", "REFPRO", "APEPGT", "OLD_FILPGT", "OLD_CODPGT", "OLD_APEPGT"});
 
     qr_clixfil = Nova("qr_clixfil", {Sql("SELECT * FROM ZV_CLIXFIL") + porParceiro}, true);
     up_clixfil = Atualizacao(qr_clixfil, QStringLiteral("ZV_CLIXFIL"), {"FILCLI", "CODCLI", "CODFIL"});
+    // The bank accounts, each with its address as the list of addresses shows it ("type/city -
+    // state") and the address key (branch followed by number).
     qr_cbp = Nova("qr_cbp",
-                  {Sql("SELECT CBP.*, TEN.DESEND FROM ZV_CBP CBP"),
-                   Sql("  LEFT JOIN ZV_END ENDE ON ENDE.FILCLI = CBP.FILCLI AND ENDE.CODCLI = CBP.CODCLI"),
+                  {Sql("SELECT CBP.*,"),
+                   Sql("       CAST(TEN.DESEND || '/' || COALESCE(ENDE.NOMCID, '') || ' - ' || COALESCE(ENDE.SIGEST, '')"),
+                   Sql("            AS VARCHAR(120)) AS DESEND,"),
+                   Sql("       CAST(SUBSTR(CBP.FILEND || CAST(CBP.NUMEND AS VARCHAR(7)), 1, 10) AS VARCHAR(10)) AS CHVEND"),
+                   Sql("  FROM ZV_CBP CBP"),
+                   Sql(" INNER JOIN ZV_END ENDE ON ENDE.FILCLI = CBP.FILCLI AND ENDE.CODCLI = CBP.CODCLI"),
                    Sql("                       AND ENDE.CODFIL = CBP.FILEND AND ENDE.NUMEND = CBP.NUMEND"),
-                   Sql("  LEFT JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
-                   Sql(" WHERE CBP.FILCLI = :FILCLI AND CBP.CODCLI = :CODCLI ORDER BY CBP.SEQUEN")},
+                   Sql(" INNER JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                   Sql(" WHERE CBP.FILCLI = :FILCLI AND CBP.CODCLI = :CODCLI ORDER BY CBP.CODFIL, CBP.SEQUEN")},
                   true);
-    up_cbp = Atualizacao(qr_cbp, QStringLiteral("ZV_CBP"), {"FILCLI", "CODCLI", "SEQUEN"}, {"DESEND"});
-    qr_end = Nova("qr_end", {Sql("SELECT * FROM ZV_END") + porParceiro});
+    up_cbp = Atualizacao(qr_cbp, QStringLiteral("ZV_CBP"), {"CODFIL", "SEQUEN"}, {"DESEND", "CHVEND"});
+    // The partner's saved addresses as the bank accounts offer them.
+    qr_end = Nova("qr_end",
+                  {Sql("SELECT CAST(TEN.DESEND || '/' || COALESCE(ENDE.NOMCID, '') || ' - ' || COALESCE(ENDE.SIGEST, '')"),
+                   Sql("            AS VARCHAR(120)) AS DESEND,"),
+                   Sql("       CAST(SUBSTR(ENDE.CODFIL || CAST(ENDE.NUMEND AS VARCHAR(7)), 1, 10) AS VARCHAR(10)) AS CHVEND,"),
+                   Sql("       ENDE.CODFIL AS FILEND, ENDE.NUMEND"),
+                   Sql("  FROM ZV_END ENDE INNER JOIN TD_END TEN ON TEN.CODTAB = ENDE.TIPEND"),
+                   Sql(" WHERE ENDE.FILCLI = :FILCLI AND ENDE.CODCLI = :CODCLI"),
+                   Sql(" ORDER BY ENDE.CODFIL, ENDE.NUMEND")});
     // The delivery windows of one address: the grid rebuilds the statement for the address
     // shown (SqlJanelasEntrega) and never writes them.
     qr_hre = Nova("qr_hre", {Sql("SELECT CODFIL, SEQUEN, FILCLI, CODCLI, FILEND, NUMEND, DIASEM, HORINI, HORFIM"),
@@ -345,14 +365,30 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     Vendedor = Nova("Vendedor", {Sql("SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU ORDER BY APEUSU")});
     Cfg = Nova("Cfg", {Sql("SELECT * FROM ZV_CFG")});
     qrAR = Nova("qrAR", {Sql("SELECT CODTAB, DESARC FROM TD_ARC WHERE TIPARC = 'F' ORDER BY DESARC")});
-    qr_pgt = Nova("qr_pgt", {Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT FROM ZV_PLA ORDER BY APEPGT")});
+    qr_pgt = Nova("qr_pgt", {Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT,"),
+                             Sql("       CASE WHEN COALESCE(SIGNAT, 0) < 0 THEN 'Desativo' ELSE 'Ativo' END AS STATUS"),
+                             Sql("  FROM ZV_PLA ORDER BY APEPGT")});
+    // The product classes of the agreements and bonus rules.
+    const auto classe = [](int n) {
+        return QStringList{QStringLiteral("SELECT CODTAB, CLASS%1 FROM TD_CL%1 WHERE COALESCE(CL%1ATI, 'T') = 'T'"
+                                          " ORDER BY CLASS%1").arg(n)};
+    };
+    qrClasse1 = Nova("qrClasse1", classe(1));
+    qrClasse2 = Nova("qrClasse2", classe(2));
+    qrClasse3 = Nova("qrClasse3", classe(3));
+    qrClasse4 = Nova("qrClasse4", classe(4));
     qr_IBG = Nova("qr_IBG", {Sql("SELECT IBG.NOMMUN, IBG.CODIBG, EST.ESTADO,"),
                              Sql("       UPPER(TIRAACENTO(IBG.NOMMUN)) AS NOMMUN_MAIUSCULO"),
                              Sql("  FROM ZV_IBG IBG"),
                              Sql("  LEFT JOIN TD_EST EST ON EST.ESTIBG = CAST(SUBSTR(CAST(IBG.CODIBG AS VARCHAR(7)), 1, 2) AS NUMERIC)"),
                              Sql(" ORDER BY TIRAACENTO(IBG.NOMMUN)")});
-    Fidelizacao = Nova("Fidelizacao", {Sql("SELECT CODTAB, DESFID FROM TD_FID WHERE COALESCE(FIDATI, 'T') = 'T'"
-                                           " ORDER BY CODTAB")});
+    // The active fidelity levels with their pictures: the folder of the configuration row, the
+    // file name and both joined by the server's folder separator.
+    Fidelizacao = Nova("Fidelizacao",
+                       {Sql("SELECT FID.CODTAB, FID.DESFID, FID.ATIFID, FID.PERFID, CFG.PATH_ARQUIVOS AS PASTA,"),
+                        Sql("       FID.IMGFID AS IMAGEM, CFG.PATH_ARQUIVOS || TO_PATH('/') || FID.IMGFID AS IMGFID"),
+                        Sql("  FROM TD_FID FID CROSS JOIN (SELECT MAX(PATH_ARQUIVOS) AS PATH_ARQUIVOS FROM ZV_CFG) CFG"),
+                        Sql(" WHERE FID.ATIFID = 'T' ORDER BY FID.DESFID")});
     Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE COALESCE(INAATI, 'T') = 'T'"
                                      " ORDER BY DESINA")});
     // The municipality whose CEP range holds the CEP: the first row is the one with the
@@ -456,7 +492,7 @@ QList<TZQuery*> TdmParceiro::ListasDaJanela() const
 {
     return {Tipo_Endereco, Ocupacoes, qrCOB, qrdccc, Planos, qrPlanoVenda, Regiao, Categ1, Categ2, Categ3, Portador,
             TabParCli, Vendedor, Cfg, qrAR, qr_pgt, qr_IBG, qrFiliais, qrPortadorFilial, qrTipoVeiculo, qrCorVeiculo,
-            qrEstados};
+            qrEstados, qrClasse1, qrClasse2, qrClasse3, qrClasse4};
 }
 
 QList<TZQuery*> TdmParceiro::DatasetsDoParceiro() const

@@ -61,6 +61,8 @@ public:
     TZQuery *qrFiliais, *qrPortadorFilial;
     // The vehicles tab's lists: types (TD_VTP), colours (TD_VCR) and states (TD_EST).
     TZQuery *qrTipoVeiculo, *qrCorVeiculo, *qrEstados;
+    // The product classes of levels 1 to 4 (TD_CL1 to TD_CL4) for the agreements and bonus rules.
+    TZQuery *qrClasse1, *qrClasse2, *qrClasse3, *qrClasse4;
     TZELVARUpdateSQL *UpdateCliente, *updspc, *upEnderecos, *UpdateRel, *updClienteTP, *updTPend, *upparentes,
         *upVeiculo, *updvei, *uplim, *updxc, *upLimXFil, *updoe, *updru, *updBonus, *upEndPref, *upDesCon,
         *up_clixfil, *up_cbp, *up_hre, *up_RFC, *upEnderecoLim;
@@ -181,6 +183,24 @@ public:
     // qrDinVei opened on the vehicle of a plate (false when none).
     QStringList RomaneiosDaPlaca(const QString& placa);
     bool AbreVeiculoDaPlaca(const QString& placa);
+
+    // Agreements, links, references and the personalised tab (ZVDCDPARComplementos.cpp).
+    // The grade item of a reference (TV_IPR): false when none has it.
+    struct TItemReferencia {
+        QString desmat, filmat, codmat;
+        QVariant codcor, codtam;
+    };
+    bool ItemDaReferencia(const QString& referencia, TItemReferencia& item);
+    // The name of a CNAE code (ZV_NAE), empty when none.
+    QString NomeCNAE(const QString& codigo);
+    // The highest credit-reference number of the partner (0 without references).
+    int MaiorReferenciaCredito(const QString& filcli, const QString& codcli);
+    // The installation's own columns of a personalised table (TP_CLI) besides the key columns.
+    int ColunasPersonalizadas(const QString& tabela, const QStringList& chaves);
+    // The characterisation attributes of one use ('C' partner, 'E' address).
+    int AtributosCaracterizacao(const QString& uso);
+    // The nickname of a user (empty when the user does not exist).
+    QString ApelidoDoUsuario(const QString& filusu, const QString& codusu);
 
     // While a row is reverted: the after-post and before-delete rules stay out of the way.
     bool Revertendo() const { return m_revertendo; }

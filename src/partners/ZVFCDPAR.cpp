@@ -7,6 +7,7 @@
 #include "ZVRtf.h"
 #include "ZVDCDPAR.h"
 #include "ZVDDOMIN.h"
+#include "ZVFCNAE.h"
 #include "ZVFLCPAR.h"
 #include "ZVFVLDOC.h"
 #include "ZVUCodigos.h"
@@ -104,6 +105,7 @@ TfrmParceiro::~TfrmParceiro()
     s_marcas.remove(this);
     m_dm->DefineCaixaCliente = nullptr;
     m_dm->Enderecos->disconnect(this);
+    DefineDestinoCNAE(nullptr);
     HabilitaPainel(pnPrincipal, 1);
     if (frmParceiro == this)
         frmParceiro = nullptr;
@@ -452,30 +454,43 @@ void TfrmParceiro::MontaTela()
     lPro->addWidget(combo(cbPP_USU, "cbPP_USU", gbProspeccao));
     lPro->addWidget(edit(DBPP_FIM, "DBPP_FIM", gbProspeccao));
     id->addWidget(gbProspeccao, linha++, 0, 1, 5);
+    // The fidelity level and its percentage live on the financial sub-tab "Fidelização".
     combo(cbFidelizacao, "cbFidelizacao", pnIdentificacao);
     edit(edPerfilFidelidade, "edPerfilFidelidade", pnIdentificacao);
-    id->addWidget(new QLabel(QStringLiteral("Fidelização:"), pnIdentificacao), linha, 0);
-    id->addWidget(cbFidelizacao, linha, 1);
-    id->addWidget(edPerfilFidelidade, linha++, 2);
 
     // Addresses.
     MontaAbaEnderecos();
 
-    // Financial.
-    auto* lFin = new QVBoxLayout(tsFinanceiro);
-    pnFinanceiro = nomeia(new QWidget(tsFinanceiro), "pnFinanceiro");
+    // Financial: the sub-tabs; "Geral" holds the panel below, the others are built with
+    // their lists (ZVFCDPARFinanceiro.cpp).
+    auto* lAbasFin = new QVBoxLayout(tsFinanceiro);
+    pg_fin = new QTabWidget(tsFinanceiro);
+    nomeia(pg_fin, "pg_fin");
+    lAbasFin->addWidget(pg_fin);
+    const auto subAba = [&](QWidget*& w, const char* nome, const QString& titulo) {
+        w = nomeia(new QWidget(pg_fin), nome);
+        pg_fin->addTab(w, titulo);
+    };
+    subAba(ts_FinGeral, "ts_FinGeral", QStringLiteral("Geral"));
+    subAba(ts_ContasBancarias, "ts_ContasBancarias", QStringLiteral("Contas Bancárias"));
+    subAba(ts_Fidelizacao, "ts_Fidelizacao", QStringLiteral("Fidelização"));
+    subAba(ts_FinBonus, "ts_FinBonus", QStringLiteral("Bônus"));
+    subAba(ts_ReferenciaCredito, "ts_ReferenciaCredito", QStringLiteral("Referências"));
+    auto* lFin = new QVBoxLayout(ts_FinGeral);
+    pnFinanceiro = nomeia(new QWidget(ts_FinGeral), "pnFinanceiro");
     auto* fFin = new QFormLayout(pnFinanceiro);
     fFin->addRow(QStringLiteral("Plano:"), combo(cbPlano, "cbPlano", pnFinanceiro));
     fFin->addRow(QStringLiteral("Portador:"), combo(cbPortador, "cbPortador", pnFinanceiro));
     fFin->addRow(QStringLiteral("Vendedor:"), combo(cbVendedor, "cbVendedor", pnFinanceiro));
     fFin->addRow(QStringLiteral("Desconto:"), edit(DBDESCON, "DBDESCON", pnFinanceiro));
     fFin->addRow(QStringLiteral("Tipo:"), combo(DBTIPDES, "DBTIPDES", pnFinanceiro));
-    fFin->addRow(QStringLiteral("Vinculado / Indicador / Fiador:"), edit(DBNOMGUI, "DBNOMGUI", pnFinanceiro));
-    fFin->addRow(QString(), edit(DBNOMFIA, "DBNOMFIA", pnFinanceiro));
+    // The names of the referrer and of the guarantor sit in their groups.
+    edit(DBNOMGUI, "DBNOMGUI", pnFinanceiro);
+    edit(DBNOMFIA, "DBNOMFIA", pnFinanceiro);
     DBNOMGUI->setReadOnly(true);
     DBNOMFIA->setReadOnly(true);
     lFin->addWidget(pnFinanceiro);
-    gb_ObsFornecedor = new QGroupBox(QStringLiteral("Observações de Fornecedor"), tsFinanceiro);
+    gb_ObsFornecedor = new QGroupBox(QStringLiteral("Observações de Fornecedor"), ts_FinGeral);
     nomeia(gb_ObsFornecedor, "gb_ObsFornecedor");
     DBOBSFOR = new TZRichEdit(gb_ObsFornecedor);
     nomeia(DBOBSFOR, "DBOBSFOR");
@@ -530,9 +545,21 @@ void TfrmParceiro::MontaTela()
     nomeia(DBOBSERV, "DBOBSERV");
     (new QVBoxLayout(tsObservacoes))->addWidget(DBOBSERV);
     gradeComBarra(tsContaCorrente, pnContaCorrente, "pnContaCorrente", grLimites, "grLimites", m_dm->qrlim);
-    rvClienteTP = new TZRecordViewPanel(tsPersonalizado);
+    // The personalised tab's pages: pharmacy, own columns, characterisation
+    // (ZVFCDPARPersonalizado.cpp).
+    pc_Personalizado = new QTabWidget(tsPersonalizado);
+    nomeia(pc_Personalizado, "pc_Personalizado");
+    (new QVBoxLayout(tsPersonalizado))->addWidget(pc_Personalizado);
+    const auto pagina = [&](QWidget*& w, const char* nome, const QString& titulo) {
+        w = nomeia(new QWidget(pc_Personalizado), nome);
+        pc_Personalizado->addTab(w, titulo);
+    };
+    pagina(ts_Farmacia, "ts_Farmacia", QStringLiteral("Farmácia"));
+    pagina(ts_Campos, "ts_Campos", QStringLiteral("Campos"));
+    pagina(ts_caracterizacao, "ts_caracterizacao", QStringLiteral("Caracterização"));
+    rvClienteTP = new TZRecordViewPanel(ts_Campos);
     nomeia(rvClienteTP, "rvClienteTP");
-    (new QVBoxLayout(tsPersonalizado))->addWidget(rvClienteTP);
+    (new QVBoxLayout(ts_Campos))->addWidget(rvClienteTP);
     gradeComBarra(tsBonus, tbBonus, "tbBonus", grBonus, "grBonus", m_dm->qrBonus);
     gradeComBarra(tsAcordos, tbAcordos, "tbAcordos", grAcordos, "grAcordos", m_dm->qrDesCon);
     auto* lCs = new QVBoxLayout(tsCreditScore);
@@ -546,13 +573,14 @@ void TfrmParceiro::MontaTela()
     MontaAbaSpc();
     MontaAbaContatos();
     MontaAbaVeiculos();
+    MontaComplementos();
 
     // Bound edits of the partner row and of its current address.
     TZQuery* cli = m_dm->Clientes;
     const QList<QPair<QLineEdit*, const char*>> editsCliente{
         {DBCODCRC, "CODCRC"},   {DBNOMCLI, "NOMCLI"},   {DBULTNOM, "ULTNOM"}, {DBNOMTRA, "NOMTRA"},     {DBNUMDOC, "NUMDOC"},
         {DBINSEST, "INSEST"},   {DBID_ORG, "ID_ORG"}, {DBID_EST, "ID_EST"},     {DBID_DAT, "ID_DAT"},
-        {DBDATNAS, "DATNAS"},   {DBCODEXT, "CODEXT"}, {DBFILVIN, "FILVIN"},     {DBCODVIN, "CODVIN"},
+        {DBDATNAS, "DATNAS"},   {DBCODEXT, "CODEXT"},
         {DBDATA01, "DATA01"},   {DBDATA02, "DATA02"}, {DBDATA03, "DATA03"},     {DBLIMCHE, "LIMCHE"},
         {DBVALOR1, "VALOR1"},   {DBVALLIM, "VALLIM"}, {DBCODNAE, "CODNAE"},     {DBPP_INI, "PP_INI"},
         {DBPP_FIM, "PP_FIM"},   {DBDESCON, "DESCON"}, {DBCONJUGCli, "CONJUG"}, {DBDOCCON, "DOCCON"},
@@ -724,17 +752,11 @@ void TfrmParceiro::Criacao()
     m_itensApagados.clear();
     m_editando = false;
     m_usuarioMarcado = false;
-    // 4. Fidelity pictures.
-    cbFidelizacao->clear();
+    // 4. Fidelity levels with their pictures (a failure reading them is told there).
+    PreencheComboIMG();
     // 5. Lists.
     try {
         m_dm->AbreListas();
-        for (const auto& [q, combo] : QList<QPair<TZQuery*, QComboBox*>>{{m_dm->Fidelizacao, cbFidelizacao}}) {
-            q->Close();
-            q->Open();
-            for (q->First(); !q->Eof(); q->Next())
-                combo->addItem(q->Fields(1).AsString(), q->Fields(0).AsString());
-        }
     } catch (const Exception& e) {
         MostraErroOriginal(QStringLiteral("Falha na abertura da tabela."), e.Message());
         m_fechando = true;
@@ -843,6 +865,7 @@ void TfrmParceiro::Mostra()
     if (!m_editando)
         DefineEdicao(false);
     AjustaEstadoFichas(!BtnNovo->isEnabled());
+    PreparaComplementos();
 }
 
 void TfrmParceiro::Centraliza()
@@ -1182,7 +1205,7 @@ void TfrmParceiro::LeCliente(bool novo)
     const bool acordos = TemPermissao(192);
     for (int i = 0; i < dm->qrDesCon->FieldCount(); ++i) {
         TZField& f = dm->qrDesCon->Fields(i);
-        f.ReadOnly = !acordos || f.FieldName() == QLatin1String("DESMAT");
+        f.ReadOnly = !acordos || f.FieldName().compare(QLatin1String("DESMAT"), Qt::CaseInsensitive) == 0;
     }
     // 25. Picture: a missing or unreadable file leaves it empty (shown by the picture tab).
     // 26.
@@ -1244,9 +1267,10 @@ void TfrmParceiro::LeCliente(bool novo)
     AtualizaBotaoDesativaEnd();
     MostraEnderecoAtual();
     // Observations freely editable with 393 or for a new partner.
-    DBOBSERV->DefineTravado(!(TemPermissao(393) || m_novo));
+    HabilitaObservacao(TemPermissao(393) || m_novo);
     MostraCliente();
     RegraFornecedor();
+    CarregaComplementos();
 }
 
 void TfrmParceiro::CarregaPapeis()
@@ -1447,7 +1471,7 @@ bool TfrmParceiro::HaAlteracoes(bool fechamento) const
 {
     TdmParceiro* d = m_dm;
     QList<TZQuery*> lista{d->qrdoe, d->qrdru, d->qrlim,      d->qrdxc,    d->Veiculo, d->SPC,
-                          d->Parentes, d->Enderecos, d->Clientes, d->qrBonus, d->qrEndPref, d->qrDesCon};
+                          d->Parentes, d->Enderecos, d->Clientes, d->qrBonus, d->qrEndPref, d->qrDesCon, d->qr_RFC};
     if (fechamento) {
         lista << d->qr_clixfil;
         for (TZQuery* q : lista)
@@ -1488,7 +1512,7 @@ void TfrmParceiro::btnDesfazClick()
     }
     for (TZQuery* q : {m_dm->SPC, m_dm->Enderecos, m_dm->Parentes, m_dm->Veiculo, m_dm->qrlim, m_dm->qr_limxfil, m_dm->qrdxc,
                        m_dm->qrdoe, m_dm->qrdru, m_dm->qrBonus, m_dm->qrEndPref, m_dm->qrDesCon, m_dm->qr_cbp,
-                       m_dm->qr_clixfil, m_dm->ClienteTP, m_dm->EnderecoTP})
+                       m_dm->qr_clixfil, m_dm->ClienteTP, m_dm->EnderecoTP, m_dm->qr_RFC})
         if (q->Active()) {
             if (Editavel(q))
                 q->Cancel();
@@ -1673,7 +1697,8 @@ void TfrmParceiro::FicharioChange(int indice)
             MostraMensagem(QStringLiteral("Usuário sem permissão \"192 - Alterar desconto por valor de compra\""),
                            TituloPermissao, 1);
     } else if (aba == tsPersonalizado) {
-        m_caracterizacaoCarregada = true;
+        if (!m_caracterizacaoCarregada)
+            ConfiguraFichaPersonalizada(false);
     }
 }
 

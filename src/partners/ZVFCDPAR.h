@@ -291,6 +291,77 @@ public:
     // Whether any partner dataset holds changes (the undo and close questions).
     bool HaAlteracoes(bool fechamento) const;
 
+    // Agreements, preferred delivery addresses, bonus rules and fidelity
+    // (ZVFCDPARAcordos.cpp).
+    QPushButton *btAddDes, *btDelDes, *btIncluiEndPref, *btExcluiEndPref, *tbIncluiBonus, *tbExcluiBonus;
+    QLabel* MemoFidelizacao;
+    void btAddDesClick();
+    void btDelDesClick();
+    bool LocalizaReferenciaAcordo(const QString& referencia);
+    void AjustaTitulosClasses();
+    void btIncluiEndPrefClick();
+    void btExcluiEndPrefClick();
+    void tbIncluiBonusClick();
+    void tbExcluiBonusClick();
+    void PreencheComboIMG();
+    void fcTreeComboChange();
+    // The financial sub-tabs (pg_fin): bank accounts, electronic-order settings, the partner
+    // references, CNAE, the sales combos, credit references and observations
+    // (ZVFCDPARFinanceiro.cpp).
+    QTabWidget* pg_fin;
+    QWidget *ts_FinGeral, *ts_ContasBancarias, *ts_Fidelizacao, *ts_FinBonus, *ts_ReferenciaCredito;
+    TZGrade *gd_cbp, *gd_RefCredito;
+    QPushButton *bt_incluir, *bt_excluir, *bt_inc, *bt_del, *tb_NovoRFC, *tb_ExcluiRFC, *btnAddObs;
+    QLineEdit *ed_SenhaFTP, *ed_desc_codnae, *cd_CodFia, *edCodgui, *DBMAXBON, *DBVENBON, *edOBSOUT;
+    QComboBox *cb_FilFia, *edFilgui;
+    QToolButton *btBuscaVin, *btBuscaFia, *btBuscaGui;
+    QWidget* tbObs;
+    void pg_finChange();
+    void bt_incluirClick();
+    void bt_excluirClick();
+    void bt_incClick();
+    void bt_delClick();
+    bool ConfirmaExclusaoMeuCodigo();
+    void LocalizaVinculo(QString& filial, QString& codigo);
+    void LocalizaIndicadorPadrao(QString& filial, QString& codigo);
+    void ConfirmaFiador(QString& filial, QString& codigo);
+    bool DefineCNAE(const QString& entrada);
+    void MostraDescricaoCNAE(const QString& codigo);
+    void ed_codcnaeExit();
+    void tb_NovoRFCClick();
+    void tb_ExcluiRFCClick();
+    void HabilitaObservacao(bool livre);
+    void btnAddObsClick();
+    // The personalised tab (pharmacy, own columns, characterisation), prospecting, picture
+    // and registration date (ZVFCDPARPersonalizado.cpp).
+    QTabWidget* pc_Personalizado;
+    QWidget *ts_Farmacia, *ts_Campos, *ts_caracterizacao;
+    TZGrade *grdoe, *grdru;
+    QPushButton *btIncluiDoenca, *btExcluiDoenca, *btIncluiRemedio, *btExcluiRemedio;
+    QLabel* IMGCLI;
+    QLineEdit* DBDATOPE;
+    void ConfiguraFichaPersonalizada(bool somenteNumeracao);
+    void ConfiguraPersonalizadoEndereco(bool somenteLayout);
+    bool CaracterizacaoParceiroEmUso() const { return m_caracterizacaoEmUso; }
+    bool CaracterizacaoEnderecoEmUso() const { return m_caracterizacaoEndEmUso; }
+    void MostraUsuarioProspeccao();
+    void IMGCLIDblClick();
+    void DBDATOPEExit();
+    void PesquisaDoenca();
+    void PesquisaRemedio();
+
+    // Seams of what the user answers outside the message boxes, and of the characterisation
+    // frame: unset, the window asks with its own dialogs and shows no characterisation.
+    // The new line of "Adicionar Obs." (false: cancelled).
+    static std::function<bool(QString& linha)> PerguntaLinhaObservacao;
+    // The picture file chosen (empty: cancelled).
+    static std::function<QString()> EscolheArquivoImagem;
+    // Loads the characterisation of a partner (use 'C') or of an address (use 'E') into a page.
+    static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli)> CarregaCaracterizacaoParceiro;
+    static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli, int numend,
+                              const QString& filend)>
+        CarregaCaracterizacaoEndereco;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -378,6 +449,30 @@ private:
     QStringList m_limitesApagados, m_itensApagados;
     QList<QPointer<QWidget>> m_bloqueadosFilial;
     // Permissions read when shown.
+    void MontaComplementos();
+    void MontaAcordos();
+    void MontaFinanceiroComplementos();
+    void MontaPersonalizado();
+    // The window's show and the partner load call these for the parts above.
+    void PreparaComplementos();
+    void CarregaComplementos();
+    void MostraReferenciasParceiro();
+    bool AcordoEmBranco();
+    bool BonusEmBranco();
+    void AcordoAlterado(const QString& campo);
+    void BonusAlterado(const QString& campo);
+    void ContaBancariaAlterada(const QString& campo);
+    void EnderecoPreferencialAlterado(const QString& campo);
+    void ResolveReferencia(int qual, QString filial, QString codigo);
+    void SaiCodigoReferencia(int qual);
+    void ComboVendasAlterado(QComboBox* combo);
+    bool m_mudandoAcordo = false, m_mudandoBonus = false, m_mudandoConta = false, m_mudandoPreferencial = false;
+    bool m_postandoRFC = false;
+    QString m_referenciaAcordo;
+    int m_ultimaReferencia = 0;
+    bool m_caracterizacaoEmUso = false, m_caracterizacaoEndEmUso = false;
+    QString m_filialVinculo, m_codigoVinculo, m_filialIndicador, m_codigoIndicador, m_filialFiador, m_codigoFiador;
+    QString m_textoPlano, m_textoPortador, m_textoVendedor;
     bool m_p148 = false, m_p155 = false, m_p156 = false, m_p157 = false, m_p158 = false, m_p159 = false,
          m_p160 = false, m_p164 = false, m_p193 = false, m_p393 = false;
 };

@@ -175,8 +175,14 @@ void TfrmParceiro::cBoxFornecedorClick()
     QCheckBox* fornecedor = CaixasPapeis[0];
     if (!fornecedor->isChecked()) {
         if (ck_pedele->isChecked()) {
-            // The own codes at the supplier come with the electronic-order settings; until
-            // they do there is nothing to confirm.
+            // Outside the pharmacy vertical the supplier's "Meu Código" rows go only when the
+            // user confirms; No keeps the supplier role.
+            if (!FarmaciaAtiva && !ConfirmaExclusaoMeuCodigo()) {
+                const QSignalBlocker b(fornecedor);
+                fornecedor->setChecked(true);
+                RegraFornecedor();
+                return;
+            }
             ck_pedele->setChecked(false);
             Grava("PEDELE", QStringLiteral("F"));
             ck_pedeleClick();
@@ -205,8 +211,11 @@ void TfrmParceiro::RegraFornecedor()
 
 void TfrmParceiro::ck_pedeleClick()
 {
-    if (!FarmaciaAtiva)
+    if (!FarmaciaAtiva) {
+        if (!ck_pedele->isChecked() && !ConfirmaExclusaoMeuCodigo())
+            return;
         Fichario->setTabVisible(Fichario->indexOf(tsMeuCodigo), ck_pedele->isChecked());
+    }
     DBUSAREF->setEnabled(ck_pedele->isChecked());
     if (!ck_pedele->isChecked() && DBUSAREF->isChecked()) {
         DBUSAREF->setChecked(false);

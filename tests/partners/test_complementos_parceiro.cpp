@@ -1,0 +1,599 @@
+// The partner register's agreements, preferred addresses, bonus rules, fidelity levels,
+// bank accounts, "Meu Código", pharmacy data, partner references, CNAE, credit references,
+// observations and personalised tab, driven as a person does and checked in the database
+// after the save.
+#include "ZVTesteParceiro.h"
+
+#include "ZVCGrade.h"
+#include "ZVFCNAE.h"
+#include "ZVRtf.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUServidor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+const QString ChaveJoao = QStringLiteral("FILCLI = '001' AND CODCLI = '     7'");
+const QString ChaveDavila = QStringLiteral("FILCLI = '001' AND CODCLI = '     8'");
+
+class ComplementosParceiro : public CadastroParceiro {
+protected:
+    void SetUp() override
+    {
+        CadastroParceiro::SetUp();
+        FarmaciaAtiva = false;
+        FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("  1");
+        Conexao()->ExecSQL("UPDATE ZV_CFG SET USADOC = 'F', VALIDA_NUMDOC = 'F', CLI_DATNAS = 'F', CLI_CODSEX = 'F', "
+                           "CLI_ENDERE = 'F', CLI_BAIRRO = 'F', CLI_CODCEP = 'F', LIMCREDITO_SOMALIM = 'F', "
+                           "CLI_CONTAT = 'F', CLI_CONJUG = 'F', CLASS1 = NULL, CLASS2 = 'Linha', PATH_ARQUIVOS = NULL");
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET SIGNAT = 0, ISENTO = NULL, FILCON = NULL, CODCON = NULL, CONBOL = NULL, "
+                           "CODFID = NULL, FILVIN = NULL, CODVIN = NULL, FILGUI = NULL, CODGUI = NULL, FILFIA = NULL, "
+                           "CODFIA = NULL, CODNAE = NULL, OBSERV = NULL, NOMIMG = NULL, PEDELE = NULL WHERE "
+                           + ChaveJoao + " OR " + ChaveDavila);
+        Conexao()->ExecSQL("UPDATE ZV_END SET ENDERE = 'RUA B', NUMERO = '2', BAIRRO = 'BRAS', NOMCID = 'SAO PAULO', "
+                           "SIGEST = 'SP', CODPAI = '1058', FLGNAC = 'F' "
+                           "WHERE FILCLI = '001' AND CODCLI = '     8' AND NUMEND = 2 AND ENDERE IS NULL");
+        Conexao()->ExecSQL("UPDATE ZV_END SET CODCEP = '01310', CODLOG = '100', CODIBG = 3550308 "
+                           "WHERE FILCLI = '001' AND CODCLI = '     8'");
+        Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
+                           " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
+        for (const char* t : {"ZV_DESXCLI", "ZV_ENP", "ZV_BONXCLI", "ZV_CBP", "ZV_CLIXFIL", "ZV_DOE", "ZV_DRU", "ZV_RFC"})
+            Conexao()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE FILCLI = '001' AND CODCLI IN ('     7', '     8')")
+                                   .arg(QString::fromLatin1(t)));
+        buscas.clear();
+        DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+            buscas << d.objectName();
+            d.Tecla(Qt::Key_Escape);
+        });
+    }
+    void TearDown() override
+    {
+        TfrmParceiro::PerguntaLinhaObservacao = nullptr;
+        TfrmParceiro::EscolheArquivoImagem = nullptr;
+        TfrmParceiro::CarregaCaracterizacaoParceiro = nullptr;
+        FarmaciaAtiva = false;
+        CadastroParceiro::TearDown();
+    }
+    void Ok() { janela->btnOK->click(); }
+    void SemMensagens()
+    {
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+        mensagens.clear();
+    }
+    static void SaiCom(QLineEdit* e, const QString& texto)
+    {
+        e->setText(texto);
+        e->setModified(true);
+        emit e->editingFinished();
+    }
+    QString Texto(const QString& sql) { return Valor(sql).toString(); }
+    QStringList buscas;
+};
+
+TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
+{
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsAcordos);
+    TZQuery* aco = dm->qrDesCon;
+    janela->btAddDes->click();
+    janela->btAddDes->click();
+    EXPECT_EQ(aco->RecordCount(), 1) << "at most one blank agreement";
+    EXPECT_TRUE(aco->FieldByName("DESMAT").ReadOnly);
+    EXPECT_FALSE(aco->FieldByName("ACORDO").ReadOnly);
+    EXPECT_EQ(aco->FieldByName("CLASS2").DisplayLabel, "Linha");
+    EXPECT_EQ(aco->FieldByName("CLASS1").DisplayLabel, "Classe 1");
+
+    // The reference through the grade search (an existing one needs no window) and TV_IPR.
+    Celula(janela->grAcordos, "REFPRO", "PR177-P38");
+    EXPECT_TRUE(buscas.isEmpty());
+    EXPECT_EQ(aco->FieldByName("CODMAT").AsString(), "  177");
+    EXPECT_EQ(aco->FieldByName("CODCOR").AsInteger(), 5311);
+    EXPECT_EQ(aco->FieldByName("CODTAM").AsInteger(), 5321);
+    EXPECT_FALSE(aco->FieldByName("DESMAT").AsString().isEmpty());
+    // An unknown reference opens the search; cancelled, the row keeps its item.
+    Celula(janela->grAcordos, "REFPRO", "NAO-EXISTE");
+    EXPECT_EQ(buscas.size(), 1);
+    EXPECT_EQ(aco->FieldByName("CODMAT").AsString(), "  177");
+    EXPECT_EQ(aco->FieldByName("REFPRO").AsString(), "PR177-P38");
+
+    // The value rules, each resetting to 0 with its message.
+    const struct {
+        const char* tipo;
+        const char* valor;
+        const char* mensagem;
+        double fica;
+    } casos[] = {{"P", "150", "O percentual de acordo não pode ser maior que 100!", 0},
+                 {"F", "-1", "O valor acordado não pode ser negativo!", 0},
+                 {"V", "-1", nullptr, -1},
+                 {"P", "12,5", nullptr, 12.5}};
+    for (const auto& c : casos) {
+        mensagens.clear();
+        Celula(janela->grAcordos, "TIPACO", c.tipo);
+        Celula(janela->grAcordos, "ACORDO", c.valor);
+        EXPECT_EQ(mensagens, c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList()) << c.tipo << c.valor;
+        EXPECT_DOUBLE_EQ(aco->FieldByName("ACORDO").AsFloat(), c.fica) << c.tipo << c.valor;
+    }
+    mensagens.clear();
+    Celula(janela->grAcordos, "VLRVEN", "-5");
+    EXPECT_EQ(mensagens, QStringList{"O valor da venda não pode ser negativo!"});
+    EXPECT_EQ(aco->FieldByName("VLRVEN").AsInteger(), 0);
+    Celula(janela->grAcordos, "VLRVEN", "100");
+
+    // A deactivated plan is refused and the plan as loaded comes back.
+    mensagens.clear();
+    Celula(janela->grAcordos, "APEPGT", "DESAT");
+    EXPECT_EQ(mensagens, QStringList{"Planos desativados não podem ser utilizados"});
+    EXPECT_TRUE(aco->FieldByName("APEPGT").IsNull());
+    EXPECT_TRUE(aco->FieldByName("CODPGT").IsNull());
+    Celula(janela->grAcordos, "APEPGT", "AVISTA");
+    Celula(janela->grAcordos, "FILVEN", "001");
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT FILVEN || '|' || FILMAT || CODMAT || '|' || CODCOR || '|' || CODTAM || '|' || TIPACO || '|' "
+                    "|| ACORDO || '|' || VLRVEN || '|' || FILPGT || CODPGT || '|' || (SEQUEN > 0) FROM ZV_DESXCLI WHERE "
+                    + ChaveJoao),
+              "001|001  177|5311|5321|P|12.5000|100.00|001001|true");
+
+    // Read back: the plan as loaded is the one a refused choice restores.
+    Digita("7");
+    ASSERT_EQ(aco->RecordCount(), 1);
+    EXPECT_EQ(aco->FieldByName("REFPRO").AsString(), "PR177-P38");
+    Celula(janela->grAcordos, "APEPGT", "DESAT");
+    EXPECT_EQ(aco->FieldByName("APEPGT").AsString(), "AVISTA");
+    EXPECT_EQ(aco->FieldByName("CODPGT").AsString(), "001");
+    janela->btnDesfazClick();
+
+    // Without permission 192 every column is read-only.
+    QString permissoes(1000, QLatin1Char('S'));
+    permissoes[191] = QLatin1Char('N');
+    DefinePermissoesSessao(permissoes);
+    Digita("7");
+    for (int i = 0; i < aco->FieldCount(); ++i)
+        EXPECT_TRUE(aco->Fields(i).ReadOnly) << aco->Fields(i).FieldName().toStdString();
+}
+
+TEST_F(ComplementosParceiro, EnderecoPreferencialRegraDeBonusEFidelidadeGravados)
+{
+    Abre();
+    Digita("7");
+    // Preferred delivery address of branch 001.
+    janela->Fichario->setCurrentWidget(janela->tsEnderecos);
+    janela->btIncluiEndPref->click();
+    Celula(janela->gdEndPref, "FILPRE", "001");
+    Celula(janela->gdEndPref, "DESEND", "001-1");
+    TZQuery* pref = dm->qrEndPref;
+    EXPECT_EQ(pref->FieldByName("FILEND").AsString() + pref->FieldByName("NUMEND").AsString(), "0011");
+    EXPECT_EQ(pref->FieldByName("CODFIL").AsString(), FilialAtual);
+    EXPECT_EQ(pref->FieldByName("DESEND").AsString(), QString::fromUtf8("RESIDÊNCIA"));
+
+    // A bonus rule: at most one blank row; quantities reset with their messages; the
+    // partner type defaults to customer.
+    janela->Fichario->setCurrentWidget(janela->tsBonus);
+    TZQuery* bon = dm->qrBonus;
+    janela->tbIncluiBonus->click();
+    janela->tbIncluiBonus->click();
+    EXPECT_EQ(bon->RecordCount(), 1);
+    mensagens.clear();
+    Celula(janela->grBonus, "FILVEN", "001");
+    EXPECT_EQ(mensagens, (QStringList{"Preencha o valor em \"quantidade comprada até\", com valor positivo.",
+                                      "Preencha o valor em \"Bônus\", com valor positivo."}));
+    EXPECT_EQ(bon->FieldByName("TIPPAR").AsString(), "C");
+    mensagens.clear();
+    Celula(janela->grBonus, "QTDVEN", "-3");
+    EXPECT_EQ(mensagens, QStringList{"Preencha o valor em \"quantidade comprada até\", com valor positivo."});
+    EXPECT_EQ(bon->FieldByName("QTDVEN").AsInteger(), 0);
+    Celula(janela->grBonus, "QTDVEN", "10");
+    Celula(janela->grBonus, "QTDBON", "1,5");
+    Celula(janela->grBonus, "TIPPAR", "V");
+
+    // A fidelity level.
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    janela->pg_fin->setCurrentWidget(janela->ts_Fidelizacao);
+    Escolhe(janela->cbFidelizacao, "2");
+    EXPECT_EQ(Cli("CODFID"), "2");
+    EXPECT_TRUE(janela->edPerfilFidelidade->text().startsWith("5")) << janela->edPerfilFidelidade->text().toStdString();
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT FILPRE || '|' || FILEND || NUMEND || '|' || CODFIL || '|' || (SEQUEN > 0) FROM ZV_ENP WHERE "
+                    + ChaveJoao),
+              "001|0011|001|true");
+    EXPECT_EQ(Texto("SELECT FILVEN || '|' || QTDVEN || '|' || QTDBON || '|' || TIPPAR FROM ZV_BONXCLI WHERE " + ChaveJoao),
+              "001|10.00|1.500|V");
+    EXPECT_EQ(Valor("SELECT CODFID FROM ZV_CLI WHERE " + ChaveJoao).toInt(), 2);
+
+    Digita("7");
+    EXPECT_EQ(janela->cbFidelizacao->currentText(), "Prata");
+    EXPECT_EQ(dm->qrEndPref->RecordCount(), 1);
+    EXPECT_EQ(dm->qrBonus->RecordCount(), 1);
+    // Two preferred addresses for the same branch are refused at the save.
+    janela->btIncluiEndPref->click();
+    Celula(janela->gdEndPref, "FILPRE", "001");
+    Celula(janela->gdEndPref, "DESEND", "001-1");
+    mensagens.clear();
+    Ok();
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_TRUE(mensagens.last().contains("Existem filiais duplicadas na lista de endereços preferenciais"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_ENP WHERE " + ChaveJoao).toInt(), 1);
+}
+
+TEST_F(ComplementosParceiro, FidelidadeComAsImagensDaPastaOuOAvisoVermelho)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const char* nome : {"fidelidade_bronze.bmp", "fidelidade_ouro.bmp"}) {
+        QImage imagem(40, 30, QImage::Format_RGB32);
+        imagem.fill(Qt::darkYellow);
+        ASSERT_TRUE(imagem.save(pasta.filePath(QString::fromLatin1(nome)), "BMP"));
+    }
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET PATH_ARQUIVOS = '" + pasta.path() + "'");
+    Abre();
+    QComboBox* c = janela->cbFidelizacao;
+    ASSERT_EQ(c->count(), 3);
+    EXPECT_EQ(c->itemText(0), "Bronze") << "ordered by description";
+    EXPECT_EQ(c->itemData(0, Qt::UserRole + 1).toString(), pasta.filePath("fidelidade_bronze.bmp"));
+    EXPECT_EQ(c->itemIcon(0).availableSizes().value(0), QSize(16, 16));
+    EXPECT_EQ(c->itemText(2), "Prata");
+    EXPECT_TRUE(c->itemIcon(2).isNull()) << "Prata has no picture in the folder";
+    EXPECT_FALSE(c->itemIcon(1).isNull());
+    EXPECT_EQ(janela->MemoFidelizacao->text(), "Caminho das imagens: " + pasta.path());
+    EXPECT_FALSE(janela->MemoFidelizacao->isHidden());
+    janela->close();
+
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET PATH_ARQUIVOS = '/pasta/que/nao/existe'");
+    Abre();
+    EXPECT_EQ(janela->MemoFidelizacao->text(), QString::fromUtf8("Caminho das imagens não encontrado: /pasta/que/nao/existe"));
+    EXPECT_EQ(janela->MemoFidelizacao->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(janela->cbFidelizacao->itemData(0, Qt::UserRole + 1).toString(), "BTDESATIVA");
+    EXPECT_FALSE(janela->cbFidelizacao->itemIcon(0).isNull());
+}
+
+TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
+{
+    Abre();
+    // A new partner has no saved address: the accounts stay closed.
+    janela->BtnNovo->click();
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    mensagens.clear();
+    janela->pg_fin->setCurrentWidget(janela->ts_ContasBancarias);
+    EXPECT_EQ(mensagens, QStringList{"Para informar uma conta bancária cadastre os endereços e confirme as alterações."});
+    EXPECT_EQ(janela->pg_fin->currentWidget(), janela->ts_FinGeral);
+    resposta = idYes;
+    janela->btnDesfazClick();
+    perguntas.clear();
+
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    mensagens.clear();
+    janela->pg_fin->setCurrentWidget(janela->ts_ContasBancarias);
+    SemMensagens();
+    TZQuery* cbp = dm->qr_cbp;
+    janela->bt_incluir->click();
+    Celula(janela->gd_cbp, "DESEND", "0011");
+    EXPECT_EQ(cbp->FieldByName("TIPCON").AsString(), "C") << "the chosen address gives a current account";
+    EXPECT_EQ(cbp->FieldByName("CONJUN").AsString(), "F");
+    EXPECT_EQ(cbp->FieldByName("DESEND").AsString(), QString::fromUtf8("RESIDÊNCIA/SAO PAULO - SP"));
+    Celula(janela->gd_cbp, "CODBCO", "341");
+    Celula(janela->gd_cbp, "NUMAGE", "1234");
+    Celula(janela->gd_cbp, "CTACRR", "56789");
+    janela->bt_incluir->click();
+    Celula(janela->gd_cbp, "DESEND", "0011");
+    mensagens.clear();
+    Ok();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0], QString::fromUtf8("Em Financeiro/ Contas Bancárias deve-se informar o seguintes campos: \n\r"
+                                              "Código do Banco para o item 2\n\rAgência para o item 2\n\r"
+                                              "Número da Conta para o item 2\n\r"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CBP WHERE " + ChaveJoao).toInt(), 0);
+    janela->bt_excluir->click();
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT FILEND || NUMEND || '|' || CODBCO || '|' || NUMAGE || '|' || CTACRR || '|' || TIPCON || CONJUN "
+                    "|| '|' || CODFIL FROM ZV_CBP WHERE " + ChaveJoao),
+              "0011|341|1234|56789|CF|001");
+
+    // "Meu Código" of the supplier D'AVILA, with the FTP password typed in the masked edit.
+    Digita("8");
+    janela->CaixasPapeis[0]->setChecked(true);
+    janela->ck_pedele->setEnabled(true);
+    janela->ck_pedele->click();
+    EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->tsMeuCodigo)));
+    janela->Fichario->setCurrentWidget(janela->tsMeuCodigo);
+    janela->bt_inc->click();
+    Celula(janela->grMeuCodigo, "CODFIL", "001");
+    Celula(janela->grMeuCodigo, "MEUCOD", "LOJA-001");
+    Celula(janela->grMeuCodigo, "ENDFTP", "ftp.fornecedor.com.br");
+    Celula(janela->grMeuCodigo, "USUFTP", "loja");
+    EXPECT_EQ(janela->ed_SenhaFTP->echoMode(), QLineEdit::Password);
+    SaiCom(janela->ed_SenhaFTP, "s3gr3d0!");
+    EXPECT_FALSE(janela->grMeuCodigo->CamposMostrados().contains("SENFTP", Qt::CaseInsensitive))
+        << "the grid never shows the password";
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT CODFIL || '|' || MEUCOD || '|' || ENDFTP || '|' || USUFTP || '|' || SENFTP FROM ZV_CLIXFIL WHERE "
+                    + ChaveDavila),
+              "001|LOJA-001|ftp.fornecedor.com.br|loja|s3gr3d0!");
+
+    // Clearing "Pedido Eletrônico" asks first: No keeps the switch and the rows, Yes deletes them.
+    Digita("8");
+    ASSERT_TRUE(janela->ck_pedele->isChecked());
+    janela->ck_pedele->setEnabled(true);
+    perguntas.clear();
+    resposta = idNo;
+    janela->ck_pedele->click();
+    EXPECT_EQ(perguntas, QStringList{"Existe Meu Código cadastrado para este parceiro. Deseja continuar?"});
+    EXPECT_TRUE(janela->ck_pedele->isChecked());
+    EXPECT_EQ(dm->qr_clixfil->RecordCount(), 1);
+    resposta = idYes;
+    janela->ck_pedele->click();
+    EXPECT_FALSE(janela->ck_pedele->isChecked());
+    EXPECT_EQ(dm->qr_clixfil->RecordCount(), 0);
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CLIXFIL WHERE " + ChaveDavila).toInt(), 0);
+    EXPECT_EQ(Texto("SELECT PEDELE FROM ZV_CLI WHERE " + ChaveDavila), "F");
+}
+
+TEST_F(ComplementosParceiro, DoencasERemediosDaFarmaciaComOUsuarioEAFilial)
+{
+    FarmaciaAtiva = true;
+    FilialUsuario = QStringLiteral("002");
+    CodigoUsuario = QStringLiteral("  9");
+    Abre();
+    EXPECT_EQ(janela->pc_Personalizado->tabText(janela->pc_Personalizado->indexOf(janela->ts_Farmacia)),
+              QString::fromUtf8("&1 - Farmácia"));
+    EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->tsMeuCodigo)))
+        << "the pharmacy vertical always shows \"Meu Código\"";
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    janela->btIncluiDoenca->click();
+    mensagens.clear();
+    Celula(janela->grdoe, "CODCID", "X99");
+    EXPECT_EQ(mensagens, QStringList{"Código não existe!"});
+    EXPECT_TRUE(dm->qrdoe->FieldByName("CODCID").IsNull());
+    Celula(janela->grdoe, "CODCID", "E11");
+    EXPECT_EQ(dm->qrdoe->FieldByName("DESCID").AsString(), QString::fromUtf8("DIABETES MELLITUS NÃO-INSULINO-DEPENDENTE"));
+    janela->btIncluiRemedio->click();
+    Celula(janela->grdru, "CODDRO", "101");
+    janela->btIncluiRemedio->click();
+    Celula(janela->grdru, "CODDRO", "101");
+    mensagens.clear();
+    janela->btIncluiRemedio->click();
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Remédios em Uso já existe! Será apagado.")});
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT CODCID || '|' || CODFIL || '|' || FILUSU || CODUSU || '|' || (SEQUEN > 0) FROM ZV_DOE WHERE "
+                    + ChaveJoao),
+              "E11|001|002  9|true");
+    EXPECT_EQ(Texto("SELECT STRING_AGG(CODDRO || '|' || CODFIL || '|' || FILUSU || CODUSU, ' ') FROM ZV_DRU WHERE "
+                    + ChaveJoao),
+              "101|001|002  9");
+    Digita("7");
+    EXPECT_EQ(dm->qrdoe->RecordCount(), 1);
+    EXPECT_EQ(dm->qrdru->FieldByName("DESDRO").AsString(), QString::fromUtf8("DIPIRONA SÓDICA 500MG"));
+}
+
+TEST_F(ComplementosParceiro, FiadorIndicadorVinculoCnaeEListasDeVendas)
+{
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    // Guarantor by its code: found at once, stored padded, its name shown.
+    Escolhe(janela->cb_FilFia, "001");
+    SaiCom(janela->cd_CodFia, "11");
+    EXPECT_TRUE(buscas.isEmpty());
+    EXPECT_EQ(Cli("FILFIA") + Cli("CODFIA"), "001    11");
+    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA COSTA");
+    // The search button cancelled removes the guarantor.
+    janela->btBuscaFia->click();
+    EXPECT_EQ(buscas.size(), 1);
+    EXPECT_TRUE(Cli("CODFIA").isEmpty());
+    EXPECT_TRUE(janela->DBNOMFIA->text().isEmpty());
+    EXPECT_TRUE(janela->cd_CodFia->text().isEmpty());
+    Escolhe(janela->cb_FilFia, "001");
+    SaiCom(janela->cd_CodFia, "11");
+
+    // The referrer search offers referrers only: D'AVILA (8) opens the dialog.
+    buscas.clear();
+    Escolhe(janela->edFilgui, "001");
+    SaiCom(janela->edCodgui, "8");
+    EXPECT_EQ(buscas.size(), 1);
+    EXPECT_TRUE(Cli("CODGUI").isEmpty());
+    Escolhe(janela->edFilgui, "001");
+    SaiCom(janela->edCodgui, "11");
+    EXPECT_EQ(Cli("FILGUI") + Cli("CODGUI"), "001    11");
+    EXPECT_EQ(janela->DBNOMGUI->text(), "MARIANA COSTA");
+
+    // Linked partner; leaving it unchanged asks nothing again.
+    janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
+    janela->DBFILVIN->setText("001");
+    SaiCom(janela->DBCODVIN, "8");
+    EXPECT_EQ(Cli("CODVIN"), "     8");
+    janela->DBNOMVIN->setText("MARCADO");
+    SaiCom(janela->DBCODVIN, "8");
+    EXPECT_EQ(janela->DBNOMVIN->text(), "MARCADO") << "same branch and code: no query";
+    janela->DBNOMVIN->setText("D'AVILA COMERCIO DE FERRAGENS");
+
+    // CNAE: a code of 6 characters is refused; the CNAE window's line fills code and name.
+    mensagens.clear();
+    SaiCom(janela->DBCODNAE, "471130");
+    EXPECT_EQ(mensagens, QStringList{"Código Inválido"});
+    EXPECT_TRUE(Cli("CODNAE").isEmpty());
+    mensagens.clear();
+    EXPECT_FALSE(DefineCNAE(QString::fromUtf8("47 - COMÉRCIO VAREJISTA")));
+    EXPECT_EQ(mensagens, QStringList{"Nenhum código de CNAE foi selecionado!"});
+    EXPECT_TRUE(DefineCNAE(QString::fromUtf8("4711302 - COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS")));
+    EXPECT_EQ(Cli("CODNAE"), "4711302");
+    EXPECT_EQ(janela->ed_desc_codnae->text(), QString::fromUtf8("COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS"));
+
+    // Bearer: chosen, then emptied with its type.
+    Escolhe(janela->cbPortador, "2");
+    EXPECT_EQ(Cli("PORPAD") + Cli("TIPCOB"), "2B");
+    Escolhe(janela->cbPortador, "");
+    EXPECT_EQ(Cli("PORPAD") + Cli("TIPCOB"), "");
+    Escolhe(janela->cbVendedor, "001  1");
+    Escolhe(janela->cbPlano, "001001");
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT FILFIA || CODFIA || '|' || FILGUI || CODGUI || '|' || FILVIN || CODVIN || '|' || CODNAE || '|' "
+                    "|| FILVEN || CODVEN || '|' || FILPLA || CODPLA || '|' || COALESCE(PORPAD, 0) FROM ZV_CLI WHERE "
+                    + ChaveJoao),
+              "001    11|001    11|001     8|4711302|001  1|001001|0");
+    Digita("7");
+    EXPECT_EQ(janela->cd_CodFia->text(), "11");
+    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA COSTA");
+    EXPECT_EQ(janela->ed_desc_codnae->text(), QString::fromUtf8("COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS"));
+    EXPECT_EQ(janela->cbVendedor->currentText(), "GERENTE");
+}
+
+TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentada)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_RFC (FILCLI, CODCLI, NUMRFC, NOMRFC) VALUES ('001', '     7', 1, 'BANCO A'), "
+                       "('001', '     7', 2, 'LOJA B')");
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET OBSERV = 'Cliente antigo' WHERE " + ChaveJoao);
+    QString permissoes(1000, QLatin1Char('S'));
+    permissoes[392] = QLatin1Char('N');
+    DefinePermissoesSessao(permissoes);
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    janela->pg_fin->setCurrentWidget(janela->ts_ReferenciaCredito);
+    TZQuery* rfc = dm->qr_RFC;
+    Seleciona(janela->gd_RefCredito, "NUMRFC", "2");
+    janela->tb_ExcluiRFC->click();
+    janela->tb_NovoRFC->click();
+    Celula(janela->gd_RefCredito, "NOMRFC", "MERCADO C");
+    Celula(janela->gd_RefCredito, "E_MAIL", "mercado.com");
+    Celula(janela->gd_RefCredito, "NUMFON", "(11) 3333-4444");
+    mensagens.clear();
+    janela->tb_NovoRFC->click();
+    EXPECT_EQ(mensagens, QStringList{"O endereço de e-mail digitado não é válido."});
+    Celula(janela->gd_RefCredito, "E_MAIL", "contato@mercado.com");
+    Celula(janela->gd_RefCredito, "OBSERV", TextoParaRtf("Paga em dia"));
+    EXPECT_EQ(rfc->FieldByName("OBSERV").AsString().trimmed(), "Paga em dia") << "stored as plain text";
+    janela->tb_NovoRFC->click();
+    Celula(janela->gd_RefCredito, "NOMRFC", "MERCADO C");
+    mensagens.clear();
+    janela->tb_NovoRFC->click();
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Referência já existe! Será apagado.")});
+
+    // Without permission 393 the observations only take new lines.
+    janela->Fichario->setCurrentWidget(janela->tsObservacoes);
+    EXPECT_TRUE(janela->DBOBSERV->isReadOnly());
+    EXPECT_FALSE(janela->tbObs->isHidden());
+    QString digitada = QStringLiteral("   ");
+    TfrmParceiro::PerguntaLinhaObservacao = [&digitada](QString& linha) {
+        linha = digitada;
+        return true;
+    };
+    janela->btnAddObs->click();
+    EXPECT_EQ(janela->DBOBSERV->toPlainText(), "Cliente antigo") << "a blank line changes nothing";
+    digitada = QString::fromUtf8("Ligar antes da entrega");
+    janela->btnAddObs->click();
+    EXPECT_EQ(janela->DBOBSERV->toPlainText(), QString::fromUtf8("Cliente antigo\nLigar antes da entrega"));
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT STRING_AGG(NUMRFC || ':' || NOMRFC || ':' || COALESCE(E_MAIL, '-') || ':' || COALESCE(NUMFON, "
+                    "'-'), ' ' ORDER BY NUMRFC) FROM ZV_RFC WHERE " + ChaveJoao),
+              "1:BANCO A:-:- 3:MERCADO C:contato@mercado.com:1133334444");
+    EXPECT_EQ(TextoParaEditor(Texto("SELECT OBSERV FROM ZV_CLI WHERE " + ChaveJoao)),
+              QString::fromUtf8("Cliente antigo\nLigar antes da entrega"));
+}
+
+TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
+{
+    Conexao()->ExecSQL("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (9701, 'PORTE DA LOJA', 'C', 1) "
+                       "ON CONFLICT DO NOTHING");
+    int cargas = 0;
+    TfrmParceiro::CarregaCaracterizacaoParceiro = [&cargas](QWidget*, const QString& filcli, const QString& codcli) {
+        EXPECT_EQ(filcli + codcli, "001     7");
+        ++cargas;
+    };
+    Abre();
+    QTabWidget* pc = janela->pc_Personalizado;
+    EXPECT_FALSE(pc->isTabVisible(pc->indexOf(janela->ts_Farmacia)));
+    EXPECT_EQ(pc->tabText(pc->indexOf(janela->ts_Campos)), "&1 - Campos");
+    EXPECT_EQ(pc->tabText(pc->indexOf(janela->ts_caracterizacao)), QString::fromUtf8("&2 - Caracterização"));
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_EQ(cargas, 1) << "loaded once per partner";
+    EXPECT_TRUE(janela->CaracterizacaoParceiroEmUso());
+    janela->btnDesfazClick();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_EQ(cargas, 2);
+    Conexao()->ExecSQL("DELETE FROM TD_CRT WHERE CODTAB = 9701");
+
+    // The picture: chosen, kept when the deletion is refused and the dialog cancelled, then
+    // deleted.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("cliente.bmp");
+    QImage imagem(20, 20, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(arquivo, "BMP"));
+    perguntas.clear();
+    int dialogos = 0;
+    QString escolhido = arquivo;
+    TfrmParceiro::EscolheArquivoImagem = [&] {
+        ++dialogos;
+        return escolhido;
+    };
+    janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
+    const auto duploClique = [this] {
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(janela->IMGCLI, &e);
+    };
+    duploClique();
+    EXPECT_EQ(Cli("NOMIMG"), arquivo);
+    resposta = idNo;
+    escolhido.clear();
+    duploClique();
+    EXPECT_EQ(perguntas, QStringList{"Deseja apagar a imagem do parceiro?"});
+    EXPECT_EQ(dialogos, 2) << "No opens the file dialog";
+    EXPECT_EQ(Cli("NOMIMG"), arquivo);
+    EXPECT_FALSE(janela->IMGCLI->pixmap().isNull());
+    resposta = idYes;
+    duploClique();
+    EXPECT_TRUE(Cli("NOMIMG").isEmpty());
+    EXPECT_TRUE(janela->IMGCLI->pixmap().isNull());
+
+    // A registration date after today is reported and stays as typed.
+    const QString amanha = ObtemDataHoraServidor().date().addDays(1).toString("dd/MM/yyyy");
+    mensagens.clear();
+    janela->DBDATOPE->setFocus();
+    janela->DBDATOPE->setText(amanha);
+    janela->DBDATOPE->setModified(true);
+    emit janela->DBDATOPE->editingFinished();
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Data de cadastro não pode ser posterior à data atual.")});
+    EXPECT_EQ(dm->Clientes->FieldByName("DATOPE").AsDate(), ObtemDataHoraServidor().date().addDays(1));
+
+    // A prospecting user that no longer exists shows no user.
+    janela->btnDesfazClick();
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FIL = '001', PP_COD = '   77' WHERE " + ChaveJoao);
+    Digita("7");
+    EXPECT_EQ(janela->cbPP_USU->currentIndex(), -1);
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FIL = NULL, PP_COD = NULL WHERE " + ChaveJoao);
+}
+
+} // namespace

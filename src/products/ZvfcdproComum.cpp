@@ -42,6 +42,14 @@ QString CampoDaColuna(const TZGrade* grade, int coluna)
     return c < 0 ? QString() : grade->DataSet()->Fields(c).FieldName().toUpper();
 }
 
+bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo)
+{
+    for (const TZColunaGrade& c : grade.Colunas())
+        if (c.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return c.somenteLeitura;
+    return false;
+}
+
 void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas)
 {
     QStringList linhas;

@@ -26,6 +26,9 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);
 
+// A column the grid keeps read-only (replication and paste leave it alone too).
+bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo);
+
 // The columns of a grid page: field, width, title ("~" breaks it), read-only, group.
 void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas);
 // A list editor of a cell: texts shown and values stored; or read from a query of text,

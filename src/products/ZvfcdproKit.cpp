@@ -6,7 +6,6 @@
 
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
-#include "ZVFLCGRA.h"
 #include "ZVUComposicaoProduto.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -197,15 +196,9 @@ void TfrmProduto::SelecionaItemKit(const QString& referencia)
     if (!kit.Active())
         return;
     QString ref = referencia.trimmed();
-    TfrmAchaGra* acha = CriaFrmAchaGra();
-    if (!acha->LocalizaGrade(ref)) {
-        if (EmEdicao(kit))
-            kit.Cancel();
-        return;
-    }
     QString filite, codite;
     int corite = 0, tamite = 0;
-    if (!acha->ObtemChaveGrade(ref, filite, codite, corite, tamite)) {
+    if (!EscolheItemGrade(ref, filite, codite, corite, tamite)) {
         if (EmEdicao(kit))
             kit.Cancel();
         return;
@@ -221,14 +214,17 @@ void TfrmProduto::SelecionaItemKit(const QString& referencia)
     const auto escreve = [&](const char* campo, const QVariant& valor) {
         EscreveLivre(kit.FieldByName(QString::fromLatin1(campo)), valor);
     };
-    const QList<const char*> chaveKit{"FILMAT", "CODMAT", "CODCOR", "CODTAM"};
-    if (kit.State() == TZDataSetState::dsInsert) {
-        for (const char* c : chaveKit)
+    // The kit item of the current grade row and the component's key.
+    const auto escreveChaves = [&] {
+        for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
             escreve(c, V(g, c));
         escreve("FILITE", filite);
         escreve("CODITE", codite);
         escreve("CORITE", corite);
         escreve("TAMITE", tamite);
+    };
+    if (kit.State() == TZDataSetState::dsInsert) {
+        escreveChaves();
         escreve("REFPRO", ref);
     }
 
@@ -262,12 +258,7 @@ void TfrmProduto::SelecionaItemKit(const QString& referencia)
         MostraMensagem(erros, QStringLiteral("Aviso"), 2);
         return;
     }
-    for (const char* c : chaveKit)
-        escreve(c, V(g, c));
-    escreve("FILITE", filite);
-    escreve("CODITE", codite);
-    escreve("CORITE", corite);
-    escreve("TAMITE", tamite);
+    escreveChaves();
     for (const char* c : {"DESCOR", "DESTAM", "DESMAT", "DECIMA"})
         escreve(c, V(item, c));
     escreve("REFPRO", ref);

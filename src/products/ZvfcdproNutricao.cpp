@@ -8,7 +8,6 @@
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
 #include "ZVDCDPRO.h"
-#include "ZVFLCGRA.h"
 #include "ZVRtf.h"
 #include "ZVUComposicaoProduto.h"
 #include "ZVUDataSet.h"
@@ -290,10 +289,9 @@ bool TfrmProduto::BuscaInsumo(const QString& referencia)
     if (!itp.Active())
         return false;
     QString ref = referencia.trimmed();
-    TfrmAchaGra* acha = CriaFrmAchaGra();
     QString filins, codins;
     int corins = 0, tamins = 0;
-    if (!acha->LocalizaGrade(ref) || !acha->ObtemChaveGrade(ref, filins, codins, corins, tamins))
+    if (!EscolheItemGrade(ref, filins, codins, corins, tamins))
         return false;
     TCongela congela(itp);
     congela.NaoVolta();

@@ -6,7 +6,6 @@
 
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
-#include "ZVFLCGRA.h"
 #include "ZVUDataSet.h"
 #include "ZVUZelvarException.h"
 #include "ZvfcdproComum.h"
@@ -32,18 +31,13 @@ void TfrmProduto::MontaPaginaSimilares()
     nvSimilares->setObjectName(QStringLiteral("nvSimilares"));
     auto* botoes = new QVBoxLayout(nvSimilares);
     botoes->setContentsMargins(0, 0, 0, 0);
-    const auto botao = [&](QToolButton*& b, const char* nome, const QString& dica, const QString& texto) {
-        b = new QToolButton(nvSimilares);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setText(texto);
-        botoes->addWidget(b);
+    const auto botao = [&](const char* nome, const QString& dica, const QString& texto) {
+        return BotaoNavegador(nvSimilares, botoes, nome, dica, texto);
     };
-    botao(btInsereSimilar, "btInsereSimilar", QStringLiteral("Insere novo registro"), QStringLiteral("+"));
-    botao(btApagaSimilar, "btApagaSimilar", QStringLiteral("Exclui registro corrente"), QStringLiteral("-"));
-    botao(btGravaSimilar, "btGravaSimilar", QStringLiteral("Marcar o corrente registro"), QStringLiteral("✓"));
-    botao(btCancelaSimilar, "btCancelaSimilar", QStringLiteral("Cancelar alterações feitas no registro corrente"),
-          QStringLiteral("✗"));
+    btInsereSimilar = botao("btInsereSimilar", QStringLiteral("Insere novo registro"), QStringLiteral("+"));
+    btApagaSimilar = botao("btApagaSimilar", QStringLiteral("Exclui registro corrente"), QStringLiteral("-"));
+    btGravaSimilar = botao("btGravaSimilar", QStringLiteral("Marcar o corrente registro"), QStringLiteral("✓"));
+    btCancelaSimilar = botao("btCancelaSimilar", QStringLiteral("Cancelar alterações feitas no registro corrente"), QStringLiteral("✗"));
     botoes->addStretch();
     if (auto* pagina = qobject_cast<QBoxLayout*>(tsSimilares->layout())) {
         pagina->removeWidget(grSimilares);
@@ -132,10 +126,9 @@ void TfrmProduto::EscolheItemSimilar(const QString& referencia)
     if (!sim.Active())
         return;
     QString ref = referencia.trimmed();
-    TfrmAchaGra* acha = CriaFrmAchaGra();
     QString filsim, codsim;
     int corsim = 0, tamsim = 0;
-    if (!acha->LocalizaGrade(ref) || !acha->ObtemChaveGrade(ref, filsim, codsim, corsim, tamsim)) {
+    if (!EscolheItemGrade(ref, filsim, codsim, corsim, tamsim)) {
         // Nothing chosen: the row as it was before the typed reference.
         if (sim.State() == TZDataSetState::dsEdit)
             sim.Cancel();

@@ -10,7 +10,6 @@
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
 #include "ZVDCDPRO.h"
-#include "ZVFLCGRA.h"
 #include "ZVFLCPRO.h"
 #include "ZVUComposicaoProduto.h"
 #include "ZVUDataSet.h"
@@ -66,14 +65,8 @@ void TfrmProduto::MontaPaginaSugestoes()
     nvSug->setObjectName(QStringLiteral("nvSug"));
     auto* botoes = new QVBoxLayout(nvSug);
     botoes->setContentsMargins(0, 0, 0, 0);
-    const auto botao = [&](QToolButton*& b, const char* nome, const QString& dica, const QString& texto, QWidget* pai,
-                           QBoxLayout* l) {
-        b = new QToolButton(pai);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(dica);
-        b->setText(texto);
-        l->addWidget(b);
-    };
+    const auto botao = [](QToolButton*& b, const char* nome, const QString& dica, const QString& texto, QWidget* pai,
+                          QBoxLayout* l) { b = BotaoNavegador(pai, l, nome, dica, texto); };
     botao(btInsereSug, "btInsereSug", QStringLiteral("Insere novo registro"), QStringLiteral("+"), nvSug, botoes);
     botao(btApagaSug, "btApagaSug", QStringLiteral("Exclui registro corrente"), QStringLiteral("-"), nvSug, botoes);
     botao(btGravaSug, "btGravaSug", QStringLiteral("Atualizar alterações do registro corrente"), QStringLiteral("✓"), nvSug, botoes);
@@ -400,10 +393,9 @@ void TfrmProduto::EscolheItemSugerido(const QString& referencia)
     if (!sug.Active() || sug.IsEmpty())
         return;
     QString ref = referencia.trimmed();
-    TfrmAchaGra* acha = CriaFrmAchaGra();
     QString filcxg, codcxg;
     int corcxg = 0, tamcxg = 0;
-    if (!acha->LocalizaGrade(ref) || !acha->ObtemChaveGrade(ref, filcxg, codcxg, corcxg, tamcxg)) {
+    if (!EscolheItemGrade(ref, filcxg, codcxg, corcxg, tamcxg)) {
         MostraSugestao();
         return;
     }

@@ -35,9 +35,11 @@ namespace {
 QString T(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString(); }
 QVariant V(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1(c)).Value(); }
 
-// Enabled controls have the window colour, disabled ones the grey of buttons.
+// Enabled controls have the window colour, disabled ones the grey of buttons. A bound
+// control keeps the state when its binding shows the row again.
 void Habilita(QWidget* w, bool ligado)
 {
+    w->setProperty("TravaSomenteLeitura", !ligado);
     w->setEnabled(ligado);
     QPalette p = w->palette();
     p.setColor(QPalette::Base, ligado ? QColor(Qt::white) : p.color(QPalette::Button));

@@ -124,8 +124,11 @@ public:
         });
         FilialAtual = QStringLiteral("001");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        // The suite shares one database: the polo shirt is made anew for every test.
+        for (const char* tabela : {"ZV_PRE", "ZV_SAL", "ZV_IUF", "ZV_IMU", "ZV_NUT", "ZV_ITP", "ZV_KIT", "ZV_SIM", "ZV_CXG", "ZV_GRA", "ZV_PRO"})
+            Conexao()->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE CODMAT = '  300'").arg(QString::fromLatin1(tabela)));
         for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL"})
-            Valor(QString::fromUtf8(sql));
+            Conexao()->ExecSQL(QString::fromUtf8(sql));
         // A polo shirt that passes every check of the save: two grade items with a price
         // each, the state taxes of every branch state.
         Valor("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, CODGRA, "
@@ -318,17 +321,16 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
     EXPECT_EQ(kit->RecordCount(), 1);
     // Chosen in the search, the chosen reference replaces the typed one.
     roteiro = [](TfrmAchaBase& d) {
-        d.Marca(QStringLiteral("CheckBoxRef"));
-        d.Digita(QStringLiteral("edReferencia"), QStringLiteral("SB600"));
+        d.Digita(QStringLiteral("edGradeInicia"), QStringLiteral("camisa"));
         d.Tecla(Qt::Key_F4);
         d.Tecla(Qt::Key_F12);
     };
     janela->btInsereKit->click();
-    Digita(janela->grKit, "REFPRO", "SABAO", "QTDITE");
+    Digita(janela->grKit, "REFPRO", "POLO", "QTDITE");
     roteiro = nullptr;
     EXPECT_EQ(dialogos, 2);
     ASSERT_EQ(kit->RecordCount(), 2) << mensagens.join('|').toStdString();
-    EXPECT_EQ(Campo(kit, "REFPRO") + "|" + Campo(kit, "DESMAT"), QStringLiteral("SB600|SABAO EM PO"));
+    EXPECT_EQ(Campo(kit, "REFPRO") + "|" + Campo(kit, "DESMAT"), QStringLiteral("CP100-AZ-M|CAMISA POLO"));
     // 2,5 of a product without decimals becomes 2.
     Digita(janela->grKit, "QTDITE", "2,5", "BRINDE");
     EXPECT_EQ(mensagens.value(0), QStringLiteral("Produto não aceita decimais."));
@@ -344,9 +346,9 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     ASSERT_FALSE(janela->Editando());
     const QString onde = QStringLiteral(" WHERE FILMAT = '001' AND CODMAT = '%1'").arg(codigo);
-    EXPECT_EQ(Texto("SELECT STRING_AGG(TRIM(CODITE) || ':' || QTDITE || ':' || BRINDE || FLGIMP, ',' ORDER BY CODITE) FROM ZV_KIT"
-                    + onde),
-              QStringLiteral("005001:1.0000:TF,005006:2.0000:TF"));
+    EXPECT_EQ(Texto("SELECT STRING_AGG(TRIM(CODITE) || '/' || TAMITE || ':' || QTDITE || ':' || BRINDE || FLGIMP, ','"
+                    " ORDER BY CODITE, TAMITE) FROM ZV_KIT" + onde),
+              QStringLiteral("005001/1:1.0000:TF,005001/2:2.0000:TF"));
     EXPECT_EQ(Valor("SELECT NUMITE FROM ZV_PRO" + onde).toInt(), 2);
 
     // Stored: the message each time the page is prepared, only the flags editable.

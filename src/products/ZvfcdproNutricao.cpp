@@ -48,6 +48,19 @@ private:
     std::function<void()> m_entra;
 };
 
+// "Exclui" of an item's page: nothing for an inactive item, the message without a row, else
+// the current row goes (a row being inserted is cancelled).
+void ApagaLinhaItem(TZQuery& q, TZQuery& grade, const QString& semLinha)
+{
+    if (ItemInativo(grade) || !q.Active())
+        return;
+    if (q.IsEmpty()) {
+        MostraMensagem(semLinha, QStringLiteral("Aviso"), 2);
+        return;
+    }
+    q.Delete();
+}
+
 // Appends a row to an item's empty list that is not being edited.
 void AcrescentaSeVazio(TZQuery& q, bool pode)
 {
@@ -191,18 +204,7 @@ void TfrmProduto::PreparaNutricional()
 
 void TfrmProduto::ApagaNutricional()
 {
-    TdmProduto& dm = *m_dm;
-    TZQuery& nut = *dm.qr_Nut;
-    if (ItemInativo(*dm.Grade) || !nut.Active())
-        return;
-    if (nut.IsEmpty()) {
-        MostraMensagem(QStringLiteral("Não há Informações Nutricionais para este item de grade."), QStringLiteral("Aviso"), 2);
-        return;
-    }
-    if (nut.State() == TZDataSetState::dsInsert)
-        nut.Cancel();
-    else
-        nut.Delete();
+    ApagaLinhaItem(*m_dm->qr_Nut, *m_dm->Grade, QStringLiteral("Não há Informações Nutricionais para este item de grade."));
 }
 
 void TfrmProduto::EscolheFigura()
@@ -257,18 +259,7 @@ void TfrmProduto::IncluiInsumo()
 
 void TfrmProduto::ExcluiInsumo()
 {
-    TdmProduto& dm = *m_dm;
-    TZQuery& itp = *dm.qr_Itp;
-    if (ItemInativo(*dm.Grade) || !itp.Active())
-        return;
-    if (itp.IsEmpty()) {
-        MostraMensagem(QStringLiteral("Não há Índices Técnicos de Produção para este item de grade."), QStringLiteral("Aviso"), 2);
-        return;
-    }
-    if (itp.State() == TZDataSetState::dsInsert)
-        itp.Cancel();
-    else
-        itp.Delete();
+    ApagaLinhaItem(*m_dm->qr_Itp, *m_dm->Grade, QStringLiteral("Não há Índices Técnicos de Produção para este item de grade."));
 }
 
 void TfrmProduto::SaiReferenciaInsumo()

@@ -17,6 +17,15 @@ TdmProduto* dmProduto = nullptr;
 
 // The update object of the personalised tables (ZVDGravaProduto.cpp).
 TZELVARUpdateSQL* CriaAtualizacaoPersonalizada(QObject* dono);
+// The statements of the kit, similar items, suggestions, nutrition and production inputs
+// (ZVDProdutoComposicao.cpp).
+QStringList SqlKit(const QString& condicao);
+QStringList SqlGradeKit();
+QStringList SqlSimilares();
+QStringList ColunasLidasSimilares();
+QStringList SqlSugestoes();
+QStringList SqlNutricao();
+QStringList SqlIndicesProducao();
 
 TdmProduto* CriaDmProduto()
 {
@@ -113,19 +122,14 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     UpdateGradeTP = CriaAtualizacaoPersonalizada(this);
     GradeTP->SetUpdateObject(UpdateGradeTP);
 
-    Kit = Nova("Kit",
-               {Sql("SELECT KIT.*, GRA.REFPRO, PRO.DESMAT"),
-                Sql("  FROM ZV_KIT KIT"),
-                Sql("  LEFT JOIN ZV_GRA GRA ON GRA.FILMAT = KIT.FILITE AND GRA.CODMAT = KIT.CODITE"),
-                Sql("                      AND GRA.CODCOR = KIT.CORITE AND GRA.CODTAM = KIT.TAMITE"),
-                Sql("  LEFT JOIN ZV_PRO PRO ON PRO.FILMAT = KIT.FILITE AND PRO.CODMAT = KIT.CODITE"),
-                Sql(" WHERE KIT.FILMAT = :FILMAT AND KIT.CODMAT = :CODMAT")},
-               true);
+    // The kit components with the component's reference, description, division and
+    // subdivision names and whether its product takes decimals; VIRTUAL keeps the last
+    // reference accepted for the row.
+    Kit = Nova("Kit", SqlKit(Sql(" WHERE KIT.FILMAT = :FILMAT AND KIT.CODMAT = :CODMAT ORDER BY PRO.DESMAT")), true);
     UpdateKit = Atualizacao(Kit, QStringLiteral("ZV_KIT"),
                             {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILITE", "CODITE", "CORITE", "TAMITE"},
-                            {QStringLiteral("REFPRO"), QStringLiteral("DESMAT")});
-    GradeKit = Nova("GradeKit", {Sql("SELECT * FROM ZV_GRA") + porProduto
-                                     + Sql(" AND CODCOR = :CODCOR AND CODTAM = :CODTAM")});
+                            {"REFPRO", "DESMAT", "DESCOR", "DESTAM", "DECIMA", "VIRTUAL"});
+    GradeKit = Nova("GradeKit", SqlGradeKit());
     ProdutoKit = Nova("ProdutoKit", {Sql("SELECT * FROM ZV_KIT WHERE FILITE = :FILMAT AND CODITE = :CODMAT")});
 
     // The suppliers of the stored items with their names; empty costs read as 0, an empty
@@ -262,19 +266,16 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                                         QStringLiteral("WHERE CODEAN = :OLD_CODEAN AND FILMAT = :OLD_FILMAT AND CODMAT = :OLD_CODMAT"),
                                         QStringLiteral("  AND CODCOR = :OLD_CODCOR AND CODTAM = :OLD_CODTAM")});
     D_EAN = Nova("D_EAN", {Sql("SELECT CODTAB, DESEAN FROM TD_EAN ORDER BY DESEAN")});
-    Similares = Nova("Similares", {Sql("SELECT * FROM ZV_SIM") + porProduto}, true);
-    UpdateSimilares = Atualizacao(Similares, QStringLiteral("ZV_SIM"), {"CODFIL", "SEQUEN"}, {});
+    Similares = Nova("Similares", SqlSimilares(), true);
+    UpdateSimilares = Atualizacao(Similares, QStringLiteral("ZV_SIM"), {"CODFIL", "SEQUEN"}, ColunasLidasSimilares());
 
-    qrDin_SugVen = Nova("qrDin_SugVen",
-                        {Sql("SELECT CXG.*, CAST(CASE WHEN CXG.CODSUG IS NULL THEN '0' WHEN CXG.CORSUG IS NULL THEN '1'"),
-                         Sql("       ELSE '2' END AS VARCHAR(1)) AS HABILITA, MAR.NOMCLI, MAR.ULTNOM"),
-                         Sql("  FROM ZV_CXG CXG"),
-                         Sql("  LEFT JOIN ZV_CLI MAR ON MAR.FILCLI = CXG.FILMAR AND MAR.CODCLI = CXG.CODMAR"),
-                         Sql(" WHERE CXG.FILMAT = :FILMAT AND CXG.CODMAT = :CODMAT")},
-                        true);
+    qrDin_SugVen = Nova("qrDin_SugVen", SqlSugestoes(), true);
     UpdateSugVen = Atualizacao(qrDin_SugVen, QStringLiteral("ZV_CXG"), {"CODFIL", "SEQUEN"},
-                               {QStringLiteral("HABILITA"), QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM")});
-    ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT * FROM TV_IPR WHERE REFPRO = :REFPRO")});
+                               {"HABILITA", "REFPRO", "ITEDIV", "ITESUB", "NOMCLI", "ULTNOM", "DESMAT", "ESPMAT"});
+    // A grade item by reference, with whether its product is of contract type.
+    ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT IPR.*, CAST(NVL(PRO.CONTRA, 'F') AS CHAR(1)) AS CONTRA FROM TV_IPR IPR"),
+                                           Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT"),
+                                           Sql(" WHERE IPR.REFPRO = :REFPRO")});
 
     // The state rows with the special-regime mark, the reductions of the row's rule and the
     // rate of its ICMS code; VIRTUAL is the grid's replication mark, never stored. The
@@ -321,10 +322,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                  true);
     upIFO = Atualizacao(qrIFO, QStringLiteral("ZV_IFO"), {"CODFIL", "SEQUEN"},
                         {QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM"), QStringLiteral("DESORI")});
-    qr_Nut = Nova("qr_Nut", {Sql("SELECT * FROM ZV_NUT") + porProduto}, true);
-    up_Nut = Atualizacao(qr_Nut, QStringLiteral("ZV_NUT"), {"FILMAT", "CODMAT", "CODTAM", "CODCOR"}, {});
-    qr_Itp = Nova("qr_Itp", {Sql("SELECT * FROM ZV_ITP") + porProduto}, true);
-    up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {});
+    qr_Nut = Nova("qr_Nut", SqlNutricao(), true);
+    up_Nut = Atualizacao(qr_Nut, QStringLiteral("ZV_NUT"), {"FILMAT", "CODMAT", "CODTAM", "CODCOR"}, {"REFPRO", "TXTREC"});
+    qr_Itp = Nova("qr_Itp", SqlIndicesProducao(), true);
+    up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {"REFPRO", "DESMAT", "DESCOR", "DESTAM"});
 
     // Cost variations: the product's movements with the purchase price, freight and
     // replacement cost of the purchase item, newest first.
@@ -705,6 +706,11 @@ void TdmProduto::RegrasDosDatasets()
     };
     qr_Itp->AfterPost = [](TZQuery& q) {
         if (q.FieldByName(QStringLiteral("REFPRO")).AsString().trimmed().isEmpty() && q.FieldByName(QStringLiteral("QTDINS")).IsNull())
+            q.Delete();
+    };
+    // A similar-item row posted without its similar item could never be stored: it goes.
+    Similares->AfterPost = [](TZQuery& q) {
+        if (q.FieldByName(QStringLiteral("FILSIM")).IsNull() || q.FieldByName(QStringLiteral("CODSIM")).IsNull())
             q.Delete();
     };
 }

@@ -167,6 +167,27 @@ public:
     // A kit of contract type holds this product (ProdutoKit reopened for the product).
     bool ProdutoKitContrato();
 
+    // ---- kits, similar items, suggestions, nutrition and production inputs
+    // (ZVDProdutoComposicao.cpp)
+    // GradeKit opened on one grade item (reference, description, division and subdivision
+    // names, DECIMA of its product).
+    void AbreGradeKit(const QString& filmat, const QString& codmat, int codcor, int codtam);
+    // ReferenciaPro opened on a grade reference (TV_IPR); false when no item has it.
+    bool AbreReferenciaPro(const QString& refpro);
+    // A grade item as the product view shows it: REFPRO, DESMAT, ESPMAT, ITEDIV, ITESUB,
+    // UNIDAD and PRECOV by column name.
+    struct TItemProduto {
+        bool existe = false;
+        QVariantMap valores;
+    };
+    TItemProduto LeItemProduto(const QString& filmat, const QString& codmat, int codcor, int codtam);
+    // DESMAT and ESPMAT of a product; false when there is no such product.
+    bool LeDescricaoProduto(const QString& filmat, const QString& codmat, QString& desmat, QString& espmat);
+    // "Sugere": TR_CXG rebuilt as a whole from TV_CXG (every product of the database) in
+    // one transaction (opened here unless one is open); returns the pairs written. A
+    // failure rolls back what this opened, leaving TR_CXG as it was, and reaches the caller.
+    int GeraTabelaSugestoes();
+
     // ---- the save
     // Writes every pending row of the product's datasets in one transaction on the
     // connection (opened here unless one is open already), in the order the register

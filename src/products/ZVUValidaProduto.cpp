@@ -252,11 +252,19 @@ private:
     }
     // The supplier discounts numbered on across the references.
     void RenumeraDescontos() { dm.RenumeraDescontos(); }
-    // Steps that other rules of the register fill in when they are in the program: the
-    // checks of the production inputs, the refiltering of the suggestion grid to the
-    // current context.
-    void ValidaIndicesProducao() {}
-    void CarregaSugestoes() {}
+    // The checks of the production inputs (each block one line of the errors list), and
+    // the suggestion grid narrowed again to the current context.
+    void ValidaIndicesProducao()
+    {
+        const QString texto = ctx.indicesProducao ? ctx.indicesProducao() : QString();
+        if (!texto.isEmpty())
+            v.Erro(texto.mid(2), TPaginaProduto::IndiceProducao, QStringLiteral("gd_Itp.REFPRO"));
+    }
+    void CarregaSugestoes()
+    {
+        if (ctx.carregaSugestoes)
+            ctx.carregaSugestoes();
+    }
 
     TdmProduto& dm;
     const TContextoValidacaoProduto& ctx;
@@ -856,6 +864,9 @@ void Validador::FornecedoresKitsIndices()
             }
     }
     TZQuery* kit = dm.Kit;
+    // A component row appended and left as it came is no component (a browse drops it).
+    if (kit->Active() && kit->State() == TZDataSetState::dsInsert && !kit->Modified())
+        kit->Cancel();
     Percurso p(kit);
     for (kit->First(); !kit->Eof(); kit->Next()) {
         if (Nulo(kit, "REFPRO")) {
@@ -994,6 +1005,8 @@ void Validador::Sugestoes()
     TZQuery* sug = dm.qrDin_SugVen;
     if (!sug->Active())
         return;
+    // Every row of the product, whatever page shows it.
+    ZvfcdproComum::TSemFiltro todas({sug});
     Percurso p(sug);
     const auto erro = [&](const QString& m) {
         const TPaginaProduto pg = Nulo(sug, "CODCOR") ? TPaginaProduto::SugVen : TPaginaProduto::SugVenGrade;
@@ -1014,10 +1027,10 @@ void Validador::Sugestoes()
         };
         if (tipo == QLatin1String("1") || tipo == QLatin1String("2")) {
             limpa(condicoes);
-            const bool produto = Preenchido(sug, "FILSUG") && Preenchido(sug, "CODSUG");
+            const bool produto = Preenchido(sug, "FILCXG") && Preenchido(sug, "CODCXG");
             if (tipo == QLatin1String("1") && produto)
-                limpa({QStringLiteral("CORSUG"), QStringLiteral("TAMSUG")});
-            else if (!(tipo == QLatin1String("2") && produto && Preenchido(sug, "CORSUG") && Preenchido(sug, "TAMSUG")))
+                limpa({QStringLiteral("CORCXG"), QStringLiteral("TAMCXG")});
+            else if (!(tipo == QLatin1String("2") && produto && Preenchido(sug, "CORCXG") && Preenchido(sug, "TAMCXG")))
                 erro(QStringLiteral("Há sugestões sem condição. (Sugestão de Venda)"));
         } else {
             bool condicao = false;
@@ -1025,7 +1038,7 @@ void Validador::Sugestoes()
                 if (TZField* f = sug->FindField(c); f && !f->AsString().trimmed().isEmpty())
                     condicao = true;
             if (condicao)
-                limpa({QStringLiteral("FILSUG"), QStringLiteral("CODSUG"), QStringLiteral("CORSUG"), QStringLiteral("TAMSUG")});
+                limpa({QStringLiteral("FILCXG"), QStringLiteral("CODCXG"), QStringLiteral("CORCXG"), QStringLiteral("TAMCXG")});
             else
                 erro(QStringLiteral("Há sugestões sem condição. (Sugestão de Venda)"));
         }

@@ -116,6 +116,10 @@ struct TContextoValidacaoProduto {
     std::function<void(const QString& mensagem, const QString& titulo)> aviso;
     // The product header is being inserted (a new product).
     bool novo = false;
+    // The problems of the production inputs (blocks each beginning with "\r\n"; empty when
+    // none) and the suggestion grid narrowed again to what the window shows (unset: none).
+    std::function<QString()> indicesProducao;
+    std::function<void()> carregaSugestoes;
 };
 
 enum class TFimValidacao {

@@ -241,6 +241,7 @@ void TfrmProduto::MontaTela()
     MontaPaginasFornecedores();
     MontaPaginaEstoque();
     MontaPaginaRefVenda();
+    MontaPaginasComposicao();
     MontaPaginasImpostos();
     principal->addWidget(pcGeral);
     raiz->addWidget(pnPrincipal);
@@ -852,6 +853,8 @@ void TfrmProduto::PaginaProdutoMudou(int indice)
         MostraMensagem(QStringLiteral("Usuário sem permissão \"288 - Acesso a sugerir ao vender\""),
                        QStringLiteral("Aviso Permissão"), 1);
         pcProduto->setCurrentWidget(tsCaracteristicas);
+    } else if (aba == tsSugVender && m_editando) {
+        CarregaSugestoes();
     } else if (aba == tsImpostos && m_editando && m_modeloNcm && !TemPermissao(379)) {
         MostraMensagem(QStringLiteral("Este produto está definido como modelo de impostos para o NCM ") + m_ncmCarga
                            + QStringLiteral(".\nPara editar os impostos você precisa da permissão \"379 - Definir modelo de impostos por NCM\""),
@@ -964,8 +967,10 @@ void TfrmProduto::MostraPaginaProblema(int pagina, const QString& controle)
         mostra(pcProduto, tsSugVender);
         break;
     case P::Itens:
-    case P::SugVenGrade:
         mostra(pcGrade, tsItens);
+        break;
+    case P::SugVenGrade:
+        mostra(pcGrade, tsSugVenGrade);
         break;
     case P::Kit:
         mostra(pcGrade, tsKit);
@@ -1035,6 +1040,8 @@ bool TfrmProduto::GravaProduto()
     ctx.caracterizacaoGrade = CaracterizacaoGrade.VerificaObrigatorios;
     ctx.pergunta = [](const QString& m, const QString& t) { return MostraMensagem(m, t, 3); };
     ctx.aviso = [](const QString& m, const QString& t) { MostraMensagem(m, t, 1); };
+    ctx.indicesProducao = [this] { return ValidaIndicesProducao(); };
+    ctx.carregaSugestoes = [this] { CarregaSugestoes(); };
 
     TValidacaoProduto v;
     TFimValidacao fim = TFimValidacao::Continua;

@@ -30,6 +30,7 @@ class TNavegadorDescricao;
 class TZField;
 class TZGrade;
 class TZRecordViewPanel;
+class TZRichEdit;
 class TZQuery;
 class TdmProduto;
 
@@ -258,6 +259,70 @@ public:
     // Leaving the reference cell: a code that is no EAN is told, and kept.
     void SaiCodigoReferenciaVenda();
 
+    // ---- kit components ("Kit-&0", ZvfcdproKit.cpp)
+    QToolButton *btInsereKit, *btApagaKit, *bt_InvKit, *bt_MarKit, *bt_DesKit;
+    QMenu *pm_InvKit, *pm_MarKit, *pm_DesKit;
+    // The page made ready for the current item (permission 313 already granted).
+    void PreparaKit();
+    // The grade item of `referencia` (the search when unknown or empty) becomes the
+    // component of the current kit row, after the kit's checks.
+    void SelecionaItemKit(const QString& referencia);
+    void InsereItemKit();
+    void ApagaItemKit();
+    // Leaving the reference and the quantity cells.
+    void SaiReferenciaKit();
+    void SaiQuantidadeKit();
+    // The flag menus: `campo` BRINDE or FLGIMP of every component of the current item
+    // marked ('T'), cleared ('F') or inverted (' ').
+    void MarcaColunaKit(const QString& campo, QChar modo);
+
+    // ---- similar items ("Si&milares", ZvfcdproSimilares.cpp)
+    QWidget* nvSimilares;
+    QToolButton *btInsereSimilar, *btApagaSimilar, *btGravaSimilar, *btCancelaSimilar;
+    void FiltraSimilares();
+    // The similar item of the current row by reference (the search when unknown or empty).
+    void EscolheItemSimilar(const QString& referencia);
+    void SaiReferenciaSimilar();
+
+    // ---- suggestions when selling ("&Sug. ao Vender", "&Sugerir ao Vender",
+    // ZvfcdproSugestoes.cpp): one panel, moved between the two pages.
+    QWidget *paSugVen, *tsSugVenGrade, *nvSug;
+    QToolButton *btInsereSug, *btApagaSug, *btGravaSug, *btCancelaSug, *btPrimeiraSug, *btAnteriorSug, *btProximaSug,
+        *btUltimaSug, *btCodigoProduto, *btRefPro, *btCodigoMarca;
+    QComboBox *cbHabilita, *cbFilialProduto, *cbFilialMarca, *cbClass1, *cbClass2, *cbClass3, *cbClass4, *cbDepartamento;
+    QLineEdit *cdCodigoProduto, *cdRefPro, *cdCodigoMarca, *edDesmatSug, *edEspmatSug, *edItedivSug, *edItesubSug,
+        *edNomcliSug;
+    void CarregaSugestoes();
+    void HabilitaTipoSugestao(const QString& tipo);
+    void EscolheProdutoSugerido(const QString& filial, const QString& codigo);
+    void EscolheItemSugerido(const QString& referencia);
+    // Leaving the product code, the item reference and the producer code.
+    void SaiCodigoProdutoSugerido();
+    void SaiReferenciaSugerida();
+    void SaiCodigoMarcaSugestao();
+    // "&Sugere": the pairs the points of sale read, rebuilt for every product.
+    void sbGerarSugClick();
+
+    // ---- nutrition facts ("Informações Nutricionais-&1", ZvfcdproNutricao.cpp)
+    TZRichEdit* reReceit;
+    QLineEdit* comboFig;
+    QToolButton *comboFigBotao, *btApagaNut;
+    void PreparaNutricional();
+    void ApagaNutricional();
+    // The figure's file dialog ("Arquivo de Imagem").
+    void EscolheFigura();
+
+    // ---- production inputs ("Índices Técnicos de Produção-&2", ZvfcdproNutricao.cpp)
+    QToolButton *tb_IncluiItp, *tb_ExcluiItp;
+    void PreparaIndiceProducao();
+    bool BuscaInsumo(const QString& referencia);
+    void SaiReferenciaInsumo();
+    void IncluiInsumo();
+    void ExcluiInsumo();
+    // The problems of every input of the product for the checks before a save (empty when
+    // none); the grade items stand on the item of the last problem.
+    QString ValidaIndicesProducao();
+
     // ---- the tab "&Impostos" (ZvfcdproImpostos.cpp, ZvfcdproImpostosMunFor.cpp)
     // Characteristics page: type, assembly pattern, NCM (and its search), service code.
     QComboBox *cbTipo, *cb_CODMON, *cbCODSRV;
@@ -381,6 +446,14 @@ private:
     void CarregaPersonalizadoItem();
     void DefineCoresSubgrades();
     void ConfereMarkupGrade();
+    // Kit, similar items, suggestions, nutrition and production inputs.
+    void MontaPaginasComposicao();
+    void MontaPaginaKit();
+    void MontaPaginaSimilares();
+    void MontaPaginaSugestoes();
+    void MontaPaginasNutricaoInsumos();
+    void MostraSugestao();
+    bool m_preparandoKit = false;
     // The page "C&omplementos" (ZvfcdproComplementos.cpp).
     void MontaPaginaComplementos();
     void MostraComplementos();

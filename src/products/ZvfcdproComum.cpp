@@ -3,6 +3,7 @@
 #include "ZVCGrade.h"
 
 #include "ZVCGrade.h"
+#include "ZVFLCGRA.h"
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
@@ -40,6 +41,30 @@ QString CampoDaColuna(const TZGrade* grade, int coluna)
         return QString();
     const int c = grade->Modelo()->CampoDaColuna(coluna);
     return c < 0 ? QString() : grade->DataSet()->Fields(c).FieldName().toUpper();
+}
+
+QToolButton* BotaoNavegador(QWidget* pai, QBoxLayout* layout, const char* nome, const QString& dica, const QString& texto)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setToolTip(dica);
+    b->setText(texto);
+    layout->addWidget(b);
+    return b;
+}
+
+bool EscolheItemGrade(QString& referencia, QString& filmat, QString& codmat, int& codcor, int& codtam)
+{
+    TfrmAchaGra* acha = CriaFrmAchaGra();
+    return acha->LocalizaGrade(referencia) && acha->ObtemChaveGrade(referencia, filmat, codmat, codcor, codtam);
+}
+
+bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo)
+{
+    for (const TZColunaGrade& c : grade.Colunas())
+        if (c.campo.compare(campo, Qt::CaseInsensitive) == 0)
+            return c.somenteLeitura;
+    return false;
 }
 
 void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas)

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <QVariant>
 
+class QBoxLayout;
 class QToolButton;
 class QWidget;
 class TZConnection;
@@ -25,6 +26,16 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);
+
+// A tool button added to a layout (a page's navigator), its hint given and its caption.
+QToolButton* BotaoNavegador(QWidget* pai, QBoxLayout* layout, const char* nome, const QString& dica, const QString& texto);
+
+// The grade item of a reference through the grade search (a known reference without the
+// dialog): the reference chosen and the item's key; false when nothing was chosen.
+bool EscolheItemGrade(QString& referencia, QString& filmat, QString& codmat, int& codcor, int& codtam);
+
+// A column the grid keeps read-only (replication and paste leave it alone too).
+bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo);
 
 // The columns of a grid page: field, width, title ("~" breaks it), read-only, group.
 void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, const char*, bool, const char*>>& colunas);

@@ -111,15 +111,6 @@ const QStringList& ColunasEditaveis()
 }
 
 
-// A column the grid keeps read-only (replication and paste leave it alone too).
-bool ColunaSomenteLeitura(const TZGrade& grade, const QString& campo)
-{
-    for (const TZColunaGrade& c : grade.Colunas())
-        if (c.campo.compare(campo, Qt::CaseInsensitive) == 0)
-            return c.somenteLeitura;
-    return false;
-}
-
 bool MesmoItem(TZQuery& q, const QVariant& codcor, const QVariant& codtam)
 {
     return q.FieldByName(QStringLiteral("CODCOR")).AsString().trimmed() == codcor.toString().trimmed()
@@ -933,8 +924,8 @@ void TfrmProduto::ApagaItemGrade()
         uso.similares = conta(dm.Similares, [&](TZQuery& q) { return doProduto(q) && MesmoItem(q, codcor, codtam); });
         uso.sugestoes = conta(dm.qrDin_SugVen, [&](TZQuery& q) {
             const bool proprio = doProduto(q) && MesmoItem(q, codcor, codtam);
-            const bool sugerido = texto(q, "FILSUG") == filmat && q.FieldByName(QStringLiteral("CODSUG")).AsString() == codmat
-                && texto(q, "CORSUG") == codcor.toString().trimmed() && texto(q, "TAMSUG") == codtam.toString().trimmed();
+            const bool sugerido = texto(q, "FILCXG") == filmat && q.FieldByName(QStringLiteral("CODCXG")).AsString() == codmat
+                && texto(q, "CORCXG") == codcor.toString().trimmed() && texto(q, "TAMCXG") == codtam.toString().trimmed();
             return proprio || sugerido;
         });
         const QString recusa = RecusaExclusaoItem(uso);
@@ -1244,12 +1235,18 @@ void TfrmProduto::PaginaGradeMudou()
             filtraItem(dm.qrCusto);
         }
     }
-    if (pcGeral->currentWidget() != tsGradePage)
+    if (pcGeral->currentWidget() != tsGradePage) {
+        // 4. The product's own suggestions (the page refuses a user without permission 288).
+        if (pcProduto->currentWidget() == tsSugVender && TemPermissao(288))
+            CarregaSugestoes();
         return;
+    }
     // 3. The page's own loading and its permission.
     QWidget* pagina = pcGrade->currentWidget();
-    if (pagina == ts_Nut)
-        PaginaPermitida(314, QStringLiteral("Cadastrar informações nutricionais"));
+    if (pagina == ts_Nut) {
+        if (PaginaPermitida(314, QStringLiteral("Cadastrar informações nutricionais")))
+            PreparaNutricional();
+    }
     else if (pagina == tsEstoque)
         CarregaEstoqueFiliais();
     else if (pagina == tsRefVenda)
@@ -1267,23 +1264,20 @@ void TfrmProduto::PaginaGradeMudou()
         filtraItem(dm.GradeTP);
         CarregaPersonalizadoItem();
     }
-    else if (pagina == tsSimilares)
-        PaginaPermitida(312, QStringLiteral("Acessar produtos similares"));
+    else if (pagina == tsSimilares) {
+        if (PaginaPermitida(312, QStringLiteral("Acessar produtos similares")))
+            FiltraSimilares();
+    }
     else if (pagina == tsCusto)
         PaginaPermitida(311, QStringLiteral("Cadastrar variações de custo"));
-    else if (pagina == ts_IndiceProducao)
-        PaginaPermitida(341, QStringLiteral("Cadastrar índice técnico de produção "));
-    else if (pagina == tsKit && PaginaPermitida(313, QStringLiteral("Cadastrar kit"))) {
-        TZQuery& kit = *dm.Kit;
-        grKit->AllowInsert = m_novo;
-        if (!m_novo) {
-            for (int i = 0; i < kit.FieldCount(); ++i) {
-                const QString n = kit.Fields(i).FieldName().toUpper();
-                kit.Fields(i).ReadOnly = kit.IsEmpty() || (n != QLatin1String("FLGIMP") && n != QLatin1String("BRINDE"));
-            }
-            MostraMensagem(QStringLiteral("Itens de Kit só podem ser inseridos em produtos novos."), Aviso, 2);
-        }
+    else if (pagina == ts_IndiceProducao) {
+        if (PaginaPermitida(341, QStringLiteral("Cadastrar índice técnico de produção ")))
+            PreparaIndiceProducao();
     }
+    else if (pagina == tsKit && PaginaPermitida(313, QStringLiteral("Cadastrar kit")))
+        PreparaKit();
+    else if (pagina == tsSugVenGrade && PaginaPermitida(288, QStringLiteral("Acesso a sugerir ao vender")))
+        CarregaSugestoes();
     // 6. The items page of a product without items starts with one.
     if (pcGrade->currentWidget() == tsItens && g.Active() && g.IsEmpty() && !cbGrade->currentText().isEmpty())
         InsereItemGrade();

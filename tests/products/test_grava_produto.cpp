@@ -920,7 +920,7 @@ TEST_F(GravaProduto, ReferenciaDeCompraVaziaSaiEFornecedorExistenteEAtualizado)
               QStringLiteral("1/X/7.0000/12.0000"));
 }
 
-// Nutrition rows and production inputs are inserted only when they carry something.
+// Nutrition rows are inserted only when they carry something; an input needs its quantity.
 TEST_F(GravaProduto, NutricaoEInsumosVaziosNaoSaoGravados)
 {
     Valor("DELETE FROM ZV_NUT WHERE CODMAT = '  300'");
@@ -942,6 +942,14 @@ TEST_F(GravaProduto, NutricaoEInsumosVaziosNaoSaoGravados)
             dm->qr_Itp->FieldByName("QTDINS").SetValue(3);
         dm->qr_Itp->Post();
     }
+    // The input without quantity is refused by the checks, and goes.
+    F12();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith("Informe quantidade para o índice técnico de produção.\r\n- Produto Próprio: PR300-A"))
+        << mensagens[0].toStdString();
+    mensagens.clear();
+    ASSERT_TRUE(Localiza(dm->qr_Itp, 1, 1));
+    dm->qr_Itp->Delete();
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");

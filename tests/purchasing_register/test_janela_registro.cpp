@@ -356,6 +356,9 @@ TEST_F(JanelaRegistro, AbasDosItensPedemMoedaEData)
         ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET CODMOE = 1, DATCMP = '2026-11-20', VLRLIQ = 150, FINNFE = '1';"
                                                         "UPDATE zelvar.ZV_COM SET %1 WHERE SEQUEN = '    700001'")
                                              .arg(QString::fromLatin1(c.sql)));
+        // A purchase is never reloaded over an open one: back to key entry first.
+        if (janela->CompraAberta)
+            janela->btDesfaz->click();
         ASSERT_TRUE(janela->CarregaCompra());
         mensagens.clear();
         janela->Fichario->setCurrentWidget(janela->FichaProdutos);

@@ -46,18 +46,6 @@ void ZeraSeGravavel(TZQuery& q, const QStringList& campos)
     }
 }
 
-// Sets a field that code fills although the grids show it read-only.
-void DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor)
-{
-    TZField* f = q.FindField(campo);
-    if (!f)
-        return;
-    const bool ro = f->ReadOnly;
-    f->ReadOnly = false;
-    f->SetValue(valor);
-    f->ReadOnly = ro;
-}
-
 bool Travado(TZQuery& q, const char* campo)
 {
     TZField* f = q.FindField(N(campo));
@@ -150,6 +138,17 @@ const char* ColunasNotaReferenciada =
     " COM.CODSER, COM.SUBSER, COM.NUMNOT, COM.FILFOR || ' ' || COM.CODFOR AS CODIGO, COM.CHAVEA,"
     " COALESCE(COM.FINNFE, '1') AS FINNFE, COM.CHAVEA AS VIRTUAL, COM.VLRLIQ, CLI.NOMCLI, CLI.ULTNOM";
 } // namespace
+
+void TdmRegCompras::DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor)
+{
+    TZField* f = q.FindField(campo);
+    if (!f)
+        return;
+    const bool ro = f->ReadOnly;
+    f->ReadOnly = false;
+    f->SetValue(valor);
+    f->ReadOnly = ro;
+}
 
 QStringList TdmRegCompras::SqlItens(bool servicos, int tipoBanco)
 {

@@ -81,6 +81,10 @@ public:
         *updateCentrodeCusto, *UpdateTemp, *updNegocio, *updTabTemp2, *updContasContabeis, *updTabTemp3, *up_COMXCOM,
         *UpdateDescon, *updDescxGrade, *UpdProdutoFornecedor, *upCTA, *upItemxLote;
 
+    // Sets a field that code fills although the grids show it read-only (its read-only
+    // state is put back); a missing field is passed over.
+    static void DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor);
+
     // The SQL of the product and service item queries in the form of a database kind
     // (0 Oracle, 1 PostgreSQL): one row per purchase item with at most one order item.
     static QStringList SqlItens(bool servicos, int tipoBanco);

@@ -1411,19 +1411,9 @@ void TfrmRegCompras::btnFinanceiroClick()
         g_financeiro(QStringLiteral("COM"), Txt(c, "CODFIL"), Txt(c, "SEQUEN"));
 }
 
-void TfrmRegCompras::btAdicionaClick()
-{
-    TZQuery* q = m_dm->CentroDeResultados;
-    if (q->Active())
-        q->Append();
-}
+void TfrmRegCompras::btAdicionaClick() { InsereLinhaRateio(1); }
 
-void TfrmRegCompras::btApagaClick()
-{
-    TZQuery* q = m_dm->CentroDeResultados;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmRegCompras::btApagaClick() { ApagaLinhaRateio(1); }
 
 void TfrmRegCompras::FicharioChange(int indice)
 {
@@ -1768,17 +1758,7 @@ void TfrmRegCompras::FormClose()
 namespace {
 TZField& F(TZQuery* q, const char* campo) { return q->FieldByName(N(campo)); }
 
-// Sets a field whatever its read-only state (code fills what the user may not type).
-void Forca(TZQuery* q, const QString& campo, const QVariant& valor)
-{
-    TZField* f = q->FindField(campo);
-    if (!f)
-        return;
-    const bool ro = f->ReadOnly;
-    f->ReadOnly = false;
-    f->SetValue(valor);
-    f->ReadOnly = ro;
-}
+void Forca(TZQuery* q, const QString& campo, const QVariant& valor) { TdmRegCompras::DefineForcado(*q, campo, valor); }
 
 // Puts a row in edit unless it is being edited or inserted.
 void EmEdicaoSeNecessario(TZQuery* q)
@@ -2906,33 +2886,19 @@ void TfrmRegCompras::RateioUpdateFooter(int grade)
     g->DefineTextoRodape(N("VIRTUAL"), TextoMoeda(percentuais));
 }
 
-void TfrmRegCompras::btInsereCentroDeCustoClick()
+void TfrmRegCompras::InsereLinhaRateio(int grade)
 {
-    if (m_dm->qrDin_CentroDeCusto->Active())
-        m_dm->qrDin_CentroDeCusto->Append();
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    if (q->Active())
+        q->Append();
 }
 
-void TfrmRegCompras::btApagaCentroDeCustoClick()
+void TfrmRegCompras::ApagaLinhaRateio(int grade)
 {
-    TZQuery* q = m_dm->qrDin_CentroDeCusto;
+    TZQuery* q = m_dm->RateioTrabalho(grade);
     if (q->Active() && !q->IsEmpty()) {
         q->Delete();
-        RateioUpdateFooter(0);
-    }
-}
-
-void TfrmRegCompras::btnInsereContasContabeisClick()
-{
-    if (m_dm->ContasContabeis->Active())
-        m_dm->ContasContabeis->Append();
-}
-
-void TfrmRegCompras::btnApagaContasContabeisClick()
-{
-    TZQuery* q = m_dm->ContasContabeis;
-    if (q->Active() && !q->IsEmpty()) {
-        q->Delete();
-        RateioUpdateFooter(2);
+        RateioUpdateFooter(grade);
     }
 }
 

@@ -241,10 +241,12 @@ public:
     void CalculaPercentuaisRateio(int grade);
     void RateioFieldChanged(int grade, const QString& campo);
     void RateioUpdateFooter(int grade);
-    void btInsereCentroDeCustoClick();
-    void btApagaCentroDeCustoClick();
-    void btnInsereContasContabeisClick();
-    void btnApagaContasContabeisClick();
+    void InsereLinhaRateio(int grade);
+    void ApagaLinhaRateio(int grade);
+    void btInsereCentroDeCustoClick() { InsereLinhaRateio(0); }
+    void btApagaCentroDeCustoClick() { ApagaLinhaRateio(0); }
+    void btnInsereContasContabeisClick() { InsereLinhaRateio(2); }
+    void btnApagaContasContabeisClick() { ApagaLinhaRateio(2); }
     // The account chosen in the accounting grid's account column goes into its row.
     void cmbCTACloseUp();
     TZGrade* GradeRateio(int grade) const;

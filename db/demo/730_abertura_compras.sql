@@ -3,7 +3,7 @@ SET client_encoding = 'UTF8';
 
 -- Purchases of the supplier 001/   401 for opening in the register (series 1):
 --   7002  settled, its one instalment paid;
---   7003  cancelled (SEQCAN set), two items that had received lines of order 001/     110:
+--   7003  cancelled (FLGEST 'D', SEQCAN set), two items that had received lines of order 001/     110:
 --         line 1 (5 shirts) continues as the open line 2, line 3 (8 shirts) as the open
 --         line 4 that holds only 3;
 --   7004  the same note in the branches 001 and 002;
@@ -21,7 +21,7 @@ INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPN
                     FINNFE, FILUSU, CODUSU, OBSERV, RATEIO_FRETE, TIPFRE, NOTESP, ATU_EM) VALUES
     ('001', '    700002', '001', '   401', '1', NULL, '     7002', 'C', 'F', 'Q', NULL, '2026-10-01', '2026-10-02',
      80.00, 1, 1, 80.00, 80.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Compra quitada', 'P', 1, 'F', '2026-10-02'),
-    ('001', '    700003', '001', '   401', '1', NULL, '     7003', 'C', 'F', 'C', '    800003', '2026-11-01', '2026-11-02',
+    ('001', '    700003', '001', '   401', '1', NULL, '     7003', 'C', 'F', 'D', '    800003', '2026-11-01', '2026-11-02',
      975.00, 1, 13, 975.00, 975.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Compra cancelada', 'V', 1, 'F', '2026-11-02'),
     ('001', '    700004', '001', '   401', '1', NULL, '     7004', 'C', 'F', 'A', NULL, '2026-11-05', '2026-11-06',
      75.00, 1, 1, 75.00, 75.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Nota na matriz', 'V', 1, 'F', '2026-11-06'),

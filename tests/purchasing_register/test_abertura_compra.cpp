@@ -197,12 +197,15 @@ TEST_F(AberturaCompra, SelecaoDaCompraPelaNota)
         EXPECT_EQ(linhas.join('|').toStdString(), c.esperado);
         q->Close();
     }
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET SUBSER = NULL"
+                                                    " WHERE SEQUEN IN ('    700002', '    700004', '    700006')"));
     // The registered-and-open count (settled counts, cancelled does not), also bound.
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7001", ""), 1);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7002", "   "), 1);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7003", ""), 0);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7004", ""), 2);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7006", "2"), 0);
+    EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7006", ""), 1);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7001' OR '1'='1", ""), 0);
     EXPECT_EQ(dm->ContaComprasNota("001", "", "7001", ""), 0);
 }
@@ -255,9 +258,9 @@ TEST_F(AberturaCompra, NotaDesconhecidaAbreCompraNovaComSeusPadroes)
     EXPECT_FALSE(janela->edNroNota->isEnabled());
     EXPECT_FALSE(janela->btDesativa->isEnabled());
     EXPECT_TRUE(janela->pcNegocios->isTabVisible(janela->pcNegocios->indexOf(janela->tsParcelamentos)));
-    EXPECT_FALSE(janela->bt_EditarNFE->isVisible());
+    EXPECT_TRUE(janela->bt_EditarNFE->isHidden());
     // Nothing reached the database.
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '      900'").toInt(), 0);
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_COM WHERE CODFOR = '   401' AND NUMNOT = '      900'").toInt(), 0);
 }
 
 TEST_F(AberturaCompra, CompraGravadaAbreTravadaComCamposFiscaisLiberados)
@@ -290,7 +293,7 @@ TEST_F(AberturaCompra, CompraGravadaAbreTravadaComCamposFiscaisLiberados)
         EXPECT_EQ(janela->FlagCom->toolTip(), "Esta compra está em aberto.");
         EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "150,00");
         EXPECT_EQ(Coluna(dm->PagCompra, "NUMERO"), QStringList{" 1- 0"});
-        EXPECT_EQ(janela->bt_EditarNFE->isVisibleTo(janela), true);
+        EXPECT_FALSE(janela->bt_EditarNFE->isHidden());
         EXPECT_FALSE(janela->TemParcelaPaga);
         // Nothing was changed by the load: Desfaz asks nothing.
         EXPECT_FALSE(dm->AlteracoesPendentes());

@@ -163,20 +163,20 @@ TEST(RegrasAbertura, NumeroNotaPercentuaisEValores)
 TEST_F(AberturaCompra, SelecaoDaCompraPelaNota)
 {
     ExecutaComoSuperusuario(s_banco, QStringLiteral(
-        "UPDATE zelvar.ZV_COM SET SUBSER = '' WHERE SEQUEN = '    700002';"
-        "UPDATE zelvar.ZV_COM SET SUBSER = '   ' WHERE SEQUEN = '    700004';"
-        "UPDATE zelvar.ZV_COM SET SUBSER = '  1' WHERE SEQUEN = '    700006'"));
+        "UPDATE zelvar.ZV_COM SET SUBSER = '' WHERE SEQUEN = '    710002';"
+        "UPDATE zelvar.ZV_COM SET SUBSER = '   ' WHERE SEQUEN = '    710004';"
+        "UPDATE zelvar.ZV_COM SET SUBSER = '  1' WHERE SEQUEN = '    710006'"));
     struct Caso {
         const char *numnot, *subser;
         const char* esperado; // CODFIL/SEQUEN of the rows
     } casos[] = {
         {"     7001", "", "001/    700001"},
-        {"     7002", "", "001/    700002"},                  // stored ''
-        {"     7004", "", "001/    700004|002/    700014"},   // blanks in 001, NULL in 002
+        {"     7002", "", "001/    710002"},                  // stored ''
+        {"     7004", "", "001/    710004|002/    710014"},   // blanks in 001, NULL in 002
         {"     7005", "", ""},                                // no account row
         {"     7006", "", ""},                                // subseries 1 stored
-        {"     7006", "  1", "001/    700006"},
-        {"     7007", "", "001/    700071"},                  // the later of the branch
+        {"     7006", "  1", "001/    710006"},
+        {"     7007", "", "001/    710071"},                  // the later of the branch
         {"     7001' OR '1' = '1", "", ""},
     };
     for (const Caso& c : casos) {
@@ -198,7 +198,7 @@ TEST_F(AberturaCompra, SelecaoDaCompraPelaNota)
         q->Close();
     }
     ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET SUBSER = NULL"
-                                                    " WHERE SEQUEN IN ('    700002', '    700004', '    700006')"));
+                                                    " WHERE SEQUEN IN ('    710002', '    710004', '    710006')"));
     // The registered-and-open count (settled counts, cancelled does not), also bound.
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7001", ""), 1);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7002", "   "), 1);
@@ -310,7 +310,7 @@ TEST_F(AberturaCompra, CompraGravadaAbreTravadaComCamposFiscaisLiberados)
     // A second load over an open purchase does nothing.
     janela->edNroNota->setText("7001");
     EXPECT_TRUE(janela->CarregaCompra());
-    EXPECT_EQ(Txt(dm->qrDin_Compra, "SEQUEN"), "    700002");
+    EXPECT_EQ(Txt(dm->qrDin_Compra, "SEQUEN"), "    710002");
 }
 
 TEST_F(AberturaCompra, NotaEmDuasFiliaisAbreAPesquisa)
@@ -406,7 +406,7 @@ TEST_F(AberturaCompra, NotaCanceladaResgataItensEMoveVinculos)
     EXPECT_EQ(Txt(itens, "OLDCODFIL"), "");
     EXPECT_EQ(Txt(itens, "OLDNUMITE"), "");
     // The cancelled purchase and the order are as they were.
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_ICO WHERE SEQUEN = '    700003' AND SITMOV = 'C'").toInt(), 2);
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_ICO WHERE SEQUEN = '    710003' AND SITMOV = 'C'").toInt(), 2);
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IPE WHERE NUMPED = '     110' AND FLGEST = 'A'").toInt(), 2);
 }
 
@@ -415,7 +415,7 @@ TEST_F(AberturaCompra, ParadasAntesDeAbrir)
     // A freight document of the same note (not a purchase): it exists as "Frete".
     ExecutaComoSuperusuario(s_banco, QStringLiteral(
         "INSERT INTO zelvar.ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, FILCTA, SEQCTA, TIPCTA)"
-        " VALUES ('001', '    700090', '001', '   401', '1', '      950', 'T', 'A', '001', 10, 'G')"));
+        " VALUES ('001', '    710090', '001', '   401', '1', '      950', 'T', 'A', '001', 10, 'G')"));
     struct Caso {
         const char* sql;  // before
         const char *codfor, *serie, *numero;
@@ -534,11 +534,11 @@ TEST_F(AberturaCompra, ItensRenumeradosLevamSeusLotes)
     ExecutaComoSuperusuario(s_banco, QStringLiteral(
         "INSERT INTO zelvar.ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV, QTDCOM, VLRMOV,"
         " VLRITE, UNIVEN, UNICOM, VALCON, CODMOE, COM_DATOPE, SITMOV, LANEST)"
-        " VALUES ('001', '    700006', 3, '001', '005001', 1, 2, '0', 1, 1, 10, 10, 'UN', 'UN', 1, 1, '2026-11-10', 'N', 'S');"
+        " VALUES ('001', '    710006', 3, '001', '005001', 1, 2, '0', 1, 1, 10, 10, 'UN', 'UN', 1, 1, '2026-11-10', 'N', 'S');"
         "INSERT INTO zelvar.ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, NUMLOT) VALUES"
         " ('001', '    900001', '001', '005001', 1, 2, 'L-3');"
         "INSERT INTO zelvar.ZV_ICOXLOT (CODFIL, FILICO, SEQICO, ITEICO, FILLOT, SEQLOT, QTDMOV)"
-        " VALUES ('001', '001', '    700006', 3, '001', '    900001', 1)"));
+        " VALUES ('001', '001', '    710006', 3, '001', '    900001', 1)"));
     Nota("401", "1", "7006");
     ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
     EXPECT_EQ(Coluna(dm->qr_Produto, "NUMITE"), (QStringList{"1", "3"}));
@@ -565,7 +565,7 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
         EXPECT_TRUE(gravado->IsEmpty()) << gravado->objectName().toStdString();
         EXPECT_TRUE(gravado->UpdatesPending());
     }
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_CUS WHERE SEQUEN = '    700006'").toInt(), 2);
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_CUS WHERE SEQUEN = '    710006'").toInt(), 2);
 
     // Percentages typed against the net value 1.000,00 shown: values.
     EXPECT_EQ(janela->edValorLiq->text(), "1.000,00");
@@ -615,7 +615,7 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
 
     // Stored values that sum to 0: the percentages show 0.
     Desfaz();
-    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_CUS SET VLRRAT = 0 WHERE SEQUEN = '    700006'"));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_CUS SET VLRRAT = 0 WHERE SEQUEN = '    710006'"));
     Nota("401", "1", "7006");
     ASSERT_TRUE(janela->CompraAberta);
     EXPECT_EQ(Coluna(dm->qrDin_CentroDeCusto, "VIRTUAL"), (QStringList{"0", "0"}));

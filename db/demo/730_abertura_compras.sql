@@ -3,7 +3,7 @@ SET client_encoding = 'UTF8';
 
 -- Purchases of the supplier 001/   401 for opening in the register (series 1):
 --   7002  settled, its one instalment paid;
---   7003  cancelled (FLGEST 'D', SEQCAN set), two items that had received lines of order 001/     110:
+--   7003  cancelled (FLGEST 'D', SEQCAN set), two items that had received lines of order 001/      90:
 --         line 1 (5 shirts) continues as the open line 2, line 3 (8 shirts) as the open
 --         line 4 that holds only 3;
 --   7004  the same note in the branches 001 and 002;
@@ -64,10 +64,10 @@ INSERT INTO ZV_COMXCTA (CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, VLRRAT) 
 
 -- The order whose received lines the cancelled note 7003 held.
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, CODMOE, DATPED) VALUES
-    ('001', '     110', 'A', 'F', '001', '   401', 1, '2026-10-20');
+    ('001', '      90', 'A', 'F', '001', '   401', 1, '2026-10-20');
 INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, ITEORI, FILMAT, CODMAT, CODCOR, CODTAM, FLGEST, QTDPED, VALCON, QTDITE,
                     VLRUNI, VLRITE, QTDCAN, CODMOE, FILICO, SEQICO, NUMICO) VALUES
-    ('001', '     110', 1, 1, NULL, '001', '005001', 1, 1, 'E', 5, 1, 5, 75, 375, 0, 1, '001', '    710003', 1),
-    ('001', '     110', 2, 5, 1, '001', '005001', 1, 1, 'A', 5, 1, 5, 75, 375, 0, 1, NULL, NULL, NULL),
-    ('001', '     110', 3, 2, NULL, '001', '005001', 1, 2, 'E', 8, 1, 8, 75, 600, 0, 1, '001', '    710003', 2),
-    ('001', '     110', 4, 6, 3, '001', '005001', 1, 2, 'A', 3, 1, 3, 75, 225, 0, 1, NULL, NULL, NULL);
+    ('001', '      90', 1, 1, NULL, '001', '005001', 1, 1, 'E', 5, 1, 5, 75, 375, 0, 1, '001', '    710003', 1),
+    ('001', '      90', 2, 5, 1, '001', '005001', 1, 1, 'A', 5, 1, 5, 75, 375, 0, 1, NULL, NULL, NULL),
+    ('001', '      90', 3, 2, NULL, '001', '005001', 1, 2, 'E', 8, 1, 8, 75, 600, 0, 1, '001', '    710003', 2),
+    ('001', '      90', 4, 6, 3, '001', '005001', 1, 2, 'A', 3, 1, 3, 75, 225, 0, 1, NULL, NULL, NULL);

@@ -393,7 +393,7 @@ TEST_F(AberturaCompra, NotaCanceladaResgataItensEMoveVinculos)
     // Line 1 continues as the open line 2 (order position 5); line 3's continuation holds
     // fewer than the 8 bought: the link is dropped.
     EXPECT_EQ(Coluna(itens, "OLDCODFIL"), (QStringList{"001", ""}));
-    EXPECT_EQ(Coluna(itens, "OLDNUMPED"), (QStringList{"     110", ""}));
+    EXPECT_EQ(Coluna(itens, "OLDNUMPED"), (QStringList{"      90", ""}));
     EXPECT_EQ(Coluna(itens, "OLDNUMITE"), (QStringList{"2", ""}));
     EXPECT_EQ(Coluna(itens, "OLDORDITE"), (QStringList{"5", ""}));
     // The columns are locked again to the entry columns of a new purchase.
@@ -407,7 +407,7 @@ TEST_F(AberturaCompra, NotaCanceladaResgataItensEMoveVinculos)
     EXPECT_EQ(Txt(itens, "OLDNUMITE"), "");
     // The cancelled purchase and the order are as they were.
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_ICO WHERE SEQUEN = '    710003' AND SITMOV = 'C'").toInt(), 2);
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IPE WHERE NUMPED = '     110' AND FLGEST = 'A'").toInt(), 2);
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IPE WHERE NUMPED = '      90' AND FLGEST = 'A'").toInt(), 2);
 }
 
 TEST_F(AberturaCompra, ParadasAntesDeAbrir)

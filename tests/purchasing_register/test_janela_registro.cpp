@@ -356,6 +356,9 @@ TEST_F(JanelaRegistro, AbasDosItensPedemMoedaEData)
         ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET CODMOE = 1, DATCMP = '2026-11-20', VLRLIQ = 150, FINNFE = '1';"
                                                         "UPDATE zelvar.ZV_COM SET %1 WHERE SEQUEN = '    700001'")
                                              .arg(QString::fromLatin1(c.sql)));
+        // A purchase is never reloaded over an open one: back to key entry first.
+        if (janela->CompraAberta)
+            janela->btDesfaz->click();
         ASSERT_TRUE(janela->CarregaCompra());
         mensagens.clear();
         janela->Fichario->setCurrentWidget(janela->FichaProdutos);
@@ -508,7 +511,10 @@ TEST_F(JanelaRegistro, CamposTravadosSeguemTravadosAoEditarEAoPassarOFoco)
         for (QWidget* w : travados)
             EXPECT_TRUE(TfrmRegCompras::SomenteLeitura(w)) << w->objectName().toStdString();
         EXPECT_FALSE(TfrmRegCompras::SomenteLeitura(janela->DBDATCMP));
-        EXPECT_EQ(dm->qrDin_Compra->FieldByName("DATCMP").AsDate(), QDate(2026, 11, 19));
+        // A reader has the general tab disabled: the date is not typed there.
+        EXPECT_EQ(janela->FichaGeral->isEnabled(), permissao == 35);
+        if (permissao == 35)
+            EXPECT_EQ(dm->qrDin_Compra->FieldByName("DATCMP").AsDate(), QDate(2026, 11, 19));
         // Key entry again: the fields follow the new mode.
         resposta = idYes;
         janela->btDesfaz->click();

@@ -46,18 +46,6 @@ void ZeraSeGravavel(TZQuery& q, const QStringList& campos)
     }
 }
 
-// Sets a field that code fills although the grids show it read-only.
-void DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor)
-{
-    TZField* f = q.FindField(campo);
-    if (!f)
-        return;
-    const bool ro = f->ReadOnly;
-    f->ReadOnly = false;
-    f->SetValue(valor);
-    f->ReadOnly = ro;
-}
-
 bool Travado(TZQuery& q, const char* campo)
 {
     TZField* f = q.FindField(N(campo));
@@ -151,6 +139,17 @@ const char* ColunasNotaReferenciada =
     " COALESCE(COM.FINNFE, '1') AS FINNFE, COM.CHAVEA AS VIRTUAL, COM.VLRLIQ, CLI.NOMCLI, CLI.ULTNOM";
 } // namespace
 
+void TdmRegCompras::DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor)
+{
+    TZField* f = q.FindField(campo);
+    if (!f)
+        return;
+    const bool ro = f->ReadOnly;
+    f->ReadOnly = false;
+    f->SetValue(valor);
+    f->ReadOnly = ro;
+}
+
 QStringList TdmRegCompras::SqlItens(bool servicos, int tipoBanco)
 {
     const bool oracle = tipoBanco == 0;
@@ -200,7 +199,7 @@ QStringList TdmRegCompras::SqlItens(bool servicos, int tipoBanco)
       << Sql("       CAST(COALESCE(ICO.CODCST, SUBSTR(IVE.CODCST, 2, 2)) AS CHAR(3)) AS CODCST,")
       << Sql("       ICO.VLRPIS, ICO.VLRCOF, ICO.SITCOF, ICO.SITPIS, ICO.SITIPI, ICO.BASPIS, ICO.BASCOF, ICO.PERPIS,")
       << Sql("       ICO.PERCOF, ICO.ICMVEN, ICO.ICMVENDIF, ICO.RED_STDIF, ICO.RED_ST, ICO.CODCSTDIF,")
-      << Sql("       CAST('        ' AS VARCHAR(8)) AS CODNCM, CAST('        ' AS VARCHAR(8)) AS OLD_CODNCM,")
+      << Sql("       CAST(PRO.CODNCM AS VARCHAR(8)) AS CODNCM, CAST(PRO.CODNCM AS VARCHAR(8)) AS OLD_CODNCM,")
       << Sql("       CFOPGeradorCredito(CFO.CODCFO) AS CFOP_GERACREDITO, ICO.NATBCC, ICO.BASISS,");
     if (servicos)
         s << Sql("       ICO.VLRISS, ICO.CSTXML, ICO.PERISS, CAST(NULL AS VARCHAR(4000)) AS INCONSISTENCIA_ITEM, ICO.PERCRESN,")
@@ -834,6 +833,11 @@ void TdmRegCompras::RegrasDosDatasets()
     };
     // The discount lines of every item of the purchase come with the items.
     qr_Produto->AfterOpen = [this](TZQuery&) { quDescon->Close(); quDescon->Open(); };
+    RegrasDescontos();
+}
+
+void TdmRegCompras::RegrasDescontos()
+{
     quDescon->BeforeOpen = [this](TZQuery& q) {
         if (qr_Produto->Active()) {
             q.ParamByName(N("FILICO")).SetValue(qr_Produto->IsEmpty() ? qr_Produto->ParamByName(N("CODFIL")).Value()
@@ -924,23 +928,160 @@ void TdmRegCompras::NovaLinhaServico(TZQuery& q)
         q.EnableControls();
 }
 
-void TdmRegCompras::MontaSQLCompra(bool porSequencia)
+void TdmRegCompras::MontaSQLCompra(bool porSequencia, bool subserieEmBranco)
 {
     TZQuery* q = qrDin_Compra;
     QStringList linhas;
     for (int i = 0; i < m_linhasSelecaoCompra; ++i)
         linhas << q->SQL()[i];
-    linhas << Sql(" WHERE COM.FILFOR = :FILFOR AND COM.CODFOR = :CODFOR AND COM.CODSER = :CODSER AND COM.NUMNOT = :NUMNOT")
-           << Sql("   AND COM.TIPPAR = 'F' AND COALESCE(TRIM(COM.SUBSER), '') = COALESCE(TRIM(CAST(:SUBSER AS VARCHAR(3))), '')");
-    if (porSequencia)
-        linhas << Sql("   AND COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN");
-    else
-        linhas << Sql("   AND COM.SEQUEN = (SELECT MAX(C2.SEQUEN) FROM ZV_COM C2")
-               << Sql("                      WHERE C2.CODFIL = COM.CODFIL AND C2.FILFOR = COM.FILFOR AND C2.CODFOR = COM.CODFOR")
-               << Sql("                        AND C2.CODSER = COM.CODSER AND C2.NUMNOT = COM.NUMNOT AND C2.TIPPAR = 'F'")
-               << Sql("                        AND COALESCE(TRIM(C2.SUBSER), '') = COALESCE(TRIM(COM.SUBSER), ''))");
+    if (porSequencia) {
+        linhas << Sql(" WHERE COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN");
+    } else {
+        // A blank subseries is NULL on Oracle and '' here: NULLIF makes both match.
+        const auto filtros = [subserieEmBranco](const char* a) {
+            const QString t = QString::fromLatin1(a);
+            return QStringList{
+                QStringLiteral("%1.FILFOR = :FILFOR AND %1.CODFOR = :CODFOR AND %1.TIPPAR = 'F' AND %1.CODSER = :CODSER").arg(t),
+                subserieEmBranco ? QStringLiteral("   AND NULLIF(LTRIM(RTRIM(%1.SUBSER)), '') IS NULL").arg(t)
+                                 : QStringLiteral("   AND %1.SUBSER = :SUBSER").arg(t),
+                QStringLiteral("   AND %1.NUMNOT = :NUMNOT").arg(t)};
+        };
+        const QStringList com = filtros("COM"), sub = filtros("SUB");
+        linhas << Sql(" WHERE ") + com[0] << com[1] << com[2]
+               << Sql("   AND (COM.CODFIL, COM.SEQUEN) IN (SELECT SUB.CODFIL, MAX(SUB.SEQUEN) FROM TV_COM SUB")
+               << Sql("                                    WHERE ") + sub[0] << QStringLiteral("                                    ") + sub[1]
+               << QStringLiteral("                                    ") + sub[2]
+               << Sql("                                    GROUP BY SUB.CODFIL)")
+               << Sql(" ORDER BY COM.CODFIL");
+    }
     q->Close();
     q->SQL().Assign(linhas);
+}
+
+int TdmRegCompras::ContaComprasNota(const QString& filfor, const QString& codfor, const QString& numnot, const QString& subser)
+{
+    if (filfor.trimmed().isEmpty() || codfor.trimmed().isEmpty() || numnot.trimmed().isEmpty())
+        return 0;
+    TZQuery* q = qr_Geral;
+    q->Close();
+    QStringList sql{Sql("SELECT COUNT(*) AS QTD FROM TV_COM COM"),
+                    Sql(" WHERE COM.FILFOR = :FILFOR AND COM.CODFOR = :CODFOR AND COM.NUMNOT = :NUMNOT"),
+                    Sql("   AND COM.FLGEST IN ('Q', 'A')")};
+    if (!subser.trimmed().isEmpty())
+        sql << Sql("   AND TRIM(COM.SUBSER) = :SUBSER");
+    q->SQL().Assign(sql);
+    q->ParamByName(N("FILFOR")).SetAsString(filfor);
+    q->ParamByName(N("CODFOR")).SetAsString(codfor);
+    q->ParamByName(N("NUMNOT")).SetAsString(PreencheEsquerda(numnot, QLatin1Char(' '), 9));
+    if (!subser.trimmed().isEmpty())
+        q->ParamByName(N("SUBSER")).SetAsString(subser.trimmed());
+    q->Open();
+    const int n = int(q->FieldByName(N("QTD")).AsInteger());
+    q->Close();
+    return n;
+}
+
+bool TdmRegCompras::CompraTemItens(const QString& codfil, const QString& sequen)
+{
+    TZQuery* q = qr_Geral;
+    q->Close();
+    q->SQL().Assign({Sql("SELECT ICO.CODFIL, ICO.SEQUEN FROM ZV_ICO ICO"),
+                     Sql(" WHERE ICO.CODFIL = :CODFIL AND ICO.SEQUEN = :SEQUEN"),
+                     Sql(" GROUP BY ICO.CODFIL, ICO.SEQUEN")});
+    q->ParamByName(N("CODFIL")).SetAsString(codfil);
+    q->ParamByName(N("SEQUEN")).SetAsString(sequen);
+    q->Open();
+    const bool tem = !q->IsEmpty();
+    q->Close();
+    return tem;
+}
+
+bool TdmRegCompras::LinhaPedidoSeguinte(const QString& codfil, const QString& numped, const QVariant& numite,
+                                        const QVariant& quantidade, TLinhaPedido& linha)
+{
+    TZQuery q(m_geral);
+    q.SQL().Assign({Sql("SELECT CODFIL, NUMPED, NUMITE, ORDITE FROM ZV_IPE"),
+                    Sql(" WHERE (CODFIL, NUMPED, NUMITE) IN (SELECT CODFIL, NUMPED, MAX(NUMITE) FROM ZV_IPE"),
+                    Sql("                                     WHERE CODFIL = :CODFIL AND NUMPED = :NUMPED"),
+                    Sql("                                       AND ITEORI = CAST(:ITEORI AS NUMERIC) AND FLGEST = 'A'"),
+                    Sql("                                       AND QTDITE >= CAST(:QTDCOM AS NUMERIC)"),
+                    Sql("                                     GROUP BY CODFIL, NUMPED)")});
+    q.ParamByName(N("CODFIL")).SetAsString(codfil);
+    q.ParamByName(N("NUMPED")).SetAsString(numped);
+    q.ParamByName(N("ITEORI")).SetValue(numite);
+    q.ParamByName(N("QTDCOM")).SetValue(quantidade);
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    linha = {q.FieldByName(N("CODFIL")).Value(), q.FieldByName(N("NUMPED")).Value(), q.FieldByName(N("NUMITE")).Value(),
+             q.FieldByName(N("ORDITE")).Value()};
+    return true;
+}
+
+TZQuery* TdmRegCompras::RateioTrabalho(int grade) const
+{
+    return grade == 0 ? qrDin_CentroDeCusto : grade == 1 ? CentroDeResultados : ContasContabeis;
+}
+
+TZQuery* TdmRegCompras::RateioGravado(int grade) const
+{
+    return grade == 0 ? qrDin_TabTemp : grade == 1 ? qrDin_TabTemp2 : qrDin_TabTemp3;
+}
+
+namespace {
+// The select of an apportionment set, its rows chosen by `onde`.
+QStringList SqlRateio(int grade, const QString& onde)
+{
+    switch (grade) {
+    case 0:
+        return {Sql("SELECT CUS.*, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL, DCUS.CUSATI, DCUS.CENCUS"),
+                Sql("  FROM ZV_CUS CUS LEFT JOIN TD_CUS DCUS ON DCUS.CODTAB = CUS.CODCUS"), onde.arg(N("CUS"))};
+    case 1:
+        return {Sql("SELECT CTR.*, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL, DCTR.CTRATI, DCTR.DESCTR"),
+                Sql("  FROM ZV_CTR CTR LEFT JOIN TD_CTR DCTR ON DCTR.CODTAB = CTR.CODCTR"), onde.arg(N("CTR"))};
+    default:
+        return {Sql("SELECT COMX.CODFIL, COMX.SEQUEN, COMX.FILCTA, COMX.SEQCTA, COMX.TIPCTA, COMX.TIPNOT, COMX.VLRRAT,"),
+                Sql("       CTA.TITCTA, CTA.TITCTA AS DESCTA, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL"),
+                Sql("  FROM ZV_COMXCTA COMX"),
+                Sql(" INNER JOIN ZV_CTA CTA ON CTA.CODFIL = COMX.FILCTA AND CTA.SEQUEN = COMX.SEQCTA AND CTA.TIPCTA = COMX.TIPCTA"),
+                onde.arg(N("COMX"))};
+    }
+}
+} // namespace
+
+void TdmRegCompras::AbreRateioVazio(int grade)
+{
+    TZQuery* q = RateioTrabalho(grade);
+    if (q->Active())
+        q->CancelUpdates();
+    q->Close();
+    q->SQL().Assign(SqlRateio(grade, Sql(" WHERE %1.CODFIL IS NULL")));
+    q->Open();
+}
+
+void TdmRegCompras::AbreRateioGravado(int grade, const QVariant& codfil, const QVariant& sequen)
+{
+    TZQuery* q = RateioGravado(grade);
+    if (q->Active())
+        q->CancelUpdates();
+    q->Close();
+    q->SQL().Assign(SqlRateio(grade, Sql(" WHERE %1.CODFIL = :CODFIL AND %1.SEQUEN = :SEQUEN")));
+    q->ParamByName(N("CODFIL")).SetValue(codfil);
+    q->ParamByName(N("SEQUEN")).SetValue(sequen);
+    q->Open();
+}
+
+void TdmRegCompras::AbreDescontosItens(const QVariant& codfil, const QVariant& sequen)
+{
+    quDescon->Close();
+    quDescon->BeforeOpen = nullptr;
+    quDescon->ParamByName(N("FILICO")).SetValue(codfil);
+    quDescon->ParamByName(N("SEQICO")).SetValue(sequen);
+    struct Volta {
+        TdmRegCompras* dm;
+        ~Volta() { dm->RegrasDescontos(); }
+    } volta{this};
+    quDescon->Open();
 }
 
 bool TdmRegCompras::PosicionaContaCompra()

@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class TVirtualTable;
@@ -80,6 +81,10 @@ public:
         *updateCentrodeCusto, *UpdateTemp, *updNegocio, *updTabTemp2, *updContasContabeis, *updTabTemp3, *up_COMXCOM,
         *UpdateDescon, *updDescxGrade, *UpdProdutoFornecedor, *upCTA, *upItemxLote;
 
+    // Sets a field that code fills although the grids show it read-only (its read-only
+    // state is put back); a missing field is passed over.
+    static void DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor);
+
     // The SQL of the product and service item queries in the form of a database kind
     // (0 Oracle, 1 PostgreSQL): one row per purchase item with at most one order item.
     static QStringList SqlItens(bool servicos, int tipoBanco);
@@ -115,9 +120,35 @@ public:
     // Puts the account list `CTA` on the purchase's account (FILCTA, SEQCTA, TIPCTA); false
     // when there is no purchase or its account is not in the list.
     bool PosicionaContaCompra();
-    // The header's selection as the load rebuilds it: by the typed keys and subseries (the
-    // highest SEQUEN per branch), or, with `porSequencia`, the one purchase :CODFIL, :SEQUEN.
-    void MontaSQLCompra(bool porSequencia);
+    // The header's selection as the load rebuilds it. By the supplier note (:FILFOR,
+    // :CODFOR, :CODSER, :NUMNOT and, unless the subseries is blank, :SUBSER): one row per
+    // branch, the highest SEQUEN of the note there; a blank subseries matches the purchases
+    // whose SUBSER is blank after trimming. With `porSequencia`, the one purchase :CODFIL,
+    // :SEQUEN. A purchase whose account has no ZV_CTA row is never found.
+    void MontaSQLCompra(bool porSequencia, bool subserieEmBranco = true);
+    // Registered purchases of a supplier note that are open or settled (FLGEST 'A', 'Q'):
+    // supplier branch and code, the note number (9) and, when not blank, the subseries
+    // compared trimmed. 0 without a branch, a code or a number.
+    int ContaComprasNota(const QString& filfor, const QString& codfor, const QString& numnot, const QString& subser);
+    // Whether the purchase has items (ZV_ICO).
+    bool CompraTemItens(const QString& codfil, const QString& sequen);
+    // The open line of an order that continues the line `numite` of the order
+    // (CODFIL, NUMPED): the highest NUMITE among the open lines whose ITEORI is `numite`
+    // and whose quantity reaches `quantidade`. False when there is none.
+    struct TLinhaPedido {
+        QVariant codfil, numped, numite, ordite;
+    };
+    bool LinhaPedidoSeguinte(const QString& codfil, const QString& numped, const QVariant& numite, const QVariant& quantidade,
+                             TLinhaPedido& linha);
+    // The apportionment sets of the purchase (0 cost centres, 1 business units, 2 accounting
+    // accounts): the work set reopened empty, and the stored set reopened on the rows of the
+    // purchase (CODFIL, SEQUEN), with the percentage slot VIRTUAL and the lookup columns.
+    TZQuery* RateioTrabalho(int grade) const;
+    TZQuery* RateioGravado(int grade) const;
+    void AbreRateioVazio(int grade);
+    void AbreRateioGravado(int grade, const QVariant& codfil, const QVariant& sequen);
+    // Reopens quDescon on the discount lines of the purchase's items.
+    void AbreDescontosItens(const QVariant& codfil, const QVariant& sequen);
     // Turned off while the account reaction itself writes the header.
     bool ReacaoContaAtiva = true;
     // The cost-centre and business-unit footers and field-changed handlers of the window,
@@ -134,6 +165,7 @@ private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false, TZConnection* conexao = nullptr);
     TZELVARUpdateSQL* Atualizacao(const char* nome, TZQuery* ds);
     void RegrasDosDatasets();
+    void RegrasDescontos();
     void NovaLinhaProduto(TZQuery& q);
     void NovaLinhaServico(TZQuery& q);
     void CopiaCfopCabecalho(TZQuery& q);

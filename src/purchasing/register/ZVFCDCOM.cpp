@@ -6,21 +6,30 @@
 #include "ZVDCDCOM.h"
 #include "ZVDDOMIN.h"
 #include "ZVFLCCOM.h"
+#include "ZVFIMNFE.h"
 #include "ZVFLCPAR.h"
+#include "ZVFParcela.h"
 #include "ZVRtf.h"
+#include "ZVUAberturaCompra.h"
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUFNGERPagamento.h"
+#include "ZVUFNGERValidacao.h"
 #include "ZVUFabricaParamCfgSistema.h"
+#include "ZVUFormat.h"
 #include "ZVUFuncoesForm.h"
 #include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUParamCfgSistema.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUXMLNFe.h"
 #include "ZVUZelvarException.h"
 
 #include <QAbstractItemView>
@@ -344,6 +353,9 @@ void TfrmRegCompras::MontaTela()
     pgImportacaoNFE->setObjectName(QStringLiteral("ImportacaoNFE"));
     nb_Principal->addWidget(pgPrincipal);
     nb_Principal->addWidget(pgImportacaoNFE);
+    frmImportacaoNFE = new TfrmImpNFE(pgImportacaoNFE);
+    frmImportacaoNFE->setObjectName(QStringLiteral("frmImportacaoNFE"));
+    (new QVBoxLayout(pgImportacaoNFE))->addWidget(frmImportacaoNFE);
     raiz->addWidget(nb_Principal, 1);
     auto* principal = new QVBoxLayout(pgPrincipal);
 
@@ -554,6 +566,13 @@ void TfrmRegCompras::MontaTela()
     // "&8 - Rateios".
     auto* rat = new QVBoxLayout(tsRateios);
     GridCentroDeCusto = Grade(tsRateios, "GridCentroDeCusto", 1);
+    auto* custos = new QHBoxLayout;
+    btInsereCentroDeCusto = Botao(tsRateios, QStringLiteral("Inclui"), "btInsereCentroDeCusto");
+    btApagaCentroDeCusto = Botao(tsRateios, QStringLiteral("Exclui"), "btApagaCentroDeCusto");
+    custos->addWidget(btInsereCentroDeCusto);
+    custos->addWidget(btApagaCentroDeCusto);
+    custos->addStretch();
+    rat->addLayout(custos);
     rat->addWidget(GridCentroDeCusto);
     gbUnidades = new QGroupBox(QStringLiteral("Unidades de Negócio"), tsRateios);
     gbUnidades->setObjectName(QStringLiteral("gbUnidades"));
@@ -576,7 +595,13 @@ void TfrmRegCompras::MontaTela()
     cmbCTA = Combo(gbContas, "cmbCTA", 1);
     MarcaLookup(cmbCTA);
     GridContasContabeis = Grade(gbContas, "GridContasContabeis", 1);
-    ct->addWidget(cmbCTA);
+    auto* contas = new QHBoxLayout;
+    btnInsereContasContabeis = Botao(gbContas, QStringLiteral("Inclui"), "btnInsereContasContabeis");
+    btnApagaContasContabeis = Botao(gbContas, QStringLiteral("Exclui"), "btnApagaContasContabeis");
+    contas->addWidget(cmbCTA, 1);
+    contas->addWidget(btnInsereContasContabeis);
+    contas->addWidget(btnApagaContasContabeis);
+    ct->addLayout(contas);
     ct->addWidget(GridContasContabeis);
     rat->addWidget(gbContas);
 
@@ -759,6 +784,7 @@ void TfrmRegCompras::FormCreate()
     DigitacaoAtacado = VerificaDigitacaoAtacado(FilialAtual);
     MontaMenuRelatorios();
     VinculaCampos();
+    MontaGradesAbertura();
 }
 
 void TfrmRegCompras::VinculaCampos()
@@ -1283,54 +1309,6 @@ void TfrmRegCompras::DesfazSemPergunta()
     MostraListasCabecalho();
 }
 
-bool TfrmRegCompras::CarregaCompra(const QString& codfil, const QString& sequen)
-{
-    TZQuery* c = m_dm->qrDin_Compra;
-    for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
-        if (q->Active())
-            q->CancelUpdates();
-    c->Close();
-    const bool porSequencia = !sequen.trimmed().isEmpty();
-    m_dm->MontaSQLCompra(porSequencia);
-    c->ParamByName(N("FILFOR")).SetAsString(FilialEscolhida());
-    c->ParamByName(N("CODFOR")).SetAsString(Alinha(DBCODFOR->text(), 6));
-    c->ParamByName(N("CODSER")).SetAsString(edNroSerie->text().trimmed().toUpper());
-    c->ParamByName(N("NUMNOT")).SetAsString(Alinha(edNroNota->text(), 9));
-    c->ParamByName(N("SUBSER")).SetAsString(edSubserie->text().trimmed());
-    if (porSequencia) {
-        c->ParamByName(N("CODFIL")).SetAsString(codfil);
-        c->ParamByName(N("SEQUEN")).SetAsString(sequen);
-    }
-    c->Open();
-    if (c->IsEmpty())
-        return false;
-    FechaAjuda();
-    PedidoVinculado = false;
-    m_dm->MontaSQLProdutos(TipoBancoSessao);
-    m_dm->MontaSQLServicos(TipoBancoSessao);
-    m_dm->FormataCamposItens(MostraRepasse);
-    m_dm->PagCompra->Close();
-    m_dm->PagCompra->ParamByName(N("CODFIL")).SetValue(c->FieldByName(N("CODFIL")).Value());
-    m_dm->PagCompra->ParamByName(N("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).Value());
-    m_dm->PagCompra->Open();
-    TemParcelaPaga = false;
-    for (m_dm->PagCompra->First(); !m_dm->PagCompra->Eof(); m_dm->PagCompra->Next())
-        if (Txt(m_dm->PagCompra, "FLGEST") == QLatin1String("P"))
-            TemParcelaPaga = true;
-    m_dm->PagCompra->First();
-    if (m_dm->AbreCliente(Txt(c, "FILFOR"), Txt(c, "CODFOR"))) {
-        edRazaoSocial->setText(Txt(m_dm->qrCliente, "NOMCLI"));
-        edNomeFantasia->setText(Txt(m_dm->qrCliente, "ULTNOM"));
-        lbRegimeSimples->setVisible(Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T"));
-    }
-    ModoCompra = QStringLiteral("E");
-    CompraNova = false;
-    MostraListasCabecalho();
-    DefineModoTela(true, false);
-    DefineCoresCabecalho(true, false);
-    return true;
-}
-
 void TfrmRegCompras::btBuscaClick()
 {
     btBusca->setEnabled(false);
@@ -1402,8 +1380,10 @@ void TfrmRegCompras::AtualizaEnderecoCombo()
     EmEdicao(c);
     if (c->FieldByName(N("FILEND")).AsString().isEmpty())
         c->FieldByName(N("FILEND")).SetValue(end->FieldByName(N("CODFIL")).Value());
-    if (c->FieldByName(N("NUMEND")).IsNull())
+    if (c->FieldByName(N("NUMEND")).IsNull() || c->FieldByName(N("NUMEND")).AsInteger() == 0)
         c->FieldByName(N("NUMEND")).SetValue(end->FieldByName(N("NUMEND")).Value());
+    if (c->FieldByName(N("UFNOTA")).IsNull())
+        c->FieldByName(N("UFNOTA")).SetValue(end->FieldByName(N("SIGEST")).Value());
     int linha = 0;
     if (n > 1) {
         const Currency numend = c->FieldByName(N("NUMEND")).AsCurrency();
@@ -1431,19 +1411,9 @@ void TfrmRegCompras::btnFinanceiroClick()
         g_financeiro(QStringLiteral("COM"), Txt(c, "CODFIL"), Txt(c, "SEQUEN"));
 }
 
-void TfrmRegCompras::btAdicionaClick()
-{
-    TZQuery* q = m_dm->CentroDeResultados;
-    if (q->Active())
-        q->Append();
-}
+void TfrmRegCompras::btAdicionaClick() { InsereLinhaRateio(1); }
 
-void TfrmRegCompras::btApagaClick()
-{
-    TZQuery* q = m_dm->CentroDeResultados;
-    if (q->Active() && !q->IsEmpty())
-        q->Delete();
-}
+void TfrmRegCompras::btApagaClick() { ApagaLinhaRateio(1); }
 
 void TfrmRegCompras::FicharioChange(int indice)
 {
@@ -1781,4 +1751,1249 @@ void TfrmRegCompras::FormClose()
         m_dm->FechaTabelasJanela();
     }
     pn_FundoAjuda->setVisible(false);
+}
+
+// ---- opening a purchase
+
+namespace {
+TZField& F(TZQuery* q, const char* campo) { return q->FieldByName(N(campo)); }
+
+void Forca(TZQuery* q, const QString& campo, const QVariant& valor) { TdmRegCompras::DefineForcado(*q, campo, valor); }
+
+// Puts a row in edit unless it is being edited or inserted.
+void EmEdicaoSeNecessario(TZQuery* q)
+{
+    if (q->State() == TZDataSetState::dsBrowse)
+        q->Edit();
+}
+
+void PostaSeNecessario(TZQuery* q)
+{
+    if (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert)
+        q->Post();
+}
+
+QStringList Nomes(const char* lista)
+{
+    QStringList l;
+    for (const QString& c : QString::fromLatin1(lista).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        l << c.trimmed();
+    return l;
+}
+
+bool NaLista(const QStringList& lista, const QString& campo)
+{
+    return lista.contains(campo, Qt::CaseInsensitive);
+}
+
+QString TextoMoeda(Currency v) { return FormatFloat(QStringLiteral("#,##0.00"), v.ParaReal()); }
+
+// The entry columns of the item grids (writable once the columns are locked).
+const char* const EntradaProdutos =
+    "VIRTUAL, NUMITE, CODMOE, REFPRO, VALCON, QTDCOM, VLRDES, REDITE, REDITEDIF, VLRMOV, VLRUNI, SALDO, IPIITE, VLRIPI,"
+    "VLRIPI_ITEM, ICMITE, ICMITEDIF, IPIFRE, BASICM, BASICMDIF, VLRICM, VLRICMDIF, OUTICM, OUTICMDIF, ISEICM, ISEICMDIF,"
+    "CODCFO, DESCFO, REPASE, ICMTIP, DESDOM, VLRBRU_TOT, VLRBRU_UNI, PERDES_BRU, PERDES, VLRITE_UNI, VLRITE, VLRDES_TOT,"
+    "PERDES_TOT, RETSUB, ICO_BASRET, ICO_VLRRET, ICO_VLRFRE, ICO_OUTTAX, MVACOM, MVACOMDIF, VLRPIS, VLRCOF, DESORI, CODORI,"
+    "CODFCI, CODCST, OLDREFPRO, BASSUB, BASSUBDIF, VLR_ST, VLR_STDIF, ICMVEN, ICMVENDIF, RED_ST, RED_STDIF, PERPIS, PERCOF,"
+    "SITPIS, SITIPI, SITCOF, CODNCM, CODCSTDIF, PAUTAF, CFOP_GeraCredito, BASISS, PERISS, VLRISS, FILLOT, SEQLOT,"
+    "INCONSISTENCIA_ITEM, BASICMAGR, ALIICMAGR, VLRICMAGR, CSTXML, PERDIF, VLRDIF, BASFCP, PERFCP, VLRFCP, BASFCP_ST,"
+    "PERFCP_ST, VLRFCP_ST, BASFCP_RET, PERFCP_RET, VLRFCP_RET";
+const char* const EntradaServicos =
+    "VIRTUAL, CODFIL, SEQUEN, NUMITE, CODMOE, REFPRO, QTDCOM, VLRDES, REDITE, REDITEDIF, VLRMOV, VLRUNI, SALDO, IPIITE,"
+    "VLRIPI, VLRIPI_ITEM, ICMITE, ICMITEDIF, IPIFRE, BASICM, BASICMDIF, VLRICM, VLRICMDIF, OUTICM, OUTICMDIF, ISEICM,"
+    "ISEICMDIF, CODCFO, DESCFO, REPASE, ICMTIP, DESDOM, VLRBRU_TOT, VLRBRU_UNI, PERDES_BRU, PERDES, VLRITE_UNI, VLRITE,"
+    "VLRDES_TOT, PERDES_TOT, RETSUB, ICO_BASRET, ICO_VLRRET, ICO_VLRFRE, ICO_OUTTAX, MVACOM, MVACOMDIF, VLRPIS, VLRCOF,"
+    "DESORI, CODORI, CODCST, OLDREFPRO, BASSUB, BASSUBDIF, VLR_ST, VLR_STDIF, ICMVEN, ICMVENDIF, RED_ST, RED_STDIF, PERPIS,"
+    "PERCOF, SITPIS, SITIPI, SITCOF, CODNCM, CODCSTDIF, PAUTAF, CFOP_GeraCredito, BASISS, PERISS, VLRISS";
+// The fiscal columns a stored purchase may still correct.
+const char* const FiscaisProdutos =
+    "CODCST, NUMITE, CODMOE, DESORI, DESCFO, ICMTIP, BASICM, BASICMDIF, VLRICM, VLRICMDIF, ICMITE, ICMITEDIF, RETSUB,"
+    "OUTICM, ISEICM, OUTICMDIF, ISEICMDIF, VLRIPI_ITEM, IPIITE, MVACOM, MVACOMDIF, RED_ST, RED_STDIF, BASSUB, BASSUBDIF,"
+    "VLR_ST, VLR_STDIF, ICMVEN, ICMVENDIF, PERPIS, PERCOF, BASPIS, BASCOF, SITPIS, SITIPI, SITCOF, CODNCM, CODCSTDIF, PAUTAF,"
+    "CFOP_GeraCredito, BASISS, PERISS, VLRISS, FILLOT, SEQLOT, NUMLOT, BASICMAGR, ALIICMAGR, VLRICMAGR, CODFCI, BASFCP,"
+    "PERFCP, VLRFCP, BASFCP_ST, PERFCP_ST, VLRFCP_ST, BASFCP_RET, PERFCP_RET, VLRFCP_RET";
+const char* const FiscaisServicos =
+    "CODCST, CODFIL, SEQUEN, NUMITE, CODMOE, DESORI, DESCFO, ICMTIP, BASICM, BASICMDIF, VLRICM, VLRICMDIF, ICMITE,"
+    "ICMITEDIF, RETSUB, OUTICM, ISEICM, OUTICMDIF, ISEICMDIF, VLRIPI_ITEM, IPIITE, MVACOM, MVACOMDIF, RED_ST, RED_STDIF,"
+    "BASSUB, BASSUBDIF, VLR_ST, VLR_STDIF, ICMVEN, ICMVENDIF, PERPIS, PERCOF, BASPIS, BASCOF, SITPIS, SITIPI, SITCOF, CODNCM,"
+    "CODCSTDIF, PAUTAF, CFOP_GeraCredito";
+const char* const ComPermissaoFiscais = "CODCFO, REDITE, REDITEDIF";
+
+std::function<void(TfrmRegCompras&)> g_importaNFe;
+
+void DefineLeitura(TZQuery* q, const QStringList& campos, bool somenteLeitura)
+{
+    for (const QString& c : campos)
+        if (TZField* f = q->FindField(c))
+            f->ReadOnly = somenteLeitura;
+}
+
+void TodosLeitura(TZQuery* q, bool somenteLeitura)
+{
+    for (const QString& c : q->NomesCamposDados())
+        q->FieldByName(c).ReadOnly = somenteLeitura;
+}
+} // namespace
+
+void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa) { g_importaNFe = std::move(importa); }
+
+void TfrmRegCompras::FechaBusca()
+{
+    m_dm->qrDin_Compra->Close();
+    m_dm->DDOP->Close();
+    FechaAjuda();
+}
+
+bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString& sequenEscolhida)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    // 1.
+    for (QWidget* w : std::initializer_list<QWidget*>{edValorTotal, dbTOT_VLRDES, edOutrasTaxas}) {
+        DefineSomenteLeituraControle(w, true);
+        Pinta(w, TCor::SomenteLeitura);
+    }
+    TemParcelaPaga = false;
+    Gravando = false;
+    EstornaCustos = false;
+    // 2. Never over an open purchase.
+    if (CompraAberta)
+        return true;
+    // 3.
+    PedidoVinculado = false;
+    for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
+        if (q->Active())
+            q->CancelUpdates();
+    c->Close();
+    FechaAjuda();
+    if (!m_dm->DDOP->Active())
+        m_dm->DDOP->Open();
+    const QString filfor = FilialEscolhida().trimmed();
+    const QString codforDigitado = DBCODFOR->text();
+    const QString codfor = Alinha(codforDigitado, 6);
+    const QString codser = edNroSerie->text().trimmed().toUpper();
+    const QString subser = edSubserie->text();
+    const QString numnot = Alinha(edNroNota->text(), 9);
+    const bool porChave = !sequenEscolhida.trimmed().isEmpty();
+    m_dm->MontaSQLCompra(porChave, subser.trimmed().isEmpty());
+    // 4.
+    if (filfor.isEmpty() || codforDigitado.trimmed().isEmpty() || codser.isEmpty() || edNroNota->text().trimmed().isEmpty()) {
+        MostraMensagem(QStringLiteral("Dados incompletos."), QStringLiteral("Erro"), 0);
+        EditFilial->setFocus();
+        return false;
+    }
+    // 5.
+    LeParametroComprasSemLote();
+    ck_ConfereItens->setEnabled(false);
+    if (porChave) {
+        c->ParamByName(N("CODFIL")).SetAsString(codfilEscolhida);
+        c->ParamByName(N("SEQUEN")).SetAsString(sequenEscolhida);
+    } else {
+        c->ParamByName(N("FILFOR")).SetAsString(filfor);
+        c->ParamByName(N("CODFOR")).SetAsString(codfor);
+        c->ParamByName(N("CODSER")).SetAsString(codser);
+        c->ParamByName(N("NUMNOT")).SetAsString(numnot);
+        if (!subser.trimmed().isEmpty())
+            c->ParamByName(N("SUBSER")).SetAsString(Alinha(subser, 3));
+    }
+    c->Open();
+    FilialCancelada.clear();
+    SequenciaCancelada.clear();
+    NovoDocumentoBusca = false;
+    bool perguntar = false, novaSobreCancelada = false;
+    if (c->IsEmpty() && !porChave) {
+        // 6.
+        QString tipo;
+        if (ObtemTipoDocumentoCompra(filfor, codforDigitado, codser, subser, numnot, tipo)) {
+            FechaBusca();
+            MostraMensagem(QStringLiteral("Este documento já existe como ") + tipo, Aviso(), 2);
+            btBusca->setEnabled(true);
+            return false;
+        }
+        TZQuery* cli = m_dm->qrCliente;
+        if (!cli->Active() || cli->IsEmpty() || Txt(cli, "FILCLI") != filfor || Txt(cli, "CODCLI") != codfor)
+            m_dm->AbreCliente(filfor, codfor);
+        if (!cli->IsEmpty() && F(cli, "SIGNAT").AsInteger() < 0) {
+            MostraMensagem(QStringLiteral("Não se pode registrar compras para um fornecedor desativado."), QStringLiteral("Erro"), 0);
+            FechaBusca();
+            btBusca->setEnabled(true);
+            return false;
+        }
+    } else if (!porChave) {
+        // 7. One row per branch.
+        c->First();
+        if (!F(c, "SEQCAN").IsNull() && !Txt(c, "SEQCAN").trimmed().isEmpty()) {
+            FilialCancelada = Txt(c, "CODFIL");
+            SequenciaCancelada = Txt(c, "SEQUEN");
+            (CompraDeNFe ? novaSobreCancelada : perguntar) = true;
+        }
+        c->Next();
+        if (!c->Eof())
+            perguntar = true; // the note is in more than one branch
+        c->First();
+    } else if (c->IsEmpty()) {
+        // The purchase chosen in the search is gone.
+        FechaBusca();
+        btBusca->setEnabled(true);
+        return false;
+    }
+    // 8.
+    if (perguntar && P35()) {
+        QString fil, seq, ff = filfor, cf = codfor, cs = codser, ss = subser, nn = numnot;
+        bool confirmou = false;
+        {
+            TfrmAchaCom busca(this);
+            confirmou = busca.LocalizaCompraNota(fil, seq, ff, cf, cs, ss, nn);
+            NovoDocumentoBusca = confirmou && busca.ReprocessaNota;
+        }
+        if (!confirmou) {
+            FechaBusca();
+            btBusca->setEnabled(true);
+            EditFilial->setFocus();
+            return false;
+        }
+        m_dm->MontaSQLCompra(true);
+        c->ParamByName(N("CODFIL")).SetAsString(fil);
+        c->ParamByName(N("SEQUEN")).SetAsString(seq);
+        if (!m_dm->DDOP->Active())
+            m_dm->DDOP->Open();
+        c->Open();
+        if (!FilialCancelada.isEmpty() && NovoDocumentoBusca && !CompraDeNFe) {
+            if (MostraMensagem(QStringLiteral("Deseja resgatar itens da nota cancelada?"), QStringLiteral("Confirmação"), 3) == idYes) {
+                if (!m_dm->CompraTemItens(FilialCancelada, SequenciaCancelada))
+                    MostraMensagem(QStringLiteral("Itens não encontrados"), QStringLiteral("Erro"), 0);
+            } else {
+                FilialCancelada.clear();
+                SequenciaCancelada.clear();
+            }
+        }
+    }
+    // 9.
+    if (!m_dm->qrCliente->Active())
+        m_dm->AbreCliente(filfor, codfor);
+    // 10. and 11.
+    const bool vazia = c->IsEmpty();
+    if ((vazia || novaSobreCancelada) && P35()) {
+        if (!NovaCompra(frmImportacaoNFE ? frmImportacaoNFE->ObtemXMLNFe() : nullptr)) {
+            // Inclusion switched off or the series refused: no purchase is left open.
+            FechaBusca();
+            btBusca->setEnabled(true);
+            return false;
+        }
+    } else if (vazia) {
+        // Nothing to show to a reader.
+        FechaBusca();
+        btBusca->setEnabled(true);
+        return false;
+    } else {
+        TZQuery* ied = m_dm->qr_IED;
+        ied->Close();
+        ied->Open();
+        const bool alteraDesligado = !ied->IsEmpty() && Txt(ied, "ALTERA") == QLatin1String("F");
+        ied->Close();
+        if (alteraDesligado) {
+            MostraMensagem(QStringLiteral("Não é possível alterar compras."), Aviso(), 0);
+            return false;
+        }
+        InicializaContasContabeis();
+        TZQuery* contas = m_dm->ContasContabeis;
+        if (!contas->IsEmpty()) {
+            if (!m_dm->CTA->Active())
+                m_dm->CTA->Open();
+            m_dm->CTA->Locate(QStringList{N("CODFIL"), N("SEQUEN"), N("TIPCTA")},
+                              QVariantList{F(contas, "FILCTA").Value(), F(contas, "SEQCTA").Value(), F(contas, "TIPCTA").Value()});
+            CalculaPercentuaisDeContas();
+        }
+        ModoCompra = QStringLiteral("E");
+        InicializaCentroDeCustos();
+        if (!m_dm->qrDin_CentroDeCusto->IsEmpty())
+            CalculaPercentuaisDeCustos();
+        InicializaCentroDeResultados();
+        if (!m_dm->CentroDeResultados->IsEmpty())
+            CalculaPercentuaisDeResultados();
+        CompraNova = false;
+    }
+    const bool editavel = CompraNova;
+    const bool p35 = P35();
+    // 12.
+    for (QWidget* w : std::initializer_list<QWidget*>{btIncluiItem, btExcluiItem, btCalcula, btIncluiParcela, btExcluiParcela,
+                                                      btSugereParcela, bt_EditarNFE, btIncluiServico, btExcluiServico,
+                                                      ckSemCompromisso, ck_TipoRateio})
+        w->setEnabled(editavel);
+    // 13.
+    FichaGeral->setEnabled(p35 && (editavel || Txt(c, "FLGEST") != QLatin1String("D")));
+    // 14.
+    cbAtuCus->setEnabled(editavel && (codforDigitado.trimmed() != QLatin1String("0") || RaizCNPJDiferente()));
+    // 15.
+    DefineSomenteLeituraControle(DBNATURE, !editavel);
+    btDesativa->setText(QStringLiteral("&Cancela"));
+    TotalParcelas = 0;
+    // 16. - 18.
+    FormataCabecalhoCarregado();
+    MostraSituacaoCompra();
+    if (Txt(c, "RATEIO_FRETE") == QLatin1String("P"))
+        rbRateioPeso->setChecked(true);
+    else if (Txt(c, "RATEIO_FRETE") == QLatin1String("V"))
+        rbRateioValor->setChecked(true);
+    // 19. The items come with their product's current NCM (CODNCM, OLD_CODNCM).
+    TZQuery* forn = m_dm->Fornecedor;
+    forn->Close();
+    forn->ParamByName(N("FILFOR")).SetValue(F(c, "FILFOR").Value());
+    forn->ParamByName(N("CODFOR")).SetValue(F(c, "CODFOR").Value());
+    forn->Open();
+    m_dm->MontaSQLProdutos(TipoBancoSessao);
+    m_dm->MontaSQLServicos(TipoBancoSessao);
+    m_dm->FormataCamposItens(MostraRepasse);
+    TZQuery* refs = m_dm->qr_COMXCOM;
+    refs->Close();
+    refs->ParamByName(N("CODFIL")).SetValue(F(c, "CODFIL").Value());
+    refs->ParamByName(N("SEQUEN")).SetValue(F(c, "SEQUEN").Value());
+    refs->Open();
+    ConfiguraCampoNumerico(&F(refs, "VLRLIQ"), 12, 2, false, 0);
+    // 21.
+    SequenciaItem = m_dm->qr_Produto->RecordCount();
+    // 22.
+    TodosLeitura(m_dm->qr_Produto, !editavel);
+    TodosLeitura(m_dm->qr_Servicos, !editavel);
+    if (p35) {
+        DefineLeitura(m_dm->qr_Produto, Nomes("CODCST, ICMTIP, DESCFO, DESORI, DESDOM, SITCOF, SITPIS, CODNCM, BASISS, VLRISS, PERISS, CSTXML"), false);
+        DefineLeitura(m_dm->qr_Servicos, Nomes("SITCOF, SITPIS, CODCST, ICMTIP, DESCFO, CODORI, CODNCM"), false);
+    }
+    // 23.
+    AbreLotesItens();
+    TodosLeitura(refs, true);
+    DefineLeitura(refs, {N("VIRTUAL")}, !editavel);
+    // 24.
+    if (editavel)
+        BloqueiaCamposItens(true);
+    else
+        LiberaCamposFiscais();
+    // 26.
+    TZQuery* pag = m_dm->PagCompra;
+    pag->Close();
+    pag->ParamByName(N("CODFIL")).SetValue(F(c, "CODFIL").Value());
+    pag->ParamByName(N("SEQUEN")).SetValue(F(c, "SEQUEN").Value());
+    pag->Open();
+    SequenciaParcela = pag->RecordCount();
+    pag->DisableControls();
+    for (pag->First(); !pag->Eof(); pag->Next())
+        if (Txt(pag, "FLGEST") == QLatin1String("P")) {
+            TemParcelaPaga = true;
+            break;
+        }
+    pag->First();
+    pag->EnableControls();
+    if (!pag->IsEmpty())
+        RenumeraLinhas(0);
+    ConfiguraCampoNumerico(&F(pag, "VLRPAR"), 12, 2, false, 0);
+    GridParcelasUpdateFooter();
+    // 27.
+    const bool soBonificacao = ArredondaValor(F(c, "VLRLIQ").AsFloat(), 4) == 0 && ArredondaValor(F(c, "VLRBON").AsFloat(), 4) > 0;
+    const bool notaFiscal = soBonificacao || (Txt(c, "NOTESP") == QLatin1String("T") && Txt(c, "TIPNOT") == QLatin1String("N"));
+    {
+        const QSignalBlocker a(rbNotaFiscal), b(rbNFFatura);
+        (notaFiscal ? rbNotaFiscal : rbNFFatura)->setChecked(true);
+    }
+    // 28.
+    EmEdicao(c);
+    DefineModoTela(true, editavel);
+    DefineCoresCabecalho(true, editavel);
+    ckSemCompromissoClick();
+    if (m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()) {
+        edRazaoSocial->setText(Txt(m_dm->qrCliente, "NOMCLI"));
+        edNomeFantasia->setText(Txt(m_dm->qrCliente, "ULTNOM"));
+        lbRegimeSimples->setVisible(Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T"));
+    }
+    MostraListasCabecalho();
+    // 29. The rescue of the cancelled note's items.
+    if (!FilialCancelada.isEmpty() && NovoDocumentoBusca) {
+        if (!ResgataItensCompra(FilialCancelada, SequenciaCancelada))
+            return true; // the new purchase stays open without items
+        TZQuery* itens = m_dm->qr_Produto;
+        itens->DisableControls();
+        for (itens->First(); !itens->Eof(); itens->Next())
+            if (!Txt(itens, "OLDCODFIL").trimmed().isEmpty() && p35)
+                RevinculaItemPedido();
+        itens->First();
+        itens->EnableControls();
+    }
+    // 31.
+    if (CompraDeNFe) {
+        DefineSomenteLeituraControle(DBFINNFE, true);
+        Pinta(DBFINNFE, TCor::SomenteLeitura);
+    } else {
+        bt_EditarNFE->setVisible(!editavel);
+        DefineSomenteLeituraControle(DBFINNFE, !editavel);
+        Pinta(DBFINNFE, editavel ? TCor::Editavel : TCor::SomenteLeitura);
+    }
+    return true;
+}
+
+void TfrmRegCompras::FormataCabecalhoCarregado()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const auto formata = [c](const char* campos, int digitos, int decimais, bool negativa = false) {
+        for (const QString& n : Nomes(campos))
+            if (TZField* f = c->FindField(n))
+                ConfiguraCampoNumerico(f, digitos, decimais, negativa, 0);
+    };
+    formata("QTDTOT, VLRIPI, OUTTAX, VLRFRE, SUBSTT, BASSUB, ICMFRE, VLRLIQ, VLTXJU, VLTXMU, BASRET, VLRRET, VLRNOT,"
+            "VLRNOT_SUBSTT, VLRTOT, TOT_VLRDES, DESPAR, OUTDES, VLRPIS, VLRCOF, VLRSRV, FCP_ST", 12, 2);
+    formata("DESCON", 12, 2, true);
+    formata("VLRBON", 14, 2);
+    formata("PERFRE", 5, 2);
+}
+
+void TfrmRegCompras::MostraSituacaoCompra()
+{
+    const QString flgest = Txt(m_dm->qrDin_Compra, "FLGEST");
+    if (flgest == QLatin1String("Q")) {
+        CarregaImagemForm(FlagCom, 50, 24);
+        FlagCom->setToolTip(QStringLiteral("Esta compra já foi quitada."));
+    } else if (flgest == QLatin1String("A")) {
+        CarregaImagemForm(FlagCom, 24, 24);
+        FlagCom->setToolTip(QStringLiteral("Esta compra está em aberto."));
+    } else {
+        CarregaImagemForm(FlagCom, 9, 24);
+        FlagCom->setToolTip(QStringLiteral("Esta compra foi cancelada."));
+    }
+}
+
+bool TfrmRegCompras::RaizCNPJDiferente()
+{
+    TZQuery* q = m_dm->qr_fil;
+    q->Close();
+    q->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+    q->Open();
+    const QString sessao = Txt(q, "CNPJ");
+    q->Close();
+    q->ParamByName(N("CODFIL")).SetAsString(FilialEscolhida());
+    q->Open();
+    const QString fornecedor = Txt(q, "CNPJ");
+    q->Close();
+    return sessao != fornecedor;
+}
+
+void TfrmRegCompras::LeParametroComprasSemLote()
+{
+    auto p = TFabricaParamCfgSistema::CriaParamBoo(m_dm->Conexao(), QStringLiteral("COMPRAS_SEM_LOTE"), FilialAtual, QString(),
+                                                   QString(), edNroSerie->text().trimmed().toUpper());
+    ComprasSemLote = p && p->Valor;
+}
+
+void TfrmRegCompras::AbreLotesItens()
+{
+    TZQuery* q = m_dm->qrItemxLote;
+    TZQuery* c = m_dm->qrDin_Compra;
+    q->Close();
+    q->ParamByName(N("CODFIL")).SetValue(F(c, "CODFIL").Value());
+    q->ParamByName(N("SEQUEN")).SetValue(F(c, "SEQUEN").Value());
+    q->Open();
+    ConfiguraCampoNumerico(&F(q, "QTDMOV"), 10, 0, false, 0);
+    ConfiguraCampoNumerico(&F(q, "PERABA"), 5, 2, false, 0);
+}
+
+bool TfrmRegCompras::ExisteItemComLote()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    const TZBookmark marca = itens->GetBookmark();
+    itens->DisableControls();
+    bool existe = false;
+    try {
+        for (itens->First(); !itens->Eof() && !existe; itens->Next())
+            existe = Txt(itens, "USALOT") == QLatin1String("T") && Txt(itens, "LOTONL") == QLatin1String("T");
+    } catch (...) {
+        itens->GotoBookmark(marca);
+        itens->EnableControls();
+        throw;
+    }
+    itens->GotoBookmark(marca);
+    itens->EnableControls();
+    return existe;
+}
+
+void TfrmRegCompras::BloqueiaCamposItens(bool bloqueia)
+{
+    const QStringList entradaProdutos = Nomes(EntradaProdutos) + (lbRegimeSimples->isVisibleTo(this) && RegimeTributarioFilial != QLatin1String("S")
+                                                                       ? Nomes("PERCRESN, VLRCRESN")
+                                                                       : QStringList());
+    const QStringList entradaServicos = Nomes(EntradaServicos);
+    for (auto [q, entrada] : {std::pair<TZQuery*, const QStringList*>{m_dm->qr_Produto, &entradaProdutos},
+                              std::pair<TZQuery*, const QStringList*>{m_dm->qr_Servicos, &entradaServicos}}) {
+        if (!q->Active())
+            continue;
+        const bool desabilitou = !q->ControlsDisabled();
+        if (desabilitou)
+            q->DisableControls();
+        for (const QString& c : q->NomesCamposDados()) {
+            if (!bloqueia)
+                q->FieldByName(c).ReadOnly = false;
+            else if (c.compare(QLatin1String("NATBCC"), Qt::CaseInsensitive) != 0)
+                q->FieldByName(c).ReadOnly = !NaLista(*entrada, c);
+        }
+        if (desabilitou)
+            q->EnableControls();
+    }
+}
+
+void TfrmRegCompras::LiberaCamposFiscais()
+{
+    const bool p35 = P35();
+    DefineLeitura(m_dm->qr_Produto, Nomes(FiscaisProdutos), false);
+    DefineLeitura(m_dm->qr_Servicos, Nomes(FiscaisServicos), false);
+    if (p35) {
+        DefineLeitura(m_dm->qr_Produto, Nomes(ComPermissaoFiscais), false);
+        DefineLeitura(m_dm->qr_Servicos, Nomes(ComPermissaoFiscais), false);
+    }
+}
+
+// ---- the note number
+
+void TfrmRegCompras::edNroNotaExit()
+{
+    if (CompraAberta || !edNroNota->isEnabled())
+        return;
+    const QString filfor = FilialEscolhida().trimmed();
+    if (m_dm->ContaComprasNota(filfor, DBCODFOR->text(), edNroNota->text(), edSubserie->text()) > 0) {
+        ValidaNumeroNota();
+        return;
+    }
+    if (!P35()) {
+        MostraMensagem(QStringLiteral("Usuário não tem permissão para \"35 - Digitar Compras\"!"), Aviso(), 1);
+        edNroNota->setFocus();
+        return;
+    }
+    if (MostraMensagem(QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?"), QStringLiteral("Confirmação"), 3) == idYes) {
+        if (g_importaNFe)
+            g_importaNFe(*this);
+        return;
+    }
+    ValidaNumeroNota();
+}
+
+void TfrmRegCompras::ValidaNumeroNota()
+{
+    const QString numero = NumeroNotaCompra(edNroNota->text());
+    {
+        const QSignalBlocker b(edNroNota);
+        edNroNota->setText(numero);
+    }
+    if (!numero.trimmed().isEmpty())
+        BuscaCompraFornecedor();
+    else if (!CompraDeNFe) {
+        MostraMensagem(QStringLiteral("Informe o número da nota."), QStringLiteral("Atenção"), 0);
+        DBCODFOR->setFocus();
+    }
+}
+
+void TfrmRegCompras::BuscaCompraFornecedor()
+{
+    // 1. - 3.
+    QString filcli = FilialEscolhida().trimmed(), codcli = Alinha(DBCODFOR->text(), 6);
+    bool achou = false;
+    {
+        TfrmAchaPar busca(this);
+        achou = busca.LocalizaFornecedor(filcli, codcli);
+    }
+    if (!achou) {
+        MostraMensagem(QStringLiteral("Fornecedor Incorreto."), Aviso(), 1);
+        if (EditFilial->isEnabled()) {
+            EditFilial->setFocus();
+        }
+        return;
+    }
+    {
+        const QSignalBlocker b(EditFilial);
+        const int i = EditFilial->findData(filcli);
+        if (i >= 0)
+            EditFilial->setCurrentIndex(i);
+    }
+    {
+        const QSignalBlocker b(DBCODFOR);
+        DBCODFOR->setText(codcli);
+    }
+    m_dm->Detalhe->Close();
+    const bool aberta = CarregaCompra();
+    if (m_dm->qr_Produto->Active())
+        m_dm->Detalhe->Open();
+    // 4.
+    if (aberta && m_dm->qrDin_Compra->Active())
+        AtualizaEnderecoCombo();
+}
+
+bool TfrmRegCompras::NovaCompra(TXMLNFe* documento)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    // 1.
+    if (LinhasXML)
+        LinhasXML->clear();
+    // 2.
+    TZQuery* ied = m_dm->qr_IED;
+    ied->Close();
+    ied->Open();
+    const bool incluiDesligado = !ied->IsEmpty() && Txt(ied, "INCLUI") == QLatin1String("F");
+    ied->Close();
+    if (incluiDesligado) {
+        MostraMensagem(QStringLiteral("Não é possível incluir compras."), Aviso(), 0);
+        return false;
+    }
+    // 3.
+    const QString serie = documento ? documento->Serie.trimmed().toUpper() : edNroSerie->text().trimmed().toUpper();
+    if (!::ValidaSerie(serie, edSubserie->text(), FilialUsuario, CodigoUsuario, QLatin1Char('C')))
+        return false;
+    // 4.
+    AbreCentroDeCustos();
+    AbreCentrodeResultados();
+    AbreContasContabeis();
+    // 5. - 6.
+    ModoCompra = QStringLiteral("I");
+    TZQuery* cfg = m_dm->qrCFG;
+    if (!cfg->Active())
+        cfg->Open();
+    const bool fornecedorExterno = DBCODFOR->text().trimmed() != QLatin1String("0") || RaizCNPJDiferente();
+    const QString atucus = fornecedorExterno && m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()
+        ? Txt(m_dm->qrCliente, "ATUCUS")
+        : QStringLiteral("F");
+    const QDateTime agora = ObtemDataHoraServidor();
+    const QVariant zero(0);
+    m_dm->ReacaoContaAtiva = false;
+    try {
+        c->Insert();
+        const QList<QPair<QString, QVariant>> valores{
+            {N("CODFIL"), FilialAtual},
+            {N("FILFOR"), FilialEscolhida().trimmed()},
+            {N("CODFOR"), Alinha(DBCODFOR->text(), 6)},
+            {N("TIPPAR"), N("F")},
+            {N("CODSER"), edNroSerie->text().trimmed().toUpper()},
+            {N("SUBSER"), edSubserie->text()},
+            {N("NUMNOT"), Alinha(edNroNota->text(), 9)},
+            {N("FLGEST"), N("A")},
+            {N("NOTESP"), N("F")},
+            {N("OUTTAX"), zero}, {N("VLRFRE"), zero}, {N("SUBSTT"), zero}, {N("BASSUB"), zero}, {N("VLRBON"), zero},
+            {N("DESCON"), zero}, {N("PERFRE"), zero}, {N("ICMFRE"), zero}, {N("VLRLIQ"), zero},
+            {N("DATCMP"), agora}, {N("DATOPE"), agora},
+            {N("CODMOE"), zero}, {N("MOEJUR"), zero}, {N("BASRET"), zero}, {N("VLRRET"), zero},
+            {N("VLRSRV"), zero}, {N("VLRISS"), zero}, {N("VLRNOT"), zero}, {N("VLRNOT_SUBSTT"), zero}, {N("VLRTOT"), zero},
+            {N("VLRIPI"), zero}, {N("TOT_VLRDES"), zero}, {N("TOT_VLRMOV"), zero},
+            {N("TIPFRE"), N("9")},
+            {N("FCP_ST"), zero},
+            {N("RATEIO_FRETE"), rbRateioPeso->isChecked() ? N("P") : N("V")},
+            {N("ATUCUS"), atucus},
+            {N("INCOJU"), N("D")}, {N("INTPJU"), N("S")}, {N("INTPMU"), N("%")},
+            {N("CODSET"), DBComboCODSET->count() > 0 ? DBComboCODSET->itemData(0) : QVariant()},
+            {N("TITCTA"), cfg->IsEmpty() ? QVariant() : F(cfg, "TITCTA").Value()},
+            {N("FILCTA"), cfg->IsEmpty() ? QVariant() : F(cfg, "FILCTA_MER_REV").Value()},
+            {N("SEQCTA"), cfg->IsEmpty() ? QVariant() : F(cfg, "SEQCTA_MER_REV").Value()},
+            {N("TIPCTA"), cfg->IsEmpty() ? QVariant() : F(cfg, "TIPCTA_MER_REV").Value()}};
+        for (const auto& [campo, valor] : valores)
+            Forca(c, campo, valor);
+    } catch (...) {
+        m_dm->ReacaoContaAtiva = true;
+        throw;
+    }
+    m_dm->ReacaoContaAtiva = true;
+    // The cost centres start with the default account's percentages, without values.
+    if (!cfg->IsEmpty()) {
+        for (TZQuery* q : {m_dm->qrTotal, m_dm->qrRateio}) {
+            q->Close();
+            q->ParamByName(N("CODFIL")).SetValue(F(cfg, "FILCTA_MER_REV").Value());
+            q->ParamByName(N("SEQUEN")).SetValue(F(cfg, "SEQCTA_MER_REV").Value());
+            q->Open();
+        }
+        TZQuery* rateio = m_dm->qrRateio;
+        if (!rateio->IsEmpty()) {
+            m_eventosRateio[0] = m_rodapeRateio[0] = false;
+            TZQuery* cus = m_dm->qrDin_CentroDeCusto;
+            m_dm->AbreRateioVazio(0);
+            ConfiguraCampoNumerico(&F(cus, "VLRRAT"), 12, 2, false, 0);
+            ConfiguraCampoNumerico(&F(cus, "VIRTUAL"), 12, 2, false, 0);
+            for (rateio->First(); !rateio->Eof(); rateio->Next()) {
+                cus->Append();
+                F(cus, "VIRTUAL").SetValue(F(rateio, "RATEIO").Value());
+                F(cus, "CODCUS").SetValue(F(rateio, "CODCUS").Value());
+                cus->Post();
+            }
+            m_eventosRateio[0] = m_rodapeRateio[0] = true;
+            RateioUpdateFooter(0);
+        }
+    }
+    // 7.
+    btDesativa->setEnabled(false);
+    CompraNova = true;
+    return true;
+}
+
+bool TfrmRegCompras::ResgataItensCompra(const QString& codfil, const QString& sequen)
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    TZQuery* c = m_dm->qrDin_Compra;
+    // 1.
+    TZQuery origem(m_dm->Conexao());
+    origem.SQL().Assign(itens->SQL().Lines());
+    origem.ParamByName(N("CODFIL")).SetAsString(codfil);
+    origem.ParamByName(N("SEQUEN")).SetAsString(sequen);
+    origem.Open();
+    // 2.
+    if (origem.IsEmpty()) {
+        MostraMensagem(QStringLiteral("Nenhum item encontrado na compra"), QStringLiteral("Erro"), 0);
+        return false;
+    }
+    // 3.
+    itens->DisableControls();
+    struct Reabilita {
+        TZQuery* q;
+        ~Reabilita() { q->EnableControls(); }
+    } reabilita{itens};
+    BloqueiaCamposItens(false);
+    const QStringList campos = itens->NomesCamposDados();
+    const QDateTime agora = ObtemDataHoraServidor();
+    const QStringList limpos = Nomes("ICO_BASRET, ICO_VLRRET, ICO_VLRFRE, CSTXML");
+    // 4.
+    for (origem.First(); !origem.Eof(); origem.Next()) {
+        itens->Append();
+        for (const QString& campo : campos) {
+            const QString nome = campo.toUpper();
+            QVariant valor;
+            if (nome == QLatin1String("CODFIL") || nome == QLatin1String("SEQUEN"))
+                valor = F(c, nome.toLatin1().constData()).Value();
+            else if (nome == QLatin1String("SITMOV"))
+                valor = N("N");
+            else if (nome == QLatin1String("LANEST"))
+                valor = N("S");
+            else if (nome == QLatin1String("COM_DATOPE"))
+                valor = agora;
+            else if (limpos.contains(nome))
+                valor = QVariant();
+            else
+                valor = origem.FieldByName(campo).Value();
+            Forca(itens, campo, valor);
+        }
+        itens->Post();
+    }
+    // 5.
+    m_dm->AbreDescontosItens(F(c, "CODFIL").Value(), F(c, "SEQUEN").Value());
+    RenumeraLinhas(1);
+    BloqueiaCamposItens(true);
+    itens->First();
+    if (gd_Produtos->isVisible() && gd_Produtos->isEnabled())
+        gd_Produtos->setFocus();
+    return true;
+}
+
+void TfrmRegCompras::RevinculaItemPedido()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    TdmRegCompras::TLinhaPedido linha;
+    const bool achou = m_dm->LinhaPedidoSeguinte(Txt(itens, "OLDCODFIL"), Txt(itens, "OLDNUMPED"), F(itens, "OLDNUMITE").Value(),
+                                                 F(itens, "QTDCOM").Value(), linha);
+    const bool complementar = Txt(m_dm->qrDin_Compra, "FINNFE") == QLatin1String("2");
+    EmEdicaoSeNecessario(itens);
+    const bool mantem = achou && !complementar;
+    Forca(itens, N("OLDCODFIL"), mantem ? linha.codfil : QVariant());
+    Forca(itens, N("OLDNUMPED"), mantem ? linha.numped : QVariant());
+    Forca(itens, N("OLDNUMITE"), mantem ? linha.numite : QVariant());
+    Forca(itens, N("OLDORDITE"), mantem ? linha.ordite : QVariant());
+    itens->Post();
+}
+
+// ---- instalments
+
+void TfrmRegCompras::RenumeraLinha(int tipo)
+{
+    if (tipo == 0) {
+        TZQuery* pag = m_dm->PagCompra;
+        const QString numpar = PreencheEsquerda(QString::number(++SequenciaParcela), QLatin1Char(' '), 2);
+        if (Txt(pag, "NUMPAR") != numpar || Txt(pag, "SUBPAR") != QLatin1String(" 0")) {
+            EmEdicaoSeNecessario(pag);
+            Forca(pag, N("NUMPAR"), numpar);
+            Forca(pag, N("SUBPAR"), N(" 0"));
+        }
+        return;
+    }
+    TZQuery* itens = m_dm->qr_Produto;
+    const int n = ++SequenciaItem;
+    const qint64 atual = F(itens, "NUMITE").AsInteger();
+    TZQuery* lotes = m_dm->qrItemxLote;
+    if (lotes->Active() && atual != n) {
+        lotes->OnFilterRecord = [atual](TZQuery& q) { return q.FieldByName(N("ITEICO")).AsInteger() == atual; };
+        lotes->SetFiltered(true);
+        try {
+            // A renumbered row leaves the filter when posted.
+            while (!lotes->IsEmpty()) {
+                lotes->First();
+                lotes->Edit();
+                Forca(lotes, N("ITEICO"), n);
+                lotes->Post();
+            }
+        } catch (...) {
+            lotes->SetFiltered(false);
+            lotes->OnFilterRecord = nullptr;
+            throw;
+        }
+        lotes->SetFiltered(false);
+        lotes->OnFilterRecord = nullptr;
+    }
+    const QVariant moeda = F(m_dm->qrDin_Compra, "CODMOE").Value();
+    if (atual != n || F(itens, "CODMOE").Value() != moeda) {
+        EmEdicaoSeNecessario(itens);
+        Forca(itens, N("NUMITE"), n);
+        Forca(itens, N("CODMOE"), moeda);
+    }
+}
+
+void TfrmRegCompras::RenumeraLinhas(int tipo, bool servicos)
+{
+    TZQuery* pag = m_dm->PagCompra;
+    const TZDataSetState estado = pag->State();
+    if (tipo == 0) {
+        if (!pag->Active())
+            return;
+        PostaSeNecessario(pag);
+        const TZBookmark marca = pag->GetBookmark();
+        const bool eventos = m_eventosParcelas;
+        m_eventosParcelas = false;
+        pag->DisableControls();
+        Currency total;
+        try {
+            SequenciaParcela = 0;
+            for (pag->First(); !pag->Eof(); pag->Next()) {
+                RenumeraLinha(0);
+                PostaSeNecessario(pag);
+                total += ArredondaCentavos(F(pag, "VLRPAR").AsCurrency());
+            }
+        } catch (...) {
+            pag->GotoBookmark(marca);
+            pag->EnableControls();
+            m_eventosParcelas = eventos;
+            throw;
+        }
+        TotalParcelas = total.ParaReal();
+        pag->GotoBookmark(marca);
+        GridParcelasUpdateFooter();
+        pag->EnableControls();
+        m_eventosParcelas = eventos;
+        if (estado == TZDataSetState::dsEdit && !pag->IsEmpty())
+            pag->Edit();
+        GridParcelas->viewport()->update();
+        return;
+    }
+    // Items (the instalment set keeps its state: putting it back in insert would post the
+    // pending instalment and open another).
+    TZQuery* itens = m_dm->qr_Produto;
+    if (itens->Active()) {
+        PostaSeNecessario(itens);
+        const TZBookmark marca = itens->GetBookmark();
+        itens->DisableControls();
+        try {
+            SequenciaItem = 0;
+            for (itens->First(); !itens->Eof(); itens->Next())
+                if (!Txt(itens, "REFPRO").trimmed().isEmpty()) {
+                    RenumeraLinha(1);
+                    PostaSeNecessario(itens);
+                }
+        } catch (...) {
+            itens->GotoBookmark(marca);
+            itens->EnableControls();
+            throw;
+        }
+        itens->GotoBookmark(marca);
+        itens->EnableControls();
+    }
+    if (servicos && m_dm->qr_Servicos->Active()) {
+        TZQuery* s = m_dm->qr_Servicos;
+        PostaSeNecessario(s);
+        const TZBookmark marca = s->GetBookmark();
+        s->DisableControls();
+        const QVariant moeda = F(m_dm->qrDin_Compra, "CODMOE").Value();
+        try {
+            for (s->First(); !s->Eof(); s->Next())
+                if (!Txt(s, "REFPRO").trimmed().isEmpty()) {
+                    EmEdicaoSeNecessario(s);
+                    Forca(s, N("NUMITE"), ++SequenciaItem);
+                    Forca(s, N("CODMOE"), moeda);
+                    s->Post();
+                }
+        } catch (...) {
+            s->GotoBookmark(marca);
+            s->EnableControls();
+            throw;
+        }
+        s->GotoBookmark(marca);
+        s->EnableControls();
+    }
+    repaint();
+}
+
+void TfrmRegCompras::ReiniciaParcelas(int registros)
+{
+    SequenciaParcela = registros;
+    TotalParcelas = 0;
+    GridParcelasUpdateFooter();
+}
+
+void TfrmRegCompras::GridParcelasFieldChanged()
+{
+    if (m_eventosParcelas)
+        RenumeraLinhas(0);
+}
+
+void TfrmRegCompras::GridParcelasUpdateFooter()
+{
+    GridParcelas->DefineTextoRodape(N("VLRPAR"), TextoMoeda(Currency::DoReal(TotalParcelas)));
+}
+
+void TfrmRegCompras::btIncluiParcelaClick()
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (pag->Active())
+        pag->Append();
+}
+
+void TfrmRegCompras::btExcluiParcelaClick()
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (!pag->Active() || pag->IsEmpty())
+        return;
+    pag->Delete();
+    RenumeraLinhas(0);
+}
+
+void TfrmRegCompras::btSugereParcelaClick()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    TZQuery* pag = m_dm->PagCompra;
+    // 1.
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        focusNextPrevChild(true);
+    // 2.
+    if (ArredondaValor(F(c, "VLRLIQ").AsFloat(), 4) == 0) {
+        MostraMensagem(QStringLiteral("O valor líquido da nota é zero, não há valor a pagar!"), Aviso(), 0);
+        return;
+    }
+    // 3. - 4. Nothing preset: the buyer chooses in the generator.
+    const Currency total = F(c, "VLRLIQ").AsCurrency() + F(c, "DESPAR").AsCurrency();
+    const std::optional<QStringList> parcelas = TfrmParcela::GeraParcelas(0, 0, 0, total.ParaReal(), F(c, "DATCMP").AsDate());
+    if (!parcelas)
+        return;
+    // 5.
+    if (pag->Active())
+        pag->CancelUpdates();
+    pag->Close();
+    pag->ParamByName(N("CODFIL")).SetValue(F(c, "CODFIL").Value());
+    pag->ParamByName(N("SEQUEN")).SetValue(F(c, "SEQUEN").Value());
+    pag->Open();
+    ConfiguraCampoNumerico(&F(pag, "VLRPAR"), 12, 2, false, 0);
+    const bool eventos = m_eventosParcelas;
+    m_eventosParcelas = false;
+    pag->DisableControls();
+    try {
+        for (const QString& entrada : *parcelas) {
+            QDate vencimento;
+            Currency valor;
+            if (!LeEntradaParcela(entrada, vencimento, valor))
+                continue;
+            pag->Append();
+            F(pag, "DATVEN").SetAsDateTime(vencimento.startOfDay());
+            F(pag, "VLRPAR").SetAsCurrency(valor);
+            pag->Post();
+        }
+        RenumeraLinhas(0);
+        pag->First();
+    } catch (...) {
+        pag->EnableControls();
+        m_eventosParcelas = eventos;
+        throw;
+    }
+    pag->EnableControls();
+    m_eventosParcelas = eventos;
+    GridParcelas->VaiParaCampo(N("VLRPAR"));
+}
+
+void TfrmRegCompras::ckSemCompromissoClick()
+{
+    const bool fatura = rbNFFatura->isChecked();
+    pcNegocios->setTabVisible(pcNegocios->indexOf(tsParcelamentos), fatura);
+    if (fatura)
+        return;
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!c->Active() || c->IsEmpty())
+        return;
+    if (F(c, "DESPAR").AsCurrency() == Currency())
+        return; // already none: nothing to write
+    EmEdicaoSeNecessario(c);
+    F(c, "DESPAR").SetValue(0);
+    if (c->State() == TZDataSetState::dsEdit)
+        c->Post();
+}
+
+// ---- apportionment grids
+
+TZGrade* TfrmRegCompras::GradeRateio(int grade) const
+{
+    return grade == 0 ? GridCentroDeCusto : grade == 1 ? GridCentroDeResultados : GridContasContabeis;
+}
+
+namespace {
+// Display formats of a grid's VLRRAT and VIRTUAL.
+void FormataRateio(TZQuery* q, int grade)
+{
+    if (!q->Active())
+        return;
+    ConfiguraCampoNumerico(&F(q, "VLRRAT"), 12, 2, false, 0);
+    ConfiguraCampoNumerico(&F(q, "VIRTUAL"), grade == 1 ? 5 : 12, 2, false, 0);
+}
+} // namespace
+
+void TfrmRegCompras::AbreRateio(int grade)
+{
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    m_dm->AbreRateioVazio(grade);
+    if (grade == 1) {
+        // A new purchase starts with one business unit "0".
+        m_eventosRateio[1] = m_rodapeRateio[1] = false;
+        q->Append();
+        F(q, "CODCTR").SetValue(0);
+        q->Post();
+        m_eventosRateio[1] = m_rodapeRateio[1] = true;
+    }
+    FormataRateio(q, grade);
+    RateioUpdateFooter(grade);
+}
+
+void TfrmRegCompras::InicializaRateio(int grade)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    TZQuery* gravado = m_dm->RateioGravado(grade);
+    TZQuery* trabalho = m_dm->RateioTrabalho(grade);
+    m_eventosRateio[grade] = false;
+    m_dm->AbreRateioGravado(grade, F(c, "CODFIL").Value(), F(c, "SEQUEN").Value());
+    m_dm->AbreRateioVazio(grade);
+    FormataRateio(trabalho, grade);
+    const QStringList copiados = grade == 0 ? Nomes("CODFIL, SEQUEN, CODCUS, VLRRAT, CUSATI, CENCUS")
+        : grade == 1 ? Nomes("CODFIL, SEQUEN, CODCTR, VLRRAT, CTRATI, DESCTR")
+                     : Nomes("CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, DESCTA, VLRRAT");
+    for (gravado->First(); !gravado->Eof(); gravado->Next()) {
+        trabalho->Append();
+        for (const QString& n : copiados)
+            Forca(trabalho, n, gravado->FieldByName(n).Value());
+        if (grade == 2)
+            Forca(trabalho, N("TITCTA"), gravado->FieldByName(N("DESCTA")).Value());
+        trabalho->Post();
+    }
+    // The stored rows go at the save; the grid's rows replace them.
+    gravado->First();
+    while (!gravado->IsEmpty())
+        gravado->Delete();
+    trabalho->First();
+    m_eventosRateio[grade] = true;
+    RateioUpdateFooter(grade);
+}
+
+void TfrmRegCompras::CalculaPercentuaisRateio(int grade)
+{
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    if (!q->Active())
+        return;
+    m_rodapeRateio[grade] = false;
+    const TZBookmark marca = q->GetBookmark();
+    q->DisableControls();
+    Currency soma;
+    for (q->First(); !q->Eof(); q->Next())
+        soma += F(q, "VLRRAT").AsCurrency();
+    for (q->First(); !q->Eof(); q->Next()) {
+        // Stored values summing to 0 give no percentage: 0 is shown.
+        const Currency perc = PercentualRateio(F(q, "VLRRAT").AsCurrency(), soma).value_or(Currency());
+        q->Edit();
+        F(q, "VIRTUAL").SetValue(perc.ParaVariant());
+        q->Post();
+    }
+    q->GotoBookmark(marca);
+    q->EnableControls();
+    m_rodapeRateio[grade] = true;
+    RateioUpdateFooter(grade);
+}
+
+void TfrmRegCompras::RateioFieldChanged(int grade, const QString& campo)
+{
+    if (!m_eventosRateio[grade])
+        return;
+    // 1.
+    if (edValorLiq->text().trimmed().isEmpty())
+        return;
+    // 2.
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    const TZDataSetState estado = q->State();
+    m_eventosRateio[grade] = m_rodapeRateio[grade] = false;
+    q->DisableControls();
+    PostaSeNecessario(q);
+    const TZBookmark marca = q->GetBookmark();
+    try {
+        // 3. The net value as the edit shows it.
+        Currency liquido;
+        if (!LeValorTexto(edValorLiq->text(), liquido))
+            liquido = Currency();
+        const bool valores = campo.compare(AjustaNomeBanco(N("VLRRAT")), Qt::CaseInsensitive) == 0;
+        const bool percentuais = campo.compare(AjustaNomeBanco(N("VIRTUAL")), Qt::CaseInsensitive) == 0;
+        // 4. - 5.
+        if (valores && !(grade == 1 && ArredondaValor(liquido, 4) == Currency())) {
+            for (q->First(); !q->Eof(); q->Next())
+                if (const auto perc = PercentualRateio(F(q, "VLRRAT").AsCurrency(), liquido)) {
+                    q->Edit();
+                    F(q, "VIRTUAL").SetValue(perc->ParaVariant());
+                    q->Post();
+                }
+        } else if (percentuais) {
+            for (q->First(); !q->Eof(); q->Next()) {
+                q->Edit();
+                F(q, "VLRRAT").SetValue(ValorRateio(F(q, "VIRTUAL").AsCurrency(), liquido).ParaVariant());
+                q->Post();
+            }
+        }
+    } catch (...) {
+        q->GotoBookmark(marca);
+        q->EnableControls();
+        m_eventosRateio[grade] = m_rodapeRateio[grade] = true;
+        throw;
+    }
+    // 6.
+    q->GotoBookmark(marca);
+    if (grade == 1)
+        FormataRateio(q, grade);
+    q->EnableControls();
+    if (estado == TZDataSetState::dsEdit)
+        q->Edit();
+    m_eventosRateio[grade] = m_rodapeRateio[grade] = true;
+    RateioUpdateFooter(grade);
+}
+
+void TfrmRegCompras::RateioUpdateFooter(int grade)
+{
+    if (!m_rodapeRateio[grade])
+        return;
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    Currency valores, percentuais;
+    if (q->Active()) {
+        const TZBookmark marca = q->GetBookmark();
+        q->DisableControls();
+        for (q->First(); !q->Eof(); q->Next()) {
+            valores += F(q, "VLRRAT").AsCurrency();
+            percentuais += F(q, "VIRTUAL").AsCurrency();
+        }
+        q->GotoBookmark(marca);
+        q->EnableControls();
+    }
+    TZGrade* g = GradeRateio(grade);
+    g->DefineTextoRodape(N("VLRRAT"), TextoMoeda(valores));
+    g->DefineTextoRodape(N("VIRTUAL"), TextoMoeda(percentuais));
+}
+
+void TfrmRegCompras::InsereLinhaRateio(int grade)
+{
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    if (q->Active())
+        q->Append();
+}
+
+void TfrmRegCompras::ApagaLinhaRateio(int grade)
+{
+    TZQuery* q = m_dm->RateioTrabalho(grade);
+    if (q->Active() && !q->IsEmpty()) {
+        q->Delete();
+        RateioUpdateFooter(grade);
+    }
+}
+
+void TfrmRegCompras::cmbCTACloseUp()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (c->State() != TZDataSetState::dsEdit && c->State() != TZDataSetState::dsInsert)
+        return;
+    TZQuery* contas = m_dm->ContasContabeis;
+    TZQuery* cta = m_dm->CTA;
+    if (!contas->Active() || !cta->Active() || cta->IsEmpty())
+        return;
+    m_eventosRateio[2] = false;
+    EmEdicaoSeNecessario(contas);
+    Forca(contas, N("FILCTA"), F(cta, "CODFIL").Value());
+    Forca(contas, N("SEQCTA"), F(cta, "SEQUEN").Value());
+    Forca(contas, N("TIPCTA"), F(cta, "TIPCTA").Value());
+    Forca(contas, N("DESCTA"), F(cta, "TITCTA").Value());
+    Forca(contas, N("TITCTA"), F(cta, "TITCTA").Value());
+    m_eventosRateio[2] = true;
+    contas->Post();
+    RateioUpdateFooter(2);
+}
+
+void TfrmRegCompras::MontaGradesAbertura()
+{
+    GridParcelas->SetSelected({QStringLiteral("NUMERO\t4\tNº\tT"), QStringLiteral("DATVEN\t10\tVencimento\tF"),
+                               QStringLiteral("VLRPAR\t15\tValor\tF"), QStringLiteral("DESPAR\t20\tSituação\tT")});
+    GridParcelas->SetColunasFixas(1);
+    GridParcelasUpdateFooter();
+    GridParcelas->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        if (!btIncluiParcela->isEnabled())
+            a.fundo = face;
+        else if (campo == QLatin1String("DATVEN") || campo == QLatin1String("VLRPAR")) {
+            a.fundo = QApplication::palette().color(QPalette::ToolTipBase);
+            a.texto = Qt::black;
+        } else if (campo == QLatin1String("DESPAR")) {
+            a.fundo = face;
+            a.texto = Qt::black;
+        }
+    };
+    connect(GridParcelas->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int) { GridParcelasFieldChanged(); });
+    GridCentroDeCusto->SetSelected({QStringLiteral("CODCUS\t10\tCentro de Custo\tF"), QStringLiteral("VIRTUAL\t10\tPercentual\tF"),
+                                    QStringLiteral("VLRRAT\t10\tValor\tF")});
+    GridCentroDeResultados->SetSelected({QStringLiteral("CODCTR\t18\tUnidade de Negócios\tF"),
+                                         QStringLiteral("VIRTUAL\t10\tPercentual\tF"), QStringLiteral("VLRRAT\t10\tValor\tF")});
+    GridContasContabeis->SetSelected({QStringLiteral("DESCTA\t15\tConta\tF"), QStringLiteral("VIRTUAL\t10\tPercentual\tF"),
+                                      QStringLiteral("VLRRAT\t10\tValor\tF")});
+    for (int g = 0; g < 3; ++g) {
+        TZGrade* grade = GradeRateio(g);
+        grade->DefineTextoRodape(N("VLRRAT"), TextoMoeda(Currency()));
+        grade->DefineTextoRodape(N("VIRTUAL"), TextoMoeda(Currency()));
+        TZQuery* q = m_dm->RateioTrabalho(g);
+        connect(grade->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this, g, q](int campo) {
+            const QString nome = q->Fields(campo).FieldName().toUpper();
+            if (g == 2 && nome == QLatin1String("DESCTA")) {
+                // The account column: the chosen title names the account.
+                if (m_dm->CTA->Locate(N("TITCTA"), q->Fields(campo).Value()))
+                    cmbCTACloseUp();
+                return;
+            }
+            RateioFieldChanged(g, nome);
+        });
+        if (g < 2)
+            grade->OnCalcCellColors = [](TZGrade&, const QString&, TZAparenciaCelula& a) {
+                a.fundo = QApplication::palette().color(QPalette::ToolTipBase);
+                a.texto = Qt::black;
+            };
+    }
+    TZEditorColuna conta;
+    conta.tipo = TZEditorColuna::ecLookup;
+    conta.lookup = m_dm->CTA;
+    conta.campoCodigo = N("TITCTA");
+    conta.campoDescricao = N("TITCTA");
+    GridContasContabeis->DefineEditorColuna(N("DESCTA"), conta);
+    m_dm->ReiniciaParcelas = [this](int n) { ReiniciaParcelas(n); };
+    connect(edNroNota, &QLineEdit::editingFinished, this, [this] { edNroNotaExit(); });
+    connect(btIncluiParcela, &QToolButton::clicked, this, [this] { btIncluiParcelaClick(); });
+    connect(btExcluiParcela, &QToolButton::clicked, this, [this] { btExcluiParcelaClick(); });
+    connect(btSugereParcela, &QToolButton::clicked, this, [this] { btSugereParcelaClick(); });
+    connect(rbNotaFiscal, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado)
+            ckSemCompromissoClick();
+    });
+    connect(rbNFFatura, &QRadioButton::toggled, this, [this](bool marcado) {
+        if (marcado)
+            ckSemCompromissoClick();
+    });
+    connect(btInsereCentroDeCusto, &QToolButton::clicked, this, [this] { btInsereCentroDeCustoClick(); });
+    connect(btApagaCentroDeCusto, &QToolButton::clicked, this, [this] { btApagaCentroDeCustoClick(); });
+    connect(btnInsereContasContabeis, &QToolButton::clicked, this, [this] { btnInsereContasContabeisClick(); });
+    connect(btnApagaContasContabeis, &QToolButton::clicked, this, [this] { btnApagaContasContabeisClick(); });
+    connect(pm_Importar->actions().value(0), &QAction::triggered, this, [this] {
+        if (g_importaNFe)
+            g_importaNFe(*this);
+    });
 }

@@ -15,9 +15,20 @@
 // control except in grids and rich-text memos.
 //
 // What other windows provide sits behind seams: the save (DefineGravacaoCompra, 0 until
-// set), the financial entries viewer (DefineVisualizacaoFinanceiro) and the fuel unloading
+// set), the financial entries viewer (DefineVisualizacaoFinanceiro), the fuel unloading
 // window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
-// tell their two messages).
+// tell their two messages) and the NF-e import of "Importar NF-e" (DefineImportacaoNFe;
+// unset, nothing is imported).
+//
+// Opening a purchase: leaving the note number (edNroNotaExit) either loads the stored
+// purchase of the supplier note (CarregaCompra; read-only but for its fiscal columns), asks
+// which one through the purchase search when the note is in several branches or cancelled,
+// or starts a new purchase with its defaults (NovaCompra), optionally rescuing the items of
+// the cancelled note with their order links moved on. The instalments (RenumeraLinhas,
+// btSugereParcelaClick through the instalment generator) and the three apportionment grids
+// (cost centres, business units, accounting accounts: percentages and values derived from
+// each other against the net value) belong to the open purchase; nothing reaches the
+// database before the save.
 #include <QWidget>
 #include <functional>
 
@@ -38,7 +49,9 @@ class TZGrade;
 class TZQuery;
 class TZRichEdit;
 class TdmRegCompras;
+class TfrmImpNFE;
 class TfrmRegCompras;
+class TXMLNFe;
 
 // State of the register that outlives its window.
 extern QString ModoCompra;   // '' none, 'I' new purchase, 'E' stored purchase
@@ -55,6 +68,8 @@ void DefineVisualizacaoFinanceiro(std::function<void(const QString& origem, cons
 using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,
                                                 const QString& numnot, const QString& subser, const QString& codser)>;
 void DefineDescargaCombustivel(TDescargaCombustivel descarga);
+// The import of a supplier NF-e XML into the register ("Importar NF-e"). Unset: nothing.
+void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
 
 class TfrmRegCompras : public QWidget {
     Q_OBJECT
@@ -120,6 +135,9 @@ public:
     QComboBox *dbCFOPgrid, *dbPERDES_TOT, *cb_SITCOF, *cb_SITPIS, *cb_SITIPI, *dbCSTgrid, *dbORIgrid, *DBCSTDIF,
         *DBCFOPServicos, *cb_SITPISServicos, *cb_SITCOFServicos, *DBNATBCC_SERV;
     QLineEdit *DBREFPRO, *DBCODNCM, *DBREFPROServicos, *DBCODNCMServicos;
+    // Apportionment buttons of the cost centres and accounting accounts; the NF-e import frame.
+    QToolButton *btInsereCentroDeCusto, *btApagaCentroDeCusto, *btnInsereContasContabeis, *btnApagaContasContabeis;
+    TfrmImpNFE* frmImportacaoNFE;
     // Help panel.
     QWidget* pn_FundoAjuda;
     QLabel* pn_Ajuda;
@@ -168,10 +186,70 @@ public:
     bool LeBaixaPedido();
     void MontaMenuRelatorios();
     int GravaCompra();
-    // Opens the stored purchase of the keys in the fields, subseries included (the header,
-    // its items and instalments), and enters the open mode; false when there is none. With
-    // a branch and sequence (Busca's choice) that very purchase is opened.
+    // Turns the five header keys into an open purchase: the stored one of the supplier note
+    // (the search when the note is in several branches or was cancelled), or a new one.
+    // With a branch and sequence (Busca's choice) that very purchase is opened. True when
+    // a purchase is open afterwards. Never reloads over an open purchase.
     bool CarregaCompra(const QString& codfil = QString(), const QString& sequen = QString());
+    // The note number: the registered count, the XML question, the normalised number, the
+    // supplier check and the load, the delivery address.
+    void edNroNotaExit();
+    void ValidaNumeroNota();
+    void BuscaCompraFornecedor();
+    // A new purchase with its defaults (the document's series when an NF-e is given).
+    bool NovaCompra(TXMLNFe* documento);
+    // Copies the items of the cancelled purchase into the new one; moves the current item's
+    // order link to the open order line that continues it.
+    bool ResgataItensCompra(const QString& codfil, const QString& sequen);
+    void RevinculaItemPedido();
+    bool RaizCNPJDiferente();
+    void LeParametroComprasSemLote();
+    void AbreLotesItens();
+    bool ExisteItemComLote();
+    // Field locks of the item queries: every column writable (False) or only the entry
+    // columns (True); the fiscal columns of a stored purchase writable again.
+    void BloqueiaCamposItens(bool bloqueia);
+    void LiberaCamposFiscais();
+    // The remembered cancelled purchase and the search's new-document answer of the last load.
+    QString FilialCancelada, SequenciaCancelada;
+    bool NovoDocumentoBusca = false;
+
+    // Instalments: kind 0 renumbers and totals the instalments, kind 1 the product items
+    // (with their lot links) and, with `servicos`, the services after them.
+    void RenumeraLinhas(int tipo, bool servicos = false);
+    void RenumeraLinha(int tipo);
+    void ReiniciaParcelas(int registros);
+    void GridParcelasFieldChanged();
+    void GridParcelasUpdateFooter();
+    void btIncluiParcelaClick();
+    void btExcluiParcelaClick();
+    void btSugereParcelaClick();
+    void ckSemCompromissoClick();
+
+    // Apportionment grids (0 cost centres, 1 business units, 2 accounting accounts).
+    void AbreCentroDeCustos() { AbreRateio(0); }
+    void AbreCentrodeResultados() { AbreRateio(1); }
+    void AbreContasContabeis() { AbreRateio(2); }
+    void InicializaCentroDeCustos() { InicializaRateio(0); }
+    void InicializaCentroDeResultados() { InicializaRateio(1); }
+    void InicializaContasContabeis() { InicializaRateio(2); }
+    void CalculaPercentuaisDeCustos() { CalculaPercentuaisRateio(0); }
+    void CalculaPercentuaisDeResultados() { CalculaPercentuaisRateio(1); }
+    void CalculaPercentuaisDeContas() { CalculaPercentuaisRateio(2); }
+    void AbreRateio(int grade);
+    void InicializaRateio(int grade);
+    void CalculaPercentuaisRateio(int grade);
+    void RateioFieldChanged(int grade, const QString& campo);
+    void RateioUpdateFooter(int grade);
+    void InsereLinhaRateio(int grade);
+    void ApagaLinhaRateio(int grade);
+    void btInsereCentroDeCustoClick() { InsereLinhaRateio(0); }
+    void btApagaCentroDeCustoClick() { ApagaLinhaRateio(0); }
+    void btnInsereContasContabeisClick() { InsereLinhaRateio(2); }
+    void btnApagaContasContabeisClick() { ApagaLinhaRateio(2); }
+    // The account chosen in the accounting grid's account column goes into its row.
+    void cmbCTACloseUp();
+    TZGrade* GradeRateio(int grade) const;
 
     // Commands.
     void btOKClick();
@@ -226,6 +304,13 @@ private:
     void AtualizaEnderecoCombo();
     void SelecionaEndereco(int linha);
     void DesfazSemPergunta();
+    void MontaGradesAbertura();
+    void FormataCabecalhoCarregado();
+    void MostraSituacaoCompra();
+    void FechaBusca();
+    bool m_eventosRateio[3] = {true, true, true};
+    bool m_rodapeRateio[3] = {true, true, true};
+    bool m_eventosParcelas = true;
 
     TdmRegCompras* m_dm;
     bool m_falhaAbertura = false;

@@ -186,7 +186,7 @@ TEST_F(ComplementosParceiro, EnderecoPreferencialRegraDeBonusEFidelidadeGravados
     janela->tbIncluiBonus->click();
     EXPECT_EQ(bon->RecordCount(), 1);
     mensagens.clear();
-    Celula(janela->grBonus, "FILVEN", "001");
+    Celula(janela->grBonus, "FILVEN", "002");
     EXPECT_EQ(mensagens, (QStringList{"Preencha o valor em \"quantidade comprada até\", com valor positivo.",
                                       "Preencha o valor em \"Bônus\", com valor positivo."}));
     EXPECT_EQ(bon->FieldByName("TIPPAR").AsString(), "C");
@@ -211,7 +211,9 @@ TEST_F(ComplementosParceiro, EnderecoPreferencialRegraDeBonusEFidelidadeGravados
                     + ChaveJoao),
               "001|0011|001|true");
     EXPECT_EQ(Texto("SELECT FILVEN || '|' || QTDVEN || '|' || QTDBON || '|' || TIPPAR FROM ZV_BONXCLI WHERE " + ChaveJoao),
-              "001|10.00|1.500|V");
+              "002|10.00|1.500|V");
+    // The partner's history shows the rule under the branch of the sale.
+    EXPECT_EQ(Texto("SELECT CODFIL FROM TV_EVE_BON WHERE " + ChaveJoao), "002");
     EXPECT_EQ(Valor("SELECT CODFID FROM ZV_CLI WHERE " + ChaveJoao).toInt(), 2);
 
     Digita("7");

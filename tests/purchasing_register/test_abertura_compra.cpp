@@ -222,6 +222,9 @@ TEST_F(AberturaCompra, NotaDesconhecidaAbreCompraNovaComSeusPadroes)
 
     respostas[PerguntaXml] = idNo;
     mensagens.clear();
+    // The radio as a purchase apportioned by weight left it: the new one still takes the
+    // configuration's apportioning.
+    janela->rbRateioPeso->setChecked(true);
     Nota("401", "1", "000900");
     EXPECT_EQ(mensagens, QStringList{"Confirmação: " + PerguntaXml});
     ASSERT_TRUE(janela->CompraAberta);

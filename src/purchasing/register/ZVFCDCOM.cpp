@@ -913,11 +913,19 @@ void TfrmRegCompras::FormShow()
     DefineCoresCabecalho(false, false);
     if (!ReferenciasInformadas)
         ReferenciasInformadas = new QStringList;
+    LeTipoRateioFrete();
+    DefineModoTela(false, false);
+}
+
+// The freight apportioning as the configuration sets it ('P' by weight, otherwise by value).
+void TfrmRegCompras::LeTipoRateioFrete()
+{
+    TZQuery* q = m_dm->qr_Geral;
+    q->Close();
     q->SQL().Assign({QStringLiteral("SELECT RATEIO_FRETE FROM ZV_CFG")});
     q->Open();
     (Txt(q, "RATEIO_FRETE") == QLatin1String("P") ? rbRateioPeso : rbRateioValor)->setChecked(true);
     q->Close();
-    DefineModoTela(false, false);
 }
 
 void TfrmRegCompras::showEvent(QShowEvent* e)
@@ -2340,6 +2348,9 @@ bool TfrmRegCompras::NovaCompra(TXMLNFe* documento)
     const QString serie = documento ? documento->Serie.trimmed().toUpper() : edNroSerie->text().trimmed().toUpper();
     if (!::ValidaSerie(serie, edSubserie->text(), FilialUsuario, CodigoUsuario, QLatin1Char('C')))
         return false;
+    // A new purchase's freight apportioning comes from the configuration, not from the
+    // purchase shown before.
+    LeTipoRateioFrete();
     // 4.
     AbreCentroDeCustos();
     AbreCentrodeResultados();

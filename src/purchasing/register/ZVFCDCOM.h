@@ -198,6 +198,7 @@ public:
     void BuscaCompraFornecedor();
     // A new purchase with its defaults (the document's series when an NF-e is given).
     bool NovaCompra(TXMLNFe* documento);
+    void LeTipoRateioFrete();
     // Copies the items of the cancelled purchase into the new one; moves the current item's
     // order link to the open order line that continues it.
     bool ResgataItensCompra(const QString& codfil, const QString& sequen);

@@ -917,6 +917,17 @@ void TfrmRegCompras::FormShow()
     DefineModoTela(false, false);
 }
 
+// Whether the purchase-editing switch of the given column (INCLUI, ALTERA) is turned off;
+// no row allows everything.
+static bool EdicaoDesligada(TZQuery* ied, const char* coluna)
+{
+    ied->Close();
+    ied->Open();
+    const bool desligado = !ied->IsEmpty() && Txt(ied, coluna) == QLatin1String("F");
+    ied->Close();
+    return desligado;
+}
+
 // The freight apportioning as the configuration sets it ('P' by weight, otherwise by value).
 void TfrmRegCompras::LeTipoRateioFrete()
 {
@@ -1993,12 +2004,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         btBusca->setEnabled(true);
         return false;
     } else {
-        TZQuery* ied = m_dm->qr_IED;
-        ied->Close();
-        ied->Open();
-        const bool alteraDesligado = !ied->IsEmpty() && Txt(ied, "ALTERA") == QLatin1String("F");
-        ied->Close();
-        if (alteraDesligado) {
+        if (EdicaoDesligada(m_dm->qr_IED, "ALTERA")) {
             MostraMensagem(QStringLiteral("Não é possível alterar compras."), Aviso(), 0);
             return false;
         }
@@ -2335,12 +2341,7 @@ bool TfrmRegCompras::NovaCompra(TXMLNFe* documento)
     if (LinhasXML)
         LinhasXML->clear();
     // 2.
-    TZQuery* ied = m_dm->qr_IED;
-    ied->Close();
-    ied->Open();
-    const bool incluiDesligado = !ied->IsEmpty() && Txt(ied, "INCLUI") == QLatin1String("F");
-    ied->Close();
-    if (incluiDesligado) {
+    if (EdicaoDesligada(m_dm->qr_IED, "INCLUI")) {
         MostraMensagem(QStringLiteral("Não é possível incluir compras."), Aviso(), 0);
         return false;
     }

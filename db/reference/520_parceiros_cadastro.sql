@@ -27,7 +27,7 @@ INSERT INTO TD_OCU (CODTAB, DESOCU, OCUATI) VALUES
     (1, 'Comerciante', 'T'),
     (2, 'Professor(a)', 'T')
 ON CONFLICT DO NOTHING;
-INSERT INTO TD_FID (CODTAB, DESFID, FIDATI) VALUES
+INSERT INTO TD_FID (CODTAB, DESFID, ATIFID) VALUES
     (1, 'Bronze', 'T'),
     (2, 'Prata', 'T'),
     (3, 'Ouro', 'T')

@@ -29,12 +29,30 @@ ALTER TABLE ZV_BONXCLI
     ADD COLUMN IF NOT EXISTS FILVEN  VARCHAR(3),
     ADD COLUMN IF NOT EXISTS TIPPAR  CHAR(1) DEFAULT 'C' CHECK (TIPPAR IN ('C', 'V', 'I'));
 
--- Fidelity levels: the percentage, the picture file (under ZV_CFG.PATH_ARQUIVOS) and the
--- active flag the register reads.
+-- Fidelity levels: the percentage and the picture file (under ZV_CFG.PATH_ARQUIVOS). A level
+-- has one active flag, ATIFID: a database made when the flag was still called FIDATI keeps
+-- its values under the one name.
 ALTER TABLE TD_FID
     ADD COLUMN IF NOT EXISTS PERFID  NUMERIC(7,2),
-    ADD COLUMN IF NOT EXISTS IMGFID  VARCHAR(120),
-    ADD COLUMN IF NOT EXISTS ATIFID  CHAR(1) DEFAULT 'T';
+    ADD COLUMN IF NOT EXISTS IMGFID  VARCHAR(120);
+DO $$
+DECLARE
+    antigo BOOLEAN;
+    novo   BOOLEAN;
+BEGIN
+    SELECT EXISTS (SELECT 1 FROM information_schema.columns
+                    WHERE table_schema = current_schema() AND table_name = 'td_fid' AND column_name = 'fidati'),
+           EXISTS (SELECT 1 FROM information_schema.columns
+                    WHERE table_schema = current_schema() AND table_name = 'td_fid' AND column_name = 'atifid')
+      INTO antigo, novo;
+    IF antigo AND novo THEN
+        UPDATE TD_FID SET ATIFID = COALESCE(FIDATI, ATIFID, 'T');
+        ALTER TABLE TD_FID DROP COLUMN FIDATI;
+    ELSIF antigo THEN
+        ALTER TABLE TD_FID RENAME COLUMN FIDATI TO ATIFID;
+    END IF;
+END $$;
+ALTER TABLE TD_FID ADD COLUMN IF NOT EXISTS ATIFID CHAR(1) DEFAULT 'T';
 
 -- Bank accounts of a partner, keyed by the branch that entered them and their number.
 ALTER TABLE ZV_CBP

@@ -292,7 +292,7 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY NUMRFC")}, true);
     up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "NUMRFC"});
 
-    const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI, ULTNOM FROM TV_PAR"
+    const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PAR"
                                             " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
     Parceiros = Nova("Parceiros", {porChave});
     qrIndica = Nova("qrIndica", {porChave});
@@ -365,9 +365,15 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     Vendedor = Nova("Vendedor", {Sql("SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU ORDER BY APEUSU")});
     Cfg = Nova("Cfg", {Sql("SELECT * FROM ZV_CFG")});
     qrAR = Nova("qrAR", {Sql("SELECT CODTAB, DESARC FROM TD_ARC WHERE TIPARC = 'F' ORDER BY DESARC")});
-    qr_pgt = Nova("qr_pgt", {Sql("SELECT FILPGT, CODPGT, APEPGT, DESPGT,"),
-                             Sql("       CASE WHEN COALESCE(SIGNAT, 0) < 0 THEN 'Desativo' ELSE 'Ativo' END AS STATUS"),
-                             Sql("  FROM ZV_PLA ORDER BY APEPGT")});
+    // Every plan with its state; a plan is told apart by its key (branch followed by code):
+    // nicknames may repeat. PLANO is what the agreements' list shows of it.
+    qr_pgt = Nova("qr_pgt", {Sql("SELECT PLA.*, CAST(COALESCE(APEPGT, '') || ' - ' || COALESCE(DESPGT, '') || ' - ' || STATUS"),
+                             Sql("                   AS VARCHAR(80)) AS PLANO"),
+                             Sql("  FROM (SELECT FILPGT, CODPGT, APEPGT, DESPGT,"),
+                             Sql("               CASE WHEN COALESCE(SIGNAT, 0) < 0 THEN 'Desativo' ELSE 'Ativo' END AS STATUS,"),
+                             Sql("               CAST(FILPGT || CODPGT AS VARCHAR(6)) AS CHAVE"),
+                             Sql("          FROM ZV_PLA) PLA"),
+                             Sql(" ORDER BY APEPGT, FILPGT, CODPGT")});
     // The product classes of the agreements and bonus rules.
     const auto classe = [](int n) {
         return QStringList{QStringLiteral("SELECT CODTAB, CLASS%1 FROM TD_CL%1 WHERE COALESCE(CL%1ATI, 'T') = 'T'"

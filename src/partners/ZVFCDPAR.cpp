@@ -7,7 +7,6 @@
 #include "ZVRtf.h"
 #include "ZVDCDPAR.h"
 #include "ZVDDOMIN.h"
-#include "ZVFCNAE.h"
 #include "ZVFLCPAR.h"
 #include "ZVFVLDOC.h"
 #include "ZVUCodigos.h"
@@ -105,7 +104,7 @@ TfrmParceiro::~TfrmParceiro()
     s_marcas.remove(this);
     m_dm->DefineCaixaCliente = nullptr;
     m_dm->Enderecos->disconnect(this);
-    DefineDestinoCNAE(nullptr);
+    DesligaCNAE();
     HabilitaPainel(pnPrincipal, 1);
     if (frmParceiro == this)
         frmParceiro = nullptr;
@@ -472,31 +471,93 @@ void TfrmParceiro::MontaTela()
         pg_fin->addTab(w, titulo);
     };
     subAba(ts_FinGeral, "ts_FinGeral", QStringLiteral("Geral"));
+    subAba(ts_FinVendas, "ts_FinVendas", QStringLiteral("Vendas"));
+    subAba(ts_FinCompras, "ts_FinCompras", QStringLiteral("Compras"));
     subAba(ts_ContasBancarias, "ts_ContasBancarias", QStringLiteral("Contas Bancárias"));
     subAba(ts_Fidelizacao, "ts_Fidelizacao", QStringLiteral("Fidelização"));
     subAba(ts_FinBonus, "ts_FinBonus", QStringLiteral("Bônus"));
     subAba(ts_ReferenciaCredito, "ts_ReferenciaCredito", QStringLiteral("Referências"));
+    const auto grupoForm = [&](QWidget* pai, const char* nome, const QString& titulo, QVBoxLayout* onde) {
+        auto* g = nomeia(new QGroupBox(titulo, pai), nome);
+        onde->addWidget(g);
+        return new QFormLayout(g);
+    };
+    // "Geral": the financial e-mail, cost centre and SUFRAMA code (the credit fields, the
+    // history summary and CNAE sit on the identification tab; the guarantor is added with
+    // the partner references).
     auto* lFin = new QVBoxLayout(ts_FinGeral);
     pnFinanceiro = nomeia(new QWidget(ts_FinGeral), "pnFinanceiro");
-    auto* fFin = new QFormLayout(pnFinanceiro);
-    fFin->addRow(QStringLiteral("Plano:"), combo(cbPlano, "cbPlano", pnFinanceiro));
-    fFin->addRow(QStringLiteral("Portador:"), combo(cbPortador, "cbPortador", pnFinanceiro));
-    fFin->addRow(QStringLiteral("Vendedor:"), combo(cbVendedor, "cbVendedor", pnFinanceiro));
-    fFin->addRow(QStringLiteral("Desconto:"), edit(DBDESCON, "DBDESCON", pnFinanceiro));
-    fFin->addRow(QStringLiteral("Tipo:"), combo(DBTIPDES, "DBTIPDES", pnFinanceiro));
+    auto* lPnFin = new QVBoxLayout(pnFinanceiro);
+    auto* fFin = grupoForm(pnFinanceiro, "gbFinGeral", QStringLiteral("Geral"), lPnFin);
+    fFin->addRow(QStringLiteral("Email do Financeiro:"), edit(DBE_MFIN, "DBE_MFIN", pnFinanceiro));
+    DBE_MFIN->setMaxLength(254);
+    fFin->addRow(caixa(DBICM_CF, "DBICM_CF", QStringLiteral("Reimprimir CF em NF"), pnFinanceiro));
+    fFin->addRow(caixa(DBCALL_C, "DBCALL_C", QStringLiteral("Aceita contato Telefônico"), pnFinanceiro));
+    fFin->addRow(caixa(DBSIMPLE, "DBSIMPLE", QStringLiteral("Optante pelo Simples"), pnFinanceiro));
+    grupoForm(pnFinanceiro, "gbCentroCustos", QStringLiteral("Centro de Custos:"), lPnFin)
+        ->addRow(edit(DBCODCUS, "DBCODCUS", pnFinanceiro));
+    grupoForm(pnFinanceiro, "gbSuframa", QStringLiteral("Código do SUFRAMA:"), lPnFin)
+        ->addRow(edit(ed_SUFRAMA, "ed_SUFRAMA", pnFinanceiro));
+    lFin->addWidget(pnFinanceiro);
     // The names of the referrer and of the guarantor sit in their groups.
     edit(DBNOMGUI, "DBNOMGUI", pnFinanceiro);
     edit(DBNOMFIA, "DBNOMFIA", pnFinanceiro);
     DBNOMGUI->setReadOnly(true);
     DBNOMFIA->setReadOnly(true);
-    lFin->addWidget(pnFinanceiro);
-    gb_ObsFornecedor = new QGroupBox(QStringLiteral("Observações de Fornecedor"), ts_FinGeral);
+    lFin->addStretch();
+
+    // "Vendas": the sales preferences, then the default referrer (added with the partner
+    // references) and the sales areas of referrers.
+    auto* lVen = new QVBoxLayout(ts_FinVendas);
+    pnVendas = nomeia(new QWidget(ts_FinVendas), "pnVendas");
+    auto* lPnVen = new QVBoxLayout(pnVendas);
+    lPnVen->setContentsMargins(0, 0, 0, 0);
+    auto* fPref = grupoForm(pnVendas, "gbPreferencias", QStringLiteral("Preferências"), lPnVen);
+    fPref->addRow(QStringLiteral("Plano:"), combo(cbPlano, "cbPlano", pnVendas));
+    fPref->addRow(QStringLiteral("Portador:"), combo(cbPortador, "cbPortador", pnVendas));
+    fPref->addRow(QStringLiteral("Vendedor:"), combo(cbVendedor, "cbVendedor", pnVendas));
+    fPref->addRow(QStringLiteral("% de comissão para vendedor principal:"),
+                  edit(ed_PercVendPrinc, "ed_PercVendPrinc", pnVendas));
+    lVen->addWidget(pnVendas);
+    pnAreasIndicador = nomeia(new QWidget(ts_FinVendas), "pnAreasIndicador");
+    auto* lAreas = new QVBoxLayout(pnAreasIndicador);
+    lAreas->setContentsMargins(0, 0, 0, 0);
+    auto* fAreas = grupoForm(pnAreasIndicador, "gbAreasIndicador", QStringLiteral("Áreas de Venda para Indicadores"), lAreas);
+    fAreas->addRow(QStringLiteral("Departamento:"), combo(DBDEPART, "DBDEPART", pnAreasIndicador));
+    for (int i = 0; i < 4; ++i) {
+        lbClassesIndicador[i] = new QLabel(QStringLiteral("Classe %1:").arg(i + 1), pnAreasIndicador);
+        lbClassesIndicador[i]->setObjectName(QStringLiteral("lbCLASS%1").arg(i + 1));
+        DBClassesIndicador[i] = new QComboBox(pnAreasIndicador);
+        DBClassesIndicador[i]->setObjectName(QStringLiteral("DBCLASS%1").arg(i + 1));
+        fAreas->addRow(lbClassesIndicador[i], DBClassesIndicador[i]);
+    }
+    lVen->addWidget(pnAreasIndicador);
+    lVen->addStretch();
+
+    // "Compras": the supplier's order terms, observations and freight policies.
+    auto* lCom = new QVBoxLayout(ts_FinCompras);
+    pnCompras = nomeia(new QWidget(ts_FinCompras), "pnCompras");
+    auto* lPnCom = new QVBoxLayout(pnCompras);
+    lPnCom->setContentsMargins(0, 0, 0, 0);
+    auto* fPed = grupoForm(pnCompras, "gbPedidos", QStringLiteral("Pedidos"), lPnCom);
+    fPed->addRow(QStringLiteral("Número de parcelas:"), edit(DBPARPED, "DBPARPED", pnCompras));
+    fPed->addRow(QStringLiteral("Dias para entrega:"), edit(DBPREENT, "DBPREENT", pnCompras));
+    fPed->addRow(QStringLiteral("Dias para primeira parcela:"), edit(DBPRIPAR, "DBPRIPAR", pnCompras));
+    fPed->addRow(QStringLiteral("Intervalo de dias entre parcelas:"), edit(DBPERIOD, "DBPERIOD", pnCompras));
+    fPed->addRow(QStringLiteral("% Desconto/Acréscimo:"), edit(DBDESCON, "DBDESCON", pnCompras));
+    fPed->addRow(QStringLiteral("Tipo de Desconto/Acréscimo:"), combo(DBTIPDES, "DBTIPDES", pnCompras));
+    gb_ObsFornecedor = new QGroupBox(QStringLiteral("Observações de Fornecedor"), pnCompras);
     nomeia(gb_ObsFornecedor, "gb_ObsFornecedor");
     DBOBSFOR = new TZRichEdit(gb_ObsFornecedor);
     nomeia(DBOBSFOR, "DBOBSFOR");
     (new QVBoxLayout(gb_ObsFornecedor))->addWidget(DBOBSFOR);
     gb_ObsFornecedor->hide();
-    lFin->addWidget(gb_ObsFornecedor);
+    lPnCom->addWidget(gb_ObsFornecedor);
+    auto* fFre = grupoForm(pnCompras, "gbPoliticasFrete", QStringLiteral("Políticas de Frete"), lPnCom);
+    fFre->addRow(QStringLiteral("Padrão"), combo(DBCODFRE, "DBCODFRE", pnCompras));
+    fFre->addRow(QStringLiteral("Encomendas"), combo(DBCODFRE_ENC, "DBCODFRE_ENC", pnCompras));
+    lCom->addWidget(pnCompras);
+    lCom->addStretch();
 
     // SPC.
     auto* lSpc = new QVBoxLayout(tsSPC);
@@ -588,7 +649,9 @@ void TfrmParceiro::MontaTela()
         {DBDDCCON, "DDCCON"},   {DBCELCON, "CELCON"},
         {DBFILCON, "FILCON"},   {DBCODCON, "CODCON"},   {DBCOD_RNTC, "COD_RNTC"}, {dt_DATCRE, "DATCRE"},
         {edTOTPAR, "TOTPAR"},   {edTOTATR, "TOTATR"},   {edMAIATR, "MAIATR"}, {edMEDATR, "MEDATR"},
-        {edULTCOM, "ULTCOMFORMAT"}};
+        {edULTCOM, "ULTCOMFORMAT"}, {DBE_MFIN, "E_MFIN"}, {DBCODCUS, "CODCUS"}, {ed_SUFRAMA, "SUFRAM"},
+        {ed_PercVendPrinc, "PERVDD"}, {DBSpinEditCMSIND, "CMSIND"}, {DBPARPED, "PARPED"}, {DBPREENT, "PREENT"},
+        {DBPRIPAR, "PRIPAR"}, {DBPERIOD, "PERIOD"}};
     for (const auto& [e, campo] : editsCliente)
         VinculaCampo(e, cli, QString::fromLatin1(campo));
     VinculaCampo(DBOBSERV, cli, QStringLiteral("OBSERV"));
@@ -597,10 +660,13 @@ void TfrmParceiro::MontaTela()
     s_combos[this] = {{DBCODSEX, "CODSEX"}, {DBPOREMP, "POREMP"}, {DBTIPEMP, "TIPEMP"}, {DBTIPDOC, "TIPDOC"},
                       {DBCODPAI, "CODPAI"}, {cb_TipoEntidade, "DETTIP"}, {DBISENTO, "ISENTO"}, {DBSEXCON, "SEXCON"},
                       {DBCATEG1, "CATEG1"}, {DBCATEG2, "CATEG2"}, {DBCATEG3, "CATEG3"}, {DBTIPDES, "TIPDES"},
-                      {db_ClienteDenegado, "DENEGA"}};
+                      {db_ClienteDenegado, "DENEGA"}, {DBDEPART, "DEPART"}, {DBClassesIndicador[0], "CLASS1"},
+                      {DBClassesIndicador[1], "CLASS2"}, {DBClassesIndicador[2], "CLASS3"}, {DBClassesIndicador[3], "CLASS4"},
+                      {DBCODFRE, "CODFRE"}, {DBCODFRE_ENC, "CODFRE_ENC"}};
     s_marcas[this] = {{DBENTISE, "ENTISE"}, {DBNAODIV, "NAODIV"}, {DBISECHE, "ISECHE"}, {DBATUCUS, "ATUCUS"},
                       {DBUSAREF, "USAREF"}, {DBPP_FLG, "PP_FLG"}, {DBEDICRE, "EDICRE"},
-                      {ck_pedele, "PEDELE"}, {DB_REGESP, "REGESP"}, {cb_CobSpc, "NAOSPC"}};
+                      {ck_pedele, "PEDELE"}, {DB_REGESP, "REGESP"}, {cb_CobSpc, "NAOSPC"}, {DBICM_CF, "ICM_CF"},
+                      {DBCALL_C, "CALL_C"}, {DBSIMPLE, "SIMPLE"}};
     for (const ComboCampo& c : s_combos[this]) {
         const char* campo = c.campo;
         QComboBox* combo = c.combo;
@@ -812,6 +878,11 @@ void TfrmParceiro::Mostra()
     PreencheComboDominio(DBCATEG3, 26);
     PreencheComboDominio(cbPortador, 62);
     PreencheComboDominio(DBTIPDES, 51);
+    PreencheComboDominio(DBDEPART, 4);
+    for (int i = 0; i < 4; ++i)
+        PreencheComboDominio(DBClassesIndicador[i], i);
+    PreencheComboDominio(DBCODFRE, 129);
+    PreencheComboDominio(DBCODFRE_ENC, 129);
     DBCODPAI->setCurrentIndex(DBCODPAI->findData(Brasil));
     DBCODPAI_END->setCurrentIndex(DBCODPAI_END->findData(Brasil));
     // 4. Current branch.
@@ -1087,10 +1158,7 @@ void TfrmParceiro::LeCliente(bool novo)
         q->ParamByName(QStringLiteral("FILCLI")).SetValue(Campo(fil));
         q->ParamByName(QStringLiteral("CODCLI")).SetValue(Campo(cod));
         q->Open();
-        destino->setText(q->IsEmpty() ? QString()
-                                      : (q->FieldByName(QStringLiteral("NOMCLI")).AsString() + QLatin1Char(' ')
-                                         + q->FieldByName(QStringLiteral("ULTNOM")).AsString())
-                                            .trimmed());
+        destino->setText(q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("NOMCLI")).AsString().trimmed());
         chave = Campo(fil) + Campo(cod);
     };
     nomeDe(dm->Parceiros, "FILVIN", "CODVIN", DBNOMVIN, m_chaveVinculo);
@@ -1636,7 +1704,8 @@ void TfrmParceiro::FicharioChange(int indice)
             return;
         }
         if (m_p159 && codigo != QLatin1String("0")) {
-            pnFinanceiro->setEnabled(pode);
+            for (QWidget* w : {pnFinanceiro, pnVendas, pnAreasIndicador, pnCompras})
+                w->setEnabled(pode);
             const bool plano = TemPermissao(165) && pode && TemPermissao(255);
             const bool portador = TemPermissao(166) && pode;
             const bool vendedor = TemPermissao(167) && pode;
@@ -1645,7 +1714,8 @@ void TfrmParceiro::FicharioChange(int indice)
                 Pinta(w, ok ? QPalette::Base : QPalette::Button);
             }
         } else if (!m_p159) {
-            pnFinanceiro->setEnabled(false);
+            for (QWidget* w : {pnFinanceiro, pnVendas, pnAreasIndicador, pnCompras})
+                w->setEnabled(false);
             MostraMensagem(MensagemPermissoesLista(lista, QStringLiteral("porém, sem permissão para alterar os dados financeiros."),
                                                    QStringLiteral("Usuário sem permissão para alterar dados financeiros.")),
                            TituloPermissao, 1);

@@ -77,6 +77,7 @@ public:
     // Credit controls: not subject to the bureau's collection, the denial state, the date of
     // the last credit analysis and the summary of the payment history (read only).
     QCheckBox* cb_CobSpc;
+    QCheckBox *DBICM_CF, *DBCALL_C, *DBSIMPLE; // financial "Geral"
     QComboBox* db_ClienteDenegado;
     QGroupBox* gbResumoHistorico;
     QLineEdit *dt_DATCRE, *edTOTPAR, *edTOTATR, *edMAIATR, *edMEDATR, *edULTCOM;
@@ -111,9 +112,13 @@ public:
     QLineEdit* DBCODCRC;
     QPushButton* bt_ConsultaDocumento;
     // Financial.
-    QWidget* pnFinanceiro;
-    QComboBox *cbPlano, *cbPortador, *cbVendedor, *DBTIPDES;
-    QLineEdit* DBDESCON;
+    // Financial "Geral", "Vendas" and "Compras".
+    QWidget *pnFinanceiro, *pnVendas, *pnAreasIndicador, *pnCompras, *ts_FinVendas, *ts_FinCompras;
+    QComboBox *cbPlano, *cbPortador, *cbVendedor, *DBTIPDES, *DBDEPART, *DBCODFRE, *DBCODFRE_ENC;
+    QComboBox* DBClassesIndicador[4];
+    QLabel* lbClassesIndicador[4];
+    QLineEdit *DBDESCON, *DBE_MFIN, *DBCODCUS, *ed_SUFRAMA, *ed_PercVendPrinc, *DBSpinEditCMSIND, *DBPARPED, *DBPREENT,
+        *DBPRIPAR, *DBPERIOD;
     QGroupBox* gb_ObsFornecedor; // shown for suppliers by the roles
     TZRichEdit* DBOBSFOR;        // OBSFOR: RTF shown as plain text
     // SPC.
@@ -326,6 +331,10 @@ public:
     void LocalizaIndicadorPadrao(QString& filial, QString& codigo);
     void ConfirmaFiador(QString& filial, QString& codigo);
     bool DefineCNAE(const QString& entrada);
+    // The CNAE window hands its entries to this window (the last one that plugged itself in);
+    // unplugged only by the window that is plugged.
+    void LigaCNAE();
+    void DesligaCNAE();
     void MostraDescricaoCNAE(const QString& codigo);
     void ed_codcnaeExit();
     void tb_NovoRFCClick();
@@ -350,12 +359,7 @@ public:
     void PesquisaDoenca();
     void PesquisaRemedio();
 
-    // Seams of what the user answers outside the message boxes, and of the characterisation
-    // frame: unset, the window asks with its own dialogs and shows no characterisation.
-    // The new line of "Adicionar Obs." (false: cancelled).
-    static std::function<bool(QString& linha)> PerguntaLinhaObservacao;
-    // The picture file chosen (empty: cancelled).
-    static std::function<QString()> EscolheArquivoImagem;
+    // Seams of the characterisation frame: unset, the window shows no characterisation.
     // Loads the characterisation of a partner (use 'C') or of an address (use 'E') into a page.
     static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli)> CarregaCaracterizacaoParceiro;
     static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli, int numend,

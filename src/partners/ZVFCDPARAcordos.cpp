@@ -120,7 +120,9 @@ void TfrmParceiro::MontaAcordos()
     TZEditorColuna data;
     data.tipo = TZEditorColuna::ecData;
     grAcordos->DefineEditorColuna(QStringLiteral("DATVAL"), data);
-    grAcordos->DefineEditorColuna(QStringLiteral("APEPGT"), Consulta(m_dm->qr_pgt, "APEPGT", "DESPGT"));
+    // The plan list hands over the chosen plan's key (two plans may share a nickname); the
+    // plan rule turns it into the plan.
+    grAcordos->DefineEditorColuna(QStringLiteral("APEPGT"), Consulta(m_dm->qr_pgt, "CHAVE", "PLANO"));
     grAcordos->OnCalcCellColors = [](TZGrade& g, const QString& campo, TZAparenciaCelula& a) {
         TZField* f = g.DataSet()->FindField(campo);
         if (f && f->ReadOnly)
@@ -267,13 +269,14 @@ bool TfrmParceiro::LocalizaReferenciaAcordo(const QString& referencia)
     PoeEmEdicao(q);
     DefineCampo(q, "REFPRO", escolhida);
     m_referenciaAcordo = escolhida;
-    if (m_dm->ItemDaReferencia(escolhida, item)) {
-        DefineCampo(q, "FILMAT", item.filmat);
-        DefineCampo(q, "CODMAT", item.codmat);
-        DefineCampo(q, "CODCOR", item.codcor);
-        DefineCampo(q, "CODTAM", item.codtam);
-        DefineCampo(q, "DESMAT", item.desmat);
-    }
+    // The item is the one TV_IPR gives for the reference; without one the row keeps no item
+    // (never the one of the reference it had before).
+    const bool achou = m_dm->ItemDaReferencia(escolhida, item);
+    DefineCampo(q, "FILMAT", achou ? QVariant(item.filmat) : QVariant());
+    DefineCampo(q, "CODMAT", achou ? QVariant(item.codmat) : QVariant());
+    DefineCampo(q, "CODCOR", achou ? item.codcor : QVariant());
+    DefineCampo(q, "CODTAM", achou ? item.codtam : QVariant());
+    DefineCampo(q, "DESMAT", achou ? QVariant(item.desmat) : QVariant());
     return true;
 }
 
@@ -308,26 +311,28 @@ void TfrmParceiro::AcordoAlterado(const QString& campo)
         return;
     }
     if (campo == QLatin1String("APEPGT")) {
-        const QString apelido = q->FieldByName(QStringLiteral("APEPGT")).AsString();
+        // The plan list hands over the chosen plan's key (branch followed by code); the row
+        // shows the plan's nickname.
+        const QString chave = q->FieldByName(QStringLiteral("APEPGT")).AsString();
         TZQuery* planos = m_dm->qr_pgt;
         PoeEmEdicao(q);
-        if (apelido.trimmed().isEmpty()) {
-            q->FieldByName(QStringLiteral("FILPGT")).Clear();
-            q->FieldByName(QStringLiteral("CODPGT")).Clear();
+        const auto define = [q](const QVariant& filial, const QVariant& codigo, const QVariant& apelido) {
+            q->FieldByName(QStringLiteral("FILPGT")).SetValue(filial);
+            q->FieldByName(QStringLiteral("CODPGT")).SetValue(codigo);
+            DefineCampo(q, "APEPGT", apelido);
+        };
+        if (chave.trimmed().isEmpty() || !planos->Active() || !planos->Locate(QStringLiteral("CHAVE"), chave)) {
+            define(QVariant(), QVariant(), QVariant());
             return;
         }
-        if (!planos->Locate(QStringLiteral("APEPGT"), apelido))
-            return;
         if (planos->FieldByName(QStringLiteral("STATUS")).AsString() != QLatin1String("Ativo")) {
             MostraMensagem(QStringLiteral("Planos desativados não podem ser utilizados"), Aviso, 1);
-            PoeEmEdicao(q);
-            for (const char* c : {"FILPGT", "CODPGT", "APEPGT"})
-                q->FieldByName(QString::fromLatin1(c)).SetValue(
-                    q->FieldByName(QStringLiteral("OLD_") + QString::fromLatin1(c)).Value());
+            define(q->FieldByName(QStringLiteral("OLD_FILPGT")).Value(), q->FieldByName(QStringLiteral("OLD_CODPGT")).Value(),
+                   q->FieldByName(QStringLiteral("OLD_APEPGT")).Value());
             return;
         }
-        q->FieldByName(QStringLiteral("FILPGT")).SetValue(planos->FieldByName(QStringLiteral("FILPGT")).Value());
-        q->FieldByName(QStringLiteral("CODPGT")).SetValue(planos->FieldByName(QStringLiteral("CODPGT")).Value());
+        define(planos->FieldByName(QStringLiteral("FILPGT")).Value(), planos->FieldByName(QStringLiteral("CODPGT")).Value(),
+               planos->FieldByName(QStringLiteral("APEPGT")).Value());
         return;
     }
     if (campo == QLatin1String("VLRVEN")) {
@@ -360,6 +365,9 @@ void TfrmParceiro::AjustaTitulosClasses()
             if (linha.contains(QStringLiteral("Classe %1").arg(i)) || linha.startsWith(QStringLiteral("CLASS%1\t").arg(i)))
                 linha = QStringLiteral("CLASS%1\t10\t").arg(i) + titulos[i - 1] + QStringLiteral("\tF");
     grAcordos->SetSelected(linhas);
+    // The sales areas of referrers are captioned alike.
+    for (int i = 0; i < 4; ++i)
+        lbClassesIndicador[i]->setText(titulos[i] + QLatin1Char(':'));
     if (TZQuery* q = m_dm->qrDesCon; q->Active())
         for (int i = 1; i <= 4; ++i)
             q->FieldByName(QStringLiteral("CLASS%1").arg(i)).DisplayLabel = titulos[i - 1];

@@ -1347,7 +1347,8 @@ void TfrmParceiro::BloqueiaCamposSemPermissao()
         DBINSMUNEND, DBNUMDOCEND, DBEMAIL, gd_Enderecos, gdEndPref,
         // Financial.
         edPerfilFidelidade, DBFILVIN, DBCODVIN, DBNOMVIN, DBCODNAE, DBDATA01, DBDATA02, DBDATA03, DBVALOR1, DBVALLIM,
-        cbPlano, cbPortador, cbVendedor, grBonus,
+        cbPlano, cbPortador, cbVendedor, grBonus, ed_SUFRAMA, DBCODCUS, ed_PercVendPrinc, edFilgui, edCodgui,
+        DBSpinEditCMSIND, gd_cbp, grAcordos,
         // Credit bureau and spouse.
         DBREGAR, DBFILCON, DBCODCON, DBCONJUGCli, DBSEXCON, DBNASCONCli, DBDOCCON, DBCELCON, DBDDCCON, DBDDTCON,
         DBTELCON, DBE_MCON, DBNUMCEL,

@@ -40,8 +40,6 @@
 
 using namespace parceiro_tela;
 
-std::function<bool(QString&)> TfrmParceiro::PerguntaLinhaObservacao;
-
 namespace {
 const QString Aviso = QStringLiteral("Aviso");
 const QString EmailInvalido = QStringLiteral("O endereço de e-mail digitado não é válido.");
@@ -206,10 +204,11 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     btBuscaVin = Reticencias(gbVinculo, "btBuscaVin");
     gbVinculo->layout()->addWidget(btBuscaVin);
     auto* lGeral = qobject_cast<QVBoxLayout*>(ts_FinGeral->layout());
-    const auto grupo = [&](const QString& titulo, const char* nome, QComboBox*& filial, const char* nomeFilial,
-                           QLineEdit*& codigo, const char* nomeCodigo, QToolButton*& busca, const char* nomeBusca,
-                           QLineEdit* nomeEdit) {
-        auto* g = new QGroupBox(titulo, ts_FinGeral);
+    auto* lVendas = qobject_cast<QVBoxLayout*>(ts_FinVendas->layout());
+    const auto grupo = [&](QVBoxLayout* onde, int posicao, const QString& titulo, const char* nome, QComboBox*& filial,
+                           const char* nomeFilial, QLineEdit*& codigo, const char* nomeCodigo, QToolButton*& busca,
+                           const char* nomeBusca, QLineEdit* nomeEdit) {
+        auto* g = new QGroupBox(titulo, onde->parentWidget());
         g->setObjectName(QString::fromLatin1(nome));
         auto* l = new QHBoxLayout(g);
         filial = new QComboBox(g);
@@ -224,13 +223,19 @@ void TfrmParceiro::MontaFinanceiroComplementos()
         l->addWidget(codigo);
         l->addWidget(busca);
         l->addWidget(nomeEdit);
-        lGeral->insertWidget(1, g);
+        onde->insertWidget(posicao, g);
         return g;
     };
-    grupo(QStringLiteral("Indicador padrão para vendas:"), "gbIndicador", edFilgui, "edFilgui", edCodgui, "edCodgui",
-          btBuscaGui, "btBuscaGui", DBNOMGUI);
-    grupo(QStringLiteral("Fiador:"), "gbFiador", cb_FilFia, "cb_FilFia", cd_CodFia, "cd_CodFia", btBuscaFia, "btBuscaFia",
-          DBNOMFIA);
+    QGroupBox* indicador = grupo(lVendas, 1, QStringLiteral("Indicador padrão para vendas:"), "gbIndicador", edFilgui,
+                                 "edFilgui", edCodgui, "edCodgui", btBuscaGui, "btBuscaGui", DBNOMGUI);
+    // The referrer's commission below its key.
+    auto* lIndicador = static_cast<QHBoxLayout*>(indicador->layout());
+    lIndicador->addWidget(new QLabel(QStringLiteral("% de comissão para indicador:"), indicador));
+    DBSpinEditCMSIND = new QLineEdit(indicador);
+    DBSpinEditCMSIND->setObjectName(QStringLiteral("DBSpinEditCMSIND"));
+    lIndicador->addWidget(DBSpinEditCMSIND);
+    grupo(lGeral, 1, QStringLiteral("Fiador:"), "gbFiador", cb_FilFia, "cb_FilFia", cd_CodFia, "cd_CodFia", btBuscaFia,
+          "btBuscaFia", DBNOMFIA);
     connect(btBuscaVin, &QToolButton::clicked, this, [this] { ResolveReferencia(RefVinculo, QString(), QString()); });
     connect(btBuscaGui, &QToolButton::clicked, this, [this] { ResolveReferencia(RefIndicador, QString(), QString()); });
     connect(btBuscaFia, &QToolButton::clicked, this, [this] { ResolveReferencia(RefFiador, QString(), QString()); });
@@ -263,8 +268,11 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     ed_desc_codnae->setReadOnly(true);
     ed_desc_codnae->setFocusPolicy(Qt::NoFocus);
     DBCODNAE->setMaxLength(7);
-    DefineDestinoCNAE([eu](const QString& entrada) { return eu ? eu->DefineCNAE(entrada) : false; });
-    connect(btCNAE, &QPushButton::clicked, this, [] { CriaFrmCNAE()->Exibe(); });
+    // The CNAE window writes into the window that opened it last.
+    connect(btCNAE, &QPushButton::clicked, this, [this] {
+        LigaCNAE();
+        CriaFrmCNAE()->Exibe();
+    });
     connect(DBCODNAE, &QLineEdit::editingFinished, this, [this] { ed_codcnaeExit(); });
 
     // Default plan, bearer and seller.
@@ -506,10 +514,7 @@ void TfrmParceiro::ResolveReferencia(int qual, QString filial, QString codigo)
         q->ParamByName(QStringLiteral("FILCLI")).SetValue(filial);
         q->ParamByName(QStringLiteral("CODCLI")).SetValue(codigo);
         q->Open();
-        nomesEdit[qual]->setText(q->IsEmpty() ? QString()
-                                              : (q->FieldByName(QStringLiteral("NOMCLI")).AsString() + QLatin1Char(' ')
-                                                 + q->FieldByName(QStringLiteral("ULTNOM")).AsString())
-                                                    .trimmed());
+        nomesEdit[qual]->setText(q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("NOMCLI")).AsString().trimmed());
         *filiais[qual] = filial;
         *codigos[qual] = codigo;
         Grava(r.filial, filial);
@@ -580,10 +585,35 @@ void TfrmParceiro::MostraReferenciasParceiro()
 // ---------------------------------------------------------------------------------------
 // CNAE
 
+namespace {
+// The partner window the CNAE window writes into.
+TfrmParceiro* JanelaDoCNAE = nullptr;
+} // namespace
+
+void TfrmParceiro::LigaCNAE()
+{
+    QPointer<TfrmParceiro> eu(this);
+    JanelaDoCNAE = this;
+    DefineDestinoCNAE([eu](const QString& entrada) { return eu ? eu->DefineCNAE(entrada) : false; });
+}
+
+void TfrmParceiro::DesligaCNAE()
+{
+    if (JanelaDoCNAE != this)
+        return;
+    JanelaDoCNAE = nullptr;
+    DefineDestinoCNAE(nullptr);
+}
+
 bool TfrmParceiro::DefineCNAE(const QString& entrada)
 {
     if (entrada.trimmed().isEmpty() || entrada.mid(8, 1) != QLatin1String("-")) {
         MostraMensagem(QStringLiteral("Nenhum código de CNAE foi selecionado!"), Aviso, 1);
+        return false;
+    }
+    // The CNAE window stays open beside the register: a partner only shown takes no code.
+    if (!m_editando) {
+        MostraMensagem(QStringLiteral("O código CNAE só pode ser informado com o parceiro em edição."), Aviso, 1);
         return false;
     }
     Grava("CODNAE", entrada.left(7));
@@ -661,14 +691,16 @@ void TfrmParceiro::HabilitaObservacao(bool livre)
 
 void TfrmParceiro::btnAddObsClick()
 {
-    QString linha;
-    bool ok = false;
-    if (PerguntaLinhaObservacao)
-        ok = PerguntaLinhaObservacao(linha);
-    else
-        linha = QInputDialog::getText(this, QStringLiteral("Nova linha de Observação do Parceiro"), QString(),
-                                      QLineEdit::Normal, QString(), &ok);
-    if (!ok || linha.trimmed().isEmpty() || !m_dm->Clientes->Active() || m_dm->Clientes->IsEmpty())
+    QInputDialog caixa(this);
+    caixa.setObjectName(QStringLiteral("InputObservacao"));
+    caixa.setWindowTitle(QStringLiteral("Nova linha de Observação do Parceiro"));
+    caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setLabelText(QString());
+    caixa.setTextValue(QString());
+    if (caixa.exec() != QDialog::Accepted)
+        return;
+    const QString linha = caixa.textValue();
+    if (linha.trimmed().isEmpty() || !m_dm->Clientes->Active() || m_dm->Clientes->IsEmpty())
         return;
     DBOBSERV->AdicionaLinha(linha);
     Grava("OBSERV", DBOBSERV->Rtf());

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,7 +39,6 @@
 
 using namespace parceiro_tela;
 
-std::function<QString()> TfrmParceiro::EscolheArquivoImagem;
 std::function<void(QWidget*, const QString&, const QString&)> TfrmParceiro::CarregaCaracterizacaoParceiro;
 std::function<void(QWidget*, const QString&, const QString&, int, const QString&)>
     TfrmParceiro::CarregaCaracterizacaoEndereco;
@@ -56,6 +56,21 @@ public:
             m_acao();
             return true;
         }
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
+// Leaving a control runs an action (not when its own list takes the focus).
+class TAoSair : public QObject {
+public:
+    TAoSair(QObject* pai, std::function<void()> acao) : QObject(pai), m_acao(std::move(acao)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            m_acao();
         return false;
     }
 
@@ -132,8 +147,10 @@ void TfrmParceiro::MontaPersonalizado()
         if (eu && !eu->m_dm->Revertendo())
             eu->m_dm->VerificaRegistroDuplicado(&q, {QStringLiteral("CODDRO")}, {}, QStringLiteral("Remédios em Uso"));
     };
-    // A typed code is checked by the search; unknown, it is emptied.
-    const auto codigoDigitado = [this](TZQuery* q, const char* codigo, const char* descricao, bool droga) {
+    // A typed code is checked by the search; unknown, it is emptied and the cell takes the
+    // focus again.
+    const auto codigoDigitado = [this](TZGrade* grade, const char* codigo, const char* descricao, bool droga) {
+        TZQuery* q = grade->DataSet();
         if (!Editavel(q))
             return;
         TZField& f = q->FieldByName(QString::fromLatin1(codigo));
@@ -147,17 +164,20 @@ void TfrmParceiro::MontaPersonalizado()
             MostraMensagem(QStringLiteral("Código não existe!"), Aviso, 1);
             f.Clear();
             DefineCampo(q, descricao, QVariant());
+            grade->VaiParaCampo(QString::fromLatin1(codigo));
+            if (grade->isEnabled() && grade->isVisible())
+                grade->setFocus();
         }
     };
     connect(grdoe->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this, codigoDigitado](int campo) {
         TZQuery* q = m_dm->qrdoe;
         if (campo >= 0 && campo < q->FieldCount() && q->Fields(campo).FieldName().toUpper() == QLatin1String("CODCID"))
-            codigoDigitado(q, "CODCID", "DESCID", false);
+            codigoDigitado(grdoe, "CODCID", "DESCID", false);
     });
     connect(grdru->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this, codigoDigitado](int campo) {
         TZQuery* q = m_dm->qrdru;
         if (campo >= 0 && campo < q->FieldCount() && q->Fields(campo).FieldName().toUpper() == QLatin1String("CODDRO"))
-            codigoDigitado(q, "CODDRO", "DESDRO", true);
+            codigoDigitado(grdru, "CODDRO", "DESDRO", true);
     });
     connect(btIncluiDoenca, &QPushButton::clicked, this, [this] { IncluiLinha(m_dm->qrdoe); });
     connect(btExcluiDoenca, &QPushButton::clicked, this, [this] { ExcluiLinha(m_dm->qrdoe); });
@@ -183,6 +203,14 @@ void TfrmParceiro::MontaPersonalizado()
             Pinta(w, marcado ? QPalette::Base : QPalette::Button);
         }
     });
+    // Leaving the user list without a user empties the prospecting user.
+    cbPP_USU->installEventFilter(new TAoSair(cbPP_USU, [eu] {
+        if (!eu || !eu->m_editando || !eu->m_dm->Clientes->Active() || eu->m_dm->Clientes->IsEmpty()
+            || !eu->cbPP_USU->currentText().trimmed().isEmpty())
+            return;
+        eu->Grava("PP_COD", QVariant());
+        eu->Grava("PP_FIL", QVariant());
+    }));
     connect(cbPP_USU, &QComboBox::activated, this, [this] {
         if (!m_dm->Clientes->Active() || m_dm->Clientes->IsEmpty())
             return;
@@ -267,9 +295,10 @@ void TfrmParceiro::ConfiguraFichaPersonalizada(bool somenteNumeracao)
             m_caracterizacaoEmUso = false;
         } else {
             if (!somenteNumeracao) {
+                // In use only when a frame was loaded into the page.
                 if (CarregaCaracterizacaoParceiro)
                     CarregaCaracterizacaoParceiro(ts_caracterizacao, Campo("FILCLI"), Campo("CODCLI"));
-                m_caracterizacaoEmUso = true;
+                m_caracterizacaoEmUso = bool(CarregaCaracterizacaoParceiro);
                 m_caracterizacaoCarregada = true;
             }
             mostra(ts_caracterizacao, true);
@@ -311,7 +340,7 @@ void TfrmParceiro::ConfiguraPersonalizadoEndereco(bool somenteLayout)
                 CarregaCaracterizacaoEndereco(caracterizacao, Campo("FILCLI"), Campo("CODCLI"),
                                               static_cast<int>(e->FieldByName(QStringLiteral("NUMEND")).AsInteger()),
                                               e->FieldByName(QStringLiteral("CODFIL")).AsString());
-            m_caracterizacaoEndEmUso = true;
+            m_caracterizacaoEndEmUso = bool(CarregaCaracterizacaoEndereco);
             if (caracterizacao)
                 caracterizacao->update();
         }
@@ -349,11 +378,16 @@ void TfrmParceiro::IMGCLIDblClick()
         Grava("NOMIMG", QVariant());
         return;
     }
-    const QString arquivo = EscolheArquivoImagem
-                                ? EscolheArquivoImagem()
-                                : QFileDialog::getOpenFileName(this, QStringLiteral("Escolha o arquivo de imagem do cliente"),
-                                                               QString(), QStringLiteral("Arquivos *.BMP (*.Bmp *.bmp *.BMP)"),
-                                                               nullptr, QFileDialog::ReadOnly);
+    QFileDialog dialogo(this, QStringLiteral("Escolha o arquivo de imagem do cliente"), QString(),
+                        QStringLiteral("Arquivos *.BMP (*.Bmp *.bmp *.BMP)"));
+    dialogo.setObjectName(QStringLiteral("AbreArquivoCli"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setDefaultSuffix(QStringLiteral("BMP"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return;
+    const QString arquivo = dialogo.selectedFiles().constFirst();
     if (arquivo.isEmpty())
         return;
     const QPixmap imagem(arquivo);

@@ -130,6 +130,7 @@ protected:
         // The grid opens the editor of the cell it moves to (or the cell is opened as a
         // double click does).
         grade->setCurrentIndex(i);
+        QApplication::processEvents();
         if (!grade->indexWidget(i))
             grade->edit(i);
         QApplication::processEvents();

@@ -7,22 +7,42 @@
 #include "ZVCGrade.h"
 #include "ZVFCNAE.h"
 #include "ZVRtf.h"
+#include "ZVUFNGER.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUServidor.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
 
 namespace {
 
 const QString ChaveJoao = QStringLiteral("FILCLI = '001' AND CODCLI = '     7'");
+// What the program writes to Qt's message log while a test listens.
+QStringList* RegistrosQt = nullptr;
+void RegistraQt(QtMsgType, const QMessageLogContext&, const QString& m)
+{
+    if (RegistrosQt)
+        *RegistrosQt << m;
+}
+// The text of a log file (empty when there is none).
+QString TextoArquivo(const QString& nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 const QString ChaveDavila = QStringLiteral("FILCLI = '001' AND CODCLI = '     8'");
 
 class ComplementosParceiro : public CadastroParceiro {
@@ -33,6 +53,12 @@ protected:
         FarmaciaAtiva = false;
         FilialUsuario = QStringLiteral("001");
         CodigoUsuario = QStringLiteral("  1");
+        // The suites share the database: what this fixture changes is put back after each test.
+        Guarda("ZV_CFG", QString(), {});
+        Guarda("ZV_CLI", ChaveJoao + " OR " + ChaveDavila, {"FILCLI", "CODCLI"});
+        Guarda("ZV_END", ChaveDavila, {"FILCLI", "CODCLI", "CODFIL", "NUMEND"});
+        Guarda("ZV_IPC", QString(), {"ID_PCS"});
+        Guarda("TD_FID", QString(), {"CODTAB"});
         Conexao()->ExecSQL("UPDATE ZV_CFG SET USADOC = 'F', VALIDA_NUMDOC = 'F', CLI_DATNAS = 'F', CLI_CODSEX = 'F', "
                            "CLI_ENDERE = 'F', CLI_BAIRRO = 'F', CLI_CODCEP = 'F', LIMCREDITO_SOMALIM = 'F', "
                            "CLI_CONTAT = 'F', CLI_CONJUG = 'F', CLASS1 = NULL, CLASS2 = 'Linha', PATH_ARQUIVOS = NULL");
@@ -58,11 +84,38 @@ protected:
     }
     void TearDown() override
     {
-        TfrmParceiro::PerguntaLinhaObservacao = nullptr;
-        TfrmParceiro::EscolheArquivoImagem = nullptr;
+        if (frmCNAE)
+            delete frmCNAE;
         TfrmParceiro::CarregaCaracterizacaoParceiro = nullptr;
         FarmaciaAtiva = false;
         CadastroParceiro::TearDown();
+        Restaura();
+    }
+    // Keeps the rows of `tabela` that `onde` selects as they are now (`chaves` tell a row).
+    void Guarda(const QString& tabela, const QString& onde, const QStringList& chaves)
+    {
+        const QString copia = QStringLiteral("TT_") + tabela;
+        Conexao()->ExecSQL(QStringLiteral("CREATE TEMPORARY TABLE ") + copia + QStringLiteral(" AS SELECT * FROM ") + tabela
+                           + (onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde));
+        guardadas.append({tabela, chaves});
+    }
+    // Puts the kept rows back.
+    void Restaura()
+    {
+        for (const auto& [tabela, chaves] : guardadas) {
+            const QString colunas =
+                Texto(QStringLiteral("SELECT STRING_AGG(column_name, ', ' ORDER BY ordinal_position) FROM information_schema.columns"
+                                     " WHERE table_schema = current_schema() AND table_name = LOWER('%1')")
+                          .arg(tabela));
+            QStringList iguais{QStringLiteral("TRUE")};
+            for (const QString& c : chaves)
+                iguais << QStringLiteral("C.%1 = T.%1").arg(c);
+            Conexao()->ExecSQL(QStringLiteral("UPDATE %1 T SET (%2) = (SELECT %2 FROM TT_%1 C WHERE %3 LIMIT 1)"
+                                              " WHERE EXISTS (SELECT 1 FROM TT_%1 C WHERE %3)")
+                                   .arg(tabela, colunas, iguais.join(QStringLiteral(" AND "))));
+            Conexao()->ExecSQL(QStringLiteral("DROP TABLE TT_") + tabela);
+        }
+        guardadas.clear();
     }
     void Ok() { janela->btnOK->click(); }
     void SemMensagens()
@@ -70,18 +123,68 @@ protected:
         EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
         mensagens.clear();
     }
-    static void SaiCom(QLineEdit* e, const QString& texto)
+    // Retypes a line edit key by key and leaves it, as a person does.
+    static void Preenche(QLineEdit* e, const QString& texto)
     {
-        e->setText(texto);
-        e->setModified(true);
-        emit e->editingFinished();
+        e->setFocus();
+        e->selectAll();
+        QKeyEvent apaga(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(e, &apaga);
+        Teclas(e, texto);
+        Sai(e);
+    }
+    // The next modal dialog, once it shows, is handed to `acao` (which answers it).
+    static void AoAbrirDialogo(const std::function<void(QWidget*)>& acao)
+    {
+        QTimer::singleShot(0, qApp, [acao] { acao(QApplication::activeModalWidget()); });
+    }
+    // A click (or a double click) of the mouse on a line of a tree.
+    static void ClicaNo(QTreeWidget* arvore, QTreeWidgetItem* no, bool duplo = false)
+    {
+        ASSERT_NE(no, nullptr);
+        arvore->scrollToItem(no);
+        const QPoint p = arvore->visualItemRect(no).center();
+        QWidget* v = arvore->viewport();
+        QMouseEvent aperta(QEvent::MouseButtonPress, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent solta(QEvent::MouseButtonRelease, p, v->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &aperta);
+        QApplication::sendEvent(v, &solta);
+        if (duplo) {
+            QMouseEvent dois(QEvent::MouseButtonDblClick, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(v, &dois);
+            QApplication::sendEvent(v, &solta);
+        }
+    }
+    // The CNAE window shows the branch "47" of the list, opened out.
+    static void EscolheRamoCNAE()
+    {
+        QComboBox* c = frmCNAE->db_nivel1;
+        const int i = c->findText(QString::fromUtf8("47 - COMÉRCIO VAREJISTA"));
+        ASSERT_GE(i, 0);
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+        frmCNAE->btExpande->click();
+    }
+    static QTreeWidgetItem* NoCNAE(const QString& codigo)
+    {
+        const auto l = frmCNAE->TreeView->findItems(codigo + " - ", Qt::MatchStartsWith | Qt::MatchRecursive);
+        return l.isEmpty() ? nullptr : l.first();
     }
     QString Texto(const QString& sql) { return Valor(sql).toString(); }
     QStringList buscas;
+    QList<QPair<QString, QStringList>> guardadas;
 };
 
 TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
 {
+    // Two plans share a nickname (one deactivated); a grade reference whose product is gone,
+    // so TV_IPR has no row for it.
+    Conexao()->ExecSQL("INSERT INTO ZV_PLA (FILPGT, CODPGT, DESPGT, APEPGT, APLICA, PROPOR, RENEGO, SIGNAT) VALUES "
+                       "('002', '010', 'Prazo antigo', 'PRAZO', 0, 'F', 'F', -2), "
+                       "('002', '011', 'Prazo 30 dias', 'PRAZO', 0, 'F', 'F', 0) ON CONFLICT DO NOTHING");
+    Conexao()->ExecSQL("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO) VALUES ('001', '99999', 1, 1, 'ORFA-1') "
+                       "ON CONFLICT DO NOTHING");
     Abre();
     Digita("7");
     janela->Fichario->setCurrentWidget(janela->tsAcordos);
@@ -106,6 +209,15 @@ TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
     EXPECT_EQ(buscas.size(), 1);
     EXPECT_EQ(aco->FieldByName("CODMAT").AsString(), "  177");
     EXPECT_EQ(aco->FieldByName("REFPRO").AsString(), "PR177-P38");
+    // A reference the grade search accepts but TV_IPR lacks leaves the row without item,
+    // never with the item of the reference it had.
+    Celula(janela->grAcordos, "REFPRO", "ORFA-1");
+    EXPECT_EQ(buscas.size(), 1);
+    EXPECT_EQ(aco->FieldByName("REFPRO").AsString(), "ORFA-1");
+    for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "DESMAT"})
+        EXPECT_TRUE(aco->FieldByName(c).IsNull()) << c;
+    Celula(janela->grAcordos, "REFPRO", "PR177-P38");
+    EXPECT_EQ(aco->FieldByName("CODMAT").AsString(), "  177");
 
     // The value rules, each resetting to 0 with its message.
     const struct {
@@ -130,13 +242,28 @@ TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
     EXPECT_EQ(aco->FieldByName("VLRVEN").AsInteger(), 0);
     Celula(janela->grAcordos, "VLRVEN", "100");
 
-    // A deactivated plan is refused and the plan as loaded comes back.
-    mensagens.clear();
-    Celula(janela->grAcordos, "APEPGT", "DESAT");
-    EXPECT_EQ(mensagens, QStringList{"Planos desativados não podem ser utilizados"});
-    EXPECT_TRUE(aco->FieldByName("APEPGT").IsNull());
-    EXPECT_TRUE(aco->FieldByName("CODPGT").IsNull());
-    Celula(janela->grAcordos, "APEPGT", "AVISTA");
+    // The plan is chosen from the list by its key: a deactivated plan is refused and the plan
+    // as loaded comes back; of two plans nicknamed PRAZO each is the one chosen.
+    const auto plano = [aco] {
+        return aco->FieldByName("FILPGT").AsString() + aco->FieldByName("CODPGT").AsString() + "|"
+               + aco->FieldByName("APEPGT").AsString();
+    };
+    const struct {
+        const char* item;
+        bool recusado;
+        const char* fica;
+    } planos[] = {{"001004 - DESAT - Plano desativado - Desativo", true, "|"},
+                  {"002011 - PRAZO - Prazo 30 dias - Ativo", false, "002011|PRAZO"},
+                  {"002010 - PRAZO - Prazo antigo - Desativo", true, "|"},
+                  {"001001 - AVISTA - À vista - Ativo", false, "001001|AVISTA"},
+                  {"002011 - PRAZO - Prazo 30 dias - Ativo", false, "002011|PRAZO"}};
+    for (const auto& c : planos) {
+        mensagens.clear();
+        EscolheNaCelula(janela->grAcordos, "APEPGT", QString::fromUtf8(c.item));
+        EXPECT_EQ(mensagens, c.recusado ? QStringList{"Planos desativados não podem ser utilizados"} : QStringList())
+            << c.item;
+        EXPECT_EQ(plano(), c.fica) << c.item;
+    }
     Celula(janela->grAcordos, "FILVEN", "001");
     mensagens.clear();
     Ok();
@@ -144,16 +271,16 @@ TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
     EXPECT_EQ(Texto("SELECT FILVEN || '|' || FILMAT || CODMAT || '|' || CODCOR || '|' || CODTAM || '|' || TIPACO || '|' "
                     "|| ACORDO || '|' || VLRVEN || '|' || FILPGT || CODPGT || '|' || (SEQUEN > 0) FROM ZV_DESXCLI WHERE "
                     + ChaveJoao),
-              "001|001  177|5311|5321|P|12.5000|100.00|001001|true");
+              "001|001  177|5311|5321|P|12.5000|100.00|002011|true");
 
     // Read back: the plan as loaded is the one a refused choice restores.
     Digita("7");
     ASSERT_EQ(aco->RecordCount(), 1);
     EXPECT_EQ(aco->FieldByName("REFPRO").AsString(), "PR177-P38");
-    Celula(janela->grAcordos, "APEPGT", "DESAT");
-    EXPECT_EQ(aco->FieldByName("APEPGT").AsString(), "AVISTA");
-    EXPECT_EQ(aco->FieldByName("CODPGT").AsString(), "001");
-    janela->btnDesfazClick();
+    EXPECT_EQ(plano(), "002011|PRAZO");
+    EscolheNaCelula(janela->grAcordos, "APEPGT", "001004 - DESAT - Plano desativado - Desativo");
+    EXPECT_EQ(plano(), "002011|PRAZO");
+    janela->btnDesfaz->click();
 
     // Without permission 192 every column is read-only.
     QString permissoes(1000, QLatin1Char('S'));
@@ -162,6 +289,9 @@ TEST_F(ComplementosParceiro, AcordoComercialComSuasRegrasGravadoERelido)
     Digita("7");
     for (int i = 0; i < aco->FieldCount(); ++i)
         EXPECT_TRUE(aco->Fields(i).ReadOnly) << aco->Fields(i).FieldName().toStdString();
+    Conexao()->ExecSQL("DELETE FROM ZV_DESXCLI WHERE " + ChaveJoao);
+    Conexao()->ExecSQL("DELETE FROM ZV_PLA WHERE FILPGT = '002' AND CODPGT IN ('010', '011')");
+    Conexao()->ExecSQL("DELETE FROM ZV_GRA WHERE REFPRO = 'ORFA-1'");
 }
 
 TEST_F(ComplementosParceiro, EnderecoPreferencialRegraDeBonusEFidelidadeGravados)
@@ -262,6 +392,21 @@ TEST_F(ComplementosParceiro, FidelidadeComAsImagensDaPastaOuOAvisoVermelho)
     EXPECT_FALSE(janela->cbFidelizacao->itemIcon(0).isNull());
 }
 
+TEST_F(ComplementosParceiro, NivelDeFidelidadeDesativadoNaoEOferecido)
+{
+    // A level has one active flag: the one the register reads.
+    EXPECT_EQ(Texto("SELECT STRING_AGG(UPPER(column_name), ',') FROM information_schema.columns WHERE table_schema = "
+                    "current_schema() AND table_name = 'td_fid' AND column_name IN ('fidati', 'atifid')"),
+              "ATIFID");
+    Conexao()->ExecSQL("UPDATE TD_FID SET ATIFID = 'F' WHERE CODTAB = 2");
+    Abre();
+    Digita("7");
+    QComboBox* c = janela->cbFidelizacao;
+    EXPECT_EQ(c->findText("Prata"), -1);
+    EXPECT_EQ(c->count(), 2);
+    Conexao()->ExecSQL("UPDATE TD_FID SET ATIFID = 'T' WHERE CODTAB = 2");
+}
+
 TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
 {
     Abre();
@@ -273,7 +418,7 @@ TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
     EXPECT_EQ(mensagens, QStringList{"Para informar uma conta bancária cadastre os endereços e confirme as alterações."});
     EXPECT_EQ(janela->pg_fin->currentWidget(), janela->ts_FinGeral);
     resposta = idYes;
-    janela->btnDesfazClick();
+    janela->btnDesfaz->click();
     perguntas.clear();
 
     Digita("7");
@@ -320,15 +465,42 @@ TEST_F(ComplementosParceiro, ContasBancariasEMeuCodigoComASenhaMascarada)
     Celula(janela->grMeuCodigo, "ENDFTP", "ftp.fornecedor.com.br");
     Celula(janela->grMeuCodigo, "USUFTP", "loja");
     EXPECT_EQ(janela->ed_SenhaFTP->echoMode(), QLineEdit::Password);
-    SaiCom(janela->ed_SenhaFTP, "s3gr3d0!");
+    // No message, question, Qt log line or log file carries the password.
+    const QString senha = QStringLiteral("s3gr3d0!");
+    QStringList registros;
+    RegistrosQt = &registros;
+    const QtMessageHandler anterior = qInstallMessageHandler(RegistraQt);
+    Preenche(janela->ed_SenhaFTP, senha);
     EXPECT_FALSE(janela->grMeuCodigo->CamposMostrados().contains("SENFTP", Qt::CaseInsensitive))
         << "the grid never shows the password";
     mensagens.clear();
     Ok();
+    qInstallMessageHandler(anterior);
+    RegistrosQt = nullptr;
     SemMensagens();
+    for (const QString& texto : registros + perguntas + titulos + QStringList{TextoArquivo(ArquivoLogErro()),
+                                                                            TextoArquivo(ObtemPastaLog(QString())
+                                                                                         + ObtemNomeArquivoLog())})
+        EXPECT_FALSE(texto.contains(senha)) << texto.toStdString();
     EXPECT_EQ(Texto("SELECT CODFIL || '|' || MEUCOD || '|' || ENDFTP || '|' || USUFTP || '|' || SENFTP FROM ZV_CLIXFIL WHERE "
                     + ChaveDavila),
               "001|LOJA-001|ftp.fornecedor.com.br|loja|s3gr3d0!");
+
+    // Clearing the supplier role asks the same question: No keeps the role, the switch and
+    // the rows.
+    Digita("8");
+    QCheckBox* fornecedor = janela->CaixasPapeis[0];
+    ASSERT_TRUE(fornecedor->isChecked());
+    fornecedor->setEnabled(true);
+    perguntas.clear();
+    resposta = idNo;
+    fornecedor->click();
+    EXPECT_EQ(perguntas, QStringList{"Existe Meu Código cadastrado para este parceiro. Deseja continuar?"});
+    EXPECT_TRUE(fornecedor->isChecked());
+    EXPECT_TRUE(janela->ck_pedele->isChecked());
+    EXPECT_EQ(dm->qr_clixfil->RecordCount(), 1);
+    resposta = idYes;
+    janela->btnDesfaz->click();
 
     // Clearing "Pedido Eletrônico" asks first: No keeps the switch and the rows, Yes deletes them.
     Digita("8");
@@ -365,9 +537,16 @@ TEST_F(ComplementosParceiro, DoencasERemediosDaFarmaciaComOUsuarioEAFilial)
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     janela->btIncluiDoenca->click();
     mensagens.clear();
+    // An unknown code is emptied and its cell takes the focus again.
+    const int codigo = ColunaDoCampo(janela->grdoe, "CODCID");
+    janela->grdoe->setCurrentIndex(janela->grdoe->model()->index(LinhaAtual(janela->grdoe),
+                                                                 ColunaDoCampo(janela->grdoe, "DESCID")));
+    janela->btIncluiRemedio->setFocus();
     Celula(janela->grdoe, "CODCID", "X99");
     EXPECT_EQ(mensagens, QStringList{"Código não existe!"});
     EXPECT_TRUE(dm->qrdoe->FieldByName("CODCID").IsNull());
+    EXPECT_EQ(janela->grdoe->currentIndex().column(), codigo);
+    EXPECT_EQ(janela->focusWidget(), janela->grdoe);
     Celula(janela->grdoe, "CODCID", "E11");
     EXPECT_EQ(dm->qrdoe->FieldByName("DESCID").AsString(), QString::fromUtf8("DIABETES MELLITUS NÃO-INSULINO-DEPENDENTE"));
     janela->btIncluiRemedio->click();
@@ -396,12 +575,12 @@ TEST_F(ComplementosParceiro, FiadorIndicadorVinculoCnaeEListasDeVendas)
     Abre();
     Digita("7");
     janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
-    // Guarantor by its code: found at once, stored padded, its name shown.
+    // Guarantor by its code: found at once, stored padded, its name (NOMCLI) shown.
     Escolhe(janela->cb_FilFia, "001");
-    SaiCom(janela->cd_CodFia, "11");
+    Preenche(janela->cd_CodFia, "11");
     EXPECT_TRUE(buscas.isEmpty());
     EXPECT_EQ(Cli("FILFIA") + Cli("CODFIA"), "001    11");
-    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA COSTA");
+    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA");
     // The search button cancelled removes the guarantor.
     janela->btBuscaFia->click();
     EXPECT_EQ(buscas.size(), 1);
@@ -409,42 +588,60 @@ TEST_F(ComplementosParceiro, FiadorIndicadorVinculoCnaeEListasDeVendas)
     EXPECT_TRUE(janela->DBNOMFIA->text().isEmpty());
     EXPECT_TRUE(janela->cd_CodFia->text().isEmpty());
     Escolhe(janela->cb_FilFia, "001");
-    SaiCom(janela->cd_CodFia, "11");
+    Preenche(janela->cd_CodFia, "11");
 
     // The referrer search offers referrers only: D'AVILA (8) opens the dialog.
     buscas.clear();
     Escolhe(janela->edFilgui, "001");
-    SaiCom(janela->edCodgui, "8");
+    Preenche(janela->edCodgui, "8");
     EXPECT_EQ(buscas.size(), 1);
     EXPECT_TRUE(Cli("CODGUI").isEmpty());
     Escolhe(janela->edFilgui, "001");
-    SaiCom(janela->edCodgui, "11");
+    Preenche(janela->edCodgui, "11");
     EXPECT_EQ(Cli("FILGUI") + Cli("CODGUI"), "001    11");
-    EXPECT_EQ(janela->DBNOMGUI->text(), "MARIANA COSTA");
+    EXPECT_EQ(janela->DBNOMGUI->text(), "MARIANA");
 
     // Linked partner; leaving it unchanged asks nothing again.
     janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
-    janela->DBFILVIN->setText("001");
-    SaiCom(janela->DBCODVIN, "8");
+    Preenche(janela->DBFILVIN, "001");
+    Preenche(janela->DBCODVIN, "8");
     EXPECT_EQ(Cli("CODVIN"), "     8");
+    EXPECT_EQ(janela->DBNOMVIN->text(), "D'AVILA");
     janela->DBNOMVIN->setText("MARCADO");
-    SaiCom(janela->DBCODVIN, "8");
+    Preenche(janela->DBCODVIN, "8");
     EXPECT_EQ(janela->DBNOMVIN->text(), "MARCADO") << "same branch and code: no query";
-    janela->DBNOMVIN->setText("D'AVILA COMERCIO DE FERRAGENS");
+    janela->DBNOMVIN->setText("D'AVILA");
 
-    // CNAE: a code of 6 characters is refused; the CNAE window's line fills code and name.
+    // CNAE: a code of 6 characters is refused.
     mensagens.clear();
-    SaiCom(janela->DBCODNAE, "471130");
+    Preenche(janela->DBCODNAE, "471130");
     EXPECT_EQ(mensagens, QStringList{"Código Inválido"});
     EXPECT_TRUE(Cli("CODNAE").isEmpty());
+
+    // The CNAE window beside the register: OK on a line that is not a code warns and keeps
+    // it open, a double click on such a line does nothing, a double click on a code fills
+    // code and name and closes it.
+    janela->btCNAE->click();
+    ASSERT_NE(frmCNAE, nullptr);
+    EXPECT_TRUE(frmCNAE->isVisible());
+    EscolheRamoCNAE();
+    ClicaNo(frmCNAE->TreeView, NoCNAE("4711"));
     mensagens.clear();
-    EXPECT_FALSE(DefineCNAE(QString::fromUtf8("47 - COMÉRCIO VAREJISTA")));
+    frmCNAE->btOk->click();
     EXPECT_EQ(mensagens, QStringList{"Nenhum código de CNAE foi selecionado!"});
-    EXPECT_TRUE(DefineCNAE(QString::fromUtf8("4711302 - COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS")));
+    EXPECT_TRUE(frmCNAE->isVisible());
+    mensagens.clear();
+    ClicaNo(frmCNAE->TreeView, NoCNAE("4711"), true);
+    SemMensagens();
+    EXPECT_TRUE(frmCNAE->isVisible());
+    EXPECT_TRUE(Cli("CODNAE").isEmpty());
+    ClicaNo(frmCNAE->TreeView, NoCNAE("4711302"), true);
+    EXPECT_FALSE(frmCNAE->isVisible());
     EXPECT_EQ(Cli("CODNAE"), "4711302");
     EXPECT_EQ(janela->ed_desc_codnae->text(), QString::fromUtf8("COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS"));
 
     // Bearer: chosen, then emptied with its type.
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
     Escolhe(janela->cbPortador, "2");
     EXPECT_EQ(Cli("PORPAD") + Cli("TIPCOB"), "2B");
     Escolhe(janela->cbPortador, "");
@@ -460,9 +657,106 @@ TEST_F(ComplementosParceiro, FiadorIndicadorVinculoCnaeEListasDeVendas)
               "001    11|001    11|001     8|4711302|001  1|001001|0");
     Digita("7");
     EXPECT_EQ(janela->cd_CodFia->text(), "11");
-    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA COSTA");
+    EXPECT_EQ(janela->DBNOMFIA->text(), "MARIANA");
     EXPECT_EQ(janela->ed_desc_codnae->text(), QString::fromUtf8("COMÉRCIO VAREJISTA DE MERCADORIAS EM GERAL - SUPERMERCADOS"));
     EXPECT_EQ(janela->cbVendedor->currentText(), "GERENTE");
+}
+
+TEST_F(ComplementosParceiro, JanelaDoCnaeSoGravaNoParceiroEmEdicaoEQueAAbriu)
+{
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
+    janela->btCNAE->click();
+    ASSERT_NE(frmCNAE, nullptr);
+    EscolheRamoCNAE();
+
+    // Another partner window opened and closed meanwhile leaves the CNAE window writing
+    // into the one that opened it.
+    auto dm2 = std::make_unique<TdmParceiro>(nullptr, Conexao());
+    QPointer<TfrmParceiro> outra = new TfrmParceiro(nullptr, dm2.get());
+    outra->show();
+    outra->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (outra)
+        delete outra;
+    ClicaNo(frmCNAE->TreeView, NoCNAE("4712100"));
+    mensagens.clear();
+    frmCNAE->btOk->click();
+    SemMensagens();
+    EXPECT_FALSE(frmCNAE->isVisible());
+    EXPECT_EQ(Cli("CODNAE"), "4712100");
+
+    // A partner only shown takes no code: the CNAE window, left open when the editing was
+    // given up, warns and stays open.
+    janela->btCNAE->click();
+    EXPECT_TRUE(frmCNAE->isVisible());
+    janela->btnDesfaz->click();
+    ASSERT_FALSE(janela->Editando());
+    ClicaNo(frmCNAE->TreeView, NoCNAE("4711302"));
+    mensagens.clear();
+    frmCNAE->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"O código CNAE só pode ser informado com o parceiro em edição."});
+    EXPECT_TRUE(frmCNAE->isVisible());
+    EXPECT_EQ(dm->Clientes->State(), TZDataSetState::dsBrowse);
+    EXPECT_NE(Cli("CODNAE"), "4711302");
+    EXPECT_TRUE(Texto("SELECT COALESCE(CODNAE, '') FROM ZV_CLI WHERE " + ChaveJoao).isEmpty());
+}
+
+TEST_F(ComplementosParceiro, GeralVendasEComprasDoFinanceiroGravados)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET E_MFIN = NULL, CODCUS = NULL, SUFRAM = NULL, PERVDD = NULL, CMSIND = NULL, "
+                       "DEPART = NULL, CLASS1 = NULL, CLASS2 = NULL, PARPED = NULL, PREENT = NULL, PRIPAR = NULL, "
+                       "PERIOD = NULL, CODFRE = NULL, CODFRE_ENC = NULL WHERE " + ChaveJoao);
+    Abre();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
+    QTabWidget* fin = janela->pg_fin;
+    QStringList abas;
+    for (int i = 0; i < 3; ++i)
+        abas << fin->tabText(i);
+    EXPECT_EQ(abas, (QStringList{"Geral", "Vendas", "Compras"}));
+    // The sales areas are captioned by the configured class names.
+    EXPECT_EQ(janela->lbClassesIndicador[0]->text(), "Classe 1:");
+    EXPECT_EQ(janela->lbClassesIndicador[1]->text(), "Linha:");
+
+    fin->setCurrentWidget(janela->ts_FinGeral);
+    Preenche(janela->DBE_MFIN, "financeiro@joao.com.br");
+    Preenche(janela->DBCODCUS, "12");
+    Preenche(janela->ed_SUFRAMA, "200100300");
+    ASSERT_FALSE(janela->DBSIMPLE->isChecked());
+    janela->DBSIMPLE->click();
+    fin->setCurrentWidget(janela->ts_FinVendas);
+    Preenche(janela->ed_PercVendPrinc, "2,5");
+    Preenche(janela->DBSpinEditCMSIND, "1,25");
+    Escolhe(janela->DBDEPART, "2");
+    Escolhe(janela->DBClassesIndicador[1], "1");
+    fin->setCurrentWidget(janela->ts_FinCompras);
+    Preenche(janela->DBPARPED, "3");
+    Preenche(janela->DBPREENT, "10");
+    Preenche(janela->DBPRIPAR, "30");
+    Preenche(janela->DBPERIOD, "28");
+    Escolhe(janela->DBCODFRE, "1");
+    Escolhe(janela->DBCODFRE_ENC, "2");
+    mensagens.clear();
+    Ok();
+    SemMensagens();
+    EXPECT_EQ(Texto("SELECT E_MFIN || '|' || CODCUS || '|' || SUFRAM || '|' || PERVDD || '|' || CMSIND || '|' || DEPART "
+                    "|| '|' || COALESCE(CLASS1, 0) || CLASS2 || '|' || PARPED || '|' || PREENT || '|' || PRIPAR || '|' || "
+                    "PERIOD || '|' || CODFRE || CODFRE_ENC FROM ZV_CLI WHERE " + ChaveJoao),
+              "financeiro@joao.com.br|12|200100300|2.50|1.25|2|01|3|10|30|28|12");
+    EXPECT_EQ(Texto("SELECT SIMPLE FROM ZV_CLI WHERE " + ChaveJoao), "T");
+
+    // Read back into the same controls.
+    Digita("7");
+    EXPECT_EQ(janela->DBE_MFIN->text(), "financeiro@joao.com.br");
+    EXPECT_EQ(janela->DBPERIOD->text(), "28");
+    EXPECT_EQ(janela->DBDEPART->currentData().toString(), "2");
+    EXPECT_EQ(janela->DBCODFRE_ENC->currentData().toString(), "2");
+    janela->btnDesfaz->click();
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET E_MFIN = NULL, CODCUS = NULL, SUFRAM = NULL, PERVDD = NULL, CMSIND = NULL, "
+                       "DEPART = NULL, CLASS1 = NULL, CLASS2 = NULL, PARPED = NULL, PREENT = NULL, PRIPAR = NULL, "
+                       "PERIOD = NULL, CODFRE = NULL, CODFRE_ENC = NULL WHERE " + ChaveJoao);
 }
 
 TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentada)
@@ -500,14 +794,28 @@ TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentad
     janela->Fichario->setCurrentWidget(janela->tsObservacoes);
     EXPECT_TRUE(janela->DBOBSERV->isReadOnly());
     EXPECT_FALSE(janela->tbObs->isHidden());
-    QString digitada = QStringLiteral("   ");
-    TfrmParceiro::PerguntaLinhaObservacao = [&digitada](QString& linha) {
-        linha = digitada;
-        return true;
+    // The input box: its caption, empty prompt and default; the line typed, then OK or
+    // Cancel pressed.
+    const auto responde = [](const QString& linha, bool ok) {
+        AoAbrirDialogo([linha, ok](QWidget* w) {
+            auto* caixa = qobject_cast<QInputDialog*>(w);
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->windowTitle(), QString::fromUtf8("Nova linha de Observação do Parceiro"));
+            EXPECT_TRUE(caixa->labelText().isEmpty());
+            auto* texto = caixa->findChild<QLineEdit*>();
+            ASSERT_NE(texto, nullptr);
+            EXPECT_TRUE(texto->text().isEmpty());
+            Teclas(texto, linha);
+            caixa->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
     };
+    responde(QStringLiteral("   "), true);
     janela->btnAddObs->click();
     EXPECT_EQ(janela->DBOBSERV->toPlainText(), "Cliente antigo") << "a blank line changes nothing";
-    digitada = QString::fromUtf8("Ligar antes da entrega");
+    responde(QStringLiteral("Cancelada"), false);
+    janela->btnAddObs->click();
+    EXPECT_EQ(janela->DBOBSERV->toPlainText(), "Cliente antigo") << "cancelled";
+    responde(QString::fromUtf8("Ligar antes da entrega"), true);
     janela->btnAddObs->click();
     EXPECT_EQ(janela->DBOBSERV->toPlainText(), QString::fromUtf8("Cliente antigo\nLigar antes da entrega"));
     mensagens.clear();
@@ -540,10 +848,16 @@ TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     EXPECT_EQ(cargas, 1) << "loaded once per partner";
     EXPECT_TRUE(janela->CaracterizacaoParceiroEmUso());
-    janela->btnDesfazClick();
+    janela->btnDesfaz->click();
     Digita("7");
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     EXPECT_EQ(cargas, 2);
+    // Without a frame to load the page claims none in use.
+    TfrmParceiro::CarregaCaracterizacaoParceiro = nullptr;
+    janela->btnDesfaz->click();
+    Digita("7");
+    janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_FALSE(janela->CaracterizacaoParceiroEmUso());
     Conexao()->ExecSQL("DELETE FROM TD_CRT WHERE CODTAB = 9701");
 
     // The picture: chosen, kept when the deletion is refused and the dialog cancelled, then
@@ -555,10 +869,26 @@ TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
     ASSERT_TRUE(imagem.save(arquivo, "BMP"));
     perguntas.clear();
     int dialogos = 0;
-    QString escolhido = arquivo;
-    TfrmParceiro::EscolheArquivoImagem = [&] {
-        ++dialogos;
-        return escolhido;
+    // The file dialog with its title, filter and default extension: the file chosen, or
+    // cancelled when there is none.
+    const auto escolhe = [&dialogos](const QString& escolhido) {
+        AoAbrirDialogo([&dialogos, escolhido](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            ++dialogos;
+            EXPECT_EQ(d->windowTitle(), "Escolha o arquivo de imagem do cliente");
+            EXPECT_EQ(d->nameFilters(), QStringList{"Arquivos *.BMP (*.Bmp *.bmp *.BMP)"});
+            EXPECT_EQ(d->defaultSuffix(), "BMP");
+            EXPECT_FALSE(d->testOption(QFileDialog::ReadOnly));
+            if (escolhido.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(escolhido);
+            auto* botoes = d->findChild<QDialogButtonBox*>();
+            ASSERT_NE(botoes, nullptr);
+            botoes->button(QDialogButtonBox::Open)->click();
+        });
     };
     janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
     const auto duploClique = [this] {
@@ -566,10 +896,11 @@ TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
                       Qt::NoModifier);
         QApplication::sendEvent(janela->IMGCLI, &e);
     };
+    escolhe(arquivo);
     duploClique();
     EXPECT_EQ(Cli("NOMIMG"), arquivo);
     resposta = idNo;
-    escolhido.clear();
+    escolhe(QString());
     duploClique();
     EXPECT_EQ(perguntas, QStringList{"Deseja apagar a imagem do parceiro?"});
     EXPECT_EQ(dialogos, 2) << "No opens the file dialog";
@@ -580,21 +911,24 @@ TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
     EXPECT_TRUE(Cli("NOMIMG").isEmpty());
     EXPECT_TRUE(janela->IMGCLI->pixmap().isNull());
 
-    // A registration date after today is reported and stays as typed.
+    // A registration date after today is reported, keeps the focus and stays as typed.
     const QString amanha = ObtemDataHoraServidor().date().addDays(1).toString("dd/MM/yyyy");
     mensagens.clear();
-    janela->DBDATOPE->setFocus();
-    janela->DBDATOPE->setText(amanha);
-    janela->DBDATOPE->setModified(true);
-    emit janela->DBDATOPE->editingFinished();
+    Preenche(janela->DBDATOPE, amanha);
     EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Data de cadastro não pode ser posterior à data atual.")});
     EXPECT_EQ(dm->Clientes->FieldByName("DATOPE").AsDate(), ObtemDataHoraServidor().date().addDays(1));
+    EXPECT_EQ(janela->focusWidget(), janela->DBDATOPE);
 
-    // A prospecting user that no longer exists shows no user.
-    janela->btnDesfazClick();
+    // A prospecting user that no longer exists shows no user; leaving the empty list
+    // empties the user's key.
+    janela->btnDesfaz->click();
     Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FIL = '001', PP_COD = '   77' WHERE " + ChaveJoao);
     Digita("7");
     EXPECT_EQ(janela->cbPP_USU->currentIndex(), -1);
+    EXPECT_EQ(Cli("PP_FIL") + Cli("PP_COD"), "001   77");
+    janela->cbPP_USU->setFocus();
+    Sai(janela->cbPP_USU);
+    EXPECT_EQ(Cli("PP_FIL") + Cli("PP_COD"), "");
     Conexao()->ExecSQL("UPDATE ZV_CLI SET PP_FIL = NULL, PP_COD = NULL WHERE " + ChaveJoao);
 }
 

@@ -482,6 +482,13 @@ void TfrmParceiro::MontaTela()
         onde->addWidget(g);
         return new QFormLayout(g);
     };
+    // A panel of a sub-tab (enabled by the financial permissions) and its column of groups.
+    const auto painel = [&](QWidget*& p, const char* nome, QWidget* aba) {
+        p = nomeia(new QWidget(aba), nome);
+        auto* l = new QVBoxLayout(p);
+        l->setContentsMargins(0, 0, 0, 0);
+        return l;
+    };
     // "Geral": the financial e-mail, cost centre and SUFRAMA code (the credit fields, the
     // history summary and CNAE sit on the identification tab; the guarantor is added with
     // the partner references).
@@ -509,9 +516,7 @@ void TfrmParceiro::MontaTela()
     // "Vendas": the sales preferences, then the default referrer (added with the partner
     // references) and the sales areas of referrers.
     auto* lVen = new QVBoxLayout(ts_FinVendas);
-    pnVendas = nomeia(new QWidget(ts_FinVendas), "pnVendas");
-    auto* lPnVen = new QVBoxLayout(pnVendas);
-    lPnVen->setContentsMargins(0, 0, 0, 0);
+    auto* lPnVen = painel(pnVendas, "pnVendas", ts_FinVendas);
     auto* fPref = grupoForm(pnVendas, "gbPreferencias", QStringLiteral("Preferências"), lPnVen);
     fPref->addRow(QStringLiteral("Plano:"), combo(cbPlano, "cbPlano", pnVendas));
     fPref->addRow(QStringLiteral("Portador:"), combo(cbPortador, "cbPortador", pnVendas));
@@ -519,9 +524,7 @@ void TfrmParceiro::MontaTela()
     fPref->addRow(QStringLiteral("% de comissão para vendedor principal:"),
                   edit(ed_PercVendPrinc, "ed_PercVendPrinc", pnVendas));
     lVen->addWidget(pnVendas);
-    pnAreasIndicador = nomeia(new QWidget(ts_FinVendas), "pnAreasIndicador");
-    auto* lAreas = new QVBoxLayout(pnAreasIndicador);
-    lAreas->setContentsMargins(0, 0, 0, 0);
+    auto* lAreas = painel(pnAreasIndicador, "pnAreasIndicador", ts_FinVendas);
     auto* fAreas = grupoForm(pnAreasIndicador, "gbAreasIndicador", QStringLiteral("Áreas de Venda para Indicadores"), lAreas);
     fAreas->addRow(QStringLiteral("Departamento:"), combo(DBDEPART, "DBDEPART", pnAreasIndicador));
     for (int i = 0; i < 4; ++i) {
@@ -536,9 +539,7 @@ void TfrmParceiro::MontaTela()
 
     // "Compras": the supplier's order terms, observations and freight policies.
     auto* lCom = new QVBoxLayout(ts_FinCompras);
-    pnCompras = nomeia(new QWidget(ts_FinCompras), "pnCompras");
-    auto* lPnCom = new QVBoxLayout(pnCompras);
-    lPnCom->setContentsMargins(0, 0, 0, 0);
+    auto* lPnCom = painel(pnCompras, "pnCompras", ts_FinCompras);
     auto* fPed = grupoForm(pnCompras, "gbPedidos", QStringLiteral("Pedidos"), lPnCom);
     fPed->addRow(QStringLiteral("Número de parcelas:"), edit(DBPARPED, "DBPARPED", pnCompras));
     fPed->addRow(QStringLiteral("Dias para entrega:"), edit(DBPREENT, "DBPREENT", pnCompras));

@@ -39,8 +39,9 @@ void Prepara()
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
     DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
     TZConnection* b = ConexaoPadrao();
-    // One product of 990 grade items, each with its own NCM-bearing product row, and a
-    // purchase of the supplier 001/401 with one item per grade item.
+    // One product (one NCM-bearing product row) of 990 grade items, and a purchase of the
+    // supplier 001/401 with one item per grade item: every item reads its NCM from that
+    // product row.
     b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, SIGNAT, DECIMA, CODNCM) "
                "VALUES ('001', '  701', 'BENCH COMPRA', 'ITENS', 'B701', 1, 'F', '61051000')");
     b->ExecSQL("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, GRAATI, ORDDIV, ORDSUB) "

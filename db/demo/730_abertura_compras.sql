@@ -3,7 +3,8 @@ SET client_encoding = 'UTF8';
 
 -- Purchases of the supplier 001/   401 for opening in the register (series 1):
 --   7002  settled, its one instalment paid;
---   7003  cancelled (FLGEST 'D', SEQCAN set), two items that had received lines of order 001/      90:
+--   7003  cancelled (FLGEST 'D', SEQCAN set), two items (numbered 1 and 3: the rescue renumbers
+--         them) that had received lines of order 001/      90:
 --         line 1 (5 shirts) continues as the open line 2, line 3 (8 shirts) as the open
 --         line 4 that holds only 3;
 --   7004  the same note in the branches 001 and 002;
@@ -43,7 +44,7 @@ INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPP
      0, 0, 0, NULL),
     ('001', '    710003', 1, '001', '005001', 1, 1, '0', 5, 5, 375.00, 375.00, 'UN', 'UN', 1, 1, '2026-11-02', 18, 18, 2, 'C', 'N',
      10.00, 1.80, 4.00, '0102'),
-    ('001', '    710003', 2, '001', '005001', 1, 2, '0', 8, 8, 600.00, 600.00, 'UN', 'UN', 1, 1, '2026-11-02', 18, 18, 2, 'C', 'N',
+    ('001', '    710003', 3, '001', '005001', 1, 2, '0', 8, 8, 600.00, 600.00, 'UN', 'UN', 1, 1, '2026-11-02', 18, 18, 2, 'C', 'N',
      0, 0, 0, '0102'),
     ('001', '    710004', 1, '001', '005001', 1, 1, '0', 1, 1, 75.00, 75.00, 'UN', 'UN', 1, 1, '2026-11-06', 18, 18, 2, 'N', 'S',
      0, 0, 0, NULL),
@@ -69,5 +70,5 @@ INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, ITEORI, FILMAT, CODMAT, CODC
                     VLRUNI, VLRITE, QTDCAN, CODMOE, FILICO, SEQICO, NUMICO) VALUES
     ('001', '      90', 1, 1, NULL, '001', '005001', 1, 1, 'E', 5, 1, 5, 75, 375, 0, 1, '001', '    710003', 1),
     ('001', '      90', 2, 5, 1, '001', '005001', 1, 1, 'A', 5, 1, 5, 75, 375, 0, 1, NULL, NULL, NULL),
-    ('001', '      90', 3, 2, NULL, '001', '005001', 1, 2, 'E', 8, 1, 8, 75, 600, 0, 1, '001', '    710003', 2),
+    ('001', '      90', 3, 2, NULL, '001', '005001', 1, 2, 'E', 8, 1, 8, 75, 600, 0, 1, '001', '    710003', 3),
     ('001', '      90', 4, 6, 3, '001', '005001', 1, 2, 'A', 3, 1, 3, 75, 225, 0, 1, NULL, NULL, NULL);

@@ -21,10 +21,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -112,6 +115,116 @@ protected:
         return l;
     }
     QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(campo).AsString(); }
+    // Brings the tabs that hold a control to the front, as a person clicks them.
+    static void MostraAba(QWidget* w)
+    {
+        for (QWidget* a = w; a && a->parentWidget(); a = a->parentWidget())
+            if (qobject_cast<QStackedWidget*>(a->parentWidget()))
+                if (auto* abas = qobject_cast<QTabWidget*>(a->parentWidget()->parentWidget()))
+                    abas->setCurrentWidget(a);
+    }
+    static void Teclas(QWidget* w, const QString& texto)
+    {
+        for (const QChar ch : texto) {
+            QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent r(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &p);
+            QApplication::sendEvent(w, &r);
+        }
+    }
+    // Types into a field as a person does: the Tab brings the focus with the text selected,
+    // the keys replace it, the Tab takes the focus away.
+    void Escreve(QLineEdit* e, const QString& texto)
+    {
+        MostraAba(e);
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        if (texto.isEmpty())
+            e->del();
+        Teclas(e, texto);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(e, &tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(e->hasFocus()) << e->objectName().toStdString();
+    }
+    // The grid cell of a row and field.
+    static QModelIndex Celula(TZGrade* g, int linha, const char* campo)
+    {
+        for (int c = 0; c < g->Modelo()->columnCount(); ++c) {
+            const int k = g->Modelo()->CampoDaColuna(c);
+            if (k >= 0 && g->DataSet()->Fields(k).FieldName().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return g->model()->index(linha, c);
+        }
+        return QModelIndex();
+    }
+    // Opens the editor of a cell as a double click does.
+    static QWidget* AbreCelula(TZGrade* g, int linha, const char* campo)
+    {
+        MostraAba(g);
+        const QModelIndex i = Celula(g, linha, campo);
+        if (!i.isValid())
+            return nullptr;
+        g->setFocus();
+        g->setCurrentIndex(i);
+        g->edit(i);
+        QApplication::processEvents();
+        return g->indexWidget(i);
+    }
+    // The cell's editor is left as by a click elsewhere: its text goes into the cell.
+    static void DeixaCelula(TZGrade* g, QWidget* editor)
+    {
+        QMetaObject::invokeMethod(g, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(g, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // Types into a cell of a grid and leaves it.
+    void DigitaCelula(TZGrade* g, int linha, const char* campo, const QString& texto)
+    {
+        QWidget* editor = AbreCelula(g, linha, campo);
+        auto* linhaTexto = qobject_cast<QLineEdit*>(editor);
+        if (!linhaTexto && editor)
+            linhaTexto = editor->findChild<QLineEdit*>();
+        ASSERT_TRUE(linhaTexto) << campo;
+        linhaTexto->selectAll();
+        Teclas(linhaTexto, texto);
+        DeixaCelula(g, editor);
+    }
+    // Opens the list of a cell, picks the entry that starts with `item` and leaves the cell.
+    void EscolheCelula(TZGrade* g, int linha, const char* campo, const QString& item)
+    {
+        auto* lista = qobject_cast<QComboBox*>(AbreCelula(g, linha, campo));
+        ASSERT_TRUE(lista) << campo;
+        const int k = lista->findText(item, Qt::MatchStartsWith);
+        ASSERT_GE(k, 0) << item.toStdString();
+        lista->setCurrentIndex(k);
+        DeixaCelula(g, lista);
+    }
+    // The consumables account also in branch 002, under the same title as branch 001's.
+    void ContaDaFilial002(bool existe)
+    {
+        ExecutaComoSuperusuario(s_banco, existe ? QStringLiteral("INSERT INTO zelvar.ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA)"
+                                                                 " VALUES ('002', 11, 'G', 'Material de consumo', 'O')")
+                                                : QStringLiteral("DELETE FROM zelvar.ZV_CTA WHERE CODFIL = '002' AND SEQUEN = 11"));
+    }
+    // The window closed and opened again (its lists read anew).
+    void ReabreJanela()
+    {
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1100, 750);
+        janela->show();
+        QApplication::setActiveWindow(janela);
+    }
+    // The title of a plain message box.
+    static QString TituloSimples()
+    {
+        const QString t = QCoreApplication::applicationName();
+        return t.isEmpty() ? QStringLiteral("Tarvix") : t;
+    }
     QStringList mensagens;
     QMap<QString, int> respostas;
     std::unique_ptr<TdmRegCompras> dm;
@@ -199,6 +312,32 @@ TEST_F(AberturaCompra, SelecaoDaCompraPelaNota)
     }
     ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET SUBSER = NULL"
                                                     " WHERE SEQUEN IN ('    710002', '    710004', '    710006')"));
+    // The columns of the selection: an item without a value is no discount; the computed
+    // slots are floats; the installation's own supplier and address columns come once,
+    // without their keys, which would repeat the purchase's.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "UPDATE zelvar.ZV_ICO SET VLRITE = NULL WHERE SEQUEN = '    710004';"
+        "INSERT INTO zelvar.TP_CLI (FILCLI, CODCLI, TIMEFU, VIP) VALUES ('001', '   401', 'Time da casa', 'S')"));
+    {
+        TZQuery* q = dm->qrDin_Compra;
+        dm->MontaSQLCompra(true);
+        q->ParamByName("CODFIL").SetAsString("001");
+        q->ParamByName("SEQUEN").SetAsString("    710004");
+        q->Open();
+        ASSERT_EQ(q->RecordCount(), 1);
+        EXPECT_EQ(Txt(q, "TOT_VLRDES"), "0");
+        EXPECT_EQ(Txt(q, "TIMEFU"), "Time da casa");
+        EXPECT_EQ(Txt(q, "VIP"), "S");
+        EXPECT_NE(q->FindField("PONREF"), nullptr);
+        EXPECT_EQ(q->NomesCamposDados().filter(QRegularExpression("^(CODFIL|NUMEND|FILCLI)$", QRegularExpression::CaseInsensitiveOption)).size(), 2);
+        for (const char* f : {"COMCOF", "COMPIS", "TOT_VLRMOV", "VLRNOT_SUBSTT", "FCP_ST"})
+            EXPECT_EQ(q->FieldByName(f).Value().typeId(), QMetaType::Double) << f;
+        EXPECT_EQ(Txt(q, "TITCTA"), "Mercadorias para revenda");
+        q->Close();
+    }
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "UPDATE zelvar.ZV_ICO SET VLRITE = 75 WHERE SEQUEN = '    710004';"
+        "DELETE FROM zelvar.TP_CLI WHERE FILCLI = '001' AND CODCLI = '   401'"));
     // The registered-and-open count (settled counts, cancelled does not), also bound.
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7001", ""), 1);
     EXPECT_EQ(dm->ContaComprasNota("001", "   401", "7002", "   "), 1);
@@ -383,6 +522,7 @@ TEST_F(AberturaCompra, NotaCanceladaResgataItensEMoveVinculos)
     EXPECT_EQ(dm->qrDin_Compra->State(), TZDataSetState::dsInsert);
     TZQuery* itens = dm->qr_Produto;
     ASSERT_EQ(itens->RecordCount(), 2);
+    // The cancelled note's items 1 and 3 come as 1 and 2.
     EXPECT_EQ(Coluna(itens, "NUMITE"), (QStringList{"1", "2"}));
     EXPECT_EQ(Coluna(itens, "CODTAM"), (QStringList{"1", "2"}));
     EXPECT_EQ(Coluna(itens, "QTDCOM"), (QStringList{"5", "8"}));
@@ -402,13 +542,16 @@ TEST_F(AberturaCompra, NotaCanceladaResgataItensEMoveVinculos)
     // The columns are locked again to the entry columns of a new purchase.
     EXPECT_FALSE(itens->FieldByName("QTDCOM").ReadOnly);
     EXPECT_TRUE(itens->FieldByName("DESMAT").ReadOnly);
-    // A complementary note keeps no order link.
+    // A complementary note keeps no order link. No control of the window gives a new
+    // purchase its NF-e purpose before the rescue runs (the NF-e load brings it), so the
+    // move is asked for here as the load asks for it, item by item.
     dm->qrDin_Compra->FieldByName("FINNFE").SetAsString("2");
     itens->First();
     janela->RevinculaItemPedido();
     EXPECT_EQ(Txt(itens, "OLDCODFIL"), "");
     EXPECT_EQ(Txt(itens, "OLDNUMITE"), "");
-    // The cancelled purchase and the order are as they were.
+    // The rescue and the moved links are in memory only: the cancelled purchase and the
+    // order are as they were.
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_ICO WHERE SEQUEN = '    710003' AND SITMOV = 'C'").toInt(), 2);
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IPE WHERE NUMPED = '      90' AND FLGEST = 'A'").toInt(), 2);
 }
@@ -424,14 +567,17 @@ TEST_F(AberturaCompra, ParadasAntesDeAbrir)
         const char *codfor, *serie, *numero;
         const char* mensagem;
         bool abre;
+        const char* lida; // the purchase left read in the header query (none: closed)
     } casos[] = {
-        {"", "", "1", "951", "Erro: Dados incompletos.", false},
-        {"", "401", "1", "950", "Aviso: Este documento já existe como Frete", false},
-        {"", "703", "1", "952", "Erro: Não se pode registrar compras para um fornecedor desativado.", false},
-        {"UPDATE zelvar.ZV_IED SET INCLUI = 'F'", "401", "1", "953", "Aviso: Não é possível incluir compras.", false},
-        {"UPDATE zelvar.ZV_IED SET INCLUI = 'T', ALTERA = 'F'", "401", "1", "7001", "Aviso: Não é possível alterar compras.", false},
-        {"UPDATE zelvar.ZV_IED SET ALTERA = 'T'", "401", "7", "954", nullptr, false},  // series 7 refused
-        {"", "401", "1", "955", "", true},
+        {"", "401", "", "951", "Erro: Dados incompletos.", false, nullptr},  // no series
+        {"", "401", "1", "950", "{simples}: Este documento já existe como Frete", false, nullptr},
+        {"", "703", "1", "952", "Erro: Não se pode registrar compras para um fornecedor desativado.", false, nullptr},
+        {"UPDATE zelvar.ZV_IED SET INCLUI = 'F'", "401", "1", "953", "Aviso: Não é possível incluir compras.", false, nullptr},
+        // Alteration off: the purchase is read, nothing else is prepared, the keys stay.
+        {"UPDATE zelvar.ZV_IED SET INCLUI = 'T', ALTERA = 'F'", "401", "1", "7001", "Aviso: Não é possível alterar compras.",
+         false, "    700001"},
+        {"UPDATE zelvar.ZV_IED SET ALTERA = 'T'", "401", "7", "954", nullptr, false, nullptr},  // series 7 refused
+        {"", "401", "1", "955", "", true, ""},
     };
     respostas[PerguntaXml] = idNo;
     DefineAutorizador([](QString&, QString&, int, bool) { return 1; });
@@ -440,22 +586,28 @@ TEST_F(AberturaCompra, ParadasAntesDeAbrir)
         if (*c.sql)
             ExecutaComoSuperusuario(s_banco, QString::fromLatin1(c.sql));
         mensagens.clear();
-        if (*c.codfor) {
-            Nota(c.codfor, c.serie, c.numero);
-        } else {
-            janela->DBCODFOR->clear();
-            janela->edNroNota->setText(QString::fromLatin1(c.numero));
-            janela->CarregaCompra();
-        }
+        Nota(c.codfor, c.serie, c.numero);
         EXPECT_EQ(janela->CompraAberta, c.abre);
         mensagens.removeAll("Confirmação: " + PerguntaXml);
         if (c.mensagem) {
-            EXPECT_EQ(mensagens.join('|').toStdString(), c.mensagem);
+            EXPECT_EQ(mensagens.join('|'), QString::fromUtf8(c.mensagem).replace("{simples}", TituloSimples()));
         } else {
             EXPECT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString(); // announced, refused
         }
-        if (!c.abre) {
+        TZQuery* cab = dm->qrDin_Compra;
+        if (c.lida) {
+            ASSERT_TRUE(cab->Active());
+            EXPECT_EQ(Txt(cab, "SEQUEN").toStdString(), c.lida);
+        } else {
+            EXPECT_FALSE(cab->Active());
+        }
+        if (!c.abre && !c.lida) {
             EXPECT_TRUE(janela->btBusca->isEnabled());
+        }
+        if (!c.abre) {
+            EXPECT_TRUE(janela->edNroNota->isEnabled());
+            EXPECT_FALSE(dm->PagCompra->Active() && !dm->PagCompra->IsEmpty());
+            EXPECT_FALSE(dm->qrDin_CentroDeCusto->Active() && !dm->qrDin_CentroDeCusto->IsEmpty());
         }
     }
     // The series refused was not created; one authorised is.
@@ -483,8 +635,10 @@ TEST_F(AberturaCompra, ParcelasSugeridasExcluidasERenumeradas)
     mensagens.clear();
     janela->btSugereParcela->click();
     EXPECT_EQ(mensagens, QStringList{"Aviso: O valor líquido da nota é zero, não há valor a pagar!"});
-    dm->qrDin_Compra->FieldByName("VLRLIQ").SetAsString("1000");
-    dm->qrDin_Compra->FieldByName("DESPAR").SetAsString("10");
+    Escreve(janela->edValorLiq, "1.000,00");
+    Escreve(janela->dbDESPAR, "10,00");
+    ASSERT_EQ(Txt(dm->qrDin_Compra, "VLRLIQ"), "1000");
+    ASSERT_EQ(Txt(dm->qrDin_Compra, "DESPAR"), "10");
     // The generator cancelled: nothing changes.
     TPresetParcelamento pedido;
     DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
@@ -527,10 +681,22 @@ TEST_F(AberturaCompra, ParcelasSugeridasExcluidasERenumeradas)
     EXPECT_EQ(pag->RecordCount(), 3);
     janela->rbNFFatura->click();
     EXPECT_TRUE(janela->pcNegocios->isTabVisible(janela->pcNegocios->indexOf(janela->tsParcelamentos)));
+    // An entry of the generator that cannot be read: told, and the instalments stay as they
+    // were (none lost, the total not short).
+    DefineRespostaParcelamento([](const TPresetParcelamento&) -> std::optional<QStringList> {
+        return QStringList{"05/06/2024;500,00", "31/02/2024;510,00"};
+    });
+    mensagens.clear();
+    janela->btSugereParcela->click();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Parcela sugerida inválida: \"31/02/2024;510,00\". Nenhuma parcela foi incluída."});
+    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"1234.56", "0.375", "10"}));
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.244,94");
     // Nothing is written before the save.
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_PAG WHERE DATVEN = '2024-03-05'").toInt(), 0);
 }
 
+// No control of this window renumbers a stored purchase's items yet (the item deletion
+// will): the renumbering is run here as it will run it.
 TEST_F(AberturaCompra, ItensRenumeradosLevamSeusLotes)
 {
     // The stored purchase 7006 holds items 1 and 3; item 3 has a lot.
@@ -552,11 +718,14 @@ TEST_F(AberturaCompra, ItensRenumeradosLevamSeusLotes)
     EXPECT_EQ(Coluna(dm->qr_Produto, "CODMOE"), (QStringList{"1", "1"}));
 }
 
-TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
+// A stored purchase's apportionments: percentages from the stored values, the stored rows
+// waiting in memory to be replaced by the save, each grid on the last row copied.
+TEST_F(AberturaCompra, RateiosDeUmaCompraGravada)
 {
     Nota("401", "1", "7006");
     ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
     TZQuery* cus = dm->qrDin_CentroDeCusto;
+    EXPECT_EQ(cus->RecNo(), 2);
     // Stored values 250 and 750: 25 and 75 percent; the stored rows wait for the save.
     EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"25", "75"}));
     EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VLRRAT"), "1.000,00");
@@ -570,51 +739,23 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
     }
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_CUS WHERE SEQUEN = '    710006'").toInt(), 2);
 
-    // Percentages typed against the net value 1.000,00 shown: values.
-    EXPECT_EQ(janela->edValorLiq->text(), "1.000,00");
-    janela->btInsereCentroDeCusto->click();
-    ASSERT_TRUE(Digita(janela->GridCentroDeCusto, 2, "CODCUS", 3));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Digita(janela->GridCentroDeCusto, i, "VIRTUAL", i == 2 ? "33,34" : "33,33"));
-    EXPECT_EQ(Coluna(cus, "VLRRAT"), (QStringList{"333.3", "333.3", "333.4"}));
-    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VLRRAT"), "1.000,00");
-    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "100,00");
-    // Values typed against 300,00: percentages, the remainder not corrected.
-    janela->edValorLiq->setText("300,00");
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Digita(janela->GridCentroDeCusto, i, "VLRRAT", "100,00"));
-    EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"33.33", "33.33", "33.33"}));
-    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "99,99");
-    // A net value with thousands points.
-    janela->edValorLiq->setText("1.234,56");
-    ASSERT_TRUE(Digita(janela->GridCentroDeCusto, 0, "VIRTUAL", "50,00"));
-    EXPECT_EQ(Coluna(cus, "VLRRAT")[0], "617.28");
-    // Net value 0: typed values leave the percentages; typed percentages give 0.
-    janela->edValorLiq->setText("0,00");
-    ASSERT_TRUE(Digita(janela->GridCentroDeCusto, 1, "VLRRAT", "5,00"));
-    EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"50", "33.33", "33.33"}));
-    ASSERT_TRUE(Digita(janela->GridCentroDeCusto, 1, "VIRTUAL", "10,00"));
-    EXPECT_EQ(Coluna(cus, "VLRRAT"), (QStringList{"0", "0", "0"}));
-    TZQuery* un = dm->CentroDeResultados;
-    ASSERT_TRUE(Digita(janela->GridCentroDeResultados, 0, "VLRRAT", "7,00"));
-    EXPECT_EQ(Coluna(un, "VIRTUAL"), QStringList{"100"});
-    // An empty net value: nothing is recomputed.
-    janela->edValorLiq->clear();
-    ASSERT_TRUE(Digita(janela->GridCentroDeResultados, 0, "VIRTUAL", "20,00"));
-    EXPECT_EQ(Coluna(un, "VLRRAT"), QStringList{"7"});
-    // Delete buttons: the current row; an empty grid stays empty.
-    janela->btApagaCentroDeCusto->click();
-    EXPECT_EQ(cus->RecordCount(), 2);
-    janela->btApaga->click();
-    janela->btApaga->click();
-    EXPECT_TRUE(un->IsEmpty());
-
-    // The account column: the chosen account goes into the row.
+    // Two accounts: the grid stays on the last one copied.
+    Desfaz();
+    ContaDaFilial002(true);
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "INSERT INTO zelvar.ZV_COMXCTA (CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, VLRRAT)"
+        " VALUES ('001', '    710006', '002', 11, 'G', 'C', 500)"));
+    Nota("401", "1", "7006");
+    ASSERT_TRUE(janela->CompraAberta);
     TZQuery* contas = dm->ContasContabeis;
-    ASSERT_TRUE(Digita(janela->GridContasContabeis, 0, "DESCTA", "Material de consumo"));
-    EXPECT_EQ(Txt(contas, "FILCTA"), "001");
-    EXPECT_EQ(Txt(contas, "SEQCTA"), "11");
-    EXPECT_EQ(Txt(contas, "TIPCTA"), "G");
+    ASSERT_EQ(contas->RecordCount(), 2);
+    EXPECT_EQ(contas->RecNo(), 2);
+    const QString ultima = Conexao()->ExecSQLScalar(
+        "SELECT FILCTA || '/' || SEQCTA FROM ZV_COMXCTA WHERE SEQUEN = '    710006' AND FILCTA = '002'").toString();
+    EXPECT_EQ(Txt(contas, "FILCTA") + "/" + Txt(contas, "SEQCTA"), ultima);
+    EXPECT_EQ(Coluna(contas, "VIRTUAL"), (QStringList{"66.67", "33.33"}));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_COMXCTA WHERE SEQUEN = '    710006' AND FILCTA = '002'"));
+    ContaDaFilial002(false);
 
     // Stored values that sum to 0: the percentages show 0.
     Desfaz();
@@ -622,4 +763,256 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
     Nota("401", "1", "7006");
     ASSERT_TRUE(janela->CompraAberta);
     EXPECT_EQ(Coluna(dm->qrDin_CentroDeCusto, "VIRTUAL"), (QStringList{"0", "0"}));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "UPDATE zelvar.ZV_CUS SET VLRRAT = CASE CODCUS WHEN 1 THEN 250 ELSE 750 END WHERE SEQUEN = '    710006'"));
+}
+
+// A new purchase's apportionments as the buyer fills them: the net value typed brings the
+// account's default split, then percentages or values are typed in the grids against it.
+TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
+{
+    ContaDaFilial002(true);
+    ReabreJanela();
+    respostas[PerguntaXml] = idNo;
+    Nota("401", "1", "974");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* cus = dm->qrDin_CentroDeCusto;
+    TZQuery* un = dm->CentroDeResultados;
+    TZQuery* contas = dm->ContasContabeis;
+    Escreve(janela->edValorLiq, "1.000,00");
+    ASSERT_EQ(Txt(dm->qrDin_Compra, "VLRLIQ"), "1000") << janela->edValorLiq->text().toStdString() << " ro "
+        << janela->edValorLiq->isReadOnly() << " vis " << janela->edValorLiq->isVisible() << " foco "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+    EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"60", "40"}));
+    EXPECT_EQ(Coluna(cus, "VLRRAT"), (QStringList{"600", "400"}));
+    EXPECT_EQ(Coluna(contas, "DESCTA"), QStringList{"Mercadorias para revenda"});
+
+    // Percentages typed against the net value 1.000,00: values.
+    janela->btInsereCentroDeCusto->click();
+    DigitaCelula(janela->GridCentroDeCusto, 2, "CODCUS", "3");
+    for (int i = 0; i < 3; ++i)
+        DigitaCelula(janela->GridCentroDeCusto, i, "VIRTUAL", i == 2 ? "33,34" : "33,33");
+    EXPECT_EQ(Coluna(cus, "CODCUS"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Coluna(cus, "VLRRAT"), (QStringList{"333.3", "333.3", "333.4"}));
+    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VLRRAT"), "1.000,00");
+    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "100,00");
+    // Delete buttons: the current row; an empty grid stays empty.
+    janela->btApagaCentroDeCusto->click();
+    EXPECT_EQ(cus->RecordCount(), 2);
+    janela->btApaga->click();
+    janela->btApaga->click();
+    EXPECT_TRUE(un->IsEmpty());
+
+    // The account column: the title is the same in two branches; the one chosen (by its
+    // key) goes into the row.
+    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "002/11/G");
+    EXPECT_EQ(Txt(contas, "FILCTA"), "002");
+    EXPECT_EQ(Txt(contas, "SEQCTA"), "11");
+    EXPECT_EQ(Txt(contas, "TIPCTA"), "G");
+    EXPECT_EQ(Txt(contas, "DESCTA"), "Material de consumo");
+    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "001/11/G");
+    EXPECT_EQ(Txt(contas, "FILCTA"), "001");
+    EXPECT_EQ(Txt(contas, "DESCTA"), "Material de consumo");
+    ContaDaFilial002(false);
+
+    // Values typed against 300,00: percentages, the remainder not corrected.
+    Desfaz();
+    Nota("401", "1", "975");
+    ASSERT_TRUE(janela->CompraAberta);
+    Escreve(janela->edValorLiq, "300,00");
+    janela->btInsereCentroDeCusto->click();
+    DigitaCelula(janela->GridCentroDeCusto, 2, "CODCUS", "3");
+    for (int i = 0; i < 3; ++i)
+        DigitaCelula(janela->GridCentroDeCusto, i, "VLRRAT", "100,00");
+    EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"33.33", "33.33", "33.33"}));
+    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "99,99");
+    // A net value with thousands points.
+    Escreve(janela->edValorLiq, "1.234,56");
+    DigitaCelula(janela->GridCentroDeCusto, 0, "VIRTUAL", "50,00");
+    EXPECT_EQ(Coluna(cus, "VLRRAT")[0], "617.28");
+    // Net value 0: typed values leave the percentages; typed percentages give 0.
+    Escreve(janela->edValorLiq, "0,00");
+    const QStringList antes = Coluna(cus, "VIRTUAL");
+    DigitaCelula(janela->GridCentroDeCusto, 1, "VLRRAT", "5,00");
+    EXPECT_EQ(Coluna(cus, "VIRTUAL"), antes);
+    DigitaCelula(janela->GridCentroDeCusto, 1, "VIRTUAL", "10,00");
+    for (const QString& v : Coluna(cus, "VLRRAT"))
+        EXPECT_EQ(v, "0");
+    // Business units skip the percentages at a net value of 0.
+    ASSERT_EQ(Coluna(un, "VIRTUAL"), QStringList{"100"});
+    DigitaCelula(janela->GridCentroDeResultados, 0, "VLRRAT", "7,00");
+    EXPECT_EQ(Coluna(un, "VIRTUAL"), QStringList{"100"});
+    // An empty net value: nothing is recomputed.
+    Escreve(janela->edValorLiq, "");
+    ASSERT_TRUE(janela->edValorLiq->text().isEmpty());
+    DigitaCelula(janela->GridCentroDeResultados, 0, "VLRRAT", "7,00");
+    DigitaCelula(janela->GridCentroDeResultados, 0, "VIRTUAL", "20,00");
+    EXPECT_EQ(Coluna(un, "VLRRAT"), QStringList{"7"});
+}
+
+// What one purchase leaves must not reach the next: Desfaz, then a new note saved. The save
+// here applies the stored apportionment sets as the real one does first (their deletions).
+TEST_F(AberturaCompra, DesfazEUmaNotaNovaNaoHerdamACompraAnterior)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET RATEIO_FRETE = 'P' WHERE SEQUEN = '    710006'"));
+    Nota("401", "1", "7006");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->rbRateioPeso->isChecked());
+    Desfaz();
+    int gravacoes = 0;
+    DefineGravacaoCompra([&](TfrmRegCompras&) {
+        ++gravacoes;
+        for (int g = 0; g < 3; ++g)
+            if (dm->RateioGravado(g)->Active())
+                dm->RateioGravado(g)->ApplyUpdates();
+        return 0;
+    });
+    respostas[PerguntaXml] = idNo;
+    Nota("401", "1", "976");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(ModoCompra, "I");
+    EXPECT_EQ(Txt(dm->qrDin_Compra, "RATEIO_FRETE"), Conexao()->ExecSQLScalar("SELECT COALESCE(RATEIO_FRETE, 'V') FROM ZV_CFG").toString());
+    janela->btOk->click();
+    EXPECT_EQ(gravacoes, 1);
+    DefineGravacaoCompra(nullptr);
+    for (const char* tabela : {"ZV_CUS", "ZV_CTR", "ZV_COMXCTA"})
+        EXPECT_EQ(Conexao()->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SEQUEN = '    710006'").arg(tabela)).toInt(),
+                  QString::fromLatin1(tabela) == "ZV_CUS" ? 2 : 1)
+            << tabela;
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET RATEIO_FRETE = 'V' WHERE SEQUEN = '    710006'"));
+}
+
+// The commitment radio of a stored purchase: a "Nota Fiscal" or a bonus-only note opens on
+// "Nota Fiscal" without the instalment tab, its instalment expenses zeroed, and the header
+// still in edit (the radio's handler runs before the header is put in edit); a deactivated
+// purchase keeps the general tab disabled.
+TEST_F(AberturaCompra, CompromissoESituacaoDaCompraGravada)
+{
+    struct Caso {
+        const char* sql;
+        bool notaFiscal, fichaGeral;
+    } casos[] = {
+        {"NOTESP = 'T', TIPNOT = 'N', DESPAR = 15", true, true},
+        {"VLRLIQ = 0, VLRBON = 50, DESPAR = 15", true, true},
+        {"DESPAR = 15", false, true},
+        {"FLGEST = 'D', DESPAR = 15", false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        ExecutaComoSuperusuario(s_banco, QStringLiteral(
+            "UPDATE zelvar.ZV_COM SET NOTESP = 'F', TIPNOT = 'C', VLRLIQ = 20, VLRBON = 0, DESPAR = 0, FLGEST = 'A'"
+            " WHERE SEQUEN = '    710071';"
+            "UPDATE zelvar.ZV_COM SET %1 WHERE SEQUEN = '    710071'").arg(QString::fromLatin1(c.sql)));
+        mensagens.clear();
+        Nota("401", "1", "7007");
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        TZQuery* cab = dm->qrDin_Compra;
+        EXPECT_EQ(Txt(cab, "SEQUEN"), "    710071");
+        EXPECT_EQ(janela->rbNotaFiscal->isChecked(), c.notaFiscal);
+        EXPECT_EQ(janela->pcNegocios->isTabVisible(janela->pcNegocios->indexOf(janela->tsParcelamentos)), !c.notaFiscal);
+        EXPECT_EQ(Txt(cab, "DESPAR"), c.notaFiscal ? "0" : "15");
+        EXPECT_EQ(cab->State(), TZDataSetState::dsEdit);
+        EXPECT_EQ(janela->FichaGeral->isEnabled(), c.fichaGeral);
+        Desfaz();
+    }
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "UPDATE zelvar.ZV_COM SET NOTESP = 'F', TIPNOT = 'C', VLRLIQ = 20, VLRBON = 0, DESPAR = NULL, FLGEST = 'A'"
+        " WHERE SEQUEN = '    710071'"));
+}
+
+// The delivery address after the note number: the supplier's first address on a new
+// purchase, a blank-padded branch counted as empty, the stored purchase's own address among
+// three; none after a rescue that found no items (the action ends there).
+TEST_F(AberturaCompra, EnderecoDeEntregaDepoisDaNota)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "INSERT INTO zelvar.ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NUMDOC, NOMCID, SIGEST) VALUES"
+        " ('001', '   401', '001', 1, '61000523000122', 'SAO PAULO', 'SP'),"
+        " ('001', '   401', '001', 2, '61000523000203', 'CURITIBA', 'PR'),"
+        " ('001', '   401', '001', 3, '61000523000384', 'RECIFE', 'PE');"
+        "UPDATE zelvar.ZV_COM SET FILEND = '   ', NUMEND = 2, UFNOTA = 'SP' WHERE SEQUEN = '    710002';"
+        // A cancelled note whose purchase kept no items.
+        "INSERT INTO zelvar.ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPNOT, TIPPAR, FLGEST, SEQCAN, DATCMP,"
+        " DATOPE, VLRLIQ, CODMOE, CODCFO, FILCTA, SEQCTA, TIPCTA, UFNOTA) VALUES ('001', '    710008', '001', '   401', '1',"
+        " '     7008', 'C', 'F', 'D', '    800008', '2026-11-01', '2026-11-02', 10, 1, 2, '001', 10, 'G', 'SP')"));
+    respostas[PerguntaXml] = idNo;
+    // A new purchase: the first address.
+    Nota("401", "1", "977");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* cab = dm->qrDin_Compra;
+    EXPECT_EQ(Txt(cab, "FILEND"), "001");
+    EXPECT_EQ(Txt(cab, "NUMEND"), "1");
+    EXPECT_EQ(Txt(cab, "UFNOTA"), "SP");
+    EXPECT_EQ(janela->luEnd->currentIndex(), 0);
+    Desfaz();
+    // A stored purchase on the second address, its branch blank-padded.
+    Nota("401", "1", "7002");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Txt(cab, "FILEND"), "001");
+    EXPECT_EQ(Txt(cab, "NUMEND"), "2");
+    EXPECT_EQ(janela->luEnd->currentIndex(), 1);
+    EXPECT_TRUE(janela->luEnd->currentText().startsWith("CURITIBA")) << janela->luEnd->currentText().toStdString();
+    EXPECT_EQ(Txt(cab, "UFNOTA"), "PR");
+    Desfaz();
+    // Alteration switched off: the purchase is only read, and its address still defaulted.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_IED SET ALTERA = 'F'"));
+    mensagens.clear();
+    Nota("401", "1", "7002");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível alterar compras."});
+    EXPECT_FALSE(janela->CompraAberta);
+    ASSERT_TRUE(cab->Active());
+    EXPECT_EQ(Txt(cab, "SEQUEN"), "    710002");
+    EXPECT_EQ(Txt(cab, "FILEND"), "001");
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_IED SET ALTERA = 'T'"));
+    // The cancelled note without items: "Novo", Yes to the rescue; both refusals are told,
+    // the new purchase stays open without items and without an address.
+    DefineRoteiroPesquisas([](TfrmAchaBase& base) { qobject_cast<TfrmAchaCom*>(&base)->Clica("btNovo"); });
+    respostas[QStringLiteral("Deseja resgatar itens da nota cancelada?")] = idYes;
+    mensagens.clear();
+    Nota("401", "1", "7008");
+    EXPECT_TRUE(mensagens.contains("Erro: Itens não encontrados")) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.contains("Erro: Nenhum item encontrado na compra")) << mensagens.join('|').toStdString();
+    ASSERT_TRUE(janela->CompraAberta);
+    EXPECT_EQ(ModoCompra, "I");
+    EXPECT_TRUE(dm->qr_Produto->IsEmpty());
+    EXPECT_TRUE(Txt(cab, "FILEND").isEmpty());
+    EXPECT_TRUE(cab->FieldByName("NUMEND").IsNull());
+    Desfaz();
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "DELETE FROM zelvar.ZV_END WHERE FILCLI = '001' AND CODCLI = '   401';"
+        "UPDATE zelvar.ZV_COM SET FILEND = NULL, NUMEND = NULL WHERE SEQUEN = '    710002';"
+        "DELETE FROM zelvar.ZV_COM WHERE SEQUEN = '    710008'"));
+}
+
+// Keys typed as a person types them: the subseries "1" finds the purchase stored under "  1";
+// a cancelled note brought by the NF-e load starts a new purchase at once (no search, no
+// rescue question) with its purpose locked.
+TEST_F(AberturaCompra, ChavesDigitadasENotaCanceladaDoXml)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET SUBSER = '  1' WHERE SEQUEN = '    710006'"));
+    Nota("401", "1", "7006", "1");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Txt(dm->qrDin_Compra, "SEQUEN"), "    710006");
+    Desfaz();
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_COM SET SUBSER = NULL WHERE SEQUEN = '    710006'"));
+
+    int pesquisas = 0;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        ++pesquisas;
+        d.reject();
+    });
+    // The NF-e load fills the keys and runs the supplier check and load as the note's exit does.
+    DefineImportacaoNFe([](TfrmRegCompras& j) {
+        j.CompraDeNFe = true;
+        j.BuscaCompraFornecedor();
+    });
+    respostas[PerguntaXml] = idYes;
+    mensagens.clear();
+    Nota("401", "1", "7003");
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(pesquisas, 0);
+    EXPECT_EQ(ModoCompra, "I");
+    EXPECT_EQ(mensagens, QStringList{"Confirmação: " + PerguntaXml});
+    EXPECT_TRUE(dm->qr_Produto->IsEmpty());
+    EXPECT_TRUE(janela->SomenteLeitura(janela->DBFINNFE));
 }

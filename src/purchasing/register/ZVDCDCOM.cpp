@@ -2,11 +2,14 @@
 
 #include "ZVDDB.h"
 #include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERCaracterizacao.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
+
+#include <QRegularExpression>
 
 TdmRegCompras* dmRegCompras = nullptr;
 
@@ -289,15 +292,17 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
 
     // ---- header
     qrDin_Compra = Nova("qrDin_Compra",
-        {Sql("SELECT COM.*, CAST(0 AS NUMERIC(15,2)) AS COMCOF, CAST(0 AS NUMERIC(15,2)) AS COMPIS,"),
-         Sql("       (SELECT COALESCE(SUM(ICO.VLRMOV - COALESCE(ICO.ICO_OUTTAX, 0) - COALESCE(ICO.VLRITE, 0)), 0)"),
+        {Sql("SELECT COM.*, CAST(0 AS FLOAT) AS COMCOF, CAST(0 AS FLOAT) AS COMPIS,"),
+         // An item without a value (VLRITE null) counts as no discount.
+         Sql("       (SELECT COALESCE(SUM(ICO.VLRMOV - COALESCE(ICO.ICO_OUTTAX, 0) - ICO.VLRITE), 0)"),
          Sql("          FROM ZV_ICO ICO WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN) AS TOT_VLRDES,"),
-         Sql("       COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA, FAT.NUMNOT AS FATNUMNOT, CFO.CODCFO AS NATURE,"),
-         Sql("       CAST(0 AS NUMERIC(15,2)) AS TOT_VLRMOV, TPC.TIMEFU, TPC.VIP, TPE.PONREF, DOP.DESDOP,"),
-         Sql("       (SELECT COALESCE(SUM(ICO.VLRITE), 0) FROM ZV_ICO ICO"),
-         Sql("         WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN AND ICO.ICMTIP = '3') AS VLRNOT_SUBSTT,"),
-         Sql("       (SELECT COALESCE(SUM(ICO.VLRFCP_ST), 0) FROM ZV_ICO ICO"),
-         Sql("         WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN) AS FCP_ST,"),
+         Sql("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA, FAT.NUMNOT AS FATNUMNOT,"),
+         Sql("       CFO.CODCFO AS NATURE, CAST(0 AS FLOAT) AS TOT_VLRMOV, DOP.DESDOP,"),
+         Sql("       CAST((SELECT COALESCE(SUM(ICO.VLRITE), 0) FROM ZV_ICO ICO"),
+         Sql("              WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN AND ICO.ICMTIP = '3') AS FLOAT)"),
+         Sql("         AS VLRNOT_SUBSTT,"),
+         Sql("       CAST((SELECT COALESCE(SUM(COALESCE(ICO.VLRFCP_ST, 0)), 0) FROM ZV_ICO ICO"),
+         Sql("              WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN) AS FLOAT) AS FCP_ST,"),
          Sql("       CASE WHEN COM.CHAVEA IS NULL THEN 'F' ELSE 'V' END AS IS_NFE,"),
          Sql("       CFOPGeradorCredito(CFO.CODCFO) AS GERACREDITO, COM.VLRFRE AS OLDVLRFRE"),
          Sql("  FROM TV_CMP COM"),
@@ -316,7 +321,8 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("                        AND C2.CODSER = COM.CODSER AND C2.NUMNOT = COM.NUMNOT AND C2.TIPPAR = 'F'"),
          Sql("                        AND COALESCE(TRIM(C2.SUBSER), '') = '')")},
         true);
-    m_linhasSelecaoCompra = qrDin_Compra->SQL().Count() - 6;
+    for (int i = 0; i < qrDin_Compra->SQL().Count() - 6; ++i)
+        m_selecaoCompra << qrDin_Compra->SQL()[i];
     UpdateCompra = Atualizacao("UpdateCompra", qrDin_Compra);
     UpdateCompra->GeraComandos(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::InsercaoCabecalho());
     UpdateCompra->ModifySQL().Assign(ComandoAlteracao(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::AlteracaoCabecalho()));
@@ -446,7 +452,9 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
 
     // ---- lookups
     CTA = Nova("CTA",
-        {Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA"),
+        {Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA,"),
+         // The key in one text: the account grid's list gives it, as titles repeat from branch to branch.
+         Sql("       CTA.CODFIL || '/' || CAST(CTA.SEQUEN AS VARCHAR(10)) || '/' || CTA.TIPCTA AS CHAVE"),
          Sql("  FROM ZV_CTA CTA"),
          Sql(" WHERE CTA.TIPCTA = 'G' AND CTA.USOCTA = 'O'"),
          Sql(" ORDER BY 4")},
@@ -928,12 +936,51 @@ void TdmRegCompras::NovaLinhaServico(TZQuery& q)
         q.EnableControls();
 }
 
+const QStringList& TdmRegCompras::ColunasParceiroCompra()
+{
+    if (m_colunasParceiroLidas)
+        return m_colunasParceiro;
+    const bool oracle = m_geral && m_geral->Provider() == TZProvider::Oracle;
+    const auto colunas = [this, oracle](const QString& tabela) {
+        TZQuery q(m_geral);
+        q.SQL().Assign({oracle ? Sql("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = QUALDONO()")
+                               : Sql("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE UPPER(TABLE_SCHEMA) = QUALDONO()"),
+                        Sql("   AND TABLE_NAME = :TABELA"),
+                        oracle ? Sql(" ORDER BY COLUMN_ID") : Sql(" ORDER BY ORDINAL_POSITION")});
+        q.ParamByName(N("TABELA")).SetAsString(AjustaNomeBanco(tabela));
+        q.Open();
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next())
+            r << q.Fields(0).AsString().toUpper();
+        return r;
+    };
+    // Every column but the keys, which repeat the purchase's supplier and address, and
+    // but a name the purchase already gives (the purchase's value is the one kept).
+    QStringList usados = colunas(N("TV_CMP"));
+    usados << Lista("FILCLI, CODCLI, CODFIL, NUMEND, COMCOF, COMPIS, TOT_VLRDES, TITCTA, FATNUMNOT, NATURE, TOT_VLRMOV,"
+                    "DESDOP, VLRNOT_SUBSTT, FCP_ST, IS_NFE, GERACREDITO, OLDVLRFRE");
+    static const QRegularExpression nome(QStringLiteral("^[A-Z_][A-Z0-9_$#]*$"));
+    for (const auto& [tabela, alias] : {std::pair{N("TP_CLI"), N("TPC")}, std::pair{N("TP_END"), N("TPE")}})
+        for (const QString& c : colunas(tabela))
+            if (!usados.contains(c) && nome.match(c).hasMatch()) {
+                m_colunasParceiro << alias + QLatin1Char('.') + c;
+                usados << c;
+            }
+    m_colunasParceiroLidas = true;
+    return m_colunasParceiro;
+}
+
 void TdmRegCompras::MontaSQLCompra(bool porSequencia, bool subserieEmBranco)
 {
     TZQuery* q = qrDin_Compra;
     QStringList linhas;
-    for (int i = 0; i < m_linhasSelecaoCompra; ++i)
-        linhas << q->SQL()[i];
+    for (const QString& linha : m_selecaoCompra) {
+        linhas << linha;
+        // The installation's own columns of the supplier and of its address follow the
+        // computed ones.
+        if (linha.contains(QLatin1String("AS TOT_VLRMOV")) && !ColunasParceiroCompra().isEmpty())
+            linhas << QStringLiteral("       ") + ColunasParceiroCompra().join(QStringLiteral(", ")) + QLatin1Char(',');
+    }
     if (porSequencia) {
         linhas << Sql(" WHERE COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN");
     } else {
@@ -1057,6 +1104,16 @@ void TdmRegCompras::AbreRateioVazio(int grade)
     q->Close();
     q->SQL().Assign(SqlRateio(grade, Sql(" WHERE %1.CODFIL IS NULL")));
     q->Open();
+}
+
+void TdmRegCompras::DescartaRateios()
+{
+    for (int grade = 0; grade < 3; ++grade)
+        for (TZQuery* q : {RateioTrabalho(grade), RateioGravado(grade)}) {
+            if (q->Active())
+                q->CancelUpdates();
+            q->Close();
+        }
 }
 
 void TdmRegCompras::AbreRateioGravado(int grade, const QVariant& codfil, const QVariant& sequen)

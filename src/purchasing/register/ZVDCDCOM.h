@@ -147,6 +147,10 @@ public:
     TZQuery* RateioGravado(int grade) const;
     void AbreRateioVazio(int grade);
     void AbreRateioGravado(int grade, const QVariant& codfil, const QVariant& sequen);
+    // Drops the six apportionment sets with their pending changes (the rows typed and the
+    // stored rows marked for deletion): what one purchase left must never reach the save
+    // of the next.
+    void DescartaRateios();
     // Reopens quDescon on the discount lines of the purchase's items.
     void AbreDescontosItens(const QVariant& codfil, const QVariant& sequen);
     // Turned off while the account reaction itself writes the header.
@@ -177,7 +181,13 @@ private:
     TZConnection* m_central;
     bool m_caracterizacoes = false;
     bool m_reagindoConta = false;
-    int m_linhasSelecaoCompra = 0;
+    // The select list and joins of the header's selection (its filters are rebuilt).
+    QStringList m_selecaoCompra;
+    // The installation's own columns of TP_CLI and TP_END in the purchase's selection
+    // (alias.column), read from the catalogue once.
+    const QStringList& ColunasParceiroCompra();
+    QStringList m_colunasParceiro;
+    bool m_colunasParceiroLidas = false;
 };
 
 extern TdmRegCompras* dmRegCompras;

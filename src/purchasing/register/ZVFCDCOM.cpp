@@ -25,6 +25,7 @@
 #include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUParamCfgSistema.h"
+#include "ZVUPesquisaComum.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
@@ -1315,6 +1316,9 @@ void TfrmRegCompras::DesfazSemPergunta()
             q->CancelUpdates();
         q->Close();
     }
+    // The apportionments go with the purchase: its stored rows marked for deletion would
+    // otherwise be deleted by the save of the next purchase.
+    m_dm->DescartaRateios();
     if (ReferenciasInformadas)
         ReferenciasInformadas->clear();
     CompraDeNFe = false;
@@ -1397,7 +1401,7 @@ void TfrmRegCompras::AtualizaEnderecoCombo()
     }
     end->First();
     EmEdicao(c);
-    if (c->FieldByName(N("FILEND")).AsString().isEmpty())
+    if (c->FieldByName(N("FILEND")).AsString().trimmed().isEmpty())
         c->FieldByName(N("FILEND")).SetValue(end->FieldByName(N("CODFIL")).Value());
     if (c->FieldByName(N("NUMEND")).IsNull() || c->FieldByName(N("NUMEND")).AsInteger() == 0)
         c->FieldByName(N("NUMEND")).SetValue(end->FieldByName(N("NUMEND")).Value());
@@ -1882,6 +1886,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
         if (q->Active())
             q->CancelUpdates();
+    m_dm->DescartaRateios();
     c->Close();
     FechaAjuda();
     if (!m_dm->DDOP->Active())
@@ -1924,7 +1929,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         QString tipo;
         if (ObtemTipoDocumentoCompra(filfor, codforDigitado, codser, subser, numnot, tipo)) {
             FechaBusca();
-            MostraMensagem(QStringLiteral("Este documento já existe como ") + tipo, Aviso(), 2);
+            MostraMensagemSimples(QStringLiteral("Este documento já existe como ") + tipo);
             btBusca->setEnabled(true);
             return false;
         }
@@ -2005,8 +2010,10 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         return false;
     } else {
         if (EdicaoDesligada(m_dm->qr_IED, "ALTERA")) {
+            // The purchase stays read into the header query, nothing else prepared; the
+            // action itself goes on (the delivery address follows an open header query).
             MostraMensagem(QStringLiteral("Não é possível alterar compras."), Aviso(), 0);
-            return false;
+            return true;
         }
         InicializaContasContabeis();
         TZQuery* contas = m_dm->ContasContabeis;
@@ -2028,7 +2035,8 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     }
     const bool editavel = CompraNova;
     const bool p35 = P35();
-    // 12.
+    // 12. (The freight apportioning button, the views comparison and the referenced-note
+    // buttons join this list when the window gets them.)
     for (QWidget* w : std::initializer_list<QWidget*>{btIncluiItem, btExcluiItem, btCalcula, btIncluiParcela, btExcluiParcela,
                                                       btSugereParcela, bt_EditarNFE, btIncluiServico, btExcluiServico,
                                                       ckSemCompromisso, ck_TipoRateio})
@@ -2107,11 +2115,11 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         const QSignalBlocker a(rbNotaFiscal), b(rbNFFatura);
         (notaFiscal ? rbNotaFiscal : rbNFFatura)->setChecked(true);
     }
-    // 28.
+    ckSemCompromissoClick();
+    // 28. (after the radio's handler, which posts the header of a "Nota Fiscal")
     EmEdicao(c);
     DefineModoTela(true, editavel);
     DefineCoresCabecalho(true, editavel);
-    ckSemCompromissoClick();
     if (m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()) {
         edRazaoSocial->setText(Txt(m_dm->qrCliente, "NOMCLI"));
         edNomeFantasia->setText(Txt(m_dm->qrCliente, "ULTNOM"));
@@ -2121,7 +2129,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     // 29. The rescue of the cancelled note's items.
     if (!FilialCancelada.isEmpty() && NovoDocumentoBusca) {
         if (!ResgataItensCompra(FilialCancelada, SequenciaCancelada))
-            return true; // the new purchase stays open without items
+            return false; // the action ends here; the new purchase stays open without items
         TZQuery* itens = m_dm->qr_Produto;
         itens->DisableControls();
         for (itens->First(); !itens->Eof(); itens->Next())
@@ -2686,6 +2694,19 @@ void TfrmRegCompras::btSugereParcelaClick()
     const std::optional<QStringList> parcelas = TfrmParcela::GeraParcelas(0, 0, 0, total.ParaReal(), F(c, "DATCMP").AsDate());
     if (!parcelas)
         return;
+    // Every entry is read before the instalments are touched: one that cannot be read is
+    // told, and the instalments stay as they were (none lost, none short).
+    QList<QPair<QDate, Currency>> lidas;
+    for (const QString& entrada : *parcelas) {
+        QDate vencimento;
+        Currency valor;
+        if (!LeEntradaParcela(entrada, vencimento, valor)) {
+            MostraMensagem(QStringLiteral("Parcela sugerida inválida: \"%1\". Nenhuma parcela foi incluída.").arg(entrada),
+                           QStringLiteral("Erro"), 0);
+            return;
+        }
+        lidas.append({vencimento, valor});
+    }
     // 5.
     if (pag->Active())
         pag->CancelUpdates();
@@ -2698,11 +2719,7 @@ void TfrmRegCompras::btSugereParcelaClick()
     m_eventosParcelas = false;
     pag->DisableControls();
     try {
-        for (const QString& entrada : *parcelas) {
-            QDate vencimento;
-            Currency valor;
-            if (!LeEntradaParcela(entrada, vencimento, valor))
-                continue;
+        for (const auto& [vencimento, valor] : lidas) {
             pag->Append();
             F(pag, "DATVEN").SetAsDateTime(vencimento.startOfDay());
             F(pag, "VLRPAR").SetAsCurrency(valor);
@@ -2791,11 +2808,11 @@ void TfrmRegCompras::InicializaRateio(int grade)
             Forca(trabalho, N("TITCTA"), gravado->FieldByName(N("DESCTA")).Value());
         trabalho->Post();
     }
-    // The stored rows go at the save; the grid's rows replace them.
+    // The stored rows go at the save; the grid's rows replace them. The grid stays on the
+    // last row copied (the load puts the account list on its account).
     gravado->First();
     while (!gravado->IsEmpty())
         gravado->Delete();
-    trabalho->First();
     m_eventosRateio[grade] = true;
     RateioUpdateFooter(grade);
 }
@@ -2935,6 +2952,19 @@ void TfrmRegCompras::cmbCTACloseUp()
     RateioUpdateFooter(2);
 }
 
+void TfrmRegCompras::RestauraTituloConta()
+{
+    TZQuery* contas = m_dm->ContasContabeis;
+    if (!contas->Active() || contas->IsEmpty())
+        return;
+    const bool eventos = m_eventosRateio[2];
+    m_eventosRateio[2] = false;
+    EmEdicaoSeNecessario(contas);
+    Forca(contas, N("DESCTA"), F(contas, "TITCTA").Value());
+    contas->Post();
+    m_eventosRateio[2] = eventos;
+}
+
 void TfrmRegCompras::MontaGradesAbertura()
 {
     GridParcelas->SetSelected({QStringLiteral("NUMERO\t4\tNº\tT"), QStringLiteral("DATVEN\t10\tVencimento\tF"),
@@ -2968,9 +2998,14 @@ void TfrmRegCompras::MontaGradesAbertura()
         connect(grade->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this, g, q](int campo) {
             const QString nome = q->Fields(campo).FieldName().toUpper();
             if (g == 2 && nome == QLatin1String("DESCTA")) {
-                // The account column: the chosen title names the account.
-                if (m_dm->CTA->Locate(N("TITCTA"), q->Fields(campo).Value()))
+                // The account column: its list gives the chosen account's key; the row
+                // takes that account, or keeps the title of the one it had.
+                const TZDataSetState estado = m_dm->qrDin_Compra->State();
+                if ((estado == TZDataSetState::dsEdit || estado == TZDataSetState::dsInsert)
+                    && m_dm->CTA->Locate(N("CHAVE"), q->Fields(campo).Value()))
                     cmbCTACloseUp();
+                else
+                    RestauraTituloConta();
                 return;
             }
             RateioFieldChanged(g, nome);
@@ -2984,7 +3019,7 @@ void TfrmRegCompras::MontaGradesAbertura()
     TZEditorColuna conta;
     conta.tipo = TZEditorColuna::ecLookup;
     conta.lookup = m_dm->CTA;
-    conta.campoCodigo = N("TITCTA");
+    conta.campoCodigo = N("CHAVE");
     conta.campoDescricao = N("TITCTA");
     GridContasContabeis->DefineEditorColuna(N("DESCTA"), conta);
     m_dm->ReiniciaParcelas = [this](int n) { ReiniciaParcelas(n); };

@@ -188,8 +188,10 @@ public:
     int GravaCompra();
     // Turns the five header keys into an open purchase: the stored one of the supplier note
     // (the search when the note is in several branches or was cancelled), or a new one.
-    // With a branch and sequence (Busca's choice) that very purchase is opened. True when
-    // a purchase is open afterwards. Never reloads over an open purchase.
+    // With a branch and sequence (Busca's choice) that very purchase is opened. False when
+    // the action stops there (a message, a cancelled search, a refused new purchase, a
+    // rescue without items); the callers then leave the delivery address alone. Never
+    // reloads over an open purchase.
     bool CarregaCompra(const QString& codfil = QString(), const QString& sequen = QString());
     // The note number: the registered count, the XML question, the normalised number, the
     // supplier check and the load, the delivery address.
@@ -248,8 +250,10 @@ public:
     void btApagaCentroDeCustoClick() { ApagaLinhaRateio(0); }
     void btnInsereContasContabeisClick() { InsereLinhaRateio(2); }
     void btnApagaContasContabeisClick() { ApagaLinhaRateio(2); }
-    // The account chosen in the accounting grid's account column goes into its row.
+    // The account chosen in the accounting grid's account column (the list positions CTA on
+    // it by its key) goes into its row; a choice that cannot be taken leaves the row's title.
     void cmbCTACloseUp();
+    void RestauraTituloConta();
     TZGrade* GradeRateio(int grade) const;
 
     // Commands.

@@ -270,7 +270,8 @@ public:
     void InsereItemKit();
     void ApagaItemKit();
     // Leaving the reference and the quantity cells.
-    void SaiReferenciaKit();
+    // Leaving the kit's reference cell; `mesmaLinha` when for another cell of the same row.
+    void SaiReferenciaKit(bool mesmaLinha);
     void SaiQuantidadeKit();
     // The flag menus: `campo` BRINDE or FLGIMP of every component of the current item
     // marked ('T'), cleared ('F') or inverted (' ').
@@ -453,7 +454,6 @@ private:
     void MontaPaginaSugestoes();
     void MontaPaginasNutricaoInsumos();
     void MostraSugestao();
-    bool m_preparandoKit = false;
     // The page "C&omplementos" (ZvfcdproComplementos.cpp).
     void MontaPaginaComplementos();
     void MostraComplementos();

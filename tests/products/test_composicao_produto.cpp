@@ -53,10 +53,14 @@ TEST(RegrasComposicaoProduto, ChecagensDoKitEGruposDaSugestao)
         EXPECT_EQ(ErrosItemKit(c.contrato, c.produtoContrato, QString::fromLatin1(c.tipo), c.repetido).toStdString(),
                   c.esperado.toStdString());
 
-    EXPECT_TRUE(CortaQuantidadeKit(2.5, false, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.0, false, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.5, true, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.5, false, false));
+    // typed text, decimals accepted, new product: cut.
+    struct Corte {
+        const char* texto;
+        bool decimais, novo, corta;
+    };
+    for (const Corte& c : {Corte{"2,5", false, true, true}, Corte{"2,0", false, true, true}, Corte{"2", false, true, false},
+                           Corte{"2,5", true, true, false}, Corte{"2,5", false, false, false}})
+        EXPECT_EQ(CortaQuantidadeKit(QString::fromLatin1(c.texto), c.decimais, c.novo), c.corta) << c.texto << c.decimais << c.novo;
 
     // rules, product, item enabled for: rows, kind, product may change.
     struct Grupo {

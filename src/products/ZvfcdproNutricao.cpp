@@ -105,6 +105,14 @@ void TfrmProduto::MontaPaginasNutricaoInsumos()
     reReceit = new TZRichEdit(ts_Nut);
     reReceit->setObjectName(QStringLiteral("reReceit"));
     VinculaCampo(reReceit, dm.qr_Nut, QStringLiteral("RECEIT"));
+    // The grid's "Receita" shows the recipe as plain text: it follows the recipe typed.
+    connect(dm.qr_Nut, &TZQuery::ValorAlterado, this, [this](int, int coluna, const QVariant&) {
+        TZQuery& nut = *m_dm->qr_Nut;
+        if (nut.Fields(coluna).FieldName().compare(QLatin1String("RECEIT"), Qt::CaseInsensitive) != 0)
+            return;
+        if (TZField* texto = nut.FindField(QStringLiteral("TXTREC")))
+            EscreveLivre(*texto, TextoParaEditor(T(nut, "RECEIT")));
+    });
     detalhe->addRow(QStringLiteral("Receita:"), reReceit);
     comboFig = new QLineEdit(ts_Nut);
     comboFig->setObjectName(QStringLiteral("comboFig"));

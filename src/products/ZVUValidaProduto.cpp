@@ -253,8 +253,8 @@ private:
     // The supplier discounts numbered on across the references.
     void RenumeraDescontos() { dm.RenumeraDescontos(); }
     // The checks of the production inputs (the blocks, each led by its line break, as one
-    // entry of the errors list), and
-    // the suggestion grid narrowed again to the current context.
+    // entry of the errors list), and the suggestion grid narrowed again to the current
+    // context.
     void ValidaIndicesProducao()
     {
         const QString texto = ctx.indicesProducao ? ctx.indicesProducao() : QString();

@@ -269,8 +269,8 @@ public:
     void SelecionaItemKit(const QString& referencia);
     void InsereItemKit();
     void ApagaItemKit();
-    // Leaving the reference and the quantity cells.
-    // Leaving the kit's reference cell; `mesmaLinha` when for another cell of the same row.
+    // Leaving the reference cell (`mesmaLinha`: for another cell of the same row) and the
+    // quantity cell.
     void SaiReferenciaKit(bool mesmaLinha);
     void SaiQuantidadeKit();
     // The flag menus: `campo` BRINDE or FLGIMP of every component of the current item

@@ -19,13 +19,14 @@ BEGIN
     IF t IS NULL OR left(ltrim(t), 5) <> '{\rtf' THEN
         RETURN t;
     END IF;
-    -- Line breaks of the RTF source are not text, but one ends the control word before it
-    -- ("\par" CR LF "Text" is a paragraph mark, then the text); escaped characters out of the way.
-    t := regexp_replace(t, '(\\[a-zA-Z]+-?[0-9]*)\r?\n', '\1 ', 'g');
-    t := replace(replace(t, chr(13), ''), chr(10), '');
+    -- Escaped characters out of the way first ("\\par" is a backslash and text). Line breaks
+    -- of the RTF source are not text, but one ends the control word before it ("\par" CR LF
+    -- "Text" is a paragraph mark, then the text).
     t := replace(t, '\\', chr(1));
     t := replace(t, '\{', chr(2));
     t := replace(t, '\}', chr(3));
+    t := regexp_replace(t, '(\\[a-zA-Z]+-?[0-9]*)\r?\n', '\1 ', 'g');
+    t := replace(replace(t, chr(13), ''), chr(10), '');
     t := regexp_replace(t, grupo, '', 'g');
     t := regexp_replace(t, '\\pard(?![a-zA-Z])-?[0-9]* ?', '', 'g');
     t := regexp_replace(t, '(\\par|\\line)(?![a-zA-Z]) ?', chr(10), 'g');

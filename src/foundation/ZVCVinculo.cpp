@@ -102,8 +102,10 @@ void TZVinculoCampo::Mostra()
         d->setDate(data.isValid() ? data : d->minimumDate());
         d->setReadOnly(somenteLeitura);
     } else if (auto* r = qobject_cast<TZRichEdit*>(w)) {
-        // A note: RTF or plain text shown as plain text; written back as RTF.
-        if (!r->hasFocus())
+        // A note: RTF or plain text shown as plain text; written back as RTF. While it has
+        // the focus, only a text the user changed (and did not write yet) stays: an
+        // unchanged one follows the row, so leaving it writes nothing into another row.
+        if (!r->hasFocus() || !r->Alterado() || r->toPlainText() == TextoParaEditor(v.toString()))
             r->CarregaTexto(v.toString());
         r->DefineSomenteLeituraCampo(somenteLeitura);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {

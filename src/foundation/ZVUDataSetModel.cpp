@@ -109,6 +109,11 @@ bool TZDataSetModel::DefineValorCelula(int linha, int campo, const QVariant& val
             f.SetEditText(valor.toString());
         else
             f.SetValue(valor);
+        // The text as typed stays readable beside the value it gave (a rule may depend on
+        // how a value was typed, "2,0" against "2"), under the dataset's properties
+        // "CampoDigitado" (the field's name) and "TextoDigitado".
+        m_ds->setProperty("CampoDigitado", f.FieldName());
+        m_ds->setProperty("TextoDigitado", valor.typeId() == QMetaType::QString ? valor : QVariant());
         emit CelulaAlterada(campo);
         return true;
     } catch (const EAbort&) {

@@ -602,7 +602,13 @@ void TdmProduto::RegrasDosDatasets()
     Similares->AfterInsert = [this](TZQuery& q) { ItemGradeAtual(q, true); };
     qrDin_SugVen->OnNewRecord = [this, doProduto](TZQuery& q) {
         doProduto(q);
-        const bool daGrade = PaginaGradeAtiva && PaginaGradeAtiva() && !Grade->IsEmpty();
+        // An item without both codes shows the product's own suggestions: a row added there
+        // is one of them (an item's row needs both codes to be shown and expanded).
+        const auto vazio = [this](const char* c) {
+            const QVariant v = Grade->FieldByName(QString::fromLatin1(c)).Value();
+            return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+        };
+        const bool daGrade = PaginaGradeAtiva && PaginaGradeAtiva() && !Grade->IsEmpty() && !vazio("CODCOR") && !vazio("CODTAM");
         q.FieldByName(QStringLiteral("CODCOR")).SetValue(daGrade ? Grade->FieldByName(QStringLiteral("CODCOR")).Value() : QVariant());
         q.FieldByName(QStringLiteral("CODTAM")).SetValue(daGrade ? Grade->FieldByName(QStringLiteral("CODTAM")).Value() : QVariant());
         if (q.State() == TZDataSetState::dsInsert)

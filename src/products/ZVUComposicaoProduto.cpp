@@ -2,8 +2,6 @@
 
 #include <QSet>
 
-#include <cmath>
-
 namespace {
 const QString LFCR = QStringLiteral("\n\r");
 const QString Quebra = QStringLiteral("\r\n");
@@ -21,9 +19,9 @@ QString ErrosItemKit(bool componenteContrato, bool produtoContrato, const QStrin
     return erros;
 }
 
-bool CortaQuantidadeKit(double quantidade, bool aceitaDecimais, bool produtoNovo)
+bool CortaQuantidadeKit(const QString& texto, bool aceitaDecimais, bool produtoNovo)
 {
-    return !aceitaDecimais && produtoNovo && quantidade != std::trunc(quantidade);
+    return !aceitaDecimais && produtoNovo && texto.contains(QLatin1Char(','));
 }
 
 THabilitacaoSugestao HabilitacaoSugestao(bool temLinhas, const QString& tipo, bool podeAlterar)

@@ -15,9 +15,10 @@
 // in the kit of a contract product; the same reference already in this item's kit.
 QString ErrosItemKit(bool componenteContrato, bool produtoContrato, const QString& tipoComponente, bool repetido);
 
-// A kit quantity with decimals ("2,5") typed for a component whose product takes none is
-// cut to its integer part while the product is new: true when `quantidade` must be cut.
-bool CortaQuantidadeKit(double quantidade, bool aceitaDecimais, bool produtoNovo);
+// A kit quantity typed with a decimal comma ("2,5", "2,0") for a component whose product
+// takes none is cut to its integer part while the product is new: true when the quantity
+// typed as `texto` must be cut (and the user told).
+bool CortaQuantidadeKit(const QString& texto, bool aceitaDecimais, bool produtoNovo);
 
 // Which groups of the suggestion panel may be edited for a kind ("0" rules, "1" a
 // product, "2" a grade item; empty: no kind yet): all closed without rows, without a kind

@@ -252,13 +252,14 @@ private:
     }
     // The supplier discounts numbered on across the references.
     void RenumeraDescontos() { dm.RenumeraDescontos(); }
-    // The checks of the production inputs (each block one line of the errors list), and
-    // the suggestion grid narrowed again to the current context.
+    // The checks of the production inputs (the blocks, each led by its line break, as one
+    // entry of the errors list), and the suggestion grid narrowed again to the current
+    // context.
     void ValidaIndicesProducao()
     {
         const QString texto = ctx.indicesProducao ? ctx.indicesProducao() : QString();
         if (!texto.isEmpty())
-            v.Erro(texto.mid(2), TPaginaProduto::IndiceProducao, QStringLiteral("gd_Itp.REFPRO"));
+            v.Erro(texto, TPaginaProduto::IndiceProducao, QStringLiteral("gd_Itp.REFPRO"));
     }
     void CarregaSugestoes()
     {

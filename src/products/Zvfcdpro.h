@@ -269,8 +269,9 @@ public:
     void SelecionaItemKit(const QString& referencia);
     void InsereItemKit();
     void ApagaItemKit();
-    // Leaving the reference and the quantity cells.
-    void SaiReferenciaKit();
+    // Leaving the reference cell (`mesmaLinha`: for another cell of the same row) and the
+    // quantity cell.
+    void SaiReferenciaKit(bool mesmaLinha);
     void SaiQuantidadeKit();
     // The flag menus: `campo` BRINDE or FLGIMP of every component of the current item
     // marked ('T'), cleared ('F') or inverted (' ').
@@ -453,7 +454,6 @@ private:
     void MontaPaginaSugestoes();
     void MontaPaginasNutricaoInsumos();
     void MostraSugestao();
-    bool m_preparandoKit = false;
     // The page "C&omplementos" (ZvfcdproComplementos.cpp).
     void MontaPaginaComplementos();
     void MostraComplementos();

@@ -7,6 +7,7 @@
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -33,6 +34,33 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
     auto* l = static_cast<QHBoxLayout*>(barra->layout());
     l->insertWidget(l->count() - 1, b);
     return b;
+}
+
+namespace {
+class TAoEntrar : public QObject {
+public:
+    TAoEntrar(QObject* dono, std::function<void()> entra)
+        : QObject(dono)
+        , m_entra(std::move(entra))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FocusIn)
+            m_entra();
+        return false;
+    }
+
+private:
+    std::function<void()> m_entra;
+};
+} // namespace
+
+void AoEntrar(QWidget* controle, std::function<void()> entra)
+{
+    controle->installEventFilter(new TAoEntrar(controle, std::move(entra)));
 }
 
 QString CampoDaColuna(const TZGrade* grade, int coluna)

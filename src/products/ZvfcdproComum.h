@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <tuple>
 #include <QVariant>
+#include <functional>
 
 class QBoxLayout;
 class QToolButton;
@@ -23,6 +24,9 @@ namespace ZvfcdproComum {
 // whose caption is its hint unless a text is given (ZvfcdproComum.cpp).
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima = true);
 QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto = QString());
+
+// Runs `entra` each time the control (a grid) takes the focus, before it handles it.
+void AoEntrar(QWidget* controle, std::function<void()> entra);
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);

@@ -86,6 +86,17 @@ void TfrmProduto::MontaPaginaKit()
         grKit->DefineEditorColuna(QStringLiteral("REFPRO"), busca);
     }
     grKit->AllowDelete = false;
+    // Entering the grid (its first cell is the reference) on an empty kit of a new product
+    // starts a row.
+    AoEntrar(grKit, [this] {
+        TZQuery& kit = *m_dm->Kit;
+        if (m_novo && kit.Active() && kit.IsEmpty() && !EmEdicao(kit)) {
+            try {
+                kit.Append();
+            } catch (const EAbort&) {
+            }
+        }
+    });
     grKit->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         TZField* f = m_dm->Kit->FindField(campo);
         if (ItemInativo(*m_dm->Grade) || (f && f->ReadOnly) || ColunaSomenteLeitura(*grKit, campo))
@@ -97,7 +108,7 @@ void TfrmProduto::MontaPaginaKit()
                     return;
                 const QString campo = CampoDaColuna(grKit, anterior.column());
                 if (campo == QLatin1String("REFPRO"))
-                    SaiReferenciaKit();
+                    SaiReferenciaKit(atual.row() == anterior.row());
                 else if (campo == QLatin1String("QTDITE"))
                     SaiQuantidadeKit();
             });
@@ -164,15 +175,16 @@ void TfrmProduto::ApagaItemKit()
     kit.Delete();
 }
 
-void TfrmProduto::SaiReferenciaKit()
+void TfrmProduto::SaiReferenciaKit(bool mesmaLinha)
 {
     TZQuery& kit = *m_dm->Kit;
     if (!kit.Active() || !EmEdicao(kit))
         return;
     const QString referencia = T(kit, "REFPRO").trimmed();
     if (referencia.isEmpty()) {
-        // A row is not left without its reference.
-        if (kit.Modified()) {
+        // The reference is not left without a reference (a row left untouched for another
+        // row goes as it came).
+        if (mesmaLinha || kit.Modified()) {
             grKit->setFocus();
             grKit->VaiParaCampo(QStringLiteral("REFPRO"));
         }
@@ -246,14 +258,15 @@ void TfrmProduto::SelecionaItemKit(const QString& referencia)
     }
     const QString erros = ErrosItemKit(componenteContrato, produtoContrato, tipo, repetido);
     if (!erros.isEmpty()) {
-        // The new row goes; an edited one gets its stored component back.
+        // The new row goes; an edited one gets its accepted reference back (its keys were
+        // not touched; the quantity and flags typed in the same edit stay).
         if (T(kit, "VIRTUAL").trimmed().isEmpty()) {
             if (kit.State() == TZDataSetState::dsInsert)
                 kit.Cancel();
             else
                 kit.Delete();
         } else {
-            kit.Cancel();
+            escreve("REFPRO", V(kit, "VIRTUAL"));
         }
         MostraMensagem(erros, QStringLiteral("Aviso"), 2);
         return;
@@ -275,10 +288,15 @@ void TfrmProduto::SaiQuantidadeKit()
     if (!kit.Active() || kit.IsEmpty())
         return;
     TZField& qtd = kit.FieldByName(QStringLiteral("QTDITE"));
+    // The text the quantity was typed with in this visit of the cell (read once).
+    QString texto;
+    if (kit.property("CampoDigitado").toString().compare(QLatin1String("QTDITE"), Qt::CaseInsensitive) == 0)
+        texto = kit.property("TextoDigitado").toString();
+    kit.setProperty("TextoDigitado", QVariant());
     if (qtd.IsNull())
         return;
     const double quantidade = qtd.AsFloat();
-    if (!CortaQuantidadeKit(quantidade, T(kit, "DECIMA") != QLatin1String("F"), m_novo))
+    if (!CortaQuantidadeKit(texto, T(kit, "DECIMA") != QLatin1String("F"), m_novo))
         return;
     MostraMensagem(QStringLiteral("Produto não aceita decimais."), QStringLiteral("Aviso"), 1);
     Edita(kit);

@@ -31,23 +31,6 @@ QVariant V(TZQuery& q, const char* c) { return q.FieldByName(QString::fromLatin1
 bool ItemInativo(TZQuery& g) { return g.Active() && !g.IsEmpty() && T(g, "GRAATI") == QLatin1String("F"); }
 bool TemItem(TZQuery& g) { return g.Active() && !g.IsEmpty() && !Vazio(V(g, "CODCOR")) && !Vazio(V(g, "CODTAM")); }
 
-// Entering a grid whose item has no row yet appends one.
-class TEntradaGrade : public QObject {
-public:
-    TEntradaGrade(QObject* dono, std::function<void()> entra) : QObject(dono), m_entra(std::move(entra)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        if (ev->type() == QEvent::FocusIn)
-            m_entra();
-        return false;
-    }
-
-private:
-    std::function<void()> m_entra;
-};
-
 // "Exclui" of an item's page: nothing for an inactive item, the message without a row, else
 // the current row goes (a row being inserted is cancelled).
 void ApagaLinhaItem(TZQuery& q, TZQuery& grade, const QString& semLinha)
@@ -108,7 +91,8 @@ void TfrmProduto::MontaPaginasNutricaoInsumos()
                           {"FIGURA", 25, "Figura", false, ""}});
     grNut->AllowInsert = false;
     grNut->AllowDelete = true;
-    grNut->installEventFilter(new TEntradaGrade(grNut, [this, podeEditar] { AcrescentaSeVazio(*m_dm->qr_Nut, podeEditar()); }));
+    // Entering the grid of an item without a row appends one.
+    AoEntrar(grNut, [this, podeEditar] { AcrescentaSeVazio(*m_dm->qr_Nut, podeEditar()); });
     grNut->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         TZField* f = m_dm->qr_Nut->FindField(campo);
         if (campo.compare(QLatin1String("REFPRO"), Qt::CaseInsensitive) == 0 || ItemInativo(*m_dm->Grade) || (f && f->ReadOnly)
@@ -121,6 +105,14 @@ void TfrmProduto::MontaPaginasNutricaoInsumos()
     reReceit = new TZRichEdit(ts_Nut);
     reReceit->setObjectName(QStringLiteral("reReceit"));
     VinculaCampo(reReceit, dm.qr_Nut, QStringLiteral("RECEIT"));
+    // The grid's "Receita" shows the recipe as plain text: it follows the recipe typed.
+    connect(dm.qr_Nut, &TZQuery::ValorAlterado, this, [this](int, int coluna, const QVariant&) {
+        TZQuery& nut = *m_dm->qr_Nut;
+        if (nut.Fields(coluna).FieldName().compare(QLatin1String("RECEIT"), Qt::CaseInsensitive) != 0)
+            return;
+        if (TZField* texto = nut.FindField(QStringLiteral("TXTREC")))
+            EscreveLivre(*texto, TextoParaEditor(T(nut, "RECEIT")));
+    });
     detalhe->addRow(QStringLiteral("Receita:"), reReceit);
     comboFig = new QLineEdit(ts_Nut);
     comboFig->setObjectName(QStringLiteral("comboFig"));
@@ -155,7 +147,7 @@ void TfrmProduto::MontaPaginasNutricaoInsumos()
         busca.aoClicar = [this](TZGrade&) { BuscaInsumo(QString()); };
         grItp->DefineEditorColuna(QStringLiteral("REFPRO"), busca);
     }
-    grItp->installEventFilter(new TEntradaGrade(grItp, [this, podeEditar] { AcrescentaSeVazio(*m_dm->qr_Itp, podeEditar()); }));
+    AoEntrar(grItp, [this, podeEditar] { AcrescentaSeVazio(*m_dm->qr_Itp, podeEditar()); });
     grItp->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         static const QStringList cinzas{"DESMAT", "DESCOR", "DESTAM"};
         TZField* f = m_dm->qr_Itp->FindField(campo);

@@ -19,6 +19,7 @@
 #include "ZVUZelvarException.h"
 #include "ZvfcdproComum.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFormLayout>
@@ -42,7 +43,7 @@ void Habilita(QWidget* w, bool ligado)
     w->setProperty("TravaSomenteLeitura", !ligado);
     w->setEnabled(ligado);
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, ligado ? QColor(Qt::white) : p.color(QPalette::Button));
+    p.setColor(QPalette::Base, ligado ? QApplication::palette(w).color(QPalette::Base) : p.color(QPalette::Button));
     w->setPalette(p);
 }
 } // namespace
@@ -199,6 +200,9 @@ void TfrmProduto::MontaPaginaSugestoes()
         HabilitaTipoSugestao(EmEdicao(*sug) ? QString::number(indice) : T(*sug, "HABILITA"));
     });
     connect(cdCodigoProduto, &QLineEdit::editingFinished, this, [this] { SaiCodigoProdutoSugerido(); });
+    // Another branch under the same code is another product or producer: looked up again.
+    connect(cbFilialProduto, &QComboBox::activated, this, [this](int) { SaiCodigoProdutoSugerido(); });
+    connect(cbFilialMarca, &QComboBox::activated, this, [this](int) { SaiCodigoMarcaSugestao(); });
     connect(btCodigoProduto, &QToolButton::clicked, this, [this] { EscolheProdutoSugerido(QString(), QString()); });
     connect(cdRefPro, &QLineEdit::editingFinished, this, [this] { SaiReferenciaSugerida(); });
     connect(btRefPro, &QToolButton::clicked, this, [this] { EscolheItemSugerido(QString()); });
@@ -344,10 +348,12 @@ void TfrmProduto::HabilitaTipoSugestao(const QString& tipo)
 void TfrmProduto::SaiCodigoProdutoSugerido()
 {
     const QString codigo = cdCodigoProduto->text().trimmed();
+    const QString filial = cbFilialProduto->currentData().toString();
     TZQuery& sug = *m_dm->qrDin_SugVen;
-    if (codigo.isEmpty() || !sug.Active() || sug.IsEmpty() || codigo == T(sug, "CODCXG").trimmed())
+    if (codigo.isEmpty() || !sug.Active() || sug.IsEmpty()
+        || (codigo == T(sug, "CODCXG").trimmed() && filial == T(sug, "FILCXG").trimmed()))
         return;
-    EscolheProdutoSugerido(cbFilialProduto->currentData().toString(), PreencheEsquerda(codigo, QLatin1Char(' '), 5));
+    EscolheProdutoSugerido(filial, PreencheEsquerda(codigo, QLatin1Char(' '), 5));
 }
 
 void TfrmProduto::EscolheProdutoSugerido(const QString& filial, const QString& codigo)
@@ -420,10 +426,11 @@ void TfrmProduto::EscolheItemSugerido(const QString& referencia)
 void TfrmProduto::SaiCodigoMarcaSugestao()
 {
     const QString codigo = cdCodigoMarca->text().trimmed();
-    TZQuery& sug = *m_dm->qrDin_SugVen;
-    if (codigo.isEmpty() || !sug.Active() || sug.IsEmpty() || codigo == T(sug, "CODMAR").trimmed())
-        return;
     QString filial = cbFilialMarca->currentData().toString();
+    TZQuery& sug = *m_dm->qrDin_SugVen;
+    if (codigo.isEmpty() || !sug.Active() || sug.IsEmpty()
+        || (codigo == T(sug, "CODMAR").trimmed() && filial == T(sug, "FILMAR").trimmed()))
+        return;
     QString codigoProdutor = PreencheEsquerda(codigo, QLatin1Char(' '), 6);
     SelecionaProdutor(filial, codigoProdutor, QStringLiteral("SUGESTAO"));
     MostraSugestao();

@@ -236,4 +236,10 @@ TEST_F(AchaPedido, TextoDeNotasRtf)
     EXPECT_TRUE(Valor("SELECT RTF2TXT(NULL)").isNull());
     EXPECT_EQ(Valor("SELECT RTF2TXT('{\\rtf1{\\colortbl;\\red0;}\\b Negrito\\b0\\tab \\{x\\}\\\\ \\u231 xo\\par}')").toString(),
               "Negrito\t{x}\\ ço");
+    // A line break of the source ends a control word, but not a word after an escaped
+    // backslash, which is text.
+    for (const auto& [rtf, texto] : QList<QPair<QString, QString>>{
+             {"{\\rtf1 Misture\\par\r\nAsse}", "Misture\nAsse"},
+             {"{\\rtf1 C:\\\\par\r\nAsse}", "C:\\parAsse"}})
+        EXPECT_EQ(Valor("SELECT RTF2TXT(" + SqlLiteral(rtf) + ")").toString().toStdString(), texto.toStdString()) << rtf.toStdString();
 }

@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -53,10 +55,14 @@ TEST(RegrasComposicaoProduto, ChecagensDoKitEGruposDaSugestao)
         EXPECT_EQ(ErrosItemKit(c.contrato, c.produtoContrato, QString::fromLatin1(c.tipo), c.repetido).toStdString(),
                   c.esperado.toStdString());
 
-    EXPECT_TRUE(CortaQuantidadeKit(2.5, false, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.0, false, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.5, true, true));
-    EXPECT_FALSE(CortaQuantidadeKit(2.5, false, false));
+    // typed text, decimals accepted, new product: cut.
+    struct Corte {
+        const char* texto;
+        bool decimais, novo, corta;
+    };
+    for (const Corte& c : {Corte{"2,5", false, true, true}, Corte{"2,0", false, true, true}, Corte{"2", false, true, false},
+                           Corte{"2,5", true, true, false}, Corte{"2,5", false, false, false}})
+        EXPECT_EQ(CortaQuantidadeKit(QString::fromLatin1(c.texto), c.decimais, c.novo), c.corta) << c.texto << c.decimais << c.novo;
 
     // rules, product, item enabled for: rows, kind, product may change.
     struct Grupo {
@@ -161,13 +167,13 @@ public:
         if (!janela) {
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
+            QApplication::setActiveWindow(janela);
         }
     }
     void Abre(const QString& codigo = QStringLiteral("300"))
     {
         Mostra();
-        janela->EditCodigo->setText(codigo);
-        emit janela->EditCodigo->editingFinished();
+        Digita(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
         mensagens.clear();
     }
@@ -186,31 +192,126 @@ public:
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         janela->pcGrade->setCurrentWidget(aba);
     }
-    void Item(int cor, int tam)
-    {
-        ASSERT_TRUE(dm->Grade->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{cor, tam}));
-        janela->LinhaGradeMudou();
-    }
-    // Types into a cell of the grid's current row, as its editor does, then leaves the cell
-    // for the column `proxima`.
-    void Digita(TZGrade* g, const char* campo, const QVariant& valor, const char* proxima = nullptr)
+    // The grid's row whose fields hold the values made current, as a click on it does.
+    static void Clica(TZGrade* g, const QStringList& campos, const QVariantList& valores)
     {
         TZQuery& q = *g->DataSet();
+        int linha = -1;
+        for (int r = 0; r < q.RecordCount() && linha < 0; ++r) {
+            bool igual = true;
+            for (int i = 0; i < campos.size(); ++i)
+                igual = igual && q.ValorLinha(r, q.IndiceCampo(campos[i])).toString().trimmed() == valores[i].toString();
+            if (igual)
+                linha = r;
+        }
+        ASSERT_GE(linha, 0) << campos.join(',').toStdString();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(linha, qMax(0, g->currentIndex().column())));
+    }
+    // The grade item chosen on "&Itens", back to the grade page shown before.
+    void Item(int cor, int tam)
+    {
+        QWidget* antes = janela->pcGeral->currentWidget() == janela->tsGradePage ? janela->pcGrade->currentWidget() : nullptr;
+        PaginaGrade(janela->tsItens);
+        Clica(janela->grItens, {"CODCOR", "CODTAM"}, {cor, tam});
+        if (antes && antes != janela->tsItens)
+            janela->pcGrade->setCurrentWidget(antes);
+    }
+    // Types into a cell of the grid's current row through its editor, then leaves the cell
+    // for the column `proxima` (or with Enter).
+    void Digita(TZGrade* g, const char* campo, const QString& texto, const char* proxima = nullptr)
+    {
         g->setFocus();
         g->VaiParaCampo(QString::fromLatin1(campo));
-        ASSERT_TRUE(g->Modelo()->DefineValorCelula(q.RecNo() - 1, q.IndiceCampo(QString::fromLatin1(campo)), valor)) << campo;
-        if (proxima)
+        const QModelIndex celula = g->currentIndex();
+        ASSERT_EQ(g->CampoSelecionado().toUpper().toStdString(), std::string(campo));
+        g->edit(celula);
+        QWidget* editor = g->indexWidget(celula);
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (!linha && editor)
+            linha = editor->findChild<QLineEdit*>();
+        ASSERT_TRUE(linha) << campo;
+        linha->setText(texto);
+        if (proxima) {
             g->VaiParaCampo(QString::fromLatin1(proxima));
+        } else {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(linha, &enter);
+        }
+        QApplication::processEvents();
     }
-    void Digita(QLineEdit* e, const QString& texto)
+    // Leaves a control for the next one.
+    static void Sai(QWidget* w)
     {
-        e->setText(texto);
-        emit e->editingFinished();
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &saida);
     }
-    void Escolhe(QComboBox* combo, int indice)
+    // Typed key by key over what the field held, then left.
+    static void Digita(QLineEdit* e, const QString& texto)
     {
-        combo->setCurrentIndex(indice);
-        emit combo->activated(indice);
+        e->setFocus();
+        e->selectAll();
+        QKeyEvent apaga(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(e, &apaga);
+        for (const QChar c : texto) {
+            QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &tecla);
+        }
+        Sai(e);
+    }
+    // An item of a combo chosen with the arrow keys (each step is a choice the window
+    // may answer).
+    static void Escolhe(QComboBox* combo, int indice)
+    {
+        ASSERT_GE(indice, 0) << combo->objectName().toStdString();
+        ASSERT_TRUE(combo->isEnabled()) << combo->objectName().toStdString();
+        combo->setFocus();
+        const int passos = indice - combo->currentIndex();
+        for (int i = 0; i < std::abs(passos); ++i) {
+            QKeyEvent tecla(QEvent::KeyPress, passos > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(combo, &tecla);
+        }
+    }
+    // A drop-down button clicked and an item of its menu chosen with the keys.
+    static void Menu(QToolButton* botao, QMenu* menu, int item)
+    {
+        botao->click();
+        ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+        for (int i = 0; i <= item; ++i) {
+            QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(menu, &baixo);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+        QApplication::processEvents();
+    }
+    // A new product that passes the checks of the save, with `itens` grade items (0/0,
+    // 0/1...) set up on its datasets: its code.
+    void ProdutoNovo(QString& codigo, int itens)
+    {
+        Mostra();
+        janela->btNovo->click();
+        ASSERT_TRUE(janela->NovoProduto());
+        codigo = janela->EditCodigo->text();
+        Digita(janela->edDESMAT, QStringLiteral("KIT PRESENTE"));
+        dm->Produto->FieldByName("CODNCM").SetValue("62034200");
+        dm->Produto->FieldByName("CODENQ").SetValue("999");
+        TZQuery* gra = dm->Grade;
+        for (int tam = 0; tam < itens; ++tam) {
+            gra->Append();
+            for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
+                     {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", tam},
+                     {"REFPRO", "KIT-" + codigo.trimmed() + "-" + QString::number(tam)}, {"CODFIL", "001"}, {"UNIDAD", "UN"},
+                     {"UNIFOR", "UN"}, {"VALCON", 1}})
+                gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+            gra->Post();
+        }
+        for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next()) {
+            dm->qrIUF->Edit();
+            dm->qrIUF->FieldByName("RESICM").SetValue(2);
+            dm->qrIUF->Post();
+        }
+        mensagens.clear();
     }
     void F12()
     {
@@ -261,38 +362,35 @@ TEST_F(ComposicaoProduto, PaginasPedemSuasPermissoes)
 TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
 {
     Valor("UPDATE ZV_PRO SET CONTRA = 'T' WHERE CODMAT = '005003'");
-    Mostra();
-    janela->btNovo->click();
-    ASSERT_TRUE(janela->NovoProduto());
-    const QString codigo = janela->EditCodigo->text();
-    Digita(janela->edDESMAT, QStringLiteral("KIT PRESENTE"));
-    dm->Produto->FieldByName("CODNCM").SetValue("62034200");
-    dm->Produto->FieldByName("CODENQ").SetValue("999");
-    TZQuery* gra = dm->Grade;
-    gra->Append();
-    for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
-             {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", 0}, {"REFPRO", "KIT-" + codigo.trimmed()},
-             {"CODFIL", "001"}, {"UNIDAD", "UN"}, {"UNIFOR", "UN"}, {"VALCON", 1}})
-        gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
-    gra->Post();
-    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next()) {
-        dm->qrIUF->Edit();
-        dm->qrIUF->FieldByName("RESICM").SetValue(2);
-        dm->qrIUF->Post();
-    }
-    mensagens.clear();
+    QString codigo;
+    ProdutoNovo(codigo, 1);
+    ASSERT_FALSE(codigo.isEmpty());
 
     TZQuery* kit = dm->Kit;
     PaginaGrade(janela->tsKit);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     ASSERT_EQ(kit->State(), TZDataSetState::dsInsert) << "an empty kit of a new product starts with a row";
     EXPECT_TRUE(janela->btInsereKit->isEnabled());
+    // The reference is not left empty for another cell of its row.
+    janela->grKit->setFocus();
+    janela->grKit->VaiParaCampo("REFPRO");
+    janela->grKit->VaiParaCampo("QTDITE");
+    EXPECT_EQ(janela->grKit->CampoSelecionado().toUpper().toStdString(), "REFPRO");
     Digita(janela->grKit, "REFPRO", "CP100-AZ-P", "QTDITE");
     EXPECT_EQ(dialogos, 0);
     EXPECT_EQ(kit->RecordCount(), 1);
     EXPECT_EQ(Campo(kit, "DESMAT") + "|" + Campo(kit, "CODITE") + "|" + Campo(kit, "QTDITE").left(1) + "|" + Campo(kit, "BRINDE")
                   + Campo(kit, "FLGIMP") + "|" + Campo(kit, "VIRTUAL"),
               QStringLiteral("CAMISA POLO|005001|1|FF|CP100-AZ-P"));
+    // Removed again, the empty kit gets a new row when the grid is entered.
+    janela->btApagaKit->click();
+    EXPECT_EQ(kit->RecordCount(), 0);
+    EXPECT_FALSE(kit->State() == TZDataSetState::dsInsert);
+    janela->btInsereKit->setFocus();
+    janela->grKit->setFocus();
+    ASSERT_EQ(kit->State(), TZDataSetState::dsInsert);
+    Digita(janela->grKit, "REFPRO", "CP100-AZ-P", "QTDITE");
+    EXPECT_EQ(kit->RecordCount(), 1);
 
     // The refusals: the same component again, a contract component; the typed row goes.
     for (const auto& [referencia, erro] : QList<QPair<QString, QString>>{
@@ -304,7 +402,17 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
         EXPECT_EQ(mensagens, QStringList{erro});
         EXPECT_EQ(kit->RecordCount(), 1) << referencia.toStdString();
     }
-    // A contract product may not take a material component.
+    // Refused on a row being edited, only the reference goes back: the quantity typed in
+    // the same edit stays.
+    mensagens.clear();
+    Clica(janela->grKit, {"VIRTUAL"}, {"CP100-AZ-P"});
+    Digita(janela->grKit, "QTDITE", "3", "REFPRO");
+    Digita(janela->grKit, "REFPRO", "CD'300", "QTDITE");
+    EXPECT_EQ(mensagens, QStringList{LFCR + "Um item de Kit não pode ser do tipo contrato."});
+    EXPECT_EQ(Campo(kit, "REFPRO") + "|" + Campo(kit, "CODITE") + "|" + Campo(kit, "QTDITE").left(1),
+              QStringLiteral("CP100-AZ-P|005001|3"));
+    // A contract product may not take a material component (the product's contract flag has
+    // no control on these pages).
     dm->Produto->FieldByName("CONTRA").SetValue("T");
     mensagens.clear();
     janela->btInsereKit->click();
@@ -331,13 +439,23 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
     EXPECT_EQ(dialogos, 2);
     ASSERT_EQ(kit->RecordCount(), 2) << mensagens.join('|').toStdString();
     EXPECT_EQ(Campo(kit, "REFPRO") + "|" + Campo(kit, "DESMAT"), QStringLiteral("CP100-AZ-M|CAMISA POLO"));
-    // 2,5 of a product without decimals becomes 2.
-    Digita(janela->grKit, "QTDITE", "2,5", "BRINDE");
-    EXPECT_EQ(mensagens.value(0), QStringLiteral("Produto não aceita decimais."));
-    EXPECT_EQ(kit->FieldByName("QTDITE").AsFloat(), 2.0);
-    kit->Post();
-    // "Marcar todos na coluna 'Brinde'".
-    janela->pm_MarKit->actions().at(0)->trigger();
+    // A quantity typed with a decimal comma, for a product without decimals: told and cut.
+    struct Quantidade {
+        const char* texto;
+        double fica;
+        bool avisa;
+    };
+    for (const Quantidade& c : {Quantidade{"2,5", 2, true}, Quantidade{"2,0", 2, true}, Quantidade{"3", 3, false},
+                                Quantidade{"2,5", 2, true}}) {
+        mensagens.clear();
+        Digita(janela->grKit, "QTDITE", c.texto, "BRINDE");
+        EXPECT_EQ(mensagens, c.avisa ? QStringList{"Produto não aceita decimais."} : QStringList()) << c.texto;
+        EXPECT_EQ(kit->FieldByName("QTDITE").AsFloat(), c.fica) << c.texto;
+    }
+    // The row left for another one; "Marcar todos na coluna 'Brinde'".
+    Clica(janela->grKit, {"VIRTUAL"}, {"CP100-AZ-P"});
+    EXPECT_FALSE(kit->State() == TZDataSetState::dsEdit);
+    Menu(janela->bt_MarKit, janela->pm_MarKit, 0);
     for (kit->First(); !kit->Eof(); kit->Next())
         EXPECT_EQ(Campo(kit, "BRINDE"), QStringLiteral("T"));
 
@@ -348,7 +466,7 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
     const QString onde = QStringLiteral(" WHERE FILMAT = '001' AND CODMAT = '%1'").arg(codigo);
     EXPECT_EQ(Texto("SELECT STRING_AGG(TRIM(CODITE) || '/' || TAMITE || ':' || QTDITE || ':' || BRINDE || FLGIMP, ','"
                     " ORDER BY CODITE, TAMITE) FROM ZV_KIT" + onde),
-              QStringLiteral("005001/1:1.0000:TF,005001/2:2.0000:TF"));
+              QStringLiteral("005001/1:3.0000:TF,005001/2:2.0000:TF"));
     EXPECT_EQ(Valor("SELECT NUMITE FROM ZV_PRO" + onde).toInt(), 2);
 
     // Stored: the message each time the page is prepared, only the flags editable.
@@ -366,11 +484,29 @@ TEST_F(ComposicaoProduto, KitDeProdutoNovoGravadoEProdutoGravadoSoTrocaAsMarcas)
     janela->pcGrade->setCurrentWidget(janela->tsKit);
     EXPECT_EQ(mensagens.size(), 2);
     // "Inverter coluna 'Imprime'" on the stored kit.
-    janela->pm_InvKit->actions().at(1)->trigger();
+    Menu(janela->bt_InvKit, janela->pm_InvKit, 1);
     mensagens.clear();
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Texto("SELECT STRING_AGG(BRINDE || FLGIMP, ',') FROM ZV_KIT" + onde), QStringLiteral("TT,TT"));
+}
+
+// One grade item's kit takes a component once; another item of the product may take it too.
+TEST_F(ComposicaoProduto, KitMesmoComponenteEmItensDiferentes)
+{
+    QString codigo;
+    ProdutoNovo(codigo, 2);
+    TZQuery* kit = dm->Kit;
+    for (const auto& [tam, erro] : QList<QPair<int, QString>>{{0, QString()}, {1, QString()}, {0, LFCR + "Este Item já foi informado para este Kit."}}) {
+        Item(0, tam);
+        PaginaGrade(janela->tsKit);
+        if (kit->State() != TZDataSetState::dsInsert)
+            janela->btInsereKit->click();
+        mensagens.clear();
+        Digita(janela->grKit, "REFPRO", "CP100-AZ-P", "QTDITE");
+        EXPECT_EQ(mensagens, erro.isEmpty() ? QStringList() : QStringList{erro}) << tam;
+        EXPECT_EQ(kit->RecordCount(), 1) << tam;
+    }
 }
 
 // Similar items chosen by reference, the search cancelled for an unknown one; an item
@@ -418,6 +554,18 @@ TEST_F(ComposicaoProduto, SimilaresPorReferenciaGravadosSemRecusa)
 // dropped; saved and read back.
 TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
 {
+    // Product 174 of branch 002 as well, under its own description.
+    Valor("DELETE FROM ZV_PRO WHERE FILMAT = '002' AND CODMAT = '  174'");
+    Valor("INSERT INTO ZV_PRO SELECT * FROM JSONB_POPULATE_RECORD(NULL::ZV_PRO, (SELECT TO_JSONB(P) || "
+          "JSONB_BUILD_OBJECT('filmat', '002', 'desmat', 'BLUSA DA FILIAL 2') FROM ZV_PRO P WHERE FILMAT = '001' AND CODMAT = '  174'))");
+    // The window's colour of this desktop, for the enabled controls.
+    struct Paleta {
+        QPalette antes = QApplication::palette();
+        ~Paleta() { QApplication::setPalette(antes); }
+    } paleta;
+    QPalette creme = paleta.antes;
+    creme.setColor(QPalette::Base, QColor(250, 250, 220));
+    QApplication::setPalette(creme);
     Abre();
     TZQuery* sug = dm->qrDin_SugVen;
     janela->pcProduto->setCurrentWidget(janela->tsSugVender);
@@ -435,12 +583,19 @@ TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
     janela->btInsereSug->click();
     Escolhe(janela->cbHabilita, 1);
     EXPECT_TRUE(janela->cdCodigoProduto->isEnabled());
+    EXPECT_EQ(janela->cdCodigoProduto->palette().color(QPalette::Base), QColor(250, 250, 220));
     EXPECT_FALSE(janela->cdRefPro->isEnabled());
     EXPECT_FALSE(janela->cbDepartamento->isEnabled());
     Digita(janela->cdCodigoProduto, QStringLiteral("174"));
     EXPECT_EQ(dialogos, 0);
     EXPECT_EQ(Campo(sug, "FILCXG") + "|" + Campo(sug, "CODCXG") + "|" + Campo(sug, "DESMAT"), QStringLiteral("001|  174|BLUSA SOCIAL"));
     EXPECT_EQ(janela->edDesmatSug->text(), QStringLiteral("BLUSA SOCIAL"));
+    // Another branch for the same code is another product.
+    EXPECT_EQ(janela->cbFilialProduto->currentData().toString().toStdString(), "001");
+    Escolhe(janela->cbFilialProduto, janela->cbFilialProduto->findData(QStringLiteral("002")));
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_EQ(Campo(sug, "FILCXG") + "|" + Campo(sug, "CODCXG") + "|" + Campo(sug, "DESMAT"), QStringLiteral("002|  174|BLUSA DA FILIAL 2"));
+    EXPECT_EQ(janela->edDesmatSug->text(), QStringLiteral("BLUSA DA FILIAL 2"));
 
     // The item's page: the panel moves, the product's row is not shown.
     Item(1, 1);
@@ -461,9 +616,14 @@ TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
     EXPECT_TRUE(janela->cdCodigoMarca->isEnabled());
     EXPECT_FALSE(janela->cdCodigoProduto->isEnabled());
     Escolhe(janela->cbDepartamento, janela->cbDepartamento->findText(QStringLiteral("Alimentos")));
-    janela->cbFilialMarca->setCurrentIndex(janela->cbFilialMarca->findData(QStringLiteral("001")));
+    EXPECT_EQ(janela->cbFilialMarca->currentData().toString().toStdString(), "001");
     Digita(janela->cdCodigoMarca, QStringLiteral("9"));
     EXPECT_EQ(dialogos, 0);
+    // Producer 9 of branch 002 does not exist: the search opens; cancelled, the row and the
+    // combo keep branch 001.
+    Escolhe(janela->cbFilialMarca, janela->cbFilialMarca->findData(QStringLiteral("002")));
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(janela->cbFilialMarca->currentData().toString().toStdString(), "001");
     EXPECT_EQ(Campo(sug, "FILMAR") + "|" + Campo(sug, "CODMAR") + "|" + Campo(sug, "TIPMAR") + "|" + Campo(sug, "DEPART"),
               QStringLiteral("001|     9|M|1"));
     EXPECT_FALSE(janela->edNomcliSug->text().isEmpty());
@@ -473,10 +633,10 @@ TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
 
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(Texto("SELECT STRING_AGG(COALESCE(CAST(CODTAM AS VARCHAR), '-') || ':' || COALESCE(TRIM(CODCXG), '-') || ':'"
+    EXPECT_EQ(Texto("SELECT STRING_AGG(COALESCE(CAST(CODTAM AS VARCHAR), '-') || ':' || COALESCE(FILCXG || '/' || TRIM(CODCXG), '-') || ':'"
                     " || COALESCE(CAST(TAMCXG AS VARCHAR), '-') || ':' || COALESCE(CAST(DEPART AS VARCHAR), '-') || ':'"
                     " || COALESCE(TRIM(CODMAR), '-'), ',' ORDER BY SEQUEN) FROM ZV_CXG WHERE CODMAT = '  300' AND CODFIL = '001'"),
-              QStringLiteral("-:174:-:-:-,1:005002:0:-:-,1:-:-:1:9"));
+              QStringLiteral("-:002/174:-:-:-,1:001/005002:0:-:-,1:-:-:1:9"));
 
     Recarrega();
     janela->pcProduto->setCurrentWidget(janela->tsSugVender);
@@ -484,6 +644,7 @@ TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
     EXPECT_EQ(Campo(sug, "HABILITA"), QStringLiteral("1"));
     EXPECT_EQ(janela->cbHabilita->currentText(), QStringLiteral("Unico Produto"));
     EXPECT_EQ(janela->cdCodigoProduto->text(), QStringLiteral("174"));
+    EXPECT_EQ(janela->cbFilialProduto->currentData().toString().toStdString(), "002");
     Item(1, 1);
     PaginaGrade(janela->tsSugVenGrade);
     EXPECT_EQ(sug->RecordCount(), 2);
@@ -491,6 +652,41 @@ TEST_F(ComposicaoProduto, SugestoesDosTresTiposGravadasERelidas)
     for (sug->First(); !sug->Eof(); sug->Next())
         tipos << Campo(sug, "HABILITA");
     EXPECT_EQ(tipos, (QStringList{"2", "0"}));
+
+    // A new grade item with its colour but no size yet (the shirt under the shoe grade)
+    // shows the product's own suggestions; one added there is one of them, and stays in view.
+    Valor("UPDATE ZV_PRO SET CODGRA = 531 WHERE CODMAT = '  300'");
+    Recarrega();
+    PaginaGrade(janela->tsItens);
+    janela->btInsereGrade->click();
+    ASSERT_EQ(dm->Grade->State(), TZDataSetState::dsInsert);
+    Escolhe(janela->cbCODCOR, janela->cbCODCOR->findText(QStringLiteral("MARROM")));
+    ASSERT_FALSE(dm->Grade->FieldByName("CODCOR").IsNull());
+    ASSERT_TRUE(dm->Grade->FieldByName("CODTAM").IsNull());
+    janela->pcGrade->setCurrentWidget(janela->tsSugVenGrade);
+    ASSERT_EQ(sug->RecordCount(), 1);
+    EXPECT_EQ(Campo(sug, "CODCXG"), QStringLiteral("  174"));
+    janela->btInsereSug->click();
+    Escolhe(janela->cbHabilita, 2);
+    Digita(janela->cdRefPro, QStringLiteral("CB200"));
+    EXPECT_EQ(sug->RecordCount(), 2);
+    EXPECT_EQ(Campo(sug, "REFPRO") + "|" + Campo(sug, "CODCOR") + "|" + Campo(sug, "CODTAM"), QStringLiteral("CB200||"));
+}
+
+// A product the data-exchange rules keep from changing shows its suggestions with every
+// control closed.
+TEST_F(ComposicaoProduto, SugestoesFechadasQuandoOProdutoNaoPodeMudar)
+{
+    Valor("INSERT INTO ZV_CXG (CODFIL, FILMAT, CODMAT, FILCXG, CODCXG) VALUES ('001', '001', '  300', '001', '  174')");
+    Valor("INSERT INTO ZV_IED (TABELA, INCLUI, ALTERA) VALUES ('PRO', 'F', 'F')");
+    Abre();
+    janela->pcProduto->setCurrentWidget(janela->tsSugVender);
+    ASSERT_EQ(dm->qrDin_SugVen->RecordCount(), 1);
+    EXPECT_EQ(janela->cbHabilita->currentText(), QStringLiteral("Unico Produto"));
+    for (QWidget* w : std::initializer_list<QWidget*>{janela->cbHabilita, janela->cbFilialProduto, janela->cdCodigoProduto,
+                                                      janela->cdRefPro, janela->cdCodigoMarca, janela->cbClass1,
+                                                      janela->cbDepartamento, janela->nvSug})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
 // "&Sugere": permission 288, the question, then TR_CXG rebuilt as TV_CXG expands every
@@ -564,11 +760,12 @@ TEST_F(ComposicaoProduto, NutricaoDigitadaGravadaERelida)
     Digita(janela->grNut, "PORCAO", QStringLiteral("200 g"));
     Digita(janela->grNut, "VALCAL", QStringLiteral("120,5"));
     Digita(janela->grNut, "VALFER", QStringLiteral("1,5"));
-    // The recipe typed and left (its binding writes it as RTF).
+    // The recipe typed and left: written as RTF, shown as text in the grid's "Receita".
+    janela->reReceit->setFocus();
     janela->reReceit->setPlainText(QStringLiteral("Misture tudo.\nAsse por 30 minutos."));
-    ASSERT_TRUE(janela->reReceit->findChild<TZVinculoCampo*>());
-    EXPECT_TRUE(janela->reReceit->findChild<TZVinculoCampo*>()->Grava());
+    Sai(janela->reReceit);
     EXPECT_TRUE(EhRtf(Campo(nut, "RECEIT"))) << Campo(nut, "RECEIT").toStdString();
+    EXPECT_EQ(Campo(nut, "TXTREC").trimmed(), QStringLiteral("Misture tudo.\nAsse por 30 minutos."));
     // The other item: an empty row, left as it came.
     Item(1, 2);
     EXPECT_EQ(nut->RecordCount(), 1);
@@ -591,8 +788,11 @@ TEST_F(ComposicaoProduto, NutricaoDigitadaGravadaERelida)
     EXPECT_EQ(nut->RecordCount(), 0);
     janela->btApagaNut->click();
     EXPECT_EQ(mensagens, QStringList{"Não há Informações Nutricionais para este item de grade."});
+    // The recipe editor kept the focus through the save and the reload: leaving it writes
+    // no old recipe into the rows made since.
     F12();
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_NUT WHERE CODMAT = '  300'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_NUT WHERE CODMAT = '  300'").toInt(), 0)
+        << Texto("SELECT STRING_AGG(CODTAM || ':' || RTF2TXT(RECEIT), ',') FROM ZV_NUT WHERE CODMAT = '  300'").toStdString();
 
     // An inactive item: grid and button closed.
     Valor("UPDATE ZV_GRA SET GRAATI = 'F' WHERE CODMAT = '  300' AND CODTAM = 2");
@@ -604,8 +804,9 @@ TEST_F(ComposicaoProduto, NutricaoDigitadaGravadaERelida)
 }
 
 // Production inputs: chosen by reference (description, division, subdivision and quantity
-// 1 from the product view), a row without reference and quantity dropped; saved and read
-// back; an item as its own input refused at save with the grade left on that item.
+// 1 from the product view), a row left without reference and quantity dropped; saved and
+// read back; a repeated input (once per repetition) and an item as its own input refused at
+// save, the checks leaving the grade on the item of the last problem.
 TEST_F(ComposicaoProduto, InsumosEscolhidosGravadosEAutoInsumoRecusado)
 {
     Abre();
@@ -620,10 +821,12 @@ TEST_F(ComposicaoProduto, InsumosEscolhidosGravadosEAutoInsumoRecusado)
                   + Campo(itp, "QTDINS").left(1),
               QStringLiteral("CAMISA POLO|AZUL|M|005001|1"));
     Digita(janela->grItp, "QTDINS", QStringLiteral("2,5"));
-    itp->Post();
-    // A row left without reference and quantity goes.
+    // A row typed and emptied again, then left for another row, goes.
     janela->tb_IncluiItp->click();
-    itp->Post();
+    ASSERT_EQ(itp->RecordCount(), 2);
+    Digita(janela->grItp, "QTDINS", QStringLiteral("3"));
+    Digita(janela->grItp, "QTDINS", QString());
+    Clica(janela->grItp, {"REFPRO"}, {"CP100-AZ-M"});
     EXPECT_EQ(itp->RecordCount(), 1);
 
     F12();
@@ -636,20 +839,31 @@ TEST_F(ComposicaoProduto, InsumosEscolhidosGravadosEAutoInsumoRecusado)
     Item(1, 1);
     PaginaGrade(janela->ts_IndiceProducao);
     EXPECT_EQ(Campo(itp, "REFPRO") + "|" + Campo(itp, "DESMAT"), QStringLiteral("CP100-AZ-M|CAMISA POLO"));
-    // Item 1-2 uses itself.
+    // Item 1-1 takes the same input twice more; item 1-2 uses itself.
+    for (int i = 0; i < 2; ++i) {
+        janela->tb_IncluiItp->click();
+        Digita(janela->grItp, "REFPRO", QStringLiteral("CP100-AZ-M"), "QTDINS");
+    }
+    EXPECT_EQ(itp->RecordCount(), 3);
     Item(1, 2);
-    PaginaGrade(janela->ts_IndiceProducao);
     Digita(janela->grItp, "REFPRO", QStringLiteral("PR300-B"), "QTDINS");
-    itp->Post();
+    // The checks leave the grade on the item of the last problem (1-2, not 1-1).
     Item(1, 1);
     janela->pcGrade->setCurrentWidget(janela->tsItens);
-    EXPECT_EQ(janela->ValidaIndicesProducao(),
-              QStringLiteral("\r\nProduto próprio não pode ser insumo dele mesmo.\r\n- Produto Próprio: PR300-B\r\n- Insumo: PR300-B"));
+    EXPECT_FALSE(janela->ValidaIndicesProducao().isEmpty());
     EXPECT_EQ(Campo(dm->Grade, "REFPRO"), QStringLiteral("PR300-B"));
+    // Refused at save; the save's later walk over the grade items ends on the first one.
+    Item(1, 1);
     F12();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].contains("Produto próprio não pode ser insumo dele mesmo.\r\n- Produto Próprio: PR300-B"))
-        << mensagens[0].toStdString();
+    const QString q = QStringLiteral("\r\n");
+    const QString repetido = q + "Um índice técnico de produção não pode ter insumos repetidos." + q + "- Produto Próprio: PR300-A" + q
+                             + "- Insumo: CP100-AZ-M";
+    EXPECT_EQ(mensagens[0].toStdString(), (repetido + repetido + q + "Produto próprio não pode ser insumo dele mesmo." + q
+                                           + "- Produto Próprio: PR300-B" + q + "- Insumo: PR300-B")
+                                              .toStdString());
+    EXPECT_EQ(Campo(dm->Grade, "REFPRO"), QStringLiteral("PR300-A"));
+    EXPECT_EQ(janela->pcGrade->currentWidget(), janela->ts_IndiceProducao);
     EXPECT_TRUE(janela->Editando());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_ITP WHERE CODMAT = '  300'").toInt(), 1);
 }

@@ -945,7 +945,7 @@ TEST_F(GravaProduto, NutricaoEInsumosVaziosNaoSaoGravados)
     // The input without quantity is refused by the checks, and goes.
     F12();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith("Informe quantidade para o índice técnico de produção.\r\n- Produto Próprio: PR300-A"))
+    EXPECT_TRUE(mensagens[0].startsWith("\r\nInforme quantidade para o índice técnico de produção.\r\n- Produto Próprio: PR300-A"))
         << mensagens[0].toStdString();
     mensagens.clear();
     ASSERT_TRUE(Localiza(dm->qr_Itp, 1, 1));

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <tuple>
 #include <QVariant>
+#include <functional>
 
 class QBoxLayout;
 class QToolButton;
@@ -23,6 +24,10 @@ namespace ZvfcdproComum {
 // whose caption is its hint unless a text is given (ZvfcdproComum.cpp).
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima = true);
 QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto = QString());
+
+// Runs `regra` each time the user leaves the control for another one, changed or not (a
+// message box or a drop-down taking the focus for a moment is not leaving it).
+void AoSair(QWidget* controle, std::function<void()> regra);
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);

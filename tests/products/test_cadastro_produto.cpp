@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,13 @@ protected:
         emit janela->EditCodigo->editingFinished();
     }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    // Typed and left for the next control, as a person does.
+    static void Sai(QLineEdit* e, const QString& texto)
+    {
+        e->setText(texto);
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+    }
     // OK checks the product before it saves: the demo blouse gets what the checks require
     // (taxes of every branch state, classes, NCM, units).
     void ProdutoPassaNasVerificacoes()
@@ -467,8 +475,7 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
         ++dialogos;
         d.reject();
     });
-    janela->DBPRODUTOR->setText(QStringLiteral("9"));
-    emit janela->DBPRODUTOR->editingFinished();
+    Sai(janela->DBPRODUTOR, QStringLiteral("9"));
     EXPECT_EQ(dialogos, 0) << "an existing producer is taken without the dialog";
     EXPECT_EQ(Campo(dm->Produto, "FILMAR") + "|" + Campo(dm->Produto, "CODMAR") + "|" + Campo(dm->Produto, "TIPMAR"),
               QStringLiteral("001|     9|M"));
@@ -477,11 +484,12 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
     ASSERT_EQ(janela->DBMARPRODUTOR->count(), 1);
     EXPECT_EQ(janela->DBMARPRODUTOR->itemText(0), QStringLiteral("POLO KING"));
 
-    janela->DBPRODUTOR->setText(QStringLiteral("777"));
-    emit janela->DBPRODUTOR->editingFinished();
+    Sai(janela->DBPRODUTOR, QStringLiteral("777"));
     DefineRoteiroPesquisas(nullptr);
     EXPECT_EQ(dialogos, 1);
-    EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+    // The cancelled search leaves the producer as it was.
+    EXPECT_EQ(Campo(dm->Produto, "FILMAR") + "|" + Campo(dm->Produto, "CODMAR"), QStringLiteral("001|     9"));
+    EXPECT_EQ(janela->DBPRODUTOR->text(), QStringLiteral("9"));
 }
 
 TEST_F(CadastroProduto, FormarPrecoPorSimulacaoSoComAOpcaoDaBase)

@@ -435,6 +435,8 @@ void TfrmProduto::Novo()
         EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
         EditCodigo->setText(CodigoProdutoArmazenado(QString::number(qint64(codigo))));
         LeProduto(true);
+        if (m_editando)
+            PreencheImpostosUnicos();
     } else {
         m_novo = false;
     }

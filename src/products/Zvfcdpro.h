@@ -386,6 +386,9 @@ public:
     // The product type chosen (and during the load): municipal rows reset, a service uses
     // no lots.
     void FechaTipoProduto();
+    // A new product: every tax list of the product and of the current state row that offers
+    // one active entry only comes chosen (and the only reduction rule).
+    void PreencheImpostosUnicos();
     // Municipal rows: editable for services and outsourced products only; reset for a
     // material.
     void AjustaEdicaoImpostosMunicipais();

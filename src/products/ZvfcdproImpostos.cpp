@@ -823,6 +823,54 @@ void TfrmProduto::FechaTipoProduto()
         pro.FieldByName(QStringLiteral("USALOT")).SetAsString(QStringLiteral("F"));
 }
 
+void TfrmProduto::PreencheImpostosUnicos()
+{
+    TdmProduto& dm = *m_dm;
+    // The value of the one active entry of a list, or none.
+    const auto unico = [](const QStringList& itens, const QStringList& valores) {
+        int achado = -1, ativos = 0;
+        for (int i = 0; i < itens.size(); ++i)
+            if (!itens.at(i).trimmed().isEmpty() && !itens.at(i).endsWith(QLatin1String("--> Desativado"))) {
+                achado = i;
+                ++ativos;
+            }
+        return ativos == 1 ? QVariant(valores.value(achado, itens.at(achado))) : QVariant();
+    };
+    TZQuery& pro = *dm.Produto;
+    if (pro.Active()) {
+        const QList<QPair<const char*, const char*>> listas{
+            {"RESIPI", "SELECT RESIPI, CODTAB, IPIATI FROM TD_IPI ORDER BY 1"},
+            {"RESIRR", "SELECT RESIRR, CODTAB, IRRATI FROM TD_IRR ORDER BY 1"}};
+        for (const auto& [campo, sql] : listas) {
+            const Lista l = ListaTabela(dm.Conexao(), QString::fromLatin1(sql));
+            const QVariant v = unico(l.itens, l.valores);
+            if (v.isValid()) {
+                Edita(pro);
+                pro.FieldByName(QString::fromLatin1(campo)).SetValue(v);
+            }
+        }
+    }
+    TZQuery& iuf = *dm.qrIUF;
+    if (!iuf.Active() || iuf.IsEmpty())
+        return;
+    // Chosen as in the grid: the cell's rule follows.
+    for (const char* campo : {"RESICM", "REDESP", "FLGRED", "REDUC1", "REDUC2"}) {
+        const TZEditorColuna* e = grIUF->EditorColuna(QString::fromLatin1(campo));
+        const QVariant v = e ? unico(e->itens, e->valores) : QVariant();
+        if (!v.isValid())
+            continue;
+        Edita(iuf);
+        TZField& f = iuf.FieldByName(QString::fromLatin1(campo));
+        EscreveLivre(f, v);
+        CampoEstadualAlterado(f);
+    }
+    TZQuery& ire = *dm.qrIRE;
+    if (ire.Active() && ire.RecordCount() == 1) {
+        ire.First();
+        DefineRegraReducao(V(ire, "CODTAB"));
+    }
+}
+
 void TfrmProduto::TipoProdutoSaiu()
 {
     GravaControle(cbTipo);

@@ -317,6 +317,31 @@ TEST_F(CadastroProduto, NovoTomaOProximoCodigoComOsPadroes)
     EXPECT_EQ(perguntas, QStringList{"Foram alterados dados do produto. Deseja abandonar as alterações?"});
 }
 
+// A new product comes with the tax lists that offer one active entry chosen: the IPI rate
+// of the product, the ICMS rate of the current state row (with its text) and the only
+// reduction rule with its reductions; lists of more entries stay as they were.
+TEST_F(CadastroProduto, NovoEscolheAsListasDeImpostosDeUmaSoEntrada)
+{
+    Conexao()->ExecSQL("UPDATE TD_IPI SET IPIATI = 'F' WHERE CODTAB <> 2");
+    Conexao()->ExecSQL("UPDATE TD_ICM SET ICMATI = 'F' WHERE CODTAB <> 2");
+    Conexao()->ExecSQL("DELETE FROM TD_IRE WHERE CODTAB <> 2");
+    Abre();
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Campo(dm->Produto, "RESIPI"), QStringLiteral("2"));
+    EXPECT_EQ(janela->cbRESIPI->currentText(), QStringLiteral("5%"));
+    EXPECT_EQ(Campo(dm->qrIUF, "RESICM") + "|" + Campo(dm->qrIUF, "ICM_RESICM"), QStringLiteral("2|12%"));
+    EXPECT_EQ(Campo(dm->qrIUF, "REDALI") + "|" + Campo(dm->qrIUF, "ICMSRE") + "|" + Campo(dm->qrIUF, "REDCON").section('.', 0, 0),
+              QStringLiteral("2|12|7"));
+    EXPECT_TRUE(dm->qrIUF->FieldByName("REDUC1").IsNull()) << "two active reductions: none chosen";
+    // A product read again is left as stored.
+    resposta = idYes;
+    janela->btDesfaz->click();
+    Digita("175");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Campo(dm->Produto, "RESIPI"), Valor("SELECT COALESCE(CAST(RESIPI AS TEXT), '') FROM ZV_PRO WHERE CODMAT = '  175'").toString());
+}
+
 TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
 {
     Abre();

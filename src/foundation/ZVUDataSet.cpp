@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <algorithm>
+#include <limits>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -2036,6 +2037,11 @@ void TZQuery::InsereEm(int posicao)
 {
     ChecaAtivo();
     CheckBrowseMode();
+    // The post above may have dropped the row being typed (a rule after the post): the place
+    // is taken from the rows as they stand now. A negative place is the current row.
+    if (posicao < 0)
+        posicao = m_linha < 0 ? 0 : m_linha;
+    posicao = std::min(posicao, int(m_linhas.size()));
     Dispara(BeforeInsert);
     Dispara(BeforeScroll);
     Linha l = NovaLinha();
@@ -2083,9 +2089,9 @@ void TZQuery::InsereEm(int posicao)
     Dispara(AfterScroll);
 }
 
-void TZQuery::Insert() { InsereEm(m_linha < 0 ? 0 : m_linha); }
+void TZQuery::Insert() { InsereEm(-1); }
 
-void TZQuery::Append() { InsereEm(m_linhas.size()); }
+void TZQuery::Append() { InsereEm(std::numeric_limits<int>::max()); }
 
 void TZQuery::Cancel()
 {

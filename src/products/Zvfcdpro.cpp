@@ -20,6 +20,7 @@
 #include "ZVUTransacao.h"
 #include "ZVUValidaProduto.h"
 #include "ZVUZelvarException.h"
+#include "ZvfcdproComum.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -141,6 +143,10 @@ void TfrmProduto::MontaTela()
     cbFILMAR->setObjectName(QStringLiteral("cbFILMAR"));
     DBPRODUTOR = new QLineEdit(pnPrincipal);
     DBPRODUTOR->setObjectName(QStringLiteral("DBPRODUTOR"));
+    DBPRODUTOR->setMaxLength(6);
+    DBPRODUTORBotao = new QToolButton(pnPrincipal);
+    DBPRODUTORBotao->setObjectName(QStringLiteral("DBPRODUTORBotao"));
+    DBPRODUTORBotao->setText(QStringLiteral("..."));
     wwDBEdit1 = new QLineEdit(pnPrincipal);
     wwDBEdit1->setObjectName(QStringLiteral("wwDBEdit1"));
     wwDBEdit1->setReadOnly(true);
@@ -149,6 +155,7 @@ void TfrmProduto::MontaTela()
     auto* produtor = new QHBoxLayout;
     produtor->addWidget(cbFILMAR);
     produtor->addWidget(DBPRODUTOR);
+    produtor->addWidget(DBPRODUTORBotao);
     produtor->addWidget(wwDBEdit1);
     cab->addRow(QStringLiteral("Produtor:"), produtor);
     cab->addRow(QStringLiteral("Suas marcas:"), DBMARPRODUTOR);
@@ -264,7 +271,9 @@ void TfrmProduto::MontaTela()
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
     connect(edREFBAS, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edREFBAS, QStringLiteral("REFBAS")); });
-    connect(DBPRODUTOR, &QLineEdit::editingFinished, this, [this] { ProdutorSaiu(); });
+    ZvfcdproComum::AoSair(DBPRODUTOR, [this] { ProdutorSaiu(); });
+    connect(DBPRODUTORBotao, &QToolButton::clicked, this, [this] { BuscaProdutor(); });
+    connect(cbFILMAR, &QComboBox::activated, this, [this] { FilialProdutorEscolhida(); });
     connect(DBMARPRODUTOR, &QComboBox::activated, this, [this](int i) {
         TZQuery& pro = *m_dm->Produto;
         if (m_editando && (pro.State() == TZDataSetState::dsEdit || pro.State() == TZDataSetState::dsInsert))
@@ -426,6 +435,8 @@ void TfrmProduto::Novo()
         EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
         EditCodigo->setText(CodigoProdutoArmazenado(QString::number(qint64(codigo))));
         LeProduto(true);
+        if (m_editando)
+            PreencheImpostosUnicos();
     } else {
         m_novo = false;
     }
@@ -627,6 +638,8 @@ void TfrmProduto::LeProduto(bool novo)
     PreparaImpostosCarga();
 
     MostraCampos();
+    FechaTipoProduto();
+    TipoProdutoMudou();
     MostraDesativacao();
     HabilitaAbasGrade();
     DefineAparencia(false);
@@ -670,30 +683,98 @@ void TfrmProduto::SelecionaProdutor(QString& filial, QString& codigo, const QStr
 
 void TfrmProduto::ProdutorSaiu()
 {
-    if (!m_editando)
+    TZQuery& pro = *m_dm->Produto;
+    // The cursor sent on to the brands leaves this field once more.
+    if (!m_editando || !pro.Active() || m_saindoProdutor)
         return;
+    const QScopedValueRollback<bool> saindo(m_saindoProdutor, true);
+    const QString digitado = DBPRODUTOR->text().trimmed();
+    if (digitado.isEmpty()) {
+        // The producer taken away, and its brand with it.
+        if (!pro.FieldByName(QStringLiteral("CODMAR")).IsNull() || !pro.FieldByName(QStringLiteral("ITEMAR")).IsNull()) {
+            ZvfcdproComum::Edita(pro);
+            pro.FieldByName(QStringLiteral("CODMAR")).Clear();
+            pro.FieldByName(QStringLiteral("ITEMAR")).Clear();
+        }
+        MostraProdutor(false);
+        return;
+    }
+    // The product keeps its producer until the search chooses one.
+    const QString filmar = pro.FieldByName(QStringLiteral("FILMAR")).AsString();
+    const QString codmar = pro.FieldByName(QStringLiteral("CODMAR")).AsString();
+    QString filial = cbFILMAR->currentData().toString();
+    QString codigo = CodigoProdutorArmazenado(digitado);
+    SelecionaProdutor(filial, codigo, QStringLiteral("MARCA"));
+    if (pro.FieldByName(QStringLiteral("FILMAR")).AsString() != filmar
+        || pro.FieldByName(QStringLiteral("CODMAR")).AsString() != codmar)
+        pro.FieldByName(QStringLiteral("ITEMAR")).Clear();
+    MostraProdutor(true);
+}
+
+void TfrmProduto::BuscaProdutor()
+{
+    TZQuery& pro = *m_dm->Produto;
+    if (!m_editando || !pro.Active())
+        return;
+    const QString filmar = pro.FieldByName(QStringLiteral("FILMAR")).AsString();
+    const QString codmar = pro.FieldByName(QStringLiteral("CODMAR")).AsString();
+    QString filial, codigo;
+    SelecionaProdutor(filial, codigo, QStringLiteral("MARCA"));
+    if (pro.FieldByName(QStringLiteral("FILMAR")).AsString() == filmar
+        && pro.FieldByName(QStringLiteral("CODMAR")).AsString() == codmar)
+        return;
+    pro.FieldByName(QStringLiteral("ITEMAR")).Clear();
+    MostraProdutor(true);
+}
+
+void TfrmProduto::FilialProdutorEscolhida()
+{
+    TZQuery& pro = *m_dm->Produto;
+    if (!m_editando || !pro.Active())
+        return;
+    const QString filial = cbFILMAR->currentData().toString();
+    if (pro.FieldByName(QStringLiteral("FILMAR")).AsString() == filial)
+        return;
+    ZvfcdproComum::Edita(pro);
+    pro.FieldByName(QStringLiteral("FILMAR")).SetAsString(filial);
+    pro.FieldByName(QStringLiteral("ITEMAR")).Clear();
+    TdmProduto& dm = *m_dm;
+    dm.Marca->Close();
+    dm.Marca->ParamByName(QStringLiteral("FILMAR")).SetAsString(filial);
+    dm.Marca->ParamByName(QStringLiteral("CODMAR")).SetValue(pro.FieldByName(QStringLiteral("CODMAR")).Value());
+    dm.Marca->Open();
+    MostraProdutor(false);
+}
+
+void TfrmProduto::MostraProdutor(bool foca)
+{
     TdmProduto& dm = *m_dm;
     TZQuery& pro = *dm.Produto;
-    if (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert)
-        pro.Edit();
-    // The code field edits CODMAR as typed; a producer found puts its stored key there.
-    pro.FieldByName(QStringLiteral("FILMAR")).SetAsString(cbFILMAR->currentData().toString());
-    pro.FieldByName(QStringLiteral("CODMAR")).SetAsString(DBPRODUTOR->text().trimmed());
-    if (!DBPRODUTOR->text().trimmed().isEmpty()) {
-        QString filial = cbFILMAR->currentData().toString();
-        QString codigo = CodigoProdutorArmazenado(DBPRODUTOR->text());
-        SelecionaProdutor(filial, codigo, QStringLiteral("MARCA"));
-    }
-    const QString filmar = dm.Produto->FieldByName(QStringLiteral("FILMAR")).AsString();
-    const QString codmar = dm.Produto->FieldByName(QStringLiteral("CODMAR")).AsString();
     DBMARPRODUTOR->clear();
-    if (!DBPRODUTOR->text().trimmed().isEmpty() && !codmar.isEmpty() && dm.AbreMarcasProdutor(filmar, codmar)) {
-        for (dm.qrProdutor->First(); !dm.qrProdutor->Eof(); dm.qrProdutor->Next())
-            DBMARPRODUTOR->addItem(dm.qrProdutor->FieldByName(QStringLiteral("DESMAR")).AsString(),
-                                   dm.qrProdutor->FieldByName(QStringLiteral("ITEMAR")).Value());
+    const bool ativo = pro.Active();
+    const QString filmar = ativo ? pro.FieldByName(QStringLiteral("FILMAR")).AsString() : QString();
+    const QString codmar = ativo ? pro.FieldByName(QStringLiteral("CODMAR")).AsString() : QString();
+    const int fil = cbFILMAR->findData(filmar);
+    if (fil >= 0)
+        cbFILMAR->setCurrentIndex(fil);
+    DBPRODUTOR->setText(codmar.trimmed());
+    wwDBEdit1->setText(ativo && dm.Marca->Active() && !dm.Marca->IsEmpty()
+                           ? dm.Marca->FieldByName(QStringLiteral("NOMCLI")).AsString()
+                           : QString());
+    if (!codmar.trimmed().isEmpty() && dm.AbreMarcasProdutor(filmar, codmar)) {
+        const QString item = pro.FieldByName(QStringLiteral("ITEMAR")).AsString().trimmed();
+        int indice = -1;
+        for (dm.qrProdutor->First(); !dm.qrProdutor->Eof(); dm.qrProdutor->Next()) {
+            const QVariant codigo = dm.qrProdutor->FieldByName(QStringLiteral("ITEMAR")).Value();
+            if (!item.isEmpty() && codigo.toString().trimmed() == item)
+                indice = DBMARPRODUTOR->count();
+            DBMARPRODUTOR->addItem(dm.qrProdutor->FieldByName(QStringLiteral("DESMAR")).AsString(), codigo);
+        }
+        DBMARPRODUTOR->setCurrentIndex(indice);
         DBMARPRODUTOR->setEnabled(true);
         DBMARPRODUTOR->setStyleSheet(QStringLiteral("background-color: white;"));
-        DBMARPRODUTOR->setFocus();
+        if (foca)
+            DBMARPRODUTOR->setFocus();
     } else {
         DBMARPRODUTOR->setEnabled(false);
         DBMARPRODUTOR->setStyleSheet(QStringLiteral("background-color: palette(button);"));
@@ -704,13 +785,7 @@ void TfrmProduto::ProdutorSaiu()
 void TfrmProduto::MostraCampos()
 {
     TZQuery& pro = *m_dm->Produto;
-    const int fil = cbFILMAR->findData(pro.FieldByName(QStringLiteral("FILMAR")).AsString());
-    if (fil >= 0)
-        cbFILMAR->setCurrentIndex(fil);
-    DBPRODUTOR->setText(pro.FieldByName(QStringLiteral("CODMAR")).AsString().trimmed());
-    wwDBEdit1->setText(m_dm->Marca->Active() && !m_dm->Marca->IsEmpty()
-                           ? m_dm->Marca->FieldByName(QStringLiteral("NOMCLI")).AsString()
-                           : QString());
+    MostraProdutor(false);
     edDESMAT->setText(pro.FieldByName(QStringLiteral("DESMAT")).AsString());
     edESPMAT->setText(pro.FieldByName(QStringLiteral("ESPMAT")).AsString());
     edDESECF->setText(pro.FieldByName(QStringLiteral("DESECF")).AsString());

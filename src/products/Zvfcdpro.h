@@ -82,6 +82,7 @@ public:
     // Producer: branch, code, name and brands.
     QComboBox* cbFILMAR;
     QLineEdit *DBPRODUTOR, *wwDBEdit1;
+    QToolButton* DBPRODUTORBotao;
     QComboBox* DBMARPRODUTOR;
     // Substitution margins of the state taxes ("Margem 01: 30%").
     QComboBox* DBLUCSUB;
@@ -162,6 +163,13 @@ public:
     void SelecionaProdutor(QString& filial, QString& codigo, const QString& alvo);
     // Leaving the producer code: the producer looked up and its brands listed.
     void ProdutorSaiu();
+    // The producer's dialog button: the search always opens; a choice lists the brands.
+    void BuscaProdutor();
+    // The branch of the producer chosen on its own.
+    void FilialProdutorEscolhida();
+    // The producer's name and its brands as the product holds them (the brand of ITEMAR
+    // selected, none when it is not one of them); `foca` puts the cursor on the brands.
+    void MostraProdutor(bool foca);
     // Switching decimal quantities off zeroes the fractional sale multiples of the items.
     void ZeraMultiploFracionario();
     // "Editar": the description in the HTML editor, kept for the save when confirmed.
@@ -327,6 +335,8 @@ public:
     // ---- the tab "&Impostos" (ZvfcdproImpostos.cpp, ZvfcdproImpostosMunFor.cpp)
     // Characteristics page: type, assembly pattern, NCM (and its search), service code.
     QComboBox *cbTipo, *cb_CODMON, *cbCODSRV;
+    // The kind of a service (FLGSER: normal, equipment, coverage, contract).
+    QComboBox* cbServico;
     QLineEdit* cd_CodNCM;
     QToolButton* cd_CodNCMBotao;
     // "&Federais" and "Complemento".
@@ -371,6 +381,15 @@ public:
     void LimpaServicoMaterial();
     // The product type left: service percentage, ISS rows and service code follow it.
     void TipoProdutoSaiu();
+    // The product type changed (and after each load): the editors a material, a service
+    // or an outsourced product uses; a service loses its stock accounts and gets a kind.
+    void TipoProdutoMudou();
+    // The product type chosen (and during the load): municipal rows reset, a service uses
+    // no lots.
+    void FechaTipoProduto();
+    // A new product: every tax list of the product and of the current state row that offers
+    // one active entry only comes chosen (and the only reduction rule).
+    void PreencheImpostosUnicos();
     // Municipal rows: editable for services and outsourced products only; reset for a
     // material.
     void AjustaEdicaoImpostosMunicipais();
@@ -504,6 +523,7 @@ private:
     bool m_ocultar = false;
     bool m_gradeVaziaCarga = false;
     bool m_carregando = false;
+    bool m_saindoProdutor = false;
     bool m_mostrada = false;
     bool m_modeloNcm = false;
     QString m_mascara;

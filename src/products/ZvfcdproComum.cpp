@@ -8,10 +8,40 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
 namespace ZvfcdproComum {
+
+namespace {
+
+// Runs a rule each time the user leaves a control for another one, changed or not (a
+// message box or a drop-down taking the focus for a moment is not leaving it).
+class TSaidaControle : public QObject
+{
+public:
+    TSaidaControle(QWidget* controle, std::function<void()> regra) : QObject(controle), m_regra(std::move(regra))
+    {
+        controle->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(ev)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                m_regra();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_regra;
+};
+
+} // namespace
+
+void AoSair(QWidget* controle, std::function<void()> regra) { new TSaidaControle(controle, std::move(regra)); }
 
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima)
 {

@@ -28,6 +28,10 @@ QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, c
 // Runs `entra` each time the control (a grid) takes the focus, before it handles it.
 void AoEntrar(QWidget* controle, std::function<void()> entra);
 
+// Runs `regra` each time the user leaves the control for another one, changed or not (a
+// message box or a drop-down taking the focus for a moment is not leaving it).
+void AoSair(QWidget* controle, std::function<void()> regra);
+
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);
 

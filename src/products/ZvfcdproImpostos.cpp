@@ -47,31 +47,6 @@ struct Lista {
     QStringList itens, valores;
 };
 
-// Runs a rule each time the user leaves a control for another one, changed or not (a
-// message box or a drop-down taking the focus for a moment is not leaving it).
-class TSaidaControle : public QObject
-{
-public:
-    TSaidaControle(QWidget* controle, std::function<void()> regra) : QObject(controle), m_regra(std::move(regra))
-    {
-        controle->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        if (ev->type() == QEvent::FocusOut) {
-            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(ev)->reason();
-            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
-                m_regra();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_regra;
-};
-
-void AoSair(QWidget* controle, std::function<void()> regra) { new TSaidaControle(controle, std::move(regra)); }
-
 // A plain-text memo kept within the column's size: what is typed or pasted past it is cut.
 void LimitaMemo(QTextEdit* memo, int maximo)
 {
@@ -141,19 +116,38 @@ void TfrmProduto::MontaPaginasImpostos()
         ck_AplicarParaNCM->setObjectName(QStringLiteral("ck_AplicarParaNCM"));
         ncm->addWidget(ck_ModeloParaNCM);
         ncm->addWidget(ck_AplicarParaNCM);
+        cbServico = new QComboBox(caixa);
+        cbServico->setObjectName(QStringLiteral("cbServico"));
+        // Not bound: the type decides whether it can be used (a binding enables it with its field).
+        for (const auto& [texto, codigo] : QList<QPair<QString, QString>>{
+                 {"Normal", "N"}, {"Equipamento", "E"}, {"Cobertura", "B"}, {"Contrato", "C"}})
+            cbServico->addItem(texto, codigo);
         cbCODSRV = new QComboBox(caixa);
         cbCODSRV->setObjectName(QStringLiteral("cbCODSRV"));
         cbCODSRV->setEditable(true);
         for (const auto& [codigo, texto] : dm.Servicos())
             cbCODSRV->addItem(texto, codigo);
         f->addRow(QStringLiteral("Tipo:"), cbTipo);
+        f->addRow(QStringLiteral("Tipo de Serviço:"), cbServico);
         f->addRow(QStringLiteral("Padrão de Montagem:"), cb_CODMON);
         f->addRow(QStringLiteral("NCM:"), ncm);
         f->addRow(QStringLiteral("Serviço:"), cbCODSRV);
         static_cast<QBoxLayout*>(tsCaracteristicas->layout())->insertWidget(0, caixa);
         cd_CodNCM->setStyleSheet(QStringLiteral("background-color: palette(tool-tip-base);"));
 
-        connect(cbTipo, &QComboBox::activated, this, [this] { TipoProdutoSaiu(); });
+        connect(cbTipo, &QComboBox::activated, this, [this] {
+            GravaControle(cbTipo);
+            TipoProdutoMudou();
+            FechaTipoProduto();
+            TipoProdutoSaiu();
+        });
+        connect(cbServico, &QComboBox::activated, this, [this](int i) {
+            TZQuery& pro = *m_dm->Produto;
+            if (!m_editando || !pro.Active())
+                return;
+            Edita(pro);
+            pro.FieldByName(QStringLiteral("FLGSER")).SetAsString(cbServico->itemData(i).toString());
+        });
         connect(cb_CODMON, &QComboBox::activated, this, [this] { AjustaEdicaoPERSRV(); });
         AoSair(cd_CodNCM, [this] { SaiNCM(); });
         connect(cd_CodNCMBotao, &QToolButton::clicked, this, [this] { BuscaNCM(); });
@@ -778,6 +772,103 @@ void TfrmProduto::LimpaServicoMaterial()
     pro.FieldByName(QStringLiteral("CODSRV")).Clear();
     cbCODSRV->setCurrentIndex(-1);
     cbCODSRV->setEditText(QString());
+}
+
+void TfrmProduto::TipoProdutoMudou()
+{
+    TZQuery& pro = *m_dm->Produto;
+    if (!pro.Active())
+        return;
+    const QString tipo = T(pro, "TIPPRO").trimmed();
+    const QString branco = QStringLiteral("background-color: white;");
+    const QString cinza = QStringLiteral("background-color: palette(button);");
+    const QString obrigatorio = QStringLiteral("background-color: palette(tool-tip-base);");
+    const bool servico = tipo == QLatin1String("1");
+    const bool terceirizado = tipo == QLatin1String("2");
+    DBRETCOF->setVisible(servico || terceirizado);
+    cbRESIPI->setEnabled(!terceirizado);
+    cbServico->setEnabled(servico);
+    cbCODSRV->setEnabled(servico || terceirizado);
+    cbCODSRV->setStyleSheet(servico || terceirizado ? obrigatorio : branco);
+    for (QComboBox* conta : {DBVENEST, DBCOMEST}) {
+        conta->setEnabled(!servico);
+        conta->setStyleSheet(servico ? cinza : branco);
+    }
+    if (!servico) {
+        // The kind belongs to services: a material or an outsourced product shows none.
+        cbServico->setCurrentIndex(-1);
+        if (tipo == QLatin1String("0") && EmEdicao(pro) && T(pro, "CONTRA") != QLatin1String("F"))
+            pro.FieldByName(QStringLiteral("CONTRA")).SetAsString(QStringLiteral("F"));
+        return;
+    }
+    // A service keeps no stock: both stock accounts go.
+    Edita(pro);
+    for (const QString& sufixo : {QStringLiteral("VENEST"), QStringLiteral("COMEST")})
+        for (const QString& coluna : {QStringLiteral("FILCTA_"), QStringLiteral("SEQCTA_"), QStringLiteral("TIPCTA_")})
+            if (!pro.FieldByName(coluna + sufixo).IsNull())
+                pro.FieldByName(coluna + sufixo).Clear();
+    for (QComboBox* conta : {DBVENEST, DBCOMEST})
+        conta->setCurrentIndex(conta->count() > 0 ? 0 : -1);
+    if (T(pro, "FLGSER").trimmed().isEmpty())
+        pro.FieldByName(QStringLiteral("FLGSER")).SetAsString(QStringLiteral("N"));
+    cbServico->setCurrentIndex(cbServico->findData(T(pro, "FLGSER").trimmed()));
+}
+
+void TfrmProduto::FechaTipoProduto()
+{
+    ReiniciaImpostosMunicipais();
+    TZQuery& pro = *m_dm->Produto;
+    if (pro.Active() && T(pro, "TIPPRO").trimmed() == QLatin1String("1") && EmEdicao(pro)
+        && T(pro, "USALOT") != QLatin1String("F"))
+        pro.FieldByName(QStringLiteral("USALOT")).SetAsString(QStringLiteral("F"));
+}
+
+void TfrmProduto::PreencheImpostosUnicos()
+{
+    TdmProduto& dm = *m_dm;
+    // The value of the one active entry of a list, or none.
+    const auto unico = [](const QStringList& itens, const QStringList& valores) {
+        int achado = -1, ativos = 0;
+        for (int i = 0; i < itens.size(); ++i)
+            if (!itens.at(i).trimmed().isEmpty() && !itens.at(i).endsWith(QLatin1String("--> Desativado"))) {
+                achado = i;
+                ++ativos;
+            }
+        return ativos == 1 ? QVariant(valores.value(achado, itens.at(achado))) : QVariant();
+    };
+    TZQuery& pro = *dm.Produto;
+    if (pro.Active()) {
+        const QList<QPair<const char*, const char*>> listas{
+            {"RESIPI", "SELECT RESIPI, CODTAB, IPIATI FROM TD_IPI ORDER BY 1"},
+            {"RESIRR", "SELECT RESIRR, CODTAB, IRRATI FROM TD_IRR ORDER BY 1"}};
+        for (const auto& [campo, sql] : listas) {
+            const Lista l = ListaTabela(dm.Conexao(), QString::fromLatin1(sql));
+            const QVariant v = unico(l.itens, l.valores);
+            if (v.isValid()) {
+                Edita(pro);
+                pro.FieldByName(QString::fromLatin1(campo)).SetValue(v);
+            }
+        }
+    }
+    TZQuery& iuf = *dm.qrIUF;
+    if (!iuf.Active() || iuf.IsEmpty())
+        return;
+    // Chosen as in the grid: the cell's rule follows.
+    for (const char* campo : {"RESICM", "REDESP", "FLGRED", "REDUC1", "REDUC2"}) {
+        const TZEditorColuna* e = grIUF->EditorColuna(QString::fromLatin1(campo));
+        const QVariant v = e ? unico(e->itens, e->valores) : QVariant();
+        if (!v.isValid())
+            continue;
+        Edita(iuf);
+        TZField& f = iuf.FieldByName(QString::fromLatin1(campo));
+        EscreveLivre(f, v);
+        CampoEstadualAlterado(f);
+    }
+    TZQuery& ire = *dm.qrIRE;
+    if (ire.Active() && ire.RecordCount() == 1) {
+        ire.First();
+        DefineRegraReducao(V(ire, "CODTAB"));
+    }
 }
 
 void TfrmProduto::TipoProdutoSaiu()

@@ -213,6 +213,36 @@ TEST_F(DataSet, CancelaEdicaoEAtualizacoesPendentes)
     EXPECT_THROW(q.FieldByName("NOMCLI").SetValue("Z"), EDatabaseError);
 }
 
+// Insert and Append post the row being typed first; when a rule after that post drops the
+// row (a blank line of a list), the new row goes where the list stands after the drop.
+TEST_F(DataSet, InsereDepoisDeUmaLinhaDescartadaAoGravar)
+{
+    for (const bool noFim : {true, false}) {
+        SCOPED_TRACE(noFim ? "Append" : "Insert");
+        TZQuery q(Conexao());
+        q.CachedUpdates = true;
+        TZELVARUpdateSQL up;
+        PreparaEdicao(q, up);
+        q.AfterPost = [](TZQuery& d) {
+            if (d.FieldByName("NOMCLI").AsString().isEmpty())
+                d.Delete();
+        };
+        q.Last();
+        q.Append(); // a blank line, dropped by the rule when it is posted
+        q.FieldByName("CODFIL").SetValue("003");
+        noFim ? q.Append() : q.Insert();
+        q.FieldByName("CODFIL").SetValue("004");
+        q.FieldByName("SEQUEN").SetValue(1);
+        q.FieldByName("NOMCLI").SetValue("DANI");
+        q.Post();
+        EXPECT_EQ(q.RecordCount(), 4);
+        q.ApplyUpdates();
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI").toInt(), 4);
+        EXPECT_EQ(Valor("SELECT NOMCLI FROM T_CLI WHERE CODFIL='004'").toString(), "DANI");
+        Conexao()->ExecSQL("DELETE FROM T_CLI WHERE CODFIL='004'");
+    }
+}
+
 TEST_F(DataSet, TrocarOComandoRefazAConsultaDoObjeto)
 {
     TZQuery q(Conexao());

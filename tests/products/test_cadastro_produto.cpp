@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,13 @@ protected:
         emit janela->EditCodigo->editingFinished();
     }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    // Typed and left for the next control, as a person does.
+    static void Sai(QLineEdit* e, const QString& texto)
+    {
+        e->setText(texto);
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+    }
     // OK checks the product before it saves: the demo blouse gets what the checks require
     // (taxes of every branch state, classes, NCM, units).
     void ProdutoPassaNasVerificacoes()
@@ -309,6 +317,31 @@ TEST_F(CadastroProduto, NovoTomaOProximoCodigoComOsPadroes)
     EXPECT_EQ(perguntas, QStringList{"Foram alterados dados do produto. Deseja abandonar as alterações?"});
 }
 
+// A new product comes with the tax lists that offer one active entry chosen: the IPI rate
+// of the product, the ICMS rate of the current state row (with its text) and the only
+// reduction rule with its reductions; lists of more entries stay as they were.
+TEST_F(CadastroProduto, NovoEscolheAsListasDeImpostosDeUmaSoEntrada)
+{
+    Conexao()->ExecSQL("UPDATE TD_IPI SET IPIATI = 'F' WHERE CODTAB <> 2");
+    Conexao()->ExecSQL("UPDATE TD_ICM SET ICMATI = 'F' WHERE CODTAB <> 2");
+    Conexao()->ExecSQL("DELETE FROM TD_IRE WHERE CODTAB <> 2");
+    Abre();
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Campo(dm->Produto, "RESIPI"), QStringLiteral("2"));
+    EXPECT_EQ(janela->cbRESIPI->currentText(), QStringLiteral("5%"));
+    EXPECT_EQ(Campo(dm->qrIUF, "RESICM") + "|" + Campo(dm->qrIUF, "ICM_RESICM"), QStringLiteral("2|12%"));
+    EXPECT_EQ(Campo(dm->qrIUF, "REDALI") + "|" + Campo(dm->qrIUF, "ICMSRE") + "|" + Campo(dm->qrIUF, "REDCON").section('.', 0, 0),
+              QStringLiteral("2|12|7"));
+    EXPECT_TRUE(dm->qrIUF->FieldByName("REDUC1").IsNull()) << "two active reductions: none chosen";
+    // A product read again is left as stored.
+    resposta = idYes;
+    janela->btDesfaz->click();
+    Digita("175");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Campo(dm->Produto, "RESIPI"), Valor("SELECT COALESCE(CAST(RESIPI AS TEXT), '') FROM ZV_PRO WHERE CODMAT = '  175'").toString());
+}
+
 TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
 {
     Abre();
@@ -467,8 +500,7 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
         ++dialogos;
         d.reject();
     });
-    janela->DBPRODUTOR->setText(QStringLiteral("9"));
-    emit janela->DBPRODUTOR->editingFinished();
+    Sai(janela->DBPRODUTOR, QStringLiteral("9"));
     EXPECT_EQ(dialogos, 0) << "an existing producer is taken without the dialog";
     EXPECT_EQ(Campo(dm->Produto, "FILMAR") + "|" + Campo(dm->Produto, "CODMAR") + "|" + Campo(dm->Produto, "TIPMAR"),
               QStringLiteral("001|     9|M"));
@@ -477,11 +509,12 @@ TEST_F(CadastroProduto, ProdutorDigitadoTrazSuasMarcasECanceladoNaoTraz)
     ASSERT_EQ(janela->DBMARPRODUTOR->count(), 1);
     EXPECT_EQ(janela->DBMARPRODUTOR->itemText(0), QStringLiteral("POLO KING"));
 
-    janela->DBPRODUTOR->setText(QStringLiteral("777"));
-    emit janela->DBPRODUTOR->editingFinished();
+    Sai(janela->DBPRODUTOR, QStringLiteral("777"));
     DefineRoteiroPesquisas(nullptr);
     EXPECT_EQ(dialogos, 1);
-    EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+    // The cancelled search leaves the producer as it was.
+    EXPECT_EQ(Campo(dm->Produto, "FILMAR") + "|" + Campo(dm->Produto, "CODMAR"), QStringLiteral("001|     9"));
+    EXPECT_EQ(janela->DBPRODUTOR->text(), QStringLiteral("9"));
 }
 
 TEST_F(CadastroProduto, FormarPrecoPorSimulacaoSoComAOpcaoDaBase)

@@ -5,6 +5,7 @@
 // The value rules of the checks are tested on their own first.
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
+#include "ZVFAchaBase.h"
 #include "ZVFEDIHTML.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
@@ -15,6 +16,7 @@
 #include "Zvfcdpro.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -204,6 +206,24 @@ public:
     {
         e->setText(texto);
         emit e->editingFinished();
+    }
+    // Typed (when the text differs) and left for the next control, as a person does: the
+    // exit rules run on every exit, changed or not.
+    static void Sai(QLineEdit* e, const QString& texto)
+    {
+        if (e->text() != texto) {
+            e->setText(texto);
+            e->setModified(true);
+        }
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+    }
+    static void Escolhe(QComboBox* c, const QString& texto)
+    {
+        const int i = c->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
     }
     void F12()
     {
@@ -694,6 +714,111 @@ TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
     EXPECT_EQ(janela->DBCOMEST->currentText(), QString());
     EXPECT_EQ(janela->db_SUBFRE->text(), dm->Produto->FieldByName("SUBFRE").DisplayText());
     EXPECT_FALSE(janela->chDECIMA->isChecked());
+}
+
+// The producer of the header: its name and brand shown at the load, a code that the search
+// does not find (dialog cancelled) changes nothing, the branch alone is kept, another
+// producer drops the brand of the previous one; all of it written by OK.
+TEST_F(GravaProduto, ProdutorEMarcaAteOBanco)
+{
+    Valor("INSERT INTO ZV_MAR (FILMAR, CODMAR, ITEMAR, DESMAR, TIPMAR) VALUES ('002', '    12', 2, 'BRINQUEDOS', 'M')");
+    Valor("UPDATE ZV_PRO SET FILMAR = '001', CODMAR = '     9', TIPMAR = 'M', ITEMAR = 1 WHERE CODMAT = '  300'");
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    Abre();
+    const auto produtor = [&] {
+        const auto c = [&](const char* n) { return dm->Produto->FieldByName(QString::fromLatin1(n)).AsString(); };
+        return c("FILMAR") + "|" + c("CODMAR") + "|" + c("TIPMAR") + "|" + c("ITEMAR");
+    };
+    EXPECT_EQ(janela->DBPRODUTOR->text(), QStringLiteral("9"));
+    EXPECT_EQ(janela->wwDBEdit1->text(), Valor("SELECT NOMCLI FROM TV_MAR WHERE FILCLI = '001' AND CODCLI = '     9'").toString());
+    EXPECT_TRUE(janela->DBMARPRODUTOR->isEnabled());
+    EXPECT_EQ(janela->DBMARPRODUTOR->currentText(), QStringLiteral("POLO KING"));
+
+    // Left unchanged, and a code nobody has with the search cancelled: the product keeps its
+    // producer and brand, the field shows it again.
+    for (const QString& digitado : {QStringLiteral("9"), QStringLiteral("777")}) {
+        Sai(janela->DBPRODUTOR, digitado);
+        EXPECT_EQ(produtor(), QStringLiteral("001|     9|M|1")) << digitado.toStdString();
+        EXPECT_EQ(janela->DBPRODUTOR->text(), QStringLiteral("9"));
+        EXPECT_EQ(janela->DBMARPRODUTOR->currentText(), QStringLiteral("POLO KING"));
+    }
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(janela->DBPRODUTOR->maxLength(), 6);
+
+    // The branch alone: kept, and the brand of the other producer goes.
+    Escolhe(janela->cbFILMAR, janela->cbFILMAR->itemText(janela->cbFILMAR->findData(QStringLiteral("002"))));
+    EXPECT_EQ(produtor(), QStringLiteral("002|     9|M|"));
+    EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+
+    // Another producer typed: found without the dialog, its brands listed with none chosen.
+    Sai(janela->DBPRODUTOR, QStringLiteral("12"));
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(produtor(), QStringLiteral("002|    12|M|"));
+    EXPECT_EQ(janela->wwDBEdit1->text(), Valor("SELECT NOMCLI FROM TV_MAR WHERE FILCLI = '002' AND CODCLI = '    12'").toString());
+    ASSERT_EQ(janela->DBMARPRODUTOR->count(), 2);
+    EXPECT_EQ(janela->DBMARPRODUTOR->currentIndex(), -1);
+    Escolhe(janela->DBMARPRODUTOR, QStringLiteral("BRINQUEDOS"));
+    DefineRoteiroPesquisas(nullptr);
+
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT FILMAR || '|' || CODMAR || '|' || TIPMAR || '|' || ITEMAR FROM ZV_PRO WHERE CODMAT = '  300'").toString(),
+              QStringLiteral("002|    12|M|2"));
+    Abre();
+    EXPECT_EQ(janela->DBMARPRODUTOR->currentText(), QStringLiteral("BRINQUEDOS"));
+
+    // The field emptied: no producer, no brand.
+    Sai(janela->DBPRODUTOR, QString());
+    EXPECT_FALSE(janela->DBMARPRODUTOR->isEnabled());
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT COALESCE(CODMAR, '-') || COALESCE(CAST(ITEMAR AS TEXT), '-') FROM ZV_PRO WHERE CODMAT = '  300'").toString(),
+              QStringLiteral("--"));
+}
+
+// The type of an outsourced contract product chosen: a service loses both stock accounts
+// and gets a kind (normal when it had none) and no lots; a material is no contract; an
+// outsourced product keeps its accounts. Written by OK.
+TEST_F(GravaProduto, TipoDoProdutoArrumaContasEServico)
+{
+    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', 9001, 'G', 'ESTOQUE LOJA', 'O')");
+    struct Caso {
+        const char* tipo;
+        const char* flgser;
+        const char* contra;   // as stored before
+        const char* esperado; // accounts / FLGSER / USALOT / CONTRA in the database
+        bool contas;          // the account lookups usable
+    };
+    const QList<Caso> casos{
+        {"Serviço", nullptr, "F", "-/-/N/F/F", false},
+        {"Serviço", "E", "F", "-/-/E/F/F", false},
+        {"Terceirizado", nullptr, "F", "0019001G/0019001G/-/T/F", true},
+        {"Material", "E", "T", "0019001G/0019001G/E/T/F", true},
+    };
+    for (const Caso& c : casos) {
+        Valor(QStringLiteral("UPDATE ZV_PRO SET TIPPRO = '2', USALOT = 'T', CONTRA = '%2', CODSRV = '101', FLGSER = %1, "
+                             "FILCTA_VENEST = '001', SEQCTA_VENEST = 9001, TIPCTA_VENEST = 'G', "
+                             "FILCTA_COMEST = '001', SEQCTA_COMEST = 9001, TIPCTA_COMEST = 'G' WHERE CODMAT = '  300'")
+                  .arg(c.flgser ? QStringLiteral("'%1'").arg(QLatin1String(c.flgser)) : QStringLiteral("NULL"),
+                       QLatin1String(c.contra)));
+        Abre();
+        Escolhe(janela->cbTipo, QString::fromUtf8(c.tipo));
+        EXPECT_EQ(janela->DBVENEST->isEnabled(), c.contas) << c.tipo;
+        EXPECT_EQ(janela->DBCOMEST->currentText().isEmpty(), !c.contas) << c.tipo;
+        EXPECT_EQ(janela->cbServico->isEnabled(), !c.contas) << c.tipo;
+        F12();
+        ASSERT_TRUE(mensagens.isEmpty()) << c.tipo << ": " << mensagens.join('|').toStdString();
+        ASSERT_FALSE(janela->Editando()) << c.tipo;
+        EXPECT_EQ(Valor("SELECT COALESCE(FILCTA_VENEST || SEQCTA_VENEST || TIPCTA_VENEST, '-') || '/' || "
+                        "COALESCE(FILCTA_COMEST || SEQCTA_COMEST || TIPCTA_COMEST, '-') || '/' || COALESCE(FLGSER, '-') || '/' "
+                        "|| USALOT || '/' || CONTRA FROM ZV_PRO WHERE CODMAT = '  300'").toString(),
+                  QString::fromLatin1(c.esperado)) << c.tipo;
+    }
 }
 
 TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)

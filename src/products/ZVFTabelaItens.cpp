@@ -225,6 +225,7 @@ void TfrmTabelaItens::Pesquisa()
     }
     TZQuery& q = Itens();
     m_dm->AbreItens(GrupoEscolhido());
+    Habilita(true);
     m_ultimoCodigo = 0;
     if (q.IsEmpty()) {
         q.Append();
@@ -233,7 +234,6 @@ void TfrmTabelaItens::Pesquisa()
         m_ultimoCodigo = q.FieldByName(QStringLiteral("CODITE")).AsString().trimmed().toLongLong();
         q.First();
     }
-    Habilita(true);
 }
 
 void TfrmTabelaItens::IncluiItem()

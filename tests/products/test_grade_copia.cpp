@@ -348,6 +348,9 @@ TEST_F(TabelaSubdivisoes, FatorVazioPodeSerPreenchidoEOrdemPeloFatorComoTexto)
     Executa("INSERT INTO ZV_SUB (CODITE, CODSUB, NOMITE, NOMEXT, ORDSUB, FATCON) VALUES "
             "('95011', 9501, 'UM', 'UM', 1, 1), ('95012', 9501, 'DOIS', 'DOIS', 2, 2), "
             "('95013', 9501, 'DEZ', 'DEZ', 3, 10), ('95014', 9501, 'DOZE', 'DOZE', 4, NULL)");
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    janela = Mostra(new TfrmTabSub(nullptr, dm.get()));
     Escolhe(janela->cmbGrupo, 9501);
     janela->btnPesquisa->click();
     TZQuery& q = *dm->Itens;
@@ -402,9 +405,10 @@ protected:
     void SetUp() override
     {
         GradeCopia::SetUp();
-        static bool pronto = false;
-        if (!pronto) {
-            pronto = true;
+        // Once per suite: each suite has a database of its own.
+        static QString banco;
+        if (banco != s_banco) {
+            banco = s_banco;
             Executa("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CUSREP) VALUES "
                     "('001','  177',5311,5321,'001',1,100,50), ('001','  177',5311,5322,'001',1,110,55), "
                     "('001','  177',5312,5321,'001',1,120,60)");

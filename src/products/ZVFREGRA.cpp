@@ -284,7 +284,7 @@ void TfrmReplicaGrade::Prepara(const QVariant& codgra, const QStringList& itens)
             *m_origens << it;
     }
     PreparaFiltros();
-    TIniFile ini(ObtemArquivoIni());
+    TIniFile ini(ArquivoIni.isEmpty() ? ObtemArquivoIni() : ArquivoIni);
     const int preco = ini.ReadInteger(SecaoIni, ChaveIni, 2);
     cb_Preco->setCurrentIndex(preco >= 0 && preco <= 2 ? preco : 2);
     Estado(false);
@@ -298,7 +298,7 @@ bool TfrmReplicaGrade::ReplicaItensGrade(const QVariant& codgra, const QStringLi
 
 void TfrmReplicaGrade::done(int r)
 {
-    TIniFile ini(ObtemArquivoIni());
+    TIniFile ini(ArquivoIni.isEmpty() ? ObtemArquivoIni() : ArquivoIni);
     ini.WriteInteger(SecaoIni, ChaveIni, cb_Preco->currentIndex());
     m_dm->FechaTabelas();
     m_escolhendo = false;

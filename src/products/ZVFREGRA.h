@@ -37,6 +37,8 @@ public:
     // Keeps the entry data and prepares the dialog (what ReplicaItensGrade does before showing it).
     void Prepara(const QVariant& codgra, const QStringList& itens);
     bool Escolhendo() const { return m_escolhendo; }
+    // The local INI file that keeps the price option (ObtemArquivoIni when empty).
+    QString ArquivoIni;
 
     QTabWidget* pc_Filtros;
     QCheckBox* ckREFBAS;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <memory>
@@ -582,6 +583,7 @@ protected:
         CopiaProduto::SetUp();
         dm = std::make_unique<TdmReplicaGrade>(nullptr, Conexao());
         dialogo = Mostra(new TfrmReplicaGrade(nullptr, dm.get()));
+        dialogo->ArquivoIni = ini.filePath(QStringLiteral("ZELVAR.INI"));
         dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
     }
     void TearDown() override
@@ -608,6 +610,7 @@ protected:
     }
     std::unique_ptr<TdmReplicaGrade> dm;
     TfrmReplicaGrade* dialogo = nullptr;
+    QTemporaryDir ini;
 };
 
 TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
@@ -641,7 +644,10 @@ TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
             EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1").toInt(), c.preco);
         }
         // The option is offered again next time.
-        EXPECT_EQ(TIniFile(ObtemArquivoIni()).ReadInteger("REPLICA_GRADE", "PRECO_CUSTO", -1), c.opcao);
+        EXPECT_EQ(TIniFile(dialogo->ArquivoIni).ReadInteger("REPLICA_GRADE", "PRECO_CUSTO", -1), c.opcao);
+        dialogo->cb_Preco->setCurrentIndex((c.opcao + 1) % 3);
+        dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
+        EXPECT_EQ(dialogo->cb_Preco->currentIndex(), c.opcao);
     }
     // Kits, similar items and suggestions of the item go with it; the source keeps its rows.
     EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '  177'"), 3);

@@ -16,11 +16,10 @@ void MontaSqlCopiaRegistros(const QString& tabela, const QStringList& alteradas,
     if (colunas.isEmpty() && !listasColunas.isEmpty())
         colunas = listasColunas.first().mid(1);
 
-    const QString nomesAlterados = alteradas.join(QString());
-    const QString nomesChave = chaves.join(QString());
+    // Whole names: a short column name that is part of a key name is no key.
     QStringList selecao;
     for (const QString& c : colunas) {
-        if (nomesAlterados.contains(c) || nomesChave.contains(c))
+        if (alteradas.contains(c) || chaves.contains(c))
             selecao << QStringLiteral("':NEW_") + c + QLatin1Char('\'');
         else
             selecao << c;

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// columnLists: one list per table, the table's name first, then its columns in order.
+// columnLists: one list per table, the table's name first, then its columns in order. A
+// column is written as a marker when its whole name is one of the changed or key columns.
 void MontaSqlCopiaRegistros(const QString& tabela, const QStringList& alteradas, const QStringList& chaves,
                             const QList<QStringList>& listasColunas, bool clausulaEspecial, QString& sql);
 // False when the table is in the exclusion list of the mode ("PRO", or any other for

@@ -258,6 +258,7 @@ void TfrmProduto::MontaTela()
     connect(btAcha, &QPushButton::clicked, this, [this] { BuscaPorGrade(); });
     connect(btDesfaz, &QPushButton::clicked, this, [this] { Desfaz(); });
     connect(btOk, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(bt_Duplicar, &QPushButton::clicked, this, [this] { DuplicaProduto(); });
     connect(btDesativa, &QToolButton::clicked, this, [this] {
         if (btDesativa->menu()) {
             btDesativa->showMenu();

@@ -425,6 +425,8 @@ private:
     void MostraCampos();
     void CampoSaiu(QLineEdit* ed, const QString& campo);
     void CodigoSaiu();
+    // "D&uplicar": saves, copies the product into a new one and loads the copy.
+    void DuplicaProduto();
     void PaginaProdutoMudou(int indice);
     void HabilitaAbasGrade();
     bool AlteracoesPendentes() const;

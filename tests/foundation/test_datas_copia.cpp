@@ -114,6 +114,10 @@ TEST(CopiaRegistros, InsertSelectComMarcadores)
     MontaSqlCopiaRegistros("ZV_GRA", {"REFPRO"}, {"FILMAT", "CODMAT"}, listas, true, sql);
     EXPECT_TRUE(sql.contains(QStringLiteral("SELECT ':NEW_FILMAT', ':NEW_CODMAT', CODCOR, CODTAM, ':NEW_REFPRO', LOCALI")));
     EXPECT_TRUE(sql.endsWith(QStringLiteral("\r\n:CLAUSULA_ESPECIAL\r\n)")));
+    // Names compared whole: COD and MAT are parts of key names, not keys.
+    MontaSqlCopiaRegistros("ZV_X", {"PRECOV"}, {"FILMAT", "CODMAT"}, {{"ZV_X", "FILMAT", "CODMAT", "COD", "MAT", "PRECO", "PRECOV"}},
+                           false, sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("SELECT ':NEW_FILMAT', ':NEW_CODMAT', COD, MAT, PRECO, ':NEW_PRECOV'")));
 }
 
 TEST(CopiaRegistros, TabelasQueNaoSeCopiam)

@@ -6,6 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
+#include "ZVFDUPRO.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -385,6 +387,39 @@ TEST_F(CadastroProduto, RegrasDeIntercambioTravamNovoEAlteracao)
     EXPECT_FALSE(janela->edDESMAT->isEnabled());
     janela->btOk->click();
     EXPECT_TRUE(janela->edDESMAT->isEnabled());
+}
+
+TEST_F(CadastroProduto, DuplicarSalvaCopiaECarregaACopia)
+{
+    ProdutoPassaNasVerificacoes();
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET PATIPOREF = '2'");
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    // No to the save question: nothing is saved and no dialog opens.
+    resposta = idNo;
+    janela->bt_Duplicar->click();
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Para duplicar o produto é necessário salvá-lo. Deseja salvar?")});
+    EXPECT_TRUE(janela->Editando());
+
+    resposta = idYes;
+    QString codigo;
+    QTimer::singleShot(0, [&codigo] {
+        TfrmDuplicaProduto* d = frmDuplicaProduto;
+        ASSERT_TRUE(d && d->isVisible());
+        codigo = PreencheEsquerda(QString::number(d->NovoCodigo()), QLatin1Char(' '), 5);
+        d->ed_Refbas->setText(QStringLiteral("DUP174"));
+        d->bt_Ok->click();
+    });
+    janela->bt_Duplicar->click();
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET PATIPOREF = '0'");
+    ASSERT_FALSE(codigo.isEmpty()) << mensagens.join('|').toStdString();
+    // The copy is loaded in the window.
+    EXPECT_EQ(janela->EditCodigo->text(), codigo);
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("BLUSA SOCIAL"));
+    EXPECT_EQ(Valor("SELECT REFBAS FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '" + codigo + "'").toString(),
+              QStringLiteral("DUP174"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '" + codigo + "'").toInt(), 3);
 }
 
 TEST_F(CadastroProduto, PrecosSoSeAlteramComAPermissao70)

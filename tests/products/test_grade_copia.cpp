@@ -1,0 +1,718 @@
+// The items of the grade's divisions and subdivisions and the copies made of a product's
+// rows: the two item tables driven as a person uses them (search, add, refused delete,
+// save, order, a failed save that keeps the edits), the product duplication with one item
+// left out (its new rows counted table by table) and the replication of grade items to
+// other products under each price option; a failure injected into either copy leaves
+// nothing behind.
+#include "ZVCGrade.h"
+#include "ZVDDUPRO.h"
+#include "ZVDREGRA.h"
+#include "ZVDTabelaItens.h"
+#include "ZVFDUPRO.h"
+#include "ZVFREGRA.h"
+#include "ZVFTabelaItens.h"
+#include "ZVTestDb.h"
+#include "ZVUCopiaVinculos.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+#include "ZVUTabelaItens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+// ---------------------------------------------------------------- rules without a window
+
+TEST(RegrasTabelaItens, ConfereNaOrdemDeCadaJanela)
+{
+    const TItemTabela ok{QStringLiteral("AZUL"), QStringLiteral("AZUL")};
+    const TItemTabela semExterno{QStringLiteral("VERDE"), QString()};
+    const TItemTabela repetido{QStringLiteral("AZUL"), QStringLiteral("AZUL 2")};
+    TItemTabela semFator{QStringLiteral("P"), QStringLiteral("P")};
+    semFator.fatorVazio = true;
+    const QString incompleto = QStringLiteral("Existem itens com dados incompletos.");
+    const QString repete = QStringLiteral("Atenção: \"AZUL\" já existe no sistema, verifique.");
+    struct Caso {
+        QList<TItemTabela> itens;
+        bool sub;
+        QString esperado;
+    };
+    const QList<Caso> casos{
+        {{ok, semExterno}, false, incompleto},
+        {{ok, {QStringLiteral("azul"), QStringLiteral("x")}}, false, QString()}, // case matters
+        {{ok, repetido}, false, repete},
+        // divisions test completeness first, subdivisions the repeated description first
+        {{{QStringLiteral("AZUL"), QString()}, repetido}, false, incompleto},
+        {{{QStringLiteral("AZUL"), QString()}, repetido}, true, repete},
+        {{semFator}, true, incompleto},
+        {{semFator}, false, QString()}, // the factor belongs to subdivisions only
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ConfereItensTabela(c.itens, c.sub).toStdString(), c.esperado.toStdString());
+}
+
+TEST(RegrasTabelaItens, OrdemPorTextoComparaTextos)
+{
+    // Factors 1, 2, 10 and 12 take the order of their texts: 1, 10, 12, 2; a new row takes
+    // the value of the row before it.
+    const QList<int> ordem = OrdemPorTexto({{"A", "1"}, {"B", "2"}, {"C", "10"}, {"", "5"}, {"D", "12"}});
+    EXPECT_EQ(ordem, (QList<int>{10, 40, 20, 20, 30}));
+}
+
+TEST(RegrasCopia, MarcadoresTrocadosUmaVezSoPorLiterais)
+{
+    const QString modelo = QStringLiteral("SELECT ':NEW_DESMAT', X FROM T WHERE C = ':OLD_C'");
+    const QMap<QString, QString> valores{{MarcadorCopia("NEW", "DESMAT"), QuotedStr("O'NEILL ':OLD_C'")},
+                                         {MarcadorCopia("OLD", "C"), QuotedStr("7")}};
+    EXPECT_EQ(PreencheModeloCopia(modelo, valores).toStdString(),
+              "SELECT 'O''NEILL '':OLD_C''', X FROM T WHERE C = '7'");
+}
+
+// ---------------------------------------------------------------- windows: common set-up
+
+class GradeCopia : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        caixas.clear();
+        resposta = idYes;
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            caixas << m;
+            return m.tipo >= 3 ? resposta : int(idOK);
+        });
+        FilialAtual = QStringLiteral("001");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+    }
+    void TearDown() override
+    {
+        resposta = idNo;
+        for (QWidget* w : janelas)
+            if (w)
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+    }
+    template <class T> T* Mostra(T* janela)
+    {
+        janelas << janela;
+        janela->show();
+        return janela;
+    }
+    static QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    static int Conta(const QString& sql) { return Valor(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
+    static void Executa(const QString& sql) { Conexao()->ExecSQL(sql); }
+    QStringList Mensagens() const
+    {
+        QStringList m;
+        for (const TMensagemMostrada& c : caixas)
+            m << c.mensagem;
+        return m;
+    }
+    static bool DigitaCelula(TZGrade* grade, const QString& campo, const QVariant& valor)
+    {
+        TZQuery* ds = grade->DataSet();
+        return grade->Modelo()->DefineValorCelula(ds->RecNo() - 1, ds->IndiceCampo(campo), valor);
+    }
+    static void Escolhe(QComboBox* combo, qint64 codigo) { combo->setCurrentIndex(combo->findData(QVariant(codigo))); }
+    QList<TMensagemMostrada> caixas;
+    int resposta = idYes;
+    QList<QPointer<QWidget>> janelas;
+};
+
+// ---------------------------------------------------------------- division items
+
+class TabelaDivisoes : public GradeCopia {
+protected:
+    void SetUp() override
+    {
+        GradeCopia::SetUp();
+        dm = std::make_unique<TdmTabDiv>(nullptr, Conexao());
+        janela = Mostra(new TfrmTabDiv(nullptr, dm.get()));
+    }
+    void TearDown() override
+    {
+        GradeCopia::TearDown();
+        dm.reset();
+    }
+    void Pesquisa(int divisao)
+    {
+        Escolhe(janela->cmbGrupo, divisao);
+        janela->btnPesquisa->click();
+    }
+    // A division of its own for a test, with items named and ordered as given.
+    static void CriaDivisao(int codigo, const QStringList& itens)
+    {
+        Executa(QStringLiteral("INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (%1, 'DIV %1')").arg(codigo));
+        for (int i = 0; i < itens.size(); ++i)
+            Executa(QStringLiteral("INSERT INTO ZV_DIV (CODITE, CODDIV, NOMITE, NOMEXT, ORDDIV) VALUES ('%1%2', %1, '%3', '%3', %2)")
+                        .arg(codigo)
+                        .arg(i + 1)
+                        .arg(itens[i]));
+    }
+    // A new window, which reads the divisions made by the test.
+    void Reabre()
+    {
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        janela = Mostra(new TfrmTabDiv(nullptr, dm.get()));
+    }
+    void NovoItem(const QString& nome, const QString& externo)
+    {
+        janela->btnIncluiItem->click();
+        ASSERT_TRUE(DigitaCelula(janela->Grade, QStringLiteral("NOMITE"), nome));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, QStringLiteral("NOMEXT"), externo));
+    }
+    std::unique_ptr<TdmTabDiv> dm;
+    TfrmTabDiv* janela = nullptr;
+};
+
+TEST_F(TabelaDivisoes, PesquisaIncluiRecusaExclusaoEmUsoEGrava)
+{
+    janela->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe primeiro a divisão")});
+    EXPECT_FALSE(janela->Editando());
+
+    caixas.clear();
+    Pesquisa(531);
+    ASSERT_TRUE(janela->Editando());
+    TZQuery& q = *dm->Itens;
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_FALSE(janela->cmbGrupo->isEnabled());
+    EXPECT_TRUE(janela->btnOK->isEnabled());
+
+    // PRETO (5311) is used by the demo shoe: it stays.
+    q.First();
+    ASSERT_EQ(q.FieldByName("NOMITE").AsString(), QStringLiteral("PRETO"));
+    janela->btnExcluiItem->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Esta divisão está sendo utilizada por itens de grade, não pode ser "
+                                                      "removida.")});
+    EXPECT_EQ(q.RecordCount(), 2);
+
+    // A new item, and a second one deleted before it was ever written.
+    NovoItem(QStringLiteral("AZUL"), QStringLiteral("AZUL EXT"));
+    NovoItem(QStringLiteral("CINZA"), QStringLiteral("CINZA"));
+    caixas.clear();
+    janela->btnExcluiItem->click();
+    EXPECT_TRUE(caixas.isEmpty());
+
+    janela->btnOK->click();
+    EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 531 AND NOMITE = 'AZUL' AND NOMEXT = 'AZUL EXT'"), 1);
+    EXPECT_EQ(Conta("ZV_DIV WHERE NOMITE = 'CINZA'"), 0);
+    // The database gave the new item a code of its own.
+    const QString codigo = Valor("SELECT CODITE FROM ZV_DIV WHERE NOMITE = 'AZUL'").toString();
+    EXPECT_FALSE(codigo.trimmed().isEmpty());
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODITE = '" + codigo + "'"), 1);
+}
+
+TEST_F(TabelaDivisoes, DescricaoRepetidaOuIncompletaNaoGrava)
+{
+    CriaDivisao(9403, {QStringLiteral("PRETO"), QStringLiteral("MARROM")});
+    Reabre();
+    Pesquisa(9403);
+    NovoItem(QStringLiteral("PRETO"), QStringLiteral("OUTRO PRETO"));
+    janela->btnOK->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Atenção: \"PRETO\" já existe no sistema, verifique.")});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Conta("ZV_DIV WHERE NOMEXT = 'OUTRO PRETO'"), 0);
+
+    caixas.clear();
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("VERMELHO")));
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QString()));
+    janela->btnOK->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Existem itens com dados incompletos.")});
+    EXPECT_EQ(Conta("ZV_DIV WHERE NOMITE = 'VERMELHO'"), 0);
+
+    // Cancel asks: No keeps editing, Yes drops the rows typed.
+    caixas.clear();
+    resposta = idNo;
+    janela->btnCancela->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Foram alterados dados da Tabela de Divisões. Deseja abandonar as alterações?")});
+    EXPECT_TRUE(janela->Editando());
+    resposta = idYes;
+    janela->btnCancela->click();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9403"), 2);
+}
+
+TEST_F(TabelaDivisoes, FiltroContemEDivisaoVaziaGanhaUmaLinha)
+{
+    CriaDivisao(9404, {QStringLiteral("PRETO"), QStringLiteral("MARROM")});
+    Executa("INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (9401, 'DIVISAO VAZIA')");
+    Reabre();
+    Pesquisa(9404);
+    TZQuery& q = *dm->Itens;
+    janela->edContem->setText(QStringLiteral(" rom "));
+    janela->btnFiltro->click();
+    EXPECT_TRUE(janela->btnFiltro->isChecked());
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("NOMITE").AsString(), QStringLiteral("MARROM"));
+    janela->edContem->clear();
+    EXPECT_EQ(q.RecordCount(), 0); // no text, no row
+    janela->btnFiltro->click();
+    EXPECT_EQ(q.RecordCount(), 2);
+    janela->btnCancela->click();
+
+    Pesquisa(9401);
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.State(), TZDataSetState::dsInsert);
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("UNICA")));
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("UNICA")));
+    janela->btnOK->click();
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9401 AND NOMITE = 'UNICA'"), 1);
+}
+
+TEST_F(TabelaDivisoes, OrdenacaoPerguntaDescartaPendentesERenumera)
+{
+    CriaDivisao(9402, {QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")});
+    Executa("UPDATE ZV_DIV SET ORDDIV = CASE NOMITE WHEN 'C' THEN 1 ELSE 7 END WHERE CODDIV = 9402");
+    Reabre();
+    Pesquisa(9402);
+    TZQuery& q = *dm->Itens;
+    ASSERT_EQ(q.RecordCount(), 3);
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("PENDENTE")));
+    resposta = idNo;
+    janela->btnOrdena->click();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].mensagem.startsWith(QStringLiteral("Atenção:  é necessário que se salve as alterações antes\n\r")));
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9402 AND ORDDIV = 7"), 2);
+
+    resposta = idYes;
+    janela->btnOrdena->click();
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NOMITE || ORDDIV, ',' ORDER BY ORDDIV) FROM ZV_DIV WHERE CODDIV = 9402").toString(),
+              QStringLiteral("C10,A20,B30"));
+    EXPECT_EQ(Conta("ZV_DIV WHERE NOMEXT = 'PENDENTE'"), 0);
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(q.RecordCount(), 3); // read again
+    EXPECT_TRUE(janela->Editando());
+}
+
+TEST_F(TabelaDivisoes, ErroAoGravarMantemAsEdicoesParaNovaTentativa)
+{
+    Executa("CREATE FUNCTION TESTE_RECUSA_DIV() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.NOMITE = 'RECUSADO' THEN RAISE EXCEPTION 'item recusado'; END IF; RETURN NEW; END $$");
+    Executa("CREATE TRIGGER TG_TESTE_RECUSA_DIV BEFORE INSERT OR UPDATE ON ZV_DIV FOR EACH ROW EXECUTE FUNCTION TESTE_RECUSA_DIV()");
+    CriaDivisao(9405, {QStringLiteral("BRANCO")});
+    Reabre();
+    Pesquisa(9405);
+    NovoItem(QStringLiteral("RECUSADO"), QStringLiteral("RECUSADO"));
+    janela->btnOK->click();
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_TRUE(dm->Itens->UpdatesPending());
+    EXPECT_EQ(Conta("ZV_DIV WHERE NOMEXT = 'RECUSADO'"), 0);
+
+    // The user corrects the row and saves again.
+    dm->Itens->Last();
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("ACEITO")));
+    janela->btnOK->click();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9405 AND NOMITE = 'ACEITO' AND NOMEXT = 'RECUSADO'"), 1);
+    Executa("DROP TRIGGER TG_TESTE_RECUSA_DIV ON ZV_DIV");
+}
+
+// ---------------------------------------------------------------- subdivision items
+
+class TabelaSubdivisoes : public GradeCopia {
+protected:
+    void SetUp() override
+    {
+        GradeCopia::SetUp();
+        dm = std::make_unique<TdmTabSub>(nullptr, Conexao());
+        janela = Mostra(new TfrmTabSub(nullptr, dm.get()));
+    }
+    void TearDown() override
+    {
+        GradeCopia::TearDown();
+        dm.reset();
+    }
+    std::unique_ptr<TdmTabSub> dm;
+    TfrmTabSub* janela = nullptr;
+};
+
+TEST_F(TabelaSubdivisoes, FatorVazioPodeSerPreenchidoEOrdemPeloFatorComoTexto)
+{
+    Executa("INSERT INTO TD_SUB (CODTAB, NOMSUB) VALUES (9501, 'FATORES')");
+    Executa("INSERT INTO ZV_SUB (CODITE, CODSUB, NOMITE, NOMEXT, ORDSUB, FATCON) VALUES "
+            "('95011', 9501, 'UM', 'UM', 1, 1), ('95012', 9501, 'DOIS', 'DOIS', 2, 2), "
+            "('95013', 9501, 'DEZ', 'DEZ', 3, 10), ('95014', 9501, 'DOZE', 'DOZE', 4, NULL)");
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    janela = Mostra(new TfrmTabSub(nullptr, dm.get()));
+    Escolhe(janela->cmbGrupo, 9501);
+    janela->btnPesquisa->click();
+    TZQuery& q = *dm->Itens;
+    ASSERT_EQ(q.RecordCount(), 4);
+
+    // The stored item without a factor is refused until the factor is typed, then saved.
+    janela->btnOK->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Existem itens com dados incompletos.")});
+    ASSERT_TRUE(q.Locate(QStringLiteral("CODITE"), QStringLiteral("95014")));
+    ASSERT_TRUE(DigitaCelula(janela->Grade, "FATCON", 12));
+    caixas.clear();
+    janela->btnOrdenaFator->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("A apresentação ordenada somente ocorrerá após a gravação, na próxima "
+                                                      "execução")});
+    EXPECT_EQ(Conta("ZV_SUB WHERE CODSUB = 9501 AND ORDSUB >= 10"), 0); // nothing written yet
+    caixas.clear();
+    janela->btnOK->click();
+    EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NOMITE, ',' ORDER BY ORDSUB) FROM ZV_SUB WHERE CODSUB = 9501").toString(),
+              QStringLiteral("UM,DEZ,DOZE,DOIS"));
+    EXPECT_EQ(Valor("SELECT FATCON FROM ZV_SUB WHERE CODITE = '95014'").toInt(), 12);
+}
+
+TEST_F(TabelaSubdivisoes, ExclusaoEmUsoRecusadaEOrdemPelaDescricao)
+{
+    Escolhe(janela->cmbGrupo, 531);
+    janela->btnPesquisa->click();
+    TZQuery& q = *dm->Itens;
+    ASSERT_TRUE(q.Locate(QStringLiteral("CODITE"), QStringLiteral("5321")));
+    janela->btnExcluiItem->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Esta subdivisão está sendo utilizada por itens de grade, não pode ser "
+                                                      "removida.")});
+    // CAIXA is used by no grade item: it goes.
+    ASSERT_TRUE(q.Locate(QStringLiteral("CODITE"), QStringLiteral("5323")));
+    caixas.clear();
+    janela->btnExcluiItem->click();
+    EXPECT_TRUE(caixas.isEmpty());
+    janela->btnOrdenaDescricao->click();
+    janela->btnOK->click();
+    EXPECT_EQ(Conta("ZV_SUB WHERE CODITE = '5323'"), 0);
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NOMITE || ':' || ORDSUB, ',' ORDER BY ORDSUB) FROM ZV_SUB WHERE CODSUB = 531").toString(),
+              QStringLiteral("38:10,39:20"));
+}
+
+// ---------------------------------------------------------------- product duplication
+
+// The demo running shoe ('001', '  177': black 38 and 39, brown 38) with rows that hang on
+// the product and on its items.
+class CopiaProduto : public GradeCopia {
+protected:
+    void SetUp() override
+    {
+        GradeCopia::SetUp();
+        // Once per suite: each suite has a database of its own.
+        static QString banco;
+        if (banco != s_banco) {
+            banco = s_banco;
+            Executa("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CUSREP) VALUES "
+                    "('001','  177',5311,5321,'001',1,100,50), ('001','  177',5311,5322,'001',1,110,55), "
+                    "('001','  177',5312,5321,'001',1,120,60)");
+            Executa("UPDATE ZV_GRA SET CUSREP = 60 WHERE FILMAT = '001' AND CODMAT = '  177'");
+            Executa("INSERT INTO ZV_PPA (FILMAT, CODMAT, PALAVR) VALUES ('001','  177','CORRIDA')");
+            Executa("INSERT INTO ZV_CXG (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILCXG, CODCXG) VALUES "
+                    "('001','X1','001','  177',NULL,NULL,'001','  177'), ('001','X2','001','  177',5311,5321,'001','  177')");
+            Executa("INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE) VALUES "
+                    "('001','  177',5311,5321,'001','  177',5312,5321,2)");
+            Executa("INSERT INTO ZV_SIM (FILMAT, CODMAT, CODCOR, CODTAM, FILSIM, CODSIM, CORSIM, TAMSIM, CODFIL, SEQUEN) VALUES "
+                    "('001','  177',5311,5322,'001','  177',5312,5321,'001','S1')");
+            Executa("INSERT INTO ZV_NUT (FILMAT, CODMAT, CODCOR, CODTAM, VALCAL) VALUES ('001','  177',5312,5321,10)");
+        }
+    }
+};
+
+class Duplicacao : public CopiaProduto {
+protected:
+    void SetUp() override
+    {
+        CopiaProduto::SetUp();
+        dm = std::make_unique<TdmDuplicaProduto>(nullptr, Conexao());
+        dialogo = Mostra(new TfrmDuplicaProduto(nullptr, dm.get()));
+        ASSERT_TRUE(dialogo->Prepara(QStringLiteral("001"), QStringLiteral("  177")));
+        codigo = PreencheEsquerda(QString::number(dialogo->NovoCodigo()), QLatin1Char(' '), 5);
+    }
+    void TearDown() override
+    {
+        CopiaProduto::TearDown();
+        delete dialogo;
+        dm.reset();
+    }
+    // Types the item's new reference and its mark in the grid row of the division and
+    // subdivision items.
+    void Item(int codcor, int codtam, const QString& referencia, bool duplicar = true)
+    {
+        TZQuery& g = *dm->qr_Gra;
+        ASSERT_TRUE(g.Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{codcor, codtam}));
+        ASSERT_TRUE(DigitaCelula(dialogo->gd_Gra, "NOVREF", referencia));
+        ASSERT_TRUE(DigitaCelula(dialogo->gd_Gra, "DUPLIC", duplicar ? QStringLiteral("T") : QStringLiteral("F")));
+    }
+    int Novos(const QString& tabela)
+    {
+        return Conta(tabela + " WHERE FILMAT = '001' AND CODMAT = '" + codigo + "'");
+    }
+    std::unique_ptr<TdmDuplicaProduto> dm;
+    TfrmDuplicaProduto* dialogo = nullptr;
+    QString codigo;
+};
+
+TEST_F(Duplicacao, UmItemDesmarcadoCopiaSoOsMarcadosTabelaATabela)
+{
+    EXPECT_EQ(dialogo->ed_Refbas->text(), "001" + QString::number(dialogo->NovoCodigo()));
+    EXPECT_EQ(dialogo->ed_Desmat->text(), QStringLiteral("TENIS CORRIDA"));
+    dialogo->ed_Refbas->setText(QStringLiteral("DUP-1"));
+    dialogo->ed_Desmat->setText(QStringLiteral("TENIS D'AGUA "));
+    dialogo->ed_Espmat->setText(QStringLiteral("COR ':NEW_REFPRO'"));
+    Item(5311, 5321, QStringLiteral("DUP-P38"));
+    Item(5311, 5322, QStringLiteral("DUP-P39"));
+    Item(5312, 5321, QString(), false);
+    dialogo->bt_Ok->click();
+    ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_EQ(dialogo->result(), QDialog::Accepted);
+
+    // The texts as typed (trimmed), quotes and all.
+    EXPECT_EQ(Valor("SELECT DESMAT || '|' || ESPMAT || '|' || REFBAS FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '" + codigo
+                    + "'")
+                  .toString(),
+              QStringLiteral("TENIS D'AGUA|COR ':NEW_REFPRO'|DUP-1"));
+    struct Esperado {
+        const char* tabela;
+        int linhas;
+    };
+    for (const Esperado& e : {Esperado{"ZV_PRO", 1}, {"ZV_GRA", 2}, {"ZV_PRE", 2}, {"ZV_PPA", 1}, {"ZV_CXG", 2}, {"ZV_KIT", 1},
+                              {"ZV_SIM", 1}, {"ZV_NUT", 0}})
+        EXPECT_EQ(Novos(e.tabela), e.linhas) << e.tabela;
+    EXPECT_EQ(Valor("SELECT STRING_AGG(REFPRO, ',' ORDER BY REFPRO) FROM ZV_GRA WHERE CODMAT = '" + codigo + "'").toString(),
+              QStringLiteral("DUP-P38,DUP-P39"));
+    // The product-level suggestion once, the item's with its item.
+    EXPECT_EQ(Novos("ZV_CXG") - Conta("ZV_CXG WHERE CODMAT = '" + codigo + "' AND CODCOR IS NULL"), 1);
+    EXPECT_EQ(Valor("SELECT SUM(PRECOV) FROM ZV_PRE WHERE CODMAT = '" + codigo + "'").toInt(), 210);
+    // The source is untouched and the statements were shown.
+    EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '  177'"), 3);
+    EXPECT_TRUE(dialogo->rt_Scripts->toPlainText().contains(QStringLiteral("INSERT INTO")));
+}
+
+TEST_F(Duplicacao, TodosMarcadosCopiamUmComandoPorTabela)
+{
+    dialogo->ed_Refbas->setText(QStringLiteral("DUP-2"));
+    Item(5311, 5321, QStringLiteral("DUP2-1"));
+    Item(5311, 5322, QStringLiteral("DUP2-2"));
+    Item(5312, 5321, QStringLiteral("DUP2-3"));
+    dialogo->bt_Ok->click();
+    ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    for (const auto& [tabela, linhas] : QList<QPair<QString, int>>{{"ZV_GRA", 3}, {"ZV_PRE", 3}, {"ZV_CXG", 2}, {"ZV_NUT", 1}})
+        EXPECT_EQ(Novos(tabela), linhas) << tabela.toStdString();
+    // One statement per grade-level table besides the three grade items.
+    EXPECT_EQ(dialogo->rt_Scripts->toPlainText().count(QStringLiteral("INSERT INTO zv_pre")), 1);
+}
+
+TEST_F(Duplicacao, ConferenciasNaOrdemComSuasMensagens)
+{
+    struct Caso {
+        QString refbas, desmat, refItem;
+        bool marcado;
+        QString mensagem;
+    };
+    const QList<Caso> casos{
+        {" ", "X", "N1", true, "Informe a referência básica para o novo produto!"},
+        {"DUP-3", " ", "N1", true, "Informe a descrição do novo produto!"},
+        {"PR177", "X", "N1", true, "Referência básica PR177 já existe!"},
+        {"PR177-P38", "X", "N1", true, "Referência PR177-P38 já utilizada como referência de grade para outro produto!"},
+        {"DUP-3", "X", "PR177-P39", true, "Referência PR177-P39 já existe!"},
+        {"DUP-3", "X", " ", true, "Existem itens de grade sem referência."},
+        {"DUP-3", "X", "N1", false, "Selecione ao menos um item de grade!"},
+    };
+    dialogo->bt_DesmarcarTodos->click();
+    for (const Caso& c : casos) {
+        caixas.clear();
+        dialogo->ed_Refbas->setText(c.refbas);
+        dialogo->ed_Desmat->setText(c.desmat);
+        Item(5311, 5321, c.refItem, c.marcado);
+        dialogo->bt_Ok->click();
+        EXPECT_EQ(Mensagens(), QStringList{c.mensagem}) << c.mensagem.toStdString();
+    }
+    EXPECT_EQ(Novos("ZV_PRO"), 0);
+    EXPECT_NE(dialogo->result(), QDialog::Accepted);
+
+    // Reference types 2 and 3 take items without a reference, with a null REFPRO.
+    Executa("UPDATE ZV_CFG SET PATIPOREF = '2'");
+    dialogo->close();
+    delete dialogo;
+    dialogo = Mostra(new TfrmDuplicaProduto(nullptr, dm.get()));
+    ASSERT_TRUE(dialogo->Prepara(QStringLiteral("001"), QStringLiteral("  177")));
+    codigo = PreencheEsquerda(QString::number(dialogo->NovoCodigo()), QLatin1Char(' '), 5);
+    dialogo->ed_Refbas->setText(QStringLiteral("DUP-4"));
+    caixas.clear();
+    dialogo->bt_Ok->click();
+    Executa("UPDATE ZV_CFG SET PATIPOREF = 'F'");
+    ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '" + codigo + "' AND REFPRO IS NULL"), 3);
+}
+
+TEST_F(Duplicacao, FalhaInjetadaNaoDeixaNadaEODialogoContinua)
+{
+    Executa("CREATE OR REPLACE FUNCTION TESTE_FALHA_COPIA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'falha injetada'; END $$");
+    Executa("CREATE TRIGGER TG_TESTE_FALHA_NUT BEFORE INSERT ON ZV_NUT FOR EACH ROW EXECUTE FUNCTION TESTE_FALHA_COPIA()");
+    dialogo->ed_Refbas->setText(QStringLiteral("DUP-5"));
+    Item(5311, 5321, QStringLiteral("DUP5-1"));
+    Item(5311, 5322, QStringLiteral("DUP5-2"));
+    Item(5312, 5321, QStringLiteral("DUP5-3"));
+    dialogo->bt_Ok->click();
+    Executa("DROP TRIGGER TG_TESTE_FALHA_NUT ON ZV_NUT");
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].mensagem.startsWith(QStringLiteral("Erro ao duplicar produto!\r\n"))) << caixas[0].mensagem.toStdString();
+    EXPECT_TRUE(caixas[0].mensagem.contains(QStringLiteral("falha injetada")));
+    EXPECT_NE(dialogo->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialogo->isVisible());
+    for (const char* t : {"ZV_PRO", "ZV_GRA", "ZV_PRE", "ZV_CXG", "ZV_KIT", "ZV_SIM", "ZV_PPA"})
+        EXPECT_EQ(Novos(t), 0) << t;
+    EXPECT_EQ(Conexao()->InTransaction(), false);
+}
+
+// ---------------------------------------------------------------- grade replication
+
+class Replicacao : public CopiaProduto {
+protected:
+    void SetUp() override
+    {
+        CopiaProduto::SetUp();
+        dm = std::make_unique<TdmReplicaGrade>(nullptr, Conexao());
+        dialogo = Mostra(new TfrmReplicaGrade(nullptr, dm.get()));
+        dialogo->ArquivoIni = ini.filePath(QStringLiteral("ZELVAR.INI"));
+        dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
+    }
+    void TearDown() override
+    {
+        CopiaProduto::TearDown();
+        delete dialogo;
+        dm.reset();
+    }
+    // A product of the shoe grade with the black 39 (price 30 and a price 0 in table 1,
+    // replacement cost 20) and the brown 39 (cost 0).
+    static void CriaAlvo(const QString& codigo, const QString& descricao)
+    {
+        Executa("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, CODGRA, SIGNAT) VALUES ('001', '" + codigo + "', '"
+                + descricao + "', 'X', 'R" + codigo.trimmed() + "', 531, 1)");
+        Executa("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CUSREP) VALUES ('001', '" + codigo
+                + "', 5311, 5322, NULL, 20), ('001', '" + codigo + "', 5312, 5322, NULL, 0)");
+        Executa("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) VALUES ('001', '" + codigo
+                + "', 5311, 5322, '001', 1, 30), ('001', '" + codigo + "', 5312, 5322, '001', 1, 0)");
+    }
+    void Pesquisa(const QString& inicio)
+    {
+        dialogo->edProdutoInicia->setText(inicio);
+        dialogo->btnPesquisa->click();
+    }
+    std::unique_ptr<TdmReplicaGrade> dm;
+    TfrmReplicaGrade* dialogo = nullptr;
+    QTemporaryDir ini;
+};
+
+TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
+{
+    struct Caso {
+        int opcao;
+        int preco, custo; // -1: null
+    };
+    int n = 0;
+    for (const Caso& c : {Caso{0, 120, 60}, Caso{1, 30, 20}, Caso{2, 0, 0}}) {
+        SCOPED_TRACE(c.opcao);
+        ++n;
+        const QString a = QStringLiteral("  9") + QString::number(n) + QLatin1Char('1');
+        const QString b = QStringLiteral("  9") + QString::number(n) + QLatin1Char('2');
+        CriaAlvo(a, QStringLiteral("ALVO%1 A").arg(n));
+        CriaAlvo(b, QStringLiteral("ALVO%1 B").arg(n));
+        caixas.clear();
+        dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
+        Pesquisa(QStringLiteral("ALVO%1").arg(n));
+        ASSERT_TRUE(dialogo->Escolhendo());
+        ASSERT_EQ(dm->qr_Pro->RecordCount(), 2);
+        dialogo->bt_MarcaTodos->click();
+        dialogo->cb_Preco->setCurrentIndex(c.opcao);
+        dialogo->btnOK->click();
+        ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+        EXPECT_EQ(dialogo->result(), QDialog::Accepted);
+        for (const QString& alvo : {a, b}) {
+            const QString item = " WHERE FILMAT = '001' AND CODMAT = '" + alvo + "' AND CODCOR = 5312 AND CODTAM = 5321";
+            EXPECT_EQ(Conta("ZV_GRA" + item + " AND REFPRO IS NULL"), 1);
+            EXPECT_EQ(Valor("SELECT CUSREP FROM ZV_GRA" + item).toInt(), c.custo);
+            EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1").toInt(), c.preco);
+        }
+        // The option is offered again next time.
+        EXPECT_EQ(TIniFile(dialogo->ArquivoIni).ReadInteger("REPLICA_GRADE", "PRECO_CUSTO", -1), c.opcao);
+        dialogo->cb_Preco->setCurrentIndex((c.opcao + 1) % 3);
+        dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
+        EXPECT_EQ(dialogo->cb_Preco->currentIndex(), c.opcao);
+    }
+    // Kits, similar items and suggestions of the item go with it; the source keeps its rows.
+    EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '  177'"), 3);
+}
+
+TEST_F(Replicacao, FiltrosPerguntaEProdutoEditadoNuncaCandidato)
+{
+    CriaAlvo(QStringLiteral(" 9201"), QStringLiteral("FILTRO A"));
+    resposta = idNo;
+    Pesquisa(QStringLiteral("FI"));
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?")});
+    EXPECT_FALSE(dialogo->Escolhendo());
+
+    caixas.clear();
+    dialogo->ckREFBAS->setChecked(true);
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe o código da referência básica do produto")});
+    caixas.clear();
+    dialogo->edREFBAS->setText(QStringLiteral("PR177"));
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
+    EXPECT_FALSE(dialogo->Escolhendo());
+
+    caixas.clear();
+    dialogo->edREFBAS->setText(QStringLiteral("R9201"));
+    dialogo->btnPesquisa->click();
+    ASSERT_TRUE(dialogo->Escolhendo());
+    EXPECT_EQ(dm->qr_Pro->RecordCount(), 1);
+    dialogo->btnOK->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto foi selecionado!")});
+    // A quote typed in a filter is a character like any other.
+    dialogo->btnCancelar->click();
+    dialogo->ckREFBAS->setChecked(false);
+    caixas.clear();
+    Pesquisa(QStringLiteral("FIL'TRO"));
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
+}
+
+TEST_F(Replicacao, ConflitoBloqueiaTudoEFalhaInjetadaNaoDeixaNada)
+{
+    CriaAlvo(QStringLiteral(" 9301"), QStringLiteral("CONFLITO A"));
+    CriaAlvo(QStringLiteral(" 9302"), QStringLiteral("CONFLITO B"));
+    Executa("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM) VALUES ('001', ' 9302', 5312, 5321)");
+    Pesquisa(QStringLiteral("CONFLITO"));
+    ASSERT_TRUE(dialogo->Escolhendo());
+    dialogo->bt_MarcaTodos->click();
+    dialogo->btnOK->click();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].mensagem.toStdString(),
+              "Os seguintes produtos já possuem alguma das grades selecionadas: \r\nR9302 - CONFLITO B - (MARROM-38)");
+    EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = ' 9301'"), 2);
+
+    // Without the conflicting product, a failure in a later table undoes the whole copy.
+    Executa("DELETE FROM ZV_GRA WHERE CODMAT = ' 9302' AND CODCOR = 5312 AND CODTAM = 5321");
+    Executa("CREATE OR REPLACE FUNCTION TESTE_FALHA_COPIA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'falha injetada'; END $$");
+    Executa("CREATE TRIGGER TG_TESTE_FALHA_PRE BEFORE INSERT ON ZV_PRE FOR EACH ROW EXECUTE FUNCTION TESTE_FALHA_COPIA()");
+    caixas.clear();
+    dialogo->btnOK->click();
+    Executa("DROP TRIGGER TG_TESTE_FALHA_PRE ON ZV_PRE");
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].mensagem.startsWith(QStringLiteral("Erro ao replicar grade!\r\n")));
+    EXPECT_TRUE(dialogo->Escolhendo());
+    EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT IN (' 9301', ' 9302')"), 4);
+    EXPECT_FALSE(Conexao()->InTransaction());
+}
+
+} // namespace

@@ -2,7 +2,7 @@
 // TfrmDuplicaProduto "Duplicação de Produtos": copies a product, with the grade items the
 // user keeps marked, into a new product of the current branch. The dialog proposes the
 // next product code's base reference; the user types the new base reference, description,
-// specification and each item's new reference. OK checks them and runs the copy of every
+// complement (ESPMAT) and each item's new reference. OK checks them and runs the copy of every
 // table that refers to the product or to its items (TdmDuplicaProduto) in one transaction;
 // a failure is rolled back and the dialog stays open.
 //

@@ -70,12 +70,12 @@ CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodma
 $$ LANGUAGE sql STABLE;
 
 -- TOTALVENDA(first day, last day, grade item, branch): the quantity sold in the branch
--- between the two days (whole days), from the stock movements' sales.
+-- (every branch when NULL) between the two days (whole days), from the stock movements' sales.
 CREATE OR REPLACE FUNCTION TOTALVENDA(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
                                       pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT coalesce(sum(MOV.QTDVEN), 0)
       FROM TR_MOV MOV
-     WHERE MOV.CODFIL = pFilial AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
+     WHERE (pFilial IS NULL OR MOV.CODFIL = pFilial) AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
        AND MOV.CODCOR = pCodcor AND MOV.CODTAM = pCodtam
        AND MOV.DATMOV >= date_trunc('day', pInicio) AND MOV.DATMOV < date_trunc('day', pFim) + interval '1 day'
 $$ LANGUAGE sql STABLE;

@@ -58,6 +58,8 @@ public:
     void Prepara(int modo, const QString& filfor, const QString& codfor, const QString& excluida, double ipi, double icms,
                  TfrmPedCompra* pedido);
     bool EstadoResultado() const { return m_resultado; }
+    // Ends a showing (the column choice saved, the datasets closed).
+    void done(int resultado) override;
 
     // The local INI section of the mode.
     QString SecaoSugestao() const;
@@ -129,7 +131,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;
-    void done(int resultado) override;
 
 private:
     void MontaTela();

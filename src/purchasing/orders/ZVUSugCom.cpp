@@ -312,7 +312,7 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     s.AdicionaLinha(QStringLiteral("       TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 3),'DD/MM/YYYY') AS DATEST,"));
     s.AdicionaLinha(QStringLiteral("       Split_Part_Number(T_2.PONTODEPEDIDO, ';', 4) AS PRAZO_COMPRA_ABCXYZ,"));
     s.AdicionaLinha(QStringLiteral("       Split_Part_Number(T_2.PONTODEPEDIDO, ';', 5) AS ESTSEG,"));
-    s.AdicionaLinha(QStringLiteral("       GREATEST(TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 1),'DD/MM/YYYY HH24:MI:SS'), NVL(T_2.MIN_DATMOV, TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 1),'DD/MM/YYYY HH24:MI:SS'))) AS DATINI,"));
+    s.AdicionaLinha(QStringLiteral("       GREATEST(TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 1),'DD/MM/YYYY HH24:MI:SS'), COALESCE(T_2.MIN_DATMOV, TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 1),'DD/MM/YYYY HH24:MI:SS'))) AS DATINI,"));
     s.AdicionaLinha(QStringLiteral("       (SELECT COALESCE(SUM(IXP.QTDENC),0) FROM ZV_IVEXIPE IXP WHERE IXP.FLGEST = 'A' AND IXP.CODFIL = T_2.CODFIL AND %1) AS QTDENC,")
                         .arg(MesmoItem(QStringLiteral("IXP"), QStringLiteral("T_2"))));
     if (p.VendidoDesde)

@@ -31,16 +31,6 @@ CREATE OR REPLACE FUNCTION NumeroVendas(pInicio TIMESTAMP, pFim TIMESTAMP, pFilm
        AND IVE.VEN_DATHOR >= pInicio AND IVE.VEN_DATHOR < date_trunc('day', pFim) + interval '1 day'
 $$ LANGUAGE sql STABLE;
 
--- PedidoPendente with a scope: 'T' the open orders of every branch, otherwise the branch's.
-CREATE OR REPLACE FUNCTION PedidoPendente(pCodFil VARCHAR, pFilMat VARCHAR, pCodMat VARCHAR, pCodCor NUMERIC,
-                                          pCodTam NUMERIC, pEscopo VARCHAR) RETURNS NUMERIC AS $$
-    SELECT COALESCE(SUM(GREATEST(COALESCE(IPE.QTDITE,0) - COALESCE(IPE.QTDCAN,0) - COALESCE(IPE.QTDENT,0), 0)), 0)
-      FROM ZV_IPE IPE INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED
-     WHERE (pEscopo = 'T' OR IPE.CODFIL = pCodFil) AND IPE.FILMAT = pFilMat AND IPE.CODMAT = pCodMat
-       AND IPE.CODCOR = pCodCor AND IPE.CODTAM = pCodTam
-       AND PED.FLGEST IN ('A','1','2') AND IPE.FLGEST NOT IN ('C','E')
-$$ LANGUAGE sql STABLE;
-
 -- GIROESTOQUE with the configured turnover kind and the promotion switch: the turnover of
 -- the month, kept within the width the suggestion shows (99.9999).
 CREATE OR REPLACE FUNCTION GIROESTOQUE(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,

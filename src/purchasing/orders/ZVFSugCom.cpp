@@ -872,6 +872,51 @@ QString TFrmsugcom::TextoEstoquesSelecionados() const
     return n > 0 ? QString::number(n) + QStringLiteral(" estoque(s) selecionada(s)") : QString();
 }
 
+// ------------------------------------------------------------------ partner and classification fields
+
+void TFrmsugcom::SaiDoCodigoFornecedor()
+{
+    if (ComboDlgFornecedor->text().trimmed().isEmpty() || !ComboDlgFornecedor->isEnabled())
+        return;
+    QString fil = ValorLista(edFornecedorFil), cod = Direita(ComboDlgFornecedor->text(), 6);
+    if (CriaFrmAchaPar()->LocalizaFornecedor(fil, cod)) {
+        DefineValorLista(edFornecedorFil, fil);
+        ComboDlgFornecedor->setText(cod);
+        DBNOMFOR->setText(m_dm->NomeFornecedor(fil, cod));
+    } else {
+        DBNOMFOR->clear();
+    }
+}
+
+void TFrmsugcom::SaiDoCodigoProdutor()
+{
+    if (ComboDlgMarca->text().trimmed().isEmpty())
+        return;
+    QString fil = ValorLista(edMarcaFil), cod = Direita(ComboDlgMarca->text(), 6);
+    if (CriaFrmAchaPar()->LocalizaProdutor(fil, cod)) {
+        DefineValorLista(edMarcaFil, fil);
+        ComboDlgMarca->setText(cod);
+        DBNOMMAR->setText(m_dm->NomeProdutor(fil, cod));
+    } else {
+        DBNOMMAR->clear();
+    }
+}
+
+void TFrmsugcom::SaiDaClassificacao()
+{
+    if (cbdSeqcla->text().trimmed().isEmpty())
+        return;
+    QString fil = ValorLista(cbFilcla), seq = Direita(cbdSeqcla->text(), 10);
+    CriaFrmlccla()->LocalizaClassificacao(fil, seq);
+    if (seq.isEmpty()) {
+        edDescla->clear();
+        return;
+    }
+    DefineValorLista(cbFilcla, fil);
+    cbdSeqcla->setText(Direita(seq, 10));
+    edDescla->setText(m_dm->DescricaoClassificacao(fil, Direita(seq, 10)));
+}
+
 // ------------------------------------------------------------------ remembered filters
 
 void TFrmsugcom::GravaFiltros()

@@ -81,11 +81,12 @@ CREATE OR REPLACE FUNCTION TOTALVENDA(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat
 $$ LANGUAGE sql STABLE;
 
 -- GIROESTOQUE(first day, last day, grade item, branch): sold quantity over the period
--- divided by the branch's stock now (0 without stock).
+-- divided by the branch's stock now (0 without stock), kept within the width the windows
+-- show it in (99.9999): a small stock against many sales would otherwise not fit.
 CREATE OR REPLACE FUNCTION GIROESTOQUE(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
                                        pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT CASE WHEN coalesce(EST.QTD, 0) <= 0 THEN 0
-                ELSE round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4) END
+                ELSE LEAST(round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4), 99.9999) END
       FROM (SELECT sum(SAL.QTDEST) AS QTD FROM ZV_SAL SAL
              WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat
                AND SAL.CODCOR = pCodcor AND SAL.CODTAM = pCodtam) EST

@@ -147,6 +147,18 @@ protected:
         if (r->State() != TZDataSetState::dsBrowse)
             r->Post();
     }
+    // The order's items as "CODBUS=QTDPED/VLRITE/ICMITE/IPIITE/ICMIPI_SUG", sorted.
+    QString ItensDoPedido()
+    {
+        TZQuery* item = dm->Item;
+        QStringList itens;
+        for (item->First(); !item->Eof(); item->Next())
+            itens << item->FieldByName("CODBUS").AsString() + "=" + QString::number(item->FieldByName("QTDPED").AsFloat()) + "/"
+                         + QString::number(item->FieldByName("VLRITE").AsFloat()) + "/" + item->FieldByName("ICMITE").AsString()
+                         + "/" + item->FieldByName("IPIITE").AsString() + "/" + item->FieldByName("ICMIPI_SUG").AsString();
+        itens.sort();
+        return itens.join('|');
+    }
     QString Linhas(const QString& sql)
     {
         TZQuery q(Conexao());
@@ -295,16 +307,14 @@ TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
         EXPECT_EQ(perguntas.size(), 2) << perguntas.join('|').toStdString();
         EXPECT_TRUE(perguntas.value(0).startsWith("Produto FILTRO DE PAPEL 103 está desativado.")) << perguntas.value(0).toStdString();
         EXPECT_EQ(perguntas.value(1).toStdString(), "Itens sugeridos foram adicionados ao pedido.\r\nDeseja fazer nova pesquisa?");
+        // On the order: coffee and sugar (once), not the oil (0) nor the filter (refused), with
+        // value PRECOM x SUGCOM and the typed percentages marked as the suggestion's.
+        EXPECT_EQ(ItensDoPedido().toStdString(), "AC1=7/21.7/12/5/T|CF5=4/398/12/5/T") << mensagens.join('|').toStdString();
     });
 
-    // On the order: coffee and sugar (once), not the oil (0) nor the filter (refused).
-    QStringList itens;
-    for (item->First(); !item->Eof(); item->Next())
-        itens << item->FieldByName("CODBUS").AsString() + "=" + QString::number(item->FieldByName("QTDPED").AsFloat()) + "/"
-                     + QString::number(item->FieldByName("VLRITE").AsFloat()) + "/" + item->FieldByName("ICMITE").AsString() + "/"
-                     + item->FieldByName("IPIITE").AsString() + "/" + item->FieldByName("ICMIPI_SUG").AsString();
-    itens.sort();
-    EXPECT_EQ(itens.join('|').toStdString(), "AC1=7/21.7/12/5/T|CF5=4/398/12/5/T") << mensagens.join('|').toStdString();
+    // The order window then fills every item again from its reference: the suggestion's
+    // values and percentages stay, the mark goes.
+    EXPECT_EQ(ItensDoPedido().toStdString(), "AC1=7/21.7/12/5/F|CF5=4/398/12/5/F") << mensagens.join('|').toStdString();
     ASSERT_TRUE(item->Locate("CODBUS", "CF5"));
     EXPECT_EQ(item->FieldByName("UNICOM").AsString().toStdString(), "CX");
     EXPECT_DOUBLE_EQ(item->FieldByName("QTDITE").AsFloat(), 40) << "4 boxes of 10";
@@ -322,6 +332,7 @@ TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
     });
     mensagens.clear();
     ASSERT_TRUE(janela->OkBtnClick()) << mensagens.join('|').toStdString();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED, VLRITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "' ORDER BY CODBUS"),
               QStringLiteral("AC1,7,21.7|CF5,4,398"));
 
@@ -347,15 +358,8 @@ TEST_F(JanelaSugestao, SemPermissaoNaoAbre)
     QString permissoes(1000, QLatin1Char('S'));
     permissoes[284] = QLatin1Char('N');
     DefinePermissoesSessao(permissoes);
-    bool abriu = false;
-    QTimer::singleShot(0, [&abriu] {
-        if (auto* s = qobject_cast<TFrmsugcom*>(QApplication::activeModalWidget())) {
-            abriu = true;
-            s->done(0);
-        }
-    });
     EXPECT_FALSE(AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0));
-    EXPECT_FALSE(abriu);
+    EXPECT_TRUE(!Frmsugcom || !Frmsugcom->isVisible());
     EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Usuário sem permissão \"285 - Acesso a sugestão de compra\"");
 }
 

@@ -16,16 +16,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <stdexcept>
 #include <functional>
 #include <vector>
 
 namespace {
-
 QString PastaDados()
 {
     const QString env = qEnvironmentVariable("ZV_TEST_DATA");
     return env.isEmpty() ? QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data") : env;
 }
+} // namespace
+
+// The grocery products, branches, sales and orders of the suggestion suites (data/sugestao_dados.sql).
+void CarregaDadosSugestao(const QString& banco)
+{
+    QFile f(PastaDados() + QStringLiteral("/sugestao_dados.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("sugestao_dados.sql not found");
+    ExecutaComoSuperusuario(banco, QString::fromUtf8(f.readAll()));
+}
+
+namespace {
 
 // Fixed dates, so that the golden texts do not move with the calendar.
 TParametrosSugestao Base()
@@ -164,6 +176,13 @@ const std::vector<CasoTexto>& Casos()
 }
 
 class ConsultaSugestao : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        CarregaDadosSugestao(s_banco);
+    }
+
 protected:
     void SetUp() override { dm = std::make_unique<TDmsugcom>(nullptr, Conexao()); }
     void TearDown() override { DefineTipoBanco(tbPostgreSQL); }

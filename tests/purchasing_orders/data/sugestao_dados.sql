@@ -1,6 +1,8 @@
 -- The texts below are UTF-8.
 SET client_encoding = 'UTF8';
 
+-- Rows of the purchase suggestion's suites, loaded into their own databases only (other
+-- suites list whole tables and must not meet them).
 -- Purchase suggestion: four grocery products of the supplier 001/   401 with stock in the
 -- three branches (003 is the depot of 002), a year of daily sales, stock below the
 -- minimum in the head office, an open order and an open special order, and a tracking

@@ -62,14 +62,20 @@ CREATE OR REPLACE FUNCTION SALDOKIT(pData TIMESTAMP, pFilMat VARCHAR, pCodMat VA
        AND KIT.QTDITE <> 0
 $$ LANGUAGE sql STABLE;
 
--- Quantity still to receive on the open purchase orders of a grade item in a branch.
+-- Quantity still to receive on the open purchase orders of a grade item in a branch; with
+-- the scope 'T' (the purchase suggestion's "all branches") on the orders of every branch.
 CREATE OR REPLACE FUNCTION PedidoPendente(pCodFil VARCHAR, pFilMat VARCHAR, pCodMat VARCHAR, pCodCor NUMERIC,
-                                          pCodTam NUMERIC) RETURNS NUMERIC AS $$
+                                          pCodTam NUMERIC, pEscopo VARCHAR) RETURNS NUMERIC AS $$
     SELECT COALESCE(SUM(GREATEST(COALESCE(IPE.QTDITE,0) - COALESCE(IPE.QTDCAN,0) - COALESCE(IPE.QTDENT,0), 0)), 0)
       FROM ZV_IPE IPE INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED
-     WHERE IPE.CODFIL = pCodFil AND IPE.FILMAT = pFilMat AND IPE.CODMAT = pCodMat
+     WHERE (pEscopo = 'T' OR IPE.CODFIL = pCodFil) AND IPE.FILMAT = pFilMat AND IPE.CODMAT = pCodMat
        AND IPE.CODCOR = pCodCor AND IPE.CODTAM = pCodTam
        AND PED.FLGEST IN ('A','1','2') AND IPE.FLGEST NOT IN ('C','E')
+$$ LANGUAGE sql STABLE;
+
+CREATE OR REPLACE FUNCTION PedidoPendente(pCodFil VARCHAR, pFilMat VARCHAR, pCodMat VARCHAR, pCodCor NUMERIC,
+                                          pCodTam NUMERIC) RETURNS NUMERIC AS $$
+    SELECT PedidoPendente(pCodFil, pFilMat, pCodMat, pCodCor, pCodTam, 'C')
 $$ LANGUAGE sql STABLE;
 
 -- Goods in transit between branches and goods bound to future-delivery invoices: this

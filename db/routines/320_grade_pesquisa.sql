@@ -2,8 +2,10 @@
 SET client_encoding = 'UTF8';
 
 -- The grade items as the searches read them: one row per grade item with its product's
--- columns. TV_IPR_FAST is the search's view; TV_IPR carries the same columns plus the
--- description, the division and subdivision names under their register names, the sale
+-- columns (the purchase suggestion's too: order point, minimum, replenishment, units,
+-- last purchase, ABC/XYZ, service level; the division and subdivision names NOMDIV and
+-- NOMSUB). TV_IPR_FAST is the search's view; TV_IPR carries the same columns plus the
+-- description, the sale
 -- price of the configured price table, the subdivision (CODSUB) of the product's grade,
 -- the item's name as sales documents show it (NOMPRO: description and long description), the
 -- brand name, the replacement cost and the conversion factor of the subdivision item.
@@ -17,11 +19,15 @@ SELECT GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM, GRA.REFPRO, PRO.REFBAS,
        PRO.FILMAR, PRO.CODMAR, PRO.TIPMAR, PRO.ITEMAR, PRO.QTDMUL, PRO.UNIDAD,
        PRO.TIPPRO, PRO.FLGSER, PRO.IIPTPR, PRO.CODLPC, PRO.FILCLA, PRO.SEQCLA,
        LEAST(COALESCE(PRO.SIGNAT, 1), COALESCE(GRA.SIGNAT, 1)) AS SIGNAT,
-       GRA.USABON, GRA.QTDBON
+       GRA.USABON, GRA.QTDBON,
+       GRA.PTOQTD, GRA.MINQTD, GRA.QTDREP, PRO.VALCON, GRA.PRECOM,
+       PRO.UNIFOR, PRO.CODSAZ, GRA.DATCOM, GRA.ICMCOM, GRA.IPICOM, GRA.QTDCOM,
+       GRA.QTDEMB, GRA.GRAABC, GRA.GRAXYZ, PRO.CODNIV, PRO.RESIPI, COALESCE(GRA.FORLIN, 'F') AS FORLIN, PRO.DECIMA,
+       GRA.ITEDIV AS NOMDIV, GRA.ITESUB AS NOMSUB
   FROM ZV_GRA GRA INNER JOIN ZV_PRO PRO ON PRO.FILMAT = GRA.FILMAT AND PRO.CODMAT = GRA.CODMAT;
 
 CREATE VIEW TV_IPR AS
-SELECT IPR.*, PRO.DESPRO, IPR.ITEDIV AS NOMDIV, IPR.ITESUB AS NOMSUB,
+SELECT IPR.*, PRO.DESPRO,
        (SELECT PRE.PRECOV FROM ZV_PRE PRE CROSS JOIN ZV_CFG CFG
          WHERE PRE.FILMAT = IPR.FILMAT AND PRE.CODMAT = IPR.CODMAT AND PRE.CODCOR = IPR.CODCOR
            AND PRE.CODTAM = IPR.CODTAM AND PRE.FILPRE = CFG.FILPRE AND PRE.CODPRE = CFG.CODPRE

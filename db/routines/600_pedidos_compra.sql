@@ -70,22 +70,23 @@ CREATE OR REPLACE FUNCTION ValoresProduto(pModo VARCHAR, pFilmat VARCHAR, pCodma
 $$ LANGUAGE sql STABLE;
 
 -- TOTALVENDA(first day, last day, grade item, branch): the quantity sold in the branch
--- between the two days (whole days), from the stock movements' sales.
+-- (every branch when NULL) between the two days (whole days), from the stock movements' sales.
 CREATE OR REPLACE FUNCTION TOTALVENDA(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
                                       pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT coalesce(sum(MOV.QTDVEN), 0)
       FROM TR_MOV MOV
-     WHERE MOV.CODFIL = pFilial AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
+     WHERE (pFilial IS NULL OR MOV.CODFIL = pFilial) AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
        AND MOV.CODCOR = pCodcor AND MOV.CODTAM = pCodtam
        AND MOV.DATMOV >= date_trunc('day', pInicio) AND MOV.DATMOV < date_trunc('day', pFim) + interval '1 day'
 $$ LANGUAGE sql STABLE;
 
 -- GIROESTOQUE(first day, last day, grade item, branch): sold quantity over the period
--- divided by the branch's stock now (0 without stock).
+-- divided by the branch's stock now (0 without stock), kept within the width the windows
+-- show it in (99.9999): a small stock against many sales would otherwise not fit.
 CREATE OR REPLACE FUNCTION GIROESTOQUE(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
                                        pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT CASE WHEN coalesce(EST.QTD, 0) <= 0 THEN 0
-                ELSE round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4) END
+                ELSE LEAST(round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4), 99.9999) END
       FROM (SELECT sum(SAL.QTDEST) AS QTD FROM ZV_SAL SAL
              WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat
                AND SAL.CODCOR = pCodcor AND SAL.CODTAM = pCodtam) EST

@@ -62,7 +62,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineExisteDescarte(nullptr);
-        DefineAcoesPedido({}, {}, {});
+        DefineAcoesPedido({}, {});
     }
     // A key as the person types it: to the control that has the focus.
     bool TeclaEm(QWidget* controle, int tecla)
@@ -436,7 +436,7 @@ TEST_F(JanelaPedido, TeclasChegamPeloControleComFoco)
     EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("     101"));
     // In the item grid F2 copies and F6 cancels (the grid would start editing a cell).
     int copias = 0;
-    DefineAcoesPedido({}, [&copias](TfrmPedCompra&) { ++copias; }, {});
+    DefineAcoesPedido([&copias](TfrmPedCompra&) { ++copias; }, {});
     janela->Fichario->setCurrentWidget(janela->tsItens);
     EXPECT_TRUE(TeclaEm(janela->DBGridItens, Qt::Key_F2));
     EXPECT_EQ(copias, 1);

@@ -1,4 +1,5 @@
 #include "ZVFPedCompra.h"
+#include "ZVFSugCom.h"
 
 #include "RBPOPMEN.h"
 #include "ZVCGrade.h"
@@ -52,7 +53,6 @@ static TRegistraJanela s_registro("frmPedCompra", [](QWidget* pai) -> QWidget* {
 namespace {
 std::function<int()> g_contagemSimulacao;
 std::function<void()> g_mostraSimulacao;
-std::function<void(TfrmPedCompra&)> g_sugestao;
 std::function<void(TfrmPedCompra&)> g_copia;
 std::function<void(const QString&)> g_historico;
 std::function<bool(TfrmPedCompra&)> g_existeDescarte;
@@ -100,10 +100,8 @@ void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()
 
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe) { g_existeDescarte = std::move(existe); }
 
-void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> sugestao, std::function<void(TfrmPedCompra&)> copia,
-                       std::function<void(const QString&)> historico)
+void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<void(const QString&)> historico)
 {
-    g_sugestao = std::move(sugestao);
     g_copia = std::move(copia);
     g_historico = std::move(historico);
 }
@@ -1203,8 +1201,45 @@ void TfrmPedCompra::BtnDesativaClick()
 void TfrmPedCompra::BtnSugestaoClick()
 {
     ckFiltroFilialEntrega->setChecked(false);
-    if (g_sugestao)
-        g_sugestao(*this);
+    // The purchase window asks for its supplier's items; the replenishment window for the
+    // items its origin branch (the supplier-branch combo) can supply.
+    const bool reposicao = m_tipoPedido == QLatin1Char('R');
+    const QString filfor = Campo(m_dm->Pedido, "FILFOR");
+    const QString codfor = Campo(m_dm->Pedido, "CODFOR");
+    AbreSugestaoCompra(reposicao, reposicao ? QString() : filfor, reposicao ? QString() : codfor,
+                       reposicao ? filfor : QString(), false, m_dm->IpiLembrado, m_dm->IcmsLembrado, this);
+    CalculaTotaisPedido();
+    // Every item filled again from its reference and valued again; an item the branch may
+    // not buy is dropped.
+    TZQuery* item = m_dm->Item;
+    if (!item->Active())
+        return;
+    item->First();
+    while (!item->Eof()) {
+        TRetorno retorno;
+        if (item->State() == TZDataSetState::dsBrowse)
+            item->Edit();
+        PreencheItemProduto(Campo(item, "CODBUS"), QString(), retorno);
+        AplicaCadeiaItem([](TValoresItemPedido& v) {
+            CalculaVlrIte(v, 1);
+            CalculaVlrBru(v, 2);
+            CalculaVlrDes(v);
+            CalculaVlrUsd(v);
+        });
+        if (!m_dm->ProdutoPermiteCompra(Campo(item, "FILMAT"), Campo(item, "CODMAT"), item->FieldByName(QStringLiteral("CODCOR")).Value(),
+                                        item->FieldByName(QStringLiteral("CODTAM")).Value(), FilialAtual, 0)) {
+            MostraMensagem(QStringLiteral("Esse Produto não pode ser comprado nessa Filial!"), QStringLiteral("Aviso"), 2);
+            item->Cancel();
+            item->Delete();
+            continue;
+        }
+        if (item->State() != TZDataSetState::dsBrowse)
+            item->Post();
+        item->Next();
+    }
+    item->First();
+    ProtegeCamposItem(true);
+    CalculaTotaisPedido();
 }
 
 void TfrmPedCompra::BtnCopiaClick()

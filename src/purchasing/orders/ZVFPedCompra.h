@@ -55,9 +55,9 @@ void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens,
 // Whether shortfall lines were already sent for the order (its supplier and external
 // number); when so, the load locks the supplier. Unset: false.
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);
-// The purchase suggestion, the copy of an order and the product history (unset: nothing).
-void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> sugestao, std::function<void(TfrmPedCompra&)> copia,
-                       std::function<void(const QString& codbus)> historico);
+// The copy of an order and the product history (unset: nothing). The suggestion button
+// opens the purchase suggestion (AbreSugestaoCompra).
+void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<void(const QString& codbus)> historico);
 
 // The data module of the order window in use (purchase or replenishment), re-pointed by
 // AjustaDataModule.
@@ -125,6 +125,12 @@ public:
     int ContadorNumeroItem() const { return m_numite; }
     int ContadorOrdemItem() const { return m_ordite; }
     int ContadorCondicoes() const { return m_condicoes; }
+    // The item-number and line-order counters set from outside (items added in bulk).
+    void DefineContadoresItens(int numite, int ordite)
+    {
+        m_numite = numite;
+        m_ordite = ordite;
+    }
     QStringList ColunasRemovidas() const { return m_colunasRemovidas; }
 
     // The operations, as the commands run them.
@@ -196,6 +202,8 @@ public:
     void DBGridItensFieldChanged(const QString& campo);
     // QTDITE := QTDPED x VALCON (x 1 when VALCON is not above 0).
     void CalculaQtdIte();
+    // Runs value-chain steps on the current item's values and writes back what changed.
+    void AplicaCadeiaItem(const std::function<void(struct TValoresItemPedido&)>& passos);
     void CalculaFooter();
     void DBGridItensUpdateFooter();
     Currency TotalVolume() const { return m_totalVolume; }

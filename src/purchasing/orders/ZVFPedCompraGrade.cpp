@@ -82,6 +82,11 @@ void TfrmPedCompra::CalculaQtdIte()
     f.ReadOnly = ro;
 }
 
+void TfrmPedCompra::AplicaCadeiaItem(const std::function<void(TValoresItemPedido&)>& passos)
+{
+    Passo(m_dm->Item, passos);
+}
+
 void TfrmPedCompra::DBGridItensFieldChanged(const QString& campo)
 {
     TZQuery* item = m_dm->Item;

@@ -388,7 +388,7 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     upNovoPedido->DeleteSQL().Clear();
 
     Detalhe = Nova("Detalhe",
-        {Sql("SELECT IPR.*, PRO.UNIDAD AS UNIVEN, PRO.UNIFOR AS UNICOM, PRO.VALCON, PRO.DECIMA, COALESCE(PRO.USALOT, 'F') AS USALOT,"),
+        {Sql("SELECT IPR.*, PRO.UNIDAD AS UNIVEN, PRO.UNIFOR AS UNICOM, COALESCE(PRO.USALOT, 'F') AS USALOT,"),
          Sql("       COALESCE(PRO.LOTONL, 'F') AS LOTONL, PRO.SITPISCOM, PRO.SITCOFCOM, IMU.SITTRI AS IMU_SITTRI,"),
          Sql("       ULT.ULTDAT,"),
          Sql("       (SELECT MAX(U.VLRMOV / U.QTDMOV) FROM ZV_ICO U"),

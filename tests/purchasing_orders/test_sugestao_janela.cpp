@@ -1,0 +1,438 @@
+// The purchase suggestion driven as a buyer uses it, from a new order of the supplier
+// 001/   401 (the demo grocery products 074001..074004): the supplier comes ticked and
+// locked, each check of the search refuses its case with its page, the search lists the
+// products, the buyer types quantities and a price, OK puts the items on the order
+// (replacing the one of the same reference, skipping quantity 0 and the deactivated
+// product refused), the order's OK saves them, the price reaches the grade item, and the
+// filters come back at the next opening. Also: permission 285, the replenishment mode and
+// clearing the filters.
+#include "ZVCGrade.h"
+#include "ZVDPedCompra.h"
+#include "ZVDSugCom.h"
+#include "ZVFAchaBase.h"
+#include "ZVFProdXFor.h"
+#include "ZVFPedCompra.h"
+#include "ZVFSugCom.h"
+#include "ZVTestDb.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUFNGER.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+void CarregaDadosSugestao(const QString& banco);
+
+namespace {
+
+class JanelaSugestao : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        CarregaDadosSugestao(s_banco);
+    }
+
+protected:
+    void SetUp() override
+    {
+        QFile::remove(ObtemArquivoIni());
+        mensagens.clear();
+        perguntas.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            if (m.tipo >= 3) {
+                perguntas << m.mensagem;
+                // The deactivated product is refused; no new search after OK.
+                return int(idNo);
+            }
+            mensagens << m.titulo + ": " + m.mensagem;
+            return int(idOK);
+        });
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        FilialAtual = QStringLiteral("001");
+        ApelidoUsuario = QStringLiteral("TESTE");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        sug = std::make_unique<TDmsugcom>(nullptr, Conexao());
+        dmSugCom = sug.get();
+        dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            DefineRespostaMensagens([](const TMensagemMostrada&) { return int(idNo); });
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete Frmsugcom;
+        dmSugCom = nullptr;
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+    }
+    // A new order of the supplier 001/   401.
+    void NovoPedido()
+    {
+        janela = new TfrmPedCompra(nullptr, dm.get());
+        janela->show();
+        janela->btNovo->click();
+        ASSERT_TRUE(janela->Editando());
+        TZQuery* ped = dm->Pedido;
+        ped->FieldByName("FILFOR").SetAsString("001");
+        janela->edCODFOR->setText("401");
+        janela->DBCODFORExit();
+        ped->FieldByName("CODMOE").SetValue(1);
+        ASSERT_EQ(ped->FieldByName("CODFOR").AsString().toStdString(), "   401");
+    }
+    // Runs `roteiro` on the suggestion window while it is shown modally by `abre`; the
+    // window is closed afterwards whatever the script did.
+    void ComSugestao(const std::function<void()>& abre, const std::function<void(TFrmsugcom&)>& roteiro)
+    {
+        bool rodou = false;
+        QTimer::singleShot(0, [&] {
+            auto* s = qobject_cast<TFrmsugcom*>(QApplication::activeModalWidget());
+            if (!s)
+                return;
+            rodou = true;
+            roteiro(*s);
+            if (s->isVisible())
+                s->done(QDialog::Rejected);
+        });
+        abre();
+        EXPECT_TRUE(rodou) << mensagens.join('|').toStdString();
+    }
+    // Valid filters for the demo products (the supplier comes from the order).
+    static void FiltrosValidos(TFrmsugcom& s)
+    {
+        s.Cmbcomparativo->setCurrentIndex(2); // "Média do Período Anterior"
+        s.CmbSaldo->setCurrentIndex(2);
+        s.DtEstoque->setDate(QDate::currentDate().addDays(30));
+        s.dtProporcionalIni->setDate(QDate::currentDate().addDays(-60));
+        s.dtProporcionalFim->setDate(QDate::currentDate().addDays(-1));
+        s.CheckBoxGiroEstoque->setChecked(true);
+        s.seMeses->setValue(2);
+        s.edCrescimento->setText("10");
+        s.CheckBoxFil->setChecked(false);
+        s.ComboFil->setCurrentIndex(-1);
+        s.CBOrdemFornecedor->setChecked(false);
+        s.ckMultEstoques->setChecked(false);
+        s.luTPR1->setCurrentIndex(s.luTPR1->findText("Tabela varejo"));
+        s.luTPR2->setCurrentIndex(s.luTPR2->findText("Tabela atacado"));
+        s.chkProdDes->setChecked(true);
+        s.edProdutoInicia->clear();
+    }
+    QModelIndex Celula(TZGrade* g, const char* campo)
+    {
+        TZDataSetModel* m = g->Modelo();
+        TZQuery* q = m->DataSet();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->CampoDaColuna(c) >= 0 && q->Fields(m->CampoDaColuna(c)).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
+                return m->index(q->RecNo() - 1, c);
+        return QModelIndex();
+    }
+    // The buyer types a cell of the row with the reference.
+    void DigitaNaLinha(TFrmsugcom& s, const QString& refpro, const char* campo, const QString& texto)
+    {
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        ASSERT_TRUE(r->Locate("REFPRO", refpro)) << refpro.toStdString();
+        const QModelIndex i = Celula(s.Gridprodutos, campo);
+        ASSERT_TRUE(i.isValid()) << campo;
+        ASSERT_TRUE(s.Gridprodutos->Modelo()->flags(i) & Qt::ItemIsEditable) << campo;
+        s.Gridprodutos->Modelo()->setData(i, texto, Qt::EditRole);
+        if (r->State() != TZDataSetState::dsBrowse)
+            r->Post();
+    }
+    // The order's items as "CODBUS=QTDPED/VLRITE/ICMITE/IPIITE/ICMIPI_SUG", sorted.
+    QString ItensDoPedido()
+    {
+        TZQuery* item = dm->Item;
+        QStringList itens;
+        for (item->First(); !item->Eof(); item->Next())
+            itens << item->FieldByName("CODBUS").AsString() + "=" + QString::number(item->FieldByName("QTDPED").AsFloat()) + "/"
+                         + QString::number(item->FieldByName("VLRITE").AsFloat()) + "/" + item->FieldByName("ICMITE").AsString()
+                         + "/" + item->FieldByName("IPIITE").AsString() + "/" + item->FieldByName("ICMIPI_SUG").AsString();
+        itens.sort();
+        return itens.join('|');
+    }
+    QString Linhas(const QString& sql)
+    {
+        TZQuery q(Conexao());
+        q.SQL().Add(sql);
+        q.Open();
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList c;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                c << q.Fields(i).AsString().trimmed();
+            r << c.join(',');
+        }
+        return r.join('|');
+    }
+
+    std::unique_ptr<TDmsugcom> sug;
+    std::unique_ptr<TdmPedCompra> dm;
+    QPointer<TfrmPedCompra> janela;
+    QStringList mensagens, perguntas;
+};
+
+TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
+{
+    NovoPedido();
+    // An item of the sugar already on the order: the suggestion replaces it.
+    janela->ProtegeCamposItem(false);
+    TZQuery* item = dm->Item;
+    item->Append();
+    for (const auto& [campo, valor] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"FILMAT", "001"}, {"CODMAT", "074002"}, {"CODCOR", 0}, {"CODTAM", 0}, {"CODBUS", "AC1"}, {"QTDPED", 1},
+             {"VALCON", 1}, {"QTDITE", 1}, {"VLRITE", 3}, {"FILENT", "001"}, {"FLGEST", "A"}, {"CODMUL", 0}})
+        item->FieldByName(campo).SetValue(valor);
+    item->Post();
+    janela->RenumeraLinhas(0);
+    janela->ProtegeCamposItem(true);
+
+    ComSugestao([this] { janela->btSugestao->click(); }, [this](TFrmsugcom& s) {
+        // The order's supplier is ticked, filled and locked.
+        EXPECT_EQ(s.Modo(), 0);
+        EXPECT_TRUE(s.CheckBoxFornecedor->isChecked());
+        EXPECT_FALSE(s.CheckBoxFornecedor->isEnabled());
+        EXPECT_FALSE(s.ComboDlgFornecedor->isEnabled());
+        EXPECT_EQ(s.ComboDlgFornecedor->text().toStdString(), "   401");
+        EXPECT_EQ(s.DBNOMFOR->text().toStdString(), "DISTRIBUIDORA");
+        EXPECT_EQ(s.Cmbcomparativo->count(), 7);
+        EXPECT_EQ(s.Cmbcomparativo->itemText(6).toStdString(), "Estoque Máximo");
+        EXPECT_EQ(s.PCTipo->currentWidget(), s.tsSugestao);
+        EXPECT_FALSE(s.btOK->isEnabled());
+
+        // Each check refuses its case: the message, the page shown.
+        struct Caso {
+            const char* nome;
+            std::function<void(TFrmsugcom&)> estraga;
+            const char* mensagem;
+            QWidget* TFrmsugcom::*pagina;
+        };
+        const std::vector<Caso> casos{
+            {"comparação", [](TFrmsugcom& s) { s.Cmbcomparativo->setCurrentIndex(-1); }, "Selecione o Tipo de Comparação.",
+             &TFrmsugcom::tsSugestao},
+            {"meses", [](TFrmsugcom& s) { s.seMeses->setValue(-1); },
+             "Indique o número de meses para a apresentação das vendas, entre 0 e 13.", &TFrmsugcom::tsSugestao},
+            {"manter até", [](TFrmsugcom& s) { s.DtEstoque->setDate(s.DtEstoque->minimumDate()); },
+             "Informe a Data em Manter Estoque Até.", &TFrmsugcom::tsSugestao},
+            {"crescimento", [](TFrmsugcom& s) { s.edCrescimento->setText(","); },
+             "Crescimento das vendas deve ser um número válido.", &TFrmsugcom::tsSugestao},
+            {"saldo", [](TFrmsugcom& s) { s.CmbSaldo->setCurrentIndex(-1); }, "Selecione o Tipo de Saldo.", &TFrmsugcom::tsSugestao},
+            {"período", [](TFrmsugcom& s) { s.dtProporcionalIni->setDate(s.dtProporcionalIni->minimumDate()); },
+             "Período a ser Avaliado é obrigatório para os seguintes comparativos: \r\n- Média do Periodo Anterior\r\n- Sazonalidade",
+             &TFrmsugcom::tsSugestao},
+            {"filial",
+             [](TFrmsugcom& s) {
+                 s.CheckBoxFil->setChecked(true);
+                 s.ComboFil->setCurrentIndex(-1);
+             },
+             "Selecione a Filial.", &TFrmsugcom::tsSugestao},
+            {"ordem fornecedor",
+             [](TFrmsugcom& s) {
+                 s.CBOrdemFornecedor->setChecked(true);
+                 s.edOrdFornecedor_de->setText("5");
+                 s.edOrdFornecedor_ate->setText("2");
+             },
+             "O Valor inicial de Ordem Fornecedor não pode ser superior ao valor de Ate.", &TFrmsugcom::tsOutros},
+            {"1º preço", [](TFrmsugcom& s) { s.luTPR1->setCurrentIndex(-1); }, "O 1º Preço de Venda deve ser preenchido.",
+             &TFrmsugcom::tsOutros},
+            {"estoques",
+             [](TFrmsugcom& s) {
+                 s.ckMultEstoques->setChecked(true);
+                 s.btDesmarcaEstoques->click();
+             },
+             "Selecione um Estoque.", &TFrmsugcom::tsOutros},
+            {"nada encontrado", [](TFrmsugcom& s) { s.edProdutoInicia->setText("NAO EXISTE"); },
+             "Nenhum produto encontrado para sugerir.", &TFrmsugcom::tsProdutos},
+        };
+        for (const Caso& c : casos) {
+            FiltrosValidos(s);
+            c.estraga(s);
+            s.PCTipo->setCurrentWidget(s.tsProdutos == s.*c.pagina ? s.tsSugestao : s.tsProdutos);
+            mensagens.clear();
+            s.btPesquisar->click();
+            EXPECT_EQ(mensagens.join('|').toStdString(), std::string("Aviso: ") + c.mensagem) << c.nome;
+            EXPECT_EQ(s.PCTipo->currentWidget(), s.*c.pagina) << c.nome;
+            EXPECT_FALSE(s.EstadoResultado()) << c.nome;
+            EXPECT_TRUE(s.btPesquisar->isEnabled()) << c.nome;
+        }
+
+        // The search.
+        FiltrosValidos(s);
+        mensagens.clear();
+        s.btPesquisar->click();
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+        EXPECT_TRUE(s.btOK->isEnabled());
+        EXPECT_FALSE(s.pnFiltros->isEnabled());
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        ASSERT_EQ(r->RecordCount(), 4);
+        EXPECT_TRUE(r->FieldByName("DESMAT").ReadOnly);
+        EXPECT_FALSE(r->FieldByName("SUGCOM").ReadOnly);
+        EXPECT_FALSE(r->FieldByName("PRECOM").ReadOnly) << "permission 410";
+        EXPECT_TRUE(r->FieldByName("VENDA02").Visible);
+        EXPECT_FALSE(r->FieldByName("VENDA03").Visible);
+        EXPECT_TRUE(r->FieldByName("GIREST").Visible);
+        EXPECT_TRUE(r->FieldByName("TOTVEN").DisplayLabel.endsWith(" 2 meses")) << r->FieldByName("TOTVEN").DisplayLabel.toStdString();
+        EXPECT_EQ(r->FieldByName("VENDA01").DisplayLabel, r->FieldByName("PERI01").AsString());
+        EXPECT_EQ(r->FieldByName("PRECOV2").DisplayLabel.toStdString(), "Preço de Venda~Tabela atacado");
+        // The tracking rows in bold only while the button is pressed.
+        ASSERT_TRUE(r->Locate("REFPRO", "CF5"));
+        EXPECT_FALSE(s.LinhaDestacada());
+        s.bt_Tracking->click();
+        EXPECT_TRUE(s.LinhaDestacada());
+        ASSERT_TRUE(r->Locate("REFPRO", "AC1"));
+        EXPECT_FALSE(s.LinhaDestacada());
+
+        // The buyer's quantities and price; values from the price, with the percentages typed.
+        DigitaNaLinha(s, "CF5", "SUGCOM", "4");
+        DigitaNaLinha(s, "CF5", "PRECOM", "99,5");
+        DigitaNaLinha(s, "AC1", "SUGCOM", "7");
+        DigitaNaLinha(s, "OS9", "SUGCOM", "0");
+        DigitaNaLinha(s, "FP1", "SUGCOM", "2");
+        s.ckCadastrado->setChecked(false);
+        emit s.ckCadastrado->clicked();
+        EXPECT_TRUE(s.seICMS->isEnabled());
+        s.seICMS->setValue(12);
+        s.seIPI->setValue(5);
+        perguntas.clear();
+        s.btOK->click();
+        EXPECT_FALSE(s.isVisible()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(perguntas.size(), 2) << perguntas.join('|').toStdString();
+        EXPECT_TRUE(perguntas.value(0).startsWith("Produto FILTRO DE PAPEL 103 está desativado.")) << perguntas.value(0).toStdString();
+        EXPECT_EQ(perguntas.value(1).toStdString(), "Itens sugeridos foram adicionados ao pedido.\r\nDeseja fazer nova pesquisa?");
+        // On the order: coffee and sugar (once), not the oil (0) nor the filter (refused), with
+        // value PRECOM x SUGCOM and the typed percentages marked as the suggestion's.
+        EXPECT_EQ(ItensDoPedido().toStdString(), "AC1=7/21.7/12/5/T|CF5=4/398/12/5/T") << mensagens.join('|').toStdString();
+    });
+
+    // The order window then fills every item again from its reference: the suggestion's
+    // values and percentages stay, the mark goes.
+    EXPECT_EQ(ItensDoPedido().toStdString(), "AC1=7/21.7/12/5/F|CF5=4/398/12/5/F") << mensagens.join('|').toStdString();
+    ASSERT_TRUE(item->Locate("CODBUS", "CF5"));
+    EXPECT_EQ(item->FieldByName("UNICOM").AsString().toStdString(), "CX");
+    EXPECT_DOUBLE_EQ(item->FieldByName("QTDITE").AsFloat(), 40) << "4 boxes of 10";
+    EXPECT_DOUBLE_EQ(item->FieldByName("BASICM").AsFloat(), 398);
+    EXPECT_NEAR(item->FieldByName("VLRICM").AsFloat(), 47.76, 1e-6);
+    // The edited price reached the grade item, bound as a number.
+    EXPECT_DOUBLE_EQ(Conexao()->ExecSQLScalar("SELECT PRECOM FROM ZV_GRA WHERE CODMAT = '074001'").toDouble(), 99.5);
+    EXPECT_DOUBLE_EQ(Conexao()->ExecSQLScalar("SELECT PRECOM FROM ZV_GRA WHERE CODMAT = '074002'").toDouble(), 3.1);
+
+    // The order's OK saves the items (the products-not-sold list confirmed when shown).
+    const QString numped = dm->Pedido->FieldByName("NUMPED").AsString();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+            d->btOk->click();
+    });
+    mensagens.clear();
+    ASSERT_TRUE(janela->OkBtnClick()) << mensagens.join('|').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED, VLRITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "' ORDER BY CODBUS"),
+              QStringLiteral("AC1,7,21.7|CF5,4,398"));
+
+    // Opened again, the filters come back as they were searched.
+    ComSugestao([this] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0, janela); },
+                [](TFrmsugcom& s) {
+                    EXPECT_EQ(s.Cmbcomparativo->currentIndex(), 2);
+                    EXPECT_EQ(s.CmbSaldo->currentIndex(), 2);
+                    EXPECT_EQ(s.DtEstoque->date(), QDate::currentDate().addDays(30));
+                    EXPECT_EQ(s.dtProporcionalIni->date(), QDate::currentDate().addDays(-60));
+                    EXPECT_TRUE(s.CheckBoxGiroEstoque->isChecked());
+                    EXPECT_EQ(s.seMeses->value(), 2);
+                    EXPECT_TRUE(s.chkProdDes->isChecked());
+                    EXPECT_EQ(s.luTPR2->currentText().toStdString(), "Tabela atacado");
+                    EXPECT_EQ(s.edCrescimento->text().toStdString(), "10");
+                    EXPECT_TRUE(s.CheckBoxFornecedor->isChecked());
+                    EXPECT_EQ(s.PCTipo->currentWidget(), s.tsSugestao) << "always the first page";
+                });
+}
+
+TEST_F(JanelaSugestao, SemPermissaoNaoAbre)
+{
+    QString permissoes(1000, QLatin1Char('S'));
+    permissoes[284] = QLatin1Char('N');
+    DefinePermissoesSessao(permissoes);
+    EXPECT_FALSE(AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0));
+    EXPECT_TRUE(!Frmsugcom || !Frmsugcom->isVisible());
+    EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Usuário sem permissão \"285 - Acesso a sugestão de compra\"");
+}
+
+// Replenishment: no "Estoque Máximo", the working branch fixed, the caller's branch left out;
+// a search needs a product condition; clearing the filters gives the defaults back.
+TEST_F(JanelaSugestao, ReposicaoELimparFiltros)
+{
+    ComSugestao([] { AbreSugestaoCompra(true, "", "", "002", false, 0, 0); }, [this](TFrmsugcom& s) {
+        EXPECT_EQ(s.Modo(), 1);
+        EXPECT_EQ(s.SecaoSugestao().toStdString(), "SUGESTAOREPOSICAO");
+        EXPECT_EQ(s.Cmbcomparativo->count(), 6);
+        EXPECT_EQ(s.Cmbcomparativo->findText("Estoque Máximo"), -1);
+        EXPECT_TRUE(s.CheckBoxFil->isChecked());
+        EXPECT_FALSE(s.CheckBoxFil->isEnabled());
+        EXPECT_EQ(s.ComboFil->currentData().toString().toStdString(), "001");
+        EXPECT_FALSE(s.CheckBoxFornecedor->isChecked());
+        FiltrosValidos(s);
+        s.CheckBoxFil->setChecked(true);
+        s.ComboFil->setCurrentIndex(s.ComboFil->findData("001"));
+        s.CheckBoxFornecedor->setChecked(false);
+        mensagens.clear();
+        s.btPesquisar->click();
+        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Preencha pelo menos uma das condições para filtrar os Produtos.");
+        EXPECT_EQ(s.PCTipo->currentWidget(), s.tsProdutos);
+        s.edMarIni->setText("AROMA");
+        mensagens.clear();
+        s.btPesquisar->click();
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+        QStringList linhas;
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        for (r->First(); !r->Eof(); r->Next())
+            linhas << r->FieldByName("CODFIL").AsString() + "/" + r->FieldByName("REFPRO").AsString();
+        linhas.sort();
+        EXPECT_EQ(linhas.join('|').toStdString(), "001/CF5|001/FP1|001/OS9") << "the AROMA brand in the working branch";
+        EXPECT_TRUE(r->SQL().Text().contains("AND FIL.CODFIL <> '002'"));
+        // "SUGCOM > 0" hides the rows without a suggestion.
+        const int todas = r->RecordCount();
+        s.btFiltrar->click();
+        int positivas = 0;
+        for (r->First(); !r->Eof(); r->Next())
+            positivas += r->FieldByName("SUGCOM").AsFloat() > 0;
+        EXPECT_EQ(r->RecordCount(), positivas);
+        EXPECT_LE(r->RecordCount(), todas);
+        s.btFiltrar->click();
+        // Esc returns to the filters, keeping them.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&s, &esc);
+        EXPECT_FALSE(s.EstadoResultado());
+        EXPECT_EQ(s.edMarIni->text().toStdString(), "AROMA");
+
+        // Clearing: No keeps everything, Yes restores the defaults.
+        s.chkSemNecessidade->setChecked(false);
+        s.btLimpar->click();
+        EXPECT_EQ(s.edMarIni->text().toStdString(), "AROMA");
+        DefineRespostaMensagens([](const TMensagemMostrada&) { return int(idYes); });
+        s.btLimpar->click();
+        EXPECT_TRUE(s.edMarIni->text().isEmpty());
+        EXPECT_TRUE(s.chkSemSaldoDeposito->isChecked());
+        EXPECT_TRUE(s.chkSemNecessidade->isChecked());
+        EXPECT_EQ(s.CmbSaldo->currentText().toStdString(), "Qualquer saldo");
+        EXPECT_EQ(s.seMeses->value(), -1);
+        EXPECT_EQ(s.Cmbcomparativo->currentIndex(), -1);
+        EXPECT_TRUE(s.CheckBoxFil->isChecked()) << "the replenishment branch stays";
+    });
+}
+
+} // namespace

@@ -20,10 +20,12 @@
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "ZVUTabelaItens.h"
+#include "ZVUZelvarException.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -66,10 +68,21 @@ TEST(RegrasTabelaItens, ConfereNaOrdemDeCadaJanela)
 
 TEST(RegrasTabelaItens, OrdemPorTextoComparaTextos)
 {
-    // Factors 1, 2, 10 and 12 take the order of their texts: 1, 10, 12, 2; a new row takes
-    // the value of the row before it.
-    const QList<int> ordem = OrdemPorTexto({{"A", "1"}, {"B", "2"}, {"C", "10"}, {"", "5"}, {"D", "12"}});
-    EXPECT_EQ(ordem, (QList<int>{10, 40, 20, 20, 30}));
+    struct Caso {
+        QList<QPair<QString, QString>> itens; // CODITE ("" for a new row), text
+        QList<int> esperado;
+    };
+    const QList<Caso> casos{
+        // Factors 1, 2, 10 and 12 take the order of their texts: 1, 10, 12, 2; a new row
+        // takes the value of the row before it.
+        {{{"A", "1"}, {"B", "2"}, {"C", "10"}, {"", "5"}, {"D", "12"}}, {10, 40, 20, 20, 30}},
+        // Descriptions in alphabetical order: lower case and accented letters among the
+        // others, not after "Z".
+        {{{"1", "VERDE"}, {"2", "azul"}, {"3", "Água"}, {"4", "Único"}, {"5", "BRANCO"}}, {50, 20, 10, 40, 30}},
+        {{{"1", "preto"}, {"2", "Amarelo"}, {"3", "ÂMBAR"}, {"4", "Zinco"}}, {30, 10, 20, 40}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OrdemPorTexto(c.itens), c.esperado);
 }
 
 TEST(RegrasCopia, MarcadoresTrocadosUmaVezSoPorLiterais)
@@ -104,6 +117,7 @@ protected:
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
+        DefineTratamentoErroAtualizacaoPadrao(nullptr);
     }
     template <class T> T* Mostra(T* janela)
     {
@@ -127,6 +141,13 @@ protected:
         return grade->Modelo()->DefineValorCelula(ds->RecNo() - 1, ds->IndiceCampo(campo), valor);
     }
     static void Escolhe(QComboBox* combo, qint64 codigo) { combo->setCurrentIndex(combo->findData(QVariant(codigo))); }
+    // A key pressed where the focus is in the window, as a person presses it.
+    static void Tecla(QWidget* janela, int tecla)
+    {
+        QWidget* alvo = janela->focusWidget() ? janela->focusWidget() : janela;
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    }
     QList<TMensagemMostrada> caixas;
     int resposta = idYes;
     QList<QPointer<QWidget>> janelas;
@@ -314,14 +335,85 @@ TEST_F(TabelaDivisoes, ErroAoGravarMantemAsEdicoesParaNovaTentativa)
     EXPECT_TRUE(janela->Editando());
     EXPECT_TRUE(dm->Itens->UpdatesPending());
     EXPECT_EQ(Conta("ZV_DIV WHERE NOMEXT = 'RECUSADO'"), 0);
+    // Told why (no dataset handler is installed here: the window says it).
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].mensagem.contains(QStringLiteral("item recusado"))) << caixas[0].mensagem.toStdString();
+    EXPECT_EQ(caixas[0].titulo, QStringLiteral("Erro"));
+    caixas.clear();
 
     // The user corrects the row and saves again.
     dm->Itens->Last();
     ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("ACEITO")));
     janela->btnOK->click();
+    EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9405 AND NOMITE = 'ACEITO' AND NOMEXT = 'RECUSADO'"), 1);
     Executa("DROP TRIGGER TG_TESTE_RECUSA_DIV ON ZV_DIV");
+}
+
+// With the program's dataset handler in place (it shows the error and abandons the write),
+// a refused write is told once, by the handler; a refusal at the commit, which no dataset
+// handler sees, is told by the window. Either way the edits stay for another try.
+TEST_F(TabelaDivisoes, ErroNaGravacaoOuNaConfirmacaoDitoUmaVez)
+{
+    QStringList peloTratamento;
+    DefineTratamentoErroAtualizacaoPadrao([&peloTratamento](TZQuery&, const Exception& e) {
+        peloTratamento << e.Message();
+        throw EAbort(QString());
+    });
+    Executa("CREATE FUNCTION TESTE_RECUSA_DIV2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.NOMITE LIKE 'RECUSADO%' THEN RAISE EXCEPTION 'item recusado'; END IF; RETURN NEW; END $$");
+    Executa("CREATE TRIGGER TG_TESTE_RECUSA_JA BEFORE INSERT ON ZV_DIV FOR EACH ROW WHEN (NEW.NOMEXT = 'JA') "
+            "EXECUTE FUNCTION TESTE_RECUSA_DIV2()");
+    Executa("CREATE CONSTRAINT TRIGGER TG_TESTE_RECUSA_FIM AFTER INSERT ON ZV_DIV DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW WHEN (NEW.NOMEXT = 'FIM') EXECUTE FUNCTION TESTE_RECUSA_DIV2()");
+    CriaDivisao(9406, {QStringLiteral("BRANCO")});
+    Reabre();
+    struct Caso {
+        QString externo;
+        bool peloTratamento;
+    };
+    for (const Caso& c : {Caso{"JA", true}, Caso{"FIM", false}}) {
+        SCOPED_TRACE(c.externo.toStdString());
+        Pesquisa(9406);
+        NovoItem(QStringLiteral("RECUSADO ") + c.externo, c.externo);
+        caixas.clear();
+        peloTratamento.clear();
+        janela->btnOK->click();
+        EXPECT_EQ(peloTratamento.size(), c.peloTratamento ? 1 : 0);
+        ASSERT_EQ(caixas.size(), c.peloTratamento ? 0 : 1) << Mensagens().join("|").toStdString();
+        if (!c.peloTratamento)
+            EXPECT_TRUE(caixas[0].mensagem.contains(QStringLiteral("item recusado"))) << caixas[0].mensagem.toStdString();
+        EXPECT_TRUE(janela->Editando());
+        EXPECT_TRUE(dm->Itens->UpdatesPending());
+        EXPECT_FALSE(Conexao()->InTransaction());
+        EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9406"), 1);
+        resposta = idYes;
+        janela->btnCancela->click();
+    }
+    DefineTratamentoErroAtualizacaoPadrao(nullptr);
+    Executa("DROP TRIGGER TG_TESTE_RECUSA_JA ON ZV_DIV");
+    Executa("DROP TRIGGER TG_TESTE_RECUSA_FIM ON ZV_DIV");
+}
+
+// The database gives a new item the next code of its sequence, passing over codes that
+// items typed with codes of their own already hold.
+TEST_F(TabelaDivisoes, CodigoNovoPulaCodigosJaUsados)
+{
+    const qint64 proximo =
+        Valor("SELECT CASE WHEN IS_CALLED THEN LAST_VALUE + 1 ELSE LAST_VALUE END FROM SEQ_ZV_DIV_CODITE").toLongLong();
+    Executa(QStringLiteral("INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (9407, 'DIV 9407')"));
+    Executa(QStringLiteral("INSERT INTO ZV_DIV (CODITE, CODDIV, NOMITE, NOMEXT, ORDDIV) VALUES ('%1', 9407, 'OCUPADO 1', 'O1', 1), "
+                           "('%2', 9407, 'OCUPADO 2', 'O2', 2)")
+                .arg(proximo)
+                .arg(proximo + 1));
+    Reabre();
+    Pesquisa(9407);
+    NovoItem(QStringLiteral("LIVRE"), QStringLiteral("LIVRE"));
+    janela->btnOK->click();
+    ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_EQ(Valor("SELECT CODITE FROM ZV_DIV WHERE CODDIV = 9407 AND NOMITE = 'LIVRE'").toString().trimmed(),
+              QString::number(proximo + 2));
 }
 
 // ---------------------------------------------------------------- subdivision items

@@ -489,6 +489,133 @@ TEST_F(TabelaSubdivisoes, ExclusaoEmUsoRecusadaEOrdemPelaDescricao)
               QStringLiteral("38:10,39:20"));
 }
 
+// Both item windows by their keys and questions: F4 searches, an appended row (nothing
+// typed yet) makes "&Cancelar" ask the window's cancel question, F12 saves; closing with a change asks the window's
+// own question (Cancel keeps it open, No drops the change, Yes saves); Esc with nothing to
+// cancel goes back to idle, and from idle closes the window.
+TEST_F(GradeCopia, TabelasDeItensPorTeclasEPerguntas)
+{
+    struct Caso {
+        bool sub;
+        QString cancela, tituloCancela, fecha;
+    };
+    const QList<Caso> casos{
+        {false, "Foram alterados dados da Tabela de Divisões. Deseja abandonar as alterações?", "Abandono de Alteração",
+         "Dados alterados.Salvar alterações antes de fechar?"},
+        {true, "Dados alterados na Tabela de Sub-Divisão. Deseja abandonar alterações?", "Abandono de alteração",
+         "Dados alterados. Salvar alterações antes de fechar ?"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sub ? "subdivisões" : "divisões");
+        std::unique_ptr<TdmTabelaItens> dm(c.sub ? static_cast<TdmTabelaItens*>(new TdmTabSub(nullptr, Conexao()))
+                                                 : new TdmTabDiv(nullptr, Conexao()));
+        const QString tabela = c.sub ? QStringLiteral("ZV_SUB") : QStringLiteral("ZV_DIV");
+        const auto abre = [&]() -> QPointer<TfrmTabelaItens> {
+            TfrmTabelaItens* j = c.sub ? static_cast<TfrmTabelaItens*>(new TfrmTabSub(nullptr, static_cast<TdmTabSub*>(dm.get())))
+                                       : new TfrmTabDiv(nullptr, static_cast<TdmTabDiv*>(dm.get()));
+            Mostra(j);
+            Escolhe(j->cmbGrupo, 531);
+            return j;
+        };
+        const auto externo = [&] {
+            return Valor("SELECT NOMEXT FROM " + tabela + " WHERE NOMITE = 'TECLA'").toString();
+        };
+        QPointer<TfrmTabelaItens> janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(janela->Editando());
+
+        janela->btnIncluiItem->click();
+        caixas.clear();
+        resposta = idNo;
+        janela->btnCancela->click();
+        ASSERT_EQ(caixas.size(), 1);
+        EXPECT_EQ(caixas[0].mensagem, c.cancela);
+        EXPECT_EQ(caixas[0].titulo, c.tituloCancela);
+        EXPECT_TRUE(janela->Editando());
+
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("TECLA")));
+        if (c.sub)
+            ASSERT_TRUE(DigitaCelula(janela->Grade, "FATCON", 1));
+        caixas.clear();
+        Tecla(janela, Qt::Key_F12);
+        EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_EQ(externo(), QStringLiteral("TECLA"));
+
+        // Closing with a change: Cancel, then No.
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(dm->Itens->Locate(QStringLiteral("NOMITE"), QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("SALVO")));
+        for (const int r : {int(idCancel), int(idNo)}) {
+            caixas.clear();
+            resposta = r;
+            EXPECT_EQ(janela->close(), r == idNo);
+            EXPECT_EQ(Mensagens(), QStringList{c.fecha});
+            EXPECT_EQ(externo(), QStringLiteral("TECLA"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        // ... and Yes.
+        janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(dm->Itens->Locate(QStringLiteral("NOMITE"), QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("SALVO")));
+        caixas.clear();
+        resposta = idYes;
+        EXPECT_TRUE(janela->close());
+        EXPECT_EQ(Mensagens(), QStringList{c.fecha});
+        EXPECT_EQ(externo(), QStringLiteral("SALVO"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Esc with nothing to cancel: idle without a question, then closed.
+        janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(janela->Editando());
+        caixas.clear();
+        Tecla(janela, Qt::Key_Escape);
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+        Tecla(janela, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        if (janela)
+            delete janela;
+    }
+}
+
+// The catalogue as the copies read it: a constraint name shared by two tables gives two
+// links, each with its own table and columns; a same-named table in another schema adds
+// no column to the owner's table.
+TEST_F(GradeCopia, CatalogoSeparaTabelasEEsquemas)
+{
+    Executa("CREATE TABLE ZZ_TESTE_A AS SELECT FILMAT, CODMAT, CODCOR, CODTAM FROM ZV_GRA WHERE 1 = 0");
+    Executa("CREATE TABLE ZZ_TESTE_B AS SELECT FILMAT AS FILX, CODMAT AS CODX, CODCOR AS CORX, CODTAM AS TAMX FROM ZV_GRA WHERE 1 = 0");
+    Executa("ALTER TABLE ZZ_TESTE_A ADD CONSTRAINT FK_ZZ_TESTE FOREIGN KEY (FILMAT, CODMAT, CODCOR, CODTAM) REFERENCES ZV_GRA");
+    Executa("ALTER TABLE ZZ_TESTE_B ADD CONSTRAINT FK_ZZ_TESTE FOREIGN KEY (FILX, CODX, CORX, TAMX) REFERENCES ZV_GRA");
+    Executa("CREATE SCHEMA ZZ_RESERVA");
+    Executa("CREATE TABLE ZZ_RESERVA.ZV_NUT (LIKE ZV_NUT)");
+
+    TZQuery vinculos(Conexao());
+    QMap<QString, QStringList> porTabela;
+    for (const TVinculoCopia& v : LeVinculosCopia(vinculos, QStringLiteral("ZV_GRA")))
+        porTabela[v.tabela.toUpper()] << QStringList{v.filmat, v.codmat, v.codcor, v.codtam}.join(QLatin1Char(',')).toUpper();
+    EXPECT_EQ(porTabela.value("ZZ_TESTE_A"), QStringList{"FILMAT,CODMAT,CODCOR,CODTAM"});
+    EXPECT_EQ(porTabela.value("ZZ_TESTE_B"), QStringList{"FILX,CODX,CORX,TAMX"});
+
+    TZQuery colunas(Conexao());
+    PreparaConsultaColunas(colunas);
+    QStringList lidas = LeColunasCopia(colunas, QStringLiteral("ZV_NUT"), QString());
+    EXPECT_EQ(lidas.size(), Valor("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = CURRENT_SCHEMA "
+                                  "AND TABLE_NAME = 'zv_nut'")
+                                .toInt())
+        << lidas.join(",").toStdString();
+    EXPECT_EQ(lidas.removeDuplicates(), 0);
+
+    Executa("DROP SCHEMA ZZ_RESERVA CASCADE");
+    Executa("DROP TABLE ZZ_TESTE_A, ZZ_TESTE_B");
+}
+
 // ---------------------------------------------------------------- product duplication
 
 // The demo running shoe ('001', '  177': black 38 and 39, brown 38) with rows that hang on

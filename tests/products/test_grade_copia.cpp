@@ -812,15 +812,17 @@ protected:
         dm.reset();
     }
     // A product of the shoe grade with the black 39 (price 30 and a price 0 in table 1,
-    // replacement cost 20) and the brown 39 (cost 0).
-    static void CriaAlvo(const QString& codigo, const QString& descricao)
+    // replacement cost 20) and the brown 39 (cost 0); `semPositivos`: 0 where 30 and 20 were.
+    static void CriaAlvo(const QString& codigo, const QString& descricao, bool semPositivos = false)
     {
+        const QString preco = semPositivos ? QStringLiteral("0") : QStringLiteral("30");
+        const QString custo = semPositivos ? QStringLiteral("0") : QStringLiteral("20");
         Executa("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, CODGRA, SIGNAT) VALUES ('001', '" + codigo + "', '"
                 + descricao + "', 'X', 'R" + codigo.trimmed() + "', 531, 1)");
         Executa("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CUSREP) VALUES ('001', '" + codigo
-                + "', 5311, 5322, NULL, 20), ('001', '" + codigo + "', 5312, 5322, NULL, 0)");
+                + "', 5311, 5322, NULL, " + custo + "), ('001', '" + codigo + "', 5312, 5322, NULL, 0)");
         Executa("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) VALUES ('001', '" + codigo
-                + "', 5311, 5322, '001', 1, 30), ('001', '" + codigo + "', 5312, 5322, '001', 1, 0)");
+                + "', 5311, 5322, '001', 1, " + preco + "), ('001', '" + codigo + "', 5312, 5322, '001', 1, 0)");
     }
     void Pesquisa(const QString& inicio)
     {

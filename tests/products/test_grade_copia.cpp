@@ -94,6 +94,32 @@ TEST(RegrasCopia, MarcadoresTrocadosUmaVezSoPorLiterais)
               "SELECT 'O''NEILL '':OLD_C''', X FROM T WHERE C = '7'");
 }
 
+TEST(RegrasCopia, ItemDeOrigemLidoComOCodigoComoGuardado)
+{
+    struct Caso {
+        QString texto;
+        bool valido;
+        QString codmat;
+        qint64 codcor, codtam;
+    };
+    const QList<Caso> casos{
+        {"001;  177;5312;5321;", true, "  177", 5312, 5321},
+        {"001;177;5312;5321;", true, "  177", 5312, 5321}, // padded as stored
+        {"001; 12 ;1;2;", true, "   12", 1, 2},
+        {"001;177;X;5321;", false, "", 0, 0},
+        {"001;177;", false, "", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        TItemReplica item;
+        ASSERT_EQ(TItemReplica::Le(c.texto, item), c.valido) << c.texto.toStdString();
+        if (c.valido) {
+            EXPECT_EQ(item.codmat, c.codmat) << c.texto.toStdString();
+            EXPECT_EQ(item.codcor, c.codcor);
+            EXPECT_EQ(item.codtam, c.codtam);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- windows: common set-up
 
 class GradeCopia : public ZVDatabaseTest {
@@ -754,6 +780,12 @@ TEST_F(Duplicacao, ConferenciasNaOrdemComSuasMensagens)
         dialogo->bt_Ok->click();
         EXPECT_EQ(Mensagens(), QStringList{c.mensagem}) << c.mensagem.toStdString();
     }
+    // Two marked items typed with one new reference.
+    caixas.clear();
+    Item(5311, 5321, QStringLiteral("DUP-R"));
+    Item(5312, 5321, QStringLiteral(" DUP-R"));
+    dialogo->bt_Ok->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Referência repetida: DUP-R")});
     EXPECT_EQ(Novos("ZV_PRO"), 0);
     EXPECT_NE(dialogo->result(), QDialog::Accepted);
 
@@ -838,31 +870,43 @@ TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
 {
     struct Caso {
         int opcao;
-        int preco, custo; // -1: null
+        int preco, custo;               // on the targets with positive values
+        int precoSemPositivo, custoSemPositivo; // on a target without any; -1: null
     };
+    const auto numero = [](const QVariant& v) { return v.isNull() ? -1 : v.toInt(); };
     int n = 0;
-    for (const Caso& c : {Caso{0, 120, 60}, Caso{1, 30, 20}, Caso{2, 0, 0}}) {
+    for (const Caso& c : {Caso{0, 120, 60, 120, 60}, Caso{1, 30, 20, -1, -1}, Caso{2, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.opcao);
         ++n;
         const QString a = QStringLiteral("  9") + QString::number(n) + QLatin1Char('1');
         const QString b = QStringLiteral("  9") + QString::number(n) + QLatin1Char('2');
+        const QString zero = QStringLiteral("  9") + QString::number(n) + QLatin1Char('3');
         CriaAlvo(a, QStringLiteral("ALVO%1 A").arg(n));
         CriaAlvo(b, QStringLiteral("ALVO%1 B").arg(n));
+        CriaAlvo(zero, QStringLiteral("ALVO%1 C").arg(n), true);
         caixas.clear();
         dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
         Pesquisa(QStringLiteral("ALVO%1").arg(n));
         ASSERT_TRUE(dialogo->Escolhendo());
-        ASSERT_EQ(dm->qr_Pro->RecordCount(), 2);
+        ASSERT_EQ(dm->qr_Pro->RecordCount(), 3);
         dialogo->bt_MarcaTodos->click();
         dialogo->cb_Preco->setCurrentIndex(c.opcao);
         dialogo->btnOK->click();
         ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
         EXPECT_EQ(dialogo->result(), QDialog::Accepted);
-        for (const QString& alvo : {a, b}) {
+        for (const QString& alvo : {a, b, zero}) {
+            SCOPED_TRACE(alvo.toStdString());
             const QString item = " WHERE FILMAT = '001' AND CODMAT = '" + alvo + "' AND CODCOR = 5312 AND CODTAM = 5321";
             EXPECT_EQ(Conta("ZV_GRA" + item + " AND REFPRO IS NULL"), 1);
-            EXPECT_EQ(Valor("SELECT CUSREP FROM ZV_GRA" + item).toInt(), c.custo);
-            EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1").toInt(), c.preco);
+            EXPECT_EQ(numero(Valor("SELECT CUSREP FROM ZV_GRA" + item)), alvo == zero ? c.custoSemPositivo : c.custo);
+            EXPECT_EQ(numero(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1")),
+                      alvo == zero ? c.precoSemPositivo : c.preco);
+            // The item's own rows go with it (its nutrition facts); the kit that holds it as
+            // a component and the item it is similar to do not.
+            EXPECT_EQ(Conta("ZV_NUT" + item), 1);
+            const QString doAlvo = " WHERE CODMAT = '" + alvo + "'";
+            EXPECT_EQ(Conta("ZV_KIT" + doAlvo) + Conta("ZV_KIT WHERE CODITE = '" + alvo + "'"), 0);
+            EXPECT_EQ(Conta("ZV_SIM" + doAlvo) + Conta("ZV_SIM WHERE CODSIM = '" + alvo + "'"), 0);
         }
         // The option is offered again next time.
         EXPECT_EQ(TIniFile(dialogo->ArquivoIni).ReadInteger("REPLICA_GRADE", "PRECO_CUSTO", -1), c.opcao);
@@ -870,8 +914,9 @@ TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
         dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
         EXPECT_EQ(dialogo->cb_Preco->currentIndex(), c.opcao);
     }
-    // Kits, similar items and suggestions of the item go with it; the source keeps its rows.
+    // The source keeps its rows.
     EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '  177'"), 3);
+    EXPECT_EQ(Conta("ZV_NUT WHERE CODMAT = '  177'"), 1);
 }
 
 TEST_F(Replicacao, FiltrosPerguntaEProdutoEditadoNuncaCandidato)
@@ -882,27 +927,52 @@ TEST_F(Replicacao, FiltrosPerguntaEProdutoEditadoNuncaCandidato)
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?")});
     EXPECT_FALSE(dialogo->Escolhendo());
 
+    // "Básica": its reference first, then the same chain (the hidden producer filter, the
+    // long-search question), which only stays out of the query.
+    const QString demorada = QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?");
     caixas.clear();
     dialogo->ckREFBAS->setChecked(true);
     dialogo->btnPesquisa->click();
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe o código da referência básica do produto")});
     caixas.clear();
     dialogo->edREFBAS->setText(QStringLiteral("PR177"));
+    dialogo->CheckBoxMarca->setChecked(true);
     dialogo->btnPesquisa->click();
-    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe o produtor")});
+    dialogo->CheckBoxMarca->setChecked(false);
+    caixas.clear();
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), QStringList{demorada});
+    EXPECT_FALSE(dialogo->Escolhendo());
+    caixas.clear();
+    resposta = idYes;
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), (QStringList{demorada, QStringLiteral("Nenhum produto satisfaz a condição")}));
     EXPECT_FALSE(dialogo->Escolhendo());
 
+    // A search the database refuses is told, and the filters stay for another try.
+    Executa("ALTER TABLE ZV_MAR RENAME TO ZV_MAR_FORA");
     caixas.clear();
     dialogo->edREFBAS->setText(QStringLiteral("R9201"));
+    dialogo->btnPesquisa->click();
+    Executa("ALTER TABLE ZV_MAR_FORA RENAME TO ZV_MAR");
+    ASSERT_EQ(caixas.size(), 2);
+    EXPECT_EQ(caixas[1].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(caixas[1].mensagem.contains(QStringLiteral("zv_mar"), Qt::CaseInsensitive)) << caixas[1].mensagem.toStdString();
+    EXPECT_FALSE(dialogo->Escolhendo());
+    EXPECT_TRUE(dialogo->btnPesquisa->isEnabled());
+
+    caixas.clear();
     dialogo->btnPesquisa->click();
     ASSERT_TRUE(dialogo->Escolhendo());
     EXPECT_EQ(dm->qr_Pro->RecordCount(), 1);
     dialogo->btnOK->click();
-    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto foi selecionado!")});
+    EXPECT_EQ(Mensagens().last(), QStringLiteral("Nenhum produto foi selecionado!"));
     // A quote typed in a filter is a character like any other.
     dialogo->btnCancelar->click();
     dialogo->ckREFBAS->setChecked(false);
     caixas.clear();
+    resposta = idNo;
     Pesquisa(QStringLiteral("FIL'TRO"));
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
 }

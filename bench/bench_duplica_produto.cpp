@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -57,24 +58,35 @@ TDuplicacaoProduto Dados(const QString& codigo)
 void DuplicaPeloModulo(const QString& codigo) { g_dm->Executa(g_dm->MontaComandos(Dados(codigo))); }
 
 // The same copy written by hand: one insert-select per table (the grade items with their
-// references in one statement).
-void DuplicaManual(QSqlDatabase& db, const QString& codigo)
+// references in one statement). A statement that fails rolls the copy back and is
+// returned, so that a failure is never timed as a fast success.
+QString DuplicaManual(QSqlDatabase& db, const QString& codigo)
 {
     const QString c = QStringLiteral("'") + codigo + QStringLiteral("'");
-    db.transaction();
+    if (!db.transaction())
+        return db.lastError().text();
     QSqlQuery q(db);
-    q.exec("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, REFBAS, SIGNAT, CODGRA) "
+    QString erro;
+    const auto exec = [&](const QString& sql) {
+        if (erro.isEmpty() && !q.exec(sql))
+            erro = q.lastError().text();
+    };
+    exec("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, REFBAS, SIGNAT, CODGRA) "
            "SELECT '001', " + c + ", 'COPIA', 'B' || TRIM(" + c + "), SIGNAT, CODGRA FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '  700'");
-    q.exec("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, GRAATI, ORDDIV, ORDSUB) "
+    exec("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, GRAATI, ORDDIV, ORDSUB) "
            "SELECT '001', " + c + ", CODCOR, CODTAM, 'B' || TRIM(" + c + ") || '-' || (CODCOR * 20 + CODTAM), SIGNAT, GRAATI, "
            "ORDDIV, ORDSUB FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '  700'");
-    q.exec("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) "
+    exec("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) "
            "SELECT '001', " + c + ", CODCOR, CODTAM, FILPRE, CODPRE, PRECOV FROM ZV_PRE WHERE FILMAT = '001' AND CODMAT = '  700'");
-    q.exec("INSERT INTO ZV_NUT (FILMAT, CODMAT, CODCOR, CODTAM, VALCAL) "
+    exec("INSERT INTO ZV_NUT (FILMAT, CODMAT, CODCOR, CODTAM, VALCAL) "
            "SELECT '001', " + c + ", CODCOR, CODTAM, VALCAL FROM ZV_NUT WHERE FILMAT = '001' AND CODMAT = '  700'");
-    q.exec("INSERT INTO ZV_PPA (FILMAT, CODMAT, PALAVR) SELECT '001', " + c + ", PALAVR FROM ZV_PPA "
+    exec("INSERT INTO ZV_PPA (FILMAT, CODMAT, PALAVR) SELECT '001', " + c + ", PALAVR FROM ZV_PPA "
            "WHERE FILMAT = '001' AND CODMAT = '  700'");
-    db.commit();
+    if (erro.isEmpty() && !db.commit())
+        erro = db.lastError().text();
+    if (!erro.isEmpty())
+        db.rollback();
+    return erro;
 }
 
 void BM_DuplicaPeloModulo(benchmark::State& state)
@@ -88,8 +100,13 @@ void BM_DuplicaManual(benchmark::State& state)
 {
     Prepara();
     QSqlDatabase db = QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt());
-    for (auto _ : state)
-        DuplicaManual(db, NovoCodigo());
+    for (auto _ : state) {
+        const QString erro = DuplicaManual(db, NovoCodigo());
+        if (!erro.isEmpty()) {
+            state.SkipWithError(erro.toStdString().c_str());
+            break;
+        }
+    }
 }
 
 // Both copies in the same iteration, timed apart: "razao" is the module's time over the
@@ -105,8 +122,12 @@ void BM_RazaoModuloSobreManual(benchmark::State& state)
         DuplicaPeloModulo(NovoCodigo());
         modulo += t.nsecsElapsed();
         t.restart();
-        DuplicaManual(db, NovoCodigo());
+        const QString erro = DuplicaManual(db, NovoCodigo());
         manual += t.nsecsElapsed();
+        if (!erro.isEmpty()) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return;
+        }
     }
     state.counters["razao"] = manual > 0 ? double(modulo) / double(manual) : 0.0;
 }

@@ -29,9 +29,11 @@ DROP TRIGGER IF EXISTS TG_ZV_SUB_CODITE ON ZV_SUB;
 CREATE TRIGGER TG_ZV_SUB_CODITE BEFORE INSERT ON ZV_SUB FOR EACH ROW EXECUTE FUNCTION ZV_CODITE_LIVRE('seq_zv_sub_codite');
 
 -- Every column of a table, as Oracle's dictionary view shows it: owner and names in upper
--- case (the owner is the role that owns the table's schema, as QUALDONO() names it).
+-- case. The owner is the table's schema, as on Oracle where a schema is its user: the
+-- application's schema is named after the role that owns it (QUALDONO()), and a table of the
+-- same name in another schema (a backup copy) belongs to that other owner.
 CREATE OR REPLACE VIEW ALL_TAB_COLUMNS AS
-    SELECT upper(pg_get_userbyid(nsp.nspowner))::varchar AS OWNER, upper(cla.relname)::varchar AS TABLE_NAME,
+    SELECT upper(nsp.nspname)::varchar AS OWNER, upper(cla.relname)::varchar AS TABLE_NAME,
            upper(att.attname)::varchar AS COLUMN_NAME, att.attnum::numeric AS COLUMN_ID,
            upper(format_type(att.atttypid, NULL))::varchar AS DATA_TYPE,
            CASE WHEN att.attnotnull THEN 'N' ELSE 'Y' END::varchar AS NULLABLE

@@ -3,6 +3,7 @@
 #include "ZVUCopiaVinculos.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
+#include "ZVUFNGER.h"
 #include "ZVUFNGERCopia.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUTransacao.h"
@@ -57,7 +58,8 @@ bool TItemReplica::Le(const QString& texto, TItemReplica& item)
         return false;
     bool okCor = false, okTam = false;
     item.filmat = p[0];
-    item.codmat = p[1];
+    // The product code as stored: right-aligned to 5 characters with blanks.
+    item.codmat = PreencheEsquerda(p[1].trimmed(), QLatin1Char(' '), 5);
     item.codcor = p[2].trimmed().toLongLong(&okCor);
     item.codtam = p[3].trimmed().toLongLong(&okTam);
     return okCor && okTam;

@@ -19,7 +19,8 @@
 class TZConnection;
 class TZQuery;
 
-// A grade item of the source: "FILMAT;CODMAT;CODCOR;CODTAM;" read into its parts.
+// A grade item of the source: "FILMAT;CODMAT;CODCOR;CODTAM;" read into its parts (CODMAT
+// right-aligned to 5 characters with blanks, as stored).
 struct TItemReplica {
     QString filmat, codmat;
     qint64 codcor = 0, codtam = 0;

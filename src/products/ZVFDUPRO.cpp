@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -211,6 +212,7 @@ bool TfrmDuplicaProduto::Confere(bool& todos)
     todos = true;
     bool algum = false;
     QString problema;
+    QSet<QString> vistas;
     const int atual = g.RecNo();
     g.DisableControls();
     for (g.First(); !g.Eof() && problema.isEmpty(); g.Next()) {
@@ -222,8 +224,12 @@ bool TfrmDuplicaProduto::Confere(bool& todos)
         const QString ref = g.FieldByName(Campo("NOVREF")).AsString().trimmed();
         if (!ref.isEmpty() && m_dm->ContaReferenciaGrade(ref) >= 1)
             problema = QStringLiteral("Referência ") + ref + QStringLiteral(" já existe!");
+        else if (!ref.isEmpty() && vistas.contains(ref))
+            // Two marked items typed with one reference would break the unique reference.
+            problema = QStringLiteral("Referência repetida: ") + ref;
         else if (ref.isEmpty() && m_tipoReferencia != 2 && m_tipoReferencia != 3)
             problema = QStringLiteral("Existem itens de grade sem referência.");
+        vistas.insert(ref);
     }
     if (atual > 0)
         g.SetRecNo(atual);
@@ -246,7 +252,9 @@ void TfrmDuplicaProduto::Ok()
         return;
     try {
         g.CheckBrowseMode();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        if (!dynamic_cast<const EAbort*>(&e))
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
         return;
     }
     bool todos = true;

@@ -331,26 +331,25 @@ void TfrmReplicaGrade::Pesquisa()
         pc_Filtros->setCurrentIndex(aba);
         campo->setFocus();
     };
+    // One chain, "Básica" or not: the first case that applies stops the search (with
+    // "Básica" the other filters only stay out of the query).
     if (ckREFBAS->isChecked() && edREFBAS->text().trimmed().isEmpty())
         return falta(edREFBAS, 0, QStringLiteral("Informe o código da referência básica do produto"));
-    if (!ckREFBAS->isChecked()) {
-        if (CheckBoxMarca->isChecked() && (edMarcaFil->currentIndex() < 0 || ComboDlgMarca->text().trimmed().isEmpty()))
-            return falta(ComboDlgMarca, 1, QStringLiteral("Informe o produtor"));
-        if (ck_cla->isChecked() && (cb_filcla->currentIndex() < 0 || cb_seqcla->text().trimmed().isEmpty()))
-            return falta(cb_seqcla, 1, QStringLiteral("Informe a classe"));
-        for (int i = 0; i < 4; ++i)
-            if (CheckBoxClasse[i]->isChecked() && ComboClasse[i]->currentIndex() < 0)
-                return falta(ComboClasse[i], 1, QStringLiteral("Informe ") + m_nomesClasse[i]);
-        bool outro = CheckBoxMarca->isChecked() || ck_cla->isChecked()
-            || (CheckBoxDepto->isChecked() && ComboDepto->currentIndex() >= 0);
-        for (int i = 0; i < 4; ++i)
-            outro = outro || CheckBoxClasse[i]->isChecked();
-        if (!outro && edProdutoInicia->text().size() < 3
-            && MostraMensagem(QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?"),
-                              QStringLiteral("Pesquisa produto"), 3)
-                != idYes)
-            return;
-    }
+    if (CheckBoxMarca->isChecked() && (edMarcaFil->currentIndex() < 0 || ComboDlgMarca->text().trimmed().isEmpty()))
+        return falta(ComboDlgMarca, 1, QStringLiteral("Informe o produtor"));
+    if (ck_cla->isChecked() && (cb_filcla->currentIndex() < 0 || cb_seqcla->text().trimmed().isEmpty()))
+        return falta(cb_seqcla, 1, QStringLiteral("Informe a classe"));
+    for (int i = 0; i < 4; ++i)
+        if (CheckBoxClasse[i]->isChecked() && ComboClasse[i]->currentIndex() < 0)
+            return falta(ComboClasse[i], 1, QStringLiteral("Informe ") + m_nomesClasse[i]);
+    bool outro = CheckBoxMarca->isChecked() || ck_cla->isChecked() || (CheckBoxDepto->isChecked() && ComboDepto->currentIndex() >= 0);
+    for (int i = 0; i < 4; ++i)
+        outro = outro || CheckBoxClasse[i]->isChecked();
+    if (!outro && edProdutoInicia->text().size() < 3
+        && MostraMensagem(QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?"),
+                          QStringLiteral("Pesquisa produto"), 3)
+            != idYes)
+        return;
     TFiltroReplica f;
     f.codgra = m_codgra;
     f.basica = ckREFBAS->isChecked();
@@ -376,7 +375,10 @@ void TfrmReplicaGrade::Pesquisa()
     gd_Pro->setEnabled(false);
     try {
         m_dm->Pesquisa(f, *m_origens);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // The search failed: said, and the filters stay as typed for another try.
+        m_dm->qr_Pro->Close();
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
         return;
     }
     if (m_dm->qr_Pro->IsEmpty()) {

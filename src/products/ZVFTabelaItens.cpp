@@ -37,6 +37,13 @@ void Colore(QWidget* w, bool branco)
     w->setPalette(p);
 }
 
+// An error no dataset handler reported (EAbort: already shown) reaches the user here.
+void MostraErro(const Exception& e)
+{
+    if (!dynamic_cast<const EAbort*>(&e))
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+}
+
 QToolButton* Botao(QWidget* pai, const QString& nome, const QString& texto)
 {
     auto* b = new QToolButton(pai);
@@ -213,7 +220,7 @@ bool TfrmTabelaItens::Pendente() const
 {
     const TZQuery& q = Itens();
     const bool editando = q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert;
-    return q.Active() && (q.UpdatesPending() || (editando && q.Modified()));
+    return q.Active() && (q.UpdatesPending() || editando);
 }
 
 void TfrmTabelaItens::Pesquisa()
@@ -243,8 +250,8 @@ void TfrmTabelaItens::IncluiItem()
         return;
     try {
         q.Append();
-    } catch (const EAbort&) {
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        MostraErro(e);
     }
     Grade->setFocus();
 }
@@ -263,7 +270,8 @@ void TfrmTabelaItens::ExcluiItem()
     }
     try {
         q.Delete();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        MostraErro(e);
     }
     Grade->viewport()->update();
 }
@@ -306,31 +314,31 @@ void TfrmTabelaItens::Ok()
     TZQuery& q = Itens();
     if (!q.Active())
         return;
-    const bool sub = m_dm->Tabela().subdivisao;
-    if (sub)
+    // Subdivisions grey "Contém:" for the save (it stays grey while editing goes on after
+    // a refusal); divisions clear its text.
+    if (m_dm->Tabela().subdivisao)
         edContem->setEnabled(false);
     else
         edContem->clear();
     GravaEdicaoPendente(this);
     try {
         q.CheckBrowseMode();
-    } catch (const Exception&) {
-        edContem->setEnabled(true);
+    } catch (const Exception& e) {
+        MostraErro(e);
         return;
     }
-    if (!DadosConsistentes()) {
-        edContem->setEnabled(true);
+    if (!DadosConsistentes())
         return;
-    }
     try {
         TTransacaoEscopo transacao(q.Connection());
         q.ApplyUpdates();
         transacao.Commit();
         q.CommitUpdates();
-    } catch (const Exception&) {
-        // Rolled back and reported by the dataset's error handler; the edits stay in the
-        // grid for another try.
-        edContem->setEnabled(true);
+    } catch (const Exception& e) {
+        // Rolled back; the edits stay in the grid for another try. A failed write is shown
+        // by the dataset's handler when the program installed one (EAbort), anything else
+        // (a failed commit, no handler) here.
+        MostraErro(e);
         return;
     }
     q.Close();

@@ -32,7 +32,7 @@ public:
 
     TdmTabelaItens* Dm() const { return m_dm; }
     bool Editando() const { return m_editando; }
-    // True with changes not yet written (or a row being typed).
+    // True with changes not yet written or a row being edited (appended, even untouched).
     bool Pendente() const;
 
     QComboBox* cmbGrupo;

@@ -11,12 +11,16 @@ QList<TVinculoCopia> LeVinculosCopia(TZQuery& q, const QString& tabela)
     q.ParamByName(QStringLiteral("TABLE_NAME")).SetAsString(tabela.toUpper());
     q.Open();
     QList<TVinculoCopia> lista;
-    QString restricao;
+    QString restricao, tabelaAtual;
     for (q.First(); !q.Eof(); q.Next()) {
+        // A constraint's name is unique only within its table: either one changing starts
+        // the next link.
         const QString nome = q.FieldByName(QStringLiteral("CONSTRAINT_NAME")).AsString();
-        if (lista.isEmpty() || nome != restricao) {
-            lista << TVinculoCopia{AjustaNomeBanco(q.FieldByName(QStringLiteral("TABLE_NAME")).AsString().trimmed()), {}, {}, {}, {}};
+        const QString referente = q.FieldByName(QStringLiteral("TABLE_NAME")).AsString().trimmed();
+        if (lista.isEmpty() || nome != restricao || referente != tabelaAtual) {
+            lista << TVinculoCopia{AjustaNomeBanco(referente), {}, {}, {}, {}};
             restricao = nome;
+            tabelaAtual = referente;
         }
         TVinculoCopia& v = lista.last();
         const QString pk = q.FieldByName(QStringLiteral("PKCOLUMN_NAME")).AsString().trimmed().toUpper();

@@ -1,5 +1,7 @@
 #include "ZVUTabelaItens.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 
@@ -36,17 +38,25 @@ QString ConfereItensTabela(const QList<TItemTabela>& itens, bool subdivisao)
 
 QList<int> OrdemPorTexto(const QList<QPair<QString, QString>>& itens)
 {
-    QStringList lista;
+    // Alphabetical as a person reads it: upper and lower case alike, accented letters with
+    // their plain ones ("Água" before "Azul"); digits stay text, so "10" comes before "2".
+    QCollator alfabeto(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    alfabeto.setCaseSensitivity(Qt::CaseInsensitive);
+    alfabeto.setNumericMode(false);
+    QList<QPair<QString, QString>> lista; // (text, CODITE) of the rows read
     for (const auto& [codite, texto] : itens)
         if (!codite.isEmpty())
-            lista << texto + QLatin1Char('\t') + codite;
-    std::sort(lista.begin(), lista.end());
+            lista << qMakePair(texto, codite);
+    std::stable_sort(lista.begin(), lista.end(), [&alfabeto](const auto& a, const auto& b) {
+        const int c = alfabeto.compare(a.first, b.first);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
     QList<int> ordem;
     int anterior = 10;
     for (const auto& [codite, texto] : itens) {
         int valor = anterior;
         if (!codite.isEmpty()) {
-            const int pos = int(lista.indexOf(texto + QLatin1Char('\t') + codite));
+            const int pos = int(lista.indexOf(qMakePair(texto, codite)));
             if (pos >= 0)
                 valor = pos * 10 + 10;
         }

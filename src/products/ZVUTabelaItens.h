@@ -21,7 +21,7 @@ QString ConfereItensTabela(const QList<TItemTabela>& itens, bool subdivisao);
 
 // The in-memory order of subdivision items by a column's text: `itens` holds, per row in
 // the grid's order, the row's CODITE ("" for a new row) and the text of the chosen column.
-// Returns the ORDSUB of every row: the position of its text in alphabetical order (texts
-// compared as texts, so "10" comes before "2") times 10 plus 10; a new row takes the value
-// of the row before it (10 when it is the first).
+// Returns the ORDSUB of every row: the position of its text in alphabetical order (case and
+// accents as a reader sorts them; texts compared as texts, so "10" comes before "2") times
+// 10 plus 10; a new row takes the value of the row before it (10 when it is the first).
 QList<int> OrdemPorTexto(const QList<QPair<QString, QString>>& itens);

@@ -20,10 +20,12 @@
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "ZVUTabelaItens.h"
+#include "ZVUZelvarException.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -66,10 +68,21 @@ TEST(RegrasTabelaItens, ConfereNaOrdemDeCadaJanela)
 
 TEST(RegrasTabelaItens, OrdemPorTextoComparaTextos)
 {
-    // Factors 1, 2, 10 and 12 take the order of their texts: 1, 10, 12, 2; a new row takes
-    // the value of the row before it.
-    const QList<int> ordem = OrdemPorTexto({{"A", "1"}, {"B", "2"}, {"C", "10"}, {"", "5"}, {"D", "12"}});
-    EXPECT_EQ(ordem, (QList<int>{10, 40, 20, 20, 30}));
+    struct Caso {
+        QList<QPair<QString, QString>> itens; // CODITE ("" for a new row), text
+        QList<int> esperado;
+    };
+    const QList<Caso> casos{
+        // Factors 1, 2, 10 and 12 take the order of their texts: 1, 10, 12, 2; a new row
+        // takes the value of the row before it.
+        {{{"A", "1"}, {"B", "2"}, {"C", "10"}, {"", "5"}, {"D", "12"}}, {10, 40, 20, 20, 30}},
+        // Descriptions in alphabetical order: lower case and accented letters among the
+        // others, not after "Z".
+        {{{"1", "VERDE"}, {"2", "azul"}, {"3", "Água"}, {"4", "Único"}, {"5", "BRANCO"}}, {50, 20, 10, 40, 30}},
+        {{{"1", "preto"}, {"2", "Amarelo"}, {"3", "ÂMBAR"}, {"4", "Zinco"}}, {30, 10, 20, 40}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OrdemPorTexto(c.itens), c.esperado);
 }
 
 TEST(RegrasCopia, MarcadoresTrocadosUmaVezSoPorLiterais)
@@ -79,6 +92,32 @@ TEST(RegrasCopia, MarcadoresTrocadosUmaVezSoPorLiterais)
                                          {MarcadorCopia("OLD", "C"), QuotedStr("7")}};
     EXPECT_EQ(PreencheModeloCopia(modelo, valores).toStdString(),
               "SELECT 'O''NEILL '':OLD_C''', X FROM T WHERE C = '7'");
+}
+
+TEST(RegrasCopia, ItemDeOrigemLidoComOCodigoComoGuardado)
+{
+    struct Caso {
+        QString texto;
+        bool valido;
+        QString codmat;
+        qint64 codcor, codtam;
+    };
+    const QList<Caso> casos{
+        {"001;  177;5312;5321;", true, "  177", 5312, 5321},
+        {"001;177;5312;5321;", true, "  177", 5312, 5321}, // padded as stored
+        {"001; 12 ;1;2;", true, "   12", 1, 2},
+        {"001;177;X;5321;", false, "", 0, 0},
+        {"001;177;", false, "", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        TItemReplica item;
+        ASSERT_EQ(TItemReplica::Le(c.texto, item), c.valido) << c.texto.toStdString();
+        if (c.valido) {
+            EXPECT_EQ(item.codmat, c.codmat) << c.texto.toStdString();
+            EXPECT_EQ(item.codcor, c.codcor);
+            EXPECT_EQ(item.codtam, c.codtam);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- windows: common set-up
@@ -104,6 +143,7 @@ protected:
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
+        DefineTratamentoErroAtualizacaoPadrao(nullptr);
     }
     template <class T> T* Mostra(T* janela)
     {
@@ -127,6 +167,13 @@ protected:
         return grade->Modelo()->DefineValorCelula(ds->RecNo() - 1, ds->IndiceCampo(campo), valor);
     }
     static void Escolhe(QComboBox* combo, qint64 codigo) { combo->setCurrentIndex(combo->findData(QVariant(codigo))); }
+    // A key pressed where the focus is in the window, as a person presses it.
+    static void Tecla(QWidget* janela, int tecla)
+    {
+        QWidget* alvo = janela->focusWidget() ? janela->focusWidget() : janela;
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &e);
+    }
     QList<TMensagemMostrada> caixas;
     int resposta = idYes;
     QList<QPointer<QWidget>> janelas;
@@ -314,14 +361,85 @@ TEST_F(TabelaDivisoes, ErroAoGravarMantemAsEdicoesParaNovaTentativa)
     EXPECT_TRUE(janela->Editando());
     EXPECT_TRUE(dm->Itens->UpdatesPending());
     EXPECT_EQ(Conta("ZV_DIV WHERE NOMEXT = 'RECUSADO'"), 0);
+    // Told why (no dataset handler is installed here: the window says it).
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_TRUE(caixas[0].mensagem.contains(QStringLiteral("item recusado"))) << caixas[0].mensagem.toStdString();
+    EXPECT_EQ(caixas[0].titulo, QStringLiteral("Erro"));
+    caixas.clear();
 
     // The user corrects the row and saves again.
     dm->Itens->Last();
     ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("ACEITO")));
     janela->btnOK->click();
+    EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9405 AND NOMITE = 'ACEITO' AND NOMEXT = 'RECUSADO'"), 1);
     Executa("DROP TRIGGER TG_TESTE_RECUSA_DIV ON ZV_DIV");
+}
+
+// With the program's dataset handler in place (it shows the error and abandons the write),
+// a refused write is told once, by the handler; a refusal at the commit, which no dataset
+// handler sees, is told by the window. Either way the edits stay for another try.
+TEST_F(TabelaDivisoes, ErroNaGravacaoOuNaConfirmacaoDitoUmaVez)
+{
+    QStringList peloTratamento;
+    DefineTratamentoErroAtualizacaoPadrao([&peloTratamento](TZQuery&, const Exception& e) {
+        peloTratamento << e.Message();
+        throw EAbort(QString());
+    });
+    Executa("CREATE FUNCTION TESTE_RECUSA_DIV2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.NOMITE LIKE 'RECUSADO%' THEN RAISE EXCEPTION 'item recusado'; END IF; RETURN NEW; END $$");
+    Executa("CREATE TRIGGER TG_TESTE_RECUSA_JA BEFORE INSERT ON ZV_DIV FOR EACH ROW WHEN (NEW.NOMEXT = 'JA') "
+            "EXECUTE FUNCTION TESTE_RECUSA_DIV2()");
+    Executa("CREATE CONSTRAINT TRIGGER TG_TESTE_RECUSA_FIM AFTER INSERT ON ZV_DIV DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW WHEN (NEW.NOMEXT = 'FIM') EXECUTE FUNCTION TESTE_RECUSA_DIV2()");
+    CriaDivisao(9406, {QStringLiteral("BRANCO")});
+    Reabre();
+    struct Caso {
+        QString externo;
+        bool peloTratamento;
+    };
+    for (const Caso& c : {Caso{"JA", true}, Caso{"FIM", false}}) {
+        SCOPED_TRACE(c.externo.toStdString());
+        Pesquisa(9406);
+        NovoItem(QStringLiteral("RECUSADO ") + c.externo, c.externo);
+        caixas.clear();
+        peloTratamento.clear();
+        janela->btnOK->click();
+        EXPECT_EQ(peloTratamento.size(), c.peloTratamento ? 1 : 0);
+        ASSERT_EQ(caixas.size(), c.peloTratamento ? 0 : 1) << Mensagens().join("|").toStdString();
+        if (!c.peloTratamento)
+            EXPECT_TRUE(caixas[0].mensagem.contains(QStringLiteral("item recusado"))) << caixas[0].mensagem.toStdString();
+        EXPECT_TRUE(janela->Editando());
+        EXPECT_TRUE(dm->Itens->UpdatesPending());
+        EXPECT_FALSE(Conexao()->InTransaction());
+        EXPECT_EQ(Conta("ZV_DIV WHERE CODDIV = 9406"), 1);
+        resposta = idYes;
+        janela->btnCancela->click();
+    }
+    DefineTratamentoErroAtualizacaoPadrao(nullptr);
+    Executa("DROP TRIGGER TG_TESTE_RECUSA_JA ON ZV_DIV");
+    Executa("DROP TRIGGER TG_TESTE_RECUSA_FIM ON ZV_DIV");
+}
+
+// The database gives a new item the next code of its sequence, passing over codes that
+// items typed with codes of their own already hold.
+TEST_F(TabelaDivisoes, CodigoNovoPulaCodigosJaUsados)
+{
+    const qint64 proximo =
+        Valor("SELECT CASE WHEN IS_CALLED THEN LAST_VALUE + 1 ELSE LAST_VALUE END FROM SEQ_ZV_DIV_CODITE").toLongLong();
+    Executa(QStringLiteral("INSERT INTO TD_DIV (CODTAB, NOMDIV) VALUES (9407, 'DIV 9407')"));
+    Executa(QStringLiteral("INSERT INTO ZV_DIV (CODITE, CODDIV, NOMITE, NOMEXT, ORDDIV) VALUES ('%1', 9407, 'OCUPADO 1', 'O1', 1), "
+                           "('%2', 9407, 'OCUPADO 2', 'O2', 2)")
+                .arg(proximo)
+                .arg(proximo + 1));
+    Reabre();
+    Pesquisa(9407);
+    NovoItem(QStringLiteral("LIVRE"), QStringLiteral("LIVRE"));
+    janela->btnOK->click();
+    ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+    EXPECT_EQ(Valor("SELECT CODITE FROM ZV_DIV WHERE CODDIV = 9407 AND NOMITE = 'LIVRE'").toString().trimmed(),
+              QString::number(proximo + 2));
 }
 
 // ---------------------------------------------------------------- subdivision items
@@ -395,6 +513,133 @@ TEST_F(TabelaSubdivisoes, ExclusaoEmUsoRecusadaEOrdemPelaDescricao)
     EXPECT_EQ(Conta("ZV_SUB WHERE CODITE = '5323'"), 0);
     EXPECT_EQ(Valor("SELECT STRING_AGG(NOMITE || ':' || ORDSUB, ',' ORDER BY ORDSUB) FROM ZV_SUB WHERE CODSUB = 531").toString(),
               QStringLiteral("38:10,39:20"));
+}
+
+// Both item windows by their keys and questions: F4 searches, an appended row (nothing
+// typed yet) makes "&Cancelar" ask the window's cancel question, F12 saves; closing with a change asks the window's
+// own question (Cancel keeps it open, No drops the change, Yes saves); Esc with nothing to
+// cancel goes back to idle, and from idle closes the window.
+TEST_F(GradeCopia, TabelasDeItensPorTeclasEPerguntas)
+{
+    struct Caso {
+        bool sub;
+        QString cancela, tituloCancela, fecha;
+    };
+    const QList<Caso> casos{
+        {false, "Foram alterados dados da Tabela de Divisões. Deseja abandonar as alterações?", "Abandono de Alteração",
+         "Dados alterados.Salvar alterações antes de fechar?"},
+        {true, "Dados alterados na Tabela de Sub-Divisão. Deseja abandonar alterações?", "Abandono de alteração",
+         "Dados alterados. Salvar alterações antes de fechar ?"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sub ? "subdivisões" : "divisões");
+        std::unique_ptr<TdmTabelaItens> dm(c.sub ? static_cast<TdmTabelaItens*>(new TdmTabSub(nullptr, Conexao()))
+                                                 : new TdmTabDiv(nullptr, Conexao()));
+        const QString tabela = c.sub ? QStringLiteral("ZV_SUB") : QStringLiteral("ZV_DIV");
+        const auto abre = [&]() -> QPointer<TfrmTabelaItens> {
+            TfrmTabelaItens* j = c.sub ? static_cast<TfrmTabelaItens*>(new TfrmTabSub(nullptr, static_cast<TdmTabSub*>(dm.get())))
+                                       : new TfrmTabDiv(nullptr, static_cast<TdmTabDiv*>(dm.get()));
+            Mostra(j);
+            Escolhe(j->cmbGrupo, 531);
+            return j;
+        };
+        const auto externo = [&] {
+            return Valor("SELECT NOMEXT FROM " + tabela + " WHERE NOMITE = 'TECLA'").toString();
+        };
+        QPointer<TfrmTabelaItens> janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(janela->Editando());
+
+        janela->btnIncluiItem->click();
+        caixas.clear();
+        resposta = idNo;
+        janela->btnCancela->click();
+        ASSERT_EQ(caixas.size(), 1);
+        EXPECT_EQ(caixas[0].mensagem, c.cancela);
+        EXPECT_EQ(caixas[0].titulo, c.tituloCancela);
+        EXPECT_TRUE(janela->Editando());
+
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMITE", QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("TECLA")));
+        if (c.sub)
+            ASSERT_TRUE(DigitaCelula(janela->Grade, "FATCON", 1));
+        caixas.clear();
+        Tecla(janela, Qt::Key_F12);
+        EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_EQ(externo(), QStringLiteral("TECLA"));
+
+        // Closing with a change: Cancel, then No.
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(dm->Itens->Locate(QStringLiteral("NOMITE"), QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("SALVO")));
+        for (const int r : {int(idCancel), int(idNo)}) {
+            caixas.clear();
+            resposta = r;
+            EXPECT_EQ(janela->close(), r == idNo);
+            EXPECT_EQ(Mensagens(), QStringList{c.fecha});
+            EXPECT_EQ(externo(), QStringLiteral("TECLA"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        // ... and Yes.
+        janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(dm->Itens->Locate(QStringLiteral("NOMITE"), QStringLiteral("TECLA")));
+        ASSERT_TRUE(DigitaCelula(janela->Grade, "NOMEXT", QStringLiteral("SALVO")));
+        caixas.clear();
+        resposta = idYes;
+        EXPECT_TRUE(janela->close());
+        EXPECT_EQ(Mensagens(), QStringList{c.fecha});
+        EXPECT_EQ(externo(), QStringLiteral("SALVO"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Esc with nothing to cancel: idle without a question, then closed.
+        janela = abre();
+        Tecla(janela, Qt::Key_F4);
+        ASSERT_TRUE(janela->Editando());
+        caixas.clear();
+        Tecla(janela, Qt::Key_Escape);
+        EXPECT_FALSE(janela->Editando());
+        EXPECT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
+        Tecla(janela, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        if (janela)
+            delete janela;
+    }
+}
+
+// The catalogue as the copies read it: a constraint name shared by two tables gives two
+// links, each with its own table and columns; a same-named table in another schema adds
+// no column to the owner's table.
+TEST_F(GradeCopia, CatalogoSeparaTabelasEEsquemas)
+{
+    Executa("CREATE TABLE ZZ_TESTE_A AS SELECT FILMAT, CODMAT, CODCOR, CODTAM FROM ZV_GRA WHERE 1 = 0");
+    Executa("CREATE TABLE ZZ_TESTE_B AS SELECT FILMAT AS FILX, CODMAT AS CODX, CODCOR AS CORX, CODTAM AS TAMX FROM ZV_GRA WHERE 1 = 0");
+    Executa("ALTER TABLE ZZ_TESTE_A ADD CONSTRAINT FK_ZZ_TESTE FOREIGN KEY (FILMAT, CODMAT, CODCOR, CODTAM) REFERENCES ZV_GRA");
+    Executa("ALTER TABLE ZZ_TESTE_B ADD CONSTRAINT FK_ZZ_TESTE FOREIGN KEY (FILX, CODX, CORX, TAMX) REFERENCES ZV_GRA");
+    Executa("CREATE SCHEMA ZZ_RESERVA");
+    Executa("CREATE TABLE ZZ_RESERVA.ZV_NUT (LIKE ZV_NUT)");
+
+    TZQuery vinculos(Conexao());
+    QMap<QString, QStringList> porTabela;
+    for (const TVinculoCopia& v : LeVinculosCopia(vinculos, QStringLiteral("ZV_GRA")))
+        porTabela[v.tabela.toUpper()] << QStringList{v.filmat, v.codmat, v.codcor, v.codtam}.join(QLatin1Char(',')).toUpper();
+    EXPECT_EQ(porTabela.value("ZZ_TESTE_A"), QStringList{"FILMAT,CODMAT,CODCOR,CODTAM"});
+    EXPECT_EQ(porTabela.value("ZZ_TESTE_B"), QStringList{"FILX,CODX,CORX,TAMX"});
+
+    TZQuery colunas(Conexao());
+    PreparaConsultaColunas(colunas);
+    QStringList lidas = LeColunasCopia(colunas, QStringLiteral("ZV_NUT"), QString());
+    EXPECT_EQ(lidas.size(), Valor("SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = CURRENT_SCHEMA "
+                                  "AND TABLE_NAME = 'zv_nut'")
+                                .toInt())
+        << lidas.join(",").toStdString();
+    EXPECT_EQ(lidas.removeDuplicates(), 0);
+
+    Executa("DROP SCHEMA ZZ_RESERVA CASCADE");
+    Executa("DROP TABLE ZZ_TESTE_A, ZZ_TESTE_B");
 }
 
 // ---------------------------------------------------------------- product duplication
@@ -535,6 +780,12 @@ TEST_F(Duplicacao, ConferenciasNaOrdemComSuasMensagens)
         dialogo->bt_Ok->click();
         EXPECT_EQ(Mensagens(), QStringList{c.mensagem}) << c.mensagem.toStdString();
     }
+    // Two marked items typed with one new reference.
+    caixas.clear();
+    Item(5311, 5321, QStringLiteral("DUP-R"));
+    Item(5312, 5321, QStringLiteral(" DUP-R"));
+    dialogo->bt_Ok->click();
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Referência repetida: DUP-R")});
     EXPECT_EQ(Novos("ZV_PRO"), 0);
     EXPECT_NE(dialogo->result(), QDialog::Accepted);
 
@@ -593,15 +844,17 @@ protected:
         dm.reset();
     }
     // A product of the shoe grade with the black 39 (price 30 and a price 0 in table 1,
-    // replacement cost 20) and the brown 39 (cost 0).
-    static void CriaAlvo(const QString& codigo, const QString& descricao)
+    // replacement cost 20) and the brown 39 (cost 0); `semPositivos`: 0 where 30 and 20 were.
+    static void CriaAlvo(const QString& codigo, const QString& descricao, bool semPositivos = false)
     {
+        const QString preco = semPositivos ? QStringLiteral("0") : QStringLiteral("30");
+        const QString custo = semPositivos ? QStringLiteral("0") : QStringLiteral("20");
         Executa("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, CODGRA, SIGNAT) VALUES ('001', '" + codigo + "', '"
                 + descricao + "', 'X', 'R" + codigo.trimmed() + "', 531, 1)");
         Executa("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CUSREP) VALUES ('001', '" + codigo
-                + "', 5311, 5322, NULL, 20), ('001', '" + codigo + "', 5312, 5322, NULL, 0)");
+                + "', 5311, 5322, NULL, " + custo + "), ('001', '" + codigo + "', 5312, 5322, NULL, 0)");
         Executa("INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV) VALUES ('001', '" + codigo
-                + "', 5311, 5322, '001', 1, 30), ('001', '" + codigo + "', 5312, 5322, '001', 1, 0)");
+                + "', 5311, 5322, '001', 1, " + preco + "), ('001', '" + codigo + "', 5312, 5322, '001', 1, 0)");
     }
     void Pesquisa(const QString& inicio)
     {
@@ -617,31 +870,43 @@ TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
 {
     struct Caso {
         int opcao;
-        int preco, custo; // -1: null
+        int preco, custo;               // on the targets with positive values
+        int precoSemPositivo, custoSemPositivo; // on a target without any; -1: null
     };
+    const auto numero = [](const QVariant& v) { return v.isNull() ? -1 : v.toInt(); };
     int n = 0;
-    for (const Caso& c : {Caso{0, 120, 60}, Caso{1, 30, 20}, Caso{2, 0, 0}}) {
+    for (const Caso& c : {Caso{0, 120, 60, 120, 60}, Caso{1, 30, 20, -1, -1}, Caso{2, 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.opcao);
         ++n;
         const QString a = QStringLiteral("  9") + QString::number(n) + QLatin1Char('1');
         const QString b = QStringLiteral("  9") + QString::number(n) + QLatin1Char('2');
+        const QString zero = QStringLiteral("  9") + QString::number(n) + QLatin1Char('3');
         CriaAlvo(a, QStringLiteral("ALVO%1 A").arg(n));
         CriaAlvo(b, QStringLiteral("ALVO%1 B").arg(n));
+        CriaAlvo(zero, QStringLiteral("ALVO%1 C").arg(n), true);
         caixas.clear();
         dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
         Pesquisa(QStringLiteral("ALVO%1").arg(n));
         ASSERT_TRUE(dialogo->Escolhendo());
-        ASSERT_EQ(dm->qr_Pro->RecordCount(), 2);
+        ASSERT_EQ(dm->qr_Pro->RecordCount(), 3);
         dialogo->bt_MarcaTodos->click();
         dialogo->cb_Preco->setCurrentIndex(c.opcao);
         dialogo->btnOK->click();
         ASSERT_TRUE(caixas.isEmpty()) << Mensagens().join("|").toStdString();
         EXPECT_EQ(dialogo->result(), QDialog::Accepted);
-        for (const QString& alvo : {a, b}) {
+        for (const QString& alvo : {a, b, zero}) {
+            SCOPED_TRACE(alvo.toStdString());
             const QString item = " WHERE FILMAT = '001' AND CODMAT = '" + alvo + "' AND CODCOR = 5312 AND CODTAM = 5321";
             EXPECT_EQ(Conta("ZV_GRA" + item + " AND REFPRO IS NULL"), 1);
-            EXPECT_EQ(Valor("SELECT CUSREP FROM ZV_GRA" + item).toInt(), c.custo);
-            EXPECT_EQ(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1").toInt(), c.preco);
+            EXPECT_EQ(numero(Valor("SELECT CUSREP FROM ZV_GRA" + item)), alvo == zero ? c.custoSemPositivo : c.custo);
+            EXPECT_EQ(numero(Valor("SELECT PRECOV FROM ZV_PRE" + item + " AND CODPRE = 1")),
+                      alvo == zero ? c.precoSemPositivo : c.preco);
+            // The item's own rows go with it (its nutrition facts); the kit that holds it as
+            // a component and the item it is similar to do not.
+            EXPECT_EQ(Conta("ZV_NUT" + item), 1);
+            const QString doAlvo = " WHERE CODMAT = '" + alvo + "'";
+            EXPECT_EQ(Conta("ZV_KIT" + doAlvo) + Conta("ZV_KIT WHERE CODITE = '" + alvo + "'"), 0);
+            EXPECT_EQ(Conta("ZV_SIM" + doAlvo) + Conta("ZV_SIM WHERE CODSIM = '" + alvo + "'"), 0);
         }
         // The option is offered again next time.
         EXPECT_EQ(TIniFile(dialogo->ArquivoIni).ReadInteger("REPLICA_GRADE", "PRECO_CUSTO", -1), c.opcao);
@@ -649,8 +914,9 @@ TEST_F(Replicacao, CopiaParaDoisProdutosEmCadaOpcaoDePreco)
         dialogo->Prepara(531, {QStringLiteral("001;  177;5312;5321;")});
         EXPECT_EQ(dialogo->cb_Preco->currentIndex(), c.opcao);
     }
-    // Kits, similar items and suggestions of the item go with it; the source keeps its rows.
+    // The source keeps its rows.
     EXPECT_EQ(Conta("ZV_GRA WHERE CODMAT = '  177'"), 3);
+    EXPECT_EQ(Conta("ZV_NUT WHERE CODMAT = '  177'"), 1);
 }
 
 TEST_F(Replicacao, FiltrosPerguntaEProdutoEditadoNuncaCandidato)
@@ -661,27 +927,52 @@ TEST_F(Replicacao, FiltrosPerguntaEProdutoEditadoNuncaCandidato)
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?")});
     EXPECT_FALSE(dialogo->Escolhendo());
 
+    // "Básica": its reference first, then the same chain (the hidden producer filter, the
+    // long-search question), which only stays out of the query.
+    const QString demorada = QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?");
     caixas.clear();
     dialogo->ckREFBAS->setChecked(true);
     dialogo->btnPesquisa->click();
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe o código da referência básica do produto")});
     caixas.clear();
     dialogo->edREFBAS->setText(QStringLiteral("PR177"));
+    dialogo->CheckBoxMarca->setChecked(true);
     dialogo->btnPesquisa->click();
-    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
+    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Informe o produtor")});
+    dialogo->CheckBoxMarca->setChecked(false);
+    caixas.clear();
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), QStringList{demorada});
+    EXPECT_FALSE(dialogo->Escolhendo());
+    caixas.clear();
+    resposta = idYes;
+    dialogo->btnPesquisa->click();
+    EXPECT_EQ(Mensagens(), (QStringList{demorada, QStringLiteral("Nenhum produto satisfaz a condição")}));
     EXPECT_FALSE(dialogo->Escolhendo());
 
+    // A search the database refuses is told, and the filters stay for another try.
+    Executa("ALTER TABLE ZV_MAR RENAME TO ZV_MAR_FORA");
     caixas.clear();
     dialogo->edREFBAS->setText(QStringLiteral("R9201"));
+    dialogo->btnPesquisa->click();
+    Executa("ALTER TABLE ZV_MAR_FORA RENAME TO ZV_MAR");
+    ASSERT_EQ(caixas.size(), 2);
+    EXPECT_EQ(caixas[1].titulo, QStringLiteral("Erro"));
+    EXPECT_TRUE(caixas[1].mensagem.contains(QStringLiteral("zv_mar"), Qt::CaseInsensitive)) << caixas[1].mensagem.toStdString();
+    EXPECT_FALSE(dialogo->Escolhendo());
+    EXPECT_TRUE(dialogo->btnPesquisa->isEnabled());
+
+    caixas.clear();
     dialogo->btnPesquisa->click();
     ASSERT_TRUE(dialogo->Escolhendo());
     EXPECT_EQ(dm->qr_Pro->RecordCount(), 1);
     dialogo->btnOK->click();
-    EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto foi selecionado!")});
+    EXPECT_EQ(Mensagens().last(), QStringLiteral("Nenhum produto foi selecionado!"));
     // A quote typed in a filter is a character like any other.
     dialogo->btnCancelar->click();
     dialogo->ckREFBAS->setChecked(false);
     caixas.clear();
+    resposta = idNo;
     Pesquisa(QStringLiteral("FIL'TRO"));
     EXPECT_EQ(Mensagens(), QStringList{QStringLiteral("Nenhum produto satisfaz a condição")});
 }

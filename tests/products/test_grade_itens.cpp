@@ -7,6 +7,8 @@
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
+#include "ZVDREGRA.h"
+#include "ZVFREGRA.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -499,6 +503,44 @@ TEST_F(GradeItens, CompradorMontaAGradeEGrava)
     G().First();
     EXPECT_EQ(Texto("REFPRO"), "BT-P38");
     EXPECT_EQ(Texto("DESTAM"), "38");
+}
+
+// "Copiar" of the items page: the ticked item goes, after the save question, to the product
+// chosen in the replication dialog, and the window says so.
+TEST_F(GradeItens, CopiarReplicaOItemMarcadoPeloDialogo)
+{
+    InsereBota(QStringLiteral("  178"));
+    InsereBota(QStringLiteral(" 9701"));
+    Valor("UPDATE ZV_PRO SET CODGRA = 531 WHERE CODMAT IN ('  178', ' 9701')");
+    Valor("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, UNIDAD, UNIFOR, VALCON) VALUES "
+          "('001', '  178', 5311, 5321, 'BT-P38', '001', 1, 'T', 'PR', 'PR', 1), "
+          "('001', '  178', 5311, 5322, 'BT-P39', '001', 1, 'T', 'PR', 'PR', 1), "
+          "('001', '  178', 5311, 5323, 'BT-PCX', '001', 1, 'T', 'PR', 'PR', 1)");
+    Abre(QStringLiteral("178"));
+    ASSERT_TRUE(VaiPara(QStringLiteral("BT-P39")));
+    Digita("COPIAR", QStringLiteral("T"));
+    QTemporaryDir pasta;
+    TfrmReplicaGrade* dialogo = CriaFrmReplicaGrade();
+    dialogo->ArquivoIni = pasta.filePath(QStringLiteral("ZELVAR.INI"));
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        aberto = dialogo->isVisible();
+        dialogo->edProdutoInicia->setText(QStringLiteral("BOTA"));
+        dialogo->btnPesquisa->click();
+        dialogo->bt_MarcaTodos->click();
+        dialogo->btnOK->click();
+        if (dialogo->isVisible())
+            dialogo->reject();
+    });
+    caixas.clear();
+    janela->bt_CopiarGrade->click();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(Mensagens().join('|').toStdString(),
+              "Para replicar a grade é necessário salvar o produto. Deseja salvar?|Grade(s) replicada(s) com sucesso!");
+    EXPECT_EQ(Valor("SELECT STRING_AGG(CODCOR || '/' || CODTAM, ',') FROM ZV_GRA WHERE CODMAT = ' 9701'").toString(),
+              QStringLiteral("5311/5322"));
+    delete frmReplicaGrade;
+    delete dmReplicaGrade;
 }
 
 // The grade with one colour and one size gives its only item when the user chooses it,

@@ -4,6 +4,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVFLCGRA.h"
+#include "ZVCVinculo.h"
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
@@ -42,6 +43,12 @@ private:
 } // namespace
 
 void AoSair(QWidget* controle, std::function<void()> regra) { new TSaidaControle(controle, std::move(regra)); }
+
+void GravaControle(QWidget* controle)
+{
+    if (auto* v = controle->findChild<TZVinculoCampo*>(QString(), Qt::FindDirectChildrenOnly))
+        v->Grava();
+}
 
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima)
 {

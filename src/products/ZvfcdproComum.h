@@ -31,6 +31,8 @@ void AoEntrar(QWidget* controle, std::function<void()> entra);
 // Runs `regra` each time the user leaves the control for another one, changed or not (a
 // message box or a drop-down taking the focus for a moment is not leaving it).
 void AoSair(QWidget* controle, std::function<void()> regra);
+// Writes what a bound control holds before the control's own rule reads the field.
+void GravaControle(QWidget* controle);
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);

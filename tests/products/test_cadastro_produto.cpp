@@ -11,6 +11,7 @@
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QApplication>
 #include <QLabel>
@@ -243,6 +245,88 @@ TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)
     EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("BLUSA SOCIAL"));
     EXPECT_FALSE(janela->btBusca->isEnabled());
     EXPECT_FALSE(janela->NovoProduto());
+}
+
+// The window's keys from the controls a person has the focus in: F4 on the branch combo
+// searches a product (a combo would open its list), the code takes digits only, and on the
+// "&Grade" page Ctrl+"." and Ctrl+"," move through the grade items as the navigator does,
+// the items grid following.
+TEST_F(CadastroProduto, TeclasDaJanelaENavegadorDaGrade)
+{
+    Abre();
+    const auto tecla = [](QWidget* alvo, int codigo, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = QString()) {
+        QKeyEvent k(QEvent::KeyPress, codigo, mod, texto);
+        QApplication::sendEvent(alvo, &k);
+    };
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    tecla(janela->EditFilial, Qt::Key_F4);
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(dialogos, 1);
+
+    janela->EditCodigo->clear();
+    for (const QChar c : QStringLiteral("1a7x4"))
+        tecla(janela->EditCodigo, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("174"));
+    Digita(janela->EditCodigo->text());
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+
+    const auto referencia = [&] { return dm->Grade->FieldByName("REFPRO").AsString(); };
+    dm->Grade->First();
+    const QString primeira = referencia();
+    // Only on the grade page.
+    tecla(janela, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), primeira);
+    janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+    tecla(janela->cbGrade, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), QStringLiteral("PR174-BR-M"));
+    EXPECT_EQ(janela->grItens->currentIndex().row(), 1);
+    tecla(janela, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), primeira);
+    EXPECT_EQ(janela->nvGradeAnterior->toolTip(), QStringLiteral("Via teclado use Ctrl+<"));
+    EXPECT_EQ(janela->nvGradeProximo->toolTip(), QStringLiteral("Ctrl+>"));
+}
+
+// The grade toolbar's hide button flips the hiding of inactive items, says what a click
+// will do, and the choice is remembered by the next window.
+TEST_F(CadastroProduto, OcultarItensInativosPeloBotaoELembrado)
+{
+    Abre();
+    if (janela->OcultaInativos())
+        janela->bt_ocultar->click();
+    Digita(QStringLiteral("174"));
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Ocultar Itens Inativos"));
+    dm->Grade->First();
+    dm->Grade->Edit();
+    dm->Grade->FieldByName("GRAATI").SetAsString("F");
+    dm->Grade->Post();
+    int ativos = 0;
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        ativos += dm->Grade->FieldByName("GRAATI").AsString() != QLatin1String("F");
+    ASSERT_LT(ativos, dm->Grade->RecordCount());
+    janela->bt_ocultar->click();
+    EXPECT_TRUE(janela->OcultaInativos());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Exibir Itens Inativos"));
+    EXPECT_EQ(dm->Grade->RecordCount(), ativos);
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(TIniFile(ObtemArquivoIni()).ReadBool(QStringLiteral("PRODUTOS"), QStringLiteral("OcultarGrade"), false));
+
+    Abre();
+    EXPECT_TRUE(janela->OcultaInativos());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Exibir Itens Inativos"));
+    Digita(QStringLiteral("174"));
+    janela->bt_ocultar->click();
+    EXPECT_FALSE(janela->OcultaInativos());
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(TIniFile(ObtemArquivoIni()).ReadBool(QStringLiteral("PRODUTOS"), QStringLiteral("OcultarGrade"), true));
 }
 
 TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)

@@ -330,13 +330,14 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {"REFPRO", "DESMAT", "DESCOR", "DESTAM"});
 
     // Cost variations: the product's movements with the purchase price, freight and
-    // replacement cost of the purchase item, newest first.
+    // replacement cost of the purchase item and the purchase's supplier, newest first.
     qrCusto = Nova("qrCusto",
                    {Sql("SELECT MOV.DATMOV, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL,"),
                     Sql("       ICO.VLRMOV / CASE WHEN ICO.QTDMOV = 0 THEN 1 ELSE ICO.QTDMOV END AS PRECOM,"),
-                    Sql("       ICO.CUSFRE, ICO.CUSREP"),
+                    Sql("       ICO.CUSFRE, ICO.CUSREP, COM.FILFOR, COM.CODFOR"),
                     Sql("  FROM TR_MOV MOV"),
                     Sql(" INNER JOIN ZV_ICO ICO ON ICO.CODFIL = MOV.FILICO AND ICO.SEQUEN = MOV.SEQICO AND ICO.NUMITE = MOV.NUMICO"),
+                    Sql("  LEFT JOIN ZV_COM COM ON COM.CODFIL = ICO.CODFIL AND COM.SEQUEN = ICO.SEQUEN"),
                     Sql(" WHERE MOV.FILMAT = :FILMATX AND MOV.CODMAT = :CODMATX"),
                     Sql("   AND (COALESCE(ICO.VLRMOV, 0) <> 0 OR COALESCE(ICO.CUSFRE, 0) <> 0 OR COALESCE(ICO.CUSREP, 0) <> 0)"),
                     Sql(" ORDER BY MOV.DATMOV DESC, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL")});
@@ -954,6 +955,12 @@ QString TdmProduto::ImagemGrupo(const QVariant& codigo)
 
 QString TdmProduto::DescricaoWeb(const QString& filmat, const QString& codmat)
 {
+    // Oracle keeps it in the product row just read.
+    if (m_conexao->Provider() != TZProvider::PostgreSQL) {
+        TZField* desdet = Produto->Active() ? Produto->FindField(QStringLiteral("DESDET")) : nullptr;
+        return desdet ? desdet->AsString().trimmed().replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                      : QString();
+    }
     qrUsoGeral->Close();
     qrUsoGeral->SQL().Clear();
     qrUsoGeral->SQL().Add(QStringLiteral("SELECT CAST(REPLACE(REPLACE(TRIM(PRO.DESDET) ,cHR(13), ' '),cHR(10), ' ') AS TEXT) AS DESDET "));

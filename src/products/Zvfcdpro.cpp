@@ -223,22 +223,12 @@ void TfrmProduto::MontaTela()
     tsPersonalizado = new QWidget(pcProduto);
     tsPersonalizado->setObjectName(QStringLiteral("tsPersonalizado"));
     {
-        auto* l = new QVBoxLayout(tsPersonalizado);
-        pcPersonalizado = new QTabWidget(tsPersonalizado);
-        pcPersonalizado->setObjectName(QStringLiteral("pcPersonalizado"));
-        l->addWidget(pcPersonalizado);
-        tsCamposPro = new QWidget(pcPersonalizado);
-        tsCamposPro->setObjectName(QStringLiteral("tsCamposPro"));
-        auto* lCampos = new QVBoxLayout(tsCamposPro);
-        RecViewProduto = new TZRecordViewPanel(tsCamposPro);
-        RecViewProduto->setObjectName(QStringLiteral("RecViewProduto"));
-        lCampos->addWidget(RecViewProduto);
-        lCampos->addStretch();
-        pcPersonalizado->addTab(tsCamposPro, QStringLiteral("&1 - Campos"));
-        tsCaracterizacaoPro = new QWidget(pcPersonalizado);
-        tsCaracterizacaoPro->setObjectName(QStringLiteral("tsCaracterizacaoPro"));
-        new QVBoxLayout(tsCaracterizacaoPro);
-        pcPersonalizado->addTab(tsCaracterizacaoPro, QStringLiteral("&2 - Caracterização"));
+        const auto p = ZvfcdproComum::MontaPaginaPersonalizada(tsPersonalizado, "pcPersonalizado", "tsCamposPro",
+                                                               "tsCaracterizacaoPro", "RecViewProduto");
+        pcPersonalizado = p.abas;
+        tsCamposPro = p.campos;
+        tsCaracterizacaoPro = p.caracterizacao;
+        RecViewProduto = p.painel;
     }
     pcProduto->addTab(tsPersonalizado, QStringLiteral("Pe&rsonalizado"));
     pcGeral->addTab(tsProdutoPage, QStringLiteral("&Produto"));
@@ -294,12 +284,19 @@ void TfrmProduto::MontaTela()
         } else {
             Ativa();
         }
+        // The current item's pages follow its new state.
+        if (m_editando)
+            LinhaGradeMudou();
     });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { CodigoSaiu(); });
     connect(edDESMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESMAT, QStringLiteral("DESMAT")); });
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
     connect(edREFBAS, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edREFBAS, QStringLiteral("REFBAS")); });
+    // Each exit runs the rule, changed or not (editingFinished is only sent after a change).
+    for (const auto& [editor, campo] : {std::pair{edDESMAT, "DESMAT"}, std::pair{edESPMAT, "ESPMAT"},
+                                        std::pair{edDESECF, "DESECF"}, std::pair{edREFBAS, "REFBAS"}})
+        ZvfcdproComum::AoSair(editor, [this, editor, campo] { CampoSaiu(editor, QString::fromLatin1(campo)); });
     ZvfcdproComum::AoSair(DBPRODUTOR, [this] { ProdutorSaiu(); });
     connect(DBPRODUTORBotao, &QToolButton::clicked, this, [this] { BuscaProdutor(); });
     connect(cbFILMAR, &QComboBox::activated, this, [this] { FilialProdutorEscolhida(); });
@@ -540,6 +537,8 @@ void TfrmProduto::LeProduto(bool novo)
     }
     codigo = CodigoProdutoArmazenado(codigo);
     EditCodigo->setText(codigo);
+    ck_ModeloParaNCM->setChecked(false);
+    ck_AplicarParaNCM->setChecked(false);
     dm.AbreProduto(filial, codigo);
     dm.FormataProduto();
     m_avisoUnidade = false;
@@ -838,7 +837,9 @@ void TfrmProduto::CampoSaiu(QLineEdit* ed, const QString& campo)
     QString texto = campo == QLatin1String("REFBAS") || campo == QLatin1String("DESWEB") ? ed->text() : Upper(ed->text());
     if (descricao && !texto.trimmed().isEmpty())
         texto = texto.trimmed();
-    pro.FieldByName(campo).SetAsString(texto);
+    // Left unchanged, nothing is written (a written value marks the product as changed).
+    if (pro.FieldByName(campo).AsString() != texto)
+        pro.FieldByName(campo).SetAsString(texto);
     if (descricao && pro.FieldByName(QStringLiteral("REFBAS")).AsString().trimmed().isEmpty())
         pro.FieldByName(QStringLiteral("REFBAS")).SetAsString(EditFilial->currentData().toString() + EditCodigo->text().trimmed());
     MostraCampos();
@@ -1337,6 +1338,9 @@ void TfrmProduto::closeEvent(QCloseEvent* e)
             HabilitaEdicao(false);
         }
     }
+    // The control being left runs its exit rule before the window goes.
+    if (QWidget* foco = focusWidget())
+        foco->clearFocus();
     TIniFile(ObtemArquivoIni()).WriteBool(SecaoIni, ChaveOcultar, m_ocultar);
     if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
         m_dm->Produto->Cancel();

@@ -397,20 +397,19 @@ void TfrmProduto::MontaCabecalho()
     AoSair(edDESWEB, [this] { CampoSaiu(edDESWEB, QStringLiteral("DESWEB")); });
     new TDuploClique(imIMGPRO, [this] { EscolheImagemProduto(); });
     connect(sb_apagar, &QToolButton::clicked, this, [this] { ApagaImagemProduto(); });
-    const auto departamento = [this] {
-        TZQuery& p = *m_dm->Produto;
-        GravaControle(cbDepto);
-        MostraImagemTabela(imIMGDEP, tsFotoDepartamento, p.Active() ? m_dm->ImagemDepartamento(p.FieldByName(QStringLiteral("DEPART")).Value()) : QString());
+    // Entering or closing up the department or the picture group shows its picture.
+    const auto imagemTabela = [this](QComboBox* combo, const char* coluna, QLabel* imagem, QWidget* aba, bool departamento) {
+        const auto mostra = [=, this] {
+            TZQuery& p = *m_dm->Produto;
+            GravaControle(combo);
+            const QVariant codigo = p.Active() ? p.FieldByName(QString::fromLatin1(coluna)).Value() : QVariant();
+            MostraImagemTabela(imagem, aba, departamento ? m_dm->ImagemDepartamento(codigo) : m_dm->ImagemGrupo(codigo));
+        };
+        AoEntrar(combo, mostra);
+        connect(combo, &QComboBox::activated, this, mostra);
     };
-    AoEntrar(cbDepto, departamento);
-    connect(cbDepto, &QComboBox::activated, this, departamento);
-    const auto grupo = [this] {
-        TZQuery& p = *m_dm->Produto;
-        GravaControle(DBCODIMG);
-        MostraImagemTabela(imCODIMG, tsFotoGrupo, p.Active() ? m_dm->ImagemGrupo(p.FieldByName(QStringLiteral("CODIMG")).Value()) : QString());
-    };
-    AoEntrar(DBCODIMG, grupo);
-    connect(DBCODIMG, &QComboBox::activated, this, grupo);
+    imagemTabela(cbDepto, "DEPART", imIMGDEP, tsFotoDepartamento, true);
+    imagemTabela(DBCODIMG, "CODIMG", imCODIMG, tsFotoGrupo, false);
 }
 
 QString TfrmProduto::PegaImagemPro()

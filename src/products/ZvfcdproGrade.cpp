@@ -179,22 +179,13 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     static_cast<QVBoxLayout*>(aba->layout())->insertLayout(0, barra);
 
     // The personalised page: the site's columns of the item and its characterisation.
-    auto* lPersonalizado = new QVBoxLayout(tsGradeTP);
-    pcGradeTP = new QTabWidget(tsGradeTP);
-    pcGradeTP->setObjectName(QStringLiteral("pcGradeTP"));
-    lPersonalizado->addWidget(pcGradeTP);
-    tsCamposTP = new QWidget(pcGradeTP);
-    tsCamposTP->setObjectName(QStringLiteral("tsCamposTP"));
-    auto* lCampos = new QVBoxLayout(tsCamposTP);
-    RecViewGrade = new TZRecordViewPanel(tsCamposTP);
-    RecViewGrade->setObjectName(QStringLiteral("RecViewGrade"));
-    lCampos->addWidget(RecViewGrade);
-    lCampos->addStretch();
-    pcGradeTP->addTab(tsCamposTP, QStringLiteral("&1 - Campos"));
-    tsCaracterizacaoTP = new QWidget(pcGradeTP);
-    tsCaracterizacaoTP->setObjectName(QStringLiteral("tsCaracterizacaoTP"));
-    new QVBoxLayout(tsCaracterizacaoTP);
-    pcGradeTP->addTab(tsCaracterizacaoTP, S("&2 - Caracterização"));
+    {
+        const auto p = MontaPaginaPersonalizada(tsGradeTP, "pcGradeTP", "tsCamposTP", "tsCaracterizacaoTP", "RecViewGrade");
+        pcGradeTP = p.abas;
+        tsCamposTP = p.campos;
+        tsCaracterizacaoTP = p.caracterizacao;
+        RecViewGrade = p.painel;
+    }
 
     // The flag menus: each addresses PROMOC, VOLUNI, FORLIN and PREPSI in this order.
     const QList<QPair<const char*, const char*>> flags{{"PROMOC", "Promocional"}, {"VOLUNI", "Volume Único"},
@@ -380,6 +371,9 @@ void TfrmProduto::DefineColunasGrade()
     QStringList linhas;
     for (const ColunaItens& c : ColunasItens()) {
         const QString campo = QString::fromLatin1(c.campo);
+        // The application's unit and conversion are a pharmacy's.
+        if (!m_farmacia && (campo == QLatin1String("CONAPL") || campo == QLatin1String("UNIAPL")))
+            continue;
         bool editavel = ColunasEditaveis().contains(campo);
         if (m_gradeSaldo && (campo == QLatin1String("VALCON") || campo == QLatin1String("UNIDAD")))
             editavel = false;

@@ -458,6 +458,63 @@ TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE CODMAT = '  174' AND GRAATI = 'F'").toInt(), 1);
 }
 
+// F6 as a buyer presses it: the reasons menu drops down, a reason is chosen, every item
+// becomes inactive and the current item's pages follow at once (read-only); F6 again
+// (now "Ativa") brings product and items back.
+TEST_F(CadastroProduto, F6DesativaPeloMenuEAtivaDeVolta)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+    ASSERT_FALSE(janela->grItens->ReadOnly);
+    const auto f6 = [&] {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+        QApplication::sendEvent(janela, &tecla);
+    };
+    bool menu = false;
+    QTimer::singleShot(0, [&menu] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu = true;
+            m->actions().first()->trigger();
+            m->close();
+        }
+    });
+    f6();
+    EXPECT_TRUE(menu);
+    EXPECT_LT(dm->Produto->FieldByName("SIGNAT").AsFloat(), 0);
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        EXPECT_EQ(Campo(dm->Grade, "GRAATI"), QStringLiteral("F"));
+    dm->Grade->First();
+    EXPECT_TRUE(janela->grItens->ReadOnly);
+
+    f6();
+    EXPECT_GT(dm->Produto->FieldByName("SIGNAT").AsFloat(), 0);
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        EXPECT_EQ(Campo(dm->Grade, "GRAATI"), QStringLiteral("T"));
+    EXPECT_FALSE(janela->grItens->ReadOnly);
+}
+
+// Closing with a changed product asks; Cancel keeps the window as it was, No closes it
+// without writing.
+TEST_F(CadastroProduto, FecharComAlteracoesCancelarMantemENaoFechaSemGravar)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    Sai(janela->edDESMAT, QStringLiteral("BLUSA ALTERADA"));
+    resposta = idCancel;
+    EXPECT_FALSE(janela->close());
+    ASSERT_FALSE(janela.isNull());
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Foram alterados dados do produto. Deseja gravar as alterações antes de sair da tela?")});
+    resposta = idNo;
+    EXPECT_TRUE(janela->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(janela.isNull());
+    EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO WHERE CODMAT = '  174'").toString(), QStringLiteral("BLUSA SOCIAL"));
+}
+
 TEST_F(CadastroProduto, RegrasDeIntercambioTravamNovoEAlteracao)
 {
     Conexao()->ExecSQL("INSERT INTO ZV_IED (TABELA, INCLUI, ALTERA) VALUES ('PRO', 'F', 'F')");

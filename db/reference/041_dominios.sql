@@ -350,8 +350,10 @@ INSERT INTO TD_FCE (CODFCE, DESFCE) VALUES
     ('01', 'Fonte 1'),
     ('02', 'Fonte 2');
 INSERT INTO TD_FPS (CODFPS, DESFPS) VALUES
+    ('00', 'Mercadoria para Revenda'),
     ('01', 'Forma 1'),
-    ('02', 'Forma 2');
+    ('02', 'Forma 2'),
+    ('09', 'Serviços');
 INSERT INTO TD_MNF (CODMNF, DESMNF) VALUES
     ('01', 'Motivo 1'),
     ('02', 'Motivo 2');
@@ -446,6 +448,8 @@ INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODINT, CODCHR, CODSTR, DESDOM) VALU
     ('PRO', 'CLSXYZ', 1, 1, 'A', '01', 'X'),
     ('PRO', 'CLSXYZ', 2, 2, 'B', '02', 'Y'),
     ('PRO', 'CLSXYZ', 3, 3, 'C', '03', 'Z'),
+    ('PRO', 'ESTCHE', 1, 0, 'N', '00', 'Não controla'),
+    ('PRO', 'ESTCHE', 2, 1, 'S', '01', 'Controla'),
     ('CFG', 'REGRA_CLSABC', 1, 1, 'A', '01', 'Regra_Clsabc 1'),
     ('CFG', 'REGRA_CLSABC', 2, 2, 'B', '02', 'Regra_Clsabc 2'),
     ('CFG', 'REGRA_CLSXYZ', 1, 1, 'A', '01', 'Regra_Clsxyz 1'),

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,15 +151,28 @@ void TZRecordViewPanel::Grava(const Linha& l)
     TZField* f = m_ds->FindField(l.campo);
     if (!f)
         return;
+    auto* ck = qobject_cast<QCheckBox*>(l.editor);
+    auto* ed = qobject_cast<QLineEdit*>(l.editor);
+    // Starting the row shows it again: what was just typed or ticked must survive that.
+    const QString digitado = ed ? ed->text() : QString();
+    const bool marcado = ck && ck->isChecked();
     if (m_ds->State() == TZDataSetState::dsBrowse) {
         if (m_ds->IsEmpty())
             m_ds->Append();
         else
             m_ds->Edit();
     }
-    if (auto* ck = qobject_cast<QCheckBox*>(l.editor))
+    if (ed && ed->text() != digitado) {
+        const QSignalBlocker bloqueio(ed);
+        ed->setText(digitado);
+    }
+    if (ck && ck->isChecked() != marcado) {
+        const QSignalBlocker bloqueio(ck);
+        ck->setChecked(marcado);
+    }
+    if (ck)
         f->SetValue(ck->isChecked() ? l.valorMarcado : l.valorDesmarcado);
-    else if (auto* ed = qobject_cast<QLineEdit*>(l.editor))
+    else if (ed)
         f->SetValue(ed->text());
 }
 

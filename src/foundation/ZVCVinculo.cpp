@@ -76,6 +76,9 @@ void TZVinculoCampo::Mostra()
     // "TravaSomenteLeitura"): showing the field again must not make it typeable.
     const bool somenteLeitura = !f || f->ReadOnly || f->FieldKind == TZFieldKind::fkCalculated
         || f->FieldKind == TZFieldKind::fkLookup || w->property("TravaSomenteLeitura").toBool();
+    // A combo or check box whose window's rules decide when it can be used (the property
+    // "HabilitacaoDaJanela"): showing the field leaves its enabled state alone.
+    const bool deJanela = w->property("HabilitacaoDaJanela").toBool();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // While typing, the value stays as the user left it.
         if (!(e->hasFocus() && e->isModified())) {
@@ -93,10 +96,12 @@ void TZVinculoCampo::Mostra()
         if (k < 0 && m_itens.isEmpty())
             k = c->findText(s);
         c->setCurrentIndex(temLinha ? k : -1);
-        c->setEnabled(!somenteLeitura);
+        if (!deJanela)
+            c->setEnabled(!somenteLeitura);
     } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
         k->setChecked(temLinha && v.toString() == m_marcado);
-        k->setEnabled(!somenteLeitura);
+        if (!deJanela)
+            k->setEnabled(!somenteLeitura);
     } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
         const QDate data = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         d->setDate(data.isValid() ? data : d->minimumDate());

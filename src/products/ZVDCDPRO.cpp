@@ -1,5 +1,7 @@
 #include "ZVDCDPRO.h"
 
+#include "ZVUCurrency.h"
+
 #include "ZVUDataSet.h"
 #include "ZVUDicionario.h"
 #include "ZVUFNGER.h"
@@ -328,13 +330,14 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {"REFPRO", "DESMAT", "DESCOR", "DESTAM"});
 
     // Cost variations: the product's movements with the purchase price, freight and
-    // replacement cost of the purchase item, newest first.
+    // replacement cost of the purchase item and the purchase's supplier, newest first.
     qrCusto = Nova("qrCusto",
                    {Sql("SELECT MOV.DATMOV, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL,"),
                     Sql("       ICO.VLRMOV / CASE WHEN ICO.QTDMOV = 0 THEN 1 ELSE ICO.QTDMOV END AS PRECOM,"),
-                    Sql("       ICO.CUSFRE, ICO.CUSREP"),
+                    Sql("       ICO.CUSFRE, ICO.CUSREP, COM.FILFOR, COM.CODFOR"),
                     Sql("  FROM TR_MOV MOV"),
                     Sql(" INNER JOIN ZV_ICO ICO ON ICO.CODFIL = MOV.FILICO AND ICO.SEQUEN = MOV.SEQICO AND ICO.NUMITE = MOV.NUMICO"),
+                    Sql("  LEFT JOIN ZV_COM COM ON COM.CODFIL = ICO.CODFIL AND COM.SEQUEN = ICO.SEQUEN"),
                     Sql(" WHERE MOV.FILMAT = :FILMATX AND MOV.CODMAT = :CODMATX"),
                     Sql("   AND (COALESCE(ICO.VLRMOV, 0) <> 0 OR COALESCE(ICO.CUSFRE, 0) <> 0 OR COALESCE(ICO.CUSREP, 0) <> 0)"),
                     Sql(" ORDER BY MOV.DATMOV DESC, MOV.CODFIL, MOV.CODCOR, MOV.CODTAM, MOV.CODMUL")});
@@ -891,19 +894,73 @@ bool TdmProduto::ExisteKitItemGrade(const QString& filmat, const QString& codmat
     return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
 }
 
+namespace {
+// The text of a code column's value; a numeric column's value may be a decimal.
+QString ValorComoTexto(const QVariant& v)
+{
+    if (VariantEhCurrency(v))
+        return v.value<Currency>().ParaTexto();
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+} // namespace
+
 bool TdmProduto::EhCombustivel(const QVariant& classe)
 {
-    if (classe.isNull() || classe.toString().trimmed().isEmpty())
+    // A numeric column's value comes as a decimal: its text is the code.
+    const QString codigo = ValorComoTexto(classe);
+    if (codigo.isEmpty())
         return false;
     TZQuery q(m_conexao);
     q.SQL().Add(QStringLiteral("SELECT COMBUS FROM TD_CL1 WHERE CODTAB = :CODTAB"));
-    q.ParamByName(QStringLiteral("CODTAB")).SetAsInteger(classe.toLongLong());
+    q.ParamByName(QStringLiteral("CODTAB")).SetAsInteger(qint64(codigo.toDouble()));
     q.Open();
     return !q.IsEmpty() && q.FieldByName(QStringLiteral("COMBUS")).AsString() == QLatin1String("T");
 }
 
+QString TdmProduto::DescricaoClassificacao(const QString& filcla, const QString& seqcla)
+{
+    if (filcla.trimmed().isEmpty() || seqcla.trimmed().isEmpty())
+        return QString();
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT DESCLA FROM ZV_CLA WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"));
+    q.ParamByName(QStringLiteral("CODFIL")).SetAsString(filcla);
+    q.ParamByName(QStringLiteral("SEQUEN")).SetAsString(seqcla);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESCLA")).AsString();
+}
+
+namespace {
+QString ArquivoDaTabela(TZConnection* conexao, const QString& sql, const QVariant& valor)
+{
+    const QString codigo = ValorComoTexto(valor);
+    if (codigo.isEmpty())
+        return QString();
+    TZQuery q(conexao);
+    q.SQL().Add(sql);
+    q.ParamByName(QStringLiteral("CODTAB")).SetAsInteger(qint64(codigo.toDouble()));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+}
+} // namespace
+
+QString TdmProduto::ImagemDepartamento(const QVariant& codigo)
+{
+    return ArquivoDaTabela(m_conexao, QStringLiteral("SELECT IMGDEP FROM TD_DEP WHERE CODTAB = :CODTAB"), codigo);
+}
+
+QString TdmProduto::ImagemGrupo(const QVariant& codigo)
+{
+    return ArquivoDaTabela(m_conexao, QStringLiteral("SELECT NOMIMG FROM TD_IMG WHERE CODTAB = :CODTAB"), codigo);
+}
+
 QString TdmProduto::DescricaoWeb(const QString& filmat, const QString& codmat)
 {
+    // Oracle keeps it in the product row just read.
+    if (m_conexao->Provider() != TZProvider::PostgreSQL) {
+        TZField* desdet = Produto->Active() ? Produto->FindField(QStringLiteral("DESDET")) : nullptr;
+        return desdet ? desdet->AsString().trimmed().replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                      : QString();
+    }
     qrUsoGeral->Close();
     qrUsoGeral->SQL().Clear();
     qrUsoGeral->SQL().Add(QStringLiteral("SELECT CAST(REPLACE(REPLACE(TRIM(PRO.DESDET) ,cHR(13), ' '),cHR(10), ' ') AS TEXT) AS DESDET "));

@@ -96,6 +96,8 @@ public:
     bool ExisteItemInventario(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
     // How many characterisation attributes the grade items have (TD_CRT, use 'G').
     int ContaCaracterizacoesGrade();
+    // Characterisation attributes configured for products (TD_CRT, USODET 'P').
+    int ContaCaracterizacoesProduto();
     bool ExisteReferenciaVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
     bool ExisteItemVenda(const QString& filmat, const QString& codmat, const QVariant& codcor, const QVariant& codtam);
     // The grade item of any product whose reference or sale reference is `referencia`, as
@@ -120,6 +122,12 @@ public:
     bool ProdutoEhModeloNCM(const QString& filmat, const QString& codmat);
     // Whether level-1 class `classe` is a fuel class (TD_CL1.COMBUS).
     bool EhCombustivel(const QVariant& classe);
+    // DESCLA of the classification (branch, sequence as stored); "" when there is none.
+    QString DescricaoClassificacao(const QString& filcla, const QString& seqcla);
+    // The picture files of a department (TD_DEP.IMGDEP) and of a picture group
+    // (TD_IMG.NOMIMG); "" when there is none.
+    QString ImagemDepartamento(const QVariant& codigo);
+    QString ImagemGrupo(const QVariant& codigo);
     // DESDET of the product as text with line breaks turned into blanks.
     QString DescricaoWeb(const QString& filmat, const QString& codmat);
     // Brands of a producer into qrProdutor (ITEMAR, DESMAR by DESMAR); true when any.

@@ -29,13 +29,20 @@ bool TdmProduto::ExisteItemInventario(const QString& filmat, const QString& codm
     return ExisteItem(m_conexao, QStringLiteral("ZV_IIN"), filmat, codmat, codcor, codtam);
 }
 
-int TdmProduto::ContaCaracterizacoesGrade()
+namespace {
+int ContaCaracterizacoes(TZConnection* conexao, const QString& uso)
 {
-    TZQuery q(m_conexao);
-    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS QTD FROM TD_CRT WHERE USODET = 'G'"));
+    TZQuery q(conexao);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS QTD FROM TD_CRT WHERE USODET = :USODET"));
+    q.ParamByName(QStringLiteral("USODET")).SetAsString(uso);
     q.Open();
     return static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
 }
+} // namespace
+
+int TdmProduto::ContaCaracterizacoesGrade() { return ContaCaracterizacoes(m_conexao, QStringLiteral("G")); }
+
+int TdmProduto::ContaCaracterizacoesProduto() { return ContaCaracterizacoes(m_conexao, QStringLiteral("P")); }
 
 bool TdmProduto::ExisteReferenciaVenda(const QString& filmat, const QString& codmat, const QVariant& codcor,
                                        const QVariant& codtam)

@@ -309,7 +309,8 @@ TFimValidacao Validador::Executa()
 
 void Validador::Preparacao()
 {
-    for (TZQuery* q : {dm.Descontos, dm.qrDin_SugVen, dm.Similares, dm.PxF, dm.qr_Nut, dm.qr_Itp})
+    // A personalised value typed into a panel is still in its row's edit.
+    for (TZQuery* q : {dm.Descontos, dm.qrDin_SugVen, dm.Similares, dm.PxF, dm.qr_Nut, dm.qr_Itp, dm.ProdutoTP, dm.GradeTP})
         if (q->Active())
             q->CheckBrowseMode();
     RenumeraDescontos();

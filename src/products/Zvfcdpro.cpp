@@ -1,6 +1,7 @@
 #include "Zvfcdpro.h"
 
 #include "ZVCGrade.h"
+#include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVFLCGRA.h"
@@ -8,6 +9,7 @@
 #include "ZVFLCPRO.h"
 #include "ZVUCodigos.h"
 #include "ZVUDataSet.h"
+#include "ZVUDicionario.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
 #include "ZVUFuncoesTela.h"
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -123,7 +126,6 @@ void TfrmProduto::MontaTela()
     EditCodigo = new QLineEdit(this);
     EditCodigo->setObjectName(QStringLiteral("EditCodigo"));
     EditCodigo->setMaxLength(TamanhoCodigoProduto);
-    EditCodigo->setValidator(nullptr);
     ident->addRow(QStringLiteral("Filial:"), EditFilial);
     ident->addRow(QStringLiteral("Código:"), EditCodigo);
     pnPrincipal = new QWidget(this);
@@ -220,6 +222,14 @@ void TfrmProduto::MontaTela()
     grade(grSugVen, "grSugVen", m_dm->qrDin_SugVen, tsSugVender, "tsSugVender", pcProduto, QStringLiteral("&Sug. ao Vender"));
     tsPersonalizado = new QWidget(pcProduto);
     tsPersonalizado->setObjectName(QStringLiteral("tsPersonalizado"));
+    {
+        const auto p = ZvfcdproComum::MontaPaginaPersonalizada(tsPersonalizado, "pcPersonalizado", "tsCamposPro",
+                                                               "tsCaracterizacaoPro", "RecViewProduto");
+        pcPersonalizado = p.abas;
+        tsCamposPro = p.campos;
+        tsCaracterizacaoPro = p.caracterizacao;
+        RecViewProduto = p.painel;
+    }
     pcProduto->addTab(tsPersonalizado, QStringLiteral("Pe&rsonalizado"));
     pcGeral->addTab(tsProdutoPage, QStringLiteral("&Produto"));
 
@@ -250,7 +260,15 @@ void TfrmProduto::MontaTela()
     MontaPaginaRefVenda();
     MontaPaginasComposicao();
     MontaPaginasImpostos();
+    MontaCabecalho();
     principal->addWidget(pcGeral);
+    // The window's keys and the numeric typing limit, whichever control has the focus.
+    for (QComboBox* c : findChildren<QComboBox*>())
+        c->installEventFilter(this);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->installEventFilter(this);
+    // The code takes digits only (blanks stand for the digits not typed).
+    EditCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,5}")), EditCodigo));
     raiz->addWidget(pnPrincipal);
 
     connect(btNovo, &QPushButton::clicked, this, [this] { Novo(); });
@@ -266,12 +284,19 @@ void TfrmProduto::MontaTela()
         } else {
             Ativa();
         }
+        // The current item's pages follow its new state.
+        if (m_editando)
+            LinhaGradeMudou();
     });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { CodigoSaiu(); });
     connect(edDESMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESMAT, QStringLiteral("DESMAT")); });
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
     connect(edREFBAS, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edREFBAS, QStringLiteral("REFBAS")); });
+    // Each exit runs the rule, changed or not (editingFinished is only sent after a change).
+    for (const auto& [editor, campo] : {std::pair{edDESMAT, "DESMAT"}, std::pair{edESPMAT, "ESPMAT"},
+                                        std::pair{edDESECF, "DESECF"}, std::pair{edREFBAS, "REFBAS"}})
+        ZvfcdproComum::AoSair(editor, [this, editor, campo] { CampoSaiu(editor, QString::fromLatin1(campo)); });
     ZvfcdproComum::AoSair(DBPRODUTOR, [this] { ProdutorSaiu(); });
     connect(DBPRODUTORBotao, &QToolButton::clicked, this, [this] { BuscaProdutor(); });
     connect(cbFILMAR, &QComboBox::activated, this, [this] { FilialProdutorEscolhida(); });
@@ -410,6 +435,7 @@ void TfrmProduto::DefineAparencia(bool bloqueado)
     edDESMAT->setStyleSheet(bloqueado ? cinza : obrigatorio);
     for (QLineEdit* e : {edESPMAT, edDESECF, edREFBAS})
         e->setStyleSheet(bloqueado ? cinza : branco);
+    AparenciaCabecalho(bloqueado);
 }
 
 void TfrmProduto::CodigoSaiu()
@@ -495,6 +521,7 @@ void TfrmProduto::LeProduto(bool novo)
         return;
     TdmProduto& dm = *m_dm;
     m_descricaoWeb.clear();
+    m_personalizadoProduto = false;
     dm.GradeComCodigoSaldo = false;
     const QString filial = EditFilial->currentData().toString();
     QString codigo = EditCodigo->text().trimmed();
@@ -510,6 +537,8 @@ void TfrmProduto::LeProduto(bool novo)
     }
     codigo = CodigoProdutoArmazenado(codigo);
     EditCodigo->setText(codigo);
+    ck_ModeloParaNCM->setChecked(false);
+    ck_AplicarParaNCM->setChecked(false);
     dm.AbreProduto(filial, codigo);
     dm.FormataProduto();
     m_avisoUnidade = false;
@@ -639,6 +668,7 @@ void TfrmProduto::LeProduto(bool novo)
     PreparaImpostosCarga();
 
     MostraCampos();
+    CarregaImagens();
     FechaTipoProduto();
     TipoProdutoMudou();
     MostraDesativacao();
@@ -792,6 +822,7 @@ void TfrmProduto::MostraCampos()
     edDESECF->setText(pro.FieldByName(QStringLiteral("DESECF")).AsString());
     edREFBAS->setText(pro.FieldByName(QStringLiteral("REFBAS")).AsString());
     MostraComplementos();
+    MostraCabecalho();
 }
 
 // The header editors write into the edit buffer when left: descriptions in upper case,
@@ -801,11 +832,15 @@ void TfrmProduto::CampoSaiu(QLineEdit* ed, const QString& campo)
     TZQuery& pro = *m_dm->Produto;
     if (!m_editando || (pro.State() != TZDataSetState::dsEdit && pro.State() != TZDataSetState::dsInsert))
         return;
-    QString texto = campo == QLatin1String("REFBAS") ? ed->text() : Upper(ed->text());
-    if (campo == QLatin1String("DESMAT") && !texto.trimmed().isEmpty())
+    // The online-store title keeps the case it was typed in.
+    const bool descricao = campo == QLatin1String("DESMAT") || campo == QLatin1String("DESWEB");
+    QString texto = campo == QLatin1String("REFBAS") || campo == QLatin1String("DESWEB") ? ed->text() : Upper(ed->text());
+    if (descricao && !texto.trimmed().isEmpty())
         texto = texto.trimmed();
-    pro.FieldByName(campo).SetAsString(texto);
-    if (campo == QLatin1String("DESMAT") && pro.FieldByName(QStringLiteral("REFBAS")).AsString().trimmed().isEmpty())
+    // Left unchanged, nothing is written (a written value marks the product as changed).
+    if (pro.FieldByName(campo).AsString() != texto)
+        pro.FieldByName(campo).SetAsString(texto);
+    if (descricao && pro.FieldByName(QStringLiteral("REFBAS")).AsString().trimmed().isEmpty())
         pro.FieldByName(QStringLiteral("REFBAS")).SetAsString(EditFilial->currentData().toString() + EditCodigo->text().trimmed());
     MostraCampos();
 }
@@ -893,6 +928,8 @@ void TfrmProduto::OcultaItensInativos(bool ocultar)
     m_ocultar = ocultar;
     s_ocultarGrade = ocultar;
     m_dm->DefineFiltroGrade(ocultar ? QStringLiteral(" GRAATI <> 'F'") : QString());
+    bt_ocultar->setText(ocultar ? QStringLiteral("Exibir") : QStringLiteral("Ocultar"));
+    bt_ocultar->setToolTip(ocultar ? QStringLiteral("Exibir Itens Inativos") : QStringLiteral("Ocultar Itens Inativos"));
 }
 
 void TfrmProduto::Bloqueia(bool bloquear, int numero)
@@ -922,6 +959,42 @@ void TfrmProduto::Bloqueia(bool bloquear, int numero)
     }
 }
 
+namespace {
+TCaracterizacaoProdutoCarga& CargaCaracterizacaoProduto()
+{
+    static TCaracterizacaoProdutoCarga carga;
+    return carga;
+}
+} // namespace
+
+void DefineCaracterizacaoProduto(TCaracterizacaoProdutoCarga carga) { CargaCaracterizacaoProduto() = std::move(carga); }
+
+// Once per loaded product: the site's columns of TP_PRO (when it has any beyond the key)
+// and the characterisation, when product attributes are configured.
+void TfrmProduto::CarregaPersonalizadoProduto()
+{
+    TdmProduto& dm = *m_dm;
+    TZQuery& tp = *dm.ProdutoTP;
+    if (m_personalizadoProduto || !tp.Active())
+        return;
+    m_personalizadoProduto = true;
+    const bool campos = tp.NomesCamposDados().size() >= 3;
+    if (campos)
+        ConfiguraPainelRegistro(QStringLiteral("PPRO"), RecViewProduto, &tp, QStringLiteral("FILMAT,CODMAT,"));
+    pcPersonalizado->setTabVisible(pcPersonalizado->indexOf(tsCamposPro), campos);
+    const bool caracteriza = dm.ContaCaracterizacoesProduto() > 0;
+    pcPersonalizado->setTabVisible(pcPersonalizado->indexOf(tsCaracterizacaoPro), caracteriza);
+    if (caracteriza && CargaCaracterizacaoProduto())
+        CargaCaracterizacaoProduto()(tsCaracterizacaoPro, dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                                     dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString());
+    if (QWidget* w = pcPersonalizado->currentWidget())
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (c->focusPolicy() != Qt::NoFocus && c->isVisibleTo(w) && c->isEnabled()) {
+                c->setFocus();
+                break;
+            }
+}
+
 void TfrmProduto::PaginaProdutoMudou(int indice)
 {
     QWidget* aba = pcProduto->widget(indice);
@@ -931,6 +1004,8 @@ void TfrmProduto::PaginaProdutoMudou(int indice)
         pcProduto->setCurrentWidget(tsCaracteristicas);
     } else if (aba == tsSugVender && m_editando) {
         CarregaSugestoes();
+    } else if (aba == tsPersonalizado && m_editando) {
+        CarregaPersonalizadoProduto();
     } else if (aba == tsImpostos && m_editando && m_modeloNcm && !TemPermissao(379)) {
         MostraMensagem(QStringLiteral("Este produto está definido como modelo de impostos para o NCM ") + m_ncmCarga
                            + QStringLiteral(".\nPara editar os impostos você precisa da permissão \"379 - Definir modelo de impostos por NCM\""),
@@ -1041,6 +1116,9 @@ void TfrmProduto::MostraPaginaProblema(int pagina, const QString& controle)
         break;
     case P::SugVen:
         mostra(pcProduto, tsSugVender);
+        break;
+    case P::Observacao:
+        mostra(pcProduto, tsObservacao);
         break;
     case P::Itens:
         mostra(pcGrade, tsItens);
@@ -1260,6 +1338,9 @@ void TfrmProduto::closeEvent(QCloseEvent* e)
             HabilitaEdicao(false);
         }
     }
+    // The control being left runs its exit rule before the window goes.
+    if (QWidget* foco = focusWidget())
+        foco->clearFocus();
     TIniFile(ObtemArquivoIni()).WriteBool(SecaoIni, ChaveOcultar, m_ocultar);
     if (m_dm->Produto->Active() && m_dm->Produto->State() != TZDataSetState::dsBrowse)
         m_dm->Produto->Cancel();
@@ -1290,6 +1371,18 @@ void TfrmProduto::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_F12:
         aperta(btOk);
+        return;
+    case Qt::Key_Comma:
+    case Qt::Key_Period:
+    case Qt::Key_Less:
+    case Qt::Key_Greater:
+        // Ctrl+"<" and Ctrl+">" move through the grade items.
+        if ((e->modifiers() & Qt::ControlModifier) && pcGeral->currentWidget() == tsGradePage) {
+            const bool anterior = e->key() == Qt::Key_Comma || e->key() == Qt::Key_Less;
+            aperta(anterior ? nvGradeAnterior : nvGradeProximo);
+            return;
+        }
+        QWidget::keyPressEvent(e);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {

@@ -17,7 +17,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QAction;
 class QDateTime;
@@ -59,6 +62,17 @@ using TCaracterizacaoItemGrade = std::function<void(QWidget* pagina, const QStri
                                                     const QVariant& codcor, const QVariant& codtam)>;
 void DefineCaracterizacaoItemGrade(TCaracterizacaoItemGrade carga);
 
+// The picture dialog of the product picture: the file chosen, "" when cancelled. Set by
+// tests; unset, the system's file dialog.
+using TEscolhaImagemProduto = std::function<QString(QWidget* pai)>;
+void DefineEscolhaImagemProduto(TEscolhaImagemProduto escolha);
+
+// The characterisation frame of the product on its page "&2 - Caracterização": loads the
+// attributes of the product (branch and code) into the page. Set by the characterisation
+// frame; unset, the page stays empty.
+using TCaracterizacaoProdutoCarga = std::function<void(QWidget* pagina, const QString& filmat, const QString& codmat)>;
+void DefineCaracterizacaoProduto(TCaracterizacaoProdutoCarga carga);
+
 // A characterisation frame of the register (product or grade attributes): its missing
 // mandatory attributes ("" when none) and the write of its pending changes. Set by the
 // frame once it is loaded; unset means not loaded.
@@ -99,6 +113,11 @@ public:
     QTabWidget *pcGeral, *pcProduto, *pcImpostos, *pcGrade;
     QWidget *tsFederais, *tsEstaduais, *tsMunicipais, *tsImpFornecedores;
     QWidget *tsCaracteristicas, *tsImpostos, *tsSugVender, *tsPersonalizado, *tsGradePage, *tsProdutoPage;
+    // The page "Pe&rsonalizado" of the product: the site's columns ("&1 - Campos") and its
+    // characterisation attributes ("&2 - Caracterização").
+    QTabWidget* pcPersonalizado;
+    QWidget *tsCamposPro, *tsCaracterizacaoPro;
+    TZRecordViewPanel* RecViewProduto;
     QWidget *tsItens, *tsEstoque, *tsTabelaPreco, *tsRefCompra, *tsFornecedores, *tsKit, *ts_Nut, *ts_IndiceProducao,
         *tsRefVenda, *tsSimilares, *tsGradeTP, *tsCusto;
     TNavegadorDescricao* wbDescricao;
@@ -109,11 +128,35 @@ public:
     QLineEdit* db_SUBFRE;
     QCheckBox* chDECIMA;
     QPushButton* bt_Editar;
+    // The other header editors, on "&Características", "C&omplementos" and "Observação do
+    // Produto" (ZvfcdproCabecalho.cpp).
+    QComboBox *cbDepto, *cbClasse1, *cbClasse2, *cbClasse3, *cbClasse4, *DBCODANP, *cb_Finalidade, *cb_origempro,
+        *cb_filcla, *DBCODIMG, *cbBrinde, *cbSaz, *cbEtique, *cbXYZ, *cbABC, *cb_montar, *cbCTR, *cb_lpc, *DBTIPDOC,
+        *db_ARRTRU, *db_IIPTPR, *DBCODRGC, *db_CODNIV, *DBESTCHE;
+    QLabel *lbClasse1, *lbClasse2, *lbClasse3, *lbClasse4;
+    QGroupBox* gb_class;
+    QLineEdit *cb_seqcla, *ed_descla, *DBPERSER, *DBTERASS, *edDESWEB, *DBDESECO;
+    QToolButton* cb_seqclaBotao;
+    QDateEdit* DBDATCAD;
+    QCheckBox *chContrato, *chSUGSER, *chNUMEXT, *chCONTRO, *chENTREG, *chBALSIM, *chVALEST, *chIMPKIT, *chUSALOT,
+        *chLOTONL, *chOBIMEI, *chCONFER;
+    QWidget* tsObservacao;
+    QPlainTextEdit* reOBSERVPRO;
+    // The pictures of the product, its department and its picture group.
+    QTabWidget* pcFicharioFotos;
+    QWidget *tsFotoProduto, *tsFotoDepartamento, *tsFotoGrupo;
+    QLabel *imIMGPRO, *imIMGDEP, *imCODIMG;
+    QToolButton* sb_apagar;
+    // The product picture from the file named in NOMIMG (cleared when it cannot be read);
+    // returns the file name.
+    QString PegaImagemPro();
     // The grade of the product and the items page ("&Itens" of "&Grade").
     QComboBox *cbGrade, *cbCODCOR, *cbCODTAM;
     QLabel *lbNomDiv, *lbIteDiv, *lbNomSub, *lbIteSub;
     QToolButton *btInsereGrade, *btApagaGrade, *btReplicarTudo, *btReplicarAbaixo, *tb_CancelaItemGrade, *bt_Inverter,
-        *bt_Desmar, *bt_Marca, *bt_CopiarGrade;
+        *bt_Desmar, *bt_Marca, *bt_CopiarGrade, *bt_ocultar;
+    // The navigator over the grade items (Ctrl+"," and Ctrl+"." on the "&Grade" page).
+    QToolButton *nvGradeAnterior, *nvGradeProximo;
     QMenu *pm_Inverter, *pm_Marcar, *pm_Desmarcar;
     // The page "Perso&nalizado" of the grade: the site's columns of the item ("&1 - Campos")
     // and its characterisation attributes ("&2 - Caracterização").
@@ -480,6 +523,27 @@ private:
     void MostraComplementos();
     void ContaEstoqueEscolhida(QComboBox* combo, const QString& sufixo);
     void SubsidioFreteSaiu();
+    // The other header editors (ZvfcdproCabecalho.cpp).
+    void MontaCabecalho();
+    void MostraCabecalho();
+    void AparenciaCabecalho(bool bloqueado);
+    void TipoCabecalho(const QString& tipo);
+    void MostraClassificacao();
+    void SequenciaClassificacaoSaiu();
+    void BuscaClassificacao();
+    void DestacaANP();
+    void RegraControlado();
+    void RegraLote();
+    void RegraSugestaoServico();
+    void DataCadastroSaiu();
+    void CarregaPersonalizadoProduto();
+    // The personalised page of the product was prepared for the loaded product.
+    bool m_personalizadoProduto = false;
+    void CarregaImagens();
+    void EscolheImagemProduto();
+    void ApagaImagemProduto();
+    void MostraImagemTabela(QLabel* imagem, QWidget* aba, const QString& arquivo);
+    bool m_sugereServicos = false;
 
     // The price tables (ZvfcdproPrecos.cpp).
     void MontaPaginaPrecos();

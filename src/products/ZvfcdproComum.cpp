@@ -4,12 +4,16 @@
 
 #include "ZVCGrade.h"
 #include "ZVFLCGRA.h"
+#include "ZVCRecordView.h"
+#include "ZVCVinculo.h"
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace ZvfcdproComum {
@@ -42,6 +46,35 @@ private:
 } // namespace
 
 void AoSair(QWidget* controle, std::function<void()> regra) { new TSaidaControle(controle, std::move(regra)); }
+
+TPaginaPersonalizada MontaPaginaPersonalizada(QWidget* pagina, const char* nomeAbas, const char* nomeCampos,
+                                              const char* nomeCaracterizacao, const char* nomePainel)
+{
+    TPaginaPersonalizada p;
+    auto* l = new QVBoxLayout(pagina);
+    p.abas = new QTabWidget(pagina);
+    p.abas->setObjectName(QString::fromLatin1(nomeAbas));
+    l->addWidget(p.abas);
+    p.campos = new QWidget(p.abas);
+    p.campos->setObjectName(QString::fromLatin1(nomeCampos));
+    auto* lCampos = new QVBoxLayout(p.campos);
+    p.painel = new TZRecordViewPanel(p.campos);
+    p.painel->setObjectName(QString::fromLatin1(nomePainel));
+    lCampos->addWidget(p.painel);
+    lCampos->addStretch();
+    p.abas->addTab(p.campos, QStringLiteral("&1 - Campos"));
+    p.caracterizacao = new QWidget(p.abas);
+    p.caracterizacao->setObjectName(QString::fromLatin1(nomeCaracterizacao));
+    new QVBoxLayout(p.caracterizacao);
+    p.abas->addTab(p.caracterizacao, QStringLiteral("&2 - Caracterização"));
+    return p;
+}
+
+void GravaControle(QWidget* controle)
+{
+    if (auto* v = controle->findChild<TZVinculoCampo*>(QString(), Qt::FindDirectChildrenOnly))
+        v->Grava();
+}
 
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima)
 {

@@ -11,10 +11,12 @@
 #include <functional>
 
 class QBoxLayout;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 class TZConnection;
 class TZGrade;
+class TZRecordViewPanel;
 struct TZEditorColuna;
 class TZGrade;
 
@@ -31,6 +33,19 @@ void AoEntrar(QWidget* controle, std::function<void()> entra);
 // Runs `regra` each time the user leaves the control for another one, changed or not (a
 // message box or a drop-down taking the focus for a moment is not leaving it).
 void AoSair(QWidget* controle, std::function<void()> regra);
+
+// A personalised page of the register: the tabs "&1 - Campos" (the record panel of the
+// site's columns) and "&2 - Caracterização", named as given (tabs, fields page,
+// characterisation page, panel).
+struct TPaginaPersonalizada {
+    QTabWidget* abas;
+    QWidget *campos, *caracterizacao;
+    TZRecordViewPanel* painel;
+};
+TPaginaPersonalizada MontaPaginaPersonalizada(QWidget* pagina, const char* nomeAbas, const char* nomeCampos,
+                                              const char* nomeCaracterizacao, const char* nomePainel);
+// Writes what a bound control holds before the control's own rule reads the field.
+void GravaControle(QWidget* controle);
 
 // The field shown in a column of a grid's model (hidden fields have columns too), or empty.
 QString CampoDaColuna(const TZGrade* grade, int coluna);

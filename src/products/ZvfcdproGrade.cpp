@@ -15,7 +15,9 @@
 #include "ZVUMensagem.h"
 #include "ZVUServidor.h"
 #include "ZVUDicionario.h"
+#include "ZVUExportaGrade.h"
 #include "ZVUSessao.h"
+#include "ZVUTeclasCadastro.h"
 #include "ZVUTelaControles.h"
 #include "ZVUZelvarException.h"
 #include "ZvfcdproComum.h"
@@ -139,6 +141,10 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     rotulo(lbIteDiv, "lbIteDiv");
     rotulo(lbNomSub, "lbNomSub");
     rotulo(lbIteSub, "lbIteSub");
+    // The navigator over the grade items, for every grade page.
+    nvGradeAnterior = BotaoNavegador(tsGradePage, cab, "nvGradeAnterior", QStringLiteral("Via teclado use Ctrl+<"),
+                                     QStringLiteral("<"));
+    nvGradeProximo = BotaoNavegador(tsGradePage, cab, "nvGradeProximo", QStringLiteral("Ctrl+>"), QStringLiteral(">"));
     cab->addStretch();
     static_cast<QVBoxLayout*>(tsGradePage->layout())->insertLayout(0, cab);
 
@@ -161,6 +167,7 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     botao(bt_Desmar, "bt_Desmar", QStringLiteral("Desmarcar"), QStringLiteral("Desmarcar todos"));
     botao(bt_Marca, "bt_Marca", QStringLiteral("Marcar"), QStringLiteral("Marcar todos"));
     botao(bt_CopiarGrade, "bt_CopiarGrade", QStringLiteral("Copiar"), QStringLiteral("Copia as grades selecionadas"));
+    botao(bt_ocultar, "bt_ocultar", QString(), QString());
     // The division and subdivision items of the current item.
     cbCODCOR = new QComboBox(aba);
     cbCODCOR->setObjectName(QStringLiteral("cbCODCOR"));
@@ -172,22 +179,13 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     static_cast<QVBoxLayout*>(aba->layout())->insertLayout(0, barra);
 
     // The personalised page: the site's columns of the item and its characterisation.
-    auto* lPersonalizado = new QVBoxLayout(tsGradeTP);
-    pcGradeTP = new QTabWidget(tsGradeTP);
-    pcGradeTP->setObjectName(QStringLiteral("pcGradeTP"));
-    lPersonalizado->addWidget(pcGradeTP);
-    tsCamposTP = new QWidget(pcGradeTP);
-    tsCamposTP->setObjectName(QStringLiteral("tsCamposTP"));
-    auto* lCampos = new QVBoxLayout(tsCamposTP);
-    RecViewGrade = new TZRecordViewPanel(tsCamposTP);
-    RecViewGrade->setObjectName(QStringLiteral("RecViewGrade"));
-    lCampos->addWidget(RecViewGrade);
-    lCampos->addStretch();
-    pcGradeTP->addTab(tsCamposTP, QStringLiteral("&1 - Campos"));
-    tsCaracterizacaoTP = new QWidget(pcGradeTP);
-    tsCaracterizacaoTP->setObjectName(QStringLiteral("tsCaracterizacaoTP"));
-    new QVBoxLayout(tsCaracterizacaoTP);
-    pcGradeTP->addTab(tsCaracterizacaoTP, S("&2 - Caracterização"));
+    {
+        const auto p = MontaPaginaPersonalizada(tsGradeTP, "pcGradeTP", "tsCamposTP", "tsCaracterizacaoTP", "RecViewGrade");
+        pcGradeTP = p.abas;
+        tsCamposTP = p.campos;
+        tsCaracterizacaoTP = p.caracterizacao;
+        RecViewGrade = p.painel;
+    }
 
     // The flag menus: each addresses PROMOC, VOLUNI, FORLIN and PREPSI in this order.
     const QList<QPair<const char*, const char*>> flags{{"PROMOC", "Promocional"}, {"VOLUNI", "Volume Único"},
@@ -226,6 +224,20 @@ void TfrmProduto::MontaPaginaItens(QWidget* aba)
     connect(m_dm->Grade, &TZQuery::CursorMovido, this, [this](int) {
         if (!m_carregando && m_editando && m_regrasGrade && !m_dm->Grade->ControlsDisabled())
             LinhaGradeMudou();
+    });
+    // A move of the navigator is a row change of the items like any other.
+    connect(nvGradeAnterior, &QToolButton::clicked, this, [this] {
+        if (m_dm->Grade->Active())
+            m_dm->Grade->Prior();
+    });
+    connect(nvGradeProximo, &QToolButton::clicked, this, [this] {
+        if (m_dm->Grade->Active())
+            m_dm->Grade->Next();
+    });
+    connect(bt_ocultar, &QToolButton::clicked, this, [this] {
+        OcultaItensInativos(!m_ocultar);
+        if (m_dm->Grade->Active())
+            m_dm->Grade->First();
     });
     connect(pcGrade, &QTabWidget::currentChanged, this, [this](int) { PaginaGradeMudou(); });
     connect(pcGeral, &QTabWidget::currentChanged, this, [this](int) { PaginaGradeMudou(); });
@@ -284,6 +296,22 @@ void TfrmProduto::DefineCoresSubgrades()
 
 bool TfrmProduto::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        // A combo would open its list on F4: the window's keys reach the window.
+        if (qobject_cast<QComboBox*>(objeto) && TeclaDaJanela(evento)) {
+            keyPressEvent(tecla);
+            return true;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(objeto); e && tecla->text().size() == 1) {
+            QChar c = tecla->text().at(0);
+            LimitaDigitacaoNumerica(c, e);
+            if (c.unicode() == 7)
+                QApplication::beep();
+            if (c.isNull() || c.unicode() == 7)
+                return true;
+        }
+    }
     if ((objeto == cbCODCOR || objeto == cbCODTAM) && evento->type() == QEvent::FocusIn)
         EntraComboItem();
     if (objeto == grItens && evento->type() == QEvent::FocusIn && m_editando && m_dm->Grade->Active()
@@ -343,6 +371,9 @@ void TfrmProduto::DefineColunasGrade()
     QStringList linhas;
     for (const ColunaItens& c : ColunasItens()) {
         const QString campo = QString::fromLatin1(c.campo);
+        // The application's unit and conversion are a pharmacy's.
+        if (!m_farmacia && (campo == QLatin1String("CONAPL") || campo == QLatin1String("UNIAPL")))
+            continue;
         bool editavel = ColunasEditaveis().contains(campo);
         if (m_gradeSaldo && (campo == QLatin1String("VALCON") || campo == QLatin1String("UNIDAD")))
             editavel = false;
@@ -1193,6 +1224,7 @@ void TfrmProduto::PaginaGradeMudou()
     TdmProduto& dm = *m_dm;
     TZQuery& g = *dm.Grade;
     SaiColunaGrade();
+    PegaImagemPro();
     // 2. The panels of the item's pages.
     const bool temItem = g.Active() && !g.IsEmpty() && !Vazio(g.FieldByName(QStringLiteral("CODCOR")).Value())
         && !Vazio(g.FieldByName(QStringLiteral("CODTAM")).Value());

@@ -69,12 +69,6 @@ Lista ListaTabela(TZConnection* conexao, const QString& sql, bool vazio = false)
     return {e.itens, e.valores};
 }
 
-// Writes what a bound control holds before the control's own rule reads the field.
-void GravaControle(QWidget* w)
-{
-    if (auto* v = w->findChild<TZVinculoCampo*>(QString(), Qt::FindDirectChildrenOnly))
-        v->Grava();
-}
 
 const QStringList SituacoesIUF{"Tributado", "Não tributado", "Isento", "Substituído", "Isento no Estado"};
 const QStringList CodigosSituacao{"0", "1", "2", "3", "4"};
@@ -794,6 +788,7 @@ void TfrmProduto::TipoProdutoMudou()
         conta->setEnabled(!servico);
         conta->setStyleSheet(servico ? cinza : branco);
     }
+    TipoCabecalho(tipo);
     if (!servico) {
         // The kind belongs to services: a material or an outsourced product shows none.
         cbServico->setCurrentIndex(-1);

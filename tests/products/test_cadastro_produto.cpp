@@ -11,6 +11,7 @@
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QApplication>
 #include <QLabel>
@@ -245,6 +247,88 @@ TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)
     EXPECT_FALSE(janela->NovoProduto());
 }
 
+// The window's keys from the controls a person has the focus in: F4 on the branch combo
+// searches a product (a combo would open its list), the code takes digits only, and on the
+// "&Grade" page Ctrl+"." and Ctrl+"," move through the grade items as the navigator does,
+// the items grid following.
+TEST_F(CadastroProduto, TeclasDaJanelaENavegadorDaGrade)
+{
+    Abre();
+    const auto tecla = [](QWidget* alvo, int codigo, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& texto = QString()) {
+        QKeyEvent k(QEvent::KeyPress, codigo, mod, texto);
+        QApplication::sendEvent(alvo, &k);
+    };
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        ++dialogos;
+        d.reject();
+    });
+    tecla(janela->EditFilial, Qt::Key_F4);
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(dialogos, 1);
+
+    janela->EditCodigo->clear();
+    for (const QChar c : QStringLiteral("1a7x4"))
+        tecla(janela->EditCodigo, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    EXPECT_EQ(janela->EditCodigo->text(), QStringLiteral("174"));
+    Digita(janela->EditCodigo->text());
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+
+    const auto referencia = [&] { return dm->Grade->FieldByName("REFPRO").AsString(); };
+    dm->Grade->First();
+    const QString primeira = referencia();
+    // Only on the grade page.
+    tecla(janela, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), primeira);
+    janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+    tecla(janela->cbGrade, Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), QStringLiteral("PR174-BR-M"));
+    EXPECT_EQ(janela->grItens->currentIndex().row(), 1);
+    tecla(janela, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(referencia(), primeira);
+    EXPECT_EQ(janela->nvGradeAnterior->toolTip(), QStringLiteral("Via teclado use Ctrl+<"));
+    EXPECT_EQ(janela->nvGradeProximo->toolTip(), QStringLiteral("Ctrl+>"));
+}
+
+// The grade toolbar's hide button flips the hiding of inactive items, says what a click
+// will do, and the choice is remembered by the next window.
+TEST_F(CadastroProduto, OcultarItensInativosPeloBotaoELembrado)
+{
+    Abre();
+    if (janela->OcultaInativos())
+        janela->bt_ocultar->click();
+    Digita(QStringLiteral("174"));
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Ocultar Itens Inativos"));
+    dm->Grade->First();
+    dm->Grade->Edit();
+    dm->Grade->FieldByName("GRAATI").SetAsString("F");
+    dm->Grade->Post();
+    int ativos = 0;
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        ativos += dm->Grade->FieldByName("GRAATI").AsString() != QLatin1String("F");
+    ASSERT_LT(ativos, dm->Grade->RecordCount());
+    janela->bt_ocultar->click();
+    EXPECT_TRUE(janela->OcultaInativos());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Exibir Itens Inativos"));
+    EXPECT_EQ(dm->Grade->RecordCount(), ativos);
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(TIniFile(ObtemArquivoIni()).ReadBool(QStringLiteral("PRODUTOS"), QStringLiteral("OcultarGrade"), false));
+
+    Abre();
+    EXPECT_TRUE(janela->OcultaInativos());
+    EXPECT_EQ(janela->bt_ocultar->toolTip(), QStringLiteral("Exibir Itens Inativos"));
+    Digita(QStringLiteral("174"));
+    janela->bt_ocultar->click();
+    EXPECT_FALSE(janela->OcultaInativos());
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(TIniFile(ObtemArquivoIni()).ReadBool(QStringLiteral("PRODUTOS"), QStringLiteral("OcultarGrade"), true));
+}
+
 TEST_F(CadastroProduto, KitMostraOSaldoDoComponente)
 {
     Abre();
@@ -372,6 +456,63 @@ TEST_F(CadastroProduto, DesativarMarcaOsItensEDesfazerNaoGravaNada)
     EXPECT_TRUE(janela->wbDescricao->Html().isEmpty());
     EXPECT_EQ(Valor("SELECT SIGNAT FROM ZV_PRO WHERE CODMAT = '  174'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE CODMAT = '  174' AND GRAATI = 'F'").toInt(), 1);
+}
+
+// F6 as a buyer presses it: the reasons menu drops down, a reason is chosen, every item
+// becomes inactive and the current item's pages follow at once (read-only); F6 again
+// (now "Ativa") brings product and items back.
+TEST_F(CadastroProduto, F6DesativaPeloMenuEAtivaDeVolta)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+    ASSERT_FALSE(janela->grItens->ReadOnly);
+    const auto f6 = [&] {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+        QApplication::sendEvent(janela, &tecla);
+    };
+    bool menu = false;
+    QTimer::singleShot(0, [&menu] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu = true;
+            m->actions().first()->trigger();
+            m->close();
+        }
+    });
+    f6();
+    EXPECT_TRUE(menu);
+    EXPECT_LT(dm->Produto->FieldByName("SIGNAT").AsFloat(), 0);
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        EXPECT_EQ(Campo(dm->Grade, "GRAATI"), QStringLiteral("F"));
+    dm->Grade->First();
+    EXPECT_TRUE(janela->grItens->ReadOnly);
+
+    f6();
+    EXPECT_GT(dm->Produto->FieldByName("SIGNAT").AsFloat(), 0);
+    for (dm->Grade->First(); !dm->Grade->Eof(); dm->Grade->Next())
+        EXPECT_EQ(Campo(dm->Grade, "GRAATI"), QStringLiteral("T"));
+    EXPECT_FALSE(janela->grItens->ReadOnly);
+}
+
+// Closing with a changed product asks; Cancel keeps the window as it was, No closes it
+// without writing.
+TEST_F(CadastroProduto, FecharComAlteracoesCancelarMantemENaoFechaSemGravar)
+{
+    Abre();
+    Digita("174");
+    ASSERT_TRUE(janela->Editando());
+    Sai(janela->edDESMAT, QStringLiteral("BLUSA ALTERADA"));
+    resposta = idCancel;
+    EXPECT_FALSE(janela->close());
+    ASSERT_FALSE(janela.isNull());
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(perguntas, QStringList{QStringLiteral("Foram alterados dados do produto. Deseja gravar as alterações antes de sair da tela?")});
+    resposta = idNo;
+    EXPECT_TRUE(janela->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(janela.isNull());
+    EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO WHERE CODMAT = '  174'").toString(), QStringLiteral("BLUSA SOCIAL"));
 }
 
 TEST_F(CadastroProduto, RegrasDeIntercambioTravamNovoEAlteracao)

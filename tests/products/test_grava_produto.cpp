@@ -9,6 +9,7 @@
 #include "ZVFEDIHTML.h"
 #include "ZVNavegadorDescricao.h"
 #include "ZVTestDb.h"
+#include "ZVCRecordView.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
@@ -16,6 +17,14 @@
 #include "Zvfcdpro.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,7 +144,7 @@ public:
         });
         FilialAtual = QStringLiteral("001");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
-        for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL",
+        for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL, TIPFAR = 'F', SUGERE_SERVICOS = 'F'",
                                 "DELETE FROM ZV_DOM WHERE CODARQ = 'PRO' AND NOMCPO = 'SITIPI' AND CODTAB >= 90",
                                 "INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODCHR, DESDOM) VALUES "
                                 "('PRO', 'SITIPI', 90, '0', '0 - Tributado'), ('PRO', 'SITIPI', 91, '1', '1 - Isento')",
@@ -779,6 +788,328 @@ TEST_F(GravaProduto, ProdutorEMarcaAteOBanco)
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Valor("SELECT COALESCE(CODMAR, '-') || COALESCE(CAST(ITEMAR AS TEXT), '-') FROM ZV_PRO WHERE CODMAT = '  300'").toString(),
               QStringLiteral("--"));
+}
+
+// Every other header editor chosen, ticked or typed as a buyer does, written by OK and
+// shown again by the next load.
+TEST_F(GravaProduto, EditoresDoCabecalhoChegamAoBancoEVoltam)
+{
+    Abre();
+    struct Combo {
+        QComboBox* combo;
+        const char* texto;
+        const char* coluna;
+        const char* gravado;
+    };
+    const QList<Combo> combos{
+        {janela->cbDepto, "Bebidas", "DEPART", "2"},
+        {janela->cbClasse1, "Importado", "CLASS1", "2"},
+        {janela->DBCODANP, "GASOLINA C COMUM - (210203001)", "CODANP", "210203001"},
+        {janela->cb_Finalidade, "02 - Forma 2", "CODFPS", "02"},
+        {janela->cb_origempro, "Estrangeira", "ORIPRO", "B"},
+        {janela->DBCODIMG, "GrupoImagem 2", "CODIMG", "2"},
+        {janela->cbBrinde, "É um brinde", "BRINDE", "2"},
+        {janela->cbSaz, "Sazonalidade 2", "CODSAZ", "2"},
+        {janela->cbEtique, "Etiqueta 2", "ETIQUE", "2"},
+        {janela->cbXYZ, "Y", "CLSXYZ", "2"},
+        {janela->cbABC, "C", "CLSABC", "3"},
+        {janela->cb_montar, "Montagem Interna ", "MONTAR", "I"},
+        {janela->cbCTR, "Administração", "CODCTR", "2"},
+        {janela->DBTIPDOC, "CF e NF", "TIPDOC", "A"},
+        {janela->db_ARRTRU, "Trunca", "ARRTRU", "T"},
+        {janela->db_IIPTPR, "Terceiro", "IIPTPR", "T"},
+        {janela->DBCODRGC, "2 - Regra 2", "CODRGC", "2"},
+        {janela->db_CODNIV, "Nível 2", "CODNIV", "2"},
+        {janela->DBESTCHE, "Controla", "ESTCHE", "1"},
+    };
+    // An inactive row is offered, marked.
+    EXPECT_GE(janela->cbDepto->findText(QStringLiteral("Limpeza --> Desativado")), 0);
+    // Only the active business units.
+    EXPECT_LT(janela->cbCTR->findText(QStringLiteral("Logística"), Qt::MatchStartsWith), 0);
+    for (const Combo& c : combos)
+        Escolhe(c.combo, QString::fromUtf8(c.texto));
+    // Ticked from what the product holds: NUMEXT, ENTREG, IMPKIT, OBIMEI 'F'; VALEST, CONFER 'T'.
+    for (QCheckBox* k : {janela->chNUMEXT, janela->chENTREG, janela->chIMPKIT, janela->chOBIMEI, janela->chVALEST, janela->chCONFER})
+        k->click();
+    Sai(janela->DBTERASS, QStringLiteral("polo; piquet"));
+    Sai(janela->DBDESECO, QStringLiteral("12,5"));
+    Sai(janela->edDESWEB, QStringLiteral("  Camisa Polo Piquet  "));
+    janela->reOBSERVPRO->setPlainText(QStringLiteral("Lavar à mão.\nNão usar alvejante."));
+    {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(janela->reOBSERVPRO, &saida);
+    }
+    janela->DBDATCAD->setDate(QDate(2021, 3, 15));
+    {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(janela->DBDATCAD, &saida);
+    }
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+
+    const QString onde = QStringLiteral(" FROM ZV_PRO WHERE CODMAT = '  300'");
+    for (const Combo& c : combos)
+        EXPECT_EQ(Valor(QStringLiteral("SELECT CAST(%1 AS VARCHAR(20))").arg(QLatin1String(c.coluna)) + onde).toString(),
+                  QString::fromLatin1(c.gravado))
+            << c.coluna;
+    EXPECT_EQ(Valor("SELECT NUMEXT || ENTREG || IMPKIT || OBIMEI || VALEST || CONFER" + onde).toString(), QStringLiteral("TTTTFF"));
+    EXPECT_EQ(Valor("SELECT TERASS || '|' || DESECO || '|' || DESWEB || '|' || TO_CHAR(DATCAD, 'YYYY-MM-DD')" + onde).toString(),
+              QStringLiteral("polo; piquet|12.50|Camisa Polo Piquet|2021-03-15"));
+    EXPECT_EQ(Valor("SELECT OBSERV" + onde).toString(), QStringLiteral("Lavar à mão.\nNão usar alvejante."));
+
+    Abre();
+    for (const Combo& c : combos)
+        EXPECT_EQ(c.combo->currentText(), QString::fromUtf8(c.texto)) << c.coluna;
+    EXPECT_FALSE(janela->chVALEST->isChecked());
+    EXPECT_TRUE(janela->chNUMEXT->isChecked());
+    EXPECT_EQ(janela->edDESWEB->text(), QStringLiteral("Camisa Polo Piquet"));
+    EXPECT_EQ(janela->DBDATCAD->date(), QDate(2021, 3, 15));
+}
+
+// A stored product whose gift and seasonality are empty: OK names them and shows their
+// page, and once chosen in their combos the product is saved.
+TEST_F(GravaProduto, CampoRecusadoPeloOkEstaAoAlcanceDoComprador)
+{
+    Valor("UPDATE ZV_PRO SET BRINDE = NULL, CODSAZ = NULL WHERE CODMAT = '  300'");
+    Abre();
+    F12();
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(mensagens.join('|').contains(QStringLiteral("Informe o Brinde."))) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.join('|').contains(QStringLiteral("Informe a Sazonalidade.")));
+    EXPECT_EQ(janela->pcProduto->currentWidget(), janela->tsComplementos);
+    mensagens.clear();
+    Escolhe(janela->cbBrinde, QStringLiteral("Pode ser brinde"));
+    Escolhe(janela->cbSaz, QStringLiteral("Sazonalidade 1"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT BRINDE || '/' || CODSAZ FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("1/1"));
+}
+
+// The rules of the header editors: fuel class and its ANP code, the classification typed
+// and its caption, controlled products of a pharmacy, the lot switches, the type's purpose
+// and contract, the creation date in the future and the empty document type.
+TEST_F(GravaProduto, RegrasDosEditoresDoCabecalho)
+{
+    const QVariant nomeAntes = Valor("SELECT NOME_CLASSIFICACAO FROM ZV_CFG");
+    struct Volta {
+        GravaProduto* t;
+        QVariant nome;
+        ~Volta()
+        {
+            t->Valor(QStringLiteral("UPDATE ZV_CFG SET NOME_CLASSIFICACAO = %1")
+                         .arg(nome.isNull() ? QStringLiteral("NULL") : "'" + nome.toString() + "'"));
+            t->Valor("UPDATE TD_CL1 SET COMBUS = 'F' WHERE CODTAB = 2");
+            t->Valor("DELETE FROM ZV_CLA WHERE CODFIL = '001' AND SEQUEN = '      7777'");
+        }
+    } volta{this, nomeAntes};
+    Valor("UPDATE ZV_CFG SET NOME_CLASSIFICACAO = 'FAMÍLIA DE PRODUTO', TIPFAR = 'T', SUGERE_SERVICOS = 'T'");
+    Valor("UPDATE TD_CL1 SET COMBUS = 'T' WHERE CODTAB = 2");
+    Valor("INSERT INTO ZV_CLA (CODFIL, SEQUEN, DESCLA) VALUES ('001', '      7777', 'CALÇADOS')");
+    Valor("UPDATE ZV_PRO SET CODANP = '210203001', TIPDOC = NULL, USALOT = 'T', LOTONL = 'T', CONTRO = 'F' WHERE CODMAT = '  300'");
+    Abre();
+    EXPECT_EQ(janela->gb_class->title(), QStringLiteral("Família De Produto"));
+    EXPECT_FALSE(janela->chCONTRO->isHidden());
+    EXPECT_FALSE(janela->chSUGSER->isHidden());
+    const QString obrigatorio = QStringLiteral("background-color: palette(tool-tip-base);");
+
+    // A fuel class asks for the ANP code; emptying the code leaves it null.
+    EXPECT_NE(janela->DBCODANP->styleSheet(), obrigatorio);
+    Escolhe(janela->cbClasse1, QStringLiteral("Importado"));
+    EXPECT_EQ(janela->DBCODANP->styleSheet(), obrigatorio);
+    Escolhe(janela->DBCODANP, QString());
+    EXPECT_TRUE(dm->Produto->FieldByName("CODANP").IsNull());
+    F12();
+    EXPECT_EQ(mensagens.join('|'), QStringLiteral("Informe o código ANP.")) << mensagens.join('|').toStdString();
+    mensagens.clear();
+    Escolhe(janela->cbClasse1, QStringLiteral("Nacional"));
+    EXPECT_NE(janela->DBCODANP->styleSheet(), obrigatorio);
+
+    // The classification: the sequence typed is padded to 10 and shows its description.
+    Escolhe(janela->cb_filcla, janela->cb_filcla->itemText(janela->cb_filcla->findData(QStringLiteral("001"))));
+    Sai(janela->cb_seqcla, QStringLiteral("7777"));
+    EXPECT_EQ(dm->Produto->FieldByName("FILCLA").AsString() + "|" + dm->Produto->FieldByName("SEQCLA").AsString(),
+              QStringLiteral("001|      7777"));
+    EXPECT_EQ(janela->ed_descla->text(), QStringLiteral("CALÇADOS"));
+
+    // Controlled: the list follows the box.
+    EXPECT_FALSE(janela->cb_lpc->isEnabled());
+    janela->chCONTRO->click();
+    EXPECT_TRUE(janela->cb_lpc->isEnabled());
+    Escolhe(janela->cb_lpc, QStringLiteral("LPC 2"));
+
+    // Lots: the individual lot follows "Usa lote?", and goes off with it.
+    EXPECT_TRUE(janela->chLOTONL->isEnabled());
+    janela->chUSALOT->click();
+    EXPECT_FALSE(janela->chLOTONL->isEnabled());
+    EXPECT_EQ(dm->Produto->FieldByName("LOTONL").AsString(), QStringLiteral("F"));
+
+    // The type: a service shows the services' purpose and can be suggested; an outsourced
+    // product may be a contract.
+    struct Tipo {
+        const char* tipo;
+        bool finalidade, contrato, sugestao, lote;
+    };
+    for (const Tipo& t : {Tipo{"Serviço", false, false, true, false}, Tipo{"Terceirizado", false, true, false, true},
+                          Tipo{"Material", true, false, false, true}}) {
+        Escolhe(janela->cbTipo, QString::fromUtf8(t.tipo));
+        EXPECT_EQ(janela->cb_Finalidade->isEnabled(), t.finalidade) << t.tipo;
+        if (!t.finalidade) {
+            EXPECT_EQ(janela->cb_Finalidade->currentText(), QStringLiteral("09 - Serviços")) << t.tipo;
+        }
+        EXPECT_EQ(janela->chContrato->isEnabled(), t.contrato) << t.tipo;
+        EXPECT_EQ(janela->chSUGSER->isEnabled(), t.sugestao) << t.tipo;
+        EXPECT_EQ(janela->chUSALOT->isEnabled(), t.lote) << t.tipo;
+    }
+
+    // A creation date of tomorrow is told when the date is left, and kept for the save.
+    janela->pcProduto->setCurrentWidget(janela->tsCaracteristicas);
+    janela->DBDATCAD->setDate(QDate::currentDate().addDays(1));
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(janela->DBDATCAD, &saida);
+    EXPECT_EQ(mensagens.join('|'), QStringLiteral("Data de criação deverá ser menor ou igual à data atual."));
+    EXPECT_EQ(janela->pcProduto->currentWidget(), janela->tsComplementos);
+    EXPECT_EQ(dm->Produto->FieldByName("DATCAD").AsDateTime().date(), QDate::currentDate().addDays(1));
+    mensagens.clear();
+    janela->DBDATCAD->setDate(QDate(2020, 1, 1));
+    QApplication::sendEvent(janela->DBDATCAD, &saida);
+    EXPECT_TRUE(mensagens.isEmpty());
+
+    // Leaving the document type empty makes it "Não Informado".
+    QApplication::sendEvent(janela->DBTIPDOC, &saida);
+    EXPECT_EQ(janela->DBTIPDOC->currentText(), QStringLiteral("Não Informado"));
+
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT FILCLA || '|' || SEQCLA || '|' || CONTRO || CODLPC || '|' || USALOT || LOTONL || '|' || TIPDOC "
+                    "FROM ZV_PRO WHERE CODMAT = '  300'")
+                  .toString(),
+              QStringLiteral("001|      7777|T2|FF|N"));
+}
+
+// The pictures: the product's chosen by a double click and written by OK, an unreadable
+// file leaving none (without a word), the delete button asking first; the department's
+// shown when the department is chosen.
+TEST_F(GravaProduto, ImagensDoProdutoEDoDepartamento)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString foto = pasta.filePath(QStringLiteral("polo.bmp")), depto = pasta.filePath(QStringLiteral("bebidas.png")),
+                  ruim = pasta.filePath(QStringLiteral("ruim.jpg"));
+    QImage imagem(4, 4, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(foto));
+    ASSERT_TRUE(imagem.save(depto));
+    {
+        QFile f(ruim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("texto");
+    }
+    struct Volta {
+        GravaProduto* t;
+        ~Volta()
+        {
+            t->Valor("UPDATE TD_DEP SET IMGDEP = NULL WHERE CODTAB = 2");
+            DefineEscolhaImagemProduto(nullptr);
+        }
+    } volta{this};
+    Valor("UPDATE TD_DEP SET IMGDEP = '" + depto + "' WHERE CODTAB = 2");
+    QString escolhido;
+    DefineEscolhaImagemProduto([&escolhido](QWidget*) { return escolhido; });
+    Abre();
+    const auto duploClique = [&] {
+        QMouseEvent clique(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(janela->imIMGPRO, &clique);
+    };
+    const auto nomimg = [&] { return dm->Produto->FieldByName("NOMIMG").AsString(); };
+
+    for (const auto& [arquivo, fica] : QList<QPair<QString, QString>>{{ruim, QString()}, {QString(), QString()}, {foto, foto}}) {
+        escolhido = arquivo;
+        duploClique();
+        EXPECT_EQ(nomimg(), fica) << arquivo.toStdString();
+        EXPECT_EQ(janela->imIMGPRO->pixmap().isNull(), fica.isEmpty()) << arquivo.toStdString();
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+
+    Escolhe(janela->cbDepto, QStringLiteral("Bebidas"));
+    EXPECT_FALSE(janela->imIMGDEP->pixmap().isNull());
+    EXPECT_EQ(janela->pcFicharioFotos->currentWidget(), janela->tsFotoDepartamento);
+
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT NOMIMG FROM ZV_PRO WHERE CODMAT = '  300'").toString(), foto);
+
+    // Read back: the product's picture in front; deleting it asks, and No keeps it.
+    Abre();
+    EXPECT_FALSE(janela->imIMGPRO->pixmap().isNull());
+    EXPECT_FALSE(janela->imIMGDEP->pixmap().isNull());
+    EXPECT_EQ(janela->pcFicharioFotos->currentWidget(), janela->tsFotoProduto);
+    respostas = {idNo, idYes};
+    janela->sb_apagar->click();
+    EXPECT_EQ(nomimg(), foto);
+    janela->sb_apagar->click();
+    EXPECT_EQ(perguntas, QStringList(2, QStringLiteral("Deseja apagar a imagem do produto?")));
+    EXPECT_TRUE(janela->imIMGPRO->pixmap().isNull());
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(Valor("SELECT NOMIMG FROM ZV_PRO WHERE CODMAT = '  300'").isNull());
+
+    // A department whose file is gone: no picture, no message.
+    Valor("UPDATE TD_DEP SET IMGDEP = '" + pasta.filePath(QStringLiteral("sumiu.png")) + "' WHERE CODTAB = 2");
+    Abre();
+    EXPECT_TRUE(janela->imIMGDEP->pixmap().isNull());
+    EXPECT_TRUE(mensagens.isEmpty());
+}
+
+// The personalised page of the product: the site's columns of TP_PRO (not the key nor the
+// update stamp) typed into the panel and written by OK; the characterisation page only
+// when product attributes are configured, loaded once per product.
+TEST_F(GravaProduto, PersonalizadoDoProdutoGravaSuasColunas)
+{
+    QStringList carregados;
+    DefineCaracterizacaoProduto([&carregados](QWidget*, const QString& filmat, const QString& codmat) {
+        carregados << filmat + "/" + codmat.trimmed();
+    });
+    struct Volta {
+        GravaProduto* t;
+        ~Volta()
+        {
+            DefineCaracterizacaoProduto(nullptr);
+            t->Valor("DELETE FROM TD_CRT WHERE CODTAB = 9901");
+        }
+    } volta{this};
+    Valor("DELETE FROM TD_CRT WHERE USODET = 'P'");
+    Abre();
+    const auto visivel = [&](QWidget* aba) { return janela->pcPersonalizado->isTabVisible(janela->pcPersonalizado->indexOf(aba)); };
+    janela->pcProduto->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_TRUE(visivel(janela->tsCamposPro));
+    EXPECT_FALSE(visivel(janela->tsCaracterizacaoPro));
+    const QStringList campos = janela->RecViewProduto->CamposMostrados().join(',').toUpper().split(',');
+    EXPECT_TRUE(campos.contains(QStringLiteral("APELID"))) << campos.join(',').toStdString();
+    for (const char* fora : {"FILMAT", "CODMAT", "ATU_EM"})
+        EXPECT_FALSE(campos.contains(QString::fromLatin1(fora))) << fora;
+    auto* apelido = qobject_cast<QLineEdit*>(janela->RecViewProduto->Editor(QStringLiteral("APELID")));
+    if (!apelido)
+        apelido = qobject_cast<QLineEdit*>(janela->RecViewProduto->Editor(QStringLiteral("apelid")));
+    ASSERT_NE(apelido, nullptr);
+    for (const QChar c : QStringLiteral("POLO")) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(apelido, &tecla);
+    }
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT APELID FROM TP_PRO WHERE FILMAT = '001' AND CODMAT = '  300'").toString(), QStringLiteral("POLO"));
+    EXPECT_TRUE(carregados.isEmpty());
+
+    // With product attributes: the page shows and the frame loads the product, once.
+    Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET) VALUES (9901, 'Tecido', 'P')");
+    Abre();
+    janela->pcProduto->setCurrentWidget(janela->tsCaracteristicas);
+    janela->pcProduto->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_TRUE(visivel(janela->tsCaracterizacaoPro));
+    janela->pcProduto->setCurrentWidget(janela->tsCaracteristicas);
+    janela->pcProduto->setCurrentWidget(janela->tsPersonalizado);
+    EXPECT_EQ(carregados, QStringList{QStringLiteral("001/300")});
 }
 
 // The type of an outsourced contract product chosen: a service loses both stock accounts

@@ -13,23 +13,9 @@ CREATE OR REPLACE FUNCTION DescricaoDominio(pArquivo VARCHAR, pCampo VARCHAR, pV
      LIMIT 1
 $$ LANGUAGE sql STABLE;
 
--- Offered services: the inclusion time on insert, the change time on every write.
-CREATE OR REPLACE FUNCTION TG_ZV_SAD_DATAS() RETURNS TRIGGER AS $$
-BEGIN
-    IF TG_OP = 'INSERT' THEN
-        NEW.DATINC := AGORA();
-    ELSE
-        NEW.DATINC := OLD.DATINC;
-    END IF;
-    NEW.ATU_EM := AGORA();
-    RETURN NEW;
-END $$ LANGUAGE plpgsql;
-DROP TRIGGER IF EXISTS TG_ZV_SAD_DATAS ON ZV_SAD;
-CREATE TRIGGER TG_ZV_SAD_DATAS BEFORE INSERT OR UPDATE ON ZV_SAD FOR EACH ROW EXECUTE FUNCTION TG_ZV_SAD_DATAS();
-
--- Services sold: the times as for the offered ones, and one change-log line per insert and
--- per change of status, value, serial number, contract number or cancellation.
-CREATE OR REPLACE FUNCTION TG_ZV_SAV_DATAS() RETURNS TRIGGER AS $$
+-- Offered and sold services: the inclusion time on insert (kept when a point of sale gives
+-- it), the change time on every write.
+CREATE OR REPLACE FUNCTION TG_ZV_SERVICO_DATAS() RETURNS TRIGGER AS $$
 BEGIN
     IF TG_OP = 'INSERT' THEN
         NEW.DATINC := COALESCE(NEW.DATINC, AGORA());
@@ -39,9 +25,13 @@ BEGIN
     NEW.ATU_EM := AGORA();
     RETURN NEW;
 END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_SAD_DATAS ON ZV_SAD;
+CREATE TRIGGER TG_ZV_SAD_DATAS BEFORE INSERT OR UPDATE ON ZV_SAD FOR EACH ROW EXECUTE FUNCTION TG_ZV_SERVICO_DATAS();
 DROP TRIGGER IF EXISTS TG_ZV_SAV_DATAS ON ZV_SAV;
-CREATE TRIGGER TG_ZV_SAV_DATAS BEFORE INSERT OR UPDATE ON ZV_SAV FOR EACH ROW EXECUTE FUNCTION TG_ZV_SAV_DATAS();
+CREATE TRIGGER TG_ZV_SAV_DATAS BEFORE INSERT OR UPDATE ON ZV_SAV FOR EACH ROW EXECUTE FUNCTION TG_ZV_SERVICO_DATAS();
 
+-- Services sold: one change-log line per insert and per change of status, value, serial
+-- number, contract number or cancellation.
 CREATE OR REPLACE FUNCTION TG_ZV_SAV_LOG() RETURNS TRIGGER AS $$
 DECLARE
     vMsg TEXT := '';

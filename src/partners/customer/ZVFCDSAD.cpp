@@ -12,6 +12,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVURegrasCliente.h"
 #include "ZVUSessao.h"
+#include "ZVUTelaCliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,22 +34,7 @@ static TRegistraJanela s_registro("frmServicosAdicionais", [](QWidget* pai) -> Q
 namespace {
 const QString Aviso = QStringLiteral("Aviso");
 
-void Pinta(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, w->palette().color(papel));
-    w->setPalette(p);
-}
 
-// A typed amount ("12,5" or "12.5"); null when empty.
-QVariant Numero(const QLineEdit* e)
-{
-    Currency c;
-    const QString t = e->text().trimmed();
-    if (t.isEmpty() || !Currency::Converte(t, c))
-        return QVariant();
-    return c.ParaVariant();
-}
 } // namespace
 
 TfrmServicosAdicionais::TfrmServicosAdicionais(QWidget* pai, TdmServicosAdicionais* dm)
@@ -184,17 +170,8 @@ TfrmServicosAdicionais::TfrmServicosAdicionais(QWidget* pai, TdmServicosAdiciona
         {ck_Atualizacao, {dt_AtuDe, dt_AtuAte}}, {ck_Referencia, {ed_REFPRO, bt_REFPRO}}, {ck_Filial, {cb_Filial}},
         {ck_Tipo, {cb_Tipo}}, {ck_Inclusao, {dt_IncDe, dt_IncAte}}, {ck_Percentual, {ed_PerDe, ed_PerAte}},
         {ck_Preco, {ed_PreDe, ed_PreAte}}};
-    for (const auto& [ck, controles] : ligacoes) {
-        const QList<QWidget*> c = controles;
-        const auto segue = [c](bool ligado) {
-            for (QWidget* w : c) {
-                w->setEnabled(ligado);
-                Pinta(w, ligado ? QPalette::Base : QPalette::Button);
-            }
-        };
-        connect(ck, &QCheckBox::toggled, this, segue);
-        segue(false);
-    }
+    for (const auto& [ck, controles] : ligacoes)
+        LigaGrupoFiltro(ck, controles);
 
     connect(btPesquisar, &QPushButton::clicked, this, &TfrmServicosAdicionais::btPesquisarClick);
     connect(bt_Novo, &QPushButton::clicked, this, &TfrmServicosAdicionais::bt_NovoClick);
@@ -326,14 +303,14 @@ bool TfrmServicosAdicionais::ConfereFiltros(TFiltroServicosAdicionais& f)
         return falha(QStringLiteral("Informe a situação do Serviço Adicional."), cb_Tipo);
     if (f.referencia && ed_REFPRO->text().trimmed().isEmpty())
         return falha(QStringLiteral("Selecione a referência do produto."), ed_REFPRO);
-    f.percentualDe = Numero(ed_PerDe);
-    f.percentualAte = Numero(ed_PerAte);
+    f.percentualDe = NumeroDigitado(ed_PerDe);
+    f.percentualAte = NumeroDigitado(ed_PerAte);
     if (f.percentual && f.percentualAte.isNull())
         return falha(QStringLiteral("Informe o percentual sobre valor final ."), ed_PerDe);
     if (f.percentual && !f.percentualDe.isNull() && CurrencyDeVariant(f.percentualDe) > CurrencyDeVariant(f.percentualAte))
         return falha(QStringLiteral("O percentual sobre valor inicial não pode ser maior que o final."), ed_PerDe);
-    f.precoDe = Numero(ed_PreDe);
-    f.precoAte = Numero(ed_PreAte);
+    f.precoDe = NumeroDigitado(ed_PreDe);
+    f.precoAte = NumeroDigitado(ed_PreAte);
     if (f.preco && f.precoAte.isNull())
         return falha(QStringLiteral("Informe o preço do serviço Final."), ed_PreDe);
     if (f.preco && !f.precoDe.isNull() && CurrencyDeVariant(f.precoAte) < CurrencyDeVariant(f.precoDe))
@@ -606,30 +583,12 @@ bool TfrmServicosAdicionais::eventFilter(QObject* alvo, QEvent* ev)
 
 void TfrmServicosAdicionais::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F12:
-        if (bt_OK->isEnabled())
-            bt_OKClick();
+    if (e->key() == Qt::Key_F4 || e->key() == Qt::Key_F10) {
+        QPushButton* b = e->key() == Qt::Key_F4 ? btPesquisar : bt_Novo;
+        if (b->isEnabled())
+            b->click();
         return;
-    case Qt::Key_F4:
-        if (btPesquisar->isEnabled())
-            btPesquisarClick();
-        return;
-    case Qt::Key_F10:
-        if (bt_Novo->isEnabled())
-            bt_NovoClick();
-        return;
-    case Qt::Key_Escape:
-        if (bt_Desfaz->isEnabled())
-            bt_DesfazClick();
-        else
-            FechaForm(this);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QWidget::keyPressEvent(e);
     }
+    if (!TeclaCadastro(this, e->key(), bt_Desfaz, [this] { bt_DesfazClick(); }, bt_OK, [this] { bt_OKClick(); }))
+        QWidget::keyPressEvent(e);
 }

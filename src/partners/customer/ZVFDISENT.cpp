@@ -11,6 +11,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVURegrasCliente.h"
 #include "ZVUSessao.h"
+#include "ZVUTelaCliente.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,13 +32,6 @@ const QString Marca = QStringLiteral("M");
 // The money green of the marked cells.
 const QColor VerdeDinheiro(0xC0, 0xDC, 0xC0);
 
-void Pinta(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, w->palette().color(papel));
-    p.setColor(QPalette::Button, w->palette().color(papel));
-    w->setPalette(p);
-}
 } // namespace
 
 TfrmDISENT::TfrmDISENT(QWidget* pai, TdmDISENT* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmDISENT())
@@ -148,10 +142,10 @@ void TfrmDISENT::Estado(bool editando)
         w->setEnabled(!editando);
     cb_endcli->setEnabled(!editando && cb_endcli->count() > 0);
     for (QWidget* w : QList<QWidget*>{cb_filcli, ed_codcli, cb_endcli})
-        Pinta(w, editando ? QPalette::Button : QPalette::ToolTipBase);
+        PintaControle(w, editando ? QPalette::Button : QPalette::ToolTipBase);
     for (QWidget* w : QList<QWidget*>{gdHoras, bt_ok, bt_desfaz, bt_marcahr, bt_desmarhr, bt_marcatudohr, bt_desmartudohr})
         w->setEnabled(editando);
-    Pinta(gdHoras, editando ? QPalette::Window : QPalette::Button);
+    PintaControle(gdHoras, editando ? QPalette::Window : QPalette::Button);
     if (!editando) {
         gdHoras->clear();
         gdHoras->setRowCount(1);
@@ -190,7 +184,7 @@ void TfrmDISENT::SelecionaParceiro(const QString& filial, const QString& codigo)
                                        e->FieldByName(QStringLiteral("NUMEND")).AsString()});
     cb_endcli->setCurrentIndex(-1);
     cb_endcli->setEnabled(true);
-    Pinta(cb_endcli, QPalette::ToolTipBase);
+    PintaControle(cb_endcli, QPalette::ToolTipBase);
 }
 
 void TfrmDISENT::MontaGrade()

@@ -13,6 +13,7 @@
 #include "ZVUMensagem.h"
 #include "ZVUParceiroRegras.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVUTelaCliente.h"
 #include "zvdlcord.h"
 #include "zvflcord.h"
 
@@ -38,21 +39,7 @@ static TRegistraJanela s_registro("frmConsultaServicosAdicionais",
 namespace {
 const QString Aviso = QStringLiteral("Aviso");
 
-void Pinta(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, w->palette().color(papel));
-    w->setPalette(p);
-}
 
-QVariant Numero(const QLineEdit* e)
-{
-    Currency c;
-    const QString t = e->text().trimmed();
-    if (t.isEmpty() || !Currency::Converte(t, c))
-        return QVariant();
-    return c.ParaVariant();
-}
 } // namespace
 
 TfrmConsultaServicosAdicionais::TfrmConsultaServicosAdicionais(QWidget* pai, TdmConsultaServicosAdicionais* dm)
@@ -202,17 +189,8 @@ TfrmConsultaServicosAdicionais::TfrmConsultaServicosAdicionais(QWidget* pai, Tdm
     gd_LogSAV->OnCalcCellColors = cinza;
     principal->addWidget(divisor, 1);
 
-    for (const auto& [ck, controles] : ligacoes) {
-        const QList<QWidget*> c = controles;
-        const auto segue = [c](bool ligado) {
-            for (QWidget* w : c) {
-                w->setEnabled(ligado);
-                Pinta(w, ligado ? QPalette::Base : QPalette::Button);
-            }
-        };
-        connect(ck, &QCheckBox::toggled, this, segue);
-        segue(false);
-    }
+    for (const auto& [ck, controles] : ligacoes)
+        LigaGrupoFiltro(ck, controles);
     connect(bt_Pesquisar, &QPushButton::clicked, this, &TfrmConsultaServicosAdicionais::bt_PesquisarClick);
     connect(bt_Desfaz, &QPushButton::clicked, this, &TfrmConsultaServicosAdicionais::bt_DesfazClick);
     connect(cd_CODCLI, &QLineEdit::editingFinished, this, &TfrmConsultaServicosAdicionais::cd_CODCLIExit);
@@ -337,8 +315,8 @@ bool TfrmConsultaServicosAdicionais::ConfereFiltros(TFiltroServicosVendidos& f)
     f.codsad = cb_Tipo->currentData();
     f.numser = ed_NUMSER->text().trimmed();
     f.numseq = ed_NUMSEQ->text().trimmed();
-    f.valorDe = Numero(ed_ValorDe);
-    f.valorAte = Numero(ed_ValorAte);
+    f.valorDe = NumeroDigitado(ed_ValorDe);
+    f.valorAte = NumeroDigitado(ed_ValorAte);
     if (f.parceiro && f.filcli.isEmpty())
         return falha(QStringLiteral("Selecione a filial do parceiro."), cd_FILCLI);
     if (f.parceiro && f.codcli.trimmed().isEmpty())
@@ -425,22 +403,14 @@ bool TfrmConsultaServicosAdicionais::eventFilter(QObject* alvo, QEvent* ev)
 
 void TfrmConsultaServicosAdicionais::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_F4:
+    if (e->key() == Qt::Key_F4) {
         if (bt_Pesquisar->isEnabled())
             bt_PesquisarClick();
         return;
-    case Qt::Key_Escape:
-        if (bt_Desfaz->isEnabled())
-            bt_DesfazClick();
-        else
-            FechaForm(this);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QWidget::keyPressEvent(e);
     }
+    // Nothing to confirm here: F12 does nothing.
+    if (e->key() == Qt::Key_F12
+        || TeclaCadastro(this, e->key(), bt_Desfaz, [this] { bt_DesfazClick(); }, bt_Desfaz, [] {}))
+        return;
+    QWidget::keyPressEvent(e);
 }

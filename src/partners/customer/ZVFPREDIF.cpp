@@ -16,6 +16,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVURegrasCliente.h"
 #include "ZVUSessao.h"
+#include "ZVUTelaCliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,21 +40,7 @@ static TRegistraJanela s_registro("frmpredif", [](QWidget* pai) -> QWidget* { re
 namespace {
 const QString Alerta = QStringLiteral("Alerta");
 
-void Pinta(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, w->palette().color(papel));
-    w->setPalette(p);
-}
 
-QVariant Numero(const QLineEdit* e)
-{
-    Currency c;
-    const QString t = e->text().trimmed();
-    if (t.isEmpty() || !Currency::Converte(t, c))
-        return QVariant();
-    return c.ParaVariant();
-}
 } // namespace
 
 TfrmPreDif::TfrmPreDif(QWidget* pai, TdmPreDif* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmPreDif())
@@ -222,17 +209,8 @@ TfrmPreDif::TfrmPreDif(QWidget* pai, TdmPreDif* dm) : QWidget(pai), m_dm(dm ? dm
     principal->addWidget(pn_filiais);
     pn_filiais->hide();
 
-    for (const auto& [ck, controles] : ligacoes) {
-        const QList<QWidget*> c = controles;
-        const auto segue = [c](bool ligado) {
-            for (QWidget* w : c) {
-                w->setEnabled(ligado);
-                Pinta(w, ligado ? QPalette::Base : QPalette::Button);
-            }
-        };
-        connect(ck, &QCheckBox::toggled, this, segue);
-        segue(false);
-    }
+    for (const auto& [ck, controles] : ligacoes)
+        LigaGrupoFiltro(ck, controles);
     connect(bt_pesquisar, &QPushButton::clicked, this, &TfrmPreDif::bt_pesquisarClick);
     connect(bt_cancelar, &QPushButton::clicked, this, &TfrmPreDif::bt_cancelarClick);
     connect(bt_ok, &QPushButton::clicked, this, &TfrmPreDif::bt_okClick);
@@ -430,8 +408,8 @@ bool TfrmPreDif::MontaFiltro(TFiltroPreDif& f)
 {
     QString faltas;
     const auto faixa = [&faltas](bool ligado, QLineEdit* de, QLineEdit* ate, const QString& nome, QVariant& vde, QVariant& vate) {
-        vde = Numero(de);
-        vate = Numero(ate);
+        vde = NumeroDigitado(de);
+        vate = NumeroDigitado(ate);
         if (ligado && (vde.isNull() || vate.isNull()))
             faltas += QStringLiteral("Informe parâmetros para o filtro ") + nome + QLatin1Char('\r');
     };
@@ -880,16 +858,8 @@ bool TfrmPreDif::eventFilter(QObject* alvo, QEvent* ev)
 
 void TfrmPreDif::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        if (bt_cancelar->isEnabled())
-            bt_cancelarClick();
-        else
-            FechaForm(this);
+    if (e->key() == Qt::Key_F12
+        || TeclaCadastro(this, e->key(), bt_cancelar, [this] { bt_cancelarClick(); }, bt_ok, [] {}))
         return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
     QWidget::keyPressEvent(e);
 }

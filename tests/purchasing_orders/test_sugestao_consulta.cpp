@@ -28,15 +28,6 @@ QString PastaDados()
 }
 } // namespace
 
-// The grocery products, branches, sales and orders of the suggestion suites (data/sugestao_dados.sql).
-void CarregaDadosSugestao(const QString& banco)
-{
-    QFile f(PastaDados() + QStringLiteral("/sugestao_dados.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sugestao_dados.sql not found");
-    ExecutaComoSuperusuario(banco, QString::fromUtf8(f.readAll()));
-}
-
 namespace {
 
 // Fixed dates, so that the golden texts do not move with the calendar.
@@ -110,7 +101,7 @@ const std::vector<CasoTexto>& Casos()
              p.ListaEstoques = QStringLiteral("'0','1'");
              p.FiltraClassificacao = true;
              p.FilCla = QStringLiteral("001");
-             p.SeqCla = QStringLiteral("         2");
+             p.SeqCla = QStringLiteral("        74");
              p.FiltraDepartamento = true;
              p.Departamento = QStringLiteral("1");
              p.FiltraClasse[0] = true;
@@ -176,13 +167,6 @@ const std::vector<CasoTexto>& Casos()
 }
 
 class ConsultaSugestao : public ZVDatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        ZVDatabaseTest::SetUpTestSuite();
-        CarregaDadosSugestao(s_banco);
-    }
-
 protected:
     void SetUp() override { dm = std::make_unique<TDmsugcom>(nullptr, Conexao()); }
     void TearDown() override { DefineTipoBanco(tbPostgreSQL); }

@@ -37,18 +37,9 @@
 #include <functional>
 #include <memory>
 
-void CarregaDadosSugestao(const QString& banco);
-
 namespace {
 
 class JanelaSugestao : public ZVDatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        ZVDatabaseTest::SetUpTestSuite();
-        CarregaDadosSugestao(s_banco);
-    }
-
 protected:
     void SetUp() override
     {

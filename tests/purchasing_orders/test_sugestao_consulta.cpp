@@ -221,6 +221,10 @@ TEST_F(ConsultaSugestao, TextosDeReferenciaDeCadaCasoERodamNoServidor)
         const QString texto = Texto(p, c.comparaTipo, c.mesAtual);
         DefineTipoBanco(tbOracle);
         EXPECT_EQ(Texto(p, c.comparaTipo, c.mesAtual).toStdString(), texto.toStdString()) << c.nome << ": one text for both kinds";
+        // The one text runs on PostgreSQL here; it must also stay readable by Oracle: none of
+        // the PostgreSQL-only forms.
+        for (const char* so : {"::", " ILIKE ", " LIMIT ", " TRUE", " FALSE", "DATE '", "INTERVAL '", "\"", "generate_series"})
+            EXPECT_FALSE(texto.contains(QLatin1String(so), Qt::CaseInsensitive)) << c.nome << ": " << so;
         DefineTipoBanco(tbPostgreSQL);
         if (grava) {
             QFile f(arquivo);
@@ -325,6 +329,19 @@ TEST_F(ConsultaSugestao, OsInterruptoresEscrevemSuasLinhas)
         for (const QString& l : c.ausentes)
             EXPECT_FALSE(texto.contains(l)) << c.nome << ": " << l.toStdString();
     }
+
+    // A ticked department or class with no code chosen compares with NULL (as an empty text
+    // reads on Oracle): the statement runs and finds nothing.
+    TParametrosSugestao p = Base();
+    p.NomeInicia = false;
+    p.FiltraDepartamento = true;
+    p.FiltraClasse[1] = true;
+    TZQuery q(Conexao());
+    const QString texto = Texto(p, true, false, &q);
+    EXPECT_TRUE(texto.contains(QStringLiteral("AND IPR.DEPART = NULL")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("AND IPR.CLASS2 = NULL")));
+    ASSERT_NO_THROW(q.Open());
+    EXPECT_TRUE(q.IsEmpty());
 }
 
 // Typed name and brand patterns are bound: a quote in them changes nothing of the text.
@@ -413,6 +430,15 @@ TEST_F(ConsultaSugestao, DistribuicaoTrazFiliaisComDepositoEOsDepositos)
     EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()),
               (QSet<QString>{"002/074001", "002/074002", "002/074003", "002/074004", "003/074001", "003/074002", "003/074003",
                              "003/074004"}));
+    // Each branch row carries its own open orders: the sugar order of 002 on 002's row only.
+    QStringList pendentes;
+    TZQuery* r = dm->qrDim_Pesquisa;
+    for (r->First(); !r->Eof(); r->Next())
+        if (r->FieldByName("CODMAT").AsString() == "074002")
+            pendentes << r->FieldByName("CODFIL").AsString() + "=" + QString::number(r->FieldByName("QTDPEN").AsFloat()) + "/"
+                             + QString::number(r->FieldByName("SALPED").AsFloat());
+    pendentes.sort();
+    EXPECT_EQ(pendentes.join('|').toStdString(), "002=50/110|003=0/300");
     const QStringList filtradas = Linhas(Pesquisa([&](TParametrosSugestao& p) {
         distribui(p);
         p.TipoSaldo = QStringLiteral("AM"); // 002 is above its minimum

@@ -72,11 +72,12 @@ SELECT B.CODFIL, '001', C.CODMAT, 0, 0, 0, D::date, C.BASE * B.PESO + (extract(d
  CROSS JOIN (VALUES ('001', 2), ('002', 1)) B (CODFIL, PESO)
 ON CONFLICT DO NOTHING;
 
--- An open order of branch 002 with sugar, and an open special order of coffee in 001.
+-- An open order of branch 002 with sugar, and an open special order of coffee in 001. The
+-- order was placed before the current month, out of the order searches' default period.
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, OUTTAX,
                     VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, ATU_EM)
 VALUES ('002', '     301', 'A', 'F', '001', '   401', '001', '     1', 0, 50, 155, 0, 0, 0, 0, 155,
-        CURRENT_DATE - 3, CURRENT_DATE + 7, AGORA());
+        CURRENT_DATE - 40, CURRENT_DATE + 7, AGORA());
 INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, VALCON,
                     QTDITE, QTDCAN, QTDENT, VLRUNI, VLRITE, FILENT, CODMUL, SEQUEN, ATU_EM)
 VALUES ('002', '     301', 1, 1, '001', '074002', 0, 0, 'AC1', 'A', 50, 1, 50, 0, 0, 3.10, 155, '002', 0, '      3011', AGORA());

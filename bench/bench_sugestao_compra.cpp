@@ -1,8 +1,9 @@
 // The purchase suggestion over 5,000 grade items in five branches with a year of monthly
-// sales (not timed to make): all branches together and per branch, each against a bare
-// SELECT of the same level-one rows (ZV_SAL joined to TV_IPR_FAST), in the same run; the
-// ratios (counters "razao" of BM_RazaoTodasFiliais and BM_RazaoPorFilial) are what to
-// watch. Needs the scratch cluster of ./test (./scripts/bench bench_sugestao_compra).
+// sales (not timed to make): all branches together and one row per branch, each against a
+// bare SELECT of the same level-one rows (ZV_SAL joined to TV_IPR_FAST under the same
+// product condition), in the same run; the ratios (counters "razao" of BM_RazaoTodasFiliais
+// and BM_RazaoPorFilial) are what to watch. Only the opening of the statements is timed.
+// Needs the scratch cluster of ./test (./scripts/bench bench_sugestao_compra).
 #include "ZVBench.h"
 #include "ZVDSugCom.h"
 #include "ZVUDataSet.h"
@@ -14,6 +15,7 @@
 
 namespace {
 bool g_preparado = false;
+TDmsugcom* g_dm = nullptr;
 
 void Prepara()
 {
@@ -50,6 +52,7 @@ void Prepara()
                "ON CONFLICT DO NOTHING");
     for (const char* t : {"ZV_PRO", "ZV_GRA", "ZV_SAL", "ZV_PXF", "ZV_IUF", "TR_MOV", "TD_FIL"})
         b->ExecSQL(QStringLiteral("ANALYZE %1").arg(QLatin1String(t)));
+    g_dm = new TDmsugcom(nullptr, b);
 }
 
 TParametrosSugestao Parametros(bool todas)
@@ -64,28 +67,25 @@ TParametrosSugestao Parametros(bool todas)
     p.TodasFiliais = todas;
     p.FilPre1 = p.FilPre2 = QStringLiteral("001");
     p.CodPre1 = p.CodPre2 = QStringLiteral("1");
-    p.FiltraFornecedor = true;
-    p.FilFor = QStringLiteral("001");
-    p.CodFor = QStringLiteral("   401");
+    // The bench products by their name (the bare SELECT reads the same rows).
+    p.NomeInicia = true;
+    p.PadraoNomeInicia = QStringLiteral("BENCH SUGESTAO%");
     p.SomenteAtivos = false;
-    p.Tipo = todas ? skCompra : skDistribuicao; // the distribution lists one row per branch
+    // The purchase suggestion; without all branches together it lists one row per branch.
+    p.Tipo = skCompra;
     p.LetraTipo = LetraTipoSugestao(p.Tipo);
     p.Apelido = QStringLiteral("BENCH");
     return p;
 }
 
-// The whole suggestion, opened (all branches together or one row per branch).
+// The whole suggestion, built and opened (all branches together or one row per branch).
 qint64 Sugestao(bool todas)
 {
+    const TParametrosSugestao p = Parametros(todas);
     QElapsedTimer t;
     t.start();
-    TDmsugcom dm(nullptr, ConexaoPadrao());
-    if (!todas) {
-        // Every branch with a depot: 001..005 are served by 003.
-        ConexaoPadrao()->ExecSQL("UPDATE TD_FIL SET CODDEP = '003' WHERE CODFIL <> '003'");
-    }
-    dm.Pesquisa(Parametros(todas), false);
-    benchmark::DoNotOptimize(dm.qrDim_Pesquisa->RecordCount());
+    g_dm->Pesquisa(p, false);
+    benchmark::DoNotOptimize(g_dm->qrDim_Pesquisa->RecordCount());
     return t.nsecsElapsed();
 }
 
@@ -98,8 +98,7 @@ qint64 NivelUm()
     q.SQL().Add("SELECT SAL.CODFIL, SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM, SAL.QTDEST, IPR.REFPRO, IPR.DESMAT "
                 "FROM ZV_SAL SAL INNER JOIN TV_IPR_FAST IPR ON IPR.FILMAT = SAL.FILMAT AND IPR.CODMAT = SAL.CODMAT "
                 "AND IPR.CODCOR = SAL.CODCOR AND IPR.CODTAM = SAL.CODTAM "
-                "INNER JOIN ZV_PXF PXF ON PXF.FILMAT = SAL.FILMAT AND PXF.CODMAT = SAL.CODMAT AND PXF.CODCOR = SAL.CODCOR "
-                "AND PXF.CODTAM = SAL.CODTAM AND PXF.FILFOR = '001' AND PXF.CODFOR = '   401' WHERE SAL.CODMAT LIKE 'B%'");
+                "WHERE TRIM(IPR.DESMAT) || NVL(TRIM(IPR.ESPMAT),'') LIKE 'BENCH SUGESTAO%'");
     q.Open();
     benchmark::DoNotOptimize(q.RecordCount());
     return t.nsecsElapsed();

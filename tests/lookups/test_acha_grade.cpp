@@ -31,6 +31,14 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+// The grocery items of the purchase suggestion's demo rows (db/demo/740) meet this suite's
+// broad listings (a department, a word, every reference); the listings leave them out.
+bool ItemDaSugestaoDeCompra(const QString& refpro)
+{
+    static const QStringList itens{"CF5", "AC1", "OS9", "FP1"};
+    return itens.contains(refpro);
+}
+
 class AchaGrade : public PesquisaTeste {
 protected:
     void SetUp() override
@@ -61,20 +69,24 @@ protected:
             }
         });
     }
-    static QStringList Referencias(TZQuery* q)
+    // The references listed (row positions: `todas`, the suggestion's items included).
+    static QStringList Referencias(TZQuery* q, bool todas = false)
     {
         QStringList r;
         if (!q->Active())
             return r;
-        for (int i = 0; i < q->RecordCount(); ++i)
-            r << q->ValorLinha(i, q->IndiceCampo("REFPRO")).toString();
+        for (int i = 0; i < q->RecordCount(); ++i) {
+            const QString refpro = q->ValorLinha(i, q->IndiceCampo("REFPRO")).toString();
+            if (todas || !ItemDaSugestaoDeCompra(refpro))
+                r << refpro;
+        }
         return r;
     }
     static QStringList Resultado() { return Referencias(dmAchaGra->qrDin_Grade); }
     // Chooses the row of a reference.
     static void EscolheReferencia(TfrmAchaBase& d, const QString& ref)
     {
-        const int linha = Resultado().indexOf(ref);
+        const int linha = Referencias(dmAchaGra->qrDin_Grade, true).indexOf(ref);
         ASSERT_GE(linha, 0) << ref.toStdString();
         d.EscolheLinha(linha);
     }
@@ -447,7 +459,7 @@ TEST_F(AchaGrade, PainelDeFiltros)
         // The status picture of the items.
         d.Marca("ckAtivos", false);
         d.Tecla(Qt::Key_F4);
-        const int inativo = Resultado().indexOf("CB200-X");
+        const int inativo = Referencias(dmAchaGra->qrDin_Grade, true).indexOf("CB200-X");
         ASSERT_GE(inativo, 0);
         EXPECT_EQ(d.Grade()->FiguraCelula(inativo, "SIGNAT"), 9);
         EXPECT_EQ(d.Grade()->FiguraCelula(0, "SIGNAT"), 50);
@@ -623,7 +635,8 @@ protected:
         q.Open();
         QStringList r;
         for (q.First(); !q.Eof(); q.Next())
-            r << q.FieldByName("REFPRO").AsString();
+            if (!ItemDaSugestaoDeCompra(q.FieldByName("REFPRO").AsString()))
+                r << q.FieldByName("REFPRO").AsString();
         return r;
     }
 };

@@ -734,10 +734,12 @@ TEST_F(ComposicaoProduto, SugereReconstroiOsParesNumaTransacao)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TR_CXG WHERE CODCXG = '  175'").toInt(), 0);
     // The three kinds expanded: an item; a product over its items (the deactivated one
     // left out); a rule (department 1, class 1) over the matching products' items, the
-    // item sold never suggested for itself.
+    // item sold never suggested for itself. Only the pairs among this suite's products
+    // (0050xx) are read: the rule also meets other demo products of department 1, class 1.
     const auto pares = [this](const char* codmat) {
         return Texto(QStringLiteral("SELECT STRING_AGG(CODCOR || '/' || CODTAM || '>' || TRIM(CODCXG) || '/' || CORCXG || '/' || TAMCXG,"
-                                    " ',' ORDER BY CODCOR, CODTAM, CODCXG, CORCXG, TAMCXG) FROM TR_CXG WHERE CODMAT = '%1'")
+                                    " ',' ORDER BY CODCOR, CODTAM, CODCXG, CORCXG, TAMCXG) FROM TR_CXG WHERE CODMAT = '%1'"
+                                    " AND CODCXG LIKE '0050%'")
                          .arg(QString::fromLatin1(codmat)));
     };
     EXPECT_EQ(pares("005001"), QStringLiteral("1/1>005002/0/0"));

@@ -28,15 +28,6 @@ QString PastaDados()
 }
 } // namespace
 
-// The grocery products, branches, sales and orders of the suggestion suites (data/sugestao_dados.sql).
-void CarregaDadosSugestao(const QString& banco)
-{
-    QFile f(PastaDados() + QStringLiteral("/sugestao_dados.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sugestao_dados.sql not found");
-    ExecutaComoSuperusuario(banco, QString::fromUtf8(f.readAll()));
-}
-
 namespace {
 
 // Fixed dates, so that the golden texts do not move with the calendar.
@@ -110,7 +101,7 @@ const std::vector<CasoTexto>& Casos()
              p.ListaEstoques = QStringLiteral("'0','1'");
              p.FiltraClassificacao = true;
              p.FilCla = QStringLiteral("001");
-             p.SeqCla = QStringLiteral("         2");
+             p.SeqCla = QStringLiteral("        74");
              p.FiltraDepartamento = true;
              p.Departamento = QStringLiteral("1");
              p.FiltraClasse[0] = true;
@@ -176,13 +167,6 @@ const std::vector<CasoTexto>& Casos()
 }
 
 class ConsultaSugestao : public ZVDatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        ZVDatabaseTest::SetUpTestSuite();
-        CarregaDadosSugestao(s_banco);
-    }
-
 protected:
     void SetUp() override { dm = std::make_unique<TDmsugcom>(nullptr, Conexao()); }
     void TearDown() override { DefineTipoBanco(tbPostgreSQL); }
@@ -237,6 +221,10 @@ TEST_F(ConsultaSugestao, TextosDeReferenciaDeCadaCasoERodamNoServidor)
         const QString texto = Texto(p, c.comparaTipo, c.mesAtual);
         DefineTipoBanco(tbOracle);
         EXPECT_EQ(Texto(p, c.comparaTipo, c.mesAtual).toStdString(), texto.toStdString()) << c.nome << ": one text for both kinds";
+        // The one text runs on PostgreSQL here; it must also stay readable by Oracle: none of
+        // the PostgreSQL-only forms.
+        for (const char* so : {"::", " ILIKE ", " LIMIT ", " TRUE", " FALSE", "DATE '", "INTERVAL '", "\"", "generate_series"})
+            EXPECT_FALSE(texto.contains(QLatin1String(so), Qt::CaseInsensitive)) << c.nome << ": " << so;
         DefineTipoBanco(tbPostgreSQL);
         if (grava) {
             QFile f(arquivo);
@@ -341,6 +329,19 @@ TEST_F(ConsultaSugestao, OsInterruptoresEscrevemSuasLinhas)
         for (const QString& l : c.ausentes)
             EXPECT_FALSE(texto.contains(l)) << c.nome << ": " << l.toStdString();
     }
+
+    // A ticked department or class with no code chosen compares with NULL (as an empty text
+    // reads on Oracle): the statement runs and finds nothing.
+    TParametrosSugestao p = Base();
+    p.NomeInicia = false;
+    p.FiltraDepartamento = true;
+    p.FiltraClasse[1] = true;
+    TZQuery q(Conexao());
+    const QString texto = Texto(p, true, false, &q);
+    EXPECT_TRUE(texto.contains(QStringLiteral("AND IPR.DEPART = NULL")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("AND IPR.CLASS2 = NULL")));
+    ASSERT_NO_THROW(q.Open());
+    EXPECT_TRUE(q.IsEmpty());
 }
 
 // Typed name and brand patterns are bound: a quote in them changes nothing of the text.
@@ -429,6 +430,15 @@ TEST_F(ConsultaSugestao, DistribuicaoTrazFiliaisComDepositoEOsDepositos)
     EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()),
               (QSet<QString>{"002/074001", "002/074002", "002/074003", "002/074004", "003/074001", "003/074002", "003/074003",
                              "003/074004"}));
+    // Each branch row carries its own open orders: the sugar order of 002 on 002's row only.
+    QStringList pendentes;
+    TZQuery* r = dm->qrDim_Pesquisa;
+    for (r->First(); !r->Eof(); r->Next())
+        if (r->FieldByName("CODMAT").AsString() == "074002")
+            pendentes << r->FieldByName("CODFIL").AsString() + "=" + QString::number(r->FieldByName("QTDPEN").AsFloat()) + "/"
+                             + QString::number(r->FieldByName("SALPED").AsFloat());
+    pendentes.sort();
+    EXPECT_EQ(pendentes.join('|').toStdString(), "002=50/110|003=0/300");
     const QStringList filtradas = Linhas(Pesquisa([&](TParametrosSugestao& p) {
         distribui(p);
         p.TipoSaldo = QStringLiteral("AM"); // 002 is above its minimum

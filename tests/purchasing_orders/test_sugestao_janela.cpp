@@ -5,7 +5,8 @@
 // (replacing the one of the same reference, skipping quantity 0 and the deactivated
 // product refused), the order's OK saves them, the price reaches the grade item, and the
 // filters come back at the next opening. Also: permission 285, the replenishment mode and
-// clearing the filters.
+// clearing the filters, the one window used again in another mode, keys in the controls,
+// the result toolbar and OK's report menu.
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVDSugCom.h"
@@ -17,10 +18,15 @@
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
+#include "RBPOPMEN.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -37,18 +44,9 @@
 #include <functional>
 #include <memory>
 
-void CarregaDadosSugestao(const QString& banco);
-
 namespace {
 
 class JanelaSugestao : public ZVDatabaseTest {
-public:
-    static void SetUpTestSuite()
-    {
-        ZVDatabaseTest::SetUpTestSuite();
-        CarregaDadosSugestao(s_banco);
-    }
-
 protected:
     void SetUp() override
     {
@@ -65,6 +63,10 @@ protected:
             return int(idOK);
         });
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        DefineAcoesPedido({}, {});
+        DefineImpressaoSugestao(nullptr);
+        ImprimeAoSalvar = false;
+        VisaoImpressao.clear();
         FilialAtual = QStringLiteral("001");
         ApelidoUsuario = QStringLiteral("TESTE");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
@@ -83,6 +85,9 @@ protected:
         dmSugCom = nullptr;
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
+        DefineAcoesPedido({}, {});
+        DefineImpressaoSugestao(nullptr);
+        ImprimeAoSalvar = false;
     }
     // A new order of the supplier 001/   401.
     void NovoPedido()
@@ -168,6 +173,20 @@ protected:
         itens.sort();
         return itens.join('|');
     }
+    // A search with the valid filters that must reach the result.
+    void Pesquisa(TFrmsugcom& s)
+    {
+        FiltrosValidos(s);
+        mensagens.clear();
+        s.btPesquisar->click();
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+    }
+    // A key pressed in a control, as the keyboard delivers it.
+    static void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, modificadores);
+        QApplication::sendEvent(w, &e);
+    }
     QString Linhas(const QString& sql)
     {
         TZQuery q(Conexao());
@@ -217,49 +236,50 @@ TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
         EXPECT_EQ(s.PCTipo->currentWidget(), s.tsSugestao);
         EXPECT_FALSE(s.btOK->isEnabled());
 
-        // Each check refuses its case: the message, the page shown.
+        // Each check refuses its case: the message, the page shown, the control focused.
         struct Caso {
             const char* nome;
             std::function<void(TFrmsugcom&)> estraga;
             const char* mensagem;
             QWidget* TFrmsugcom::*pagina;
+            const char* foco;
         };
         const std::vector<Caso> casos{
             {"comparação", [](TFrmsugcom& s) { s.Cmbcomparativo->setCurrentIndex(-1); }, "Selecione o Tipo de Comparação.",
-             &TFrmsugcom::tsSugestao},
+             &TFrmsugcom::tsSugestao, "Cmbcomparativo"},
             {"meses", [](TFrmsugcom& s) { s.seMeses->setValue(-1); },
-             "Indique o número de meses para a apresentação das vendas, entre 0 e 13.", &TFrmsugcom::tsSugestao},
+             "Indique o número de meses para a apresentação das vendas, entre 0 e 13.", &TFrmsugcom::tsSugestao, "seMeses"},
             {"manter até", [](TFrmsugcom& s) { s.DtEstoque->setDate(s.DtEstoque->minimumDate()); },
-             "Informe a Data em Manter Estoque Até.", &TFrmsugcom::tsSugestao},
+             "Informe a Data em Manter Estoque Até.", &TFrmsugcom::tsSugestao, "DtEstoque"},
             {"crescimento", [](TFrmsugcom& s) { s.edCrescimento->setText(","); },
-             "Crescimento das vendas deve ser um número válido.", &TFrmsugcom::tsSugestao},
-            {"saldo", [](TFrmsugcom& s) { s.CmbSaldo->setCurrentIndex(-1); }, "Selecione o Tipo de Saldo.", &TFrmsugcom::tsSugestao},
+             "Crescimento das vendas deve ser um número válido.", &TFrmsugcom::tsSugestao, "edCrescimento"},
+            {"saldo", [](TFrmsugcom& s) { s.CmbSaldo->setCurrentIndex(-1); }, "Selecione o Tipo de Saldo.", &TFrmsugcom::tsSugestao, "CmbSaldo"},
             {"período", [](TFrmsugcom& s) { s.dtProporcionalIni->setDate(s.dtProporcionalIni->minimumDate()); },
              "Período a ser Avaliado é obrigatório para os seguintes comparativos: \r\n- Média do Periodo Anterior\r\n- Sazonalidade",
-             &TFrmsugcom::tsSugestao},
+             &TFrmsugcom::tsSugestao, "dtProporcionalIni"},
             {"filial",
              [](TFrmsugcom& s) {
                  s.CheckBoxFil->setChecked(true);
                  s.ComboFil->setCurrentIndex(-1);
              },
-             "Selecione a Filial.", &TFrmsugcom::tsSugestao},
+             "Selecione a Filial.", &TFrmsugcom::tsSugestao, "ComboFil"},
             {"ordem fornecedor",
              [](TFrmsugcom& s) {
                  s.CBOrdemFornecedor->setChecked(true);
                  s.edOrdFornecedor_de->setText("5");
                  s.edOrdFornecedor_ate->setText("2");
              },
-             "O Valor inicial de Ordem Fornecedor não pode ser superior ao valor de Ate.", &TFrmsugcom::tsOutros},
+             "O Valor inicial de Ordem Fornecedor não pode ser superior ao valor de Ate.", &TFrmsugcom::tsOutros, "edOrdFornecedor_de"},
             {"1º preço", [](TFrmsugcom& s) { s.luTPR1->setCurrentIndex(-1); }, "O 1º Preço de Venda deve ser preenchido.",
-             &TFrmsugcom::tsOutros},
+             &TFrmsugcom::tsOutros, "luTPR1"},
             {"estoques",
              [](TFrmsugcom& s) {
                  s.ckMultEstoques->setChecked(true);
                  s.btDesmarcaEstoques->click();
              },
-             "Selecione um Estoque.", &TFrmsugcom::tsOutros},
+             "Selecione um Estoque.", &TFrmsugcom::tsOutros, "lbEstoques"},
             {"nada encontrado", [](TFrmsugcom& s) { s.edProdutoInicia->setText("NAO EXISTE"); },
-             "Nenhum produto encontrado para sugerir.", &TFrmsugcom::tsProdutos},
+             "Nenhum produto encontrado para sugerir.", &TFrmsugcom::tsProdutos, "edProdutoInicia"},
         };
         for (const Caso& c : casos) {
             FiltrosValidos(s);
@@ -269,6 +289,7 @@ TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
             s.btPesquisar->click();
             EXPECT_EQ(mensagens.join('|').toStdString(), std::string("Aviso: ") + c.mensagem) << c.nome;
             EXPECT_EQ(s.PCTipo->currentWidget(), s.*c.pagina) << c.nome;
+            EXPECT_EQ((s.focusWidget() ? s.focusWidget()->objectName() : QString()).toStdString(), c.foco) << c.nome;
             EXPECT_FALSE(s.EstadoResultado()) << c.nome;
             EXPECT_TRUE(s.btPesquisar->isEnabled()) << c.nome;
         }
@@ -305,8 +326,12 @@ TEST_F(JanelaSugestao, DoPedidoAoPedidoGravado)
         DigitaNaLinha(s, "AC1", "SUGCOM", "7");
         DigitaNaLinha(s, "OS9", "SUGCOM", "0");
         DigitaNaLinha(s, "FP1", "SUGCOM", "2");
-        s.ckCadastrado->setChecked(false);
-        emit s.ckCadastrado->clicked();
+        // "Cadastrado" clicked on and off: the percentages follow it.
+        s.ckCadastrado->click();
+        EXPECT_TRUE(s.ckCadastrado->isChecked());
+        EXPECT_FALSE(s.seICMS->isEnabled());
+        s.ckCadastrado->click();
+        EXPECT_FALSE(s.ckCadastrado->isChecked());
         EXPECT_TRUE(s.seICMS->isEnabled());
         s.seICMS->setValue(12);
         s.seIPI->setValue(5);
@@ -394,6 +419,22 @@ TEST_F(JanelaSugestao, ReposicaoELimparFiltros)
         EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Preencha pelo menos uma das condições para filtrar os Produtos.");
         EXPECT_EQ(s.PCTipo->currentWidget(), s.tsProdutos);
         s.edMarIni->setText("AROMA");
+        // The sub-stock selection is saved as the search copies it, also when the search then
+        // stops (here: no sub-stock marked).
+        s.ckMultEstoques->click();
+        mensagens.clear();
+        s.btPesquisar->click();
+        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Selecione um Estoque.");
+        EXPECT_TRUE(TIniFile(ObtemArquivoIni()).ReadBool("SUGESTAOREPOSICAO", "MultEstoques", false));
+        for (int i = 0; i < s.lbEstoques->count(); ++i)
+            if (s.lbEstoques->item(i)->data(Qt::UserRole).toString() == "0")
+                s.lbEstoques->item(i)->setCheckState(Qt::Checked);
+        s.edMarIni->clear();
+        mensagens.clear();
+        s.btPesquisar->click();
+        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Preencha pelo menos uma das condições para filtrar os Produtos.");
+        EXPECT_EQ(TIniFile(ObtemArquivoIni()).ReadString("SUGESTAOREPOSICAO", "ListaEstoques", "").toStdString(), "0");
+        s.edMarIni->setText("AROMA");
         mensagens.clear();
         s.btPesquisar->click();
         ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
@@ -433,6 +474,208 @@ TEST_F(JanelaSugestao, ReposicaoELimparFiltros)
         EXPECT_EQ(s.Cmbcomparativo->currentIndex(), -1);
         EXPECT_TRUE(s.CheckBoxFil->isChecked()) << "the replenishment branch stays";
     });
+}
+
+// The window lives for the whole process: after a replenishment (its branch fixed), a
+// purchase in the same window shows the saved branch switch free again.
+TEST_F(JanelaSugestao, MesmaJanelaReposicaoDepoisCompra)
+{
+    {
+        TIniFile ini(ObtemArquivoIni());
+        ini.WriteBool("SUGESTAOCOMPRA", "CheckBoxFil", true);
+        ini.WriteString("SUGESTAOCOMPRA", "ComboFil", "002");
+    }
+    TFrmsugcom* primeira = nullptr;
+    ComSugestao([] { AbreSugestaoCompra(true, "", "", "002", false, 0, 0); }, [&](TFrmsugcom& s) {
+        primeira = &s;
+        EXPECT_FALSE(s.CheckBoxFil->isEnabled());
+        EXPECT_FALSE(s.ComboFil->isEnabled());
+    });
+    ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
+        EXPECT_EQ(&s, primeira) << "the same window";
+        EXPECT_EQ(s.Modo(), 0);
+        EXPECT_TRUE(s.CheckBoxFil->isChecked()) << "as saved";
+        EXPECT_TRUE(s.CheckBoxFil->isEnabled());
+        EXPECT_TRUE(s.ComboFil->isEnabled());
+        EXPECT_EQ(s.ComboFil->currentData().toString().toStdString(), "002");
+        // The buyer ticks the branch again and chooses another one; the search follows.
+        FiltrosValidos(s);
+        s.CheckBoxFil->click();
+        ASSERT_TRUE(s.CheckBoxFil->isChecked());
+        EXPECT_TRUE(s.ComboFil->isEnabled());
+        s.ComboFil->setCurrentIndex(s.ComboFil->findData("001"));
+        mensagens.clear();
+        s.btPesquisar->click();
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+        QSet<QString> filiais;
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        for (r->First(); !r->Eof(); r->Next())
+            filiais << r->FieldByName("CODFIL").AsString();
+        EXPECT_EQ(filiais, QSet<QString>{"001"});
+    });
+}
+
+// Keys reach the window from the control that has them (a list, a text field, the grid);
+// the result toolbar: group titles, the product history of the current row, the zoom kept
+// over a new search; opened without an order, OK adds nothing and says so.
+TEST_F(JanelaSugestao, TeclasNosControlesEBarraDoResultado)
+{
+    QStringList historico;
+    DefineAcoesPedido({}, [&historico](const QString& referencia) { historico << referencia; });
+    ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
+        FiltrosValidos(s);
+        // F4 in the comparison list searches (the list stays closed).
+        Tecla(s.Cmbcomparativo, Qt::Key_F4);
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(s.Cmbcomparativo->view()->isVisible());
+        Tecla(s.Gridprodutos, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_TRUE(s.pnFiltros->isHidden());
+        Tecla(s.Gridprodutos, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_FALSE(s.pnFiltros->isHidden());
+
+        const auto grupo = [&s](const char* campo) {
+            for (const TZColunaGrade& c : s.Gridprodutos->Colunas())
+                if (c.campo.compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                    return c.grupo.toStdString();
+            return std::string("(no column)");
+        };
+        EXPECT_EQ(grupo("TMPEST"), "Dias para Esgotamento");
+        EXPECT_EQ(grupo("TMPEST2"), "Dias para Esgotamento");
+        EXPECT_EQ(grupo("DATAVAINI"), "Período Avaliado");
+        EXPECT_EQ(grupo("DATAVAFIM"), "Período Avaliado");
+        EXPECT_EQ(grupo("SUGCOM"), "");
+
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        ASSERT_TRUE(r->Locate("REFPRO", "AC1"));
+        s.btHistorico->click();
+        EXPECT_EQ(historico, QStringList{"AC1"});
+        s.btZoom->click();
+        EXPECT_FALSE(r->FieldByName("DESMAT").Visible);
+
+        mensagens.clear();
+        s.btOK->click();
+        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: Não há pedido aberto para receber os itens sugeridos.");
+        EXPECT_TRUE(s.EstadoResultado());
+        EXPECT_TRUE(s.isVisible());
+
+        // Esc in the grid: back to the filters. Ctrl+Left in a text field folds the panel
+        // and leaves the cursor where it was.
+        Tecla(s.Gridprodutos, Qt::Key_Escape);
+        ASSERT_FALSE(s.EstadoResultado());
+        s.edProdutoInicia->setText("CAFE TORRADO");
+        s.edProdutoInicia->setCursorPosition(12);
+        Tecla(s.edProdutoInicia, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_TRUE(s.pnFiltros->isHidden());
+        EXPECT_EQ(s.edProdutoInicia->cursorPosition(), 12);
+        Tecla(s.edProdutoInicia, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_FALSE(s.pnFiltros->isHidden());
+        s.edProdutoInicia->clear();
+
+        // A new search with the zoom still pressed keeps its columns hidden and its panel.
+        Tecla(s.edCrescimento, Qt::Key_F4);
+        ASSERT_TRUE(s.EstadoResultado()) << mensagens.join('|').toStdString();
+        EXPECT_TRUE(s.btZoom->isChecked());
+        EXPECT_FALSE(r->FieldByName("DESMAT").Visible);
+        EXPECT_FALSE(r->FieldByName("ITESUB").Visible);
+        EXPECT_FALSE(s.pnZoom->isHidden());
+    });
+}
+
+// OK's report menu: its captions by mode; a print entry saves, prints the view it belongs to
+// with the template chosen, and is remembered for the process, so a later plain OK prints
+// again until "Salvar" is chosen. Without a printer the buyer is told nothing was printed.
+TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
+{
+    const QString pasta = QDir::temp().filePath(QStringLiteral("sugestao_relatorios_%1").arg(QCoreApplication::applicationPid()));
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta + "/SUGVIFIL"));
+    {
+        QFile f(pasta + "/SUGVIFIL/Compacto.RTM");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = '" + pasta + "'");
+    QStringList impressos;
+    DefineImpressaoSugestao([&impressos](const QString& visao, const QString& modelo) {
+        impressos << visao + ":" + QFileInfo(modelo).fileName();
+    });
+    NovoPedido();
+
+    ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        emit s.pmOK->aboutToShow();
+        EXPECT_EQ(s.MenuSalva->text().toStdString(), "Salvar");
+        EXPECT_EQ(s.MenuSalvaImprime->text().toStdString(), "Salvar e Imprimir");
+        EXPECT_TRUE(s.MenuSalvaImprime->isVisible());
+        QAction* modelo = nullptr;
+        for (QAction* a : s.VisaoPorFilial->menu()->actions())
+            if (a->text() == "COMPACTO")
+                modelo = a;
+        ASSERT_TRUE(modelo) << "the template of the per-branch folder";
+        modelo->trigger();
+        EXPECT_FALSE(s.isVisible()) << mensagens.join('|').toStdString();
+        EXPECT_TRUE(s.MenuSalvaImprime->isChecked());
+        EXPECT_FALSE(s.MenuSalva->isChecked());
+    });
+    EXPECT_EQ(impressos, QStringList{"VisaoPorFilial:Compacto.RTM"});
+    EXPECT_TRUE(ItensDoPedido().contains("CF5=")) << "saved before printing";
+
+    // A plain OK repeats the choice; "Salvar" ends it.
+    ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        s.btOK->click();
+    });
+    EXPECT_EQ(impressos, (QStringList{"VisaoPorFilial:Compacto.RTM", "VisaoPorFilial:Compacto.RTM"}));
+    ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        s.MenuSalva->trigger();
+        EXPECT_FALSE(s.isVisible());
+    });
+    ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        s.btOK->click();
+    });
+    EXPECT_EQ(impressos.size(), 2) << impressos.join('|').toStdString();
+    EXPECT_FALSE(ImprimeAoSalvar);
+
+    // Distribution: its captions; "Padrão" of the general view with no printer of the suggestion.
+    DefineImpressaoSugestao(nullptr);
+    ComSugestao([] { AbreSugestaoCompra(true, "001", "   401", "", true, 0, 0); }, [&](TFrmsugcom& s) {
+        emit s.pmOK->aboutToShow();
+        EXPECT_EQ(s.MenuSalva->text().toStdString(), "Salvar (Distribuição)");
+        EXPECT_EQ(s.MenuSalvaImprime->text().toStdString(), "Salvar e Imprimir (Distribuição)");
+        Pesquisa(s);
+        mensagens.clear();
+        s.VisaoGeral->menu()->actions().value(0)->trigger();
+        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: A impressão da sugestão não está disponível nesta versão: nada foi impresso.");
+        EXPECT_FALSE(s.isVisible());
+    });
+    EXPECT_EQ(VisaoImpressao.toStdString(), "VisaoGeral");
+    EXPECT_TRUE(ImprimeAoSalvar);
+    QDir(pasta).removeRecursively();
+}
+
+// A search the database refuses: "Erro ao efetuar pesquisa." with the server's text, shown
+// as an error that also goes to the error log; the filters stay as typed.
+TEST_F(JanelaSugestao, PesquisaRecusadaPeloBancoVaiAoRegistroDeErros)
+{
+    QFile::remove(ArquivoLogErro());
+    ExecutaComoSuperusuario(s_banco, "ALTER FUNCTION NumeroVendas RENAME TO NumeroVendas_fora");
+    ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
+        FiltrosValidos(s);
+        s.edProdutoInicia->setText("CAFE");
+        mensagens.clear();
+        s.btPesquisar->click();
+        EXPECT_FALSE(s.EstadoResultado());
+        EXPECT_TRUE(mensagens.join('|').startsWith("Erro: Erro ao efetuar pesquisa.\r\n")) << mensagens.join('|').toStdString();
+        EXPECT_EQ(s.edProdutoInicia->text().toStdString(), "CAFE");
+        EXPECT_TRUE(s.btPesquisar->isEnabled());
+    });
+    ExecutaComoSuperusuario(s_banco, "ALTER FUNCTION NumeroVendas_fora RENAME TO NumeroVendas");
+    QFile log(ArquivoLogErro());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(texto.contains("Erro ao efetuar pesquisa.")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("numerovendas", Qt::CaseInsensitive)) << "the server's text";
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST_F(DadosRegistro, TodosOsDatasetsAbrem)
         int linhas; // -1: any
     } aberturas[] = {
         {dm->PagCompra, {"CODFIL", "SEQUEN"}, {"001", "    700001"}, 1},
-        {dm->Fornecedor, {"FILFOR", "CODFOR"}, {"001", "   401"}, 1},
+        // A supplier without product links (401 supplies the suggestion's grocery items).
+        {dm->Fornecedor, {"FILFOR", "CODFOR"}, {"001", "   701"}, 1},
         {dm->qrCliente, {"PFILCLI", "PCODCLI"}, {"001", "   701"}, 1},
         {dm->qrEnd, {"FILCLI", "CODCLI"}, {"001", "   701"}, 3},
         {dm->Detalhe, {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"},

@@ -106,6 +106,12 @@ void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<
     g_historico = std::move(historico);
 }
 
+void MostraHistoricoProduto(const QString& referencia)
+{
+    if (g_historico)
+        g_historico(referencia);
+}
+
 TfrmPedCompra::TfrmPedCompra(QWidget* pai, TdmPedCompra* dm, const QString& nome)
     : QWidget(pai), m_dm(dm ? dm : CriaDmPedCompra())
 {
@@ -1265,8 +1271,8 @@ void TfrmPedCompra::btZoomClick()
 
 void TfrmPedCompra::btHistoricoClick()
 {
-    if (m_dm->Item->Active() && !m_dm->Item->IsEmpty() && g_historico)
-        g_historico(Campo(m_dm->Item, "CODBUS"));
+    if (m_dm->Item->Active() && !m_dm->Item->IsEmpty())
+        MostraHistoricoProduto(Campo(m_dm->Item, "CODBUS"));
 }
 
 void TfrmPedCompra::btDescontoItemClick()

@@ -58,6 +58,9 @@ void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);
 // The copy of an order and the product history (unset: nothing). The suggestion button
 // opens the purchase suggestion (AbreSugestaoCompra).
 void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<void(const QString& codbus)> historico);
+// The product history of a reference (CODBUS / REFPRO) through the history set above; the
+// order window and the purchase suggestion both show it so. Unset: nothing is shown.
+void MostraHistoricoProduto(const QString& referencia);
 
 // The data module of the order window in use (purchase or replenishment), re-pointed by
 // AjustaDataModule.

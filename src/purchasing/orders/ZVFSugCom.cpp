@@ -19,6 +19,7 @@
 #include "ZVUSessao.h"
 #include "ZVUSugCom.h"
 #include "ZVUZelvarException.h"
+#include "RBPOPMEN.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ TFrmsugcom* CriaFrmsugcom()
 
 namespace {
 
-std::function<void(const QString&)> g_historico;
+std::function<void(const QString&, const QString&)> g_impressao;
 
 const QDate kDataVazia(1900, 1, 1);
 
@@ -171,7 +172,10 @@ const TColunaResultado kColunas[] = {
 
 } // namespace
 
-void DefineHistoricoSugestao(std::function<void(const QString&)> mostra) { g_historico = std::move(mostra); }
+bool ImprimeAoSalvar = false;
+QString VisaoImpressao;
+
+void DefineImpressaoSugestao(std::function<void(const QString&, const QString&)> imprime) { g_impressao = std::move(imprime); }
 
 const QStringList& TFrmsugcom::ColunasFixas()
 {
@@ -190,6 +194,7 @@ TFrmsugcom::TFrmsugcom(QWidget* pai, TDmsugcom* dm) : QDialog(pai), m_dm(dm ? dm
 
 TFrmsugcom::~TFrmsugcom()
 {
+    qApp->removeEventFilter(this);
     if (Frmsugcom == this)
         Frmsugcom = nullptr;
 }
@@ -474,13 +479,35 @@ QWidget* TFrmsugcom::MontaResultado()
     rodape->addStretch();
     btCancelar = Botao(pnResultado, "btCancelar", QStringLiteral("&Cancelar"));
     btOK = Botao(pnResultado, "btOK", QStringLiteral("O&K"));
-    pmOK = new QMenu(this);
+    // OK's report menu: "Salva", and "Salva e Imprime" with the two views, each with "Padrão"
+    // and the templates of its folder under the configured report folder.
+    pmOK = new TRBPopupMenu(this);
+    pmOK->setObjectName(QStringLiteral("pmOK"));
+    pmOK->RBIniVar = QStringLiteral("Sugestao");
+    pmOK->RBList = {QStringLiteral("VisaoGeral=\\SUGVIGER"), QStringLiteral("VisaoPorFilial=\\SUGVIFIL")};
+    pmOK->DataSource = m_dm->CFG;
+    pmOK->DataField = QStringLiteral("RBPATH");
     MenuSalva = pmOK->addAction(QStringLiteral("Salvar"));
+    MenuSalva->setObjectName(QStringLiteral("MenuSalva"));
     MenuSalva->setCheckable(true);
     MenuSalva->setChecked(true);
-    MenuSalvaImprime = pmOK->addAction(QStringLiteral("Salvar e Imprimir"));
+    auto* imprime = new QMenu(QStringLiteral("Salvar e Imprimir"), pmOK);
+    MenuSalvaImprime = pmOK->addMenu(imprime);
+    MenuSalvaImprime->setObjectName(QStringLiteral("MenuSalvaImprime"));
     MenuSalvaImprime->setCheckable(true);
-    MenuSalvaImprime->setEnabled(false); // the printouts are not built here
+    const auto visao = [&](const char* nome, const QString& legenda) {
+        auto* m = new QMenu(legenda, imprime);
+        QAction* a = imprime->addMenu(m);
+        a->setObjectName(QString::fromLatin1(nome));
+        QAction* padrao = m->addAction(QStringLiteral("Padrão"));
+        padrao->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Padrao"));
+        connect(padrao, &QAction::triggered, this, [this, padrao] { ImprimeClick(padrao); });
+        return a;
+    };
+    VisaoPorFilial = visao("VisaoPorFilial", QStringLiteral("Visão por Filial"));
+    VisaoGeral = visao("VisaoGeral", QStringLiteral("Visão Geral"));
+    pmOK->OnRBEventItem = [this](QAction* item) { ImprimeClick(item); };
+    connect(pmOK, &QMenu::aboutToShow, this, [this] { LegendasMenuOK(); });
     btOK->setMenu(pmOK);
     btOK->setPopupMode(QToolButton::MenuButtonPopup);
     rodape->addWidget(btCancelar);
@@ -531,11 +558,7 @@ void TFrmsugcom::LigaEventos()
     connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
     connect(btFiltrar, &QToolButton::clicked, this, [this] { btFiltrarClick(); });
     connect(bt_Tracking, &QToolButton::clicked, this, [this] { bt_TrackingClick(); });
-    connect(MenuSalva, &QAction::triggered, this, [this] {
-        MenuSalva->setChecked(true);
-        MenuSalvaImprime->setChecked(false);
-        btOKClick();
-    });
+    connect(MenuSalva, &QAction::triggered, this, [this] { MenuSalvaClick(); });
     connect(Cmbcomparativo, qOverload<int>(&QComboBox::activated), this, [this](int) { CmbcomparativoChange(); });
     for (QCheckBox* c : {CheckBoxFil, CheckBoxGiroEstoque, CheckBoxDepto, CheckBoxFornecedor, CheckBoxMarca, ck_Classe, ck_Abc,
                          ck_Xyz, CBOrdemFornecedor, ckMultEstoques, CheckBoxClasse[0], CheckBoxClasse[1], CheckBoxClasse[2],
@@ -655,8 +678,15 @@ QString TFrmsugcom::SecaoSugestao() const
 void TFrmsugcom::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    qApp->installEventFilter(this);
     if (!e->spontaneous())
         FormShow();
+}
+
+void TFrmsugcom::hideEvent(QHideEvent* e)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(e);
 }
 
 void TFrmsugcom::FormShow()
@@ -742,7 +772,6 @@ void TFrmsugcom::HabilitaEtapa(bool resultado)
 void TFrmsugcom::AjustaControlesFiltro()
 {
     const bool maximo = Cmbcomparativo->currentData().toInt() == tcEstoqueMaximo && Cmbcomparativo->currentIndex() >= 0;
-    PintaHabilitado(ComboFil, CheckBoxFil->isChecked() && CheckBoxFil->isEnabled());
     PintaHabilitado(seMeses, CheckBoxGiroEstoque->isChecked());
     PintaHabilitado(ComboDepto, CheckBoxDepto->isChecked());
     for (int i = 0; i < 4; ++i)
@@ -780,10 +809,10 @@ void TFrmsugcom::AjustaControlesFiltro()
     if (!m_codfor.trimmed().isEmpty())
         for (QWidget* w : {(QWidget*)edFornecedorFil, (QWidget*)ComboDlgFornecedor, (QWidget*)btFornecedor})
             PintaHabilitado(w, false);
-    if (m_modo == skReposicao) {
-        CheckBoxFil->setEnabled(false);
-        PintaHabilitado(ComboFil, false);
-    }
+    // The replenishment branch is fixed; every other mode lets the buyer choose (the window
+    // is shown again in another mode after a replenishment).
+    CheckBoxFil->setEnabled(m_modo != skReposicao);
+    PintaHabilitado(ComboFil, CheckBoxFil->isChecked() && m_modo != skReposicao);
 }
 
 void TFrmsugcom::LimpaGrupo(QCheckBox* caixa)
@@ -953,6 +982,15 @@ void TFrmsugcom::GravaFiltros()
         ini.WriteString(s, c->objectName(), ValorLista(c));
     ini.WriteString(s, QStringLiteral("luTPR1"), luTPR1->currentText());
     ini.WriteString(s, QStringLiteral("luTPR2"), luTPR2->currentText());
+    GravaEstoques();
+}
+
+// The sub-stock selection, written as soon as a search copies it (also when the search
+// stops afterwards).
+void TFrmsugcom::GravaEstoques()
+{
+    TIniFile ini(ObtemArquivoIni());
+    const QString s = SecaoSugestao();
     ini.WriteBool(s, QStringLiteral("MultEstoques"), ckMultEstoques->isChecked());
     QStringList marcados;
     for (int i = 0; i < lbEstoques->count(); ++i)
@@ -1119,6 +1157,7 @@ void TFrmsugcom::btPesquisarClick()
                 codigos << QuotedStr(codigo);
         }
     p.ListaEstoques = codigos.join(QLatin1Char(','));
+    GravaEstoques();
     p.VendidoDesde = f.Desde.isValid();
     p.Desde = v.Desde;
     p.Agora = v.Agora;
@@ -1138,10 +1177,11 @@ void TFrmsugcom::btPesquisarClick()
     p.FiltraProdutor = f.Produtor;
     p.FilMar = f.FilMar;
     p.CodMar = Direita(f.CodMar, 6);
-    p.FiltraDepartamento = CheckBoxDepto->isChecked() && ComboDepto->currentIndex() >= 0;
+    // A ticked group filters, also with no entry chosen (then nothing matches).
+    p.FiltraDepartamento = CheckBoxDepto->isChecked();
     p.Departamento = ValorLista(ComboDepto);
     for (int i = 0; i < 4; ++i) {
-        p.FiltraClasse[i] = CheckBoxClasse[i]->isChecked() && ComboClasse[i]->currentIndex() >= 0;
+        p.FiltraClasse[i] = CheckBoxClasse[i]->isChecked() && CheckBoxClasse[i]->isEnabled();
         p.Classe[i] = ValorLista(ComboClasse[i]);
     }
     p.FiltraClassificacao = f.Classificacao;
@@ -1151,9 +1191,9 @@ void TFrmsugcom::btPesquisarClick()
     p.PadraoMarcaInicia = edMarIni->text() + QLatin1Char('%');
     p.MarcaContem = !edMarCon->text().isEmpty();
     p.PadraoMarcaContem = QLatin1Char('%') + edMarCon->text() + QLatin1Char('%');
-    p.FiltraAbc = ck_Abc->isChecked() && cb_Abc->currentIndex() >= 0;
+    p.FiltraAbc = ck_Abc->isChecked();
     p.Abc = cb_Abc->currentText();
-    p.FiltraXyz = ck_Xyz->isChecked() && cb_Xyz->currentIndex() >= 0;
+    p.FiltraXyz = ck_Xyz->isChecked();
     p.Xyz = cb_Xyz->currentText();
     p.SomenteAtivos = !chkProdDes->isChecked();
     p.SomenteEmLinha = !chkFORLIN->isChecked();
@@ -1236,6 +1276,25 @@ void TFrmsugcom::PreparaResultado(const TParametrosSugestao& p)
     Gridprodutos->AtualizaColunas();
     AtualizaMenuColunas();
     LeColunasVisiveis(pmColunas, Gridprodutos, ColunasFixas(), SecaoSugestao());
+    // A pressed zoom keeps its four columns hidden in the new result.
+    if (m_zoom)
+        AplicaZoom();
+    TitulosDeGrupo();
+}
+
+// The group titles over the days until stock-out and over the evaluated period.
+void TFrmsugcom::TitulosDeGrupo()
+{
+    QStringList linhas;
+    for (TZColunaGrade c : Gridprodutos->Colunas()) {
+        const QString campo = c.campo.toUpper();
+        if (campo == QLatin1String("TMPEST") || campo == QLatin1String("TMPEST2"))
+            c.grupo = QStringLiteral("Dias para Esgotamento");
+        else if (campo == QLatin1String("DATAVAINI") || campo == QLatin1String("DATAVAFIM"))
+            c.grupo = QStringLiteral("Período Avaliado");
+        linhas << c.Linha();
+    }
+    Gridprodutos->SetSelected(linhas);
 }
 
 void TFrmsugcom::TitulosColunas(const TParametrosSugestao& p)
@@ -1284,6 +1343,11 @@ bool TFrmsugcom::LinhaDestacada() const
 void TFrmsugcom::btZoomClick()
 {
     m_zoom = btZoom->isChecked();
+    AplicaZoom();
+}
+
+void TFrmsugcom::AplicaZoom()
+{
     TZQuery* r = m_dm->qrDim_Pesquisa;
     for (const char* c : {"DESMAT", "ESPMAT", "ITEDIV", "ITESUB"})
         if (TZField* f = r->FindField(QString::fromLatin1(c)))
@@ -1313,8 +1377,7 @@ void TFrmsugcom::btHistoricoClick()
     TZQuery* r = m_dm->qrDim_Pesquisa;
     const QString referencia = r->Active() && !r->IsEmpty() ? r->FieldByName(QStringLiteral("REFPRO")).AsString() : QString();
     DefineReferenciaHistorico(referencia);
-    if (g_historico)
-        g_historico(referencia);
+    MostraHistoricoProduto(referencia);
     DefineReferenciaHistorico(QString());
 }
 
@@ -1349,6 +1412,11 @@ void TFrmsugcom::btOKClick()
 {
     if (!btOK->isEnabled())
         return;
+    if (m_modo != skDistribuicao && !m_pedido) {
+        // Opened without an order: nothing could be added, so nothing is said to be.
+        MostraMensagem(QStringLiteral("Não há pedido aberto para receber os itens sugeridos."), QStringLiteral("Aviso"), 1);
+        return;
+    }
     if (QWidget* foco = QApplication::focusWidget())
         foco->clearFocus();
     pnFiltros->setEnabled(false);
@@ -1362,8 +1430,10 @@ void TFrmsugcom::btOKClick()
     try {
         if (TemPermissao(410))
             m_dm->AtualizaPrecoCompra();
-        if (m_modo != skDistribuicao && m_pedido)
+        if (m_modo != skDistribuicao)
             AdicionaItensPedido(*m_pedido);
+        if (ImprimeAoSalvar)
+            ImprimeSugestao();
     } catch (const std::exception& e) {
         falhou = true;
         MostraMensagem(QString::fromUtf8(e.what()), QStringLiteral("Erro"), 0);
@@ -1387,6 +1457,52 @@ void TFrmsugcom::btOKClick()
         return;
     }
     done(QDialog::Accepted);
+}
+
+void TFrmsugcom::MenuSalvaClick()
+{
+    MenuSalva->setChecked(true);
+    MenuSalvaImprime->setChecked(false);
+    btOK->setProperty("ImageIndex", 93);
+    ImprimeAoSalvar = false;
+    btOKClick();
+}
+
+void TFrmsugcom::ImprimeClick(QAction* item)
+{
+    MenuSalvaImprime->setChecked(true);
+    MenuSalva->setChecked(false);
+    // The view is the entry's parent menu: "Padrão" of a view, or a template listed in it.
+    QString visao;
+    for (QAction* v : {VisaoPorFilial, VisaoGeral})
+        if (v->menu() && v->menu()->actions().contains(item))
+            visao = v->objectName();
+    VisaoImpressao = visao;
+    btOK->setProperty("ImageIndex", 33);
+    ImprimeAoSalvar = true;
+    btOKClick();
+}
+
+void TFrmsugcom::LegendasMenuOK()
+{
+    const bool distribuicao = m_modo == skDistribuicao;
+    MenuSalva->setText(distribuicao ? QStringLiteral("Salvar (Distribuição)") : QStringLiteral("Salvar"));
+    MenuSalvaImprime->setText(distribuicao ? QStringLiteral("Salvar e Imprimir (Distribuição)")
+                                           : QStringLiteral("Salvar e Imprimir"));
+    MenuSalvaImprime->setVisible(true);
+}
+
+// Prints the suggestion in the chosen view with the chosen template (empty: "Padrão").
+// Without a printer of the suggestion the buyer is told that nothing was printed.
+void TFrmsugcom::ImprimeSugestao()
+{
+    const QString modelo = pmOK->ArquivoEscolhido().isEmpty() ? QString() : pmOK->CaminhoEscolhido();
+    if (g_impressao) {
+        g_impressao(VisaoImpressao, modelo);
+        return;
+    }
+    MostraMensagem(QStringLiteral("A impressão da sugestão não está disponível nesta versão: nada foi impresso."),
+                   QStringLiteral("Aviso"), 1);
 }
 
 void TFrmsugcom::AdicionaItensPedido(TfrmPedCompra& pedido)
@@ -1501,26 +1617,46 @@ void TFrmsugcom::AdicionaItensPedido(TfrmPedCompra& pedido)
 
 // ------------------------------------------------------------------ keys and close
 
-bool TFrmsugcom::TeclaDeFuncao(int tecla)
+// Every control of the window hands its keys to the window first (an application filter
+// while the window is shown: the cell editors of the grid come and go), so F4 in a list,
+// Ctrl+Left in a text field or Enter in a check box do what the window says.
+bool TFrmsugcom::TrataTecla(QKeyEvent* e, QWidget* alvo)
 {
+    // The grid's own keys: the key is in the grid when the grid (or its cell editor) has the
+    // focus, also when the grid lets it pass on to its parents.
+    const auto daGrade = [this](QWidget* w) { return w && (w == Gridprodutos || Gridprodutos->isAncestorOf(w)); };
+    const bool naGrade = daGrade(alvo) || daGrade(QApplication::focusWidget());
+    const int tecla = e->key();
+    if ((e->modifiers() & Qt::ControlModifier) && (tecla == Qt::Key_Left || tecla == Qt::Key_Right)) {
+        pnFiltros->setVisible(tecla == Qt::Key_Right);
+        return true;
+    }
     switch (tecla) {
     case Qt::Key_F12:
-        if (btOK->isEnabled()) {
-            btOKClick();
-            return true;
-        }
-        return false;
+        if (!btOK->isEnabled())
+            return false;
+        btOKClick();
+        return true;
     case Qt::Key_F4:
-        if (btPesquisar->isEnabled()) {
-            btPesquisarClick();
-            return true;
-        }
-        return false;
+        if (!btPesquisar->isEnabled())
+            return false;
+        btPesquisarClick();
+        return true;
     case Qt::Key_Escape:
         if (m_resultado)
             btCancelarClick();
         else
             close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The grid moves to its next cell itself.
+        if (naGrade)
+            return false;
+        if (btOK->isEnabled())
+            btOKClick();
+        else
+            focusNextChild();
         return true;
     default:
         return false;
@@ -1529,25 +1665,18 @@ bool TFrmsugcom::TeclaDeFuncao(int tecla)
 
 void TFrmsugcom::keyPressEvent(QKeyEvent* e)
 {
-    if (TeclaDeFuncao(e->key()))
+    if (TrataTecla(e, this))
         return e->accept();
-    if ((e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
-        pnFiltros->setVisible(e->key() == Qt::Key_Right);
-        return e->accept();
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (btOK->isEnabled() && !Gridprodutos->hasFocus()) {
-            btOKClick();
-            return e->accept();
-        }
-        focusNextChild();
-        return e->accept();
-    }
     QDialog::keyPressEvent(e);
 }
 
 bool TFrmsugcom::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress && objeto->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(objeto);
+        if ((w == this || isAncestorOf(w)) && TrataTecla(static_cast<QKeyEvent*>(evento), w))
+            return true;
+    }
     return QDialog::eventFilter(objeto, evento);
 }
 

@@ -12,8 +12,13 @@
 // writes the edited last-purchase prices (permission 410) and adds every suggested item to
 // the order that opened the window (AdicionaItensPedido), then offers a new search.
 //
-// Keys: F4 search, F12 OK, Esc cancel (result) or close (filters), Enter next control (OK
-// when enabled, outside the grid), Ctrl+Left/Right the filter panel.
+// Keys, in every control of the window (the grid and its cell editors included): F4 search,
+// F12 OK, Esc cancel (result) or close (filters), Enter OK when enabled (outside the grid)
+// and otherwise the next control, Ctrl+Left/Right the filter panel.
+//
+// OK's drop-down is the report menu: "Salva", or "Salva e Imprime" with the templates of
+// "Visão por Filial" (folder \SUGVIFIL) and "Visão Geral" (\SUGVIGER). The choice is kept for
+// the process (ImprimeAoSalvar, VisaoImpressao): a later plain OK repeats it.
 #include <QDialog>
 #include <QPair>
 #include <array>
@@ -31,6 +36,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class TDmsugcom;
+class TRBPopupMenu;
 class TZGrade;
 class TfrmPedCompra;
 struct TFiltrosSugestao;
@@ -42,9 +48,15 @@ bool AbreSugestaoCompra(bool reposicao, const QString& filialFornecedor, const Q
                         const QString& filialExcluida, bool distribuicao, double ipi, double icms,
                         TfrmPedCompra* pedido = nullptr);
 
-// The product history of a reference (the window of the product history, shown modally);
-// unset: nothing is shown.
-void DefineHistoricoSugestao(std::function<void(const QString& referencia)> mostra);
+// The print choice of OK, kept for the whole process: whether OK prints after saving and
+// the view printed ("VisaoPorFilial" or "VisaoGeral").
+extern bool ImprimeAoSalvar;
+extern QString VisaoImpressao;
+
+// Prints the suggestion in a view ("VisaoPorFilial" or "VisaoGeral") with a template path
+// (empty: the built-in layout). Unset, printing is not available: OK says that nothing was
+// printed.
+void DefineImpressaoSugestao(std::function<void(const QString& visao, const QString& modelo)> imprime);
 
 class TFrmsugcom : public QDialog {
     Q_OBJECT
@@ -96,8 +108,9 @@ public:
     // Result.
     TZGrade* Gridprodutos;
     QToolButton *btZoom, *btHistorico, *btFiltrar, *btEstoque, *bt_Tracking, *btCancelar, *btOK;
-    QMenu *pmOK, *pmColunas;
-    QAction *MenuSalva, *MenuSalvaImprime;
+    TRBPopupMenu* pmOK;
+    QMenu* pmColunas;
+    QAction *MenuSalva, *MenuSalvaImprime, *VisaoPorFilial, *VisaoGeral;
     QWidget* pnZoom;
     QLabel* lbZoom;
     QCheckBox* ckCadastrado;
@@ -113,6 +126,9 @@ public:
     void btFiltrarClick();
     void bt_TrackingClick();
     void CmbcomparativoChange();
+    // OK's menu: "Salva", and a print entry (a "Padrão" or a template of a view).
+    void MenuSalvaClick();
+    void ImprimeClick(QAction* item);
     // Adds the result to the order window (mode 0 and 1).
     void AdicionaItensPedido(TfrmPedCompra& pedido);
     // The filters as the checks read them, and as the search copies them.
@@ -127,6 +143,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -155,7 +172,13 @@ private:
     void AtualizaZoom();
     void AtualizaMenuColunas();
     void MarcaEstoques(int modo); // 0 all, 1 none, 2 invert
-    bool TeclaDeFuncao(int tecla);
+    // A key pressed in the window or one of its controls; true when the window took it.
+    bool TrataTecla(QKeyEvent* e, QWidget* alvo);
+    void AplicaZoom();
+    void TitulosDeGrupo();
+    void LegendasMenuOK();
+    void ImprimeSugestao();
+    void GravaEstoques();
 
     TDmsugcom* m_dm;
     int m_modo = 0;

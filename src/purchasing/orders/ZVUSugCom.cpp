@@ -130,6 +130,8 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     const QString transf = QuotedStr(p.TransferenciasNaSugestao == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F"));
     const QString letra = comparaTipo ? QStringLiteral(", ") + QuotedStr(p.LetraTipo) : QString();
     const QString promocao = QuotedStr(p.SomenteDiasSemPromocao ? QStringLiteral("F") : QStringLiteral("T"));
+    // The pending-order scope of the search counts for the all-branches row; a branch row
+    // always counts its own branch's orders.
     const QString escopo = QuotedStr(p.EscopoPendente);
     const auto sugestao = [&](const QString& a, const QString& filial, const QString& maximo) {
         return QStringLiteral("SUGESTAOCOMPRA(%1, %2.DATAVAINI, %2.DATAVAFIM, %2.DATEST, %3, %4, '', %5, %6, %7, %8%9)")
@@ -234,7 +236,7 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
                             .arg(sugestao(QStringLiteral("T_6"), QStringLiteral("T_6.CODFIL"), QStringLiteral("T_6.PTOPEDMAX"))));
         s.AdicionaLinha(QStringLiteral("       CAST(COALESCE(PedidoPendente(%1, %2, %3),0) AS NUMERIC(12,4)) AS QTDPEN,")
                             .arg(agregado ? QStringLiteral("T_6.IDF_CODDEP") : QStringLiteral("T_6.CODFIL"),
-                                 Item(QStringLiteral("T_6")), escopo));
+                                 Item(QStringLiteral("T_6")), agregado ? escopo : QStringLiteral("'C'")));
     }
     if (p.NecessidadeSemFilial)
         s.AdicionaLinha(QStringLiteral("       CAST(%1 AS NUMERIC(12,4)) AS NECEMP,")
@@ -291,8 +293,10 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     if (D) {
         s.AdicionaLinha(QStringLiteral("       CAST(SUM(%1) AS NUMERIC(12,4)) AS NECESS,")
                             .arg(sugestao(QStringLiteral("T_3"), QStringLiteral("T_3.CODFIL"), QStringLiteral("0"))));
-        s.AdicionaLinha(QStringLiteral("       CAST(SUM(COALESCE(PedidoPendente(T_3.CODFIL, %1, %2),0)) AS NUMERIC(12,4)) AS QTDPEN,")
-                            .arg(Item(QStringLiteral("T_3")), escopo));
+        // Each distribution row is one branch: its own open orders (scope "C"), not the
+        // orders of every branch again on every row.
+        s.AdicionaLinha(QStringLiteral("       CAST(SUM(COALESCE(PedidoPendente(T_3.CODFIL, %1, 'C'),0)) AS NUMERIC(12,4)) AS QTDPEN,")
+                            .arg(Item(QStringLiteral("T_3"))));
     }
     s.AdicionaLinha(QStringLiteral("       CAST(SUM(T_3.QTDENC) AS NUMERIC(12,4)) AS QTDENC,"));
     s.AdicionaLinha(QStringLiteral("       CAST(SUM(T_3.QTDVEN) AS NUMERIC(12,4)) AS QTDVEN,"));
@@ -412,9 +416,18 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
         s.AdicionaParametro(QStringLiteral("NOME_CONTEM"), p.PadraoNomeContem);
     }
     s.AdicionaFormatoSql(QStringLiteral("   AND IPR.FILMAR = '%s' AND IPR.CODMAR = '%s'"), p.FiltraProdutor, {p.FilMar, p.CodMar});
-    s.AdicionaFormatoSql(QStringLiteral("   AND IPR.DEPART = '%s'"), p.FiltraDepartamento, {p.Departamento});
-    for (int i = 0; i < 4; ++i)
-        s.AdicionaFormatoSql(QStringLiteral("   AND IPR.CLASS%d = '%s'"), p.FiltraClasse[i], {i + 1, p.Classe[i]});
+    // A group filter without a chosen code compares with NULL, as an empty text reads on
+    // Oracle: nothing matches (the codes are numbers, where '' would not even convert).
+    if (p.Departamento.trimmed().isEmpty())
+        s.AdicionaLinhaSe(QStringLiteral("   AND IPR.DEPART = NULL"), p.FiltraDepartamento);
+    else
+        s.AdicionaFormatoSql(QStringLiteral("   AND IPR.DEPART = '%s'"), p.FiltraDepartamento, {p.Departamento});
+    for (int i = 0; i < 4; ++i) {
+        if (p.Classe[i].trimmed().isEmpty())
+            s.AdicionaLinhaSe(QStringLiteral("   AND IPR.CLASS%1 = NULL").arg(i + 1), p.FiltraClasse[i]);
+        else
+            s.AdicionaFormatoSql(QStringLiteral("   AND IPR.CLASS%d = '%s'"), p.FiltraClasse[i], {i + 1, p.Classe[i]});
+    }
     s.AdicionaFormatoSql(QStringLiteral("   AND IPR.FILCLA = '%s' AND IPR.SEQCLA = '%s'"), p.FiltraClassificacao, {p.FilCla, p.SeqCla});
     s.AdicionaLinhaSe(QStringLiteral("   AND IPR.SIGNAT >= 0"), p.SomenteAtivos);
     s.AdicionaLinhaSe(QStringLiteral("   AND IPR.FORLIN = 'F'"), p.SomenteEmLinha);

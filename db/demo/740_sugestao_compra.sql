@@ -1,8 +1,6 @@
 -- The texts below are UTF-8.
 SET client_encoding = 'UTF8';
 
--- Rows of the purchase suggestion's suites, loaded into their own databases only (other
--- suites list whole tables and must not meet them).
 -- Purchase suggestion: four grocery products of the supplier 001/   401 with stock in the
 -- three branches (003 is the depot of 002), a year of daily sales, stock below the
 -- minimum in the head office, an open order and an open special order, and a tracking
@@ -10,6 +8,14 @@ SET client_encoding = 'UTF8';
 UPDATE ZV_CFG SET GIRO_ESTOQUE = 'Q', TIPDIA_VDU_PP = 'C';
 UPDATE ZV_IDF SET CODDEP = '001';
 UPDATE TD_FIL SET CODDEP = '003' WHERE CODFIL = '002';
+
+-- A grocery classification and the ICMS and IPI rates of the grocery products.
+INSERT INTO ZV_CLA (CODFIL, SEQUEN, DESCLA, CODEXT, SIGNAT) VALUES
+    ('001', '        74', 'MERCEARIA SECA', 'EXT-G', 0)
+ON CONFLICT DO NOTHING;
+SELECT setval('SQCLA', GREATEST((SELECT COALESCE(MAX(CAST(TRIM(SEQUEN) AS BIGINT)), 0) FROM ZV_CLA), 1));
+INSERT INTO TD_ICM (CODTAB, RESICM, ICMATI) VALUES (74, '17%', 'T') ON CONFLICT DO NOTHING;
+INSERT INTO TD_IPI (CODTAB, RESIPI, IPIATI) VALUES (74, '4%', 'T') ON CONFLICT DO NOTHING;
 
 INSERT INTO ZV_MAR (FILMAR, CODMAR, ITEMAR, DESMAR, TIPMAR) VALUES
     ('001', '   401', 1, 'AROMA DO CAMPO', 'M'),
@@ -19,13 +25,13 @@ INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGN
                     DEPART, CLASS1, CLASS3, FILMAR, CODMAR, ITEMAR, TIPMAR, CODNIV, RESIPI, FILCLA, SEQCLA, ENTREG,
                     ATU_EM, DATCAD) VALUES
     ('001', '074001', 'CAFE TORRADO 500G', 'CAFE TORRADO', '500G', 'CF5', '0', 1, 'UN', 'CX', 10, 'F',
-     1, 1, 1, '001', '   401', 1, 'M', 1, 1, '001', '         2', 'F', AGORA(), AGORA()),
+     1, 1, 1, '001', '   401', 1, 'M', 1, 74, '001', '        74', 'F', AGORA(), AGORA()),
     ('001', '074002', 'ACUCAR CRISTAL 1KG', 'ACUCAR CRISTAL', '1KG', 'AC1', '0', 1, 'UN', 'UN', 1, 'F',
-     1, 1, 2, '001', '   402', 1, 'M', 2, 1, '001', '         2', 'F', AGORA(), AGORA()),
+     1, 1, 2, '001', '   402', 1, 'M', 2, 1, '001', '        74', 'F', AGORA(), AGORA()),
     ('001', '074003', 'OLEO DE SOJA 900ML', 'OLEO DE SOJA', '900ML', 'OS9', '0', 1, 'UN', 'UN', 1, 'F',
-     1, 2, 3, '001', '   401', 1, 'M', 1, 2, '001', '         2', 'T', AGORA(), AGORA()),
+     1, 2, 3, '001', '   401', 1, 'M', 1, 2, '001', '        74', 'T', AGORA(), AGORA()),
     ('001', '074004', 'FILTRO DE PAPEL 103', 'FILTRO DE PAPEL', '103', 'FP1', '0', -1, 'UN', 'UN', 1, 'F',
-     2, 1, 1, '001', '   401', 1, 'M', 1, 1, '001', '         2', 'F', AGORA(), AGORA());
+     2, 1, 1, '001', '   401', 1, 'M', 1, 1, '001', '        74', 'F', AGORA(), AGORA());
 
 INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, ITEDIV, ITESUB, ORDDIV, ORDSUB,
                     CUSREP, PRECOM, DATCOM, QTDCOM, ICMCOM, IPICOM, QTDEMB, GRAABC, GRAXYZ, FORLIN, MINQTD, PTOQTD) VALUES
@@ -40,8 +46,8 @@ SELECT '001', C.CODMAT, 0, 0, '001', T.CODPRE, C.PRECO * CASE T.CODPRE WHEN 1 TH
  CROSS JOIN (VALUES (1), (2)) T (CODPRE);
 
 INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM)
-SELECT '001', C.CODMAT, U.ESTADO, '0', 1
-  FROM (VALUES ('074001'), ('074002'), ('074003'), ('074004')) C (CODMAT)
+SELECT '001', C.CODMAT, U.ESTADO, '0', C.RESICM
+  FROM (VALUES ('074001', 74), ('074002', 1), ('074003', 1), ('074004', 1)) C (CODMAT, RESICM)
  CROSS JOIN (VALUES ('SP'), ('PR')) U (ESTADO);
 
 INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, ORDPED, MEDENT, DP_ENT)
@@ -66,11 +72,12 @@ SELECT B.CODFIL, '001', C.CODMAT, 0, 0, 0, D::date, C.BASE * B.PESO + (extract(d
  CROSS JOIN (VALUES ('001', 2), ('002', 1)) B (CODFIL, PESO)
 ON CONFLICT DO NOTHING;
 
--- An open order of branch 002 with sugar, and an open special order of coffee in 001.
+-- An open order of branch 002 with sugar, and an open special order of coffee in 001. The
+-- order was placed before the current month, out of the order searches' default period.
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, OUTTAX,
                     VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, ATU_EM)
 VALUES ('002', '     301', 'A', 'F', '001', '   401', '001', '     1', 0, 50, 155, 0, 0, 0, 0, 155,
-        CURRENT_DATE - 3, CURRENT_DATE + 7, AGORA());
+        CURRENT_DATE - 40, CURRENT_DATE + 7, AGORA());
 INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, VALCON,
                     QTDITE, QTDCAN, QTDENT, VLRUNI, VLRITE, FILENT, CODMUL, SEQUEN, ATU_EM)
 VALUES ('002', '     301', 1, 1, '001', '074002', 0, 0, 'AC1', 'A', 50, 1, 50, 0, 0, 3.10, 155, '002', 0, '      3011', AGORA());

@@ -6,7 +6,9 @@
 #include "ZVDETIQT.h"
 #include "ZVFETIQT.h"
 #include "ZVFRELAT.h"
+#include "ZVRDispositivos.h"
 #include "ZVRModelo.h"
+#include "ZVRPipeline.h"
 #include "ZVRRelatorio.h"
 #include "ZVTesteFerramentas.h"
 #include "ZVUFNGER.h"
@@ -130,6 +132,33 @@ TEST(MalaDiretaRegras, EtiquetaPadraoEmMilimetrosComoATabela)
     const TRBModelo lido = TRBModelo::DeJson(m.ParaJson());
     EXPECT_EQ(lido.colunas, m.colunas);
     EXPECT_DOUBLE_EQ(lido.larguraColuna, 98.65);
+}
+
+TEST(MalaDiretaRegras, EtiquetasEnchemAPrimeiraColunaDepoisASegunda)
+{
+    TRBMemPipeline linhas({"NOME", "ENDERE", "NUMERO", "BAIRRO", "COMPLE", "CODCEP", "NOMCID", "SIGEST"});
+    for (int i = 1; i <= 30; ++i)
+        linhas.AdicionaLinha({QStringLiteral("PARCEIRO %1").arg(i), "RUA", "1", "CENTRO", "", "01000-000", "SAO PAULO", "SP"});
+    TRBReport r;
+    r.Modelo = ModeloEtiquetasPadrao();
+    r.DefinePipeline(QString(), &linhas);
+    const QVector<TRBPagina>& paginas = r.Paginas();
+    ASSERT_EQ(paginas.size(), 2) << "24 labels a page";
+    QMap<QString, QPointF> onde;
+    for (const TRBItem& it : paginas[0].itens)
+        if (it.texto.startsWith("PARCEIRO "))
+            onde.insert(it.texto, it.r.topLeft());
+    ASSERT_EQ(onde.size(), 24);
+    EXPECT_NEAR(onde["PARCEIRO 1"].x(), 6.35 + 4.763, 1e-6);
+    EXPECT_NEAR(onde["PARCEIRO 1"].y(), 6.35 + 2.117, 1e-6);
+    EXPECT_NEAR(onde["PARCEIRO 12"].y(), 6.35 + 11 * 23.283 + 2.117, 1e-6) << "12 labels down the first column";
+    EXPECT_NEAR(onde["PARCEIRO 13"].x(), 105.001 + 4.763, 1e-6) << "then the second column from the top";
+    EXPECT_NEAR(onde["PARCEIRO 13"].y(), onde["PARCEIRO 1"].y(), 1e-6);
+    // The text printer keeps the four lines of a label apart (closer than its line height).
+    const QStringList texto = LinhasTexto(paginas[0]);
+    EXPECT_TRUE(texto.value(1).contains("PARCEIRO 1 ")) << texto.join("\n").toStdString();
+    EXPECT_TRUE(texto.value(2).contains("RUA"));
+    EXPECT_TRUE(texto.value(4).contains("CEP 01000")) << texto.join("\n").toStdString();
 }
 
 // ---------------------------------------------------------------- selection on the database

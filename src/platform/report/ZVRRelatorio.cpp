@@ -156,7 +156,8 @@ private:
                 // page break shows its headers again at the top of the new page.
                 double alturaCabecalhos = detalhe->altura;
                 for (int g = quebra; g < cabecalhos.size(); ++g) alturaCabecalhos += cabecalhos[g]->altura;
-                if (principal && NaoCabe(alturaCabecalhos)) {
+                // (in columns, BandaEmColunas moves to the next column first)
+                if (principal && m_principal.colunas.isEmpty() && NaoCabe(alturaCabecalhos)) {
                     NovaPagina();
                     for (int g = 0; g < quebra; ++g) {
                         Contexto c{pipeline, &grupos[g]};

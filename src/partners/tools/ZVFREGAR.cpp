@@ -335,6 +335,12 @@ void TfrmRegAR::btCancelarClick()
     if (m_dm->LinhaPendente()
         && MostraMensagem(U("Dados alterados. Deseja abandonar alterações?"), U("Abandono de Alteração"), 3) != idYes)
         return;
+    DescartaEdicao();
+    EstadoPesquisa();
+}
+
+void TfrmRegAR::DescartaEdicao()
+{
     TZQuery* q = m_dm->qr_DinAR;
     if (q->Active()) {
         if (q->State() != TZDataSetState::dsBrowse)
@@ -343,7 +349,6 @@ void TfrmRegAR::btCancelarClick()
             q->CancelUpdates();
     }
     q->Close();
-    EstadoPesquisa();
 }
 
 void TfrmRegAR::HabilitaBotoes(bool pesquisando)
@@ -394,14 +399,7 @@ void TfrmRegAR::closeEvent(QCloseEvent* e)
             }
         }
     }
-    TZQuery* q = m_dm->qr_DinAR;
-    if (q->Active()) {
-        if (q->State() != TZDataSetState::dsBrowse)
-            q->Cancel();
-        if (q->UpdatesPending())
-            q->CancelUpdates();
-    }
-    q->Close();
+    DescartaEdicao();
     HabilitaBotoes(true);
     QWidget::closeEvent(e);
 }

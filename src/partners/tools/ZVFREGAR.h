@@ -54,6 +54,8 @@ private:
     void Habilita(QCheckBox* ck);
     QVariant Chave(const QString& tabela, const QString& texto, const QString& chave, const QString& descricao);
     void EstadoPesquisa();
+    // The list closed with its edits dropped.
+    void DescartaEdicao();
     TdmRegAR* m_dm;
     QStringList m_tipos;
     bool m_mostrado = false;

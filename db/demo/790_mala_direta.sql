@@ -1,24 +1,24 @@
 SET client_encoding = 'UTF8';
 -- Partners for the mailing, the delivery receipts, the debts summary and the bonus history:
---   601 ANA PEREIRA, a person (CPF) with a billing and a delivery address, a billing contact,
+--   601 ANA QUINTELA, a person (CPF) with a billing and a delivery address, a billing contact,
 --       overdue instalments, a returned cheque, current-account debits and an invoice, bonuses;
 --   602 BRUNO ALVES, a person whose CPF starts with the same 8 digits as ANA's, with a debt of
 --       his own;
 --   603 COMERCIAL BETA LTDA (supplier) and 604 its other establishment (same CNPJ root), each
 --       with an open invoice instalment;
---   605 CARLOS MOTA, a carrier without any address;
+--   605 OTAVIO MOTA, a carrier without any address;
 --   606 GLOBAL TRADING, a foreign customer.
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NOMTRA, NUMDOC, INSEST, DATNAS, FLGTIP, CODSEX, ESTCIV, CATEG1,
                     CATEG2, CODFID, CONBOL, CONJUG, TOTPAR, ESTRAN, E_MCON, ATU_EM, SIGNAT)
-VALUES ('001', '   601', 'ANA', 'PEREIRA', 'ANINHA', '11144477735', NULL, '1990-03-15', 0, 2, 1, 1, NULL, 2, 1, NULL, 3,
+VALUES ('001', '   601', 'ANA', 'QUINTELA', 'ANINHA', '71428793860', NULL, '1990-03-15', 0, 2, 1, 1, NULL, 2, 1, NULL, 3,
         'F', 'ana@exemplo.com.br', '2026-06-10 09:00:00', 0),
-       ('001', '   602', 'BRUNO', 'ALVES', NULL, '11144477019', NULL, '1985-12-01', 0, 1, 2, 2, NULL, 1, NULL,
+       ('001', '   602', 'BRUNO', 'ALVES', NULL, '71428793100', NULL, '1985-12-01', 0, 1, 2, 2, NULL, 1, NULL,
         'BEATRIZ ALVES', 2, 'F', NULL, '2026-06-20 10:00:00', 0),
-       ('001', '   603', 'COMERCIAL BETA', 'LTDA', NULL, '22333444000155', '110042490114', NULL, 1, NULL, NULL, NULL, 1,
+       ('001', '   603', 'COMERCIAL BETA', 'LTDA', NULL, '61585865000151', '110042490114', NULL, 1, NULL, NULL, NULL, 1,
         NULL, NULL, NULL, 0, 'F', NULL, '2026-05-02 08:00:00', 0),
-       ('001', '   604', 'COMERCIAL BETA', 'FILIAL CAMPINAS', NULL, '22333444000236', NULL, NULL, 1, NULL, NULL, NULL,
+       ('001', '   604', 'COMERCIAL BETA', 'FILIAL CAMPINAS', NULL, '61585865000232', NULL, NULL, 1, NULL, NULL, NULL,
         NULL, NULL, NULL, NULL, 0, 'F', NULL, '2026-05-02 08:00:00', 0),
-       ('001', '   605', 'CARLOS', 'MOTA', NULL, '52998224725', NULL, '1979-07-04', 0, 1, 4, NULL, NULL, NULL, NULL,
+       ('001', '   605', 'OTAVIO', 'MOTA', NULL, '83412976504', NULL, '1979-07-04', 0, 1, 4, NULL, NULL, NULL, NULL,
         NULL, 0, 'F', NULL, '2026-04-01 08:00:00', 0),
        ('001', '   606', 'GLOBAL TRADING', 'INC', NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1,
         'T', NULL, '2026-04-01 08:00:00', 0)
@@ -46,7 +46,7 @@ ON CONFLICT DO NOTHING;
 
 -- ANA's billing contact (CONBOL 1) and her credit record.
 INSERT INTO ZV_CON (FILCLI, CODCLI, SEQCON, CONTAT, NUMCON, DATNAS, E_MAIL)
-VALUES ('001', '   601', 1, 'MARCOS PEREIRA', 1, '1962-08-20', 'marcos@exemplo.com.br')
+VALUES ('001', '   601', 1, 'MARCOS QUINTELA', 1, '1962-08-20', 'marcos@exemplo.com.br')
 ON CONFLICT DO NOTHING;
 INSERT INTO ZV_SPC (FILCLI, CODCLI, SALBAS, FIRATU, CODOCU, E_MAIL)
 VALUES ('001', '   601', 4200.00, 'ESCRITÓRIO CENTRAL S/A', 2, 'ana.spc@exemplo.com.br')

@@ -29,14 +29,14 @@ TEST(DebitosRegras, CondicaoDoClientePorDocumento)
         const char* condicao;
         const char* valor;
     } casos[] = {
-        {"F", "22333444000155", false, false, "NUMDOC LIKE :NUMDOC_PAR || '%'", "22333444"},
-        {"F", "22333444000155", true, false, "NUMDOC = :NUMDOC", "22333444000155"},
-        {"F", "11144477735", false, false, "NUMDOC = :NUMDOC", "11144477735"},  // a CPF is compared whole
-        {"", "11144477735", false, false, "NUMDOC = :NUMDOC", "11144477735"},   // a flag neither T nor F counts as F
+        {"F", "61585865000151", false, false, "NUMDOC LIKE :NUMDOC_PAR || '%'", "61585865"},
+        {"F", "61585865000151", true, false, "NUMDOC = :NUMDOC", "61585865000151"},
+        {"F", "71428793860", false, false, "NUMDOC = :NUMDOC", "71428793860"},  // a CPF is compared whole
+        {"", "71428793860", false, false, "NUMDOC = :NUMDOC", "71428793860"},   // a flag neither T nor F counts as F
         {"F", "", false, false, "FILCLI = :FILCLI AND CODCLI = :CODCLI", "001"}, // no document: the customer's key
-        {"T", "11144477735", false, false, "FILCLI = :FILCLI AND CODCLI = :CODCLI", "001"},
-        {"T", "11144477735", false, true, "1 = 0", nullptr},
-        {"F", "22333444000155' OR '1'='1", true, false, "NUMDOC = :NUMDOC", "22333444000155' OR '1'='1"},
+        {"T", "71428793860", false, false, "FILCLI = :FILCLI AND CODCLI = :CODCLI", "001"},
+        {"T", "71428793860", false, true, "1 = 0", nullptr},
+        {"F", "61585865000151' OR '1'='1", true, false, "NUMDOC = :NUMDOC", "61585865000151' OR '1'='1"},
     };
     for (const Caso& c : casos) {
         TClienteDebitos cli;

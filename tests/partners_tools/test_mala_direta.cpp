@@ -278,9 +278,9 @@ TEST_F(MalaDireta, ColunasDividasEChequesDevolvidosDaSelecao)
     TZQuery* q = dm->qrDinEtiqueta;
     ASSERT_EQ(q->RecordCount(), 2);
     q->First();
-    EXPECT_EQ(q->FieldByName("NOME").AsString(), "ANA PEREIRA");
+    EXPECT_EQ(q->FieldByName("NOME").AsString(), "ANA QUINTELA");
     EXPECT_EQ(q->FieldByName("NASCIM").AsString(), "15/03");
-    EXPECT_EQ(q->FieldByName("CONTAT").AsString(), "MARCOS PEREIRA") << "the billing contact";
+    EXPECT_EQ(q->FieldByName("CONTAT").AsString(), "MARCOS QUINTELA") << "the billing contact";
     EXPECT_EQ(q->FieldByName("E_MAIL").AsString(), "ana@exemplo.com.br");
     EXPECT_EQ(q->FieldByName("DESOCU").AsString(), "Professor(a)");
     EXPECT_EQ(q->FieldByName("TIMEFU").AsString(), "PALMEIRAS") << "an installation column of TP_CLI";
@@ -433,7 +433,7 @@ TEST_F(JanelaMalaDireta, AbrePeloNomeEComecaNosCriterios)
     EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFidelidade(), 2);
     Marca(janela->ckFidelizacao);
     Pesquisa();
-    EXPECT_EQ(Coluna(dm->qrDinEtiqueta, "NOME"), QStringList({"ANA PEREIRA", "ANA PEREIRA"})) << "ANA is Prata";
+    EXPECT_EQ(Coluna(dm->qrDinEtiqueta, "NOME"), QStringList({"ANA QUINTELA", "ANA QUINTELA"})) << "ANA is Prata";
 }
 
 TEST_F(JanelaMalaDireta, RegrasDeHabilitacaoDosCriterios)
@@ -555,7 +555,7 @@ TEST_F(JanelaMalaDireta, MarcaEImprimeEtiquetasEmPdfEEmTexto)
     EXPECT_EQ(Relatorio([&] { janela->miGraficoPadrao->trigger(); }, pdf), 1);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QString texto = TextoPdf(pdf);
-    EXPECT_TRUE(texto.contains("ANA PEREIRA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("ANA QUINTELA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("BRUNO ALVES"));
     EXPECT_TRUE(texto.contains("RUA DAS FLORES"));
     EXPECT_TRUE(texto.contains("01415-001"));
@@ -590,7 +590,7 @@ TEST_F(JanelaMalaDireta, MarcaEImprimeEtiquetasEmPdfEEmTexto)
     QFile f(porta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString impresso = QString::fromLatin1(f.readAll());
-    EXPECT_TRUE(impresso.contains("ANA PEREIRA")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("ANA QUINTELA")) << impresso.toStdString();
     EXPECT_FALSE(impresso.contains("BRUNO"));
     EXPECT_FALSE(janela->EmResultado());
 }
@@ -622,7 +622,7 @@ TEST_F(JanelaMalaDireta, CartasRegistramAsCorrespondenciasNumaTransacao)
     EXPECT_EQ(perguntas.value(0), QString::fromUtf8("Deseja registrar a emissão das correspondências?"));
     EXPECT_EQ(mensagens.value(0), QString::fromUtf8("Correspondências registradas com êxito"));
     const QString texto = JanelaMalaDireta::TextoPdf(pdf);
-    EXPECT_TRUE(texto.contains("Prezado(a) ANA PEREIRA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Prezado(a) ANA QUINTELA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("001/790001-01")) << "the overdue instalments under the letter";
     EXPECT_TRUE(texto.contains("001.1234.56789-0.000101")) << "the returned cheque";
     Figura(pdf);

@@ -302,8 +302,14 @@ void GravaWK1(const QVector<TRBPagina>& paginas, const QString& arquivo, bool qu
 QStringList LinhasTexto(const TRBPagina& pg)
 {
     QStringList linhas;
+    // The top (mm) of the texts each line took. Texts closer than a text line (labels print
+    // four lines in 15 mm) would round to the same line and garble each other: a text whose
+    // top lies clearly below the line's goes to the next line.
+    QMap<int, double> topos;
     for (const TRBItem* it : TextosOrdenados(pg)) {
-        const int l = qMax(0, int(std::lround((it->r.top() - pg.superior) / kLinha)));
+        int l = qMax(0, int(std::lround((it->r.top() - pg.superior) / kLinha)));
+        while (topos.contains(l) && it->r.top() - topos.value(l) > 1.5) ++l;
+        if (!topos.contains(l)) topos.insert(l, it->r.top());
         const int c = qMax(0, int(std::lround((it->r.left() - pg.esquerda) / kColuna)));
         const int largura = qMax(1, int(std::lround(it->r.width() / kColuna)));
         QString t = it->texto.left(largura);

@@ -158,8 +158,15 @@ QJsonObject TRBModelo::ParaJson() const
     o["versao"] = 1;
     o["nome"] = nome;
     o["pipeline"] = pipeline;
-    o["pagina"] = QJsonObject{{"largura", largura}, {"altura", altura}, {"esquerda", esquerda},
-                              {"direita", direita}, {"superior", superior}, {"inferior", inferior}};
+    QJsonObject pagina{{"largura", largura}, {"altura", altura}, {"esquerda", esquerda},
+                       {"direita", direita}, {"superior", superior}, {"inferior", inferior}};
+    if (!colunas.isEmpty()) {
+        QJsonArray c;
+        for (double x : colunas) c.append(x);
+        pagina["colunas"] = c;
+        pagina["larguraColuna"] = larguraColuna;
+    }
+    o["pagina"] = pagina;
     o["bandas"] = BandasParaJson(bandas);
     return o;
 }
@@ -175,6 +182,8 @@ TRBModelo TRBModelo::DeJson(const QJsonObject& o)
     m.largura = p["largura"].toDouble(m.largura); m.altura = p["altura"].toDouble(m.altura);
     m.esquerda = p["esquerda"].toDouble(m.esquerda); m.direita = p["direita"].toDouble(m.direita);
     m.superior = p["superior"].toDouble(m.superior); m.inferior = p["inferior"].toDouble(m.inferior);
+    for (const QJsonValue& c : p["colunas"].toArray()) m.colunas.append(c.toDouble());
+    m.larguraColuna = p["larguraColuna"].toDouble();
     m.bandas = BandasDeJson(o["bandas"].toArray());
     return m;
 }

@@ -7,7 +7,11 @@
 //     "nome": "...",                 -- shown by the designer
 //     "pipeline": "",                -- pipeline the detail band runs over ("" = the report's main one)
 //     "pagina": { "largura": 210, "altura": 297, "esquerda": 10, "direita": 10,
-//                 "superior": 10, "inferior": 10 },          -- millimetres
+//                 "superior": 10, "inferior": 10,          -- millimetres
+//                 "colunas": [6.35, 105.001], "larguraColuna": 98.65 },
+//                 -- optional: the detail band of the main pipeline printed in columns (labels),
+//                 -- each starting at its left edge (mm from the page's left side); a column
+//                 -- is filled top to bottom before the next one starts
 //     "bandas": [ { "tipo": "titulo" | "cabecalho" | "cabecalhoGrupo" | "detalhe" |
 //                           "rodapeGrupo" | "sumario" | "rodape",
 //                   "altura": 6, "grupo": "FIELD",            -- group bands: the field that breaks
@@ -27,7 +31,7 @@
 //   "fonte", "tamanho" (points), "negrito", "italico", "alinhamento" (0 left, 1 centre, 2 right),
 //   "espessura" (line width mm), "preenchido" (caixa);
 //   subRelatorio: "pipeline", "campoMestre", "campoDetalhe" (rows of the sub-pipeline whose
-//   campoDetalhe equals campoMestre of the current row), "drillDown" (shown only when expanded),
+//   campoDetalhe equals campoMestre of the current row; "A;B" links by several fields), "drillDown" (shown only when expanded),
 //   "modelo" (a nested template: its bands without "pagina") }
 // Sums and counts run per group in group footers, per page in the page footer and over the
 // whole report elsewhere.
@@ -71,6 +75,10 @@ struct TRBModelo {
     QString pipeline;
     double largura = 210, altura = 297;
     double esquerda = 10, direita = 10, superior = 10, inferior = 10;
+    // Columns of the detail band (left edges in mm from the page's side); none: one column
+    // at the left margin.
+    QVector<double> colunas;
+    double larguraColuna = 0;
     QVector<TRBBanda> bandas;
 
     // First band of a kind (nullptr when none).

@@ -133,9 +133,13 @@ private:
 
         bool primeira = true;
         if (pipeline && detalhe) {
-            const QString ligacao = sub ? sub->campoDetalhe : QString();
+            const QStringList ligacao = sub ? sub->campoDetalhe.split(QLatin1Char(';'), Qt::SkipEmptyParts) : QStringList();
+            const QStringList mestres = valorMestre.toStringList();
             for (pipeline->First(); !pipeline->Eof(); pipeline->Next()) {
-                if (sub && !ligacao.isEmpty() && pipeline->Valor(ligacao).toString() != valorMestre.toString())
+                bool outro = false;
+                for (int i = 0; i < ligacao.size() && !outro; ++i)
+                    outro = pipeline->Valor(ligacao[i].trimmed()).toString() != mestres.value(i);
+                if (outro)
                     continue;
                 int quebra = primeira ? 0 : cabecalhos.size();
                 for (int g = 0; g < cabecalhos.size(); ++g) {
@@ -152,7 +156,8 @@ private:
                 // page break shows its headers again at the top of the new page.
                 double alturaCabecalhos = detalhe->altura;
                 for (int g = quebra; g < cabecalhos.size(); ++g) alturaCabecalhos += cabecalhos[g]->altura;
-                if (principal && NaoCabe(alturaCabecalhos)) {
+                // (in columns, BandaEmColunas moves to the next column first)
+                if (principal && m_principal.colunas.isEmpty() && NaoCabe(alturaCabecalhos)) {
                     NovaPagina();
                     for (int g = 0; g < quebra; ++g) {
                         Contexto c{pipeline, &grupos[g]};
@@ -167,7 +172,10 @@ private:
                 }
                 primeira = false;
                 Acumula(pipeline, somados, total, grupos, principal);
-                Banda(*detalhe, ctx, dx);
+                if (principal && !m_principal.colunas.isEmpty())
+                    BandaEmColunas(*detalhe, ctx);
+                else
+                    Banda(*detalhe, ctx, dx);
             }
             if (!primeira)
                 fechaGrupos(0);
@@ -210,6 +218,7 @@ private:
         m_paginas.append(std::move(pg));
         m_atual = m_paginas.size() - 1;
         m_y = m_principal.superior;
+        m_coluna = 0;
         m_escopoPagina.Zera();
         m_inicioCorpo = m_y;
         if (const TRBBanda* c = m_principal.Banda(TRBTipoBanda::CabecalhoPagina)) {
@@ -234,6 +243,21 @@ private:
     // Whether a band of this height no longer fits on the current page.
     bool NaoCabe(double altura) const { return m_atual < 0 || (m_y + altura > m_limite + 1e-6 && m_y > m_inicioCorpo + 1e-6); }
 
+    // A detail band of a template printed in columns: a band that does not fit goes to the
+    // top of the next column, and past the last column to a new page.
+    void BandaEmColunas(const TRBBanda& b, const Contexto& ctx)
+    {
+        if (NaoCabe(b.altura)) {
+            if (m_atual >= 0 && m_coluna + 1 < m_principal.colunas.size()) {
+                ++m_coluna;
+                m_y = m_inicioCorpo;
+            } else {
+                NovaPagina();
+            }
+        }
+        Banda(b, ctx, m_principal.colunas[m_coluna] - m_principal.esquerda);
+    }
+
     void Banda(const TRBBanda& b, const Contexto& ctx, double dx)
     {
         if (NaoCabe(b.altura))
@@ -245,7 +269,10 @@ private:
             if (e.drillDown && !m_expandido) continue;
             TRBDataPipeline* filho = m_rel.Pipeline(e.pipeline);
             if (!filho || filho == ctx.pipeline) continue;
-            const QVariant mestre = e.campoMestre.isEmpty() || !ctx.pipeline ? QVariant() : ctx.pipeline->Valor(e.campoMestre);
+            QStringList mestre;
+            if (ctx.pipeline)
+                for (const QString& c : e.campoMestre.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                    mestre << ctx.pipeline->Valor(c.trimmed()).toString();
             Bloco(*e.modelo, filho, dx + e.x, &e, mestre, false);
         }
     }
@@ -371,6 +398,7 @@ private:
     bool m_expandido;
     QVector<TRBPagina>& m_paginas;
     int m_atual = -1;
+    int m_coluna = 0;
     double m_y = 0, m_limite = 0, m_inicioCorpo = 0;
     Escopo m_escopoPagina;
     QVector<QPair<int, int>> m_totalPaginas;

@@ -1,15 +1,27 @@
 #pragma once
-// Shared set-up of the partner tools' tests: the demo company's partners 601 to 606 (see
-// db/demo/790_mala_direta.sql), the messages answered by a script, the session of GERENTE.
+// Shared set-up of the partner tools' tests: the partners 601 to 606 of data/mala_direta.sql
+// loaded into the suite's database, the messages answered by a script, the session of GERENTE.
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <stdexcept>
 #include <QStringList>
 
 class FerramentasParceiro : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        QFile f(qEnvironmentVariable("ZV_TEST_DATA") + QStringLiteral("/mala_direta.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("mala_direta.sql not found");
+        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(f.readAll()));
+    }
+
 protected:
     void SetUp() override
     {

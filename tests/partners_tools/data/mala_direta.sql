@@ -1,5 +1,5 @@
 SET client_encoding = 'UTF8';
--- Partners for the mailing, the delivery receipts, the debts summary and the bonus history:
+-- Fixture of the partner tools' tests (loaded into each suite's database):
 --   601 ANA QUINTELA, a person (CPF) with a billing and a delivery address, a billing contact,
 --       overdue instalments, a returned cheque, current-account debits and an invoice, bonuses;
 --   602 BRUNO ALVES, a person whose CPF starts with the same 8 digits as ANA's, with a debt of

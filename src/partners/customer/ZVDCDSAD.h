@@ -61,7 +61,7 @@ public:
 
     // Rebuilds the grid's query for the filter (no rows at all with `vazia`) and opens it.
     void MontaPesquisa(const TFiltroServicosAdicionais& filtro, bool vazia = false);
-    // Description and specification of a reference; false when it does not exist.
+    // Description and ESPMAT text of a reference; false when it does not exist.
     bool LeProduto(const QString& refpro, QString& desmat, QString& espmat);
     QString DescricaoTipo(const QVariant& codsad);
     // The grade item with that REFPRO and its product's names; false when none.

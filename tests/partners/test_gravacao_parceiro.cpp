@@ -920,4 +920,19 @@ TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
     TfrmRespQuest::AoMostrar = nullptr;
 }
 
+// The questionnaire failing as it starts: the partner is saved and the register only warns.
+TEST_F(GravacaoParceiro, QuestionarioQueFalhaSoAvisa)
+{
+    LigaQuestionarioCadastroParceiro();
+    Conexao()->ExecSQL("ALTER TABLE ZV_IQU RENAME TO ZV_IQU_FORA");
+    Abre();
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. QUESTIONARIO");
+    Ok();
+    Conexao()->ExecSQL("ALTER TABLE ZV_IQU_FORA RENAME TO ZV_IQU");
+    EXPECT_EQ(mensagens, (QStringList{"Questionário não encontrado!"}));
+    EXPECT_EQ(titulos, (QStringList{"Aviso"}));
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "J. QUESTIONARIO");
+}
+
 } // namespace

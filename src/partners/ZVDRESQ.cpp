@@ -1,5 +1,7 @@
 #include "ZVDRESQ.h"
 
+#include <algorithm>
+
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVURegistroJanelas.h"
@@ -57,12 +59,12 @@ void MontaConsultaPerguntas(TZQuery* query, const TEntrevistaQuestionario& e, in
     s.AdicionaLinha(QStringLiteral("                            WHEN 2 THEN 1 WHEN 3 THEN 2 WHEN 4 THEN 3 WHEN 5 THEN 6 WHEN 6 THEN 12 END))"));
     s.AdicionaLinha(QStringLiteral("   AND (COALESCE(QUE.AVISTA, 'T') <> 'F' OR CFG.VC_CODCLI IS NULL)"));
     QString limite;
-    if (maxPer > 0) {
+    if (maxPer != SemLimitePerguntas) {
         MontaLimiteLinhas(maxPer, 'O', limite);
         s.AdicionaLinhaSe(limite, !limite.isEmpty());
     }
     s.AdicionaLinha(QStringLiteral(" ORDER BY IQU.NUMIQV, QUE.PRIPER DESC, PER.FORREP DESC, PER.PRIPER DESC"));
-    if (maxPer > 0) {
+    if (maxPer != SemLimitePerguntas) {
         limite.clear();
         MontaLimiteLinhas(maxPer, 'P', limite);
         s.AdicionaLinhaSe(limite, !limite.isEmpty());
@@ -125,7 +127,9 @@ int TdmRespQuest::MaximoPerguntas()
 {
     qrMaxPer->Close();
     qrMaxPer->Open();
-    const int maximo = qrMaxPer->IsEmpty() ? 0 : int(qrMaxPer->FieldByName(QStringLiteral("MAXPER")).AsInteger());
+    const int maximo = qrMaxPer->IsEmpty() || qrMaxPer->FieldByName(QStringLiteral("MAXPER")).IsNull()
+        ? SemLimitePerguntas
+        : std::max(0, int(qrMaxPer->FieldByName(QStringLiteral("MAXPER")).AsInteger()));
     qrMaxPer->Close();
     return maximo;
 }

@@ -34,11 +34,14 @@ struct TEntrevistaQuestionario {
 // today that apply to every point of contact flagged, and that the customer has to answer
 // now (REPETE 1: never answered; REPETE 2: never, or longer ago than its PERIOD; any other
 // REPETE: always), without the questionnaires closed to the generic consumer (AVISTA 'F')
-// when the generic consumer has answered before; at most maxPer rows (none: no limit), by
+// when the generic consumer has answered before; at most maxPer rows (SemLimitePerguntas: no
+// limit; 0 asks nothing), by
 // NUMIQV and then the questionnaire's priority, FORREP and the question's priority, these
 // three descending. The customer's key is written into the text through the quoting
 // routine.
 void MontaConsultaPerguntas(TZQuery* query, const TEntrevistaQuestionario& entrevista, int maxPer);
+// MAXPER never set: every question due is asked.
+constexpr int SemLimitePerguntas = -1;
 
 class TdmRespQuest : public QObject {
     Q_OBJECT
@@ -50,7 +53,8 @@ public:
     TZQuery *qrCliente, *qrMaxPer, *qrDin_Perg, *qrResp, *qrRespCli, *qrOpcao;
 
     bool ExisteCliente(const QString& filcli, const QString& codcli);
-    // MAXPER of the configuration (0 when not set).
+    // MAXPER of the configuration; SemLimitePerguntas when it is not set (0 is a limit: a
+    // site switches the questionnaire off with it).
     int MaximoPerguntas();
     void AbrePerguntas(const TEntrevistaQuestionario& entrevista, int maxPer);
     void AbreOpcoes(const QString& filper, const QString& codper);

@@ -95,6 +95,13 @@ void TfrmParceiro::ImprimeFicha()
     dados->Close();
     MontaConsultaFicha(dados);
     dados->Open();
+    // The sheet's contacts are the saved partner's, whatever the history window left open.
+    if (TZQuery* contatos = ficha.Contatos) {
+        contatos->Close();
+        contatos->ParamByName(QStringLiteral("FILCLI")).SetAsString(EditFilial->currentData().toString());
+        contatos->ParamByName(QStringLiteral("CODCLI")).SetAsString(CodigoParceiroArmazenado(EditCodigo->text()));
+        contatos->Open();
+    }
     // The template chosen in the menu, else the sheet folder: the report holder's layout.
     const QString modelo = ObtemCaminhoRelatorio(PopupMenuPrincipal->RBList.value(0), m_modeloFicha);
     QWidget* formulario = nullptr;

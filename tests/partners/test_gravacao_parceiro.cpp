@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTabWidget>
@@ -810,6 +812,45 @@ QImage PrimeiraPagina(const QString& pdf)
     return QImage(base + ".png");
 }
 
+// Presses the arrow of a drop-down tool button and, in the menu that pops up, goes down the
+// entries named (by their captions without the accelerator) and chooses the last one with
+// the keyboard, as a person does. A missing entry closes the menus and fails.
+void EscolheNoMenuDoBotao(QToolButton* botao, const QStringList& caminho)
+{
+    std::function<void(QStringList)> passo = [&passo](QStringList resto) {
+        QTimer::singleShot(0, [&passo, resto]() mutable {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* alvo = nullptr;
+            if (menu)
+                for (QAction* a : menu->actions())
+                    if (a->text().remove('&') == resto.first())
+                        alvo = a;
+            if (!alvo) {
+                ADD_FAILURE() << "no entry " << resto.first().toStdString() << " in the menu shown";
+                while (QWidget* aberto = QApplication::activePopupWidget())
+                    aberto->close();
+                return;
+            }
+            menu->setActiveAction(alvo);
+            resto.removeFirst();
+            QKeyEvent tecla(QEvent::KeyPress, resto.isEmpty() ? Qt::Key_Return : Qt::Key_Right, Qt::NoModifier);
+            QApplication::sendEvent(menu, &tecla);
+            if (!resto.isEmpty())
+                passo(resto);
+        });
+    };
+    passo(caminho);
+    QStyleOptionToolButton opcao;
+    opcao.initFrom(botao);
+    opcao.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    opcao.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    const QPoint seta = botao->style()->subControlRect(QStyle::CC_ToolButton, &opcao, QStyle::SC_ToolButtonMenu, botao).center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, seta, botao->mapToGlobal(seta), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(botao, &aperta);
+    QMouseEvent solta(QEvent::MouseButtonRelease, seta, botao->mapToGlobal(seta), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(botao, &solta);
+}
+
 // The save in save-and-print mode prints the registration sheet with the partner history's
 // report holder, then asks the customer register's questionnaire; "Salva" stops printing,
 // "Padrão" and a template of the "HiParCad" folder print again.
@@ -819,7 +860,7 @@ TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
     Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(pasta.path()));
     TdmHistParc historico(nullptr, Conexao());
     DefineFichaCadastroHistorico([&historico] {
-        return TFichaCadastroHistorico{historico.DimHistorico, [&historico]() -> QWidget* {
+        return TFichaCadastroHistorico{historico.DimHistorico, historico.qrContatos, [&historico]() -> QWidget* {
                                            return new TfrmReportBuilderShared(&historico);
                                        }};
     });
@@ -879,7 +920,7 @@ TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
     mensagens.clear();
     Digita("7");
     Preenche(janela->DBNOMTRA, "J. S.");
-    impressas = Impressas([&] { janela->MenuItemSalva->trigger(); }, pasta.path());
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva"}); }, pasta.path());
     EXPECT_TRUE(impressas.isEmpty());
     EXPECT_TRUE(janela->MenuItemSalva->isChecked());
     EXPECT_EQ(janela->ImagemOk(), 50);
@@ -892,11 +933,21 @@ TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
 
     // "Padrão" under "Salva e Imprime": printing again.
     Digita("7");
-    impressas = Impressas([&] { janela->MenuPadrao->trigger(); }, pasta.path());
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva e Imprime", QString::fromUtf8("Padrão")}); }, pasta.path());
     ASSERT_EQ(impressas.size(), 1);
     EXPECT_TRUE(janela->MenuItemSalvaImprime->isChecked());
     EXPECT_FALSE(janela->MenuItemSalva->isChecked());
     EXPECT_EQ(janela->ImagemOk(), 33);
+    // F12 saves as the OK button does, so it prints too.
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. DOZE");
+    impressas = Impressas([&] {
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QApplication::sendEvent(janela->DBNOMTRA, &f12);
+    }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_TRUE(TextoPdf(impressas[0].pdf).contains("JOAO"));
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "J. DOZE");
 
     // A template of the folder is listed under "Salva e Imprime" and prints the sheet.
     TRBModelo modelo;
@@ -906,18 +957,43 @@ TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
     const QString arquivo = pasta.filePath("HiParCad/FICHALOJA.RTM");
     modelo.Salva(arquivo);
     Digita("7");
-    janela->PopupMenuPrincipal->AtualizaItens();
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva e Imprime", "FICHALOJA"}); }, pasta.path());
     TRBMenuItem* item = nullptr;
     for (QAction* a : janela->MenuItemSalvaImprime->menu()->actions())
         if (auto* t = qobject_cast<TRBMenuItem*>(a); t && t->text() == "FICHALOJA")
             item = t;
-    ASSERT_NE(item, nullptr);
-    impressas = Impressas([&] { item->trigger(); }, pasta.path());
+    ASSERT_NE(item, nullptr) << "the pop-up lists the templates saved since the window opened";
     ASSERT_EQ(impressas.size(), 1);
     EXPECT_EQ(QFileInfo(impressas[0].modelo).canonicalFilePath(), QFileInfo(arquivo).canonicalFilePath());
     EXPECT_TRUE(TextoPdf(impressas[0].pdf).contains("FICHA DA LOJA: JOAO")) << TextoPdf(impressas[0].pdf).toStdString();
     EXPECT_TRUE(item->isChecked());
     TfrmRespQuest::AoMostrar = nullptr;
+}
+
+// The history window of another partner leaves the contacts dataset open for that partner
+// (its card print opens it); the sheet printed after a save lists the saved partner's own.
+TEST_F(GravacaoParceiro, FichaListaOsContatosDoParceiroGravado)
+{
+    QTemporaryDir pasta;
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(pasta.path()));
+    Conexao()->ExecSQL("INSERT INTO ZV_CON (FILCLI, CODCLI, SEQCON, CONTAT, TELCON) VALUES"
+                       " ('001', '     7', 91, 'IRMA DO JOAO', '1133334444'), ('001', '   500', 91, 'CONTATO DE OUTRO', '1155556666')");
+    TdmHistParc historico(nullptr, Conexao());
+    DefineFichaCadastroHistorico([&historico] {
+        return TFichaCadastroHistorico{historico.DimHistorico, historico.qrContatos,
+                                       [&historico]() -> QWidget* { return new TfrmReportBuilderShared(&historico); }};
+    });
+    historico.qrContatos->ParamByName("FILCLI").SetAsString("001");
+    historico.qrContatos->ParamByName("CODCLI").SetAsString("   500");
+    historico.qrContatos->Open();
+
+    Abre();
+    Digita("7");
+    const QList<FichaImpressa> impressas = Impressas([&] { Ok(); }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    const QString texto = TextoPdf(impressas[0].pdf);
+    EXPECT_TRUE(texto.contains("IRMA DO JOAO")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("CONTATO DE OUTRO")) << texto.toStdString();
 }
 
 // The questionnaire failing as it starts: the partner is saved and the register only warns.

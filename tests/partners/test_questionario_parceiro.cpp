@@ -92,7 +92,7 @@ TEST_F(FichaParceiro, ColunasDescricoesEDatasPorExtenso)
                                               "FIREND", "FIRCOM", "RGCONJ", "DESREG"},
                                     &q);
     ASSERT_EQ(ficha.size(), 6);
-    EXPECT_EQ(ficha[0], QStringLiteral("Não|Masculino|mil e quinhentos reais|%1 de %2 de %3|Sim|Não|Sim|AV DO EMPREGO|SALA 2|123456789|")
+    EXPECT_EQ(ficha[0], QStringLiteral("Não|Masculino|um mil quinhentos reais|%1 de %2 de %3|Sim|Não|Sim|AV DO EMPREGO|SALA 2|123456789|")
                             .arg(dia, mes, ano)
                       + Valor("SELECT REGIAO FROM TD_REG WHERE CODTAB = 1").toString());
     // The column order the templates of the installation rely on.
@@ -151,7 +151,7 @@ protected:
         CadastroParceiro::TearDown();
     }
     // The questions due, as "FILPER/CODPER" trimmed, in the order asked.
-    QStringList Devidas(int maximo = 0)
+    QStringList Devidas(int maximo = SemLimitePerguntas)
     {
         quest->AbrePerguntas(entrevista, maximo);
         QStringList r;
@@ -256,7 +256,14 @@ TEST_F(Questionario, QuestoesDevidasLimiteOrdemEUmaPaginaPorPergunta)
                " ('001', '     9', '001', '    92', 1), ('001', '     9', '001', '    93', 3), ('001', '     9', '001', '     5', 2)");
     EXPECT_EQ(Devidas(), (QStringList{"92", "91", "4", "5", "5", "93"}));
     EXPECT_EQ(Devidas(3), (QStringList{"92", "91", "4"}));
+    EXPECT_TRUE(Devidas(0).isEmpty());
+    // MAXPER never set: no limit; 0: the site asks nothing.
     c->ExecSQL("UPDATE ZV_CFG SET MAXPER = 0");
+    {
+        TfrmRespQuest desligado(entrevista, nullptr, quest.get());
+        EXPECT_FALSE(desligado.CarregaPerguntas()) << "MAXPER 0 asks nothing";
+    }
+    c->ExecSQL("UPDATE ZV_CFG SET MAXPER = NULL");
     TfrmRespQuest janela(entrevista, nullptr, quest.get());
     ASSERT_TRUE(janela.CarregaPerguntas());
     QStringList paginas;

@@ -91,7 +91,8 @@ struct TRegistraAbertura {
         DefineAberturaHistoricoCadastro([](const QString& f, const QString& c) { return AbreHistoricoParceiroCadastro(f, c); });
         DefineFichaCadastroHistorico([] {
             TdmHistParc* dm = CriaDmHistParc();
-            return TFichaCadastroHistorico{dm->DimHistorico, [dm]() -> QWidget* { return new TfrmReportBuilderShared(dm); }};
+            return TFichaCadastroHistorico{dm->DimHistorico, dm->qrContatos,
+                                           [dm]() -> QWidget* { return new TfrmReportBuilderShared(dm); }};
         });
     }
 } s_abertura;

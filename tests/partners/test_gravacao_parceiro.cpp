@@ -812,34 +812,31 @@ QImage PrimeiraPagina(const QString& pdf)
     return QImage(base + ".png");
 }
 
-// Presses the arrow of a drop-down tool button and, in the menu that pops up, goes down the
-// entries named (by their captions without the accelerator) and chooses the last one with
-// the keyboard, as a person does. A missing entry closes the menus and fails.
+// Presses the arrow of a drop-down tool button and, in the menu that pops up (it rebuilds
+// its entries as it shows), goes down the entries named (captions without the accelerator)
+// and chooses the last one; the menu closes first, as it does when a person clicks.
 void EscolheNoMenuDoBotao(QToolButton* botao, const QStringList& caminho)
 {
-    std::function<void(QStringList)> passo = [&passo](QStringList resto) {
-        QTimer::singleShot(0, [&passo, resto]() mutable {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QAction* alvo = nullptr;
+    QTimer::singleShot(0, [botao, caminho] {
+        QMenu* menu = botao->menu();
+        EXPECT_TRUE(menu->isVisible()) << "the arrow drops the menu";
+        QAction* alvo = nullptr;
+        for (const QString& nome : caminho) {
+            alvo = nullptr;
             if (menu)
                 for (QAction* a : menu->actions())
-                    if (a->text().remove('&') == resto.first())
+                    if (a->text().remove('&') == nome)
                         alvo = a;
             if (!alvo) {
-                ADD_FAILURE() << "no entry " << resto.first().toStdString() << " in the menu shown";
-                while (QWidget* aberto = QApplication::activePopupWidget())
-                    aberto->close();
-                return;
+                ADD_FAILURE() << "no entry " << nome.toStdString() << " in the menu shown";
+                break;
             }
-            menu->setActiveAction(alvo);
-            resto.removeFirst();
-            QKeyEvent tecla(QEvent::KeyPress, resto.isEmpty() ? Qt::Key_Return : Qt::Key_Right, Qt::NoModifier);
-            QApplication::sendEvent(menu, &tecla);
-            if (!resto.isEmpty())
-                passo(resto);
-        });
-    };
-    passo(caminho);
+            menu = alvo->menu();
+        }
+        botao->menu()->hide();
+        if (alvo)
+            alvo->trigger();
+    });
     QStyleOptionToolButton opcao;
     opcao.initFrom(botao);
     opcao.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;

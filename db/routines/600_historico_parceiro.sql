@@ -62,91 +62,96 @@ CREATE OR REPLACE FUNCTION NomeMes(pMes NUMERIC, pTamanho NUMERIC DEFAULT 0) RET
            ELSE 'XX' END
 $$ LANGUAGE sql IMMUTABLE;
 
--- A whole number below one thousand in words ("cento e vinte e três").
-CREATE OR REPLACE FUNCTION EXTENSO_CENTENA(pNumero INTEGER) RETURNS VARCHAR AS $$
+-- Amounts in words as the program writes them (FormataNumeroExtenso/FormataValorExtenso):
+-- the same words, spacing and currency names of ZV_CFG, so the sheets and cards read as
+-- the program's own texts.
+-- A string of digits (at most 18) in words, each group of three followed by its scale
+-- ("um mil duzentos e trinta e quatro ", "dois milhoes,trezentos mil ").
+CREATE OR REPLACE FUNCTION EXTENSO_NUMERO(pDigitos VARCHAR) RETURNS VARCHAR AS $$
 DECLARE
-    vUnidades VARCHAR[] := ARRAY['um','dois','três','quatro','cinco','seis','sete','oito','nove','dez','onze','doze',
-                                 'treze','quatorze','quinze','dezesseis','dezessete','dezoito','dezenove'];
-    vDezenas VARCHAR[] := ARRAY['dez','vinte','trinta','quarenta','cinquenta','sessenta','setenta','oitenta','noventa'];
-    vCentenas VARCHAR[] := ARRAY['cento','duzentos','trezentos','quatrocentos','quinhentos','seiscentos','setecentos',
-                                 'oitocentos','novecentos'];
+    vUnidades VARCHAR[] := ARRAY['', 'um', 'dois', 'tres', 'quatro', 'cinco', 'seis', 'sete', 'oito', 'nove'];
+    vDezenas VARCHAR[] := ARRAY['dez', 'onze', 'doze', 'treze', 'quatorze', 'quinze', 'dezesseis', 'dezessete', 'dezoito',
+                                'dezenove'];
+    vDezenas2 VARCHAR[] := ARRAY['', '-', 'vinte', 'trinta', 'quarenta', 'cinquenta', 'sessenta', 'setenta', 'oitenta',
+                                 'noventa'];
+    vCentenas VARCHAR[] := ARRAY['', 'cento', 'duzentos', 'trezentos', 'quatrocentos', 'quinhentos', 'seiscentos',
+                                 'setecentos', 'oitocentos', 'novecentos'];
+    vEscalas VARCHAR[] := ARRAY['', 'mil', 'milh', 'bilh', 'trilh', 'quatrilh'];
     vTexto VARCHAR := '';
-    vResto INTEGER;
+    vGrupo VARCHAR := '';
+    vPalavra VARCHAR := '';
+    vSeparador VARCHAR;
+    vDigito INTEGER;
+    vLugar INTEGER;
+    vEscala INTEGER;
+    n INTEGER;
 BEGIN
-    IF pNumero = 0 THEN RETURN ''; END IF;
-    IF pNumero = 100 THEN RETURN 'cem'; END IF;
-    IF pNumero >= 100 THEN
-        vTexto := vCentenas[pNumero / 100];
+    IF pDigitos IS NULL OR length(pDigitos) > 18 OR pDigitos !~ '^[0-9]*$' THEN
+        RAISE EXCEPTION 'Número inválido para escrever por extenso: %', left(pDigitos, 40);
     END IF;
-    vResto := pNumero % 100;
-    IF vResto > 0 THEN
-        IF vTexto <> '' THEN vTexto := vTexto || ' e '; END IF;
-        IF vResto < 20 THEN
-            vTexto := vTexto || vUnidades[vResto];
+    FOR n IN REVERSE length(pDigitos) .. 1 LOOP
+        vDigito := substr(pDigitos, length(pDigitos) - n + 1, 1)::INTEGER;
+        vLugar := (n - 1) % 3 + 1;
+        IF vLugar = 3 THEN
+            vPalavra := vCentenas[vDigito + 1];
+        ELSIF vLugar = 2 THEN
+            vPalavra := vDezenas2[vDigito + 1];
+        ELSIF vPalavra = '-' THEN
+            vPalavra := vDezenas[vDigito + 1];
         ELSE
-            vTexto := vTexto || vDezenas[vResto / 10];
-            IF vResto % 10 > 0 THEN vTexto := vTexto || ' e ' || vUnidades[vResto % 10]; END IF;
+            vPalavra := vUnidades[vDigito + 1];
         END IF;
-    END IF;
+        vSeparador := CASE WHEN vLugar <> 3 AND vPalavra <> '' THEN ' e ' ELSE ' ' END;
+        IF vPalavra <> '' AND vPalavra <> '-' THEN
+            vGrupo := CASE WHEN vGrupo = '' THEN vPalavra ELSE vGrupo || vSeparador || vPalavra END;
+        END IF;
+        IF vLugar = 1 AND vGrupo <> '' THEN
+            vEscala := n / 3;
+            vTexto := vTexto || vGrupo || ' ' || vEscalas[vEscala + 1];
+            IF vEscala > 1 THEN
+                vTexto := vTexto || CASE WHEN vGrupo = 'um' THEN 'ao,' ELSE 'oes,' END;
+            ELSIF vEscala = 1 THEN
+                vTexto := vTexto || ' ';
+            END IF;
+            vGrupo := '';
+        END IF;
+    END LOOP;
     RETURN vTexto;
 END
 $$ LANGUAGE plpgsql IMMUTABLE;
 
--- An amount in words, in reais and centavos ("mil e duzentos reais e cinquenta centavos").
+-- An amount in words with the currency names of the configuration, in lower case ("um mil
+-- duzentos e trinta e quatro reais e cinquenta centavos"); cents beyond the second place
+-- are dropped, the sign is not read.
 CREATE OR REPLACE FUNCTION EXTENSO(pValor NUMERIC) RETURNS VARCHAR AS $$
 DECLARE
-    vInteiro BIGINT;
-    vCentavos INTEGER;
-    vGrupos VARCHAR[] := ARRAY['', 'mil', 'milhão', 'bilhão'];
-    vPlurais VARCHAR[] := ARRAY['', 'mil', 'milhões', 'bilhões'];
-    vPartes VARCHAR[] := ARRAY[]::VARCHAR[];
-    vGrupo INTEGER;
-    vNivel INTEGER := 1;
+    vNumero VARCHAR;
+    vInteiro VARCHAR;
+    vCentavos VARCHAR;
+    vSingInt VARCHAR;
+    vPlurInt VARCHAR;
+    vSingDec VARCHAR;
+    vPlurDec VARCHAR;
     vTexto VARCHAR := '';
-    vResto BIGINT;
-    i INTEGER;
 BEGIN
     IF pValor IS NULL THEN RETURN NULL; END IF;
-    vInteiro := trunc(abs(pValor));
-    vCentavos := round((abs(pValor) - trunc(abs(pValor))) * 100);
-    vResto := vInteiro;
-    WHILE vResto > 0 AND vNivel <= 4 LOOP
-        vGrupo := vResto % 1000;
-        IF vGrupo > 0 THEN
-            IF vNivel = 1 THEN
-                vPartes := ARRAY[EXTENSO_CENTENA(vGrupo)] || vPartes;
-            ELSIF vNivel = 2 THEN
-                vPartes := ARRAY[CASE WHEN vGrupo = 1 THEN 'mil' ELSE EXTENSO_CENTENA(vGrupo) || ' mil' END] || vPartes;
-            ELSE
-                vPartes := ARRAY[EXTENSO_CENTENA(vGrupo) || ' ' || CASE WHEN vGrupo = 1 THEN vGrupos[vNivel] ELSE vPlurais[vNivel] END] || vPartes;
-            END IF;
-        END IF;
-        vResto := vResto / 1000;
-        vNivel := vNivel + 1;
-    END LOOP;
-    FOR i IN 1 .. COALESCE(array_length(vPartes, 1), 0) LOOP
-        IF vTexto = '' THEN
-            vTexto := vPartes[i];
-        ELSIF i = array_length(vPartes, 1) AND (vInteiro % 1000 < 100 OR vInteiro % 100 = 0) THEN
-            vTexto := vTexto || ' e ' || vPartes[i];
-        ELSE
-            vTexto := vTexto || ' ' || vPartes[i];
-        END IF;
-    END LOOP;
-    IF vInteiro > 0 THEN
-        IF vInteiro % 1000000 = 0 AND vInteiro >= 1000000 THEN
-            vTexto := vTexto || ' de';
-        END IF;
-        vTexto := vTexto || CASE WHEN vInteiro = 1 THEN ' real' ELSE ' reais' END;
+    SELECT LOWER(COALESCE(SINGULINT, '')), LOWER(COALESCE(PLURALINT, '')), LOWER(COALESCE(SINGULDEC, '')),
+           LOWER(COALESCE(PLURALDEC, ''))
+      INTO vSingInt, vPlurInt, vSingDec, vPlurDec
+      FROM ZV_CFG LIMIT 1;
+    vNumero := to_char(trunc(abs(pValor), 2), 'FM99999999999999999990.00');
+    vInteiro := EXTENSO_NUMERO(split_part(vNumero, '.', 1));
+    vCentavos := EXTENSO_NUMERO(split_part(vNumero, '.', 2));
+    IF vCentavos <> '' THEN
+        vTexto := vCentavos || CASE WHEN vCentavos = 'um ' THEN COALESCE(vSingDec, '') ELSE COALESCE(vPlurDec, '') END;
     END IF;
-    IF vCentavos > 0 THEN
-        IF vTexto <> '' THEN vTexto := vTexto || ' e '; END IF;
-        vTexto := vTexto || EXTENSO_CENTENA(vCentavos) || CASE WHEN vCentavos = 1 THEN ' centavo' ELSE ' centavos' END;
+    IF vInteiro = '' THEN
+        RETURN CASE WHEN vTexto = '' THEN 'zero ' || COALESCE(vPlurInt, '') ELSE vTexto END;
     END IF;
-    IF vTexto = '' THEN vTexto := 'zero reais'; END IF;
-    RETURN vTexto;
+    vInteiro := vInteiro || CASE WHEN vInteiro = 'um ' THEN COALESCE(vSingInt, '') ELSE COALESCE(vPlurInt, '') END;
+    RETURN CASE WHEN vTexto = '' THEN vInteiro ELSE vInteiro || ' e ' || vTexto END;
 END
-$$ LANGUAGE plpgsql IMMUTABLE;
+$$ LANGUAGE plpgsql STABLE;
 
 -- ---------------------------------------------------------------- plain document views
 CREATE OR REPLACE VIEW TV_VEN AS SELECT VEN.* FROM ZV_VEN VEN;

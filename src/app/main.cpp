@@ -2,6 +2,7 @@
 #include "ZVFAtualizaIFC.h"
 #include "ZVFCDPAR.h"
 #include "ZVFMSGER.h"
+#include "ZVFRESQ.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUSessao.h"
 #include "Zvfcdpro.h"
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
     DefineAtualizacaoSimulacaoCompra([] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); });
     // So it is after a partner save.
     TfrmParceiro::AtualizaSimulacao = [] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); };
+    // And the questionnaire of the customer register is asked.
+    LigaQuestionarioCadastroParceiro();
     // Every exception that reaches the message loop goes to the database-error dialog's handler.
     TAplicacaoZelvar app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

@@ -1,4 +1,6 @@
 #include "ZVFCDPAR.h"
+
+#include "RBPOPMEN.h"
 #include "ZVFCDPARInterno.h"
 
 #include "ZVCGrade.h"
@@ -166,9 +168,13 @@ void TfrmParceiro::MontaTela()
     btDesativa->setPopupMode(QToolButton::MenuButtonPopup);
     barra->addWidget(btDesativa);
     botao(btHistorico, "btHistorico", QStringLiteral("&Histórico"), QString());
-    botao(btnOK, "btnOK", QStringLiteral("O&K"), QStringLiteral("Gravar o registro. Via teclado use F12"));
-    pm_Salvar = new QMenu(btnOK);
-    pm_Salvar->setObjectName(QStringLiteral("pm_Salvar"));
+    OkBtn = new QToolButton(tbBotoes);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setText(QStringLiteral("O&K"));
+    OkBtn->setToolTip(QStringLiteral("Gravar o registro. Via teclado use F12"));
+    OkBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->addWidget(OkBtn);
+    MontaMenuGravacao();
     barra->addStretch();
     raiz->addWidget(tbBotoes);
 
@@ -932,8 +938,9 @@ void TfrmParceiro::Mostra()
     if (!TemPermissao(1))
         BtnNovo->setEnabled(false);
     // 15. Credit references follow permission 370 (their tab is built with them).
-    // 16. Print after save.
-    m_imprimir = false;
+    // 16. Print after save, with the templates of the save menu read again.
+    m_imprimir = true;
+    PopupMenuPrincipal->AtualizaItens();
     if (!m_editando)
         DefineEdicao(false);
     AjustaEstadoFichas(!BtnNovo->isEnabled());
@@ -988,7 +995,7 @@ void TfrmParceiro::DefineEdicao(bool editando)
     if (p)
         m_permissaoCC = 45;
     for (QWidget* w : QList<QWidget*>{grParentes, DBDATA01, DBDATA02, DBDATA03, lbDATA01, lbDATA02, lbDATA03,
-                                      DBOBSERV, btIncluiContato, btExcluiContato, btnDesfaz, btnOK, btHistorico})
+                                      DBOBSERV, btIncluiContato, btExcluiContato, btnDesfaz, OkBtn, btHistorico})
         w->setEnabled(editando);
     for (QWidget* w : QList<QWidget*>{EditFilial, EditCodigo, btnBusca, BtnNovo})
         w->setEnabled(!editando);
@@ -1597,7 +1604,7 @@ void TfrmParceiro::btnDesfazClick()
 
 void TfrmParceiro::closeEvent(QCloseEvent* e)
 {
-    if (!m_fechando && HaAlteracoes(true) && btnOK->isEnabled()) {
+    if (!m_fechando && HaAlteracoes(true) && OkBtn->isEnabled()) {
         const int r = MostraMensagem(QStringLiteral("O arquivo de Clientes foi alterado. Deseja gravá-lo antes de sair da tela?"),
                                      QStringLiteral("Aviso"), 4);
         if (r == idCancel) {
@@ -2311,7 +2318,7 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
     auto* k = static_cast<QKeyEvent*>(evento);
     const int tecla = k->key();
     // Function keys act only when their button is enabled; the key is consumed.
-    const QList<QPair<int, QWidget*>> atalhos{{Qt::Key_F4, btnBusca}, {Qt::Key_F10, BtnNovo}, {Qt::Key_F12, btnOK},
+    const QList<QPair<int, QWidget*>> atalhos{{Qt::Key_F4, btnBusca}, {Qt::Key_F10, BtnNovo}, {Qt::Key_F12, OkBtn},
                                               {Qt::Key_F6, btDesativa}};
     for (const auto& [f, botao] : atalhos)
         if (tecla == f) {

@@ -40,6 +40,8 @@ class TZQuery;
 class TZRecordViewPanel;
 class TZRichEdit;
 class TdmParceiro;
+class TRBPopupMenu;
+class QAction;
 
 class TfrmParceiro : public QWidget {
     Q_OBJECT
@@ -54,9 +56,15 @@ public:
     QLineEdit* EditCodigo;
     QLabel *lb_spc, *lb_aviso;
     QWidget* tbBotoes;
-    QPushButton *btnBusca, *btnDesfaz, *btnProtege, *BtnNovo, *btHistorico, *btnOK;
+    QPushButton *btnBusca, *btnDesfaz, *btnProtege, *BtnNovo, *btHistorico;
     QToolButton* btDesativa;
-    QMenu *pm_Desativa, *pm_Salvar;
+    QMenu* pm_Desativa;
+    // OK ("O&K", F12) saves in the window's mode; its drop-down menu chooses the mode and
+    // saves at once: "Salva" only saves, "Salva e Imprime" > "Padrão" or a template of the
+    // report folder's "HiParCad" saves and prints the registration sheet.
+    QToolButton* OkBtn;
+    TRBPopupMenu* PopupMenuPrincipal;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
     // Main panel: names and the tabs.
     QWidget *pnPrincipal, *pnNome;
     QLineEdit *DBNOMCLI, *DBULTNOM, *DBNOMTRA;
@@ -273,6 +281,15 @@ public:
     // Save: the OK command and the check-and-write it runs (true only when written).
     void OKBtnClick();
     bool GravaParceiro();
+    // Save-and-print: the menu's choices, the mode, the template chosen (empty: the report
+    // holder's own layout), the picture number the OK button shows (50 save, 33 save and
+    // print) and the sheet query of the partner in the key fields.
+    void MenuItemSalvaClick();
+    void MenuPadraoClick(const QString& modelo = QString());
+    bool ImprimeAposGravar() const { return m_imprimir; }
+    QString ModeloFicha() const { return m_modeloFicha; }
+    int ImagemOk() const { return m_imagemOk; }
+    void MontaConsultaFicha(TZQuery* query) const;
     bool TemVinculo() const;
     // Roles: the boxes' rules, who may change them, the letters read at the load.
     void HabilitaPapeis();
@@ -422,6 +439,11 @@ private:
     QList<TReferenciaPapel> m_mapaPapeis;
     bool m_isentoPadrao = false;
     void MontaControlesGravacao();
+    void MontaMenuGravacao();
+    void DefineImagemOk(int imagem);
+    void ImprimeFicha();
+    QString m_modeloFicha;
+    int m_imagemOk = 50;
     void MontaAbaContaCorrente();
     void MontaAbaCreditScore();
     void MontaAbaSpc();

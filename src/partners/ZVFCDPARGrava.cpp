@@ -131,7 +131,7 @@ void TfrmParceiro::MontaControlesGravacao()
             });
     }
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(OkBtn, &QToolButton::clicked, this, [this] { OKBtnClick(); });
     connect(btDesativa, &QToolButton::clicked, this, [this] { btnDesativaClick(); });
     connect(ck_Cliente, &QCheckBox::clicked, this, [this] { cBoxClienteClick(); });
     connect(ck_Usuario, &QCheckBox::clicked, this, [this] { cBoxUsuariosClick(); });
@@ -1291,6 +1291,15 @@ bool TfrmParceiro::GravaParceiro()
     // 30. Pending purchase-simulation updates.
     if (AtualizaSimulacao)
         AtualizaSimulacao();
+    // 32. The registration sheet, in save-and-print mode. The partner is saved by now: a
+    // failing print says why and the save goes on.
+    if (m_imprimir) {
+        try {
+            ImprimeFicha();
+        } catch (const Exception& e) {
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        }
+    }
     // 33. The customer questionnaire.
     if (AbreQuestionario) {
         try {

@@ -11,7 +11,15 @@ TAberturaHistoricoParceiro& AberturaCadastro()
     static TAberturaHistoricoParceiro a;
     return a;
 }
+std::function<TFichaCadastroHistorico()>& Ficha()
+{
+    static std::function<TFichaCadastroHistorico()> f;
+    return f;
+}
 } // namespace
+
+void DefineFichaCadastroHistorico(std::function<TFichaCadastroHistorico()> fonte) { Ficha() = std::move(fonte); }
+TFichaCadastroHistorico FichaCadastroHistorico() { return Ficha() ? Ficha()() : TFichaCadastroHistorico(); }
 
 void DefineAberturaHistoricoParceiro(TAberturaHistoricoParceiro abertura) { Abertura() = std::move(abertura); }
 void DefineAberturaHistoricoCadastro(TAberturaHistoricoParceiro abertura) { AberturaCadastro() = std::move(abertura); }

@@ -57,6 +57,9 @@ protected:
         FilialAtual = QStringLiteral("001");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
         DefineParceiroSelecionado(QString(), QString());
+        // Nothing prints and no questionnaire opens after a save unless a test asks for it.
+        DefineFichaCadastroHistorico(nullptr);
+        TfrmParceiro::AbreQuestionario = nullptr;
         Conexao()->ExecSQL("DELETE FROM ZV_IED");
         Conexao()->ExecSQL("UPDATE ZV_CFG SET CLIENTE_POR_DOC = 'F', CREDIT_SCORE = 'F', LIMDIA = 0, "
                            "UNE_NOME_SOBRENOME = 'F', CS_VALPONTO = 10");
@@ -72,6 +75,8 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineAberturaHistoricoCadastro(nullptr);
+        DefineFichaCadastroHistorico(nullptr);
+        TfrmParceiro::AbreQuestionario = nullptr;
         TfrmValidaDocumento::AoMostrar = nullptr;
     }
     TfrmParceiro* Abre()

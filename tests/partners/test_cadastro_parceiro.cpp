@@ -57,7 +57,7 @@ TEST_F(CadastroParceiro, CodigoDigitadoCarregaOParceiroComOsDadosDasAbas)
     EXPECT_TRUE(janela->ck_Cliente->isChecked());
     EXPECT_FALSE(janela->EditCodigo->isEnabled());
     EXPECT_FALSE(janela->btnBusca->isEnabled());
-    EXPECT_TRUE(janela->btnOK->isEnabled());
+    EXPECT_TRUE(janela->OkBtn->isEnabled());
     EXPECT_EQ(dm->SPC->State(), TZDataSetState::dsEdit);
     EXPECT_EQ(dm->Enderecos->RecordCount(), 1);
     EXPECT_EQ(dm->Veiculo->RecordCount(), 1);
@@ -345,7 +345,7 @@ TEST_F(CadastroParceiro, CodigoZeroEAFilialEOConsumidorPedePermissao222)
     EXPECT_FALSE(janela->PodeAlterarParceiro());
     EXPECT_FALSE(janela->DBNOMCLI->isEnabled());
     EXPECT_FALSE(janela->DBFLGTIP->isEnabled());
-    EXPECT_TRUE(janela->btnOK->isEnabled());
+    EXPECT_TRUE(janela->OkBtn->isEnabled());
     EXPECT_TRUE(janela->btnDesfaz->isEnabled());
     EXPECT_FALSE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->tsVeiculos)));
 }

@@ -117,7 +117,7 @@ protected:
         }
         guardadas.clear();
     }
-    void Ok() { janela->btnOK->click(); }
+    void Ok() { janela->OkBtn->click(); }
     void SemMensagens()
     {
         EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();

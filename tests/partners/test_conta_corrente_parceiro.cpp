@@ -34,7 +34,7 @@ protected:
         Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
                            " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
     }
-    void Ok() { janela->btnOK->click(); }
+    void Ok() { janela->OkBtn->click(); }
     int Conta(const QString& sql) { return Valor(sql).toInt(); }
     // A new limit of a type, typed in the grid and posted.
     void NovoLimite(const QString& tipo, const QString& limite)
@@ -358,7 +358,7 @@ TEST_F(ContaCorrenteParceiro, LimiteDigitadoMarcaCreditoManual)
     digita("1500");
     EXPECT_EQ(Cli("EDICRE"), "T");
     EXPECT_TRUE(janela->DBEDICRE->isChecked());
-    janela->btnOK->click();
+    janela->OkBtn->click();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Valor("SELECT EDICRE || ':' || VALOR1 FROM ZV_CLI WHERE " + ChaveMariana).toString(), "T:1500.00");
 }

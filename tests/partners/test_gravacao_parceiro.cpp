@@ -5,8 +5,14 @@
 // injected in the middle of the save. Rows are checked in the database after each save.
 #include "ZVTesteParceiro.h"
 
+#include "RBPOPMEN.h"
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
+#include "ZVDHISPAR.h"
+#include "ZVFHISPARREL.h"
+#include "ZVFRELAT.h"
+#include "ZVFRESQ.h"
+#include "ZVRRelatorio.h"
 #include "ZVUDataSetModel.h"
 
 #include <QAbstractItemModel>
@@ -16,8 +22,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
@@ -65,7 +77,7 @@ protected:
         e->setModified(true);
         Sai(e);
     }
-    void Ok() { janela->btnOK->click(); }
+    void Ok() { janela->OkBtn->click(); }
     void Fecha()
     {
         resposta = idNo;
@@ -736,6 +748,264 @@ TEST_F(GravacaoParceiro, LimiteDeCreditoSomaOsLimitesDaContaCorrente)
     Ok();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Valor("SELECT VALOR1 FROM ZV_CLI WHERE " + ChaveJoao).toDouble(), 350.0);
+}
+
+// A report window that opened during an action: its report, its template and the PDF it
+// was written to.
+struct FichaImpressa {
+    QString relatorio, modelo, pdf;
+    int paginas = 0;
+};
+
+// Runs the action; every report window that opens meanwhile is written to a PDF in the
+// folder and closed, as a person closes the preview.
+QList<FichaImpressa> Impressas(const std::function<void()>& acao, const QString& pasta)
+{
+    QList<FichaImpressa> impressas;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* janela = qobject_cast<TFRMRELATORIOS*>(w);
+            if (!janela || !janela->isVisible() || janela->property("impressa").toBool())
+                continue;
+            janela->setProperty("impressa", true);
+            FichaImpressa f;
+            f.pdf = QStringLiteral("%1/ficha%2.pdf").arg(pasta).arg(impressas.size() + 1);
+            if (TRBReport* r = janela->ObtemRelatorio()) {
+                f.relatorio = r->objectName();
+                f.modelo = r->TemplateFileName;
+                r->DeviceType = "PDFFile";
+                r->TextFileName = f.pdf;
+                r->AllowPrintToFile = true;
+                r->ShowPrintDialog = false;
+                r->Print();
+                f.paginas = r->PageCount();
+            }
+            impressas << f;
+            janela->reject();
+        }
+    });
+    vigia.start();
+    acao();
+    vigia.stop();
+    return impressas;
+}
+
+QString TextoPdf(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first page as a picture, for the eye (kept where ZV_GUARDA_FIGURAS points).
+QImage PrimeiraPagina(const QString& pdf)
+{
+    const QString base = pdf.chopped(4);
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, base});
+    p.waitForFinished(30000);
+    if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
+        QFile::copy(base + ".png", qEnvironmentVariable("ZV_GUARDA_FIGURAS") + "/" + QFileInfo(base).fileName() + ".png");
+    return QImage(base + ".png");
+}
+
+// Presses the arrow of a drop-down tool button and, in the menu that pops up (it rebuilds
+// its entries as it shows), goes down the entries named (captions without the accelerator)
+// and chooses the last one; the menu closes first, as it does when a person clicks.
+void EscolheNoMenuDoBotao(QToolButton* botao, const QStringList& caminho)
+{
+    QTimer::singleShot(0, [botao, caminho] {
+        QMenu* menu = botao->menu();
+        EXPECT_TRUE(menu->isVisible()) << "the arrow drops the menu";
+        QAction* alvo = nullptr;
+        for (const QString& nome : caminho) {
+            alvo = nullptr;
+            if (menu)
+                for (QAction* a : menu->actions())
+                    if (a->text().remove('&') == nome)
+                        alvo = a;
+            if (!alvo) {
+                ADD_FAILURE() << "no entry " << nome.toStdString() << " in the menu shown";
+                break;
+            }
+            menu = alvo->menu();
+        }
+        botao->menu()->hide();
+        if (alvo)
+            alvo->trigger();
+    });
+    QStyleOptionToolButton opcao;
+    opcao.initFrom(botao);
+    opcao.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    opcao.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    const QPoint seta = botao->style()->subControlRect(QStyle::CC_ToolButton, &opcao, QStyle::SC_ToolButtonMenu, botao).center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, seta, botao->mapToGlobal(seta), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(botao, &aperta);
+    QMouseEvent solta(QEvent::MouseButtonRelease, seta, botao->mapToGlobal(seta), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(botao, &solta);
+}
+
+// The save in save-and-print mode prints the registration sheet with the partner history's
+// report holder, then asks the customer register's questionnaire; "Salva" stops printing,
+// "Padrão" and a template of the "HiParCad" folder print again.
+TEST_F(GravacaoParceiro, SalvaEImprimeFichaEDepoisOQuestionario)
+{
+    QTemporaryDir pasta;
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(pasta.path()));
+    TdmHistParc historico(nullptr, Conexao());
+    DefineFichaCadastroHistorico([&historico] {
+        return TFichaCadastroHistorico{historico.DimHistorico, historico.qrContatos, [&historico]() -> QWidget* {
+                                           return new TfrmReportBuilderShared(&historico);
+                                       }};
+    });
+    LigaQuestionarioCadastroParceiro();
+    QStringList roteiro;
+    TfrmRespQuest::AoMostrar = [&](TfrmRespQuest& q) {
+        const auto controle = [&q](const QString& nome) { return q.Conteudo->findChild<QAbstractButton*>(nome); };
+        const auto tecla = [&q](int k) {
+            QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(q.SpinEdit, &e);
+        };
+        roteiro << q.windowTitle() + " " + q.paNrPergunta->text();
+        if (QAbstractButton* outro = controle("rb_001_4_3"))
+            outro->click();
+        tecla(Qt::Key_PageDown);
+        if (QAbstractButton* bebidas = controle("ck_001_5_2"))
+            bebidas->click();
+        tecla(Qt::Key_F12); // refused: "OUTRO" needs a comment
+        roteiro << QString::number(q.PaginaAtual());
+        if (auto* comentario = q.Conteudo->findChild<QLineEdit*>("ed_001_4_3"))
+            comentario->setText("AMIGO DO DONO");
+        tecla(Qt::Key_F12);
+        if (q.isVisible()) {
+            roteiro << "still open";
+            resposta = idNo;
+            q.close();
+        }
+    };
+
+    Abre();
+    EXPECT_TRUE(janela->ImprimeAposGravar()) << "a window starts in save-and-print mode";
+    EXPECT_FALSE(janela->MenuItemSalva->isChecked());
+    EXPECT_FALSE(janela->MenuItemSalvaImprime->isChecked());
+    EXPECT_EQ(janela->ImagemOk(), 50);
+    EXPECT_EQ(janela->OkBtn->popupMode(), QToolButton::MenuButtonPopup);
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. SILVA");
+    QList<FichaImpressa> impressas = Impressas([&] { Ok(); }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_EQ(impressas[0].relatorio, "rpHisParCadastros");
+    EXPECT_TRUE(impressas[0].modelo.isEmpty()) << "the holder's own layout";
+    ASSERT_GE(impressas[0].paginas, 1);
+    ASSERT_TRUE(QFileInfo::exists(impressas[0].pdf));
+    const QString texto = TextoPdf(impressas[0].pdf);
+    EXPECT_TRUE(texto.contains("JOAO")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("RUA DAS FLORES")) << texto.toStdString();
+    EXPECT_FALSE(PrimeiraPagina(impressas[0].pdf).isNull());
+    EXPECT_EQ(historico.DimHistorico->FieldByName("NOMTRA").AsString(), "J. SILVA") << "the sheet reads the saved row";
+    EXPECT_EQ(roteiro, (QStringList{"Questionário 002", "1"}));
+    EXPECT_EQ(mensagens, (QStringList{"Resposta 3 da Pergunta 1 exige comentário!"}));
+    EXPECT_EQ(Valor("SELECT STRING_AGG(TRIM(CODPER) || '/' || CODOPC || '/' || COALESCE(COMENT, ''), ', ' ORDER BY CODPER)"
+                    " FROM ZV_RES WHERE " + ChaveJoao).toString(),
+              "4/3/AMIGO DO DONO, 5/2/");
+
+    // "Salva": saved at once, without the sheet; the questions answered are not asked again.
+    roteiro.clear();
+    mensagens.clear();
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. S.");
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva"}); }, pasta.path());
+    EXPECT_TRUE(impressas.isEmpty());
+    EXPECT_TRUE(janela->MenuItemSalva->isChecked());
+    EXPECT_EQ(janela->ImagemOk(), 50);
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "J. S.");
+    EXPECT_TRUE(roteiro.isEmpty());
+    // The OK button keeps the mode.
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. SILVA");
+    EXPECT_TRUE(Impressas([&] { Ok(); }, pasta.path()).isEmpty());
+
+    // "Padrão" under "Salva e Imprime": printing again.
+    Digita("7");
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva e Imprime", QString::fromUtf8("Padrão")}); }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_TRUE(janela->MenuItemSalvaImprime->isChecked());
+    EXPECT_FALSE(janela->MenuItemSalva->isChecked());
+    EXPECT_EQ(janela->ImagemOk(), 33);
+    // F12 saves as the OK button does, so it prints too.
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. DOZE");
+    impressas = Impressas([&] {
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QApplication::sendEvent(janela->DBNOMTRA, &f12);
+    }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_TRUE(TextoPdf(impressas[0].pdf).contains("JOAO"));
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "J. DOZE");
+
+    // A template of the folder is listed under "Salva e Imprime" and prints the sheet.
+    TRBModelo modelo;
+    modelo.nome = "Ficha da loja";
+    modelo.bandas << BandaRelatorio(TRBTipoBanda::Detalhe, 8,
+                                    {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 190, "FICHA DA LOJA: [NOMCLI] [ULTNOM]")});
+    const QString arquivo = pasta.filePath("HiParCad/FICHALOJA.RTM");
+    modelo.Salva(arquivo);
+    Digita("7");
+    impressas = Impressas([&] { EscolheNoMenuDoBotao(janela->OkBtn, {"Salva e Imprime", "FICHALOJA"}); }, pasta.path());
+    TRBMenuItem* item = nullptr;
+    for (QAction* a : janela->MenuItemSalvaImprime->menu()->actions())
+        if (auto* t = qobject_cast<TRBMenuItem*>(a); t && t->text() == "FICHALOJA")
+            item = t;
+    ASSERT_NE(item, nullptr) << "the pop-up lists the templates saved since the window opened";
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_EQ(QFileInfo(impressas[0].modelo).canonicalFilePath(), QFileInfo(arquivo).canonicalFilePath());
+    EXPECT_TRUE(TextoPdf(impressas[0].pdf).contains("FICHA DA LOJA: JOAO")) << TextoPdf(impressas[0].pdf).toStdString();
+    EXPECT_TRUE(item->isChecked());
+    TfrmRespQuest::AoMostrar = nullptr;
+}
+
+// The history window of another partner leaves the contacts dataset open for that partner
+// (its card print opens it); the sheet printed after a save lists the saved partner's own.
+TEST_F(GravacaoParceiro, FichaListaOsContatosDoParceiroGravado)
+{
+    QTemporaryDir pasta;
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(pasta.path()));
+    Conexao()->ExecSQL("INSERT INTO ZV_CON (FILCLI, CODCLI, SEQCON, CONTAT, TELCON) VALUES"
+                       " ('001', '     7', 91, 'IRMA DO JOAO', '1133334444'), ('001', '   500', 91, 'CONTATO DE OUTRO', '1155556666')");
+    TdmHistParc historico(nullptr, Conexao());
+    DefineFichaCadastroHistorico([&historico] {
+        return TFichaCadastroHistorico{historico.DimHistorico, historico.qrContatos,
+                                       [&historico]() -> QWidget* { return new TfrmReportBuilderShared(&historico); }};
+    });
+    historico.qrContatos->ParamByName("FILCLI").SetAsString("001");
+    historico.qrContatos->ParamByName("CODCLI").SetAsString("   500");
+    historico.qrContatos->Open();
+
+    Abre();
+    Digita("7");
+    const QList<FichaImpressa> impressas = Impressas([&] { Ok(); }, pasta.path());
+    ASSERT_EQ(impressas.size(), 1);
+    const QString texto = TextoPdf(impressas[0].pdf);
+    EXPECT_TRUE(texto.contains("IRMA DO JOAO")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("CONTATO DE OUTRO")) << texto.toStdString();
+}
+
+// The questionnaire failing as it starts: the partner is saved and the register only warns.
+TEST_F(GravacaoParceiro, QuestionarioQueFalhaSoAvisa)
+{
+    LigaQuestionarioCadastroParceiro();
+    Conexao()->ExecSQL("ALTER TABLE ZV_IQU RENAME TO ZV_IQU_FORA");
+    Abre();
+    Digita("7");
+    Preenche(janela->DBNOMTRA, "J. QUESTIONARIO");
+    Ok();
+    Conexao()->ExecSQL("ALTER TABLE ZV_IQU_FORA RENAME TO ZV_IQU");
+    EXPECT_EQ(mensagens, (QStringList{"Questionário não encontrado!"}));
+    EXPECT_EQ(titulos, (QStringList{"Aviso"}));
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), "J. QUESTIONARIO");
 }
 
 } // namespace

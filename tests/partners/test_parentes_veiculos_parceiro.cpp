@@ -31,7 +31,7 @@ protected:
         Conexao()->ExecSQL("UPDATE ZV_IPC SET VLRNUM = 0 WHERE ID_PCS IN (SELECT ID_PCS FROM ZV_PCS"
                            " WHERE NOMPCS IN ('OBRIG_EMAIL', 'OBRIG_CELULAR'))");
     }
-    void Ok() { janela->btnOK->click(); }
+    void Ok() { janela->OkBtn->click(); }
     // The spouse's code typed and left.
     void CodigoConjuge(const QString& codigo)
     {

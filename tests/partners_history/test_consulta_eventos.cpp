@@ -289,9 +289,19 @@ TEST_F(ConsultaEventos, GraficoUmaBarraPorMesETipoNaOrdemDoMes)
 TEST_F(ConsultaEventos, RotinasDosRelatorios)
 {
     const auto v = [this](const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString(); };
-    EXPECT_EQ(v("SELECT EXTENSO(1234.50)"), "mil duzentos e trinta e quatro reais e cinquenta centavos");
-    EXPECT_EQ(v("SELECT EXTENSO(2000000)"), QString::fromUtf8("dois milhões de reais"));
+    // Amounts in words read as the program writes them, with the currency of the configuration.
+    EXPECT_EQ(v("SELECT EXTENSO(1234.50)"), "um mil duzentos e trinta e quatro reais e cinquenta centavos");
     EXPECT_EQ(v("SELECT EXTENSO(101.01)"), "cento e um reais e um centavo");
+    const TNomesMoeda moeda = LeNomesMoeda(Conexao());
+    for (const char* valor : {"0", "0.01", "0.5", "1", "1.99", "15", "100", "115", "1500", "21000", "1000000", "2300000.10",
+                              "999999999.99", "-3.10", "7.999"}) {
+        QString programa = QString::fromLatin1(valor);
+        programa.replace('.', ',');
+        if (programa.contains(','))
+            programa = programa.left(programa.indexOf(',') + 3).leftJustified(programa.indexOf(',') + 3, '0');
+        EXPECT_EQ(v(QStringLiteral("SELECT EXTENSO(%1)").arg(QLatin1String(valor))), FormataValorExtenso(programa, moeda)) << valor;
+    }
+    EXPECT_TRUE(Conexao()->ExecSQLScalar("SELECT EXTENSO(NULL)").isNull());
     EXPECT_EQ(v("SELECT NomeMes(3, 3)") + v("SELECT NomeMes(13, 0)"), QString::fromUtf8("MarXX"));
     EXPECT_EQ(v("SELECT getorigem('001', '  12', 2)"), "001/12-2");
     const auto n = [this](const QString& sql) { return Conexao()->ExecSQLScalar(sql).toDouble(); };

@@ -11,6 +11,7 @@
 #include "ZVFHISPARREL.h"
 #include "ZVFLCDIR.h"
 #include "ZVFRELAT.h"
+#include "ZVRDesigner.h"
 #include "ZVRRelatorio.h"
 #include "ZVRtf.h"
 #include "ZVTestDb.h"
@@ -922,6 +923,19 @@ TEST_F(JanelaHistorico, CadastroAbreOParceiroNoRegistro)
     resposta = idNo;
     cadastro->close();
     delete cadastro.data();
+}
+
+// The history lends the partner register its sheet: the dataset the sheet query runs on and
+// the report holder with the register card.
+TEST_F(JanelaHistorico, EmprestaAFichaDeCadastroAoCadastroDeParceiros)
+{
+    const TFichaCadastroHistorico ficha = FichaCadastroHistorico();
+    ASSERT_NE(ficha.DimHistorico, nullptr);
+    EXPECT_EQ(ficha.DimHistorico, CriaDmHistParc()->DimHistorico);
+    ASSERT_TRUE(ficha.CriaRelatorios);
+    std::unique_ptr<QWidget> relatorios(ficha.CriaRelatorios());
+    EXPECT_TRUE(relatorios->findChild<TRBReport*>("rpHisParCadastros"));
+    EXPECT_TRUE(relatorios->findChild<TRBDesigner*>("dsHisParCadastros"));
 }
 
 } // namespace

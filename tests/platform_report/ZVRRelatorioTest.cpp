@@ -101,6 +101,22 @@ TEST(RelatorioLayout, QuebraDePaginaRepeteCabecalhoENumera)
     EXPECT_TRUE(TextosPagina(paginas.last()).contains("Total " + FormataValorRelatorio(120 * 1000.5 + 119 * 120 / 2.0, "#,##0.00")));
 }
 
+// A page header that shows a field of the main pipeline reads the first row, also when the
+// pages are made again (the preview first, then the printer or a file).
+TEST(RelatorioLayout, CabecalhoDaPaginaLeAPrimeiraLinhaATodaVez)
+{
+    TRBMemPipeline dados;
+    PreencheVendas(dados, 2);
+    TRBReport rel;
+    rel.Modelo = ModeloVendas();
+    rel.Modelo.bandas[0].elementos << ElementoRelatorio(TRBTipoElemento::Expressao, 80, 50, "Cliente [NOME]");
+    rel.DefinePipeline({}, &dados);
+    for (int vez = 1; vez <= 2; ++vez) {
+        rel.GeraPaginas();
+        EXPECT_EQ(TextosPagina(rel.Paginas().first()).value(2), "Cliente Produto 1") << vez;
+    }
+}
+
 TEST(RelatorioLayout, SemLinhasAindaTemUmaPaginaComSumario)
 {
     TRBMemPipeline dados({"FILIAL", "NOME", "VALOR"});

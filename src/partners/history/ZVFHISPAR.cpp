@@ -89,6 +89,11 @@ struct TRegistraAbertura {
     {
         DefineAberturaHistoricoParceiro([](const QString& f, const QString& c) { return AbreHistoricoParceiroJanela(f, c); });
         DefineAberturaHistoricoCadastro([](const QString& f, const QString& c) { return AbreHistoricoParceiroCadastro(f, c); });
+        DefineFichaCadastroHistorico([] {
+            TdmHistParc* dm = CriaDmHistParc();
+            return TFichaCadastroHistorico{dm->DimHistorico, dm->qrContatos,
+                                           [dm]() -> QWidget* { return new TfrmReportBuilderShared(dm); }};
+        });
     }
 } s_abertura;
 } // namespace

@@ -79,6 +79,10 @@ public:
 
     void Executa()
     {
+        // The first page header reads the first row, also when the pages are made again after
+        // an earlier run left the pipeline at its end.
+        if (TRBDataPipeline* p = Principal())
+            p->First();
         NovaPagina();
         Bloco(m_principal, Principal(), 0, nullptr, QVariant(), true);
         FechaPagina();

@@ -563,7 +563,7 @@ void TfrmPreDif::bt_okClick()
         return;
     }
     // 1-2. Every row's problems, collected; a changed row is stamped with its changer.
-    QString erros;
+    QString erros, inicios;
     const QDate hoje = QDate::currentDate();
     const QString apelido = m_dm->ApelidoUsuario(FilialUsuario, CodigoUsuario);
     q.DisableControls();
@@ -574,7 +574,9 @@ void TfrmPreDif::bt_okClick()
             q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
             q.Post();
         }
-        erros += ErrosCondicaoPreco(CondicaoDaLinha(q), hoje);
+        const TCondicaoPreco condicao = CondicaoDaLinha(q);
+        erros += ErrosCondicaoPreco(condicao);
+        inicios += ErroInicioVigencia(condicao, hoje);
         if (q.UpdateStatus() == TZUpdateStatus::usModified) {
             q.Edit();
             q.FieldByName(QStringLiteral("FILATU")).SetAsString(FilialUsuario);
@@ -588,6 +590,7 @@ void TfrmPreDif::bt_okClick()
     m_escrevendo = false;
     q.First();
     q.EnableControls();
+    erros += inicios;
     // 3. Shown together; nothing written.
     if (!erros.isEmpty()) {
         MostraMensagem(erros, Alerta, 0);
@@ -840,12 +843,16 @@ bool TfrmPreDif::eventFilter(QObject* alvo, QEvent* ev)
 {
     if (alvo == gd_predif && ev->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(ev);
+        // The grid's Insert and Ctrl+Delete are the add and delete buttons, and like them do
+        // nothing while the buttons are off (the branch list open).
         if (k->key() == Qt::Key_Insert && !gd_predif->ReadOnly) {
-            bt_incClick();
+            if (bt_inc->isEnabled())
+                bt_incClick();
             return true;
         }
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier) && !gd_predif->ReadOnly) {
-            bt_ExcluirClick();
+            if (bt_Excluir->isEnabled())
+                bt_ExcluirClick();
             return true;
         }
         if (k->key() == Qt::Key_Escape) {

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace ZVControles {
 
@@ -66,11 +68,20 @@ inline QModelIndex Celula(TZGrade* g, int linha, const QString& campo)
     return QModelIndex();
 }
 
-// A left click (or a double click) on the cell, as the mouse gives it.
+// A left click (or a double click) on the cell, as the mouse gives it; on a tick cell, on
+// its box.
 inline void ClicaCelula(QAbstractItemView* g, const QModelIndex& celula, bool duplo = false)
 {
     g->scrollTo(celula);
-    const QPoint p = g->visualRect(celula).center();
+    QPoint p = g->visualRect(celula).center();
+    if (celula.data(Qt::CheckStateRole).isValid()) {
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(g->viewport());
+        opcao.rect = g->visualRect(celula);
+        opcao.features |= QStyleOptionViewItem::HasCheckIndicator;
+        opcao.widget = g;
+        p = g->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, g).center();
+    }
     QList<QEvent::Type> tipos{QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
     if (duplo)
         tipos << QEvent::MouseButtonDblClick << QEvent::MouseButtonRelease;

@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 static TRegistraJanela s_registro("frmImprimeEtiquetas", [](QWidget* pai) -> QWidget* { return new TfrmImprimeEtiquetas(pai); });
 
@@ -236,7 +237,8 @@ void TfrmImprimeEtiquetas::MontaTela()
                                        {"ckTecTerceiro", "Técnico Terceirizado"},
                                        {"ckCartoes", "Administ. de Cartões"},
                                        {"ckFornecedor", "Fornecedor"}};
-    for (int i = 0; i < 10; ++i) {
+    // Shown (and tabbed through) with "Fornecedor" second; the indexes follow the role letters.
+    for (int i : {0, 9, 1, 2, 3, 4, 5, 6, 7, 8}) {
         ckPapel[i] = ck(pnPapeis, papeis[i][0], U(papeis[i][1]));
         lp->addWidget(ckPapel[i]);
     }
@@ -846,16 +848,16 @@ void TfrmImprimeEtiquetas::btCorrespondenciaClick()
         }
         TdmImprimeEtiquetas* dm = m_dm;
         QWidget* formulario = nullptr;
-        TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
+        std::unique_ptr<TFRMRELATORIOS> janela(TFRMRELATORIOS::CriaRelatorio(
             this, [dm]() -> QWidget* { return new TfrmReportEtiquetas(dm); }, formulario, QStringLiteral("rpEtq"),
-            QStringLiteral("dsEtq"), QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, true, QString());
+            QStringLiteral("dsEtq"), QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, true, QString()));
+        // A template that fails to load is reported; the report window goes with it.
         if (TRBReport* r = janela->ObtemRelatorio()) {
             r->TemplateFileName = arquivo;
             r->LoadFromFile();
         }
         janela->exec();
         GravaCor();
-        delete janela;
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MostraMensagem(ex ? ex->Message() : QString::fromUtf8(e.what()), QStringLiteral("Erro"), 0);

@@ -287,6 +287,8 @@ void TfrmServicosAdicionais::Estado(bool editando)
     for (QWidget* w : QList<QWidget*>{bt_Desfaz, bt_OK, tb_Insere, tb_Ativa})
         w->setEnabled(editando);
     gd_ServicosAdicionais->ReadOnly = !editando;
+    // The grid's model takes the new setting only when the grid applies its columns again.
+    gd_ServicosAdicionais->AtualizaColunas();
     if (editando)
         gd_ServicosAdicionais->setFocus();
 }

@@ -371,6 +371,8 @@ void TfrmPreDif::Estado(bool editando)
     for (QWidget* w : QList<QWidget*>{bt_cancelar, bt_ok, bt_inc, bt_Excluir, tb_filiais})
         w->setEnabled(editando);
     gd_predif->ReadOnly = !editando;
+    // The grid's model takes the new setting only when the grid applies its columns again.
+    gd_predif->AtualizaColunas();
     if (!editando) {
         m_filiaisAbertas = false;
         const QSignalBlocker b(tb_filiais);

@@ -600,11 +600,30 @@ UNION ALL SELECT TIPEVE, DESEVE, CODFIL, EVE_ID, DATOPE, SITEVE, VLREVE, FILUSU,
 UNION ALL SELECT TIPEVE, DESEVE, CODFIL, EVE_ID, DATOPE, SITEVE, VLREVE, FILUSU, CODUSU, FILCLI, CODCLI, CHVEVE, FLGEST, COREVE, MSGEVE FROM TV_EVE_REN
 UNION ALL SELECT TIPEVE, DESEVE, CODFIL, EVE_ID, DATOPE, SITEVE, VLREVE, FILUSU, CODUSU, FILCLI, CODCLI, CHVEVE, FLGEST, COREVE, MSGEVE FROM TV_EVE_PRE;
 
+-- What a customer owes on the current account: the open entries not billed yet (a charge
+-- is negative, so the debt is minus their sum; a billed entry is owed through its invoice's
+-- instalments) plus the balance of a stand-in balance row (SALDO, rows without entries).
+CREATE OR REPLACE VIEW TV_CCC_SAL AS
+SELECT FILCLI, CODCLI,
+       CAST(SUM(COALESCE(SALDO, 0))
+            - SUM(CASE WHEN FILFAT IS NULL AND COALESCE(STATUS, 'A') <> 'F' THEN COALESCE(VLRLAN, 0) ELSE 0 END)
+            AS NUMERIC(15,2)) AS SALDO
+  FROM ZV_CCC
+ GROUP BY FILCLI, CODCLI;
+
+-- The open current-account debt of a CPF, over every partner registered with it.
+CREATE OR REPLACE VIEW TV_RES_001 AS
+SELECT CLI.NUMDOC, CAST(SUM(SAL.SALDO) AS NUMERIC(15,2)) AS DIVIDA
+  FROM ZV_CLI CLI
+  JOIN TV_CCC_SAL SAL ON SAL.FILCLI = CLI.FILCLI AND SAL.CODCLI = CLI.CODCLI
+ WHERE CLI.NUMDOC IS NOT NULL
+ GROUP BY CLI.NUMDOC;
+
 -- ---------------------------------------------------------------- summaries of a partner
 -- Receivables of the partner (one row per partner with instalments): VLRVEN overdue and not
 -- received, VLRAVE open and not yet due, VLRPGT received in cash and others, VLRCCH received
 -- by card or cheque, VLRCHE open and paid by a cheque still to clear, VLRCAR open and paid by
--- a card still to be settled, VLRCCC the current-account balance.
+-- a card still to be settled, VLRCCC the current-account balance (TV_CCC_SAL).
 CREATE OR REPLACE VIEW TV_RFC AS
 SELECT PAR.FILCLI, PAR.CODCLI,
        CAST(SUM(CASE WHEN REC.FLGEST IN ('A','1','2') AND REC.CARTAO IS NULL AND REC.SEQCHE IS NULL
@@ -622,8 +641,7 @@ SELECT PAR.FILCLI, PAR.CODCLI,
         UNION SELECT FILCLI, CODCLI FROM ZV_CCC) PAR
   LEFT OUTER JOIN ZV_VEN VEN ON VEN.FILCLI = PAR.FILCLI AND VEN.CODCLI = PAR.CODCLI AND VEN.FLGEST <> 'C'
   LEFT OUTER JOIN ZV_REC REC ON REC.CODFIL = VEN.CODFIL AND REC.SEQUEN = VEN.SEQUEN
-  LEFT OUTER JOIN (SELECT FILCLI, CODCLI, SUM(SALDO) AS SALDO FROM ZV_CCC GROUP BY FILCLI, CODCLI) CCC
-               ON CCC.FILCLI = PAR.FILCLI AND CCC.CODCLI = PAR.CODCLI
+  LEFT OUTER JOIN TV_CCC_SAL CCC ON CCC.FILCLI = PAR.FILCLI AND CCC.CODCLI = PAR.CODCLI
  GROUP BY PAR.FILCLI, PAR.CODCLI;
 
 -- Payables to the partner as supplier: VLRVEN overdue and not paid, VLRAVE open and not yet

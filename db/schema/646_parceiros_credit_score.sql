@@ -53,10 +53,5 @@ BEGIN
 END
 $$;
 
--- The open current-account debt of a CPF, over every partner registered with it.
-CREATE OR REPLACE VIEW TV_RES_001 AS
-SELECT CLI.NUMDOC, CAST(SUM(COALESCE(CCC.SALDO, 0)) AS NUMERIC(15,2)) AS DIVIDA
-  FROM ZV_CLI CLI
-  JOIN ZV_CCC CCC ON CCC.FILCLI = CLI.FILCLI AND CCC.CODCLI = CLI.CODCLI
- WHERE CLI.NUMDOC IS NOT NULL
- GROUP BY CLI.NUMDOC;
+-- TV_RES_001, the open current-account debt of a CPF, is with the current-account balance
+-- (routines/600_historico_parceiro.sql).

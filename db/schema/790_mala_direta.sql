@@ -41,7 +41,8 @@ ALTER TABLE ZV_CHR
 
 -- Current-account entries (key CODFIL + SEQUEN from SQCCC): the value (a charge negative),
 -- the operation time, the status and the invoice sale that billed the entry (FILFAT,
--- SEQFAT; empty while not billed), the originating sale and what the fuel vertical notes.
+-- SEQFAT; empty while not billed), the originating sale and what the fuel vertical notes
+-- (plate, driver, odometer, route).
 -- SALDO stays for the summaries that read a balance per account.
 ALTER TABLE ZV_CCC
     ADD COLUMN IF NOT EXISTS CODFIL  VARCHAR(3),
@@ -59,7 +60,11 @@ ALTER TABLE ZV_CCC
     ADD COLUMN IF NOT EXISTS SEQVEN  VARCHAR(10),
     ADD COLUMN IF NOT EXISTS NUMECF  VARCHAR(3),
     ADD COLUMN IF NOT EXISTS FILUSU  VARCHAR(3),
-    ADD COLUMN IF NOT EXISTS CODUSU  VARCHAR(6);
+    ADD COLUMN IF NOT EXISTS CODUSU  VARCHAR(6),
+    ADD COLUMN IF NOT EXISTS NOMMOT  VARCHAR(60),
+    ADD COLUMN IF NOT EXISTS QTD_KM  NUMERIC(10),
+    ADD COLUMN IF NOT EXISTS ORIGEM  VARCHAR(60),
+    ADD COLUMN IF NOT EXISTS DESTIN  VARCHAR(60);
 CREATE SEQUENCE IF NOT EXISTS SQCCC INCREMENT 1 MINVALUE 1;
 CREATE OR REPLACE FUNCTION ZV_CCC_CODFIL() RETURNS TRIGGER AS $$
 BEGIN

@@ -2,6 +2,7 @@
 // an item grid with footers, colours, a tick column, a frozen column and editors in its
 // cells; keys of data entry; the save checked in the database after.
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
 #include "ZVUCurrency.h"
@@ -29,43 +30,11 @@
 
 namespace {
 
-// Ends a cell edit as leaving the cell does: the value goes in, the editor closes.
-void Confirma(TZGrade* g, QWidget* editor)
-{
-    emit g->itemDelegate()->commitData(editor);
-    emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    QApplication::processEvents();
-}
-
-void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent aperta(QEvent::KeyPress, tecla, mods);
-    QApplication::sendEvent(w, &aperta);
-    QKeyEvent solta(QEvent::KeyRelease, tecla, mods);
-    QApplication::sendEvent(w, &solta);
-    QApplication::processEvents();
-}
-
-QModelIndex CelulaDe(TZGrade* grade, int linha, const QString& campo)
-{
-    for (int s = 0; s < grade->Modelo()->columnCount(); ++s) {
-        const int c = grade->Modelo()->CampoDaColuna(s);
-        if (c >= 0 && grade->DataSet()->Fields(c).FieldName().compare(campo, Qt::CaseInsensitive) == 0)
-            return grade->Modelo()->index(linha, s);
-    }
-    return QModelIndex();
-}
-
-// Opens the cell's editor as a double click does.
-QWidget* EditaCelula(TZGrade* grade, int linha, const QString& campo)
-{
-    const QModelIndex i = CelulaDe(grade, linha, campo);
-    grade->setFocus();
-    grade->setCurrentIndex(i);
-    grade->edit(i);
-    QApplication::processEvents();
-    return grade->indexWidget(i) ? grade->indexWidget(i) : QApplication::focusWidget();
-}
+// The shared ways of driving a grid (tests/support).
+void Confirma(TZGrade* g, QWidget* editor) { ZVControles::ConfirmaCelula(g, editor); }
+QModelIndex CelulaDe(TZGrade* grade, int linha, const QString& campo) { return ZVControles::Celula(grade, linha, campo); }
+using ZVControles::EditaCelula;
+using ZVControles::Tecla;
 
 // The window's data module: the order and its items (cached, items following the order).
 struct DmPedido {

@@ -7,6 +7,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFLCSAV.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
@@ -37,7 +38,7 @@ protected:
         DefineRoteiroPesquisas([](TfrmAchaBase&) {});
         dm = std::make_unique<TdmConsultaServicosAdicionais>(nullptr, Conexao());
         janela = new TfrmConsultaServicosAdicionais(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -106,15 +107,25 @@ TEST_F(ConsultaServicos, FiltrosDeOrigemParceiroEDav)
     // DAV typed short: padded with zeros; a sale filter as well finds nothing.
     janela->ck_DAV->setChecked(true);
     janela->cb_DAV_CODFIL->setCurrentIndex(janela->cb_DAV_CODFIL->findData("001"));
-    janela->cd_DAV_NUMPED->setText("790");
-    janela->cd_DAV_NUMPEDExit();
+    ZVControles::Digita(janela->cd_DAV_NUMPED, "790");
     EXPECT_EQ(janela->cd_DAV_NUMPED->text(), "00000790");
     janela->bt_Pesquisar->click();
     EXPECT_EQ(Linhas(), QStringList{"O|001/00000790-1|Ativo|JOAO"});
     janela->bt_Desfaz->click();
+    // An item number missing leaves its place in the document empty; the rest still shows.
+    // (Written around the log's trigger, which would add a change line.)
+    const auto numite = [](const char* valor) {
+        ExecutaComoSuperusuario(s_banco, QStringLiteral("SET session_replication_role = replica; UPDATE zelvar.zv_sav SET NUMITE = %1 "
+                                                        "WHERE NUMPED = '00000790'; SET session_replication_role = DEFAULT;")
+                                             .arg(QLatin1String(valor)));
+    };
+    numite("NULL");
+    janela->bt_Pesquisar->click();
+    numite("1");
+    EXPECT_EQ(Linhas(), QStringList{"O|001/00000790-|Ativo|JOAO"});
+    janela->bt_Desfaz->click();
     janela->ck_Venda->setChecked(true);
-    janela->ed_NUMNOT->setText("5310");
-    janela->ed_NUMNOTExit();
+    ZVControles::Digita(janela->ed_NUMNOT, "5310");
     EXPECT_EQ(janela->ed_NUMNOT->text(), "  5310");
     janela->bt_Pesquisar->click();
     EXPECT_EQ(mensagens, QStringList{"Nenhum registro satisfaz a condição."});
@@ -127,8 +138,7 @@ TEST_F(ConsultaServicos, FiltrosDeOrigemParceiroEDav)
     // A partner filter leaves out the outside receipt (no customer).
     janela->ck_Parceiro->setChecked(true);
     janela->cd_FILCLI->setCurrentIndex(janela->cd_FILCLI->findData("001"));
-    janela->cd_CODCLI->setText("7");
-    janela->cd_CODCLIExit();
+    ZVControles::Digita(janela->cd_CODCLI, "7");
     EXPECT_EQ(janela->cd_CODCLI->text(), "     7");
     EXPECT_EQ(janela->ed_NOMCLI->text(), "JOAO SILVA");
     Novembro();

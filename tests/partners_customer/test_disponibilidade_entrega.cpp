@@ -5,6 +5,7 @@
 #include "ZVDDISENT.h"
 #include "ZVFDISENT.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURegrasCliente.h"
@@ -73,7 +74,7 @@ protected:
                            "('001', '001', '     7', '001', 1, 3, 490, 500), ('001', '001', '     7', '001', 1, 5, 0, 1439)");
         dm = std::make_unique<TdmDISENT>(nullptr, Conexao());
         janela = new TfrmDISENT(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -81,14 +82,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
     }
-    // Partner typed, then the first address chosen in the list.
+    // Partner typed and left, then the first address chosen in the list.
     void EscolheEndereco(const QString& filial, const QString& codigo)
     {
-        janela->cb_filcli->setCurrentIndex(janela->cb_filcli->findData(filial));
-        janela->ed_codcli->setText(codigo);
-        janela->ed_codcliExit();
-        janela->cb_endcli->setCurrentIndex(0);
-        janela->cb_endcliCloseUp();
+        ZVControles::Escolhe(janela->cb_filcli, janela->cb_filcli->findData(filial));
+        ZVControles::Digita(janela->ed_codcli, codigo);
+        ZVControles::Escolhe(janela->cb_endcli, 0);
     }
     void Seleciona(int dia, int de, int ate)
     {
@@ -156,14 +155,11 @@ TEST_F(JanelaEntrega, MarcaGravaEReabreASemana)
     EXPECT_EQ(janela->gdHoras->selectedRanges()[0].rowCount() * janela->gdHoras->selectedRanges()[0].columnCount(), 1);
     EXPECT_EQ(janela->gdHoras->currentRow(), 96);
     EXPECT_EQ(janela->gdHoras->currentColumn(), 7);
-    // A double-click on a marked cell unmarks the selection, on an empty one marks it.
-    Seleciona(2, 10, 11);
-    janela->gdHoras->setCurrentCell(10, 3, QItemSelectionModel::NoUpdate);
-    janela->gdHorasDblClick();
-    EXPECT_EQ(Marcadas(2), Faixa(10, 11));
-    Seleciona(2, 10, 11);
-    janela->gdHoras->setCurrentCell(10, 3, QItemSelectionModel::NoUpdate);
-    janela->gdHorasDblClick();
+    // A double-click on an empty cell marks it, on a marked one unmarks it.
+    const QModelIndex celula = janela->gdHoras->model()->index(10, 3);
+    ZVControles::ClicaCelula(janela->gdHoras, celula, true);
+    EXPECT_EQ(Marcadas(2), Faixa(10, 10));
+    ZVControles::ClicaCelula(janela->gdHoras, celula, true);
     EXPECT_TRUE(Marcadas(2).isEmpty());
 
     janela->bt_ok->click();
@@ -225,6 +221,23 @@ TEST_F(JanelaEntrega, SemParceiroOuRecusandoADivisaoNadaCarrega)
     EXPECT_FALSE(janela->Editando());
     EXPECT_FALSE(janela->gdHoras->isEnabled());
     EXPECT_EQ(janela->gdHoras->rowCount(), 1);
+
+    // Leaving the address list with Tab loads the address chosen (now agreeing) ...
+    resposta = idYes;
+    ASSERT_TRUE(janela->cb_endcli->isEnabled());
+    janela->cb_endcli->setFocus(Qt::TabFocusReason);
+    ZVControles::Sai(janela->cb_endcli);
+    EXPECT_EQ(perguntas.size(), 2);
+    EXPECT_TRUE(janela->Editando());
+    janela->bt_desfaz->click();
+    // ... and without a partner asks for one.
+    janela->ed_codcli->clear();
+    ASSERT_TRUE(janela->cb_endcli->isEnabled());
+    janela->cb_endcli->setFocus(Qt::TabFocusReason);
+    mensagens.clear();
+    ZVControles::Sai(janela->cb_endcli);
+    EXPECT_EQ(mensagens, QStringList{"Informe um Parceiro!"});
+    EXPECT_FALSE(janela->Editando());
 }
 
 } // namespace

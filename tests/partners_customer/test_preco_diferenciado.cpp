@@ -8,6 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFPREDIF.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURegrasCliente.h"
@@ -30,8 +31,9 @@ TEST(RegrasPrecoDiferenciado, MultiploDoAcompanhamentoELinhasDaGravacao)
     struct Multiplo {
         int diaacp, period;
         bool valido;
-    } multiplos[] = {{7, 30, false}, {10, 30, true}, {30, 10, true}, {0, 0, true},
-                     {0, 30, false}, {10, 0, false}, {15, 15, true}, {20, 30, false}};
+    } multiplos[] = {{7, 30, false}, {10, 30, true}, {30, 10, true}, {0, 0, true},   {0, 30, false},
+                     {10, 0, false}, {15, 15, true}, {20, 30, false}, {-3, -2, false}, {-2, -3, false},
+                     {-2, -2, true}, {0, -5, true}, {-5, 0, true}};
     for (const Multiplo& m : multiplos)
         EXPECT_EQ(MultiploAcompanhamentoValido(m.diaacp, m.period), m.valido) << m.diaacp << "/" << m.period;
 
@@ -66,16 +68,21 @@ TEST(RegrasPrecoDiferenciado, MultiploDoAcompanhamentoELinhasDaGravacao)
         {"7 com 30", completa(7, 30), "Os campos Periodo e Dias Acompanhamento devem ser múltiplos\r"},
         {"30 com 7", completa(30, 7), "Os campos Periodo e Dias Acompanhamento devem ser múltiplos\r"},
         {"antiga gravada", antiga, ""},
-        {"nova antes de hoje", antigaNova, "Data de Início deve ser maior ou igual a data de hoje\r"},
+        {"nova antes de hoje: a linha da data vem depois", antigaNova, ""},
+        {"-3 com -2", completa(-3, -2), "Os campos Periodo e Dias Acompanhamento devem ser múltiplos\r"},
         {"vazia", vazia,
          "Informe a Data de Início de Vigência Dias Acompanhamento\rInforme a Data de Fim de Vigência Dias Acompanhamento\r"
          "Informe o cliente\rInforme o produto\rInforme a quantidade mínima\rInforme o Período\r"
          "Informe o usuário de Acompanhamento\rInforme o campo Dias Acompanhamento\r"},
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(ErrosCondicaoPreco(c.c, hoje), c.linhas) << c.nome;
-        EXPECT_EQ(CondicaoPrecoCompleta(c.c), c.linhas.isEmpty() || QString(c.nome).startsWith("nova")) << c.nome;
+        EXPECT_EQ(ErrosCondicaoPreco(c.c), c.linhas) << c.nome;
+        EXPECT_EQ(CondicaoPrecoCompleta(c.c), c.linhas.isEmpty()) << c.nome;
     }
+    // The start-date line: only a new row starting before today.
+    EXPECT_EQ(ErroInicioVigencia(antigaNova, hoje), "Data de Início deve ser maior ou igual a data de hoje\r");
+    for (const TCondicaoPreco& c : {antiga, completa(10, 30), vazia})
+        EXPECT_EQ(ErroInicioVigencia(c, hoje), "");
 }
 
 class PrecoDiferenciado : public ZVDatabaseTest {
@@ -107,7 +114,7 @@ protected:
         ApelidoUsuario = QStringLiteral("CAIXA");
         dm = std::make_unique<TdmPreDif>(nullptr, Conexao());
         janela = new TfrmPreDif(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -120,27 +127,55 @@ protected:
     TZQuery& F() { return *dm->qr_ipredif; }
     void PesquisaCliente(const QString& codigo)
     {
-        janela->ck_Cliente->setChecked(true);
-        janela->cb_CliFil->setCurrentIndex(janela->cb_CliFil->findData("001"));
-        janela->ed_CliCod->setText(codigo);
-        janela->ed_CliCodExit();
+        if (!janela->ck_Cliente->isChecked())
+            janela->ck_Cliente->click();
+        ZVControles::Escolhe(janela->cb_CliFil, janela->cb_CliFil->findData("001"));
+        ZVControles::Digita(janela->ed_CliCod, codigo);
         janela->bt_pesquisar->click();
     }
     QString Banco(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString(); }
-    // Fills the current (new) row as a person types it.
-    void Preenche(const QString& ref, const QString& cliente)
+    // Types into the current row's cell through the grid's editor (a list: the item starting
+    // with the text) and leaves the cell.
+    void Celula(TZGrade* g, int linha, const char* campo, const QString& texto)
     {
-        if (C().State() == TZDataSetState::dsBrowse)
-            C().Edit(); // as the grid does when a cell is typed
-        C().FieldByName("REFPRO").SetAsString(ref);
-        C().FieldByName("FILCLI").SetAsString("001");
-        C().FieldByName("CODCLI").SetAsString(cliente);
-        C().FieldByName("DATFIM").SetAsDate(QDate::currentDate().addDays(60));
-        C().FieldByName("QTDMIN").SetValue(12);
-        C().FieldByName("VLRDES").SetValue(3.5);
-        C().FieldByName("PERIOD").SetValue(30);
-        C().FieldByName("DIAACP").SetValue(10);
-        C().FieldByName("APEACP").SetAsString("GERENTE");
+        QWidget* editor = ZVControles::EditaCelula(g, linha, campo);
+        ASSERT_NE(editor, nullptr) << campo;
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            int i = 0;
+            while (i < c->count() && !c->itemText(i).startsWith(texto))
+                ++i;
+            ASSERT_LT(i, c->count()) << campo << " " << texto.toStdString();
+            c->setCurrentIndex(i);
+        } else {
+            auto* l = editor->findChild<QLineEdit*>(QStringLiteral("texto"));
+            if (!l)
+                l = qobject_cast<QLineEdit*>(editor);
+            ASSERT_NE(l, nullptr) << campo;
+            l->setText(texto);
+        }
+        ZVControles::ConfirmaCelula(g, editor);
+    }
+    void Celula(const char* campo, const QString& texto) { Celula(janela->gd_predif, C().RecNo() - 1, campo, texto); }
+    // Fills the current (new) row as a person types it in the grid (the end date unless
+    // `comFim` is false, follow-up days `diaacp`).
+    void Preenche(const QString& ref, const QString& cliente, bool comFim = true, int diaacp = 10)
+    {
+        Celula("FILCLI", "001");
+        Celula("CODCLI", cliente);
+        Celula("REFPRO", ref);
+        if (comFim)
+            Celula("DATFIM", QDate::currentDate().addDays(60).toString("dd/MM/yyyy"));
+        Celula("QTDMIN", "12");
+        Celula("VLRDES", "3,5");
+        Celula("PERIOD", "30");
+        Celula("DIAACP", QString::number(diaacp));
+        Celula("APEACP", "GERENTE");
+    }
+    // A branch chosen in the branch grid's own list, on its last row (the one just added).
+    void EscolheFilial(const QString& filial)
+    {
+        TZGrade* g = janela->gd_filiais;
+        Celula(g, g->model()->rowCount() - 1, "FILAPL", filial);
     }
     std::unique_ptr<TdmPreDif> dm;
     QPointer<TfrmPreDif> janela;
@@ -177,13 +212,18 @@ TEST_F(PrecoDiferenciado, PesquisaVaziaIncluiComFiliaisGravaEEncontra)
     janela->tb_filiais->setChecked(true);
     ASSERT_TRUE(janela->FiliaisAbertas());
     EXPECT_FALSE(janela->bt_inc->isEnabled());
+    // The grid's Insert and Ctrl+Delete do nothing while the buttons are off.
+    ZVControles::Tecla(janela->gd_predif, Qt::Key_Insert);
+    ZVControles::Tecla(janela->gd_predif, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(C().RecordCount(), 1);
+    ASSERT_TRUE(janela->FiliaisAbertas());
     janela->bt_incfil->click();
-    janela->cb_codfilCloseUp("001");
+    EscolheFilial("001");
     janela->bt_incfil->click();
-    janela->cb_codfilCloseUp("002");
+    EscolheFilial("002");
     janela->bt_incfil->click();
     mensagens.clear();
-    janela->cb_codfilCloseUp("001");
+    EscolheFilial("001");
     EXPECT_EQ(mensagens, QStringList{"Filial já existe"});
     EXPECT_EQ(F().RecordCount(), 2);
     janela->bt_incfil->click(); // left without a branch: dropped on closing
@@ -219,10 +259,14 @@ TEST_F(PrecoDiferenciado, LinhasDaGravacaoJuntasENovaAntesDeHojeRecusada)
 {
     PesquisaCliente("11");
     Conexao()->ExecSQL("DELETE FROM ZV_IPREXDIF WHERE SEQUEN <> 1");
+    // A first row complete but starting yesterday (it may stay while another is added), a
+    // second one without an end date and with days that are no multiple: the second row's
+    // lines, then the start-date line of the first.
     Preenche("CP100-AZ-M", "11");
-    C().FieldByName("DATINI").SetAsDate(QDate::currentDate().addDays(-1));
-    C().FieldByName("DATFIM").Clear();
-    C().FieldByName("DIAACP").SetValue(7);
+    Celula("DATINI", QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
+    janela->bt_inc->click();
+    ASSERT_EQ(C().RecordCount(), 2) << mensagens.join('|').toStdString();
+    Preenche("CP100-AZ-M", "11", false, 7);
     janela->bt_ok->click();
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens[0], "Informe a Data de Fim de Vigência Dias Acompanhamento\r"
@@ -246,12 +290,10 @@ TEST_F(PrecoDiferenciado, AlteracaoCarimbaEFalhaDesfazTudo)
     ASSERT_EQ(C().RecordCount(), 1);
     EXPECT_EQ(C().FieldByName("NOMCLI").AsString(), "JOAO");
     EXPECT_EQ(F().RecordCount(), 1);
-    C().Edit();
-    C().FieldByName("VLRDES").SetValue(7);
-    C().Post();
+    Celula("VLRDES", "7");
     janela->tb_filiais->setChecked(true);
     janela->bt_incfil->click();
-    janela->cb_codfilCloseUp("003");
+    EscolheFilial("003");
     janela->tb_filiais->setChecked(false);
     Conexao()->ExecSQL("ALTER TABLE ZV_IPREXDIF ADD CONSTRAINT CK_TESTE_FILIAL CHECK (FILAPL <> '003')");
     janela->bt_ok->click();
@@ -284,7 +326,17 @@ TEST_F(PrecoDiferenciado, AlteracaoCarimbaEFalhaDesfazTudo)
 
 TEST_F(PrecoDiferenciado, FaixasNumericasSemParametrosAvisamJuntas)
 {
-    janela->ck_Desconto->setChecked(true);
+    // A group's inputs are off on the button-face colour, ticked on the window colour.
+    const auto cor = [](QWidget* w, QPalette::ColorRole papel) {
+        return w->palette().color(QPalette::Base) == QApplication::palette(w).color(papel);
+    };
+    EXPECT_FALSE(janela->ed_DescontoDe->isEnabled());
+    EXPECT_TRUE(cor(janela->ed_DescontoDe, QPalette::Button));
+    janela->ck_Desconto->click();
+    EXPECT_TRUE(janela->ed_DescontoDe->isEnabled());
+    EXPECT_TRUE(cor(janela->ed_DescontoDe, QPalette::Base));
+    EXPECT_TRUE(cor(janela->ed_DescontoAte, QPalette::Base));
+    ASSERT_TRUE(janela->ck_Desconto->isChecked());
     janela->ck_DiasAcomp->setChecked(true);
     janela->ed_DiasDe->setText("1");
     janela->bt_pesquisar->click();

@@ -7,6 +7,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDSAD.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURegrasCliente.h"
@@ -55,13 +56,13 @@ protected:
             mensagens << m.mensagem;
             return m.tipo >= 3 ? int(idYes) : int(idOK);
         });
-        DefineRoteiroPesquisas([](TfrmAchaBase&) {});
+        DefineRoteiroPesquisas([this](TfrmAchaBase&) { ++pesquisas; });
         FilialAtual = QStringLiteral("002");
         Conexao()->ExecSQL("DELETE FROM ZV_SAD WHERE CODMAT IN ('005001', '005003') AND CODFIL = '002'");
         Conexao()->ExecSQL("UPDATE ZV_SAD SET SIGNAT = 1 WHERE CODFIL = '001'");
         dm = std::make_unique<TdmServicosAdicionais>(nullptr, Conexao());
         janela = new TfrmServicosAdicionais(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -71,17 +72,42 @@ protected:
         DefineRoteiroPesquisas(nullptr);
     }
     TZQuery& Q() { return *dm->qrDin_ServicosAdicionais; }
-    // A new row typed as a person does: the reference, the type, a value or a percentage.
+    // Types into the current row's cell through the grid's editor and leaves the cell.
+    void Celula(const char* campo, const QString& texto)
+    {
+        QWidget* editor = ZVControles::EditaCelula(janela->gd_ServicosAdicionais, Q().RecNo() - 1, campo);
+        ASSERT_NE(editor, nullptr) << campo;
+        auto* l = editor->findChild<QLineEdit*>(QStringLiteral("texto"));
+        if (!l)
+            l = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(l, nullptr) << campo;
+        l->setText(texto);
+        ZVControles::ConfirmaCelula(janela->gd_ServicosAdicionais, editor);
+    }
+    // The type chosen in the grid's type list.
+    void Tipo(int tipo)
+    {
+        auto* c = qobject_cast<QComboBox*>(ZVControles::EditaCelula(janela->gd_ServicosAdicionais, Q().RecNo() - 1, "CODSAD"));
+        ASSERT_NE(c, nullptr);
+        int i = 0;
+        while (i < janela->cb_Tipo->count() && janela->cb_Tipo->itemData(i).toString() != QString::number(tipo))
+            ++i;
+        ASSERT_LT(i, c->count()) << tipo;
+        c->setCurrentIndex(i);
+        ZVControles::ConfirmaCelula(janela->gd_ServicosAdicionais, c);
+    }
+    // A new row typed as a person does in the grid: the reference, the type, a value or a
+    // percentage, the insurer's code.
     void NovaLinha(const QString& ref, int tipo, const QVariant& valor, const QVariant& percentual, const QString& seguradora)
     {
         janela->tb_Insere->click();
-        Q().FieldByName("REFPRO").SetAsString(ref);
-        Q().FieldByName("CODSAD").SetAsInteger(tipo);
+        Celula("REFPRO", ref);
+        Tipo(tipo);
         if (!percentual.isNull())
-            Q().FieldByName("PERSAD").SetValue(percentual);
+            Celula("PERSAD", percentual.toString().replace('.', ','));
         if (!valor.isNull())
-            Q().FieldByName("VALSAD").SetValue(valor);
-        Q().FieldByName("CODSEG").SetAsString(seguradora);
+            Celula("VALSAD", valor.toString().replace('.', ','));
+        Celula("CODSEG", seguradora);
         Q().Post();
     }
     QString Gravados(const QString& codmat)
@@ -97,6 +123,7 @@ protected:
     std::unique_ptr<TdmServicosAdicionais> dm;
     QPointer<TfrmServicosAdicionais> janela;
     QStringList mensagens;
+    int pesquisas = 0;
 };
 
 TEST_F(JanelaServicos, NovosServicosDuplicadosRecusadosAteDesativar)
@@ -104,7 +131,18 @@ TEST_F(JanelaServicos, NovosServicosDuplicadosRecusadosAteDesativar)
     janela->bt_Novo->click();
     ASSERT_TRUE(janela->Editando());
     ASSERT_EQ(Q().RecordCount(), 1);
-    Q().FieldByName("REFPRO").SetAsString("CP100-AZ-M");
+    // F4 on the reference column opens the item search (here given up: nothing chosen).
+    janela->gd_ServicosAdicionais->setFocus();
+    janela->gd_ServicosAdicionais->VaiParaCampo("REFPRO");
+    mensagens.clear();
+    ZVControles::Tecla(janela->gd_ServicosAdicionais, Qt::Key_F4);
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(mensagens, QStringList{"Nenhum Produto foi selecionado!"});
+    // On another column F4 does not search.
+    janela->gd_ServicosAdicionais->VaiParaCampo("CODSEG");
+    ZVControles::Tecla(janela->gd_ServicosAdicionais, Qt::Key_F4);
+    EXPECT_EQ(pesquisas, 1);
+    Celula("REFPRO", "CP100-AZ-M");
     EXPECT_EQ(Q().FieldByName("CODMAT").AsString(), "005001");
     EXPECT_EQ(Q().FieldByName("CODTAM").AsInteger(), 2);
     EXPECT_EQ(Q().FieldByName("ITEDIV").AsString(), "AZUL");
@@ -144,8 +182,7 @@ TEST_F(JanelaServicos, NovosServicosDuplicadosRecusadosAteDesativar)
 TEST_F(JanelaServicos, DuplicadoDoBancoPassaQuandoDesativadoNaMesmaGravacao)
 {
     janela->ck_Referencia->setChecked(true);
-    janela->ed_REFPRO->setText("CP100-AZ-P");
-    janela->ed_REFPROExit();
+    ZVControles::Digita(janela->ed_REFPRO, "CP100-AZ-P");
     janela->btPesquisar->click();
     ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     ASSERT_EQ(Q().RecordCount(), 1);

@@ -8,6 +8,7 @@
 #include "ZVDREGAR.h"
 #include "ZVFHIBON.h"
 #include "ZVFREGAR.h"
+#include "ZVTesteControles.h"
 #include "ZVTesteFerramentas.h"
 #include "ZVURegistroJanelas.h"
 #include "zvcFiltroData.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,7 +48,7 @@ protected:
         FerramentasParceiro::SetUp();
         dm = std::make_unique<TdmHistoricoBonus>(nullptr, Conexao());
         janela = new TfrmHistoricoBonus(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -114,8 +116,7 @@ TEST_F(JanelaBonus, SituacoesEFiltroPorSituacao)
     // Each situation lists exactly the rows that show it.
     janela->chFilial->click();
     janela->chParceiro->click();
-    janela->DBParCod->setText("601");
-    janela->DBParCodExit();
+    ZVControles::Digita(janela->DBParCod, "601");
     EXPECT_EQ(janela->DBNomCli->text(), "ANA");
     janela->chSituacao->click();
     const struct {
@@ -144,8 +145,7 @@ TEST_F(JanelaBonus, SemDataDeCorteNadaExpira)
 {
     Conexao()->ExecSQL("UPDATE ZV_CFG SET DATA_BONUS = NULL");
     janela->chParceiro->click();
-    janela->DBParCod->setText("601");
-    janela->DBParCodExit();
+    ZVControles::Digita(janela->DBParCod, "601");
     janela->btPesquisar->click();
     Conexao()->ExecSQL("UPDATE ZV_CFG SET DATA_BONUS = date_trunc('day', AGORA()) - INTERVAL '35 days'");
     EXPECT_EQ(Linhas(), QStringList({"10:Em Aberto", "20:Em Aberto", "30:Resgatado", "40:Em Aberto"}));
@@ -161,7 +161,7 @@ protected:
         FerramentasParceiro::SetUp();
         dm = std::make_unique<TdmRegAR>(nullptr, Conexao());
         janela = new TfrmRegAR(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -194,8 +194,7 @@ TEST_F(JanelaRegAR, CompletaUmAvisoDeRecebimentoEGrava)
 
     // ANA's letters (inner joins: the demo letter and its address).
     janela->cb_CliFil->setCurrentIndex(janela->cb_CliFil->findData("001"));
-    janela->cd_CodCli->setText("601");
-    janela->cd_CodCliExit();
+    ZVControles::Digita(janela->cd_CodCli, "601");
     EXPECT_EQ(janela->ed_NomCli->text(), "ANA");
     mensagens.clear();
     janela->btPesquisar->click();
@@ -210,10 +209,19 @@ TEST_F(JanelaRegAR, CompletaUmAvisoDeRecebimentoEGrava)
     EXPECT_TRUE(janela->btOK->isEnabled());
     EXPECT_FALSE(janela->ch_Cliente->isEnabled());
 
-    // The type chosen in the grid sets the hidden code; then the date.
-    janela->cb_DesarcCloseUp("Mudou-se");
+    // The type chosen in the grid's list sets the hidden code; then the date in the grid's
+    // date editor.
+    auto* tipo = qobject_cast<QComboBox*>(ZVControles::EditaCelula(janela->gd_Itens, 0, "DESARC"));
+    ASSERT_NE(tipo, nullptr);
+    tipo->setCurrentIndex(tipo->findText("Mudou-se"));
+    ZVControles::ConfirmaCelula(janela->gd_Itens, tipo);
+    EXPECT_EQ(dm->qr_DinAR->FieldByName("DESARC").AsString(), "Mudou-se");
     EXPECT_EQ(dm->qr_DinAR->FieldByName("CODARC").AsInteger(), 1);
-    dm->qr_DinAR->FieldByName("DATARC").SetAsDate(QDate(2026, 6, 20));
+    auto* data = qobject_cast<QDateEdit*>(ZVControles::EditaCelula(janela->gd_Itens, 0, "DATARC"));
+    ASSERT_NE(data, nullptr);
+    data->setDate(QDate(2026, 6, 20));
+    ZVControles::ConfirmaCelula(janela->gd_Itens, data);
+    EXPECT_EQ(dm->qr_DinAR->FieldByName("DATARC").AsDate(), QDate(2026, 6, 20));
     // Cancel asks while the row holds the edit; No keeps it.
     resposta = idNo;
     janela->btCancelar->click();

@@ -5,11 +5,13 @@
 #include "ZVCGrade.h"
 #include "ZVDDEBIT.h"
 #include "ZVFDEBIT.h"
+#include "ZVTesteControles.h"
 #include "ZVTesteFerramentas.h"
 #include "ZVURegistroJanelas.h"
 #include "zvcFiltroData.h"
 #include "zvcItemFiltroData.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -62,7 +64,7 @@ protected:
         FerramentasParceiro::SetUp();
         dm = std::make_unique<TdmDebitos>(nullptr, Conexao());
         janela = new TfrmDebitos(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -73,8 +75,7 @@ protected:
     }
     void Cliente(const char* codigo)
     {
-        janela->ComboDlgCli->setText(codigo);
-        janela->ComboDlgCliExit();
+        ZVControles::Digita(janela->ComboDlgCli, QString::fromLatin1(codigo));
     }
     std::unique_ptr<TdmDebitos> dm;
     QPointer<TfrmDebitos> janela;
@@ -92,8 +93,10 @@ TEST_F(JanelaDebitos, ResumoDeUmaPessoaSoComOsDebitosDoSeuCpf)
     Cliente("601");
     EXPECT_EQ(janela->ComboDlgCli->text(), "   601");
     EXPECT_EQ(janela->edNomCli->text(), "ANA");
-    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-    QApplication::sendEvent(janela, &f4);
+    // F4 from the branch list that has the focus.
+    janela->cbCliFil->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(janela->cbCliFil, Qt::Key_F4);
+    EXPECT_FALSE(janela->cbCliFil->view()->isVisible());
     ASSERT_TRUE(janela->PageControl->isEnabled()) << mensagens.join("; ").toStdString();
     EXPECT_FALSE(janela->btPesquisar->isEnabled());
     EXPECT_FALSE(janela->ComboDlgCli->isEnabled());
@@ -103,6 +106,9 @@ TEST_F(JanelaDebitos, ResumoDeUmaPessoaSoComOsDebitosDoSeuCpf)
     // The debits the current invoice billed, following the row.
     EXPECT_EQ(Coluna(dm->qr_DetFatAbertos, "VLRLAN"), QStringList({"-100", "-40"}));
     EXPECT_EQ(Coluna(dm->qr_NaoFat, "VLRLAN"), QStringList({"-35.5", "-64.5"}));
+    EXPECT_EQ(Coluna(dm->qr_NaoFat, "NOMMOT"), QStringList({"", "JOSE MOTORISTA"}));
+    EXPECT_EQ(Coluna(dm->qr_NaoFat, "QTD_KM").value(1), "15400");
+    EXPECT_EQ(Coluna(dm->qr_NaoFat, "DESTIN"), QStringList({"", "CAMPINAS"}));
     EXPECT_EQ(Coluna(dm->qr_AVista_A, "CUPFIS"), QStringList({"001/790001"}));
     EXPECT_EQ(Coluna(dm->qr_AVista_Q, "CUPFIS"), QStringList({"001/790002"}));
     EXPECT_EQ(Coluna(dm->qr_AVista_C, "CUPFIS"), QStringList({"001/790004"}));
@@ -124,6 +130,10 @@ TEST_F(JanelaDebitos, ResumoDeUmaPessoaSoComOsDebitosDoSeuCpf)
     const TTotalDivida t = dm->Totais();
     EXPECT_EQ(t.faturadosAbertos, -TdmDebitos::Soma(dm->qr_FatAberto, "VLRLAN"));
     EXPECT_EQ(t.Total(), Currency(760));
+    // The partner history's financial summary and the per-CPF debt view count the same
+    // account: the open entries not billed yet (the billed ones are owed by their invoice).
+    EXPECT_EQ(Valor("SELECT VLRCCC::TEXT FROM TV_RFC WHERE FILCLI = '001' AND CODCLI = '   601'").toString(), "100.00");
+    EXPECT_EQ(Valor("SELECT DIVIDA::TEXT FROM TV_RES_001 WHERE NUMDOC = '71428793860'").toString(), "100.00");
 
     // "Desfaz" closes the lists and keeps the totals; the tabs wait for the next search.
     janela->btDesfaz->click();
@@ -163,7 +173,8 @@ TEST_F(JanelaDebitos, EmpresaVeTodosOsEstabelecimentosSalvoQuandoIgnora)
     EXPECT_EQ(janela->lbTotal->text(), "0,00");
     // Changing the branch asks for the customer again; Esc closes the window.
     janela->btDesfaz->click();
-    emit janela->cbCliFil->activated(0);
+    ASSERT_TRUE(dm->qr_Cliente->Active());
+    ZVControles::Escolhe(janela->cbCliFil, janela->cbCliFil->currentIndex() == 0 ? 1 : 0);
     EXPECT_FALSE(dm->qr_Cliente->Active());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(janela, &esc);

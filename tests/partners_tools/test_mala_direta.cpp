@@ -10,11 +10,13 @@
 #include "ZVRModelo.h"
 #include "ZVRPipeline.h"
 #include "ZVRRelatorio.h"
+#include "ZVTesteControles.h"
 #include "ZVTesteFerramentas.h"
 #include "ZVUFNGER.h"
 #include "ZVUMalaDiretaRegras.h"
 #include "ZVURegistroJanelas.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,7 +336,7 @@ protected:
         MalaDireta::SetUp();
         Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(QStringLiteral(ZV_RELATORIOS_MALA)));
         janela = new TfrmImprimeEtiquetas(nullptr, dm.get());
-        janela->show();
+        ZVControles::Ativa(janela);
     }
     void TearDown() override
     {
@@ -342,6 +344,20 @@ protected:
             janela->close();
         delete janela.data();
         MalaDireta::TearDown();
+    }
+    // The print mark of the partner's rows toggled by a click on their "Imprimir" cell.
+    void ClicaMarca(const char* codcli)
+    {
+        TZQuery* q = dm->qrDinEtiqueta;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("CODCLI")).toString().trimmed() == QLatin1String(codcli))
+                ZVControles::ClicaCelula(janela->grdEtiquetas, ZVControles::Celula(janela->grdEtiquetas, i, "VIRTUAL"));
+    }
+    // A class of the fidelity tree clicked.
+    void ClicaClasse(int linha)
+    {
+        QTreeWidget* t = janela->cbFide;
+        ZVControles::ClicaCelula(t, t->model()->index(linha, 0));
     }
     void Pesquisa() { janela->btPesquisar->click(); }
     void Marca(QCheckBox* c, bool marcado = true)
@@ -421,17 +437,27 @@ TEST_F(JanelaMalaDireta, AbrePeloNomeEComecaNosCriterios)
     EXPECT_TRUE(janela->rbAmbos->isChecked());
     EXPECT_EQ(janela->cbFide->topLevelItemCount(), 3) << "the active fidelity classes";
     EXPECT_FALSE(janela->cbFide->topLevelItem(0)->icon(0).isNull()) << "a missing picture file gives the shared picture";
-    // The fidelity class chosen stays for the process.
-    janela->cbFide->setCurrentItem(janela->cbFide->topLevelItem(2));
-    const int codigo = TfrmImprimeEtiquetas::CodigoFidelidade();
+    // The tree taking the focus (Tab, Enter) makes its first row current: that chooses no class.
+    const int antes = TfrmImprimeEtiquetas::CodigoFidelidade();
+    Marca(janela->ckFidelizacao);
+    janela->cbFide->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(janela->cbFide->hasFocus());
+    EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFidelidade(), antes);
+    // The class clicked stays for the process and is shown chosen when the window opens again.
+    ClicaClasse(2);
     EXPECT_EQ(janela->cbFide->topLevelItem(2)->text(0), "Prata");
-    EXPECT_EQ(codigo, 2);
+    EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFidelidade(), 2);
     janela->close();
     delete janela.data();
     janela = new TfrmImprimeEtiquetas(nullptr, dm.get());
-    janela->show();
+    ZVControles::Ativa(janela);
     EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFidelidade(), 2);
+    ASSERT_EQ(janela->cbFide->selectedItems().size(), 1);
+    EXPECT_EQ(janela->cbFide->selectedItems()[0]->text(0), "Prata");
     Marca(janela->ckFidelizacao);
+    janela->cbFide->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFidelidade(), 2) << "ticked without choosing again";
     Pesquisa();
     EXPECT_EQ(Coluna(dm->qrDinEtiqueta, "NOME"), QStringList({"ANA QUINTELA", "ANA QUINTELA"})) << "ANA is Prata";
 }
@@ -513,8 +539,10 @@ TEST_F(JanelaMalaDireta, VerificacoesDaPesquisaNaOrdem)
     Marca(janela->ckTipoCC, false);
     Marca(janela->ckPessoa, false);
     janela->cbParceiro->click();
-    janela->cbCodigo->setText("999999");
-    janela->cbCodigoExit();
+    ZVControles::Digita(janela->cbCodigo, "601");
+    EXPECT_EQ(janela->cbCodigo->text(), "   601");
+    EXPECT_EQ(janela->edNomePar->text(), "ANA");
+    ZVControles::Digita(janela->cbCodigo, "999999");
     EXPECT_EQ(janela->edNomePar->text(), "") << "a code that does not exist leaves the name empty";
     mensagens.clear();
     Pesquisa();
@@ -533,14 +561,14 @@ TEST_F(JanelaMalaDireta, MarcaEImprimeEtiquetasEmPdfEEmTexto)
     ASSERT_GT(q->RecordCount(), 8);
     EXPECT_FALSE(janela->ckFilial->isEnabled()) << "criteria locked";
     EXPECT_FALSE(janela->cbFilialCad->isEnabled());
-    // Marks through the grid's buttons: all off, ANA's and BRUNO's rows on.
+    // Marks through the grid's buttons, then one click on the "Imprimir" cells: ANA's and
+    // BRUNO's rows on; a second click takes a mark off again.
     janela->bt_DesmarcaTodosImprimir->click();
-    for (q->First(); !q->Eof(); q->Next())
-        if (q->FieldByName("CODCLI").AsString().trimmed() == "601" || q->FieldByName("CODCLI").AsString().trimmed() == "602") {
-            q->Edit();
-            q->FieldByName("VIRTUAL").SetAsString("T");
-            q->Post();
-        }
+    ClicaMarca("601");
+    ClicaMarca("602");
+    ClicaMarca("602");
+    EXPECT_EQ(Coluna(q, "VIRTUAL").count("T"), 2);
+    ClicaMarca("602");
     const QStringList marcas = Coluna(q, "VIRTUAL");
     janela->bt_InvImprimir->click();
     janela->bt_InvImprimir->click();
@@ -574,18 +602,19 @@ TEST_F(JanelaMalaDireta, MarcaEImprimeEtiquetasEmPdfEEmTexto)
     EXPECT_TRUE(janela->cbFilialCad->isEnabled());
 
     // Text mode through F8: imprime.txt in the temporary folder, copied to the typed port.
-    Pesquisa();
+    // The search by F4 from the list that has the focus (the window previews the key the list
+    // would take to open itself).
+    janela->cbFilialCad->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(janela->cbFilialCad, Qt::Key_F4);
+    ASSERT_TRUE(janela->EmResultado()) << mensagens.join("; ").toStdString();
+    EXPECT_FALSE(janela->cbFilialCad->view()->isVisible());
     janela->bt_DesmarcaTodosImprimir->click();
-    q->First();
-    while (!q->Eof() && q->FieldByName("CODCLI").AsString().trimmed() != "601")
-        q->Next();
-    q->Edit();
-    q->FieldByName("VIRTUAL").SetAsString("T");
-    q->Post();
+    ClicaMarca("601");
     const QString porta = pasta.filePath("porta-lpt1.txt");
-    janela->edPorta->setText(porta);
-    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
-    Relatorio([&] { QApplication::sendEvent(janela, &f8); }, QString(), true);
+    ZVControles::Digita(janela->edPorta, porta);
+    // F8 from the port field.
+    janela->edPorta->setFocus(Qt::TabFocusReason);
+    Relatorio([&] { ZVControles::Tecla(janela->edPorta, Qt::Key_F8); }, QString(), true);
     ASSERT_TRUE(QFileInfo::exists(ObtemPastaTemporaria() + "imprime.txt"));
     QFile f(porta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -609,8 +638,7 @@ TEST_F(JanelaMalaDireta, CartasRegistramAsCorrespondenciasNumaTransacao)
     EXPECT_EQ(mensagens.value(0), QString::fromUtf8("Informe o formato da correspondência"));
     EXPECT_TRUE(janela->EmResultado());
     // "Carta de Cobrança", chosen in the list.
-    janela->cbFormato->setCurrentIndex(janela->cbFormato->findText(QString::fromUtf8("Carta de Cobrança")));
-    emit janela->cbFormato->activated(janela->cbFormato->currentIndex());
+    ZVControles::Escolhe(janela->cbFormato, janela->cbFormato->findText(QString::fromUtf8("Carta de Cobrança")));
     EXPECT_EQ(TfrmImprimeEtiquetas::CodigoFormato(), 1);
     const int antes = ContaCorrespondencias();
     const int daAna = Valor("SELECT COUNT(*) FROM ZV_COR WHERE CODCLI = '   601'").toInt();
@@ -648,6 +676,13 @@ TEST_F(JanelaMalaDireta, CartasRegistramAsCorrespondenciasNumaTransacao)
     EXPECT_EQ(mensagens.value(0), QString::fromUtf8("Erro ao registrar a emissão das correspondências"));
     EXPECT_EQ(titulos.value(0), "Erro") << mensagens.join("; ").toStdString();
     EXPECT_EQ(ContaCorrespondencias(), agora);
+    // The database's reason goes to the error log with the box.
+    QFile log(ArquivoLogErro());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registro = QString::fromLatin1(log.readAll());
+    const int bloco = registro.lastIndexOf("Erro ao registrar a emiss");
+    ASSERT_GE(bloco, 0);
+    EXPECT_TRUE(registro.left(bloco).right(300).contains("recusado")) << registro.right(600).toStdString();
 
     // A format whose file is missing.
     Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(pasta.path()));

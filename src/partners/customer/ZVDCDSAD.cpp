@@ -134,7 +134,8 @@ bool TdmServicosAdicionais::LeItem(const QString& refpro, TItemServico& item)
     TSqlAdd sql(UsoGeral);
     sql.AdicionaLinha(QStringLiteral("SELECT GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM,"));
     sql.AdicionaLinha(QStringLiteral("       IPR.DESMAT, IPR.ESPMAT, IPR.ITEDIV, IPR.ITESUB"));
-    sql.AdicionaLinha(QStringLiteral("  FROM ZV_GRA GRA INNER JOIN TV_IPR_FAST IPR ON IPR.FILMAT = GRA.FILMAT"));
+    // The item is the grade's; the view only adds its descriptions (an item it lacks keeps them empty).
+    sql.AdicionaLinha(QStringLiteral("  FROM ZV_GRA GRA LEFT JOIN TV_IPR_FAST IPR ON IPR.FILMAT = GRA.FILMAT"));
     sql.AdicionaLinha(QStringLiteral("   AND IPR.CODMAT = GRA.CODMAT AND IPR.CODCOR = GRA.CODCOR AND IPR.CODTAM = GRA.CODTAM"));
     sql.AdicionaLinhaValor(QStringLiteral(" WHERE GRA.REFPRO = :REFPRO"), QStringLiteral("REFPRO"), refpro);
     UsoGeral->Open();

@@ -57,6 +57,15 @@ void TdmConsultaServicosAdicionais::MontaPesquisa(const TFiltroServicosVendidos&
         if (usa)
             sql.AdicionaLinhaValor(QString::fromLatin1(linha), QString::fromLatin1(parametro), v);
     };
+    // The document text "A/B-C": a missing part leaves its place empty, the rest still shows.
+    const auto chave = [](std::initializer_list<const char*> partes) {
+        const char* separadores[] = {"", " || '/' || ", " || '-' || "};
+        QString t;
+        int i = 0;
+        for (const char* p : partes)
+            t += QString::fromLatin1(separadores[i++]) + QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(20)), '')").arg(QLatin1String(p));
+        return t;
+    };
     sql.AdicionaLinha(QStringLiteral("SELECT SAV.CODFIL, SAV.SEQUEN, SAV.VIRTUAL, SAV.ORIGEM, SAV.CHAVE,"));
     sql.AdicionaLinha(QStringLiteral("       CAST(DescricaoDominio('SAV', 'FLGEST', SAV.FLGEST) AS VARCHAR(100)) AS SITUACAO,"));
     sql.AdicionaLinha(QStringLiteral("       CAST(TSAD.DESSAD AS VARCHAR(40)) AS DESSAD, CLI.NOMCLI, SAV.VALSAD, SAV.DATINC,"));
@@ -67,7 +76,7 @@ void TdmConsultaServicosAdicionais::MontaPesquisa(const TFiltroServicosVendidos&
     sql.AdicionaLinha(QStringLiteral("  FROM ("));
     // Budget items.
     sql.AdicionaLinha(QStringLiteral("SELECT CAST('O' AS CHAR(1)) AS VIRTUAL, CAST('Orçamento' AS VARCHAR(25)) AS ORIGEM,"));
-    sql.AdicionaLinha(QStringLiteral("       CAST(SAV.FILPED || '/' || SAV.NUMPED || '-' || SAV.NUMITE AS VARCHAR(20)) AS CHAVE,"));
+    sql.AdicionaLinha(QStringLiteral("       CAST(") + chave({"SAV.FILPED", "SAV.NUMPED", "SAV.NUMITE"}) + QStringLiteral(" AS VARCHAR(20)) AS CHAVE,"));
     sql.AdicionaLinha(QStringLiteral("       ORC.FILCLI, ORC.CODCLI,") + colunas);
     sql.AdicionaLinha(QStringLiteral("  FROM ZV_SAV SAV INNER JOIN ZV_ORC ORC ON ORC.CODFIL = SAV.FILPED AND ORC.TIPPED = SAV.TIPPED"));
     sql.AdicionaLinha(QStringLiteral("                                     AND ORC.NUMPED = SAV.NUMPED"));
@@ -77,7 +86,7 @@ void TdmConsultaServicosAdicionais::MontaPesquisa(const TFiltroServicosVendidos&
     // Sale items.
     sql.AdicionaLinha(QStringLiteral(" UNION ALL"));
     sql.AdicionaLinha(QStringLiteral("SELECT CAST('V' AS CHAR(1)), CAST('Venda' AS VARCHAR(25)),"));
-    sql.AdicionaLinha(QStringLiteral("       CAST(VEN.CODFIL || '/' || VEN.NUMNOT || '-' || SAV.NUMIVE AS VARCHAR(20)),"));
+    sql.AdicionaLinha(QStringLiteral("       CAST(") + chave({"VEN.CODFIL", "VEN.NUMNOT", "SAV.NUMIVE"}) + QStringLiteral(" AS VARCHAR(20)),"));
     sql.AdicionaLinha(QStringLiteral("       VEN.FILCLI, VEN.CODCLI,") + colunas);
     sql.AdicionaLinha(QStringLiteral("  FROM ZV_SAV SAV INNER JOIN ZV_VEN VEN ON VEN.CODFIL = SAV.FILVEN AND VEN.SEQUEN = SAV.SEQVEN"));
     sql.AdicionaLinha(QStringLiteral(" WHERE 1=1"));
@@ -88,7 +97,7 @@ void TdmConsultaServicosAdicionais::MontaPesquisa(const TFiltroServicosVendidos&
     // Outside receipts: no customer.
     sql.AdicionaLinha(QStringLiteral(" UNION ALL"));
     sql.AdicionaLinha(QStringLiteral("SELECT CAST('R' AS CHAR(1)), CAST('Recebimento de Terceiros' AS VARCHAR(25)),"));
-    sql.AdicionaLinha(QStringLiteral("       CAST(RTT.CODFIL || '/' || RTT.CODAVU AS VARCHAR(20)),"));
+    sql.AdicionaLinha(QStringLiteral("       CAST(") + chave({"RTT.CODFIL", "RTT.CODAVU"}) + QStringLiteral(" AS VARCHAR(20)),"));
     sql.AdicionaLinha(QStringLiteral("       CAST(NULL AS VARCHAR(3)), CAST(NULL AS VARCHAR(10)),") + colunas);
     sql.AdicionaLinha(QStringLiteral("  FROM ZV_SAV SAV INNER JOIN ZV_RTT RTT ON RTT.CODFIL = SAV.FILRTT AND RTT.SEQUEN = SAV.SEQRTT"));
     sql.AdicionaLinha(QStringLiteral(" WHERE 1=1"));

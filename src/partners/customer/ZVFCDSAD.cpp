@@ -13,6 +13,7 @@
 #include "ZVURegrasCliente.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaCliente.h"
+#include "ZVUTelaControles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +185,7 @@ TfrmServicosAdicionais::TfrmServicosAdicionais(QWidget* pai, TdmServicosAdiciona
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
             w->installEventFilter(this);
+    gd_ServicosAdicionais->installEventFilter(this);
 
     PreencheComboDominio(cb_Filial, 31);
     PreencheComboDominioFiltro(cb_Tipo, 124, QStringLiteral("VENAVU = 'F'"));
@@ -275,11 +277,18 @@ void TfrmServicosAdicionais::Estado(bool editando)
 {
     m_editando = editando;
     gbFiltros->setEnabled(!editando);
+    if (!editando) {
+        // Searching: the filters enabled and coloured, each group as its box is.
+        HabilitaControles(gbFiltros, true);
+        ColoreCamposObrigatorios(gbFiltros);
+    }
     bt_Novo->setEnabled(!editando);
     btPesquisar->setEnabled(!editando);
     for (QWidget* w : QList<QWidget*>{bt_Desfaz, bt_OK, tb_Insere, tb_Ativa})
         w->setEnabled(editando);
     gd_ServicosAdicionais->ReadOnly = !editando;
+    // The grid's model takes the new setting only when the grid applies its columns again.
+    gd_ServicosAdicionais->AtualizaColunas();
     if (editando)
         gd_ServicosAdicionais->setFocus();
 }
@@ -570,6 +579,15 @@ void TfrmServicosAdicionais::bt_DesfazClick()
 
 bool TfrmServicosAdicionais::eventFilter(QObject* alvo, QEvent* ev)
 {
+    // In the grid, F4 on the reference column opens the item search (as its button does).
+    if (alvo == gd_ServicosAdicionais) {
+        if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_F4 && !gd_ServicosAdicionais->ReadOnly
+            && gd_ServicosAdicionais->CampoSelecionado().compare(QStringLiteral("REFPRO"), Qt::CaseInsensitive) == 0) {
+            cb_refproExit(QString());
+            return true;
+        }
+        return QWidget::eventFilter(alvo, ev);
+    }
     if (ev->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(ev)->key();
         if (k == Qt::Key_F4 || k == Qt::Key_F10 || k == Qt::Key_F12 || k == Qt::Key_Escape || k == Qt::Key_Return

@@ -11,12 +11,13 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVURegrasCliente.h"
 #include "ZVUSessao.h"
-#include "ZVUTelaCliente.h"
+#include "ZVUTelaControles.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,13 @@ TfrmDISENT::TfrmDISENT(QWidget* pai, TdmDISENT* dm) : QWidget(pai), m_dm(dm ? dm
     for (QWidget* w : QList<QWidget*>{cb_filcli, ed_nomcli, gdHoras, ed_codcli, cb_endcli})
         w->installEventFilter(this);
 
+    // Branch, code and address are required (info-background colour while enabled), the week
+    // grid on the window colour; all on the button-face colour while disabled.
+    for (QWidget* w : QList<QWidget*>{cb_filcli, ed_codcli, cb_endcli}) {
+        w->setProperty("Tag", 1);
+        w->setProperty("HelpContext", 1);
+    }
+    gdHoras->setProperty("Tag", 1);
     PreencheComboDominio(cb_filcli, 31);
     Estado(false);
 }
@@ -141,11 +149,9 @@ void TfrmDISENT::Estado(bool editando)
     for (QWidget* w : QList<QWidget*>{cb_filcli, ed_codcli, bt_codcli})
         w->setEnabled(!editando);
     cb_endcli->setEnabled(!editando && cb_endcli->count() > 0);
-    for (QWidget* w : QList<QWidget*>{cb_filcli, ed_codcli, cb_endcli})
-        PintaControle(w, editando ? QPalette::Button : QPalette::ToolTipBase);
     for (QWidget* w : QList<QWidget*>{gdHoras, bt_ok, bt_desfaz, bt_marcahr, bt_desmarhr, bt_marcatudohr, bt_desmartudohr})
         w->setEnabled(editando);
-    PintaControle(gdHoras, editando ? QPalette::Window : QPalette::Button);
+    ColoreCamposObrigatorios(this);
     if (!editando) {
         gdHoras->clear();
         gdHoras->setRowCount(1);
@@ -184,7 +190,7 @@ void TfrmDISENT::SelecionaParceiro(const QString& filial, const QString& codigo)
                                        e->FieldByName(QStringLiteral("NUMEND")).AsString()});
     cb_endcli->setCurrentIndex(-1);
     cb_endcli->setEnabled(true);
-    PintaControle(cb_endcli, QPalette::ToolTipBase);
+    ColoreCamposObrigatorios(this);
 }
 
 void TfrmDISENT::MontaGrade()
@@ -229,6 +235,13 @@ void TfrmDISENT::DefineMarca(int linha, int coluna, bool marca)
         return;
     item->setText(marca ? Marca : QString());
     item->setBackground(marca ? QBrush(VerdeDinheiro) : QBrush());
+}
+
+void TfrmDISENT::cb_endcliExit()
+{
+    // A list already loaded (editing) or switched off is not left by the user.
+    if (!m_editando && cb_endcli->isEnabled() && isVisible())
+        cb_endcliCloseUp();
 }
 
 void TfrmDISENT::cb_endcliCloseUp()
@@ -342,13 +355,18 @@ bool TfrmDISENT::eventFilter(QObject* alvo, QEvent* ev)
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && alvo != gdHoras) {
+            // Leaving the address list loads it (cb_endcliExit).
             if (alvo == ed_codcli)
                 ed_codcliExit();
-            else if (alvo == cb_endcli)
-                cb_endcliCloseUp();
             focusNextChild();
             return true;
         }
+    }
+    if (alvo == cb_endcli && ev->type() == QEvent::FocusOut) {
+        // Its own list opening, or another window taking the focus, is no leaving.
+        const Qt::FocusReason razao = static_cast<QFocusEvent*>(ev)->reason();
+        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason)
+            cb_endcliExit();
     }
     return QWidget::eventFilter(alvo, ev);
 }

@@ -42,6 +42,7 @@ public:
     void ed_codcliCustomDlg();
     // The address chosen (close-up or exit of the list).
     void cb_endcliCloseUp();
+    void cb_endcliExit();
     void gdHorasDblClick();
     void MarcaSelecionados(bool marca);
     void MarcaTudo(bool marca);

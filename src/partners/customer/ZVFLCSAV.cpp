@@ -14,6 +14,7 @@
 #include "ZVUParceiroRegras.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUTelaCliente.h"
+#include "ZVUTelaControles.h"
 #include "zvdlcord.h"
 #include "zvflcord.h"
 
@@ -221,6 +222,11 @@ void TfrmConsultaServicosAdicionais::Estado(bool mostrando)
 {
     m_mostrando = mostrando;
     gbFiltros->setEnabled(!mostrando);
+    if (!mostrando) {
+        // Searching: the filters enabled and coloured, each group as its box is.
+        HabilitaControles(gbFiltros, true);
+        ColoreCamposObrigatorios(gbFiltros);
+    }
     bt_Pesquisar->setEnabled(!mostrando);
     bt_Desfaz->setEnabled(mostrando);
     if (!mostrando) {

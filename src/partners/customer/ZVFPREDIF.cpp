@@ -371,6 +371,8 @@ void TfrmPreDif::Estado(bool editando)
     for (QWidget* w : QList<QWidget*>{bt_cancelar, bt_ok, bt_inc, bt_Excluir, tb_filiais})
         w->setEnabled(editando);
     gd_predif->ReadOnly = !editando;
+    // The grid's model takes the new setting only when the grid applies its columns again.
+    gd_predif->AtualizaColunas();
     if (!editando) {
         m_filiaisAbertas = false;
         const QSignalBlocker b(tb_filiais);
@@ -563,7 +565,7 @@ void TfrmPreDif::bt_okClick()
         return;
     }
     // 1-2. Every row's problems, collected; a changed row is stamped with its changer.
-    QString erros;
+    QString erros, inicios;
     const QDate hoje = QDate::currentDate();
     const QString apelido = m_dm->ApelidoUsuario(FilialUsuario, CodigoUsuario);
     q.DisableControls();
@@ -574,7 +576,9 @@ void TfrmPreDif::bt_okClick()
             q.FieldByName(QStringLiteral("CODFIL")).SetAsString(FilialAtual);
             q.Post();
         }
-        erros += ErrosCondicaoPreco(CondicaoDaLinha(q), hoje);
+        const TCondicaoPreco condicao = CondicaoDaLinha(q);
+        erros += ErrosCondicaoPreco(condicao);
+        inicios += ErroInicioVigencia(condicao, hoje);
         if (q.UpdateStatus() == TZUpdateStatus::usModified) {
             q.Edit();
             q.FieldByName(QStringLiteral("FILATU")).SetAsString(FilialUsuario);
@@ -588,6 +592,7 @@ void TfrmPreDif::bt_okClick()
     m_escrevendo = false;
     q.First();
     q.EnableControls();
+    erros += inicios;
     // 3. Shown together; nothing written.
     if (!erros.isEmpty()) {
         MostraMensagem(erros, Alerta, 0);
@@ -840,12 +845,16 @@ bool TfrmPreDif::eventFilter(QObject* alvo, QEvent* ev)
 {
     if (alvo == gd_predif && ev->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(ev);
+        // The grid's Insert and Ctrl+Delete are the add and delete buttons, and like them do
+        // nothing while the buttons are off (the branch list open).
         if (k->key() == Qt::Key_Insert && !gd_predif->ReadOnly) {
-            bt_incClick();
+            if (bt_inc->isEnabled())
+                bt_incClick();
             return true;
         }
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier) && !gd_predif->ReadOnly) {
-            bt_ExcluirClick();
+            if (bt_Excluir->isEnabled())
+                bt_ExcluirClick();
             return true;
         }
         if (k->key() == Qt::Key_Escape) {

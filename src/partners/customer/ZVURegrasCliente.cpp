@@ -11,13 +11,15 @@ const QString CR = QStringLiteral("\r");
 
 bool MultiploAcompanhamentoValido(int diaacp, int period)
 {
+    // As written, negative values included (a zero divisor never reaches a remainder: a
+    // smaller zero meets the first test of its pair).
     if (diaacp <= 0 && period > 0)
         return false;
-    if (diaacp > 0 && diaacp < period && period % diaacp != 0)
+    if (diaacp < period && period % diaacp != 0)
         return false;
     if (diaacp > 0 && period <= 0)
         return false;
-    if (period > 0 && period < diaacp && diaacp % period != 0)
+    if (period < diaacp && diaacp % period != 0)
         return false;
     return true;
 }
@@ -32,7 +34,7 @@ bool CondicaoPrecoCompleta(const TCondicaoPreco& c)
     return MultiploAcompanhamentoValido(c.diaacp.toInt(), c.period.toInt());
 }
 
-QString ErrosCondicaoPreco(const TCondicaoPreco& c, const QDate& hoje)
+QString ErrosCondicaoPreco(const TCondicaoPreco& c)
 {
     QString e;
     const auto linha = [&e](const char* t) { e += QString::fromUtf8(t) + CR; };
@@ -60,15 +62,20 @@ QString ErrosCondicaoPreco(const TCondicaoPreco& c, const QDate& hoje)
     const QString multiplo = QStringLiteral("Os campos Periodo e Dias Acompanhamento devem ser múltiplos");
     if (d <= 0 && p > 0)
         linha("Dias para acompanhamento deve ser maior que zero");
-    else if (d > 0 && d < p && p % d != 0)
+    else if (d < p && p % d != 0)
         e += multiplo + CR;
     if (d > 0 && p <= 0)
         linha("Período deve ser maior que zero");
-    else if (p > 0 && p < d && d % p != 0)
+    else if (p < d && d % p != 0)
         e += multiplo + CR;
-    if (c.nova && c.datini.isValid() && c.datini < hoje)
-        linha("Data de Início deve ser maior ou igual a data de hoje");
     return e;
+}
+
+QString ErroInicioVigencia(const TCondicaoPreco& c, const QDate& hoje)
+{
+    if (c.nova && c.datini.isValid() && c.datini < hoje)
+        return QStringLiteral("Data de Início deve ser maior ou igual a data de hoje") + CR;
+    return QString();
 }
 
 QString ErroServicoOferecido(const TServicoOferecido& s)

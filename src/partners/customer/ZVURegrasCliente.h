@@ -27,8 +27,11 @@ struct TCondicaoPreco {
 // quantity, follow-up user, both day counts filled, the dates in order and the multiple rule.
 bool CondicaoPrecoCompleta(const TCondicaoPreco& c);
 // The save's lines for one row, each followed by a carriage return, in the order of the
-// save; a new row starting before `hoje` adds the start-date line.
-QString ErrosCondicaoPreco(const TCondicaoPreco& c, const QDate& hoje);
+// save.
+QString ErrosCondicaoPreco(const TCondicaoPreco& c);
+// The start-date line (with its carriage return) of a new row starting before `hoje`; the
+// save adds these after every row's own lines.
+QString ErroInicioVigencia(const TCondicaoPreco& c, const QDate& hoje);
 
 // ---- additional services (ZV_SAD)
 

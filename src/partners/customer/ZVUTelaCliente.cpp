@@ -1,16 +1,11 @@
 #include "ZVUTelaCliente.h"
 
 #include "ZVUCurrency.h"
+#include "ZVUTelaControles.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-
-void PintaControle(QWidget* controle, QPalette::ColorRole papel)
-{
-    QPalette p = controle->palette();
-    p.setColor(QPalette::Base, controle->palette().color(papel));
-    controle->setPalette(p);
-}
+#include <QSet>
 
 QVariant NumeroDigitado(const QLineEdit* edicao)
 {
@@ -23,12 +18,22 @@ QVariant NumeroDigitado(const QLineEdit* edicao)
 
 void LigaGrupoFiltro(QCheckBox* caixa, const QList<QWidget*>& controles)
 {
-    const auto segue = [controles](bool ligado) {
-        for (QWidget* w : controles) {
-            w->setEnabled(ligado);
-            PintaControle(w, ligado ? QPalette::Base : QPalette::Button);
-        }
+    // The inputs take part in the data-entry convention (a Tag), so the shared colouring
+    // paints them by their state.
+    QSet<QWidget*> paineis;
+    for (QWidget* w : controles) {
+        if (TagControle(w) == 0)
+            w->setProperty("Tag", 1);
+        paineis.insert(w->parentWidget());
+    }
+    const auto segue = [caixa, controles, paineis] {
+        for (QWidget* w : controles)
+            w->setEnabled(caixa->isChecked());
+        for (QWidget* p : paineis)
+            ColoreCamposObrigatorios(p);
     };
+    // Clicked also comes from HabilitaControles, which re-applies every box of a panel.
     QObject::connect(caixa, &QCheckBox::toggled, caixa, segue);
-    segue(caixa->isChecked());
+    QObject::connect(caixa, &QCheckBox::clicked, caixa, segue);
+    segue();
 }

@@ -10,6 +10,7 @@
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
+#include "ZVUTeclasJanela.h"
 #include "zvcFiltroData.h"
 
 #include <QCheckBox>
@@ -210,6 +211,7 @@ void TfrmDebitos::MontaTela()
         TZQuery* q = m_dm->qr_NaoFat;
         lbPrxFat->setText(q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("PRXFAT")).DisplayText() : QString());
     });
+    PreviaTeclasControles(this);
     resize(1100, 700);
 }
 
@@ -297,24 +299,36 @@ void TfrmDebitos::HabilitaPesquisa(bool resultados)
     PageControl->setEnabled(resultados);
 }
 
-void TfrmDebitos::keyPressEvent(QKeyEvent* e)
+bool TfrmDebitos::FormKeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F4:
         if (btPesquisar->isEnabled())
             btPesquisarClick();
-        return;
+        return true;
     case Qt::Key_Escape:
         close();
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!qobject_cast<TZGrade*>(focusWidget()))
-            focusNextChild();
-        return;
+        if (qobject_cast<TZGrade*>(focusWidget()))
+            return false;
+        focusNextChild();
+        return true;
     default:
-        QWidget::keyPressEvent(e);
+        return false;
     }
+}
+
+bool TfrmDebitos::eventFilter(QObject* o, QEvent* e)
+{
+    return TeclaPreviaTratada(e, [this](QKeyEvent* k) { return FormKeyDown(k); }) || QWidget::eventFilter(o, e);
+}
+
+void TfrmDebitos::keyPressEvent(QKeyEvent* e)
+{
+    if (!FormKeyDown(e))
+        QWidget::keyPressEvent(e);
 }
 
 void TfrmDebitos::closeEvent(QCloseEvent* e)

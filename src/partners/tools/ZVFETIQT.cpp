@@ -17,6 +17,7 @@
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUTeclasJanela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 static TRegistraJanela s_registro("frmImprimeEtiquetas", [](QWidget* pai) -> QWidget* { return new TfrmImprimeEtiquetas(pai); });
 
@@ -235,7 +237,8 @@ void TfrmImprimeEtiquetas::MontaTela()
                                        {"ckTecTerceiro", "Técnico Terceirizado"},
                                        {"ckCartoes", "Administ. de Cartões"},
                                        {"ckFornecedor", "Fornecedor"}};
-    for (int i = 0; i < 10; ++i) {
+    // Shown (and tabbed through) with "Fornecedor" second; the indexes follow the role letters.
+    for (int i : {0, 9, 1, 2, 3, 4, 5, 6, 7, 8}) {
         ckPapel[i] = ck(pnPapeis, papeis[i][0], U(papeis[i][1]));
         lp->addWidget(ckPapel[i]);
     }
@@ -417,7 +420,9 @@ void TfrmImprimeEtiquetas::MontaTela()
     connect(VinCod, &QLineEdit::editingFinished, this, [this] { VinCodExit(); });
     connect(cbCodigoBotao, &QToolButton::clicked, this, [this] { cbCodigoCustomDlg(); });
     connect(VinCodBotao, &QToolButton::clicked, this, [this] { VinCodCustomDlg(); });
-    connect(cbFide, &QTreeWidget::currentItemChanged, this, [this] { cbFideChange(); });
+    // Only a class the user selects (click or arrow keys) counts: the tree making its first row
+    // current when it gets the focus selects nothing.
+    connect(cbFide, &QTreeWidget::itemSelectionChanged, this, [this] { cbFideChange(); });
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(bt_InvImprimir, &QToolButton::clicked, this, [this] { bt_InvImprimirClick(); });
     connect(bt_MarcaTodosImprimir, &QToolButton::clicked, this, [this] { bt_MarcaTodosImprimirClick(); });
@@ -425,6 +430,7 @@ void TfrmImprimeEtiquetas::MontaTela()
     connect(btDesfaz, &QPushButton::clicked, this, [this] { btDesfazClick(); });
     connect(btCorrespondencia, &QPushButton::clicked, this, [this] { btCorrespondenciaClick(); });
     connect(cbFormato, QOverload<int>::of(&QComboBox::activated), this, [this] { cbFormatoCloseUp(); });
+    PreviaTeclasControles(this);
     resize(1150, 650);
 }
 
@@ -482,9 +488,15 @@ void TfrmImprimeEtiquetas::PreencheComboIMG()
             figuras << QIcon(p.scaled(16, 16));
         }
         int i = 0;
+        const QSignalBlocker calado(cbFide);
         for (q->First(); !q->Eof(); q->Next(), ++i) {
             auto* item = new QTreeWidgetItem(cbFide, {q->FieldByName(QStringLiteral("DESFID")).AsString()});
             item->setIcon(0, figuras.value(i));
+            // The class kept from an earlier choice is shown chosen.
+            if (g_codigoFidelidade != 0 && q->FieldByName(QStringLiteral("CODTAB")).AsInteger() == g_codigoFidelidade) {
+                cbFide->setCurrentItem(item);
+                item->setSelected(true);
+            }
         }
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
@@ -494,7 +506,8 @@ void TfrmImprimeEtiquetas::PreencheComboIMG()
 
 void TfrmImprimeEtiquetas::cbFideChange()
 {
-    QTreeWidgetItem* item = cbFide->currentItem();
+    const QList<QTreeWidgetItem*> escolhidos = cbFide->selectedItems();
+    QTreeWidgetItem* item = escolhidos.isEmpty() ? nullptr : escolhidos.first();
     if (!item || !m_dm->qrFid->Active())
         return;
     const QVariant v = m_dm->qrFid->Lookup({QStringLiteral("DESFID")}, {item->text(0)}, QStringLiteral("CODTAB"));
@@ -835,16 +848,16 @@ void TfrmImprimeEtiquetas::btCorrespondenciaClick()
         }
         TdmImprimeEtiquetas* dm = m_dm;
         QWidget* formulario = nullptr;
-        TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
+        std::unique_ptr<TFRMRELATORIOS> janela(TFRMRELATORIOS::CriaRelatorio(
             this, [dm]() -> QWidget* { return new TfrmReportEtiquetas(dm); }, formulario, QStringLiteral("rpEtq"),
-            QStringLiteral("dsEtq"), QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, true, QString());
+            QStringLiteral("dsEtq"), QString(), QString(), QString(), QString(), QString(), QString(), QString(), false, true, QString()));
+        // A template that fails to load is reported; the report window goes with it.
         if (TRBReport* r = janela->ObtemRelatorio()) {
             r->TemplateFileName = arquivo;
             r->LoadFromFile();
         }
         janela->exec();
         GravaCor();
-        delete janela;
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MostraMensagem(ex ? ex->Message() : QString::fromUtf8(e.what()), QStringLiteral("Erro"), 0);
@@ -857,41 +870,55 @@ void TfrmImprimeEtiquetas::GravaCor()
         return;
     try {
         m_dm->RegistraCorrespondencias(g_codigoFormato, FilialUsuario);
-    } catch (const std::exception&) {
-        MostraMensagem(U("Erro ao registrar a emissão das correspondências"), QStringLiteral("Erro"), 0);
+    } catch (const std::exception& e) {
+        // The database's reason goes to the error log with the box.
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        MostraMensagem(U("Erro ao registrar a emissão das correspondências"), QStringLiteral("Erro"), 0,
+                       ex ? ex->Message() : QString::fromUtf8(e.what()));
         return;
     }
     MostraMensagem(U("Correspondências registradas com êxito"), Aviso, 1);
 }
 
-void TfrmImprimeEtiquetas::keyPressEvent(QKeyEvent* e)
+bool TfrmImprimeEtiquetas::FormKeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         focusNextChild();
-        return;
+        return true;
     case Qt::Key_F4:
         if (btPesquisar->isEnabled())
             btPesquisarClick();
-        return;
+        return true;
     case Qt::Key_Escape:
         if (btDesfaz->isEnabled())
             btDesfazClick();
         else
             close();
-        return;
+        return true;
     case Qt::Key_F8:
         if (btImprime->isEnabled())
             btImprimeClick(miTextoPadrao);
-        return;
+        return true;
     case Qt::Key_F9:
         if (btCorrespondencia->isEnabled())
             btCorrespondenciaClick();
-        return;
+        return true;
     default:
-        QWidget::keyPressEvent(e);
+        return false;
     }
+}
+
+bool TfrmImprimeEtiquetas::eventFilter(QObject* o, QEvent* e)
+{
+    return TeclaPreviaTratada(e, [this](QKeyEvent* k) { return FormKeyDown(k); }) || QWidget::eventFilter(o, e);
+}
+
+void TfrmImprimeEtiquetas::keyPressEvent(QKeyEvent* e)
+{
+    if (!FormKeyDown(e))
+        QWidget::keyPressEvent(e);
 }
 
 void TfrmImprimeEtiquetas::closeEvent(QCloseEvent* e)

@@ -103,8 +103,12 @@ public:
     TCriteriosMalaDireta Criterios() const;
     bool EmResultado() const;
 
+    // The window's keys (also previewed from its controls); true when the key was handled.
+    bool FormKeyDown(QKeyEvent* e);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -9,6 +9,7 @@
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
+#include "ZVUTeclasJanela.h"
 #include "ZVUTelaControles.h"
 #include "zvcFiltroData.h"
 #include "zvcItemFiltroData.h"
@@ -128,6 +129,7 @@ void TfrmHistoricoBonus::MontaTela()
     connect(DBParCodBotao, &QToolButton::clicked, this, [this] { DBParCodCustomDlg(); });
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btCancelar, &QPushButton::clicked, this, [this] { btCancelarClick(); });
+    PreviaTeclasControles(this);
     resize(1000, 600);
 }
 
@@ -241,27 +243,39 @@ void TfrmHistoricoBonus::HabilitaFiltros(bool habilita)
     ColoreCamposObrigatorios(pnCriterios);
 }
 
-void TfrmHistoricoBonus::keyPressEvent(QKeyEvent* e)
+bool TfrmHistoricoBonus::FormKeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F4:
         if (btPesquisar->isEnabled())
             btPesquisarClick();
-        return;
+        return true;
     case Qt::Key_Escape:
         if (btCancelar->isEnabled())
             btCancelarClick();
         else
             close();
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!qobject_cast<TZGrade*>(focusWidget()))
-            focusNextChild();
-        return;
+        if (qobject_cast<TZGrade*>(focusWidget()))
+            return false;
+        focusNextChild();
+        return true;
     default:
-        QWidget::keyPressEvent(e);
+        return false;
     }
+}
+
+bool TfrmHistoricoBonus::eventFilter(QObject* o, QEvent* e)
+{
+    return TeclaPreviaTratada(e, [this](QKeyEvent* k) { return FormKeyDown(k); }) || QWidget::eventFilter(o, e);
+}
+
+void TfrmHistoricoBonus::keyPressEvent(QKeyEvent* e)
+{
+    if (!FormKeyDown(e))
+        QWidget::keyPressEvent(e);
 }
 
 void TfrmHistoricoBonus::closeEvent(QCloseEvent* e)

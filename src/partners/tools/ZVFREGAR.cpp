@@ -9,6 +9,7 @@
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
+#include "ZVUTeclasJanela.h"
 #include "ZVUTelaControles.h"
 #include "zvcFiltroData.h"
 
@@ -152,6 +153,7 @@ void TfrmRegAR::MontaTela()
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(btCancelar, &QPushButton::clicked, this, [this] { btCancelarClick(); });
+    PreviaTeclasControles(this);
     resize(1100, 650);
 
     // FormCreate: the lists.
@@ -358,26 +360,37 @@ void TfrmRegAR::HabilitaBotoes(bool pesquisando)
     btOK->setEnabled(!pesquisando);
 }
 
-void TfrmRegAR::keyPressEvent(QKeyEvent* e)
+bool TfrmRegAR::FormKeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F12:
         if (btOK->isEnabled())
             btOKClick();
-        return;
+        return true;
     case Qt::Key_F4:
         if (btPesquisar->isEnabled())
             btPesquisarClick();
-        return;
+        return true;
     case Qt::Key_Escape:
         if (btCancelar->isEnabled())
             btCancelarClick();
         else
             close();
-        return;
+        return true;
     default:
-        QWidget::keyPressEvent(e);
+        return false;
     }
+}
+
+bool TfrmRegAR::eventFilter(QObject* o, QEvent* e)
+{
+    return TeclaPreviaTratada(e, [this](QKeyEvent* k) { return FormKeyDown(k); }) || QWidget::eventFilter(o, e);
+}
+
+void TfrmRegAR::keyPressEvent(QKeyEvent* e)
+{
+    if (!FormKeyDown(e))
+        QWidget::keyPressEvent(e);
 }
 
 void TfrmRegAR::closeEvent(QCloseEvent* e)

@@ -46,6 +46,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // The window's keys (also previewed from its controls); true when the key was handled.
+    bool FormKeyDown(QKeyEvent* e);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -106,6 +106,9 @@ VALUES ('001', '    790001', '001', '   601', 1, -100.00, 1, '2026-04-20 09:00:0
        ('001', '    790004', '001', '   601', 1, -64.50, 1, '2026-11-20 12:00:00', 'A', NULL, NULL, 'CUPOM 14',
         NULL, 'XYZ9876', '001')
 ON CONFLICT DO NOTHING;
+-- The freight of the last one: driver, odometer and route.
+UPDATE ZV_CCC SET NOMMOT = 'JOSE MOTORISTA', QTD_KM = 15400, ORIGEM = 'SAO PAULO', DESTIN = 'CAMPINAS'
+ WHERE CODFIL = '001' AND SEQUEN = '    790004';
 
 -- COMERCIAL BETA's establishments: an open invoice instalment each.
 INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, DATHOR, FLGEST, VLRLIQ, FILPGT, CODPGT, FILUSU, CODUSU, LANVEN)

@@ -306,7 +306,14 @@ void TfrmProduto::MontaTela()
         if (m_editando)
             LinhaGradeMudou();
     });
-    connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { CodigoSaiu(); });
+    // Enter ends the typing and the move to the next control that follows ends it again: the
+    // typed code is read once (the load writes the padded code back, unmodified).
+    connect(EditCodigo, &QLineEdit::editingFinished, this, [this] {
+        if (!EditCodigo->isModified())
+            return;
+        EditCodigo->setModified(false);
+        CodigoSaiu();
+    });
     connect(edDESMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESMAT, QStringLiteral("DESMAT")); });
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });

@@ -1,6 +1,7 @@
 // A small order window as a person uses it, offscreen: header fields bound to the order,
 // an item grid with footers, colours, a tick column, a frozen column and editors in its
 // cells; keys of data entry; the save checked in the database after.
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
@@ -44,18 +45,6 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QApplication::sendEvent(w, &aperta);
     QKeyEvent solta(QEvent::KeyRelease, tecla, mods);
     QApplication::sendEvent(w, &solta);
-    QApplication::processEvents();
-}
-
-// Typed key by key into the control.
-void Teclas(QWidget* w, const QString& texto)
-{
-    for (const QChar c : texto) {
-        QKeyEvent aperta(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &aperta);
-        QKeyEvent solta(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &solta);
-    }
     QApplication::processEvents();
 }
 
@@ -543,7 +532,7 @@ TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
     edCliente->setFocus();
     QApplication::processEvents();
     edCliente->selectAll();
-    Teclas(edCliente, "cd4567");   // the literal is skipped, the seventh character refused
+    ZVTDigitacao::Teclas(edCliente, "cd4567");   // the literal is skipped, the seventh character refused
     edOutro->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dm.pedido.FieldByName("CLIENT").AsString(), "cd-456");
@@ -552,7 +541,7 @@ TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
     ASSERT_NE(celula, nullptr);
     EXPECT_EQ(celula->inputMask(), ">AA.00;_");
     celula->selectAll();
-    Teclas(celula, "xy9");
+    ZVTDigitacao::Teclas(celula, "xy9");
     Tecla(celula, Qt::Key_Return);
     EXPECT_EQ(dm.itens.ValorLinha(1, dm.itens.IndiceCampo("DESCRI")).toString(), "XY.9");
     // A cell opened and left as it was keeps its value.

@@ -1,7 +1,7 @@
 #pragma once
-// Typing into the product window as a person does: key by key into the control that has
-// the focus, then Enter, or Tab to the next control (a real change of focus, so the exit
-// rules and the bound field see what they see in use).
+// Typing into a window as a person does: key by key into the control that has the focus,
+// then Enter, or Tab to the next control (a real change of focus, so the exit rules and the
+// bound field see what they see in use).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>

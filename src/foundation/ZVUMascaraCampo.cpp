@@ -17,13 +17,13 @@ Conversao Converte(const QString& mascara)
 {
     const int fim = int(mascara.indexOf(QLatin1Char(';')));
     const QString m = fim < 0 ? mascara : mascara.left(fim);
-    const QStringList partes = mascara.split(QLatin1Char(';'));
-    const QChar branco = partes.size() >= 3 && !partes.at(2).isEmpty() ? partes.at(2).at(0) : QLatin1Char('_');
+    const QStringList secoes = mascara.split(QLatin1Char(';'));
+    const QChar branco = secoes.size() >= 3 && !secoes.at(2).isEmpty() ? secoes.at(2).at(0) : QLatin1Char('_');
     // Configured position characters and the line edit's characters for them.
     static const QString de = QStringLiteral("09#LlAaCc");
     static const QString para = QStringLiteral("90#AaNnXx");
     // Characters the line edit reads as positions or switches: written as literals.
-    static const QString especiais = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\");
+    static const QString reservados = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\");
     Conversao r;
     int entradas = 0;
     for (int i = 0; i < m.size(); ++i) {
@@ -49,7 +49,7 @@ Conversao Converte(const QString& mascara)
             r.entrada += QLatin1Char(' ');
             ++r.posicoes;
         } else {
-            if (especiais.contains(c))
+            if (reservados.contains(c))
                 r.entrada += QLatin1Char('\\');
             r.entrada += c;
             ++r.posicoes;

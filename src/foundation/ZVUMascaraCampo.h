@@ -1,6 +1,6 @@
 #pragma once
 // Edit masks of text fields (a storage location typed as "AB.12.345"). The configuration
-// keeps a mask in the classic three-part form "<mask>;<keep literals 0/1>;<blank>", e.g.
+// keeps a mask in the classic form of three fields "<mask>;<keep literals 0/1>;<blank>", e.g.
 // "!LL.99.999;1;_":
 //   0 digit (required)        9 digit (optional)      # digit or sign (optional)
 //   L letter (required)       l letter (optional)

@@ -1,4 +1,5 @@
 #include "ZVCGrade.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUIniLocal.h"
@@ -381,6 +382,8 @@ public:
             ed->setFrame(false);
             if (f.Size > 0 && f.DataType() == QMetaType::QString)
                 ed->setMaxLength(f.Size);
+            if (!f.Numerico())
+                AplicaMascaraEdicao(*ed, f);
             if (tipo == TZEditorColuna::ecNumero || f.Numerico()) {
                 const int dec = tipo == TZEditorColuna::ecNumero ? e->decimais : 4;
                 const QString padrao = dec > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(dec) : QStringLiteral("-?[0-9.]*");
@@ -456,9 +459,14 @@ public:
             if (ed->text() != i.data(Qt::EditRole).toString())
                 modelo->setData(i, ed->text(), Qt::EditRole);
         } else if (auto* l = qobject_cast<QLineEdit*>(editor)) {
-            // An unchanged text does not put the row in edit.
-            if (l->text() != i.data(Qt::EditRole).toString())
+            // An unchanged text does not put the row in edit; a masked one shows literals
+            // the value may not hold, so only a typed one is written.
+            if (!l->inputMask().isEmpty()) {
+                if (l->isModified())
+                    modelo->setData(i, TextoDigitado(*l), Qt::EditRole);
+            } else if (l->text() != i.data(Qt::EditRole).toString()) {
                 modelo->setData(i, l->text(), Qt::EditRole);
+            }
         }
     }
 

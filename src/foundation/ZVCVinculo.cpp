@@ -1,6 +1,7 @@
 #include "ZVCVinculo.h"
 
 #include "ZVUDataSet.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUZelvarException.h"
 #include "ZVRtf.h"
@@ -80,15 +81,19 @@ void TZVinculoCampo::Mostra()
     // "HabilitacaoDaJanela"): showing the field leaves its enabled state alone.
     const bool deJanela = w->property("HabilitacaoDaJanela").toBool();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        const bool digitando = e->hasFocus() && e->isModified();
+        // A text field with an edit mask is typed through it.
+        if (f && !digitando)
+            AplicaMascaraEdicao(*e, *f);
         // While typing, the value stays as the user left it.
-        if (!(e->hasFocus() && e->isModified())) {
+        if (!digitando) {
             e->setText(!temLinha ? QString() : (e->hasFocus() ? f->EditText() : f->DisplayText()));
             e->setModified(false);
         }
         e->setReadOnly(somenteLeitura);
         // The numeric key filter (LimitaDigitacaoNumerica) reads the field's format here.
         e->setProperty("DisplayFormat", f && f->Numerico() ? f->DisplayFormat : QString());
-        if (f && f->Size > 0 && f->DataType() == QMetaType::QString)
+        if (f && f->Size > 0 && f->DataType() == QMetaType::QString && e->inputMask().isEmpty())
             e->setMaxLength(f->Size);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         const QString s = v.toString();
@@ -129,7 +134,7 @@ QString TZVinculoCampo::ValorControle() const
 {
     QWidget* w = m_controle;
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
+        return TextoDigitado(*e);
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         const int i = c->currentIndex();
         if (i < 0)
@@ -156,6 +161,10 @@ bool TZVinculoCampo::Grava()
         return false;
     const QString novo = ValorControle();
     if (m_ds->RecNo() > 0 && novo == f->EditText())
+        return true;
+    // A masked text shows the mask's literals that the value may not hold: only what was
+    // typed is written.
+    if (auto* e = qobject_cast<QLineEdit*>(m_controle.data()); e && !e->inputMask().isEmpty() && !e->isModified())
         return true;
     try {
         if (m_ds->State() == TZDataSetState::dsBrowse)

@@ -638,7 +638,12 @@ void TdmProduto::RegrasDosDatasets()
                                                               ? qrUFFIL->FieldByName(QStringLiteral("REGESP")).Value()
                                                               : QVariant(QStringLiteral("0")));
         MarcaEspecial(q);
-        q.FieldByName(QStringLiteral("RESICM")).SetValue(0);
+        // The rate column is locked for an outsourced product; a new row still starts at 0.
+        TZField& icms = q.FieldByName(QStringLiteral("RESICM"));
+        const bool travada = icms.ReadOnly;
+        icms.ReadOnly = false;
+        icms.SetValue(0);
+        icms.ReadOnly = travada;
         q.FieldByName(QStringLiteral("LUCSUB")).SetValue(0);
         q.FieldByName(QStringLiteral("SUBTRI")).SetAsString(QStringLiteral("0"));
         q.FieldByName(QStringLiteral("INSAGR")).SetAsString(QStringLiteral("F"));

@@ -365,7 +365,7 @@ void Validador::Padroes()
         pro->FieldByName(QStringLiteral("RESIPI")).SetValue(0);
     if (dm.qrIUF->Active() && !dm.qrIUF->IsEmpty() && Nulo(dm.qrIUF, "RESICM")) {
         Edita(dm.qrIUF);
-        dm.qrIUF->FieldByName(QStringLiteral("RESICM")).SetValue(0);
+        DefineLivre(dm.qrIUF->FieldByName(QStringLiteral("RESICM")), 0);
         dm.qrIUF->Post();
     }
     if (Nulo(pro, "ORIPRO"))
@@ -591,8 +591,10 @@ void Validador::ProdutorELocais()
             TZField* f = q->FindField(c);
             if (!f || mascara.isEmpty() || f->AsString().isEmpty())
                 continue;
+            // A mask without digit or letter positions would leave nothing of the
+            // location: it is kept as typed.
             const QString limpo = RemoveMascara(f->AsString(), mascara);
-            if (limpo != f->AsString())
+            if (!limpo.isEmpty() && limpo != f->AsString())
                 DefineLivre(*f, limpo);
         }
     };

@@ -14,6 +14,7 @@
 #include "ZVUFNGERPagamento.h"
 #include "ZVUFuncoesTela.h"
 #include "ZVUIniLocal.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
@@ -65,6 +66,23 @@ const QString ChaveOcultar = QStringLiteral("OcultarGrade");
 bool s_ocultarGrade = false;
 
 QString Upper(const QString& t) { return t.toUpper(); }
+
+// The configured location mask on the grade's location and the three stock locations; a
+// mask they cannot take is dropped (the stock locations take it all three or none).
+void AplicaMascaraLocalizacao(TdmProduto& dm, const QString& mascara)
+{
+    if (TZField* f = dm.Grade->FindField(QStringLiteral("LOCALI")))
+        DefineMascaraEdicao(*f, mascara);
+    const QStringList locais{QStringLiteral("LOCAL1"), QStringLiteral("LOCAL2"), QStringLiteral("LOCAL3")};
+    bool aceita = true;
+    for (const QString& c : locais)
+        if (TZField* f = dm.qr_Estoque->FindField(c))
+            aceita = DefineMascaraEdicao(*f, mascara) && aceita;
+    if (!aceita)
+        for (const QString& c : locais)
+            if (TZField* f = dm.qr_Estoque->FindField(c))
+                DefineMascaraEdicao(*f, QString());
+}
 } // namespace
 
 void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao) { FormacaoPrecoSimulacao() = std::move(formacao); }
@@ -288,7 +306,14 @@ void TfrmProduto::MontaTela()
         if (m_editando)
             LinhaGradeMudou();
     });
-    connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { CodigoSaiu(); });
+    // Enter ends the typing and the move to the next control that follows ends it again: the
+    // typed code is read once (the load writes the padded code back, unmodified).
+    connect(EditCodigo, &QLineEdit::editingFinished, this, [this] {
+        if (!EditCodigo->isModified())
+            return;
+        EditCodigo->setModified(false);
+        CodigoSaiu();
+    });
     connect(edDESMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESMAT, QStringLiteral("DESMAT")); });
     connect(edESPMAT, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edESPMAT, QStringLiteral("ESPMAT")); });
     connect(edDESECF, &QLineEdit::editingFinished, this, [this] { CampoSaiu(edDESECF, QStringLiteral("DESECF")); });
@@ -618,12 +643,15 @@ void TfrmProduto::LeProduto(bool novo)
                        dm.qrIMU, dm.qrIFO})
         dm.Reabre(q);
     dm.FormataDependentes();
+    AplicaMascaraLocalizacao(dm, m_mascara);
     dm.Marca->Close();
     dm.Marca->ParamByName(QStringLiteral("FILMAR")).SetValue(pro.FieldByName(QStringLiteral("FILMAR")).Value());
     dm.Marca->ParamByName(QStringLiteral("CODMAR")).SetValue(pro.FieldByName(QStringLiteral("CODMAR")).Value());
     dm.Marca->Open();
     if (pro.FieldByName(QStringLiteral("SUGSER")).IsNull())
         pro.FieldByName(QStringLiteral("SUGSER")).SetAsString(QStringLiteral("F"));
+    m_obrigaCodEan = dm.CFG->FieldByName(QStringLiteral("OBRIGA_CODEAN")).AsString() == QLatin1String("T");
+    grRefVenda->AtualizaCores();
     for (int n = 0; n <= 5; ++n)
         Bloqueia(true, n);
 

@@ -378,8 +378,10 @@ public:
     // ---- the tab "&Impostos" (ZvfcdproImpostos.cpp, ZvfcdproImpostosMunFor.cpp)
     // Characteristics page: type, assembly pattern, NCM (and its search), service code.
     QComboBox *cbTipo, *cb_CODMON, *cbCODSRV;
-    // The kind of a service (FLGSER: normal, equipment, coverage, contract).
+    // The kind of a service (FLGSER: normal, equipment, coverage, contract), and the labels
+    // of the kind and of the service code (greyed with their combos by the type).
     QComboBox* cbServico;
+    QLabel *lbTipoServico, *lbServico;
     QLineEdit* cd_CodNCM;
     QToolButton* cd_CodNCMBotao;
     // "&Federais" and "Complemento".
@@ -585,6 +587,8 @@ private:
     bool m_podeIncluir = true;
     bool m_podeAlterar = true;
     bool m_farmacia = false;
+    // ZV_CFG.OBRIGA_CODEAN at the load: the sale-reference grid is shown as mandatory.
+    bool m_obrigaCodEan = false;
     bool m_avisoUnidade = false;
     bool m_ocultar = false;
     bool m_gradeVaziaCarga = false;

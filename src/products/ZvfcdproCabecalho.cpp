@@ -54,18 +54,8 @@ struct Lista {
 // first item, which clears the column.
 Lista ListaDominio(int indice, bool vazio = false, const QString& filtro = QString())
 {
-    QComboBox lista;
-    PreencheComboDominioFiltro(&lista, indice, filtro);
-    Lista l;
-    if (vazio) {
-        l.itens << QString();
-        l.valores << QString();
-    }
-    for (int i = 0; i < lista.count(); ++i) {
-        l.itens << lista.itemText(i);
-        l.valores << lista.itemData(i).toString();
-    }
-    return l;
+    const TZEditorColuna e = EditorDominio(indice, vazio, filtro);
+    return Lista{e.itens, e.valores};
 }
 
 // INITCAP(LOWER(texto)): every word with a capital first letter.

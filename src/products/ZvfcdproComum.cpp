@@ -6,9 +6,11 @@
 #include "ZVFLCGRA.h"
 #include "ZVCRecordView.h"
 #include "ZVCVinculo.h"
+#include "ZVDDOMIN.h"
 #include "ZVUDataSetModel.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -198,6 +200,22 @@ TZEditorColuna EditorConsulta(TZConnection* conexao, const QString& sql, bool va
             texto += QStringLiteral(" --> Desativado");
         itens << texto;
         valores << q.Fields(1).AsString();
+    }
+    return EditorLista(itens, valores);
+}
+
+TZEditorColuna EditorDominio(int indice, bool vazio, const QString& filtro)
+{
+    QComboBox lista;
+    PreencheComboDominioFiltro(&lista, indice, filtro);
+    QStringList itens, valores;
+    if (vazio) {
+        itens << QString();
+        valores << QString();
+    }
+    for (int i = 0; i < lista.count(); ++i) {
+        itens << lista.itemText(i);
+        valores << lista.itemData(i).toString();
     }
     return EditorLista(itens, valores);
 }

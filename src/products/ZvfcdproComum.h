@@ -67,6 +67,9 @@ void ColunasPagina(TZGrade* grade, const QList<std::tuple<const char*, int, cons
 // asked.
 TZEditorColuna EditorLista(const QStringList& itens, const QStringList& valores);
 TZEditorColuna EditorConsulta(TZConnection* conexao, const QString& sql, bool vazio = false);
+// A list editor over a domain list (texts with the inactive rows marked, codes stored),
+// filtered as given, with an empty first entry when asked.
+TZEditorColuna EditorDominio(int indice, bool vazio = false, const QString& filtro = QString());
 
 inline bool EmEdicao(const TZQuery& q) { return q.State() == TZDataSetState::dsEdit || q.State() == TZDataSetState::dsInsert; }
 inline bool Vazio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }

@@ -281,11 +281,14 @@ void TfrmProduto::DefineCoresSubgrades()
     };
     grEstoque->OnCalcCellColors = leitura;
     grSimilares->OnCalcCellColors = leitura;
-    grRefVenda->OnCalcCellColors = [=](TZGrade&, const QString&, TZAparenciaCelula& a) {
-        if (inativo())
+    // The sale references are mandatory when the configuration asks for a bar code.
+    grRefVenda->OnCalcCellColors = [=, this](TZGrade&, const QString&, TZAparenciaCelula& a) {
+        if (inativo()) {
             cinza(a);
-        else
-            a.texto = Qt::black;
+            return;
+        }
+        a.texto = Qt::black;
+        a.fundo = m_obrigaCodEan ? palette().color(QPalette::ToolTipBase) : QColor(Qt::white);
     };
     grRefCompra->OnCalcCellColors = [=](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         static const QStringList sempre{"FILFOR", "CODFOR", "NOMCLI", "SEQUEN"};
@@ -403,6 +406,8 @@ void TfrmProduto::DefineColunasGrade()
     oricus.itens = QStringList{"Compras", "Manual", "Pedido"};
     oricus.valores = QStringList{"C", "M", "P"};
     grItens->DefineEditorColuna(QStringLiteral("ORICUS"), oricus);
+    // The reserve branch by its name in the branches' list.
+    grItens->DefineEditorColuna(QStringLiteral("FILRES"), EditorDominio(31));
     // 50 active, 9 inactive, none when empty.
     grItens->DefineColunaFigura(QStringLiteral("GRAATI"), [](const QVariant& v) {
         const QString s = v.toString();

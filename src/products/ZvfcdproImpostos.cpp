@@ -122,10 +122,14 @@ void TfrmProduto::MontaPaginasImpostos()
         for (const auto& [codigo, texto] : dm.Servicos())
             cbCODSRV->addItem(texto, codigo);
         f->addRow(QStringLiteral("Tipo:"), cbTipo);
-        f->addRow(QStringLiteral("Tipo de Serviço:"), cbServico);
+        lbTipoServico = new QLabel(QStringLiteral("Tipo de Serviço:"), caixa);
+        lbTipoServico->setObjectName(QStringLiteral("lbTipoServico"));
+        lbServico = new QLabel(QStringLiteral("Serviço:"), caixa);
+        lbServico->setObjectName(QStringLiteral("lbServico"));
+        f->addRow(lbTipoServico, cbServico);
         f->addRow(QStringLiteral("Padrão de Montagem:"), cb_CODMON);
         f->addRow(QStringLiteral("NCM:"), ncm);
-        f->addRow(QStringLiteral("Serviço:"), cbCODSRV);
+        f->addRow(lbServico, cbCODSRV);
         static_cast<QBoxLayout*>(tsCaracteristicas->layout())->insertWidget(0, caixa);
         cd_CodNCM->setStyleSheet(QStringLiteral("background-color: palette(tool-tip-base);"));
 
@@ -551,7 +555,8 @@ void TfrmProduto::ExcluiEstadual()
 void TfrmProduto::AtualizaMenuReplicarEstadual()
 {
     const QString campo = grIUF->CampoSelecionado();
-    const bool pode = ColunaReplicavelEstadual(campo);
+    const TZField* f = m_dm->qrIUF->Active() ? m_dm->qrIUF->FindField(campo) : nullptr;
+    const bool pode = ColunaReplicavelEstadual(campo) && !(f && f->ReadOnly);
     bt_Replicar->setEnabled(pode);
     if (!pode)
         return;
@@ -780,9 +785,17 @@ void TfrmProduto::TipoProdutoMudou()
     const bool servico = tipo == QLatin1String("1");
     const bool terceirizado = tipo == QLatin1String("2");
     DBRETCOF->setVisible(servico || terceirizado);
+    // An outsourced product takes neither ICMS nor IPI rates: the rate column of the state
+    // grid is locked with the IPI combo.
     cbRESIPI->setEnabled(!terceirizado);
+    if (TZField* icms = m_dm->qrIUF->Active() ? m_dm->qrIUF->FindField(QStringLiteral("RESICM")) : nullptr) {
+        icms->ReadOnly = terceirizado;
+        grIUF->AtualizaCores();
+    }
     cbServico->setEnabled(servico);
+    lbTipoServico->setEnabled(servico);
     cbCODSRV->setEnabled(servico || terceirizado);
+    lbServico->setEnabled(servico || terceirizado);
     cbCODSRV->setStyleSheet(servico || terceirizado ? obrigatorio : branco);
     for (QComboBox* conta : {DBVENEST, DBCOMEST}) {
         conta->setEnabled(!servico);

@@ -1,6 +1,7 @@
 // A small order window as a person uses it, offscreen: header fields bound to the order,
 // an item grid with footers, colours, a tick column, a frozen column and editors in its
 // cells; keys of data entry; the save checked in the database after.
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVCGrade.h"
@@ -10,6 +11,7 @@
 #include "ZVUDataSetModel.h"
 #include "ZVUExportaGrade.h"
 #include "ZVUFuncoesForm.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUTransacao.h"
 
@@ -447,4 +449,81 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     // The save writes the code chosen and the exact amount.
     itens.ApplyUpdates();
     EXPECT_EQ(Valor("SELECT FILENT || ':' || VLRITE::text FROM T_IDG WHERE NUMITE = 1").toString(), "002:1234.5600");
+}
+
+// The configured edit masks as line edits take them, and a bound field and a grid cell typed
+// through one: the literals stand in place, only typed text reaches the field, the save
+// keeps what was shown.
+TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
+{
+    const QList<QPair<QString, QString>> mascaras{
+        {"!LL.99.999;1;_", "AA.00.000;_"}, {"00-aa;0; ", "99-nn"},  {">ccC\\A<>9;1;*", ">xxX\\A!0;*"},
+        {"99 X", "00 \\X;_"},              {"", ""},                {"--.--;1;_", ""},
+        {"99\\", ""}};
+    for (const auto& [configurada, entrada] : mascaras)
+        EXPECT_EQ(MascaraEntrada(configurada), entrada) << configurada.toStdString();
+
+    Conexao()->ExecSQL("UPDATE T_PDG SET CLIENT = 'AB123'");
+    DmPedido dm(Conexao());
+    dm.pedido.Open();
+    dm.itens.Open();
+    // Longer than the field holds (a field of one character): no mask.
+    EXPECT_FALSE(DefineMascaraEdicao(dm.itens.FieldByName("VIRTUAL"), "LL"));
+    EXPECT_TRUE(MascaraEdicao(dm.itens.FieldByName("VIRTUAL")).isEmpty());
+    ASSERT_TRUE(DefineMascaraEdicao(dm.pedido.FieldByName("CLIENT"), "LL-999;1;_"));
+    ASSERT_TRUE(DefineMascaraEdicao(dm.itens.FieldByName("DESCRI"), ">LL.99;1;_"));
+    // The mask stays with the field through a Close and Open.
+    dm.itens.Close();
+    dm.itens.Open();
+
+    QWidget form;
+    form.resize(700, 360);
+    auto* lay = new QVBoxLayout(&form);
+    auto* edCliente = new QLineEdit(&form);
+    auto* edOutro = new QLineEdit(&form);
+    auto* g = new TZGrade(&form);
+    for (QWidget* w : std::initializer_list<QWidget*>{edCliente, edOutro, g})
+        lay->addWidget(w);
+    VinculaCampo(edCliente, &dm.pedido, "CLIENT");
+    g->SetSelected({"NUMITE\t4\tItem\tT", "DESCRI\t20\tDescrição\tF"});
+    g->SetDataSet(&dm.itens);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+
+    // The stored value is shown through the mask; entering and leaving writes nothing.
+    EXPECT_EQ(edCliente->text(), "AB-123");
+    edCliente->setFocus();
+    edOutro->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm.pedido.State(), TZDataSetState::dsBrowse);
+
+    edCliente->setFocus();
+    QApplication::processEvents();
+    edCliente->selectAll();
+    ZVTDigitacao::Teclas(edCliente, "cd4567");   // the literal is skipped, the seventh character refused
+    edOutro->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(dm.pedido.FieldByName("CLIENT").AsString(), "cd-456");
+
+    auto* celula = qobject_cast<QLineEdit*>(EditaCelula(g, 1, "DESCRI"));
+    ASSERT_NE(celula, nullptr);
+    EXPECT_EQ(celula->inputMask(), ">AA.00;_");
+    celula->selectAll();
+    ZVTDigitacao::Teclas(celula, "xy9");
+    Tecla(celula, Qt::Key_Return);
+    EXPECT_EQ(dm.itens.ValorLinha(1, dm.itens.IndiceCampo("DESCRI")).toString(), "XY.9");
+    // A cell opened and left as it was keeps its value.
+    ASSERT_NE(qobject_cast<QLineEdit*>(EditaCelula(g, 0, "DESCRI")), nullptr);
+    Tecla(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dm.itens.ValorLinha(0, dm.itens.IndiceCampo("DESCRI")).toString(), "CAMISA");
+
+    {
+        TTransacaoEscopo t(*Conexao());
+        dm.pedido.ApplyUpdates();
+        dm.itens.ApplyUpdates();
+        t.Commit();
+    }
+    EXPECT_EQ(Valor("SELECT CLIENT FROM T_PDG").toString(), "cd-456");
+    EXPECT_EQ(Valor("SELECT STRING_AGG(DESCRI, ',' ORDER BY NUMITE) FROM T_IDG").toString(), "CAMISA,XY.9,MEIA");
 }

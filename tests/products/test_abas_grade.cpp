@@ -6,6 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
@@ -96,8 +97,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        janela->EditCodigo->setText(QStringLiteral("340"));
-        emit janela->EditCodigo->editingFinished();
+        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, QStringLiteral("340"));
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         caixas.clear();

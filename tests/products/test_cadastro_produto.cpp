@@ -8,10 +8,12 @@
 #include "ZVFAchaBase.h"
 #include "ZVFDUPRO.h"
 #include "ZVNavegadorDescricao.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
@@ -127,11 +129,8 @@ protected:
         janela->show();
         return janela;
     }
-    void Digita(const QString& codigo)
-    {
-        janela->EditCodigo->setText(codigo);
-        emit janela->EditCodigo->editingFinished();
-    }
+    // The code typed and confirmed with Enter.
+    void Digita(const QString& codigo) { ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo); }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
     // Typed and left for the next control, as a person does.
     static void Sai(QLineEdit* e, const QString& texto)
@@ -376,6 +375,34 @@ TEST_F(CadastroProduto, CodigoInexistenteEProdutoAuxiliarTerminamComSuasMensagen
         EXPECT_EQ(mensagens, QStringList{mensagem});
         EXPECT_TRUE(janela->EditCodigo->isEnabled());
     }
+}
+
+// A configuration row that cannot be read is told once, and the window still opens and
+// loads, with no location mask and reference type 0.
+TEST_F(CadastroProduto, ConfiguracaoIlegivelAvisaEAJanelaAbreComOsPadroes)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET MASK_LOCALI = '!LL.99;1;_', PATIPOREF = '2'");
+    Conexao()->ExecSQL("ALTER TABLE ZV_CFG RENAME COLUMN PATIPOREF TO PATIPOREF_X");
+    struct Volta {
+        ~Volta() { Conexao()->ExecSQL("ALTER TABLE ZV_CFG RENAME COLUMN PATIPOREF_X TO PATIPOREF"); }
+    } volta;
+    // Every box with its title and kind (kept past the test for the window's closing).
+    auto caixas = std::make_shared<std::vector<TMensagemMostrada>>();
+    DefineRespostaMensagens([caixas](const TMensagemMostrada& m) {
+        caixas->push_back(m);
+        return m.tipo >= 3 ? int(idNo) : int(idOK);
+    });
+    Abre();
+    ASSERT_EQ(caixas->size(), 1u);
+    EXPECT_EQ(caixas->at(0).mensagem, QStringLiteral("Erro na abertura da tabela de configuração"));
+    EXPECT_EQ(caixas->at(0).titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(caixas->at(0).tipo, 0);
+    EXPECT_TRUE(janela->MascaraLocalizacao().isEmpty());
+    EXPECT_EQ(janela->TipoReferencia(), 0);
+    Digita("174");
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(caixas->size(), 1u);
+    EXPECT_TRUE(MascaraEdicao(dm->Grade->FieldByName("LOCALI")).isEmpty());
 }
 
 TEST_F(CadastroProduto, NovoTomaOProximoCodigoComOsPadroes)

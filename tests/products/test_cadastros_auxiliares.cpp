@@ -13,6 +13,7 @@
 #include "ZVFCDMAR.h"
 #include "ZVFEDIHTML.h"
 #include "ZVFPHOTO.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -113,9 +114,7 @@ protected:
     void EscolheProdutor(const QString& codigo)
     {
         janela->CBFILMAR->setCurrentIndex(janela->CBFILMAR->findData(QStringLiteral("001")));
-        janela->DBPRODUTOR->setText(codigo);
-        janela->DBPRODUTOR->setModified(true);
-        emit janela->DBPRODUTOR->editingFinished();
+        ZVTDigitacao::DigitaESai(janela->DBPRODUTOR, codigo);
     }
     void NovaMarca(const QString& descricao)
     {

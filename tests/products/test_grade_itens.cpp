@@ -9,6 +9,7 @@
 #include "ZVDCDPRO.h"
 #include "ZVDREGRA.h"
 #include "ZVFREGRA.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -138,8 +139,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        janela->EditCodigo->setText(codigo);
-        emit janela->EditCodigo->editingFinished();
+        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         caixas.clear();

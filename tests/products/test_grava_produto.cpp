@@ -4,13 +4,16 @@
 // and a failed statement that leaves nothing of the save behind and the window editable.
 // The value rules of the checks are tested on their own first.
 #include "ZVCGrade.h"
+#include "ZVUDataSetModel.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
 #include "ZVFEDIHTML.h"
 #include "ZVNavegadorDescricao.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVCRecordView.h"
 #include "ZVUDataSet.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "ZVUValidaProduto.h"
@@ -199,8 +202,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        janela->EditCodigo->setText(codigo);
-        emit janela->EditCodigo->editingFinished();
+        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     }
     // Leaves the product without saving and loads it again.
@@ -211,11 +213,7 @@ public:
         respostas.clear();
         Abre();
     }
-    void Digita(QLineEdit* e, const QString& texto)
-    {
-        e->setText(texto);
-        emit e->editingFinished();
-    }
+    void Digita(QLineEdit* e, const QString& texto) { ZVTDigitacao::DigitaESai(e, texto); }
     // Typed (when the text differs) and left for the next control, as a person does: the
     // exit rules run on every exit, changed or not.
     static void Sai(QLineEdit* e, const QString& texto)
@@ -301,6 +299,35 @@ public:
         return ds->Locate(QStringList{"CODCOR", "CODTAM"}, QVariantList{cor, tam});
     }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    // The cell of a grid's row and field (hidden fields have columns too).
+    static QModelIndex Celula(TZGrade* g, int linha, const char* campo)
+    {
+        for (int c = 0; c < g->Modelo()->columnCount(); ++c) {
+            const int k = g->Modelo()->CampoDaColuna(c);
+            if (k >= 0 && g->DataSet()->Fields(k).FieldName().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return g->Modelo()->index(linha, c);
+        }
+        return QModelIndex();
+    }
+    // The current row's cell opened as a double click does, typed key by key over its text
+    // and left with Enter; the input mask its editor had.
+    static QString DigitaCelula(TZGrade* g, const char* campo, const QString& texto)
+    {
+        g->setFocus();
+        g->VaiParaCampo(QString::fromLatin1(campo));
+        g->edit(g->currentIndex());
+        QApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        if (!e) {
+            ADD_FAILURE() << "no editor for " << campo;
+            return QString();
+        }
+        const QString mascara = e->inputMask();
+        e->selectAll();
+        ZVTDigitacao::Teclas(e, texto);
+        ZVTDigitacao::Tecla(e, Qt::Key_Return);
+        return mascara;
+    }
 
     std::unique_ptr<TdmProduto> dm;
     QPointer<TfrmProduto> janela;
@@ -1150,6 +1177,110 @@ TEST_F(GravaProduto, TipoDoProdutoArrumaContasEServico)
                         "|| USALOT || '/' || CONTRA FROM ZV_PRO WHERE CODMAT = '  300'").toString(),
                   QString::fromLatin1(c.esperado)) << c.tipo;
     }
+}
+
+// The configured location mask: the item's location and a stock location are typed through
+// it and stored without its literals. A mask with no position to type is dropped: the
+// locations are typed freely and kept as typed.
+TEST_F(GravaProduto, LocalizacoesDigitadasPelaMascaraGravamSemOsLiterais)
+{
+    struct Caso {
+        const char* mascara;
+        const char* locali;   // typed
+        const char* local1;   // typed
+        bool mascaraEstoque;
+        const char* gravado;  // LOCALI/LOCAL1 in the database
+    };
+    const QList<Caso> casos{
+        {"!LL.99.999;1;_", "AB12345", "CD12", true, "AB12345/CD12"},
+        {"--.--;1;_", "EF-12", "GH-34", false, "EF-12/GH-34"},
+    };
+    for (const Caso& c : casos) {
+        Valor(QStringLiteral("UPDATE ZV_CFG SET MASK_LOCALI = '%1'").arg(QLatin1String(c.mascara)));
+        Abre();
+        QApplication::setActiveWindow(janela);
+        janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+        janela->pcGrade->setCurrentWidget(janela->tsItens);
+        ASSERT_TRUE(Localiza(dm->Grade, 1, 1));
+        EXPECT_EQ(DigitaCelula(janela->grItens, "LOCALI", QString::fromLatin1(c.locali)), MascaraEntrada(QString::fromLatin1(c.mascara)))
+            << c.mascara;
+        janela->pcGrade->setCurrentWidget(janela->tsEstoque);
+        ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
+        const QString mascaraEstoque = DigitaCelula(janela->grEstoque, "LOCAL1", QString::fromLatin1(c.local1));
+        EXPECT_EQ(!mascaraEstoque.isEmpty(), c.mascaraEstoque) << c.mascara;
+        F12();
+        ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        ASSERT_FALSE(janela->Editando());
+        EXPECT_EQ(Valor("SELECT G.LOCALI || '/' || S.LOCAL1 FROM ZV_GRA G JOIN ZV_SAL S ON S.FILMAT = G.FILMAT AND "
+                        "S.CODMAT = G.CODMAT AND S.CODCOR = G.CODCOR AND S.CODTAM = G.CODTAM "
+                        "WHERE G.CODMAT = '  300' AND G.CODTAM = 1 AND S.CODMUL = 1")
+                      .toString(),
+                  QString::fromLatin1(c.gravado))
+            << c.mascara;
+        // The next window reads the configuration again.
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The state grid's ICMS rate follows the type with the IPI rate, and the service labels
+// with their combos; an outsourced product is saved with its rate column locked.
+TEST_F(GravaProduto, TipoDoProdutoTravaAliquotasERotulosDeServico)
+{
+    struct Caso {
+        const char* tipo;
+        bool aliquotas, rotuloTipoServico, rotuloServico;
+    };
+    const QList<Caso> casos{
+        {"Terceirizado", false, false, true},
+        {"Serviço", true, true, true},
+        {"Material", true, false, false},
+        {"Terceirizado", false, false, true},
+    };
+    Valor("UPDATE ZV_PRO SET CODSRV = '101' WHERE CODMAT = '  300'");
+    Abre();
+    for (const Caso& c : casos) {
+        Escolhe(janela->cbTipo, QString::fromUtf8(c.tipo));
+        const QModelIndex icms = Celula(janela->grIUF, 0, "RESICM");
+        ASSERT_TRUE(icms.isValid());
+        EXPECT_EQ(bool(icms.flags() & Qt::ItemIsEditable), c.aliquotas) << c.tipo;
+        EXPECT_EQ(janela->cbRESIPI->isEnabled(), c.aliquotas) << c.tipo;
+        EXPECT_EQ(janela->lbTipoServico->isEnabled(), c.rotuloTipoServico) << c.tipo;
+        EXPECT_EQ(janela->lbServico->isEnabled(), c.rotuloServico) << c.tipo;
+    }
+    // A state row added while the column is locked still starts at rate 0.
+    dm->qrIUF->Append();
+    EXPECT_FALSE(dm->qrIUF->FieldByName("RESICM").IsNull());
+    EXPECT_EQ(dm->qrIUF->FieldByName("RESICM").AsFloat(), 0);
+    dm->qrIUF->Cancel();
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT TIPPRO FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("2"));
+}
+
+// The sale references are shown as mandatory when the configuration asks for a bar code;
+// the reserve branch of an item is shown by its name.
+TEST_F(GravaProduto, ReferenciasDeVendaObrigatoriasEFilialDeReservaPeloNome)
+{
+    Valor("UPDATE ZV_GRA SET FILRES = '001' WHERE CODMAT = '  300' AND CODTAM = 1");
+    Valor("INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN, USOEAN) "
+          "VALUES ('001', '  300', 1, 1, '7890000003001', 1)");
+    for (const bool obriga : {true, false}) {
+        Valor(QStringLiteral("UPDATE ZV_CFG SET OBRIGA_CODEAN = '%1'").arg(obriga ? "T" : "F"));
+        if (janela)
+            Recarrega();
+        else
+            Abre();
+        ASSERT_TRUE(Localiza(dm->Grade, 1, 1));
+        const QModelIndex ean = Celula(janela->grRefVenda, 0, "CODEAN");
+        ASSERT_TRUE(ean.isValid());
+        EXPECT_EQ(ean.data(Qt::BackgroundRole).value<QColor>(),
+                  obriga ? janela->palette().color(QPalette::ToolTipBase) : QColor(Qt::white));
+    }
+    const int linha = dm->Grade->RecNo() - 1;
+    EXPECT_EQ(Celula(janela->grItens, linha, "FILRES").data().toString(),
+              janela->cb_filcla->itemText(janela->cb_filcla->findData(QStringLiteral("001"))));
 }
 
 TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)

@@ -8,6 +8,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
+#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -167,8 +168,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        janela->EditCodigo->setText(QString::fromLatin1(codigo));
-        emit janela->EditCodigo->editingFinished();
+        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, QString::fromLatin1(codigo));
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcProduto->setCurrentWidget(janela->tsImpostos);
         caixas.clear();

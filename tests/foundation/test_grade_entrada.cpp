@@ -1,7 +1,6 @@
 // A small order window as a person uses it, offscreen: header fields bound to the order,
 // an item grid with footers, colours, a tick column, a frozen column and editors in its
 // cells; keys of data entry; the save checked in the database after.
-#include "ZVTDigitacao.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVCGrade.h"
@@ -501,7 +500,7 @@ TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
     edCliente->setFocus();
     QApplication::processEvents();
     edCliente->selectAll();
-    ZVTDigitacao::Teclas(edCliente, "cd4567");   // the literal is skipped, the seventh character refused
+    ZVControles::Teclas(edCliente, "cd4567");   // the literal is skipped, the seventh character refused
     edOutro->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dm.pedido.FieldByName("CLIENT").AsString(), "cd-456");
@@ -510,7 +509,7 @@ TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
     ASSERT_NE(celula, nullptr);
     EXPECT_EQ(celula->inputMask(), ">AA.00;_");
     celula->selectAll();
-    ZVTDigitacao::Teclas(celula, "xy9");
+    ZVControles::Teclas(celula, "xy9");
     Tecla(celula, Qt::Key_Return);
     EXPECT_EQ(dm.itens.ValorLinha(1, dm.itens.IndiceCampo("DESCRI")).toString(), "XY.9");
     // A cell opened and left as it was keeps its value.

@@ -6,7 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
@@ -97,7 +97,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, QStringLiteral("340"));
+        ZVControles::DigitaEConfirma(janela->EditCodigo, QStringLiteral("340"));
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         caixas.clear();

@@ -8,7 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFDUPRO.h"
 #include "ZVNavegadorDescricao.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -130,7 +130,7 @@ protected:
         return janela;
     }
     // The code typed and confirmed with Enter.
-    void Digita(const QString& codigo) { ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo); }
+    void Digita(const QString& codigo) { ZVControles::DigitaEConfirma(janela->EditCodigo, codigo); }
     QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
     // Typed and left for the next control, as a person does.
     static void Sai(QLineEdit* e, const QString& texto)

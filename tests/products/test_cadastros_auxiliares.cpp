@@ -13,7 +13,7 @@
 #include "ZVFCDMAR.h"
 #include "ZVFEDIHTML.h"
 #include "ZVFPHOTO.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -114,7 +114,7 @@ protected:
     void EscolheProdutor(const QString& codigo)
     {
         janela->CBFILMAR->setCurrentIndex(janela->CBFILMAR->findData(QStringLiteral("001")));
-        ZVTDigitacao::DigitaESai(janela->DBPRODUTOR, codigo);
+        ZVControles::DigitaESai(janela->DBPRODUTOR, codigo);
     }
     void NovaMarca(const QString& descricao)
     {

@@ -9,7 +9,7 @@
 #include "ZVDCDPRO.h"
 #include "ZVDREGRA.h"
 #include "ZVFREGRA.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -139,7 +139,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo);
+        ZVControles::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         caixas.clear();

@@ -9,7 +9,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFEDIHTML.h"
 #include "ZVNavegadorDescricao.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVCRecordView.h"
 #include "ZVUDataSet.h"
@@ -202,7 +202,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo);
+        ZVControles::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     }
     // Leaves the product without saving and loads it again.
@@ -213,7 +213,7 @@ public:
         respostas.clear();
         Abre();
     }
-    void Digita(QLineEdit* e, const QString& texto) { ZVTDigitacao::DigitaESai(e, texto); }
+    void Digita(QLineEdit* e, const QString& texto) { ZVControles::DigitaESai(e, texto); }
     // Typed (when the text differs) and left for the next control, as a person does: the
     // exit rules run on every exit, changed or not.
     static void Sai(QLineEdit* e, const QString& texto)
@@ -324,8 +324,8 @@ public:
         }
         const QString mascara = e->inputMask();
         e->selectAll();
-        ZVTDigitacao::Teclas(e, texto);
-        ZVTDigitacao::Tecla(e, Qt::Key_Return);
+        ZVControles::Teclas(e, texto);
+        ZVControles::Tecla(e, Qt::Key_Return);
         return mascara;
     }
 

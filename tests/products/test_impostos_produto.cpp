@@ -8,7 +8,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
 #include "ZVFAchaBase.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -168,7 +168,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, QString::fromLatin1(codigo));
+        ZVControles::DigitaEConfirma(janela->EditCodigo, QString::fromLatin1(codigo));
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcProduto->setCurrentWidget(janela->tsImpostos);
         caixas.clear();

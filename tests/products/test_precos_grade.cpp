@@ -4,7 +4,7 @@
 // The demo's price tables: "Tabela antiga" (deactivated), "Tabela atacado", "Tabela varejo".
 #include "ZVCGrade.h"
 #include "ZVDCDPRO.h"
-#include "ZVTDigitacao.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUCurrency.h"
 #include "ZVUDataSet.h"
@@ -99,7 +99,7 @@ public:
             janela = new TfrmProduto(nullptr, dm.get());
             janela->show();
         }
-        ZVTDigitacao::DigitaEConfirma(janela->EditCodigo, codigo);
+        ZVControles::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << Mensagens().join('|').toStdString();
         janela->pcGeral->setCurrentWidget(janela->tsGradePage);
         janela->pcGrade->setCurrentWidget(janela->tsTabelaPreco);

@@ -35,6 +35,44 @@ inline void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModi
     QApplication::processEvents();
 }
 
+// Text typed key by key into the focused control (no key code: what a keyboard layout sends).
+inline void Teclas(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent aperta(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &aperta);
+        QKeyEvent solta(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &solta);
+    }
+    QApplication::processEvents();
+}
+
+// The field's text replaced by what is typed (an empty text erases it).
+inline void Substitui(QLineEdit* e, const QString& texto)
+{
+    QApplication::setActiveWindow(e->window());
+    e->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    e->selectAll();
+    if (texto.isEmpty())
+        Tecla(e, Qt::Key_Delete);
+    Teclas(e, texto);
+}
+
+// Typed and confirmed with Enter.
+inline void DigitaEConfirma(QLineEdit* e, const QString& texto)
+{
+    Substitui(e, texto);
+    Tecla(e, Qt::Key_Return);
+}
+
+// Typed and left with Tab for the next control.
+inline void DigitaESai(QLineEdit* e, const QString& texto)
+{
+    Substitui(e, texto);
+    Tecla(e, Qt::Key_Tab);
+}
+
 // Tab: the focus goes on to the next control.
 inline void Sai(QWidget* w) { Tecla(w, Qt::Key_Tab); }
 

@@ -10,9 +10,9 @@
 // F12 OK, each only while its button is enabled (otherwise the key passes on); Esc undoes
 // in edit mode and closes in browse mode.
 //
-// Parts of the order that other windows provide sit behind seams set by those windows:
-// the purchase-cost simulation count shown at creation (DefineContagemSimulacao, 0 when
-// unset), the save (DefineGravacaoPedido), the suggestion, the copy and the product history.
+// What other windows provide sits behind seams that tests may set: the purchase-cost
+// simulation count shown at creation (DefineContagemSimulacao), the limits of the save
+// (DefineLimitesPedido) and the product history (DefineHistoricoProduto).
 #include "ZVUCurrency.h"
 
 #include <QDateTime>

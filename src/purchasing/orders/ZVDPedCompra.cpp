@@ -14,6 +14,30 @@
 
 TdmPedCompra* dmPedCompra = nullptr;
 
+void PercorreLinhas(TZQuery* q, const std::function<void()>& passo)
+{
+    if (!q->Active() || q->IsEmpty())
+        return;
+    q->CheckBrowseMode();
+    const TZBookmark marca = q->GetBookmark();
+    q->DisableControls();
+    const auto volta = [&] {
+        if (q->State() != TZDataSetState::dsBrowse)
+            q->Cancel();
+        if (q->BookmarkValid(marca))
+            q->GotoBookmark(marca);
+        q->EnableControls();
+    };
+    try {
+        for (q->First(); !q->Eof(); q->Next())
+            passo();
+    } catch (...) {
+        volta();
+        throw;
+    }
+    volta();
+}
+
 TdmPedCompra* CriaDmPedCompra()
 {
     if (!dmPedCompra)

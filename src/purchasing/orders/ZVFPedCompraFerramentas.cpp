@@ -44,31 +44,6 @@ bool TipoReplicavel(int tipo)
         || tipo == QMetaType::QDateTime;
 }
 
-// The grid's walk: controls off, the cursor kept and restored, also on failure.
-template <typename F> void CadaItem(TZQuery* item, F&& passo)
-{
-    if (!item->Active() || item->IsEmpty())
-        return;
-    item->CheckBrowseMode();
-    const TZBookmark marca = item->GetBookmark();
-    item->DisableControls();
-    const auto volta = [&] {
-        if (item->State() != TZDataSetState::dsBrowse)
-            item->Cancel();
-        if (item->BookmarkValid(marca))
-            item->GotoBookmark(marca);
-        item->EnableControls();
-    };
-    try {
-        for (item->First(); !item->Eof(); item->Next())
-            passo();
-    } catch (...) {
-        volta();
-        throw;
-    }
-    volta();
-}
-
 const QStringList ColunasVendas{QStringLiteral("VENDA1\t10\ta 1 Meses"),        QStringLiteral("VENDA2\t10\ta 2 Meses"),
                                 QStringLiteral("VENDA3\t10\ta 3 Meses"),        QStringLiteral("VENDA4\t10\ta 4 Meses"),
                                 QStringLiteral("VENDA5\t10\ta 5 Meses"),        QStringLiteral("VENDA6\t10\ta 6 Meses"),
@@ -124,7 +99,7 @@ void TfrmPedCompra::bt_ReplicarClick(QObject* origem)
     const bool protegido = m_protegido;
     ProtegeCamposItem(false);
     try {
-        CadaItem(item, [&] {
+        PercorreLinhas(item, [&] {
             if (!todos && Campo(item, "VIRTUAL") != QLatin1String("T"))
                 return;
             item->Edit();
@@ -184,7 +159,7 @@ void TfrmPedCompra::bt_ReplicarClick(QObject* origem)
 void TfrmPedCompra::MarcaItens(const std::function<QString(const QString&)>& marca)
 {
     TZQuery* item = m_dm->Item;
-    CadaItem(item, [&] {
+    PercorreLinhas(item, [&] {
         const QString nova = marca(Campo(item, "VIRTUAL"));
         if (nova == Campo(item, "VIRTUAL"))
             return;

@@ -50,29 +50,6 @@ void EscreveVariante(TZQuery* q, const char* nome, const QVariant& valor)
     f.ReadOnly = ro;
 }
 
-// Runs passo on every item, the cursor and the controls restored afterwards.
-template <typename F> void CadaItem(TZQuery* item, F&& passo)
-{
-    if (!item->Active() || item->IsEmpty())
-        return;
-    item->CheckBrowseMode();
-    const TZBookmark marca = item->GetBookmark();
-    item->DisableControls();
-    try {
-        for (item->First(); !item->Eof(); item->Next())
-            passo();
-    } catch (...) {
-        item->CheckBrowseMode();
-        if (item->BookmarkValid(marca))
-            item->GotoBookmark(marca);
-        item->EnableControls();
-        throw;
-    }
-    if (item->BookmarkValid(marca))
-        item->GotoBookmark(marca);
-    item->EnableControls();
-}
-
 bool Cancelado(TZQuery* item) { return Campo(item, "FLGEST") == QLatin1String("C"); }
 
 // The policy code the order uses: the special-order one for FREORI 'E'.
@@ -137,7 +114,7 @@ double TfrmPedCompra::CalculaPesoTotalPedido()
 {
     TZQuery* item = m_dm->Item;
     double peso = 0;
-    CadaItem(item, [&] {
+    PercorreLinhas(item, [&] {
         if (!Cancelado(item))
             peso += ArredondaValor(Fld(item, "QTDPED").AsFloat() * Fld(item, "PESBRU").AsFloat(), 4);
     });
@@ -153,7 +130,7 @@ bool TfrmPedCompra::ValidaPesoItensFrete(bool mensagens)
     const bool pedePeso = tipo == QLatin1String("R") || tipo == QLatin1String("P");
     QString lista;
     try {
-        CadaItem(item, [&] {
+        PercorreLinhas(item, [&] {
             if (pedePeso && Fld(item, "PESBRU").AsFloat() == 0)
                 lista += QStringLiteral("Ref: ") + Campo(item, "REFPRO") + QStringLiteral(" - ") + Campo(item, "DESMAT")
                     + QStringLiteral(" - ") + Campo(item, "ESPMAT") + QStringLiteral("\r\n");
@@ -181,7 +158,7 @@ void TfrmPedCompra::ZeraFretePedido()
     TZQuery* item = m_dm->Item;
     EmEdicao(ped);
     Escreve(ped, "VLRFRE", 0);
-    CadaItem(item, [&] {
+    PercorreLinhas(item, [&] {
         if (Fld(item, "VLRFRE").IsNull() || Fld(item, "VLRFRE").AsFloat() != 0) {
             EmEdicao(item);
             Escreve(item, "VLRFRE", 0);
@@ -235,7 +212,7 @@ bool TfrmPedCompra::CalculaFretePedido(bool zera, bool mensagens)
     d->Regiao = regiao.isNull() ? 0 : int32_t(regiao.toLongLong());
     d->CodigoTabelaFrete = int32_t(codigo.toLongLong());
     d->TipoControle = 1;
-    CadaItem(item, [&] {
+    PercorreLinhas(item, [&] {
         if (!Cancelado(item))
             d->AdicionaItem(Campo(item, "NUMITE").trimmed(), QStringLiteral("2"), Campo(item, "TIPPRO"),
                             Fld(item, "QTDPED").AsFloat(), 0, 0, Fld(item, "VLRITE").AsFloat(), Fld(item, "PESBRU").AsFloat(), 0,
@@ -281,7 +258,7 @@ bool TfrmPedCompra::CalculaFretePedido(bool zera, bool mensagens)
     }
     EmEdicao(ped);
     Escreve(ped, "VLRFRE", calculador.Dados->ValorTotalFrete);
-    CadaItem(item, [&] {
+    PercorreLinhas(item, [&] {
         EmEdicao(item);
         Escreve(item, "VLRFRE", calculador.Dados->ObtemFreteItem(Campo(item, "NUMITE").trimmed()));
         item->Post();

@@ -72,27 +72,6 @@ void Escreve(TZQuery* q, int tipos, const std::function<void(TZUpdateStatus)>& d
     });
 }
 
-// The walk over the rows of a dataset with its controls frozen and its current row kept.
-void PercorreLinhas(TZQuery* q, const std::function<void()>& passo)
-{
-    if (!q->Active() || q->IsEmpty())
-        return;
-    const TZBookmark marca = q->GetBookmark();
-    q->DisableControls();
-    try {
-        for (q->First(); !q->Eof(); q->Next())
-            passo();
-    } catch (...) {
-        if (q->BookmarkValid(marca))
-            q->GotoBookmark(marca);
-        q->EnableControls();
-        throw;
-    }
-    if (q->BookmarkValid(marca))
-        q->GotoBookmark(marca);
-    q->EnableControls();
-}
-
 void EmEdicao(TZQuery* q)
 {
     if (q->State() == TZDataSetState::dsBrowse)

@@ -94,28 +94,28 @@ bool TfrmPedCompra::ValidaEstoqueReposicao(QString& texto)
     item->CheckBrowseMode();
     const TZBookmark marca = item->GetBookmark();
     item->DisableControls();
+    struct Volta {
+        TZQuery* q;
+        const TZBookmark& marca;
+        ~Volta()
+        {
+            if (q->BookmarkValid(marca))
+                q->GotoBookmark(marca);
+            q->EnableControls();
+        }
+    } volta{item, marca};
     bool ok = true;
-    try {
-        for (int modo : {1, 2}) {
-            TValidacaoEstoqueList lista;
-            MontaListaValidacaoEstoque(modo, lista);
-            for (int i = 0; i < lista.Count(); ++i) {
-                const QString linha = LinhaEstoqueInsuficiente(*lista.Item(i), modo == 2);
-                if (!linha.isEmpty()) {
-                    ok = false;
-                    texto += linha;
-                }
+    for (int modo : {1, 2}) {
+        TValidacaoEstoqueList lista;
+        MontaListaValidacaoEstoque(modo, lista);
+        for (int i = 0; i < lista.Count(); ++i) {
+            const QString linha = LinhaEstoqueInsuficiente(*lista.Item(i), modo == 2);
+            if (!linha.isEmpty()) {
+                ok = false;
+                texto += linha;
             }
         }
-    } catch (...) {
-        if (item->BookmarkValid(marca))
-            item->GotoBookmark(marca);
-        item->EnableControls();
-        throw;
     }
-    if (item->BookmarkValid(marca))
-        item->GotoBookmark(marca);
-    item->EnableControls();
     return ok;
 }
 

@@ -139,6 +139,11 @@ TEST(RelatorioLayout, FormataValores)
         {QString("abc"), "#,##0", "abc"},
         {QVariant(), "#,##0", ""},
         {42, {}, "42"},
+        // Sections: the negative one writes the value without its sign, the zero one its text.
+        {-1234.5, "#,0.00;(#,0.00)", "(1.234,50)"},
+        {1234.5, "#,0.00;(#,0.00)", "1.234,50"},
+        {-3.0, "$#,0.00;-$#,0.00", "-$3,00"},
+        {0.0, "#,0.00;-#,0.00;zero", "zero"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(FormataValorRelatorio(c.valor, c.formato), c.esperado) << c.valor.toString().toStdString();

@@ -11,6 +11,7 @@
 #include "ZVFLCGRA.h"
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
+#include "ZVFRELAT.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -89,7 +90,6 @@ public:
         DefineRoteiroPesquisas(nullptr);
         delete guarda;
         DefineLimitesPedido({}, {});
-        DefineImpressaoPedido({});
     }
     void Digita(const QString& numero)
     {
@@ -428,10 +428,21 @@ TEST_F(GravacaoPedido, EntregueOuAutorizadoNaoGravaELimitesDecidem)
 {
     // A delivered order: nothing is written, the window returns to browse mode.
     const QString antes = Linhas("SELECT SIGNAT, ATU_EM FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     105'");
+    // The printout's report window is counted and closed.
     int impressos = 0;
-    DefineImpressaoPedido([&impressos](TfrmPedCompra&) { ++impressos; });
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&impressos] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFRMRELATORIOS*>(w); r && r->isVisible()) {
+                ++impressos;
+                r->reject();
+            }
+    });
+    vigia.start();
     Digita("105");
     janela->MenuPadrao->trigger();
+    vigia.stop();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(impressos, 1);
     EXPECT_EQ(Linhas("SELECT SIGNAT, ATU_EM FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     105'"), antes);

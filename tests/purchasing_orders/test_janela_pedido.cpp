@@ -62,7 +62,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineExisteDescarte(nullptr);
-        DefineAcoesPedido({}, {});
+        DefineHistoricoProduto({});
     }
     // A key as the person types it: to the control that has the focus.
     bool TeclaEm(QWidget* controle, int tecla)
@@ -434,18 +434,16 @@ TEST_F(JanelaPedido, TeclasChegamPeloControleComFoco)
     EXPECT_TRUE(TeclaEm(janela->EditCodigo, Qt::Key_Return));
     ASSERT_TRUE(janela->Editando());
     EXPECT_EQ(Txt(dm->Pedido, "NUMPED"), QStringLiteral("     101"));
-    // In the item grid F2 copies and F6 cancels (the grid would start editing a cell).
-    int copias = 0;
-    DefineAcoesPedido([&copias](TfrmPedCompra&) { ++copias; }, {});
+    // In the item grid F2 copies (the order search asks for the source) and F6 cancels
+    // (the grid would start editing a cell).
     janela->Fichario->setCurrentWidget(janela->tsItens);
     EXPECT_TRUE(TeclaEm(janela->DBGridItens, Qt::Key_F2));
-    EXPECT_EQ(copias, 1);
+    EXPECT_EQ(dialogos, 2);
     EXPECT_TRUE(TeclaEm(janela->DBGridItens, Qt::Key_F6));
     EXPECT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("C"));
     // F4 belongs to browse mode: in edit mode it passes on; Esc undoes from any control.
-    EXPECT_EQ(dialogos, 1);
     TeclaEm(janela->edPEDFOR, Qt::Key_F4);
-    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(dialogos, 2);
     resposta = idYes;
     EXPECT_TRUE(TeclaEm(janela->edPEDFOR, Qt::Key_Escape));
     EXPECT_FALSE(janela->Editando());

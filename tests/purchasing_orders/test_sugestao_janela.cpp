@@ -14,6 +14,12 @@
 #include "ZVFProdXFor.h"
 #include "ZVFPedCompra.h"
 #include "ZVFSugCom.h"
+#include "ZVUFormat.h"
+#include "ZVRRelatorio.h"
+#include "ZVRModelo.h"
+#include "ZVDGeraDistribuicaoEstoque.h"
+#include "ZVFReportPedido.h"
+#include "ZVFRELAT.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -36,6 +42,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QImage>
+#include <QProcess>
 #include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -63,8 +72,7 @@ protected:
             return int(idOK);
         });
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
-        DefineAcoesPedido({}, {});
-        DefineImpressaoSugestao(nullptr);
+        DefineHistoricoProduto({});
         ImprimeAoSalvar = false;
         VisaoImpressao.clear();
         FilialAtual = QStringLiteral("001");
@@ -85,8 +93,7 @@ protected:
         dmSugCom = nullptr;
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineAcoesPedido({}, {});
-        DefineImpressaoSugestao(nullptr);
+        DefineHistoricoProduto({});
         ImprimeAoSalvar = false;
     }
     // A new order of the supplier 001/   401.
@@ -521,7 +528,7 @@ TEST_F(JanelaSugestao, MesmaJanelaReposicaoDepoisCompra)
 TEST_F(JanelaSugestao, TeclasNosControlesEBarraDoResultado)
 {
     QStringList historico;
-    DefineAcoesPedido({}, [&historico](const QString& referencia) { historico << referencia; });
+    DefineHistoricoProduto([&historico](const QString& referencia) { historico << referencia; });
     ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
         FiltrosValidos(s);
         // F4 in the comparison list searches (the list stays closed).
@@ -583,21 +590,43 @@ TEST_F(JanelaSugestao, TeclasNosControlesEBarraDoResultado)
 
 // OK's report menu: its captions by mode; a print entry saves, prints the view it belongs to
 // with the template chosen, and is remembered for the process, so a later plain OK prints
-// again until "Salvar" is chosen. Without a printer the buyer is told nothing was printed.
+// again until "Salvar" is chosen. Both views print with their built-in layouts (written to
+// PDF and looked at); in distribution mode the rows go to the distribution first.
 TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
 {
     const QString pasta = QDir::temp().filePath(QStringLiteral("sugestao_relatorios_%1").arg(QCoreApplication::applicationPid()));
     QDir(pasta).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pasta + "/SUGVIFIL"));
     {
-        QFile f(pasta + "/SUGVIFIL/Compacto.RTM");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A template of the per-branch folder: the built-in per-branch layout, renamed.
+        TfrmReportSugestao modelos(nullptr, nullptr, {});
+        TRBModelo m = modelos.rpSugestao2->Modelo;
+        m.nome = "Compacto";
+        m.Salva(pasta + "/SUGVIFIL/Compacto.RTM");
     }
     Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = '" + pasta + "'");
+    // Each report window shown: its report and template, its pages written to PDF.
     QStringList impressos;
-    DefineImpressaoSugestao([&impressos](const QString& visao, const QString& modelo) {
-        impressos << visao + ":" + QFileInfo(modelo).fileName();
+    QList<int> paginas;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* r = qobject_cast<TFRMRELATORIOS*>(w);
+            if (!r || !r->isVisible())
+                continue;
+            TRBReport* rel = r->ObtemRelatorio();
+            impressos << rel->objectName() + ":" + QFileInfo(rel->TemplateFileName).fileName();
+            rel->DeviceType = "PDFFile";
+            rel->TextFileName = pasta + QStringLiteral("/sugestao%1.pdf").arg(impressos.size());
+            rel->AllowPrintToFile = true;
+            rel->ShowPrintDialog = false;
+            rel->Print();
+            paginas << rel->PageCount();
+            r->reject();
+        }
     });
+    vigia.start();
     NovoPedido();
 
     ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
@@ -606,6 +635,12 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
         EXPECT_EQ(s.MenuSalva->text().toStdString(), "Salvar");
         EXPECT_EQ(s.MenuSalvaImprime->text().toStdString(), "Salvar e Imprimir");
         EXPECT_TRUE(s.MenuSalvaImprime->isVisible());
+        const QStringList filtros = s.DescreveFiltros();
+        EXPECT_EQ(filtros.value(0).toStdString(), ("COMPARAÇÃO POR: " + s.Cmbcomparativo->currentText()).toStdString());
+        EXPECT_TRUE(filtros.contains("Crescimento de Vendas: 10%")) << filtros.join('|').toStdString();
+        EXPECT_TRUE(filtros.contains("Período de avaliação: " + QDate::currentDate().addDays(-60).toString("dd/MM/yyyy") + " até "
+                                     + QDate::currentDate().addDays(-1).toString("dd/MM/yyyy")))
+            << filtros.join('|').toStdString();
         QAction* modelo = nullptr;
         for (QAction* a : s.VisaoPorFilial->menu()->actions())
             if (a->text() == "COMPACTO")
@@ -616,7 +651,7 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
         EXPECT_TRUE(s.MenuSalvaImprime->isChecked());
         EXPECT_FALSE(s.MenuSalva->isChecked());
     });
-    EXPECT_EQ(impressos, QStringList{"VisaoPorFilial:Compacto.RTM"});
+    EXPECT_EQ(impressos, QStringList{"rpSugestao2:Compacto.RTM"});
     EXPECT_TRUE(ItensDoPedido().contains("CF5=")) << "saved before printing";
 
     // A plain OK repeats the choice; "Salvar" ends it.
@@ -624,7 +659,7 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
         Pesquisa(s);
         s.btOK->click();
     });
-    EXPECT_EQ(impressos, (QStringList{"VisaoPorFilial:Compacto.RTM", "VisaoPorFilial:Compacto.RTM"}));
+    EXPECT_EQ(impressos, (QStringList{"rpSugestao2:Compacto.RTM", "rpSugestao2:Compacto.RTM"}));
     ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
         Pesquisa(s);
         s.MenuSalva->trigger();
@@ -637,21 +672,134 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
     EXPECT_EQ(impressos.size(), 2) << impressos.join('|').toStdString();
     EXPECT_FALSE(ImprimeAoSalvar);
 
-    // Distribution: its captions; "Padrão" of the general view with no printer of the suggestion.
-    DefineImpressaoSugestao(nullptr);
+    // Distribution: its captions; "Padrão" of the general view hands the rows over and prints.
     ComSugestao([] { AbreSugestaoCompra(true, "001", "   401", "", true, 0, 0); }, [&](TFrmsugcom& s) {
         emit s.pmOK->aboutToShow();
         EXPECT_EQ(s.MenuSalva->text().toStdString(), "Salvar (Distribuição)");
         EXPECT_EQ(s.MenuSalvaImprime->text().toStdString(), "Salvar e Imprimir (Distribuição)");
         Pesquisa(s);
-        mensagens.clear();
         s.VisaoGeral->menu()->actions().value(0)->trigger();
-        EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: A impressão da sugestão não está disponível nesta versão: nada foi impresso.");
         EXPECT_FALSE(s.isVisible());
     });
+    vigia.stop();
+    EXPECT_EQ(impressos.value(2).toStdString(), "rpSugestao:");
     EXPECT_EQ(VisaoImpressao.toStdString(), "VisaoGeral");
     EXPECT_TRUE(ImprimeAoSalvar);
+    ASSERT_EQ(paginas.size(), 3);
+    for (int i = 0; i < paginas.size(); ++i) {
+        EXPECT_GE(paginas[i], 1) << impressos.value(i).toStdString();
+        // The first page as a picture: landscape, with print on it.
+        const QString base = pasta + QStringLiteral("/sugestao%1").arg(i + 1);
+        QProcess p;
+        p.start("pdftoppm", {"-png", "-r", "40", "-f", "1", "-l", "1", "-singlefile", base + ".pdf", base});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QImage figura(base + ".png");
+        ASSERT_FALSE(figura.isNull()) << impressos.value(i).toStdString();
+        if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
+            figura.save(qEnvironmentVariable("ZV_GUARDA_FIGURAS") + QStringLiteral("/sugestao%1.png").arg(i + 1));
+        EXPECT_GT(figura.width(), figura.height());
+        int escuros = 0;
+        for (int y = 0; y < figura.height(); ++y)
+            for (int x = 0; x < figura.width(); ++x)
+                if (qGray(figura.pixel(x, y)) < 128)
+                    ++escuros;
+        EXPECT_GT(escuros, 300) << impressos.value(i).toStdString();
+    }
     QDir(pasta).removeRecursively();
+}
+
+// Distribution mode hands the rows over: one product row per change of reference, one
+// need row per result row, all with item 0 and the working branch; the need rows are
+// shown for the first reference.
+TEST_F(JanelaSugestao, DistribuicaoRecebeProdutosENecessidades)
+{
+    QStringList referencias, filiais;
+    int linhas = 0;
+    ComSugestao([] { AbreSugestaoCompra(true, "001", "   401", "", true, 0, 0); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        QString anterior;
+        for (r->First(); !r->Eof(); r->Next()) {
+            ++linhas;
+            if (referencias.isEmpty() || r->FieldByName("REFPRO").AsString() != anterior)
+                referencias << r->FieldByName("REFPRO").AsString();
+            anterior = r->FieldByName("REFPRO").AsString();
+            filiais << r->FieldByName("CODFIL").AsString();
+        }
+        s.MenuSalva->trigger();
+        EXPECT_FALSE(s.isVisible());
+    });
+    ASSERT_GT(linhas, 0);
+    TDMGeraDistribuicaoEstoque* d = CriaDMGeraDistribuicaoEstoque();
+    TZQuery* produtos = d->qrProdutos;
+    TZQuery* saldos = d->qrSaldos;
+    QStringList recebidas;
+    for (produtos->First(); !produtos->Eof(); produtos->Next())
+        recebidas << produtos->FieldByName("REFPRO").AsString();
+    EXPECT_EQ(recebidas, referencias);
+    // The need rows of the first reference are shown; all of them once the filter goes.
+    int primeira = 0;
+    for (saldos->First(); !saldos->Eof(); saldos->Next()) {
+        ++primeira;
+        EXPECT_EQ(saldos->FieldByName("REFPRO").AsString(), referencias.first());
+    }
+    EXPECT_GE(primeira, 1);
+    saldos->SetFiltered(false);
+    ASSERT_EQ(saldos->RecordCount(), linhas);
+    QStringList necessidades;
+    for (saldos->First(); !saldos->Eof(); saldos->Next()) {
+        EXPECT_EQ(saldos->FieldByName("NUMITE").AsInteger(), 0);
+        EXPECT_EQ(saldos->FieldByName("CODFIL").AsString().toStdString(), "001");
+        necessidades << saldos->FieldByName("FILNEC").AsString();
+    }
+    EXPECT_EQ(necessidades, filiais);
+}
+
+// The stock panel: the sub-stock kinds as groups of three columns, the balances of the
+// current product per branch with their sums in the footer; it follows the current row
+// only while shown.
+TEST_F(JanelaSugestao, PainelDeEstoqueDoProdutoAtual)
+{
+    ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        TZQuery* saldo = s.Dm()->qrDin_saldo;
+        EXPECT_FALSE(saldo->Active());
+        r->First();
+        s.btEstoque->click();
+        ASSERT_TRUE(s.SaldoVisivel());
+        ASSERT_TRUE(saldo->Active()) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(s.grdSaldo->isHidden());
+        const int tipos = Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM TD_MUL").toInt();
+        int estoque = 0;
+        QSet<QString> grupos;
+        for (const TZColunaGrade& c : s.grdSaldo->Colunas())
+            if (QRegularExpression("^(QTD|RES|SLD)[0-9]+$").match(c.campo.toUpper()).hasMatch()) {
+                ++estoque;
+                grupos << c.grupo;
+            }
+        EXPECT_EQ(estoque, 3 * tipos);
+        EXPECT_EQ(grupos.size(), tipos);
+        // The footer holds the sums of the rows.
+        double qtd1 = 0;
+        for (saldo->First(); !saldo->Eof(); saldo->Next())
+            qtd1 += saldo->FieldByName("QTD1").AsFloat();
+        ASSERT_EQ(s.TotaisSaldo().Quantidade.size(), tipos);
+        EXPECT_DOUBLE_EQ(s.TotaisSaldo().Quantidade[0], qtd1);
+        EXPECT_EQ(s.grdSaldo->TextoRodape("QTD1"), FormatFloat("#,##0.00", qtd1));
+        // Another row: the panel follows it; hidden, nothing is queried.
+        if (r->RecordCount() > 1) {
+            const QString antes = saldo->SQL().Text();
+            r->Next();
+            EXPECT_TRUE(saldo->Active());
+            EXPECT_NE(saldo->SQL().Text(), antes);
+        }
+        s.btEstoque->click();
+        EXPECT_FALSE(s.SaldoVisivel());
+        EXPECT_FALSE(saldo->Active());
+        r->First();
+        EXPECT_FALSE(saldo->Active());
+    });
 }
 
 // A search the database refuses: "Erro ao efetuar pesquisa." with the server's text, shown

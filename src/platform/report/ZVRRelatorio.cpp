@@ -429,6 +429,20 @@ QString FormataValorRelatorio(const QVariant& valor, const QString& formato)
         if (!formato.isEmpty()) return dt.toString(formato);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy")) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
+    // Sections "positive;negative;zero": a negative value is written without its sign by the
+    // second section, a zero by the third.
+    if (formato.contains(QLatin1Char(';'))) {
+        const QStringList secoes = formato.split(QLatin1Char(';'));
+        bool ok = false;
+        const double d = valor.toString().toDouble(&ok);
+        if (ok) {
+            if (d < 0 && secoes.size() > 1 && !secoes[1].isEmpty())
+                return FormataValorRelatorio(-d, secoes[1]);
+            if (d == 0 && secoes.size() > 2)
+                return secoes[2].contains(QRegularExpression(QStringLiteral("[#0]"))) ? FormataValorRelatorio(d, secoes[2]) : secoes[2];
+        }
+        return FormataValorRelatorio(valor, secoes[0]);
+    }
     const int ini = formato.indexOf(QRegularExpression(QStringLiteral("[#0]")));
     if (ini < 0) {
         if (EhNumero(valor) && (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float))

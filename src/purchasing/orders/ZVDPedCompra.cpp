@@ -14,6 +14,30 @@
 
 TdmPedCompra* dmPedCompra = nullptr;
 
+void PercorreLinhas(TZQuery* q, const std::function<void()>& passo)
+{
+    if (!q->Active() || q->IsEmpty())
+        return;
+    q->CheckBrowseMode();
+    const TZBookmark marca = q->GetBookmark();
+    q->DisableControls();
+    const auto volta = [&] {
+        if (q->State() != TZDataSetState::dsBrowse)
+            q->Cancel();
+        if (q->BookmarkValid(marca))
+            q->GotoBookmark(marca);
+        q->EnableControls();
+    };
+    try {
+        for (q->First(); !q->Eof(); q->Next())
+            passo();
+    } catch (...) {
+        volta();
+        throw;
+    }
+    volta();
+}
+
 TdmPedCompra* CriaDmPedCompra()
 {
     if (!dmPedCompra)
@@ -65,8 +89,7 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     setObjectName(QStringLiteral("dmPedCompra"));
 
     Pedido = Nova("Pedido",
-                  {Sql("SELECT PED.*, USU.APEUSU, MOE.DESMOE, CLI.PEDELE, CLI.CODFRE AS FOR_CODFRE, CLI.CODFRE_ENC AS FOR_CODFRE_ENC,"),
-                   Sql("       CAST(NULL AS NUMERIC(5)) AS PED_CODFRE,"),
+                  {Sql("SELECT PED.*, USU.APEUSU, MOE.DESMOE, CLI.PEDELE,"),
                    Sql("       ENDE.ENDERECO, ENDE.ENDFIL, ENDE.ENDNUM, CAST(NULL AS VARCHAR(4)) AS DDD, CAST(NULL AS VARCHAR(4)) AS DDI,"),
                    Sql("       ENDE.NUMFON, ENDE.NUMDOC AS DOCEND, ENDE.CODCEP, ENDE.DESEND, DOP.DESDOP,"),
                    Sql("       (SELECT COALESCE(MAX(IPE.NUMITE), 0) FROM ZV_IPE IPE"),
@@ -89,6 +112,10 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
                    Sql("                      LIMIT 1) ENDE ON TRUE"),
                    Sql(" WHERE PED.CODFIL = :CODFIL AND PED.NUMPED = :NUMPED")},
                   true);
+    // The supplier's two freight policies and the one the order uses: work values of the
+    // loaded order, set by the freight routines, never stored and never a change of the order.
+    for (const char* nome : {"FOR_CODFRE", "FOR_CODFRE_ENC", "PED_CODFRE"})
+        Pedido->AdicionaCampoMemoria(QString::fromLatin1(nome), QMetaType::Double);
     updPed = new TZELVARUpdateSQL(this);
     updPed->GeraComandos(QStringLiteral("ZV_PED"), {"CODFIL", "NUMPED"}, ColunasPedido);
     Pedido->SetUpdateObject(updPed);
@@ -295,8 +322,14 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
                      Sql(" WHERE IFC.FILMAT = :FILMAT AND IFC.CODMAT = :CODMAT AND IFC.CODCOR = :CODCOR AND IFC.CODTAM = :CODTAM"),
                      Sql("   AND IFC.FILFOR = :FILFOR AND IFC.CODFOR = :CODFOR AND IFC.FILCMP = :FILCMP AND IFC.UF_ORI = :UF_ORI")});
     qrDFRE = Nova("qrDFRE", {Sql("SELECT * FROM TD_FRE WHERE CODTAB = :CODFRE")});
-    qrFRP = Nova("qrFRP", {Sql("SELECT FRP.* FROM ZV_FRP FRP"),
-                           Sql(" WHERE FRP.CODREG = :REGIAO AND FRP.CODFRE = :CODFRE AND FRP.VLRFRE > 0")});
+    qrFRP = Nova("qrFRP", {Sql("SELECT FRP.CODFRE, FRP.CODREG, FRP.CODPES, FRP.VLRFRE, DFRE.DESFRE, DREG.REGIAO, DPES.DESPES,"),
+                           Sql("       DPES.PESINI, DPES.PESFIM"),
+                           Sql("  FROM ZV_FRP FRP"),
+                           Sql(" INNER JOIN TD_FRE DFRE ON DFRE.CODTAB = FRP.CODFRE"),
+                           Sql(" INNER JOIN TD_REG DREG ON DREG.CODTAB = FRP.CODREG"),
+                           Sql(" INNER JOIN TD_PES DPES ON DPES.CODTAB = FRP.CODPES"),
+                           Sql(" WHERE FRP.CODREG = :REGIAO AND FRP.CODFRE = :CODFRE"),
+                           Sql("   AND CAST(:PESO AS NUMERIC) BETWEEN DPES.PESINI AND DPES.PESFIM AND FRP.VLRFRE > 0")});
     qr_UsoGeral = Nova("qr_UsoGeral", {});
 
     RegrasDosDatasets();

@@ -17,6 +17,7 @@
 // price table: an item missing any of them is not listed. With BUSCA 'F' its sales and
 // turnover columns are 0 and the sales routines are not called.
 #include <QDate>
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -153,6 +154,11 @@ private:
     bool m_renumerando = false;
     bool m_ajustandoDesconto = false;
 };
+
+// The walk over the rows of a dataset with its controls frozen and its current row kept: a
+// row being edited is handed over first; on a failure the row the step was editing is
+// dropped, the cursor and the controls are restored, and the failure goes on.
+void PercorreLinhas(TZQuery* q, const std::function<void()>& passo);
 
 extern TdmPedCompra* dmPedCompra;
 TdmPedCompra* CriaDmPedCompra();

@@ -80,6 +80,24 @@ void TDmsugcom::Pesquisa(const TParametrosSugestao& p, bool comecarMesAtual)
     }
     qrDim_Pesquisa->SetFiltered(m_filtrada);
     qrDim_Pesquisa->Open();
+    m_ultima = std::make_shared<TParametrosSugestao>(p);
+    m_mesAtual = comecarMesAtual;
+}
+
+void TDmsugcom::PesquisaPorFilial()
+{
+    qrSugFilial->Close();
+    if (!m_ultima)
+        return;
+    TParametrosSugestao p = *m_ultima;
+    p.TodasFiliais = false;
+    p.NecessidadeSemFilial = true;
+    qrSugFilial->ClearParams();
+    {
+        TSqlAdd sql(qrSugFilial);
+        MontaSqlSugestao(sql, p, ExisteFuncionalidade(QStringLiteral("SUGCOMPARA")), m_mesAtual);
+    }
+    qrSugFilial->Open();
 }
 
 void TDmsugcom::FiltraSugestao(bool filtra)

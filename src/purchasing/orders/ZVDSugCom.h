@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class TZConnection;
 class TZQuery;
@@ -38,6 +39,9 @@ public:
     // "SUGCOMPARA") and opens it. The result keeps edits in memory; "SUGCOM > 0" is its
     // filter when FiltraSugestao is on.
     void Pesquisa(const TParametrosSugestao& p, bool comecarMesAtual);
+    // The last search again with one row per branch and the need without a branch (NECEMP)
+    // into qrSugFilial, opened: the per-branch printout.
+    void PesquisaPorFilial();
     void FiltraSugestao(bool filtra);
     bool SugestaoFiltrada() const;
 
@@ -72,6 +76,8 @@ private:
     QList<QPair<QString, QString>> Lista(const QString& sql);
     TZConnection* m_conexao;
     bool m_filtrada = false;
+    std::shared_ptr<TParametrosSugestao> m_ultima;
+    bool m_mesAtual = false;
 };
 
 extern TDmsugcom* dmSugCom;

@@ -53,7 +53,6 @@ static TRegistraJanela s_registro("frmPedCompra", [](QWidget* pai) -> QWidget* {
 namespace {
 std::function<int()> g_contagemSimulacao;
 std::function<void()> g_mostraSimulacao;
-std::function<void(TfrmPedCompra&)> g_copia;
 std::function<void(const QString&)> g_historico;
 std::function<bool(TfrmPedCompra&)> g_existeDescarte;
 
@@ -100,11 +99,7 @@ void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()
 
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe) { g_existeDescarte = std::move(existe); }
 
-void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<void(const QString&)> historico)
-{
-    g_copia = std::move(copia);
-    g_historico = std::move(historico);
-}
+void DefineHistoricoProduto(std::function<void(const QString&)> historico) { g_historico = std::move(historico); }
 
 void MostraHistoricoProduto(const QString& referencia)
 {
@@ -267,6 +262,22 @@ void TfrmPedCompra::MontaTela()
     }
     for (QLineEdit* e : {edQTDTOT, edVLRTOT, edVLRFRE, edVLRLIQ})
         e->setReadOnly(true);
+    btPoliticaFrete = Botao(tsGeral, QStringLiteral("Calcular Frete"), QStringLiteral("btPoliticaFrete"));
+    {
+        auto* menu = new QMenu(btPoliticaFrete);
+        miFretePadrao = menu->addAction(QStringLiteral("Pela política de frete padrão"));
+        miFretePadrao->setObjectName(QStringLiteral("miFretePadrao"));
+        miFreteEncomenda = menu->addAction(QStringLiteral("Pela política de frete para encomenda"));
+        miFreteEncomenda->setObjectName(QStringLiteral("miFreteEncomenda"));
+        btPoliticaFrete->setMenu(menu);
+        btPoliticaFrete->setPopupMode(QToolButton::MenuButtonPopup);
+        btPoliticaFrete->setEnabled(false);
+        miFretePadrao->setEnabled(false);
+        miFreteEncomenda->setEnabled(false);
+    }
+    for (int l = 0; l < geral->rowCount(); ++l)
+        if (geral->itemAtPosition(l, 1) && geral->itemAtPosition(l, 1)->widget() == edVLRFRE)
+            geral->addWidget(btPoliticaFrete, l, 2);
     geral->addWidget(new QLabel(QStringLiteral("Moeda:"), tsGeral), linha, 0);
     cbCODMOE = new QComboBox(tsGeral);
     cbCODMOE->setObjectName(QStringLiteral("cbCODMOE"));
@@ -341,8 +352,29 @@ void TfrmPedCompra::MontaTela()
     btDescontoItem = Botao(tsItens, QStringLiteral("Descontos"), QStringLiteral("btDescontoItem"));
     // The lot box's search: every lot of the current item.
     btLote = Botao(tsItens, QStringLiteral("Lote..."), QStringLiteral("btLote"));
+    btExcluiSelecionados->setToolTip(QStringLiteral("Excluir itens selecionados"));
+    btInverteSelecao->setToolTip(QStringLiteral("Inverte a seleção das compras na grade."));
+    btMarcaTodos->setToolTip(QStringLiteral("Marca todas as compras  na grade."));
+    btDesmarcaTodos->setToolTip(QStringLiteral("Desmarca todas as compras selecionadas na grade."));
+    bt_Replicar = Botao(tsItens, QStringLiteral("Replicar"), QStringLiteral("bt_Replicar"));
+    pm_Replicar = new QMenu(bt_Replicar);
+    pm_Replicar->setObjectName(QStringLiteral("pm_Replicar"));
+    mi_ReplicarParaTodos = pm_Replicar->addAction(QStringLiteral("Replicar para todos"));
+    mi_ReplicarParaTodos->setObjectName(QStringLiteral("mi_ReplicarParaTodos"));
+    mi_ReplicarParaMarcados = pm_Replicar->addAction(QStringLiteral("Replicar para marcados"));
+    mi_ReplicarParaMarcados->setObjectName(QStringLiteral("mi_ReplicarParaMarcados"));
+    bt_Replicar->setMenu(pm_Replicar);
+    bt_Replicar->setPopupMode(QToolButton::MenuButtonPopup);
+    bt_Replicar->setEnabled(false);
+    bt_MostrarVendas = Botao(tsItens, QStringLiteral("Vendas"), QStringLiteral("bt_MostrarVendas"));
+    bt_MostrarVendas->setCheckable(true);
+    bt_MostrarVendas->setToolTip(QStringLiteral("Ativa exibição de dados de venda e giro de estoque"));
+    bt_MostrarCompras = Botao(tsItens, QStringLiteral("Compras"), QStringLiteral("bt_MostrarCompras"));
+    bt_MostrarCompras->setCheckable(true);
+    bt_MostrarCompras->setToolTip(QStringLiteral("Ativa exibição de dados de compra"));
     for (QToolButton* b : {btIncluiItem, btExcluiItem, btZoom, btHistorico, btExcluiSelecionados, btInverteSelecao,
-                           btMarcaTodos, btDesmarcaTodos, btDescontoItem, btLote})
+                           btMarcaTodos, btDesmarcaTodos, bt_Replicar, bt_MostrarVendas, bt_MostrarCompras, btDescontoItem,
+                           btLote})
         barraItens->addWidget(b);
     ckFiltroFilialEntrega = new QCheckBox(QStringLiteral("Filial de Entrega:"), tsItens);
     cbFilialEntrega = new QComboBox(tsItens);
@@ -382,8 +414,17 @@ void TfrmPedCompra::MontaTela()
         MenuItemSalvaImprime->setChecked(true);
         MenuItemSalva->setChecked(false);
         m_salvaImprime = true;
+        m_modeloImpressao.clear();
         OkBtnClick();
     });
+    // A template of the menu's folders: saved and printed with it.
+    pmRelatorios->OnRBEventItem = [this](QAction*) {
+        MenuItemSalvaImprime->setChecked(true);
+        MenuItemSalva->setChecked(false);
+        m_salvaImprime = true;
+        m_modeloImpressao = pmRelatorios->CaminhoEscolhido();
+        OkBtnClick();
+    };
     connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
     connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
     connect(btDescontoItem, &QToolButton::clicked, this, [this] { btDescontoItemClick(); });
@@ -391,6 +432,19 @@ void TfrmPedCompra::MontaTela()
         if (m_dm->Item->Active() && !m_dm->Item->IsEmpty())
             db_NUMLOTCustomDlg(false);
     });
+    connect(btPoliticaFrete, &QToolButton::clicked, this, [this] { btPoliticaFreteClick(nullptr); });
+    connect(miFretePadrao, &QAction::triggered, this, [this] { btPoliticaFreteClick(miFretePadrao); });
+    connect(miFreteEncomenda, &QAction::triggered, this, [this] { btPoliticaFreteClick(miFreteEncomenda); });
+    connect(bt_Replicar, &QToolButton::clicked, this, [this] { bt_ReplicarClick(bt_Replicar); });
+    connect(mi_ReplicarParaTodos, &QAction::triggered, this, [this] { bt_ReplicarClick(mi_ReplicarParaTodos); });
+    connect(mi_ReplicarParaMarcados, &QAction::triggered, this, [this] { bt_ReplicarClick(mi_ReplicarParaMarcados); });
+    connect(pm_Replicar, &QMenu::aboutToShow, this, [this] { pm_ReplicarPopup(); });
+    connect(btMarcaTodos, &QToolButton::clicked, this, [this] { bt_MarcaTodosClick(); });
+    connect(btDesmarcaTodos, &QToolButton::clicked, this, [this] { bt_DesmarcaTodosClick(); });
+    connect(btInverteSelecao, &QToolButton::clicked, this, [this] { bt_InvSelecaoClick(); });
+    connect(btExcluiSelecionados, &QToolButton::clicked, this, [this] { btExcluiSelecionadoClick(); });
+    connect(bt_MostrarVendas, &QToolButton::clicked, this, [this] { bt_MostrarVendasClick(); });
+    connect(bt_MostrarCompras, &QToolButton::clicked, this, [this] { bt_MostrarComprasClick(); });
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] { EditCodigoExit(); });
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     // Leaving the discount tab drops an empty last line.
@@ -559,6 +613,7 @@ void TfrmPedCompra::FormCreate()
                     if (campo >= 0 && m_dm->Item->Fields(campo).FieldName().compare(QLatin1String("CODBUS"), Qt::CaseInsensitive) == 0)
                         DBCODBUSExit();
                 });
+        connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { pm_ReplicarPopup(); });
     }
     DBGridItens->OnCalcCellColors = [this](TZGrade& grade, const QString& campo, TZAparenciaCelula& a) {
         const QString situacao = m_dm->Item->FieldByName(QStringLiteral("FLGEST")).AsString();
@@ -628,6 +683,10 @@ void TfrmPedCompra::FormShow()
     PreencheDominio(cbCODMOE, 21);
     QStringList textos, valores;
     ValoresDoCombo(cbFILFOR, textos, valores);
+    // The window decides when the supplier branch and the currency may be chosen (the
+    // order's status), not the showing of their fields.
+    cbFILFOR->setProperty("HabilitacaoDaJanela", true);
+    cbCODMOE->setProperty("HabilitacaoDaJanela", true);
     VinculaCampo(cbFILFOR, m_dm->Pedido, QStringLiteral("FILFOR"))->DefineValoresCombo(textos, valores);
     textos.clear();
     valores.clear();
@@ -1053,6 +1112,8 @@ void TfrmPedCompra::CarregaPedido(bool novo)
         f->Visible = ckDescarteManual->isChecked();
     DBGridItens->AtualizaColunas();
     AtualizaCaptionObservacao();
+    // 5.13 The supplier's freight policies.
+    CarregaPoliticasFrete();
 }
 
 void TfrmPedCompra::MostraStatusPedido()
@@ -1248,12 +1309,6 @@ void TfrmPedCompra::BtnSugestaoClick()
     CalculaTotaisPedido();
 }
 
-void TfrmPedCompra::BtnCopiaClick()
-{
-    if (g_copia)
-        g_copia(*this);
-}
-
 void TfrmPedCompra::btZoomClick()
 {
     m_detalhe = !m_detalhe;
@@ -1290,6 +1345,7 @@ void TfrmPedCompra::btDescontoItemClick()
 
 void TfrmPedCompra::FicharioChange(int indice)
 {
+    AtualizaTitulosVendas();
     if (Fichario->widget(indice) != tsItens || !m_dm->Pedido->Active())
         return;
     if (Campo(m_dm->Pedido, "CODFOR").trimmed().isEmpty()) {

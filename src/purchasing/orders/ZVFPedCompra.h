@@ -10,15 +10,16 @@
 // F12 OK, each only while its button is enabled (otherwise the key passes on); Esc undoes
 // in edit mode and closes in browse mode.
 //
-// Parts of the order that other windows provide sit behind seams set by those windows:
-// the purchase-cost simulation count shown at creation (DefineContagemSimulacao, 0 when
-// unset), the save (DefineGravacaoPedido), the suggestion, the copy and the product history.
+// What other windows provide sits behind seams that tests may set: the purchase-cost
+// simulation count shown at creation (DefineContagemSimulacao), the limits of the save
+// (DefineLimitesPedido) and the product history (DefineHistoricoProduto).
 #include "ZVUCurrency.h"
 
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -39,25 +40,20 @@ class TfrmPedCompra;
 // shown at creation. Unset: the simulation window's own count and window (TfrmAtualizaIFC).
 void DefineContagemSimulacao(std::function<int()> contagem, std::function<void()> mostra = {});
 // What the save asks of other windows: the branch purchase limit and the user's payment
-// term and purchase limits (true: go on; unset: go on), the replenishment stock check of
-// the origin branch (the message, empty when it passes; unset: passes), the printout of
-// "Salva e Imprime" and the shortfall line of a manually discarded item (unset: nothing).
+// term and purchase limits (true: go on; unset: go on) and the shortfall line of a manually
+// discarded item (unset: nothing).
 void DefineLimitesPedido(std::function<bool(TfrmPedCompra&)> limiteFilial,
                          std::function<bool(TfrmPedCompra&)> limitesUsuario);
-void DefineEstoqueReposicao(std::function<QString(TfrmPedCompra&)> valida);
-void DefineImpressaoPedido(std::function<void(TfrmPedCompra&)> imprime);
 void DefineGravaDescarte(std::function<void(TfrmPedCompra&)> grava);
-// What a change of supplier asks of the item taxes and the freight: the refill of every
-// item for the new supplier (on "Yes" to the question) and the supplier's freight policies
-// (unset: nothing).
-void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens,
-                           std::function<void(TfrmPedCompra&)> politicasFrete);
+// What a change of supplier asks of the item taxes: the refill of every item for the new
+// supplier (on "Yes" to the question; unset: RecalculaItensFornecedor).
+void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens);
 // Whether shortfall lines were already sent for the order (its supplier and external
 // number); when so, the load locks the supplier. Unset: false.
 void DefineExisteDescarte(std::function<bool(TfrmPedCompra&)> existe);
-// The copy of an order and the product history (unset: nothing). The suggestion button
-// opens the purchase suggestion (AbreSugestaoCompra).
-void DefineAcoesPedido(std::function<void(TfrmPedCompra&)> copia, std::function<void(const QString& codbus)> historico);
+// The product history (unset: nothing). The suggestion button opens the purchase
+// suggestion (AbreSugestaoCompra).
+void DefineHistoricoProduto(std::function<void(const QString& codbus)> historico);
 // The product history of a reference (CODBUS / REFPRO) through the history set above; the
 // order window and the purchase suggestion both show it so. Unset: nothing is shown.
 void MostraHistoricoProduto(const QString& referencia);
@@ -114,6 +110,16 @@ public:
     // "Especificação", "Unid.", then the item's division and subdivision names.
     QTreeWidget* lvDetalheProduto;
 
+    // Freight: "Calcular Frete" and its two entries.
+    QToolButton* btPoliticaFrete;
+    QAction *miFretePadrao, *miFreteEncomenda;
+    // Marks and the copy of a cell's value to other items.
+    QToolButton* bt_Replicar;
+    QMenu* pm_Replicar;
+    QAction *mi_ReplicarParaTodos, *mi_ReplicarParaMarcados;
+    // The sales and the last-purchase columns of the item grid.
+    QToolButton *bt_MostrarVendas, *bt_MostrarCompras;
+
     // Window state.
     bool Editando() const { return m_editando; }
     QChar ModoCadastro() const { return m_modoCadastro; }
@@ -138,13 +144,13 @@ public:
 
     // The operations, as the commands run them.
     void CarregaPedido(bool novo);
-    void EditCodigoExit();
-    void btnBuscaClick();
-    void BtnNovoClick();
-    void BtnDesfazClick();
+    virtual void EditCodigoExit();
+    virtual void btnBuscaClick();
+    virtual void BtnNovoClick();
+    virtual void BtnDesfazClick();
     void BtnDesativaClick();
     // True when the order was saved (or, delivered or authorised, left without writing).
-    bool OkBtnClick();
+    virtual bool OkBtnClick();
     // The checks, the limit questions and the write of the whole order in one transaction;
     // a failure of the write rolls everything back, keeps every edit and is thrown.
     bool GravaPedido();
@@ -266,6 +272,41 @@ public:
     // True lets the save go on.
     bool ValidaLimitesUsuario();
 
+    // Freight (ZVFPedCompraFrete.cpp). The supplier's policies into the order and the
+    // entries; the button (null or miFretePadrao: standard, miFreteEncomenda: special
+    // order); the calculation (true when the freight was written); its weight check, the
+    // order's gross weight and the zeroing of every freight value.
+    void CarregaPoliticasFrete();
+    void btPoliticaFreteClick(QAction* entrada = nullptr);
+    bool CalculaFretePedido(bool zera, bool mensagens);
+    bool ValidaPesoItensFrete(bool mensagens);
+    double CalculaPesoTotalPedido();
+    void ZeraFretePedido();
+
+    // Marks and replication (ZVFPedCompraFerramentas.cpp). The replicate button follows the
+    // grid's current column; the copy goes to the marked items (origem: the button or
+    // mi_ReplicarParaMarcados) or to all of them (mi_ReplicarParaTodos).
+    void pm_ReplicarPopup();
+    void bt_ReplicarClick(QObject* origem);
+    void bt_MarcaTodosClick();
+    void bt_DesmarcaTodosClick();
+    void bt_InvSelecaoClick();
+    void btExcluiSelecionadoClick();
+    // The sales and purchase columns shown and hidden; the month titles of the sales.
+    void bt_MostrarVendasClick();
+    void bt_MostrarComprasClick();
+    void AtualizaTitulosVendas();
+    // The copy of another order into the one being edited.
+    void CopiaPedido(const QString& filial, const QString& numero);
+    // The replenishment stock check of the origin branch (ZVFPedReposicao.cpp): false with the
+    // lines of the items the origin cannot serve, by product and by lot; the entries of one
+    // mode (1 by product, 2 by lot) with the balances of the origin.
+    bool ValidaEstoqueReposicao(QString& texto);
+    void MontaListaValidacaoEstoque(int modo, class TValidacaoEstoqueList& lista);
+    // The printout after "Salva e Imprime" (ZVFReportPedido.cpp): the items grouped by delivery
+    // branch for the report, then in their order again.
+    void ImprimePedido();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -310,6 +351,10 @@ private:
     void SalvaIPIICM();
     void SalvaDescontos();
     void RegrasCampoItem(const QString& campo);
+    void RecalculaFreteItem();
+    void MarcaItens(const std::function<QString(const QString&)>& marca);
+    void AlternaColunas(QToolButton* botao, const QStringList& colunas, const QString& dicaMostrar,
+                        const QString& dicaOcultar);
     // The rules of the item grid and of the instalment grid wired to their controls.
     void LigaRegras();
     bool ValidaPrazoMedio(double diasXValor, double valor);
@@ -341,6 +386,8 @@ private:
     int m_condicoes = 0;
     double m_valorParcelamento = 0;
     QStringList m_colunasRemovidas;
+    // The template chosen in the print menu (empty: the built-in layout).
+    QString m_modeloImpressao;
     QString m_numeroEscolhido; // the stored number the search chose
     // The supplier the header held when its code field was entered.
     QString m_filforEntrada, m_codforEntrada;

@@ -107,6 +107,32 @@ void TfrmPedCompra::DBGridItensFieldChanged(const QString& campo)
     item->EnableControls();
     ProtegeCamposItem(protegido);
     m_regrasGrade = false;
+    // 3. A value that the freight depends on: totals and freight again, silently; the
+    // freight walks the items, so the row's other rules have run before it.
+    if (Um(campo, {"VLRITE", "VLRUNI", "QTDPED", "VALCON"}))
+        RecalculaFreteItem();
+}
+
+void TfrmPedCompra::RecalculaFreteItem()
+{
+    TZQuery* ped = m_dm->Pedido;
+    const QVariant politica = Fld(ped, "PED_CODFRE").Value();
+    if (politica.isNull() || politica.toLongLong() <= 0)
+        return;
+    TZQuery* item = m_dm->Item;
+    item->CheckBrowseMode();
+    const TZBookmark marca = item->GetBookmark();
+    CalculaTotaisPedido();
+    if (!CalculaFretePedido(false, false) && item->BookmarkValid(marca)) {
+        item->GotoBookmark(marca);
+        TZField& f = Fld(item, "VLRFRE");
+        item->Edit();
+        const bool ro = f.ReadOnly;
+        f.ReadOnly = false;
+        f.SetAsFloat(0);
+        f.ReadOnly = ro;
+        item->Post();
+    }
 }
 
 void TfrmPedCompra::RegrasCampoItem(const QString& nome)
@@ -208,8 +234,6 @@ void TfrmPedCompra::RegrasCampoItem(const QString& nome)
             CalculaVlrUsd(v);
         });
     }
-
-    // 3. (The freight of the order follows its policy in the freight window.)
 
     // 4. The ICMS percentage.
     if (campo == QLatin1String("ICMITE") && Fld(item, "ICMITE").AsFloat() > 100) {

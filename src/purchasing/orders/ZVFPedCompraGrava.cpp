@@ -33,11 +33,8 @@
 namespace {
 std::function<bool(TfrmPedCompra&)> g_limiteFilial;
 std::function<bool(TfrmPedCompra&)> g_limitesUsuario;
-std::function<QString(TfrmPedCompra&)> g_estoqueReposicao;
-std::function<void(TfrmPedCompra&)> g_impressao;
 std::function<void(TfrmPedCompra&)> g_descarte;
 std::function<void(TfrmPedCompra&)> g_recalculaItens;
-std::function<void(TfrmPedCompra&)> g_politicasFrete;
 
 const QString CodigoFilialPropria = QStringLiteral("     0");
 
@@ -75,27 +72,6 @@ void Escreve(TZQuery* q, int tipos, const std::function<void(TZUpdateStatus)>& d
     });
 }
 
-// The walk over the rows of a dataset with its controls frozen and its current row kept.
-void PercorreLinhas(TZQuery* q, const std::function<void()>& passo)
-{
-    if (!q->Active() || q->IsEmpty())
-        return;
-    const TZBookmark marca = q->GetBookmark();
-    q->DisableControls();
-    try {
-        for (q->First(); !q->Eof(); q->Next())
-            passo();
-    } catch (...) {
-        if (q->BookmarkValid(marca))
-            q->GotoBookmark(marca);
-        q->EnableControls();
-        throw;
-    }
-    if (q->BookmarkValid(marca))
-        q->GotoBookmark(marca);
-    q->EnableControls();
-}
-
 void EmEdicao(TZQuery* q)
 {
     if (q->State() == TZDataSetState::dsBrowse)
@@ -108,14 +84,8 @@ void DefineLimitesPedido(std::function<bool(TfrmPedCompra&)> limiteFilial, std::
     g_limiteFilial = std::move(limiteFilial);
     g_limitesUsuario = std::move(limitesUsuario);
 }
-void DefineEstoqueReposicao(std::function<QString(TfrmPedCompra&)> valida) { g_estoqueReposicao = std::move(valida); }
-void DefineImpressaoPedido(std::function<void(TfrmPedCompra&)> imprime) { g_impressao = std::move(imprime); }
 void DefineGravaDescarte(std::function<void(TfrmPedCompra&)> grava) { g_descarte = std::move(grava); }
-void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens, std::function<void(TfrmPedCompra&)> politicasFrete)
-{
-    g_recalculaItens = std::move(recalculaItens);
-    g_politicasFrete = std::move(politicasFrete);
-}
+void DefineAcoesFornecedor(std::function<void(TfrmPedCompra&)> recalculaItens) { g_recalculaItens = std::move(recalculaItens); }
 
 bool TfrmPedCompra::OkBtnClick()
 {
@@ -234,9 +204,9 @@ QString TfrmPedCompra::ValidaPedido()
         });
     }
     // 10.
-    if (reposicao && g_estoqueReposicao) {
-        const QString estoque = g_estoqueReposicao(*this);
-        if (!estoque.isEmpty())
+    if (reposicao) {
+        QString estoque;
+        if (!ValidaEstoqueReposicao(estoque))
             msg(estoque);
     }
     // 11-12. Instalments: due dates in ascending order, their total against the net value.
@@ -296,8 +266,8 @@ bool TfrmPedCompra::GravaPedido()
         EscrevePedido();
     }
     Fichario->setCurrentWidget(tsGeral);
-    if (m_salvaImprime && g_impressao)
-        g_impressao(*this);
+    if (m_salvaImprime)
+        ImprimePedido();
     AjustaCoresCabecalho(true);
     DefineModoEdicao(false);
     imCadeadoAberto->hide();
@@ -696,22 +666,9 @@ bool TfrmPedCompra::SelecionaFornecedor(const QString& filial, const QString& co
                 RecalculaItensFornecedor();
         }
     }
-    // 10. The freight starts again from zero with the new supplier.
-    Fld(ped, "VLRFRE").SetAsFloat(0);
-    TZQuery* item = m_dm->Item;
-    if (item->Active() && !item->IsEmpty()) {
-        ProtegeCamposItem(false);
-        PercorreLinhas(item, [&] {
-            if (Fld(item, "VLRFRE").AsFloat() != 0) {
-                EmEdicao(item);
-                Fld(item, "VLRFRE").SetAsFloat(0);
-                item->Post();
-            }
-        });
-        ProtegeCamposItem(true);
-    }
-    if (g_politicasFrete)
-        g_politicasFrete(*this);
+    // 10. The freight starts again from zero with the new supplier's policies.
+    ZeraFretePedido();
+    CarregaPoliticasFrete();
     m_filforEntrada = filfor;
     m_codforEntrada = codfor;
     return true;

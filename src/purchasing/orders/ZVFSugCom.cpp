@@ -53,8 +53,6 @@ TFrmsugcom* CriaFrmsugcom()
 
 namespace {
 
-std::function<void(const QString&, const QString&)> g_impressao;
-
 const QDate kDataVazia(1900, 1, 1);
 
 QDate DataDe(const QDateEdit* d) { return d->date() == kDataVazia ? QDate() : d->date(); }
@@ -175,7 +173,6 @@ const TColunaResultado kColunas[] = {
 bool ImprimeAoSalvar = false;
 QString VisaoImpressao;
 
-void DefineImpressaoSugestao(std::function<void(const QString&, const QString&)> imprime) { g_impressao = std::move(imprime); }
 
 const QStringList& TFrmsugcom::ColunasFixas()
 {
@@ -469,7 +466,18 @@ QWidget* TFrmsugcom::MontaResultado()
     Gridprodutos->SetDataSet(m_dm->qrDim_Pesquisa);
     Gridprodutos->setContextMenuPolicy(Qt::CustomContextMenu);
     pmColunas = new QMenu(this);
-    v->addWidget(Gridprodutos, 1);
+    // The stock position of the current product below the result.
+    spSaldo = Cria<QSplitter>(pnResultado, "spSaldo");
+    spSaldo->setOrientation(Qt::Vertical);
+    spSaldo->addWidget(Gridprodutos);
+    grdSaldo = Cria<TZGrade>(spSaldo, "grdSaldo");
+    grdSaldo->ReadOnly = true;
+    grdSaldo->AllowInsert = false;
+    grdSaldo->AllowDelete = false;
+    grdSaldo->OnColumnMoved = [](TZGrade& g) { g.SaveToIniFile(); };
+    spSaldo->addWidget(grdSaldo);
+    grdSaldo->hide();
+    v->addWidget(spSaldo, 1);
     pnZoom = Cria<QWidget>(pnResultado, "pnZoom");
     lbZoom = Cria<QLabel>(pnZoom, "lbZoom");
     (new QVBoxLayout(pnZoom))->addWidget(lbZoom);
@@ -558,6 +566,7 @@ void TFrmsugcom::LigaEventos()
     connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
     connect(btFiltrar, &QToolButton::clicked, this, [this] { btFiltrarClick(); });
     connect(bt_Tracking, &QToolButton::clicked, this, [this] { bt_TrackingClick(); });
+    connect(btEstoque, &QToolButton::clicked, this, [this] { btEstoqueClick(); });
     connect(MenuSalva, &QAction::triggered, this, [this] { MenuSalvaClick(); });
     connect(Cmbcomparativo, qOverload<int>(&QComboBox::activated), this, [this](int) { CmbcomparativoChange(); });
     for (QCheckBox* c : {CheckBoxFil, CheckBoxGiroEstoque, CheckBoxDepto, CheckBoxFornecedor, CheckBoxMarca, ck_Classe, ck_Abc,
@@ -611,7 +620,12 @@ void TFrmsugcom::LigaEventos()
             [this] { lbEstoquesSelecionados->setText(TextoEstoquesSelecionados()); });
     connect(Gridprodutos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmColunas->popup(Gridprodutos->viewport()->mapToGlobal(p)); });
-    m_dm->qrDim_Pesquisa->AfterScroll = [this](TZQuery&) { AtualizaZoom(); };
+    m_dm->qrDim_Pesquisa->AfterScroll = [this](TZQuery&) {
+        AtualizaZoom();
+        // The stock panel follows the row only while it is shown.
+        if (m_saldoVisivel && !m_dm->qrDim_Pesquisa->ControlsDisabled())
+            AtualizaSaldo();
+    };
     Gridprodutos->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         TZField* f = m_dm->qrDim_Pesquisa->FindField(campo);
         if (f && f->ReadOnly)
@@ -1430,7 +1444,9 @@ void TFrmsugcom::btOKClick()
     try {
         if (TemPermissao(410))
             m_dm->AtualizaPrecoCompra();
-        if (m_modo != skDistribuicao)
+        if (m_modo == skDistribuicao)
+            TransfereDistribuicao();
+        else
             AdicionaItensPedido(*m_pedido);
         if (ImprimeAoSalvar)
             ImprimeSugestao();
@@ -1490,19 +1506,6 @@ void TFrmsugcom::LegendasMenuOK()
     MenuSalvaImprime->setText(distribuicao ? QStringLiteral("Salvar e Imprimir (Distribuição)")
                                            : QStringLiteral("Salvar e Imprimir"));
     MenuSalvaImprime->setVisible(true);
-}
-
-// Prints the suggestion in the chosen view with the chosen template (empty: "Padrão").
-// Without a printer of the suggestion the buyer is told that nothing was printed.
-void TFrmsugcom::ImprimeSugestao()
-{
-    const QString modelo = pmOK->ArquivoEscolhido().isEmpty() ? QString() : pmOK->CaminhoEscolhido();
-    if (g_impressao) {
-        g_impressao(VisaoImpressao, modelo);
-        return;
-    }
-    MostraMensagem(QStringLiteral("A impressão da sugestão não está disponível nesta versão: nada foi impresso."),
-                   QStringLiteral("Aviso"), 1);
 }
 
 void TFrmsugcom::AdicionaItensPedido(TfrmPedCompra& pedido)

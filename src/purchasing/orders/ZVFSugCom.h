@@ -21,6 +21,8 @@
 // the process (ImprimeAoSalvar, VisaoImpressao): a later plain OK repeats it.
 #include <QDialog>
 #include <QPair>
+#include <QStringList>
+#include <QVector>
 #include <array>
 #include <functional>
 
@@ -32,6 +34,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -53,10 +56,6 @@ bool AbreSugestaoCompra(bool reposicao, const QString& filialFornecedor, const Q
 extern bool ImprimeAoSalvar;
 extern QString VisaoImpressao;
 
-// Prints the suggestion in a view ("VisaoPorFilial" or "VisaoGeral") with a template path
-// (empty: the built-in layout). Unset, printing is not available: OK says that nothing was
-// printed.
-void DefineImpressaoSugestao(std::function<void(const QString& visao, const QString& modelo)> imprime);
 
 class TFrmsugcom : public QDialog {
     Q_OBJECT
@@ -115,6 +114,9 @@ public:
     QLabel* lbZoom;
     QCheckBox* ckCadastrado;
     QSpinBox *seICMS, *seIPI;
+    // The stock position of the current product per branch, below the result grid.
+    QSplitter* spSaldo;
+    TZGrade* grdSaldo;
 
     // The operations, as the controls run them.
     void btPesquisarClick();
@@ -131,6 +133,25 @@ public:
     void ImprimeClick(QAction* item);
     // Adds the result to the order window (mode 0 and 1).
     void AdicionaItensPedido(TfrmPedCompra& pedido);
+    // Distribution mode: one product row per change of reference and one need row per
+    // result row into the stock distribution's datasets.
+    void TransfereDistribuicao();
+    // The printout in the view of VisaoImpressao, and the filter lines printed with it.
+    void ImprimeSugestao();
+    QStringList DescreveFiltros() const;
+    // The stock panel: shown (built for the current product) or hidden; refreshed on every
+    // row change while shown; its footers.
+    void btEstoqueClick();
+    void AtualizaSaldo();
+    void grdSaldoUpdateFooter();
+    bool SaldoVisivel() const { return m_saldoVisivel; }
+    // Totals of the panel: per sub-stock kind QTDn, RESn, SLDn, and TOTCOM, TOTFRE, TOTREP,
+    // QTDPED.
+    struct TTotaisSaldo {
+        QVector<double> Quantidade, Reserva, Saldo;
+        double TotalCompra = 0, TotalFrete = 0, TotalReposicao = 0, Pedido = 0;
+    };
+    const TTotaisSaldo& TotaisSaldo() const { return m_totais; }
     // The filters as the checks read them, and as the search copies them.
     TFiltrosSugestao LeFiltrosTela() const;
     void GravaFiltros();
@@ -177,7 +198,8 @@ private:
     void AplicaZoom();
     void TitulosDeGrupo();
     void LegendasMenuOK();
-    void ImprimeSugestao();
+    void TotalizaSaldos();
+    void MontaColunasSaldo();
     void GravaEstoques();
 
     TDmsugcom* m_dm;
@@ -189,6 +211,9 @@ private:
     bool m_destaca = false;
     bool m_ok = false;
     double m_mesesPesquisa = -1;
+    bool m_saldoVisivel = false;
+    TTotaisSaldo m_totais;
+    QStringList m_tiposEstoque;
 };
 
 extern TFrmsugcom* Frmsugcom;

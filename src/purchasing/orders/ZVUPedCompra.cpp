@@ -1,9 +1,46 @@
 #include "ZVUPedCompra.h"
+#include "ZVUFormat.h"
+#include "ZVUValidacaoEstoque.h"
 
 #include "ZVUFNGER.h"
 
 #include <QStringList>
 #include <QVariant>
+
+QString TituloMesVenda(const QDate& mes)
+{
+    static const char* const nomes[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+    if (!mes.isValid())
+        return QString();
+    return QString::fromLatin1(nomes[mes.month() - 1]) + QLatin1Char('/') + QString::number(mes.year());
+}
+
+QString ChaveValidacaoEstoque(const QString& filmat, const QString& codmat, int codcor, int codtam, int codmul,
+                              const QString& fillot, const QString& seqlot)
+{
+    const auto zeros = [](const QString& t, int n) { return QString::number(t.trimmed().toLongLong()).rightJustified(n, QLatin1Char('0')); };
+    const auto brancos = [](const QString& t, int n) { return t.trimmed().rightJustified(n, QLatin1Char(' ')); };
+    QString chave = zeros(filmat, 3) + zeros(codmat, 5) + brancos(QString::number(codcor), 5)
+        + brancos(QString::number(codtam), 5) + brancos(QString::number(codmul), 5);
+    if (!fillot.trimmed().isEmpty() || !seqlot.trimmed().isEmpty())
+        chave += zeros(fillot, 3) + brancos(seqlot, 10);
+    return chave;
+}
+
+QString LinhaEstoqueInsuficiente(const TValidacaoEstoque& e, bool lote)
+{
+    if (ArredondaValor(e.Quantidade2, 4) - ArredondaValor(e.Quantidade1, 4) >= 0)
+        return QString();
+    const QString formato = QStringLiteral(",0.####");
+    QString linha = lote ? QStringLiteral("- Estoque insuficiente para o lote ") + e.NUMLOT + QStringLiteral(" do produto: ")
+                         : QStringLiteral("- Estoque insuficiente para o produto: ");
+    linha += e.REFPRO.trimmed() + QStringLiteral(" - ") + e.Descricao + QStringLiteral(" (Disponível: ")
+        + FormatFloat(formato, e.Quantidade2) + QStringLiteral(" / ") + QStringLiteral("Informado: ")
+        + FormatFloat(formato, e.Quantidade1) + QStringLiteral(")");
+    if (!e.DESMUL.trimmed().isEmpty())
+        linha += QStringLiteral(" no Estoque: ") + e.DESMUL;
+    return linha + QStringLiteral("\r\n");
+}
 
 QString NumeroPedidoArmazenado(const QString& digitado)
 {

@@ -14,11 +14,24 @@
 #include "ZVUCurrency.h"
 
 #include <QList>
+#include <QDate>
 #include <QString>
 
 // Typed order numbers: trimmed and padded on the left with blanks to 8 ("12" is six blanks
 // and "12"); an empty text stays empty. Supplier codes to 6, item sequences to 10.
 QString NumeroPedidoArmazenado(const QString& digitado);
+// The title of a sales month in the item grid: the Portuguese month abbreviation in
+// capitals and the year ("DEZ/2026").
+QString TituloMesVenda(const QDate& mes);
+
+// The stock check of a replenishment order. The key of an entry: FILMAT as 3 digits and
+// CODMAT as 5 digits with leading zeros, CODCOR, CODTAM and CODMUL right-aligned to 5;
+// for a lot followed by FILLOT as 3 digits and SEQLOT right-aligned to 10.
+QString ChaveValidacaoEstoque(const QString& filmat, const QString& codmat, int codcor, int codtam, int codmul,
+                              const QString& fillot = QString(), const QString& seqlot = QString());
+// The line of an entry whose asked quantity (Quantidade1) exceeds its balance (Quantidade2),
+// both taken at 4 decimals; empty when the balance is enough.
+QString LinhaEstoqueInsuficiente(const class TValidacaoEstoque& entrada, bool lote);
 QString CodigoFornecedorArmazenado(const QString& digitado);
 QString SequenciaItemArmazenada(qint64 sequencia);
 

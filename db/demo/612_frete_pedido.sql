@@ -1,0 +1,12 @@
+-- Freight policies of the demo: "CIF" charges by weight and "FOB" by quantity; weight bands
+-- of 0 to 50 and 50 to 500 kg; region Centro pays 25.00 and 60.00 by band under a
+-- per-region policy. Screws and nuts have gross weights, washers none.
+UPDATE TD_FRE SET DFRE_TIPCOB = 'P', DFRE_VALPES = 2 WHERE CODTAB = 1;
+UPDATE TD_FRE SET DFRE_TIPCOB = 'Q', DFRE_VALQTD = 0.5 WHERE CODTAB = 2;
+UPDATE TD_FRE SET DFRE_TIPCOB = 'R' WHERE CODTAB = 3;
+UPDATE TD_PES SET PESINI = 0, PESFIM = 50 WHERE CODTAB = 1;
+UPDATE TD_PES SET PESINI = 50.0001, PESFIM = 500 WHERE CODTAB = 2;
+INSERT INTO ZV_FRP (CODFRE, CODREG, CODPES, VLRFRE) VALUES (3, 1, 1, 25.00), (3, 1, 2, 60.00)
+ON CONFLICT DO NOTHING;
+UPDATE ZV_GRA SET PESBRU = 0.5 WHERE FILMAT = '001' AND CODMAT = '006001';
+UPDATE ZV_GRA SET PESBRU = 0.1 WHERE FILMAT = '001' AND CODMAT = '006002';

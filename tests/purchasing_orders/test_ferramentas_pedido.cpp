@@ -1,0 +1,461 @@
+// The order window's tools as a buyer uses them: the freight by the supplier's two
+// policies (weights, region bands, the calculator's refusals, the grid's silent
+// recalculation), marks and the copy of a cell to other items, the sales columns, the
+// copy of an older order, and the printout after "Salva e Imprime" written to PDF. Every
+// saved order is checked in the database.
+#include "ZVCGrade.h"
+#include "ZVDPedCompra.h"
+#include "ZVFAchaBase.h"
+#include "ZVFPedCompra.h"
+#include "ZVFProdXFor.h"
+#include "ZVFRELAT.h"
+#include "ZVRRelatorio.h"
+#include "ZVTestDb.h"
+#include "ZVUDataSet.h"
+#include "ZVUMensagem.h"
+#include "ZVUPedCompra.h"
+#include "ZVUSessao.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class FerramentasPedido : public ZVDatabaseTest {
+public:
+    void SetUp() override
+    {
+        mensagens.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            if (m.tipo >= 3)
+                return int(idYes);
+            mensagens << m.titulo + ": " + m.mensagem;
+            return int(idOK);
+        });
+        FilialAtual = QStringLiteral("001");
+        FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("  2");
+        DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        // Base references of their own, so that a grade reference names one item.
+        Conexao()->ExecSQL("UPDATE ZV_PRO SET REFBAS = TRIM(REFBAS) || '-B' WHERE FILMAT = '001' AND REFBAS NOT LIKE '%-B'");
+        Conexao()->ExecSQL("UPDATE ZV_END SET SIGEST = 'SP' WHERE FILCLI = '001' AND CODCLI = '     8'");
+        // The supplier of the demo with both policies: per weight (1) and per quantity (2).
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = 1, CODFRE_ENC = 2, DESCON = 0, OBSFOR = NULL "
+                           "WHERE FILCLI = '001' AND CODCLI = '     8'");
+        dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
+        janela = new TfrmPedCompra(nullptr, dm.get());
+        janela->show();
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            DefineRespostaMensagens([](const TMensagemMostrada&) { return int(idNo); });
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+    }
+    QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+    QString Linhas(const QString& sql)
+    {
+        TZQuery q(Conexao());
+        q.SQL().Add(sql);
+        q.Open();
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList c;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                c << q.Fields(i).AsString().trimmed();
+            r << c.join(',');
+        }
+        return r.join('|');
+    }
+    QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
+    double Num(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsFloat(); }
+    // A new order of supplier 001/8, as the buyer starts it.
+    QString NovoPedido()
+    {
+        janela->btNovo->click();
+        EXPECT_TRUE(janela->Editando());
+        dm->Pedido->FieldByName("FILFOR").SetAsString("001");
+        janela->edCODFOR->setText("8");
+        janela->DBCODFORExit();
+        dm->Pedido->FieldByName("CODMOE").SetAsInteger(1);
+        return Txt(dm->Pedido, "NUMPED");
+    }
+    // An item typed in the grid: its search code, then its quantity and unit value.
+    void Digita(const QString& codbus, double quantidade, double unitario)
+    {
+        TZQuery* i = dm->Item;
+        i->Append();
+        i->FieldByName("CODBUS").SetAsString(codbus);
+        janela->DBCODBUSExit();
+        Campo(i, "QTDPED", quantidade);
+        Campo(i, "VLRUNI", unitario);
+        if (i->State() != TZDataSetState::dsBrowse)
+            i->Post();
+    }
+    // A column of the current item typed, and the grid's rules after it.
+    void Campo(TZQuery* i, const char* campo, const QVariant& valor)
+    {
+        if (i->State() == TZDataSetState::dsBrowse)
+            i->Edit();
+        i->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+        janela->DBGridItensFieldChanged(QString::fromLatin1(campo));
+    }
+    bool Item(const char* codbus) { return dm->Item->Locate("CODBUS", QString::fromLatin1(codbus)); }
+    // OK with the products-not-sold list confirmed.
+    bool Ok()
+    {
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+                d->btOk->click();
+        });
+        mensagens.clear();
+        return janela->OkBtnClick();
+    }
+
+    std::unique_ptr<TdmPedCompra> dm;
+    QPointer<TfrmPedCompra> janela;
+    QStringList mensagens;
+};
+
+TEST_F(FerramentasPedido, FretePelasDuasPoliticasRateadoEGravado)
+{
+    const QString numped = NovoPedido();
+    // Only the entries of the supplier's policies are offered.
+    EXPECT_TRUE(janela->btPoliticaFrete->isEnabled());
+    EXPECT_TRUE(janela->miFretePadrao->isEnabled());
+    EXPECT_TRUE(janela->miFreteEncomenda->isEnabled());
+    Digita("PF6", 2, 1.5);  // 2 boxes of 12 screws of 0.5 kg
+    Digita("PC6", 10, 0.4); // 10 nuts of 0.1 kg
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
+
+    // The standard policy charges 2.00 per kg of the ordered quantities: 2 x 0.5 + 10 x 0.1.
+    janela->btPoliticaFrete->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Txt(dm->Pedido, "FREORI"), QStringLiteral("P"));
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 4.0);
+    double soma = 0;
+    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next()) {
+        EXPECT_GT(Num(dm->Item, "VLRFRE"), 0) << Txt(dm->Item, "CODBUS").toStdString();
+        soma += Num(dm->Item, "VLRFRE");
+    }
+    EXPECT_NEAR(soma, 4.0, 0.001);
+
+    // A new quantity in the grid recomputes it silently: 3 x 0.5 + 10 x 0.1 = 2.5 kg.
+    ASSERT_TRUE(Item("PF6"));
+    Campo(dm->Item, "QTDPED", 3);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
+
+    // The special-order policy charges 0.50 per unit of the order's quantity.
+    janela->miFreteEncomenda->trigger();
+    EXPECT_EQ(Txt(dm->Pedido, "FREORI"), QStringLiteral("E"));
+    const double porQuantidade = Num(dm->Pedido, "QTDTOT") * 0.5;
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), porQuantidade);
+
+    ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT FREORI FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toString(), QStringLiteral("E"));
+    EXPECT_NEAR(Valor("SELECT VLRFRE FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toDouble(), porQuantidade, 0.001);
+    EXPECT_NEAR(Valor("SELECT SUM(VLRFRE) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toDouble(),
+                porQuantidade, 0.001);
+}
+
+TEST_F(FerramentasPedido, FreteRecusadoDeixaOsValoresZerados)
+{
+    struct Caso {
+        const char* nome;
+        const char* preparo;   // the policy or the data that stops the calculation
+        const char* mensagem;  // the start of what the buyer reads
+    };
+    const Caso casos[] = {
+        {"peso", "UPDATE ZV_GRA SET PESBRU = 0 WHERE FILMAT = '001' AND CODMAT = '006002'",
+         "Aviso: Política de frete usada necessita de peso. \r\nEstes produtos estão com peso zerado ou não informado.\r\n"
+         "Ref: PC6 - PORCA 6MM - ACO\r\n"},
+        {"regiao", "UPDATE ZV_CLI SET CODFRE = 3 WHERE FILCLI = '001' AND CODCLI = '     8'",
+         "Aviso: Política de frete de \"Valor por Região\", e o fornecedor não tem uma região cadastrada."},
+        {"faixa", "UPDATE ZV_END SET REGIAO = 2 WHERE FILCLI = '001' AND CODCLI = '     8'",
+         "Aviso: Política de frete de \"Valor por Região\", mas não foram encontradas faixas de frete"},
+        {"calculadora", "UPDATE TD_FRE SET DFRE_VALPES = 0 WHERE CODTAB = 1", "Validação: "},
+    };
+    for (const Caso& c : casos) {
+        Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = 1 WHERE FILCLI = '001' AND CODCLI = '     8'");
+        Conexao()->ExecSQL("UPDATE ZV_END SET REGIAO = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+        Conexao()->ExecSQL("UPDATE ZV_GRA SET PESBRU = 0.1 WHERE FILMAT = '001' AND CODMAT = '006002'");
+        Conexao()->ExecSQL("UPDATE TD_FRE SET DFRE_VALPES = 2 WHERE CODTAB = 1");
+        if (QLatin1String(c.nome) == QLatin1String("faixa"))
+            Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = 3 WHERE FILCLI = '001' AND CODCLI = '     8'");
+        Conexao()->ExecSQL(QString::fromUtf8(c.preparo));
+        NovoPedido();
+        Digita("PC6", 10, 0.4);
+        mensagens.clear();
+        janela->btPoliticaFrete->click();
+        ASSERT_EQ(mensagens.size(), 1) << c.nome;
+        EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8(c.mensagem))) << c.nome << ": " << mensagens[0].toStdString();
+        EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 0) << c.nome;
+        EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), 0) << c.nome;
+        janela->btDesfaz->click();
+    }
+    // With the region and its band the per-region policy charges the band's value.
+    Conexao()->ExecSQL("UPDATE ZV_END SET REGIAO = 1 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = 3, CODFRE_ENC = 0 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    NovoPedido();
+    EXPECT_TRUE(janela->miFretePadrao->isEnabled());
+    EXPECT_FALSE(janela->miFreteEncomenda->isEnabled());
+    Digita("PC6", 10, 0.4);
+    mensagens.clear();
+    janela->btPoliticaFrete->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 25.0);
+    janela->btDesfaz->click();
+    // A supplier without policies: no button.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+    NovoPedido();
+    EXPECT_FALSE(janela->btPoliticaFrete->isEnabled());
+}
+
+TEST_F(FerramentasPedido, MarcasEReplicacaoDeUmValor)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+    NovoPedido();
+    Digita("PC6", 2, 1);
+    Digita("AR6", 3, 1);
+    Digita("PF6", 4, 1);
+    ASSERT_EQ(dm->Item->RecordCount(), 3);
+    // Marks: all, none, inverted.
+    janela->btMarcaTodos->click();
+    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+        EXPECT_EQ(Txt(dm->Item, "VIRTUAL"), QStringLiteral("T"));
+    janela->btDesmarcaTodos->click();
+    ASSERT_TRUE(Item("AR6"));
+    dm->Item->Edit();
+    dm->Item->FieldByName("VIRTUAL").SetAsString("T");
+    dm->Item->Post();
+    janela->btInverteSelecao->click();
+    QStringList marcados;
+    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+        if (Txt(dm->Item, "VIRTUAL") == "T")
+            marcados << Txt(dm->Item, "CODBUS");
+    EXPECT_EQ(marcados, (QStringList{"PC6", "PF6"}));
+
+    // The description cannot be replicated; the unit value can, with its own title.
+    janela->DBGridItens->VaiParaCampo("DESMAT");
+    janela->pm_ReplicarPopup();
+    EXPECT_FALSE(janela->bt_Replicar->isEnabled());
+    janela->DBGridItens->VaiParaCampo("VLRUNI");
+    janela->pm_ReplicarPopup();
+    EXPECT_TRUE(janela->bt_Replicar->isEnabled());
+    EXPECT_EQ(janela->mi_ReplicarParaMarcados->text(), QStringLiteral("Replicar 'Valor Unitário' para marcados"));
+
+    // From the unmarked washer: 5 to the marked items, the values follow their quantities.
+    ASSERT_TRUE(Item("AR6"));
+    Campo(dm->Item, "VLRUNI", 5);
+    dm->Item->Post();
+    ASSERT_TRUE(Item("PF6"));
+    const double valconPF6 = Num(dm->Item, "VALCON");
+    ASSERT_TRUE(Item("AR6"));
+    janela->DBGridItens->VaiParaCampo("VLRUNI");
+    janela->mi_ReplicarParaMarcados->trigger();
+    EXPECT_EQ(Txt(dm->Item, "CODBUS"), QStringLiteral("AR6")); // the cursor stays
+    ASSERT_TRUE(Item("PC6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 10);
+    ASSERT_TRUE(Item("PF6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 5 * 4 * valconPF6);
+    ASSERT_TRUE(Item("AR6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 15);
+
+    // A quantity is copied as it is: the values are not recomputed by the copy.
+    ASSERT_TRUE(Item("AR6"));
+    janela->DBGridItens->VaiParaCampo("QTDPED");
+    janela->mi_ReplicarParaTodos->trigger();
+    ASSERT_TRUE(Item("PC6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 3);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 10);
+
+    // The marked items go.
+    janela->btExcluiSelecionados->click();
+    ASSERT_EQ(dm->Item->RecordCount(), 1);
+    dm->Item->First();
+    EXPECT_EQ(Txt(dm->Item, "CODBUS"), QStringLiteral("AR6"));
+}
+
+TEST_F(FerramentasPedido, ColunasDeVendasComOsMesesEmPortugues)
+{
+    // Month 1 is the month before the server's; titles are the Portuguese abbreviations.
+    const auto meses = MesesVendas(QDate(2027, 1, 15));
+    EXPECT_EQ(meses.first(), qMakePair(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    EXPECT_EQ(meses.last(), qMakePair(QDate(2026, 7, 1), QDate(2026, 7, 31)));
+    QStringList titulos;
+    for (const auto& m : meses)
+        titulos << TituloMesVenda(m.first);
+    EXPECT_EQ(titulos, (QStringList{"DEZ/2026", "NOV/2026", "OUT/2026", "SET/2026", "AGO/2026", "JUL/2026"}));
+
+    NovoPedido();
+    const QStringList antes = janela->DBGridItens->Selected();
+    janela->bt_MostrarVendas->click();
+    QStringList campos;
+    QString titulo1;
+    for (const TZColunaGrade& c : janela->DBGridItens->Colunas()) {
+        campos << c.campo.toUpper();
+        if (c.campo.compare("VENDA1", Qt::CaseInsensitive) == 0)
+            titulo1 = c.titulo;
+    }
+    EXPECT_EQ(campos.mid(campos.size() - 9),
+              (QStringList{"VENDA1", "VENDA2", "VENDA3", "VENDA4", "VENDA5", "VENDA6", "TOTVEN", "MEDVEN", "GIREST"}));
+    EXPECT_EQ(titulo1, TituloMesVenda(MesesVendas(QDate::currentDate()).first().first));
+    EXPECT_EQ(janela->bt_MostrarVendas->toolTip(), QStringLiteral("Desativa exibição de dados de venda e giro de estoque"));
+    // Twice: as before.
+    janela->bt_MostrarVendas->click();
+    EXPECT_EQ(janela->DBGridItens->Selected(), antes);
+    janela->bt_MostrarCompras->click();
+    EXPECT_EQ(janela->DBGridItens->Selected().size(), antes.size() + 11);
+}
+
+TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
+{
+    // A source whose only line had 24 units (2 boxes) of 10 boxes cancelled; a cancelled
+    // order with an open item; the demo's 102 has only cancelled items.
+    for (const char* sql : {
+             "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
+             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI, OBSERV, PEDEXT) VALUES "
+             "('001', '    9001', 'E', 'F', '001', '     8', '001', '  2', 1, 120, 144, 0, 0, 0, 0, 144, AGORA() - 30, "
+             "AGORA() + 20, 2, 'P', 'Copiar', 'X1'), "
+             "('001', '    9002', 'C', 'F', '001', '     8', '001', '  2', 1, 12, 14.4, 0, 0, 0, 0, 14.4, AGORA() - 30, "
+             "AGORA() - 20, 2, 'P', NULL, NULL)",
+             "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
+             "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES "
+             "('001', '    9001', 1, 1, '001', '006001', 0, 0, 'PF6', 'E', 10, 12, 120, 1.2, 144, 0, 5, 12, 1, 0, '001', "
+             "'CX', 'UN', 24, 96), "
+             "('001', '    9002', 1, 1, '001', '006001', 0, 0, 'PF6', 'A', 1, 12, 12, 1.2, 14.4, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'UN', 0, 0)",
+             "INSERT INTO ZV_PEDXDDES (CODFIL, NUMPED, NUMDES, TIPDES, DESCON) VALUES ('001', '    9001', 1, 1, 3)"})
+        Conexao()->ExecSQL(QString::fromUtf8(sql));
+
+    const QString numped = NovoPedido();
+    const struct {
+        const char* numero;
+        const char* mensagem;
+    } recusas[] = {{"     102", "Aviso: O Pedido possui apenas itens cancelados, não poderá ser copiado."},
+                   {"    9002", "Aviso: Não é possível copiar uma Pedido Cancelado."}};
+    for (const auto& r : recusas) {
+        mensagens.clear();
+        janela->CopiaPedido("001", QString::fromLatin1(r.numero));
+        EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(r.mensagem)});
+        EXPECT_TRUE(dm->Item->IsEmpty());
+    }
+
+    mensagens.clear();
+    janela->CopiaPedido("001", "    9001");
+    ASSERT_EQ(dm->Item->RecordCount(), 1);
+    dm->Item->First();
+    // The open quantity in purchase units: 10 - 24 / 12.
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 8);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDITE"), 96);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 115.2); // the unit value of the source kept
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "IPIITE"), 5);
+    EXPECT_EQ(Txt(dm->Pedido, "PEDEXT"), QStringLiteral("X1"));
+    ASSERT_EQ(dm->qr_DescPed->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(Num(dm->qr_DescPed, "DIGITAVEL"), 3);
+    // The freight of the copied policy: 96 screws... 8 boxes of 0.5 kg at 2.00 per kg.
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 8.0);
+    EXPECT_GT(Num(dm->Pedido, "VLRLIQ"), 0);
+
+    ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED, QTDITE, VLRFRE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
+              QStringLiteral("PF6,8,96,8"));
+}
+
+TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+    const QString numped = NovoPedido();
+    Digita("PF6", 1, 1.2);
+    Digita("PC6", 10, 0.4);
+    ASSERT_TRUE(Item("PF6"));
+    Campo(dm->Item, "FILENT", "002");
+    dm->Item->Post();
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath("pedido.pdf");
+    QString relatorio, titulo;
+    QStringList ordem;
+    int paginas = 0;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* r = qobject_cast<TFRMRELATORIOS*>(w);
+            if (!r || !r->isVisible())
+                continue;
+            vigia.stop();
+            titulo = r->windowTitle();
+            for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+                ordem << Txt(dm->Item, "FILENT") + "/" + Txt(dm->Item, "CODBUS");
+            if (TRBReport* rel = r->ObtemRelatorio()) {
+                relatorio = rel->objectName();
+                rel->DeviceType = "PDFFile";
+                rel->TextFileName = pdf;
+                rel->AllowPrintToFile = true;
+                rel->ShowPrintDialog = false;
+                rel->Print();
+                paginas = rel->PageCount();
+            }
+            r->reject();
+        }
+    });
+    vigia.start();
+    mensagens.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+            d->btOk->click();
+    });
+    janela->MenuPadrao->trigger();
+    vigia.stop();
+    EXPECT_FALSE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toInt(), 2);
+    EXPECT_EQ(relatorio, QStringLiteral("rpPedido"));
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Pedido de Compra - "))) << titulo.toStdString();
+    EXPECT_TRUE(titulo.endsWith(QStringLiteral(" - 001/") + numped.trimmed())) << titulo.toStdString();
+    // Printed by delivery branch; shown again in item order.
+    EXPECT_EQ(ordem, (QStringList{"001/PC6", "002/PF6"}));
+    QStringList depois;
+    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+        depois << Txt(dm->Item, "CODBUS");
+    EXPECT_EQ(depois, (QStringList{"PF6", "PC6"}));
+
+    // The page as a picture: landscape, with print on it.
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-r", "40", "-f", "1", "-l", "1", "-singlefile", pdf, pasta.filePath("pedido")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QImage figura(pasta.filePath("pedido.png"));
+    ASSERT_FALSE(figura.isNull());
+    if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
+        figura.save(qEnvironmentVariable("ZV_GUARDA_FIGURAS") + "/pedido_compra.png");
+    EXPECT_GT(figura.width(), figura.height());
+    int escuros = 0;
+    for (int y = 0; y < figura.height(); ++y)
+        for (int x = 0; x < figura.width(); ++x)
+            if (qGray(figura.pixel(x, y)) < 128)
+                ++escuros;
+    EXPECT_GT(escuros, 300);
+}
+
+} // namespace

@@ -268,6 +268,9 @@ void TFrmLcto::VinculaEventos()
     };
     q->AfterDelete = q->AfterCancel = [this](TZQuery&) { AtualizaPendencia(); };
     q->AfterScroll = [this](TZQuery&) { GradeCellChanged(); };
+    q->OnErrorAtualizacao = m_dm->Transferencia->OnErrorAtualizacao = [this](TZQuery& ds, const Exception& e) {
+        TrataErroGravacao(ds, e);
+    };
     Grade->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) { ColoreCelula(campo, a); };
     Grade->OnConfirmaExclusao = [](TZGrade&) { return true; };
     connect(Grade->Modelo(), &TZDataSetModel::CelulaAlterada, this,
@@ -1202,16 +1205,14 @@ bool TFrmLcto::Grava()
             return true;
         }
         registros = q->RecordCount() + m_dm->Transferencia->RecordCount();
+        m_erroTratado = false;
         try {
             m_dm->Grava();
         } catch (const Exception& e) {
             // Everything was rolled back; the batch stays as typed for another try.
             m_dm->LimpaTransferencia();
-            const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao();
-            if (trata)
-                trata(*q, e);
-            else
-                MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+            if (!m_erroTratado)
+                TrataErroGravacao(*q, e);
             return false;
         }
     }
@@ -1223,6 +1224,16 @@ bool TFrmLcto::Grava()
     m_dm->LimpaTransferencia();
     PreparaGrade();
     return true;
+}
+
+void TFrmLcto::TrataErroGravacao(TZQuery& q, const Exception& e)
+{
+    // The program's database-error handling explains it; without one, the error box.
+    m_erroTratado = true;
+    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao())
+        trata(q, e);
+    else
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
 }
 
 void TFrmLcto::Imprime()

@@ -133,6 +133,7 @@ private:
     bool ConfirmaEstoque();
     void PassoGravacao();
     void Imprime();
+    void TrataErroGravacao(TZQuery& q, const class Exception& e);
     void AdicionaItensDocumento(const QVector<TItemDocumento>& itens);
     void AcrescentaLinha();
     TLinhaLancamento LinhaAtual() const;
@@ -145,6 +146,7 @@ private:
     bool m_gravou = false;
     bool m_mostrada = false;
     bool m_gravando = false;
+    bool m_erroTratado = false;
     int m_suspenso = 0;
     QString m_documento;
     QString m_modelo;

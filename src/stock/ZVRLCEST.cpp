@@ -36,7 +36,7 @@ TRBModelo ModeloLancamentosPadrao()
     m.nome = QStringLiteral("Lançamentos de Estoque");
     m.largura = 297;
     m.altura = 210;
-    const QString dinheiro = QStringLiteral("$#,0.00");
+    const QString dinheiro = QStringLiteral("$#,0.00;-$#,0.00");
     // Filial, Motivo, Referência, Produto, Vlr. Unit., Qtd., Vlr. Tot., Documento, De, Para,
     // Res. Origem, Res. Destino: 277 mm across the landscape page.
     const Coluna colunas[] = {{"Filial", "CODFIL", 12, false},          {"Motivo", "DESLAN", 30, false},

@@ -580,6 +580,7 @@ TEST_F(Lancamentos, ListaImpressaEmPdf)
     cabecalho->SQL().Clear();
     cabecalho->SQL().Add("SELECT '54d' AS VERSAO, '54d' AS VEREXE, 'PGSQL' AS VERBAS, 'EMPRESA LCT' AS NOMEMP, "
                          "'GERENTE' AS APEUSU, '001' AS CODFIL FROM DUAL");
+    cabecalho->Open();
     Abre();
     Linha("1", "LCT-A", "4", "NF 70");
     Linha("2", "LCT-A", "2", "NF 71");

@@ -425,6 +425,16 @@ QString FormataValorRelatorio(const QVariant& valor, const QString& formato)
         if (!formato.isEmpty()) return dt.toString(formato);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy")) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
+    // Sections "positive;negative" as in FormatFloat: a negative number takes the second
+    // section with its magnitude ("$#,0.00;-$#,0.00" shows -$5,00).
+    if (const int secao = formato.indexOf(QLatin1Char(';')); secao >= 0) {
+        bool numero = false;
+        const double d = valor.toString().toDouble(&numero);
+        const QString negativo = formato.mid(secao + 1).section(QLatin1Char(';'), 0, 0);
+        if (numero && d < 0 && !negativo.isEmpty())
+            return FormataValorRelatorio(QVariant(-d), negativo);
+        return FormataValorRelatorio(valor, formato.left(secao));
+    }
     const int ini = formato.indexOf(QRegularExpression(QStringLiteral("[#0]")));
     if (ini < 0) {
         if (EhNumero(valor) && (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float))

@@ -119,8 +119,16 @@ TFrmLcto::TFrmLcto(QWidget* pai, TdmLcto* dm) : QWidget(pai), m_dm(dm ? dm : new
 
 TFrmLcto::~TFrmLcto()
 {
-    // The grid lets go of the batch before the data module closes it.
+    // The grid lets go of the batch, and the batch of this window's handlers, before a data
+    // module given by the caller outlives the window.
     Grade->SetDataSet(nullptr);
+    for (TZQuery* q : {m_dm->Lancamento, m_dm->Transferencia}) {
+        q->OnNewRecord = q->AfterInsert = q->AfterPost = q->BeforeInsert = q->BeforeEdit = q->AfterDelete =
+            q->AfterCancel = q->AfterScroll = nullptr;
+        q->OnErrorAtualizacao = nullptr;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            q->Fields(i).OnChange = nullptr;
+    }
 }
 
 TZQuery* TFrmLcto::Lancamento() const { return m_dm->Lancamento; }

@@ -410,8 +410,9 @@ TEST_F(Lancamentos, EdicaoDaLinha)
     EXPECT_EQ(mensagens.value(mensagens.size() - 1), "Aviso: Nenhum registro encontrado");
     EXPECT_EQ(Campo("REFERENCIA"), "");
     // Sale multiple of 6.
-    mensagens.clear();
+    Digita("QTDDIG", "");
     Digita("REFERENCIA", "LCT-MUL");
+    mensagens.clear();
     Digita("QTDDIG", "10");
     EXPECT_EQ(mensagens, QStringList{"Aviso: Deve ser digitada uma quantida múltipla de 6 para este item."});
     EXPECT_TRUE(Lote()->FieldByName("QTDDIG").IsNull());

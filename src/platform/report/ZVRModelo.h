@@ -27,8 +27,7 @@
 //   "campo"   -- campo, codigoBarras, imagem: the field whose value is shown (imagem: a file
 //                path or the picture's bytes);
 //   "arquivo" -- imagem: a picture file when no field is given;
-//   "formato" -- numbers "#,##0.00" / "0.000" (a second section after ";" for negative numbers,
-//                "$#,0.00;-$#,0.00"); dates "dd/MM/yyyy";
+//   "formato" -- numbers "#,##0.00" / "0.000"; dates "dd/MM/yyyy";
 //   "fonte", "tamanho" (points), "negrito", "italico", "alinhamento" (0 left, 1 centre, 2 right),
 //   "espessura" (line width mm), "preenchido" (caixa);
 //   subRelatorio: "pipeline", "campoMestre", "campoDetalhe" (rows of the sub-pipeline whose

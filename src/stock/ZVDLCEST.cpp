@@ -79,6 +79,8 @@ TdmLcto::~TdmLcto() = default;
 void TdmLcto::AbreLancamento()
 {
     if (Lancamento->Active()) {
+        if (Lancamento->State() == TZDataSetState::dsEdit || Lancamento->State() == TZDataSetState::dsInsert)
+            Lancamento->Cancel();
         Lancamento->CancelUpdates();
         Lancamento->Close();
     }

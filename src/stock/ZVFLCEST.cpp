@@ -1238,9 +1238,13 @@ void TFrmLcto::TrataErroGravacao(TZQuery& q, const Exception& e)
 {
     // The program's database-error handling explains it; without one, the error box.
     m_erroTratado = true;
-    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao())
-        trata(q, e);
-    else
+    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao()) {
+        // The handler ends with a silent stop; the save stops here anyway.
+        try {
+            trata(q, e);
+        } catch (const EAbort&) {
+        }
+    } else
         MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFDUMMY.h"
 #include "ZVFLCEST.h"
+#include "ZVDLCCOM.h"
 #include "ZVFPRINC.h"
 #include "ZVFRELAT.h"
 #include "ZVRRelatorio.h"
@@ -111,7 +112,7 @@ public:
         FilialFixaUsuario.clear();
         const QDate hoje = QDate::currentDate();
         DataInicialPeriodo = QDateTime(hoje.addDays(-30), QTime(0, 0));
-        DataFinalPeriodo = QDateTime(hoje.addDays(1), QTime(0, 0));
+        DataFinalPeriodo = QDateTime(hoje, QTime(0, 0));
         Permissoes({170, 181, 367, 412});
         Executa("DELETE FROM ZV_LAN; DELETE FROM TR_MOV WHERE CODMAT LIKE '0900%'; DELETE FROM ZV_MLT WHERE SEQLOT LIKE '%98%';"
                 "UPDATE ZV_SAL SET QTDEST = CASE WHEN CODMUL = 0 AND CODMAT = '090001' THEN 10 ELSE 0 END "
@@ -371,6 +372,8 @@ TEST_F(Lancamentos, SaidaSemSaldoPerguntaEPedeSupervisor)
 
 TEST_F(Lancamentos, CommitQueFalhaMantemOLoteEONovoOkGravaUmaVez)
 {
+    // Without the program's database-error dialog the error box tells the failure.
+    DefineTratamentoErroAtualizacaoPadrao(nullptr);
     Executa("CREATE OR REPLACE FUNCTION TESTE_FALHA_LAN() RETURNS TRIGGER AS $$ BEGIN "
             "RAISE EXCEPTION 'falha simulada no commit'; END $$ LANGUAGE plpgsql;"
             "CREATE CONSTRAINT TRIGGER TG_TESTE_FALHA_LAN AFTER INSERT ON ZV_LAN DEFERRABLE INITIALLY DEFERRED "
@@ -523,20 +526,24 @@ TEST_F(Lancamentos, LinhasDeNotaDeCompraEParticao)
     EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 12);
 
     // The purchase 7791 of supplier 8; the complementary 7792 adds nothing.
-    const auto compra = [](const char* nota) {
-        DefineRoteiroPesquisas([nota](TfrmAchaBase& d) {
+    const auto compra = [](const char* nota, const char* sequencia) {
+        DefineRoteiroPesquisas([nota, sequencia](TfrmAchaBase& d) {
             d.Digita("edNroNota", nota);
             d.Tecla(Qt::Key_F4);
+            TZQuery* r = dmAchaCom->qrDin_Compra;
+            for (int i = 0; r->Active() && i < r->RecordCount(); ++i)
+                if (r->ValorLinha(i, r->IndiceCampo("SEQUEN")).toString().trimmed() == sequencia)
+                    d.EscolheLinha(i);
             d.Tecla(Qt::Key_F12);
         });
     };
-    compra("7791");
+    compra("7791", "9911");
     janela->btBuscaCom->click();
     ASSERT_EQ(Lote()->RecordCount(), 3) << mensagens.join("|").toStdString();
     EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 4);
     EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 10);
     mensagens.clear();
-    compra("7792");
+    compra("7792", "9912");
     janela->btBuscaCom->click();
     EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível fazer lançamentos com base em Nota Complementar."});
     EXPECT_EQ(Lote()->RecordCount(), 3);
@@ -651,3 +658,4 @@ TEST_F(Lancamentos, FecharComPendenciaPergunta)
     EXPECT_TRUE(janela->close());
     EXPECT_EQ(ContaLancamentos(), 1);
 }
+

@@ -1,16 +1,8 @@
 -- Stock entries (ZV_LAN): the key given on insert and the posting of every entry.
 
 -- SEQUEN from SQLAN, right-aligned to 10 like every sequence the program writes.
-CREATE OR REPLACE FUNCTION ZV_LAN_SEQUENCIA() RETURNS TRIGGER AS $$
-BEGIN
-    IF NEW.SEQUEN IS NULL OR TRIM(NEW.SEQUEN) = '' THEN
-        NEW.SEQUEN := lpad(nextval('sqlan')::text, 10, ' ');
-    END IF;
-    RETURN NEW;
-END
-$$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_LAN_SEQUENCIA ON ZV_LAN;
-CREATE TRIGGER TG_ZV_LAN_SEQUENCIA BEFORE INSERT ON ZV_LAN FOR EACH ROW EXECUTE FUNCTION ZV_LAN_SEQUENCIA();
+CREATE TRIGGER TG_ZV_LAN_SEQUENCIA BEFORE INSERT ON ZV_LAN FOR EACH ROW EXECUTE FUNCTION ZV_SEQUEN_TABELA('SQLAN');
 
 -- Posting of an entry: the balance row of the branch, grade item and sub-stock (created when
 -- missing) moves by QTDMOV; the day's movement summary (TR_MOV, "other movements" QTDOUT)

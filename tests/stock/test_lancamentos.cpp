@@ -12,6 +12,7 @@
 #include "ZVFPRINC.h"
 #include "ZVFRELAT.h"
 #include "ZVRRelatorio.h"
+#include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -593,51 +594,20 @@ TEST_F(Lancamentos, ListaImpressaEmPdf)
     Linha("1", "LCT-A", "4", "NF 70");
     Linha("2", "LCT-A", "2", "NF 71");
     const QString pdf = QDir(pasta->path()).filePath("lancamentos.pdf");
-    int paginas = -1;
-    QTimer vigia;
-    vigia.setInterval(20);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* r = qobject_cast<TFRMRELATORIOS*>(w);
-            if (!r || !r->isVisible())
-                continue;
-            vigia.stop();
-            TRBReport* rel = r->ObtemRelatorio();
-            rel->DeviceType = "PDFFile";
-            rel->TextFileName = pdf;
-            rel->AllowPrintToFile = true;
-            rel->ShowPrintDialog = false;
-            rel->Print();
-            paginas = rel->PageCount();
-            r->reject();
-        }
-    });
-    vigia.start();
-    janela->Padrao->trigger();
-    vigia.stop();
-    EXPECT_EQ(paginas, 1);
+    TImpressaoTeste impressao;
+    impressao.pdf = pdf;
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->Padrao->trigger(); }, impressao), 1);
     EXPECT_TRUE(janela->ModoImpressao());
     EXPECT_TRUE(janela->SalvaImprime->isChecked());
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = TextoPdf(pdf);
     for (const char* esperado : {"EMPRESA LCT", "Filial: 001", "Página: 1", "Motivo", "Vlr. Unit.", "Res. Destino",
                                  "LCT-A", "CANETA", "NF 70", "$10,00", "-$5,00", "Totais", "$5,00", "por GERENTE"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     // The print mode stays for the next OK until "Salva".
     Linha("1", "LCT-A", "1", "NF 72");
-    paginas = -1;
-    vigia.start();
-    janela->btOk->click();
-    vigia.stop();
-    EXPECT_EQ(paginas, 1);
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);
     Linha("1", "LCT-A", "1", "NF 73");
-    paginas = -1;
-    vigia.start();
-    janela->Salva->trigger();
-    vigia.stop();
-    EXPECT_EQ(paginas, -1);
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->Salva->trigger(); }, impressao), -1);
     EXPECT_FALSE(janela->ModoImpressao());
     EXPECT_EQ(ContaLancamentos(), 4);
 }

@@ -1,6 +1,16 @@
 #pragma once
-// Entries of the purchase-order stock validation, indexed by a key of the caller.
+// Entries of the stock validations (purchase orders, manual stock entries), indexed by a
+// key of the caller. In the manual entries' check Quantidade1 is the available balance and
+// Quantidade2 the quantity the batch takes out.
 #include "ZVUZelvarList.h"
+
+#include <QString>
+
+// The result of a stock check: valid, or the shortage lines (each ended by CR LF).
+struct TValidacaoEstoqueRetorno {
+    bool Valido = true;
+    QString Mensagem;
+};
 
 class TValidacaoEstoque : public TZelvarObject {
 public:
@@ -12,6 +22,7 @@ public:
     QString UNIMEDCOM;
     QString FILLOT, SEQLOT, NUMLOT;
     QString FILFOR;
+    QString CODFIL;
     QString DESMUL;
     double Quantidade1 = 0;
     double Quantidade2 = 0;

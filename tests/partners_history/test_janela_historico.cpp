@@ -14,6 +14,7 @@
 #include "ZVRDesigner.h"
 #include "ZVRRelatorio.h"
 #include "ZVRtf.h"
+#include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteAbreArquivo.h"
 #include "ZVUDataHora.h"
@@ -177,49 +178,15 @@ protected:
     int ImprimePdf(const std::function<void()>& acao, const QString& pdf, QString* relatorio = nullptr,
                    const std::function<void()>& aberto = {})
     {
-        int paginas = 0;
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* r = qobject_cast<TFRMRELATORIOS*>(w);
-                if (!r || !r->isVisible())
-                    continue;
-                vigia.stop();
-                TRBReport* rel = r->ObtemRelatorio();
-                if (aberto)
-                    aberto();
-                if (rel) {
-                    if (relatorio)
-                        *relatorio = rel->objectName();
-                    rel->DeviceType = "PDFFile";
-                    rel->TextFileName = pdf;
-                    rel->AllowPrintToFile = true;
-                    rel->ShowPrintDialog = false;
-                    rel->Print();
-                    paginas = rel->PageCount();
-                }
-                r->reject();
-            }
-        });
-        vigia.start();
-        acao();
-        vigia.stop();
-        return paginas;
+        TImpressaoTeste o;
+        o.pdf = pdf;
+        o.relatorio = relatorio;
+        o.aberto = aberto;
+        return std::max(0, ImprimeRelatorioDaAcao(acao, o));
     }
     // The first page of the PDF as a picture (pdftoppm), for the eye and for the check that it
     // holds print.
-    QImage Figura(const QString& pdf)
-    {
-        const QString base = pdf.chopped(4);
-        QProcess p;
-        p.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, base});
-        p.waitForFinished(30000);
-        const QString png = base + ".png";
-        if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
-            QFile::copy(png, qEnvironmentVariable("ZV_GUARDA_FIGURAS") + "/" + QFileInfo(png).fileName());
-        return QImage(png);
-    }
+    QImage Figura(const QString& pdf) { return PrimeiraPaginaPdf(pdf); }
     static int PixelsEscuros(const QImage& img)
     {
         int n = 0;

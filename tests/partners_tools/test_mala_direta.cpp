@@ -10,6 +10,7 @@
 #include "ZVRModelo.h"
 #include "ZVRPipeline.h"
 #include "ZVRRelatorio.h"
+#include "ZVTRelatorioPdf.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteFerramentas.h"
 #include "ZVUFNGER.h"
@@ -369,53 +370,14 @@ protected:
     // or presses its print button (text mode), and closes it. Returns the pages written.
     int Relatorio(const std::function<void()>& acao, const QString& pdf, bool texto = false)
     {
-        int paginas = -1;
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* r = qobject_cast<TFRMRELATORIOS*>(w);
-                if (!r || !r->isVisible())
-                    continue;
-                vigia.stop();
-                TRBReport* rel = r->ObtemRelatorio();
-                if (texto) {
-                    r->SpdBtnImprimir->click();
-                } else if (rel) {
-                    rel->DeviceType = "PDFFile";
-                    rel->TextFileName = pdf;
-                    rel->AllowPrintToFile = true;
-                    rel->ShowPrintDialog = false;
-                    rel->Print();
-                }
-                paginas = rel ? rel->PageCount() : 0;
-                r->reject();
-            }
-        });
-        vigia.start();
-        acao();
-        vigia.stop();
-        return paginas;
+        TImpressaoTeste o;
+        o.pdf = pdf;
+        o.texto = texto;
+        return ImprimeRelatorioDaAcao(acao, o);
     }
-    static QString TextoPdf(const QString& pdf)
-    {
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    // The first page as a picture, for the eye (ZV_GUARDA_FIGURAS keeps it) and for the check
-    // that it holds print.
-    static QImage Figura(const QString& pdf)
-    {
-        const QString base = pdf.chopped(4);
-        QProcess p;
-        p.start("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, base});
-        p.waitForFinished(30000);
-        if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
-            QFile::copy(base + ".png", qEnvironmentVariable("ZV_GUARDA_FIGURAS") + "/" + QFileInfo(base + ".png").fileName());
-        return QImage(base + ".png");
-    }
+    static QString TextoPdf(const QString& pdf) { return ::TextoPdf(pdf); }
+    // The first page as a picture, for the eye and for the check that it holds print.
+    static QImage Figura(const QString& pdf) { return PrimeiraPaginaPdf(pdf); }
     int ContaCorrespondencias() { return Valor("SELECT COUNT(*) FROM ZV_COR").toInt(); }
 
     QPointer<TfrmImprimeEtiquetas> janela;

@@ -1,0 +1,31 @@
+#include "ZVUManutencaoProduto.h"
+
+namespace {
+TCadastroLote& Cadastro()
+{
+    static TCadastroLote c;
+    return c;
+}
+TSaldoEstoque& Saldo()
+{
+    static TSaldoEstoque s;
+    return s;
+}
+} // namespace
+
+void DefineCadastroLote(TCadastroLote cadastro) { Cadastro() = std::move(cadastro); }
+
+void CadastraLote(QWidget* chamador, const QString& filial, int codtam, int codcor, const QString& codmat,
+                  const QString& filmat, const QString& numlot, const QString& chave1, const QString& chave2)
+{
+    if (Cadastro())
+        Cadastro()(chamador, filial, codtam, codcor, codmat, filmat, numlot, chave1, chave2);
+}
+
+void DefineSaldoEstoque(TSaldoEstoque saldo) { Saldo() = std::move(saldo); }
+
+void MostraSaldoEstoque(QWidget* chamador, const QString& referencia)
+{
+    if (Saldo())
+        Saldo()(chamador, referencia);
+}

@@ -1,0 +1,631 @@
+// The manual stock-entry window as a stock keeper uses it: rows typed through the grid with
+// the real lists and searches, saved, and the rows, balances and movement summaries checked
+// in the database; the stock question with the supervisor, a commit that fails and its
+// retry, the row reactions (kit, multiple, values, lots), rows from a note, a purchase and
+// a partition, and the printed list.
+#include "ZVCGrade.h"
+#include "ZVDLCEST.h"
+#include "ZVFAchaBase.h"
+#include "ZVFDUMMY.h"
+#include "ZVFLCEST.h"
+#include "ZVDLCCOM.h"
+#include "ZVFPRINC.h"
+#include "ZVFRELAT.h"
+#include "ZVRRelatorio.h"
+#include "ZVTRelatorioPdf.h"
+#include "ZVTestDb.h"
+#include "ZVUAutorizacao.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUManutencaoProduto.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const char* kFixture = R"SQL(
+SET search_path = zelvar, oracle, pg_catalog, public;
+INSERT INTO TD_SUB (CODTAB, NOMSUB, CODSAL, SUBATI) VALUES (90, 'UNICO LCT', NULL, 'T');
+INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (90, 'GRADE LCT', 'T', 1, 90);
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, UNIDAD, USALOT, VALEST) VALUES
+    ('001', '090001', 'CANETA LCT', 'LCTB', 'CANETA', 'AZUL', '0', 'T', 1, 0, 'UN', 'F', 'T'),
+    ('001', '090002', 'CAIXA LCT', NULL, 'CAIXA', 'SEIS', '0', 'T', 1, 6, 'UN', 'F', 'T'),
+    ('001', '090003', 'TINTA LCT', NULL, 'TINTA', 'LOTE', '0', 'T', 1, 0, 'UN', 'T', 'T'),
+    ('001', '090004', 'KIT LCT', NULL, 'KIT', 'ESCOLAR', '0', 'T', 1, 0, 'UN', 'F', 'T');
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB, CUSREP) VALUES
+    ('001', '090001', 0, 0, 'LCT-A', '001', 1, 'UNICA', 'UNICO', 2.5),
+    ('001', '090002', 0, 0, 'LCT-MUL', '001', 1, 'UNICA', 'UNICO', 1),
+    ('001', '090003', 0, 0, 'LCT-LOTE', '001', 1, 'UNICA', 'UNICO', 3),
+    ('001', '090004', 0, 0, 'LCT-KIT', '001', 1, 'UNICA', 'UNICO', 9);
+UPDATE ZV_PRO SET CODGRA = 90 WHERE CODMAT = '090003';
+INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE)
+VALUES ('001', '090004', 0, 0, '001', '090001', 0, 0, 2);
+INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN) VALUES ('001', '090001', 0, 0, '7890000090017');
+INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV)
+VALUES ('001', '001', '090001', 0, 0, 0, 10, 0)
+ON CONFLICT (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL) DO UPDATE SET QTDEST = 10, RESERV = 0;
+INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT, LOTATI) VALUES
+    ('001', '      9801', '001', '090003', 0, 0, '001', '     8', 'L-UM', 'T'),
+    ('001', '      9802', '001', '090003', 0, 0, '001', '     8', 'L-DOIS', 'T'),
+    ('001', '      9803', '001', '090003', 0, 0, '001', '     8', 'L-DOIS', 'T');
+INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, FILVEN, CODVEN, CODNAT, DATHOR, NUMECF, CODSER, NUMNOT, CNT_RO,
+                    MODNOT, FLGEST, FLGNFE, FLGEXT)
+VALUES ('001', '      9901', '001', '     7', '001', '  1', 1, LOCALTIMESTAMP(0), '001', 'L9', '  7701', 0, '2D', 'A', '0', 'F');
+INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRMOV) VALUES
+    ('001', '      9901', 1, '001', '090001', 0, 0, 3, 30),
+    ('001', '      9901', 2, '001', '090002', 0, 0, 12, 12);
+INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, FLGEST, DATCMP, DATOPE, FINNFE, VLRLIQ) VALUES
+    ('001', '      9911', '001', '     8', '1', NULL, '     7791', 'C', 'A', date_trunc('day', LOCALTIMESTAMP),
+     date_trunc('day', LOCALTIMESTAMP), '1', 40),
+    ('001', '      9912', '001', '     8', '1', NULL, '     7792', 'C', 'A', date_trunc('day', LOCALTIMESTAMP),
+     date_trunc('day', LOCALTIMESTAMP), '2', 5);
+INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRMOV) VALUES
+    ('001', '      9911', 1, '001', '090001', 0, 0, 4, 40),
+    ('001', '      9912', 1, '001', '090001', 0, 0, 1, 5);
+)SQL";
+
+void Permissoes(std::initializer_list<int> numeros)
+{
+    PermissoesSessao.fill(false);
+    for (int n : numeros)
+        PermissoesSessao[n - 1] = true;
+}
+
+class Lancamentos : public ZVDatabaseTest {
+public:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(kFixture));
+    }
+
+    void SetUp() override
+    {
+        pasta = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", pasta->path().toUtf8());
+        mensagens.clear();
+        respostas.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            if (m.tipo < 3)
+                return int(idOK);
+            return respostas.isEmpty() ? int(idNo) : respostas.takeFirst();
+        });
+        IniciaEstadoSessao();
+        TipoBancoSessao = 1;
+        FilialAtual = FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("  1");
+        ApelidoUsuario = QStringLiteral("GERENTE");
+        FilialFixaUsuario.clear();
+        const QDate hoje = QDate::currentDate();
+        DataInicialPeriodo = QDateTime(hoje.addDays(-30), QTime(0, 0));
+        DataFinalPeriodo = QDateTime(hoje, QTime(0, 0));
+        Permissoes({170, 181, 367, 412});
+        Executa("DELETE FROM ZV_LAN; DELETE FROM TR_MOV WHERE CODMAT LIKE '0900%'; DELETE FROM ZV_MLT WHERE SEQLOT LIKE '%98%';"
+                "UPDATE ZV_SAL SET QTDEST = CASE WHEN CODMUL = 0 AND CODMAT = '090001' THEN 10 ELSE 0 END "
+                "WHERE CODMAT LIKE '0900%';"
+                "UPDATE ZV_USU SET MINDAT = 0, MAXDAT = 0 WHERE APEUSU = 'GERENTE';"
+                "UPDATE ZV_IED SET INCLUI = 'T' WHERE TABELA = 'MOV'");
+        dm = std::make_unique<TdmLcto>(nullptr, Conexao());
+        // A search dialog that opens unasked is cancelled, as a person would.
+        DefineRoteiroPesquisas([](TfrmAchaBase&) {});
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            respostas = {idNo};
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dm.reset();
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+        DefineAutorizador(nullptr);
+        DefineCadastroLote(nullptr);
+        qunsetenv("TMPDIR");
+    }
+    static void Executa(const QString& sql) { ExecutaComoSuperusuario(s_banco, "SET search_path = zelvar, oracle; " + sql); }
+    static QVariant Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql); }
+
+    TFrmLcto* Abre()
+    {
+        janela = new TFrmLcto(nullptr, dm.get());
+        janela->show();
+        QApplication::setActiveWindow(janela);
+        return janela;
+    }
+    TZQuery* Lote() const { return dm->Lancamento; }
+    // Types a cell of the current row as the grid's editor does.
+    void Digita(const char* campo, const QString& texto)
+    {
+        TZQuery* q = Lote();
+        janela->Grade->VaiParaCampo(QString::fromLatin1(campo));
+        janela->Grade->Modelo()->DefineValorCelula(q->RecNo() - 1, q->IndiceCampo(QString::fromLatin1(campo)), texto);
+    }
+    QString Campo(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsString(); }
+    double Numero(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsFloat(); }
+    // A new row typed cell by cell: branch, reason, reference, quantity, document.
+    void Linha(const char* motivo, const char* referencia, const char* quantidade, const char* documento)
+    {
+        janela->btInsereRefVen->click();
+        Digita("CODFIL", "001");
+        Digita("TIPLAN", QString::fromLatin1(motivo));
+        Digita("REFERENCIA", QString::fromLatin1(referencia));
+        Digita("QTDDIG", QString::fromLatin1(quantidade));
+        Digita("DOCUME", QString::fromUtf8(documento));
+    }
+    static double Saldo(int codmul, const char* codmat = "090001")
+    {
+        return Valor(QStringLiteral("SELECT COALESCE(SUM(QTDEST), 0) FROM ZV_SAL WHERE CODFIL = '001' AND CODMAT = '%1' AND CODMUL = %2")
+                         .arg(QString::fromLatin1(codmat))
+                         .arg(codmul))
+            .toDouble();
+    }
+    static QStringList Gravados()
+    {
+        TZQuery q(Conexao());
+        q.SQL().Add("SELECT CODMUL, QTDMOV, VLRMOV, TIPLAN, DOCUME, TIPMOV, SITMOV, FILUSU, CODUSU FROM ZV_LAN ORDER BY SEQUEN");
+        q.Open();
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next())
+            r << QStringLiteral("%1 %2 %3 %4 %5 %6%7 %8/%9")
+                     .arg(q.FieldByName("CODMUL").AsString(), QString::number(q.FieldByName("QTDMOV").AsFloat()),
+                          QString::number(q.FieldByName("VLRMOV").AsFloat()), q.FieldByName("TIPLAN").AsString(),
+                          q.FieldByName("DOCUME").AsString(), q.FieldByName("TIPMOV").AsString(),
+                          q.FieldByName("SITMOV").AsString(), q.FieldByName("FILUSU").AsString(),
+                          q.FieldByName("CODUSU").AsString().trimmed());
+        return r;
+    }
+    static int ContaLancamentos() { return Valor("SELECT COUNT(*) FROM ZV_LAN").toInt(); }
+
+    std::unique_ptr<QTemporaryDir> pasta;
+    QStringList mensagens;
+    QList<int> respostas;
+    std::unique_ptr<TdmLcto> dm;
+    QPointer<TFrmLcto> janela;
+};
+} // namespace
+
+TEST_F(Lancamentos, MenuAbrePorPermissao)
+{
+    struct Caso {
+        std::initializer_list<int> permissoes;
+        bool abre;
+    } casos[] = {{{170}, true}, {{181}, true}, {{42}, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.abre);
+        Permissoes(c.permissoes);
+        mensagens.clear();
+        auto m = std::make_unique<TfrmMenu>();
+        QSettings ini(QDir(pasta->path()).filePath(QStringLiteral("TESTE.INI")), QSettings::IniFormat);
+        m->LeLayout(ini);
+        m->AplicaPermissoes();
+        m->show();
+        m->ExecutaAcao(QStringLiteral("acLanEst"));
+        auto* form = qobject_cast<TFrmLcto*>(m->FormAtual());
+        ASSERT_EQ(form != nullptr, c.abre);
+        if (form) {
+            EXPECT_EQ(form->windowTitle(), "Lançamentos Avulsos no Estoque");
+            EXPECT_FALSE(form->btOk->isEnabled());
+            EXPECT_FALSE(form->cbMpaDef->isEnabled()) << "no default transfer reason";
+            EXPECT_EQ(form->DataLcto->time(), QTime(0, 0));
+            form->close();
+        } else {
+            EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário sem as permissões:\r\n170 - Lançamento avulso no estoque e 181 - "
+                                             "Transferir produtos entre sub-estoques."});
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Lancamentos, EntradaSaidaETransferenciaGravadasEPostadas)
+{
+    Abre();
+    Linha("1", "LCT-A", "4", "NF 10");
+    EXPECT_EQ(Campo("SINAL"), "+");
+    EXPECT_EQ(Campo("DESMAT"), "CANETA");
+    EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 2.5) << "replacement cost of reason 1";
+    EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 10);
+    EXPECT_EQ(Campo("CODMUL"), "0") << "the reference fills the main sub-stock";
+    EXPECT_TRUE(janela->btOk->isEnabled());
+    Linha("2", "LCT-A", "3", "NF 11");
+    EXPECT_EQ(Campo("SINAL"), "-");
+    // A transfer from the main stock to "Depósito", typed by its EAN.
+    Linha("5", "7890000090017", "2", "TR 1");
+    EXPECT_EQ(Campo("REFERENCIA"), "7890000090017");
+    Digita("CODMULPARA", "2");
+    EXPECT_EQ(Campo("MULDES"), "Depósito");
+    Digita("USUORI", "GERENTE");
+    EXPECT_EQ(Campo("FILORI") + Campo("CODORI"), "001  1");
+    // The entry date keeps the time the workstation saves at.
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 4 registro(s) incluso(s)"});
+    EXPECT_EQ(Gravados(), (QStringList{"0 4 10 1 NF 10 AN 001/1", "0 -3 -7.5 2 NF 11 AN 001/1",
+                                       "0 -2 -5 5 TR 1 AN 001/1", "2 2 5 5 TR 1 AN 001/1"}));
+    EXPECT_DOUBLE_EQ(Saldo(0), 10 + 4 - 3 - 2);
+    EXPECT_DOUBLE_EQ(Saldo(2), 2);
+    EXPECT_DOUBLE_EQ(Valor("SELECT QTDOUT FROM TR_MOV WHERE CODMAT = '090001' AND CODMUL = 0").toDouble(), -1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT SALANT FROM TR_MOV WHERE CODMAT = '090001' AND CODMUL = 0").toDouble(), 10);
+    const QDateTime datmov = Valor("SELECT MIN(DATMOV) FROM ZV_LAN").toDateTime();
+    EXPECT_GE(datmov, antes.addSecs(-1));
+    EXPECT_LE(datmov, QDateTime::currentDateTime().addSecs(1));
+    EXPECT_EQ(Valor("SELECT COUNT(DISTINCT SEQUEN) FROM ZV_LAN WHERE LENGTH(SEQUEN) = 10").toInt(), 4);
+    EXPECT_EQ(Valor("SELECT FILORI || CODORI FROM ZV_LAN WHERE CODMUL = 2").toString(), "001  1");
+    EXPECT_TRUE(Lote()->IsEmpty()) << "the batch starts again";
+    EXPECT_FALSE(janela->btOk->isEnabled());
+    EXPECT_EQ(janela->DocumentoLembrado(), "TR 1");
+
+    // A typed time stands as it is.
+    mensagens.clear();
+    janela->DataLcto->setDateTime(QDateTime(QDate::currentDate(), QTime(14, 30)));
+    Linha("1", "LCT-A", "1", "NF 12");
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT DATMOV FROM ZV_LAN WHERE DOCUME = 'NF 12'").toDateTime(),
+              QDateTime(QDate::currentDate(), QTime(14, 30)));
+}
+
+TEST_F(Lancamentos, GravacaoRecusadaPelaPrimeiraVerificacao)
+{
+    struct Caso {
+        const char* nome;
+        std::initializer_list<int> permissoes;
+        std::function<void(Lancamentos&)> prepara;
+        QString mensagem;
+        QString coluna;
+    } casos[] = {
+        {"regra de intercâmbio", {170, 181}, [](Lancamentos& t) { Executa("UPDATE ZV_IED SET INCLUI = 'F' WHERE TABELA = 'MOV'"); t.Digita("DOCUME", ""); },
+         "Aviso: Não é possível incluir lançamentos no estoque", ""},
+        {"documento", {170, 181}, [](Lancamentos& t) { t.Digita("DOCUME", ""); }, "Aviso: Informar documento", "DOCUME"},
+        {"saída só com 181", {181}, [](Lancamentos&) {}, "Aviso: Usuário sem permissão 170 - Lançamento avulso no estoque.", ""},
+        {"amanhã fora da janela",
+         {170},
+         [](Lancamentos& t) {
+             Executa("UPDATE ZV_USU SET MINDAT = 3, MAXDAT = NULL WHERE APEUSU = 'GERENTE'");
+             t.janela->DataLcto->setDateTime(QDateTime(QDate::currentDate().addDays(1), QTime(0, 0)));
+         },
+         "Aviso: Lançamento fora do limite de dias aceitos para este usuário.", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Permissoes({170, 181});
+        Abre();
+        Linha("2", "LCT-A", "1", "NF 20");
+        Permissoes(c.permissoes);
+        c.prepara(*this);
+        mensagens.clear();
+        janela->btOk->click();
+        EXPECT_EQ(mensagens.value(0), c.mensagem);
+        EXPECT_EQ(ContaLancamentos(), 0);
+        EXPECT_EQ(Lote()->RecordCount(), 1) << "the batch stays";
+        if (!c.coluna.isEmpty()) {
+            EXPECT_EQ(janela->Grade->CampoSelecionado().toUpper(), c.coluna);
+        }
+        Executa("UPDATE ZV_IED SET INCLUI = 'T' WHERE TABELA = 'MOV'");
+        respostas = {idNo};
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Three days back is inside the window of MINDAT 3.
+    Executa("UPDATE ZV_USU SET MINDAT = 3, MAXDAT = NULL WHERE APEUSU = 'GERENTE'");
+    Permissoes({170});
+    Abre();
+    Linha("1", "LCT-A", "1", "NF 21");
+    janela->DataLcto->setDateTime(QDateTime(QDate::currentDate().addDays(-3), QTime(8, 0)));
+    janela->btOk->click();
+    EXPECT_EQ(ContaLancamentos(), 1);
+}
+
+TEST_F(Lancamentos, SaidaSemSaldoPerguntaEPedeSupervisor)
+{
+    Permissoes({170, 181});
+    QStringList autorizacoes;
+    int resultado = 1;
+    DefineAutorizador([&](QString&, QString&, int permissao, bool supervisor) {
+        autorizacoes << QStringLiteral("%1 %2").arg(permissao).arg(supervisor ? "Supervisor" : "Usuário");
+        return resultado;
+    });
+    Abre();
+    Linha("2", "LCT-A", "8", "NF 30");
+    Linha("2", "LCT-A", "4", "NF 31");
+    const QString pergunta = "Aviso: Os erros abaixo podem ser gravados mediante permissão \r\n412 - \"Autoriza lançamento "
+                             "avulso sem estoque\".\r\nDeseja gravar lançamentos com estas inconsistências?\r\n- Estoque "
+                             "insuficiente para o produto: LCT-A - CANETA AZUL (Disponível: 10 / Informado: 12)\r\n";
+    // No, then Yes with a refused authorisation: nothing is written, the batch stays.
+    respostas = {idNo};
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{pergunta});
+    respostas = {idYes};
+    janela->btOk->click();
+    EXPECT_EQ(autorizacoes, QStringList{"412 Usuário"});
+    EXPECT_EQ(ContaLancamentos(), 0);
+    EXPECT_EQ(Lote()->RecordCount(), 2);
+    // The supervisor grants 412.
+    resultado = 0;
+    mensagens.clear();
+    respostas = {idYes};
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, (QStringList{pergunta, "Aviso: 2 registro(s) incluso(s)"}));
+    EXPECT_DOUBLE_EQ(Saldo(0), -2);
+    // With 412 the question is enough.
+    Permissoes({170, 412});
+    autorizacoes.clear();
+    Linha("2", "LCT-A", "1", "NF 32");
+    respostas = {idYes};
+    janela->btOk->click();
+    EXPECT_TRUE(autorizacoes.isEmpty());
+    EXPECT_EQ(ContaLancamentos(), 3);
+}
+
+TEST_F(Lancamentos, CommitQueFalhaMantemOLoteEONovoOkGravaUmaVez)
+{
+    // Without the program's database-error dialog the error box tells the failure.
+    DefineTratamentoErroAtualizacaoPadrao(nullptr);
+    Executa("CREATE OR REPLACE FUNCTION TESTE_FALHA_LAN() RETURNS TRIGGER AS $$ BEGIN "
+            "RAISE EXCEPTION 'falha simulada no commit'; END $$ LANGUAGE plpgsql;"
+            "CREATE CONSTRAINT TRIGGER TG_TESTE_FALHA_LAN AFTER INSERT ON ZV_LAN DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW WHEN (NEW.CODMUL = 2) EXECUTE FUNCTION TESTE_FALHA_LAN()");
+    Abre();
+    Linha("5", "LCT-A", "3", "TR 9");
+    Digita("CODMULPARA", "2");
+    janela->btOk->click();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains("falha simulada no commit")) << mensagens[0].toStdString();
+    EXPECT_EQ(ContaLancamentos(), 0);
+    EXPECT_DOUBLE_EQ(Saldo(0), 10);
+    EXPECT_EQ(Lote()->RecordCount(), 1);
+    EXPECT_EQ(dm->Transferencia->RecordCount(), 0);
+    EXPECT_TRUE(janela->btOk->isEnabled());
+
+    Executa("DROP TRIGGER TG_TESTE_FALHA_LAN ON ZV_LAN");
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 2 registro(s) incluso(s)"});
+    EXPECT_EQ(Gravados(), (QStringList{"0 -3 -7.5 5 TR 9 AN 001/1", "2 3 7.5 5 TR 9 AN 001/1"}));
+    EXPECT_DOUBLE_EQ(Saldo(0), 7);
+    EXPECT_DOUBLE_EQ(Saldo(2), 3);
+}
+
+TEST_F(Lancamentos, EdicaoDaLinha)
+{
+    Abre();
+    // A kit is refused and leaves the reference empty.
+    Linha("1", "LCT-KIT", "1", "NF 40");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível fazer lançamentos no estoque para um kit de produtos."});
+    EXPECT_EQ(Campo("REFERENCIA"), "");
+    EXPECT_EQ(Campo("DESMAT"), "");
+    // Unknown reference.
+    mensagens.clear();
+    Digita("REFERENCIA", "NAO-EXISTE-LCT");
+    EXPECT_EQ(mensagens.value(mensagens.size() - 1), "Aviso: Nenhum registro encontrado");
+    EXPECT_EQ(Campo("REFERENCIA"), "");
+    // Sale multiple of 6.
+    Digita("QTDDIG", "");
+    Digita("REFERENCIA", "LCT-MUL");
+    mensagens.clear();
+    Digita("QTDDIG", "10");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Deve ser digitada uma quantida múltipla de 6 para este item."});
+    EXPECT_TRUE(Lote()->FieldByName("QTDDIG").IsNull());
+    EXPECT_TRUE(Lote()->FieldByName("VLRDIG").IsNull());
+    Digita("QTDDIG", "12");
+    EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 12);
+    // Typed values (reason 1): the total gives the unit value, unrounded.
+    Digita("REFERENCIA", "LCT-A");
+    Digita("QTDDIG", "4");
+    Digita("VLRDIG", "30");
+    EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 7.5);
+    Digita("QTDDIG", "2");
+    Digita("VLRUNT", "1,23456");
+    EXPECT_NEAR(Numero("VLRDIG"), 2.4692, 1e-9);
+    // A reason without a sale price: the box, and the save refuses the row.
+    mensagens.clear();
+    Digita("TIPLAN", "3");
+    EXPECT_EQ(mensagens, QStringList{"Erro: Não há Preço de Venda definido para este produto"});
+    EXPECT_EQ(Campo("LANEDI"), "F");
+    EXPECT_TRUE(Lote()->FieldByName("VLRDIG").IsNull());
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Para lançamentos com motivo não editável é necessário que o produto tenha "
+                                     "valor unitário maior que zero"});
+    // A transfer reason keeps the transfer fields; another sign clears them.
+    Digita("TIPLAN", "5");
+    Digita("CODMULPARA", "2");
+    Digita("TIPLAN", "2");
+    EXPECT_EQ(Campo("CODMULPARA") + Campo("MULDES"), "");
+    // The balance button hands the reference to the balance window.
+    QString saldo;
+    DefineSaldoEstoque([&](QWidget*, const QString& r) { saldo = r; });
+    janela->tbSaldo->click();
+    EXPECT_EQ(saldo, "LCT-A");
+    DefineSaldoEstoque(nullptr);
+}
+
+TEST_F(Lancamentos, LotesDoItem)
+{
+    Abre();
+    // An exit with a lot that does not exist.
+    Linha("2", "LCT-LOTE", "1", "NF 50");
+    mensagens.clear();
+    Digita("NUMLOT", "L-NOVO");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Lote não cadastrado."});
+    EXPECT_EQ(Campo("NUMLOT") + Campo("FILLOT") + Campo("SEQLOT"), "");
+    // One active lot of that number is taken at once, with its supplier.
+    Digita("NUMLOT", "L-UM");
+    EXPECT_EQ(Campo("FILLOT") + Campo("SEQLOT"), "001      9801");
+    EXPECT_FALSE(Campo("LOT_NOMFOR").isEmpty());
+    // Erasing the number clears the lot.
+    Digita("NUMLOT", "");
+    EXPECT_EQ(Campo("FILLOT") + Campo("SEQLOT") + Campo("LOT_NOMFOR"), "");
+    // An entry registers a new lot through the lot register (permission 367).
+    Digita("TIPLAN", "1");
+    QStringList cadastros;
+    DefineCadastroLote([&](QWidget* chamador, const QString& filial, int codtam, int codcor, const QString& codmat,
+                           const QString& filmat, const QString& numlot, const QString&, const QString&) {
+        cadastros << chamador->objectName() + " " + filial + " " + filmat + codmat + " " + numlot;
+        Executa("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT, LOTATI) "
+                "VALUES ('001', '      9804', '001', '090003', 0, 0, '001', '     8', 'L-NOVO', 'T')");
+    });
+    respostas = {idYes};
+    Digita("NUMLOT", "L-NOVO");
+    EXPECT_EQ(cadastros, QStringList{"FrmLcto 001 001090003 L-NOVO"});
+    EXPECT_EQ(Campo("FILLOT") + Campo("SEQLOT"), "001      9804");
+    // Without 367 the entry may not register one.
+    Permissoes({170});
+    mensagens.clear();
+    Digita("NUMLOT", "L-OUTRO");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Lote não cadastrado. Usuário não possui permissão para cadastrar novos lotes.\r\n"
+                                     "367 - Acessar manutenção de lotes."});
+    // Without a lot the save asks for it.
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Para produto que usa lote, o preenchimento do número do lote é obrigatório."});
+    // Saved with its lot, the entry is a lot movement too.
+    Digita("NUMLOT", "L-UM");
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
+    EXPECT_DOUBLE_EQ(Valor("SELECT QTDEST FROM TV_SLT WHERE FILLOT = '001' AND SEQLOT = '      9801'").toDouble(), 1);
+}
+
+TEST_F(Lancamentos, LinhasDeNotaDeCompraEParticao)
+{
+    Abre();
+    for (int i = 0; i < janela->cbMotDef->count(); ++i)
+        if (janela->cbMotDef->itemData(i).toString() == "1")
+            janela->cbMotDef->setCurrentIndex(i);
+    // The sales note 7701 of ECF 001, series L9.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        d.Marca("ch_Documento");
+        d.Digita("ed_SerDoc", "L9");
+        d.Digita("ed_EcfDoc", "001");
+        d.Digita("ed_NumDoc", "7701");
+        d.Tecla(Qt::Key_F4);
+        d.Tecla(Qt::Key_Return, "gd_NF");
+    });
+    janela->btBuscaVen->click();
+    ASSERT_EQ(Lote()->RecordCount(), 2) << mensagens.join("|").toStdString();
+    Lote()->First();
+    EXPECT_EQ(Campo("REFERENCIA") + " " + Campo("TIPLAN"), "LCT-A 1");
+    EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 3);
+    EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 7.5) << "quantity times the replacement cost";
+    Lote()->Next();
+    EXPECT_EQ(Campo("REFERENCIA"), "LCT-MUL");
+    EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 12);
+
+    // The purchase 7791 of supplier 8; the complementary 7792 adds nothing.
+    const auto compra = [](const char* nota, const char* sequencia) {
+        DefineRoteiroPesquisas([nota, sequencia](TfrmAchaBase& d) {
+            d.Digita("edNroNota", nota);
+            d.Tecla(Qt::Key_F4);
+            TZQuery* r = dmAchaCom->qrDin_Compra;
+            for (int i = 0; r->Active() && i < r->RecordCount(); ++i)
+                if (r->ValorLinha(i, r->IndiceCampo("SEQUEN")).toString().trimmed() == sequencia)
+                    d.EscolheLinha(i);
+            d.Tecla(Qt::Key_F12);
+        });
+    };
+    compra("7791", "9911");
+    janela->btBuscaCom->click();
+    ASSERT_EQ(Lote()->RecordCount(), 3) << mensagens.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 4);
+    EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 10);
+    mensagens.clear();
+    compra("7792", "9912");
+    janela->btBuscaCom->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível fazer lançamentos com base em Nota Complementar."});
+    EXPECT_EQ(Lote()->RecordCount(), 3);
+
+    // Partition of a row of 10 at 2.00 (typed values) into 3, after refused answers.
+    Linha("1", "LCT-A", "10", "NF 60");
+    Digita("VLRUNT", "2");
+    const auto particiona = [this](const QString& resposta) {
+        QTimer::singleShot(0, [resposta] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* caixa = qobject_cast<QInputDialog*>(w); caixa && caixa->isVisible()) {
+                    EXPECT_EQ(caixa->windowTitle(), "Particionamento de itens");
+                    caixa->setTextValue(resposta);
+                    caixa->accept();
+                }
+        });
+        janela->btParticionar->click();
+    };
+    for (const QString& r : {QStringLiteral("11"), QStringLiteral("0"), QStringLiteral("x")}) {
+        mensagens.clear();
+        particiona(r);
+        EXPECT_EQ(mensagens, QStringList{r == "x" ? "Erro: Número inválido" : "Erro: A quantidade de divisões deve estar entre 1 e 10"});
+        EXPECT_EQ(Lote()->RecordCount(), 4);
+    }
+    particiona("3");
+    ASSERT_EQ(Lote()->RecordCount(), 6);
+    Lote()->Last();
+    for (int i = 0; i < 3; ++i, Lote()->Prior()) {
+        EXPECT_NEAR(Numero("QTDDIG"), 10.0 / 3, 1e-12);
+        EXPECT_NEAR(Numero("VLRDIG"), 20.0 / 3, 1e-12);
+        EXPECT_EQ(Campo("DOCUME"), "NF 60");
+        EXPECT_EQ(Lote()->FieldByName("QTDDIG").DisplayText(), "3,3333");
+    }
+}
+
+TEST_F(Lancamentos, ListaImpressaEmPdf)
+{
+    TZQuery* cabecalho = ObtemDummy()->IDFCFG;
+    cabecalho->Close();
+    cabecalho->SetConnection(Conexao());
+    cabecalho->ParamCheck = false;
+    cabecalho->SQL().Clear();
+    cabecalho->SQL().Add("SELECT '54d' AS VERSAO, '54d' AS VEREXE, 'PGSQL' AS VERBAS, 'EMPRESA LCT' AS NOMEMP, "
+                         "'GERENTE' AS APEUSU, '001' AS CODFIL FROM DUAL");
+    cabecalho->Open();
+    Abre();
+    Linha("1", "LCT-A", "4", "NF 70");
+    Linha("2", "LCT-A", "2", "NF 71");
+    const QString pdf = QDir(pasta->path()).filePath("lancamentos.pdf");
+    TImpressaoTeste impressao;
+    impressao.pdf = pdf;
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->Padrao->trigger(); }, impressao), 1);
+    EXPECT_TRUE(janela->ModoImpressao());
+    EXPECT_TRUE(janela->SalvaImprime->isChecked());
+    const QString texto = TextoPdf(pdf);
+    for (const char* esperado : {"EMPRESA LCT", "Filial: 001", "Página: 1", "Motivo", "Vlr. Unit.", "Res. Destino",
+                                 "LCT-A", "CANETA", "NF 70", "$10,00", "-$5,00", "Totais", "$5,00", "por GERENTE"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The print mode stays for the next OK until "Salva".
+    Linha("1", "LCT-A", "1", "NF 72");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);
+    Linha("1", "LCT-A", "1", "NF 73");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->Salva->trigger(); }, impressao), -1);
+    EXPECT_FALSE(janela->ModoImpressao());
+    EXPECT_EQ(ContaLancamentos(), 4);
+}
+
+TEST_F(Lancamentos, FecharComPendenciaPergunta)
+{
+    Abre();
+    Linha("1", "LCT-A", "1", "");
+    // Yes saves; a save refused by a check keeps the window and its batch.
+    respostas = {idYes};
+    EXPECT_FALSE(janela->close());
+    EXPECT_TRUE(mensagens.contains("Aviso: Informar documento"));
+    EXPECT_EQ(Lote()->RecordCount(), 1);
+    Digita("DOCUME", "NF 80");
+    respostas = {idCancel};
+    EXPECT_FALSE(janela->close());
+    respostas = {idYes};
+    EXPECT_TRUE(janela->close());
+    EXPECT_EQ(ContaLancamentos(), 1);
+}
+

@@ -1,0 +1,127 @@
+// The item taxes as the buyer reaches them in the register window: the state of the note
+// gives the pass-through percentage, "Recalcular" computes the ST of a stored purchase's
+// items (the supplier view only when asked), and the retention button fills the items'
+// and the header's retained base and value.
+#include "ZVDCDCOM.h"
+#include "ZVFCDCOM.h"
+#include "ZVTestDb.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGERDatas.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+class ImpostosJanela : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        mensagens.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            return m.tipo >= 3 ? resposta : int(idOK);
+        });
+        IniciaEstadoSessao();
+        TipoBancoSessao = 1;
+        FilialAtual = QStringLiteral("001");
+        PermissoesSessao.fill(false);
+        PermissoesSessao[35 - 1] = true;
+        m_ini.reset(new QTemporaryDir);
+        qputenv("TMPDIR", m_ini->path().toUtf8());
+        VerificaDataFilial(FilialAtual, true, QDateTime());
+        dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            resposta = idNo;
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+    }
+    // The stored demo purchase (supplier 001/   401, note 1/7001: one item of 150,00).
+    void AbreDemo()
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1100, 750);
+        janela->show();
+        QApplication::setActiveWindow(janela);
+        janela->DBCODFOR->setText(QStringLiteral("401"));
+        janela->edNroSerie->setText(QStringLiteral("1"));
+        janela->edNroNota->setText(QStringLiteral("7001"));
+        ASSERT_TRUE(janela->CarregaCompra()) << mensagens.join('|').toStdString();
+    }
+    double Item(const char* c) { return dm->qr_Produto->FieldByName(c).AsFloat(); }
+    double Cab(const char* c) { return dm->qrDin_Compra->FieldByName(c).AsFloat(); }
+
+    QStringList mensagens;
+    int resposta = idNo;
+    std::unique_ptr<TdmRegCompras> dm;
+    QPointer<TfrmRegCompras> janela;
+    std::unique_ptr<QTemporaryDir> m_ini;
+};
+} // namespace
+
+TEST_F(ImpostosJanela, EstadoDaNotaDaORepasse)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_EST SET PERREP = -7 WHERE ESTADO = 'PR'"));
+    AbreDemo();
+    QComboBox* uf = janela->DBComboUFNOTA;
+    int pr = -1;
+    for (int i = 0; i < uf->count(); ++i)
+        if (uf->itemText(i).section('\t', -1).trimmed() == QLatin1String("PR") || uf->itemData(i).toString().trimmed() == QLatin1String("PR"))
+            pr = i;
+    ASSERT_GE(pr, 0);
+    uf->setCurrentIndex(pr);
+    emit uf->activated(pr);
+    EXPECT_DOUBLE_EQ(janela->PercentualRepasse, -7);
+}
+
+TEST_F(ImpostosJanela, RecalcularCalculaASTDaCompraGravada)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET CODCST = '10', CODCSTDIF = '10', MVACOMDIF = 40,"
+                                                    " ICMVENDIF = 18, VLRICMDIF = 27, ICMVEN = 18, VLRICM = 20, VLR_ST = 1"
+                                                    " WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    EXPECT_FALSE(CompraNova);
+    resposta = idNo;
+    janela->bt_Recalcular->click();
+    EXPECT_TRUE(mensagens.join('|').contains("deseja realizar o cálculo na visão do Fornecedor?")) << mensagens.join('|').toStdString();
+    // 150 × 1,4 = 210; 18 % of it less the company's ICMS of 27.
+    EXPECT_NEAR(Item("BASSUBDIF"), 210, 1e-9);
+    EXPECT_NEAR(Item("VLR_STDIF"), 10.8, 1e-9);
+    EXPECT_NEAR(Item("VLR_ST"), 1, 1e-9) << "the supplier view was not asked for";
+    EXPECT_NEAR(Cab("VLRNOT_SUBSTT"), 150, 1e-9);
+    EXPECT_FALSE(CompraNova) << "the button forces a new purchase only for its own call";
+
+    mensagens.clear();
+    resposta = idYes;
+    janela->bt_Recalcular->click();
+    EXPECT_NEAR(Item("MVACOM"), 40, 1e-9);
+    EXPECT_NEAR(Item("VLR_ST"), 17.8, 1e-9) << "210 × 18 % less the supplier's ICMS of 20";
+}
+
+TEST_F(ImpostosJanela, BotaoDeRetencaoPreencheItensECabecalho)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET RETSUB = 'T', MVACOM = 40, ICMVEN = 18, VLRICM = 27,"
+                                                    " VLR_ST = 5, VLR_STDIF = 5, BASSUB = 9, BASSUBDIF = 9"
+                                                    " WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    janela->bt_Retencao->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_NEAR(Item("ICO_BASRET"), 210, 1e-9);
+    EXPECT_NEAR(Item("ICO_VLRRET"), 10.8, 1e-9);
+    EXPECT_NEAR(Item("VLR_STDIF"), 0, 1e-9) << "an item keeps the retention or the ST, never both";
+    EXPECT_NEAR(Item("BASSUBDIF"), 0, 1e-9);
+    EXPECT_NEAR(Cab("BASRET"), 210, 1e-9);
+    EXPECT_NEAR(Cab("VLRRET"), 10.8, 1e-9);
+}

@@ -2,72 +2,27 @@
 // gives the pass-through percentage, "Recalcular" computes the ST of a stored purchase's
 // items (the supplier view only when asked), and the retention button fills the items'
 // and the header's retained base and value.
-#include "ZVDCDCOM.h"
-#include "ZVFCDCOM.h"
-#include "ZVTestDb.h"
+#include "ZVTesteRegistro.h"
 #include "ZVUDataSet.h"
-#include "ZVUFNGERDatas.h"
-#include "ZVUMensagem.h"
-#include "ZVUSessao.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <memory>
 
 namespace {
-
-class ImpostosJanela : public ZVDatabaseTest {
+class ImpostosJanela : public JanelaRegistro {
 protected:
     void SetUp() override
     {
-        mensagens.clear();
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo >= 3 ? resposta : int(idOK);
-        });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = QStringLiteral("001");
-        PermissoesSessao.fill(false);
-        PermissoesSessao[35 - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
-        dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
+        JanelaRegistro::SetUp();
+        resposta = idNo;
     }
-    void TearDown() override
-    {
-        if (janela) {
-            resposta = idNo;
-            janela->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DefineRespostaMensagens(nullptr);
-    }
-    // The stored demo purchase (supplier 001/   401, note 1/7001: one item of 150,00).
     void AbreDemo()
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1100, 750);
-        janela->show();
-        QApplication::setActiveWindow(janela);
-        janela->DBCODFOR->setText(QStringLiteral("401"));
-        janela->edNroSerie->setText(QStringLiteral("1"));
-        janela->edNroNota->setText(QStringLiteral("7001"));
-        ASSERT_TRUE(janela->CarregaCompra()) << mensagens.join('|').toStdString();
+        Abre();
+        CarregaDemo();
     }
     double Item(const char* c) { return dm->qr_Produto->FieldByName(c).AsFloat(); }
     double Cab(const char* c) { return dm->qrDin_Compra->FieldByName(c).AsFloat(); }
-
-    QStringList mensagens;
-    int resposta = idNo;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
 };
 } // namespace
 

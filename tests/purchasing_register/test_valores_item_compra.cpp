@@ -29,6 +29,23 @@ const char* ColunasCabecalho[] = {"VLRLIQ", "SUBSTT", "FCP_ST", "VLRFRE", "DESCO
 
 using TValores = std::map<QString, QVariant>;
 
+// The item columns the rules read and write, and a header with one row.
+void MontaTabelas(TVirtualTable& itens, TVirtualTable& cab)
+{
+    for (const char* c : ColunasTexto)
+        itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::QString, 60);
+    for (const char* c : ColunasValor)
+        itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
+    itens.Open();
+    cab.AdicionaCampo("XMLNFE", QMetaType::QString, 4000);
+    cab.AdicionaCampo("UFNOTA", QMetaType::QString, 2);
+    for (const char* c : ColunasCabecalho)
+        cab.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
+    cab.Open();
+    cab.Append();
+    cab.Post();
+}
+
 // Messages shown, and the answers given by kind (Yes for questions unless told).
 struct TMensagens {
     QList<TMensagemMostrada> vistas;
@@ -48,18 +65,7 @@ class ItemCompra : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* c : ColunasTexto)
-            itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::QString, 60);
-        for (const char* c : ColunasValor)
-            itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
-        itens.Open();
-        cab.AdicionaCampo("XMLNFE", QMetaType::QString, 4000);
-        cab.AdicionaCampo("UFNOTA", QMetaType::QString, 2);
-        for (const char* c : ColunasCabecalho)
-            cab.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
-        cab.Open();
-        cab.Append();
-        cab.Post();
+        MontaTabelas(itens, cab);
         r.Itens = &itens;
         r.Cabecalho = &cab;
         r.CompraNova = true;
@@ -713,16 +719,8 @@ class ItemCompraBanco : public ZVDatabaseTest {
 protected:
     void SetUp() override
     {
-        for (const char* c : ColunasTexto)
-            itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::QString, 60);
-        for (const char* c : ColunasValor)
-            itens.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
-        itens.Open();
-        cab.AdicionaCampo("UFNOTA", QMetaType::QString, 2);
-        for (const char* c : ColunasCabecalho)
-            cab.AdicionaCampo(QString::fromLatin1(c), QMetaType::Double);
-        cab.Open();
-        cab.Append();
+        MontaTabelas(itens, cab);
+        cab.Edit();
         cab.FieldByName("VLRLIQ").SetValue(100.0);
         cab.Post();
         r.Itens = &itens;

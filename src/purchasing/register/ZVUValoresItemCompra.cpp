@@ -93,6 +93,41 @@ QString Valor2(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 // The shortest decimal writing of a number with the decimal comma.
 QString Curto(double v) { return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
+// A dataset's controls off for the length of a step.
+class TSemControles {
+public:
+    explicit TSemControles(TZQuery* ds) : m_ds(ds) { m_ds->DisableControls(); }
+    ~TSemControles() { m_ds->EnableControls(); }
+    TSemControles(const TSemControles&) = delete;
+    TSemControles& operator=(const TSemControles&) = delete;
+
+private:
+    TZQuery* m_ds;
+};
+
+// A column of one view: the company's (suffix DIF) or the supplier's (plain name).
+QString ColunaVisao(const char* coluna, bool empresa)
+{
+    return AjustaNomeBanco(QString::fromLatin1(coluna) + (empresa ? QStringLiteral("DIF") : QString()));
+}
+double ValVisao(TZQuery* ds, const char* coluna, bool empresa)
+{
+    TZField* f = Campo(ds, ColunaVisao(coluna, empresa));
+    return f ? f->AsFloat() : 0.0;
+}
+
+// The item's grade item (FILMAT, CODMAT, CODCOR, CODTAM) and the supplier as bound values.
+void ChaveProdutoFornecedor(TSqlAdd& s, TZQuery* item, const QString& filfor, const QString& codfor)
+{
+    s.AdicionaLinhaValores(QStringLiteral(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR"),
+                           {{QStringLiteral("FILFOR"), filfor}, {QStringLiteral("CODFOR"), codfor}});
+    s.AdicionaLinhaValores(QStringLiteral("   AND FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
+                           {{QStringLiteral("FILMAT"), Txt(item, "FILMAT")},
+                            {QStringLiteral("CODMAT"), item->FieldByName(N("CODMAT")).AsString()},
+                            {QStringLiteral("CODCOR"), item->FieldByName(N("CODCOR")).AsInteger()},
+                            {QStringLiteral("CODTAM"), item->FieldByName(N("CODTAM")).AsInteger()}});
+}
+
 // Keeps a dataset's position and controls for the length of a walk.
 class TPosicao {
 public:
@@ -149,7 +184,7 @@ void TRegrasItemCompra::DefineCab(const char* campo, const QVariant& valor)
 
 void TRegrasItemCompra::EscreveVisao(TZQuery* ds, const QString& coluna, bool empresa, const QVariant& valor)
 {
-    const QString nome = AjustaNomeBanco(empresa ? coluna + QStringLiteral("DIF") : coluna);
+    const QString nome = ColunaVisao(coluna.toLatin1().constData(), empresa);
     TZField* f = Campo(ds, nome);
     if (!f)
         return;
@@ -334,11 +369,7 @@ void TRegrasItemCompra::AplicaRepasse()
     if (!MostraRepasse)
         return;
     TZQuery* q = Itens;
-    q->DisableControls();
-    struct TReativa {
-        TZQuery* q;
-        ~TReativa() { q->EnableControls(); }
-    } reativa{q};
+    const TSemControles semControles(q);
     const QString tipo = RepasseFornecedor.trimmed();
     if (Txt(q, "REPASE") == QLatin1String("T") && Positivo(Val(q, "VLRITE"))) {
         if (tipo == QLatin1String("1")) {
@@ -385,13 +416,7 @@ bool TRegrasItemCompra::ObtemRepasseFornecedorProduto()
     TZQuery q(Conexao);
     TSqlAdd s(q);
     s.AdicionaLinha(QStringLiteral("SELECT REPASE FROM ZV_PXF"));
-    s.AdicionaLinhaValores(QStringLiteral(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR"),
-                           {{QStringLiteral("FILFOR"), FilialFornecedor}, {QStringLiteral("CODFOR"), CodigoFornecedor}});
-    s.AdicionaLinhaValores(QStringLiteral("   AND FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                           {{QStringLiteral("FILMAT"), Txt(Itens, "FILMAT")},
-                            {QStringLiteral("CODMAT"), Itens->FieldByName(N("CODMAT")).AsString()},
-                            {QStringLiteral("CODCOR"), Itens->FieldByName(N("CODCOR")).AsInteger()},
-                            {QStringLiteral("CODTAM"), Itens->FieldByName(N("CODTAM")).AsInteger()}});
+    ChaveProdutoFornecedor(s, Itens, FilialFornecedor, CodigoFornecedor);
     q.Open();
     return !q.IsEmpty() && q.FieldByName(N("REPASE")).AsBoolean();
 }
@@ -529,11 +554,7 @@ void TRegrasItemCompra::AplicaSituacaoICMS(TZQuery* ds, bool doComboTipo)
 {
     if (!ds || !ds->Active() || ds->IsEmpty())
         return;
-    ds->DisableControls();
-    struct TReativa {
-        TZQuery* q;
-        ~TReativa() { q->EnableControls(); }
-    } reativa{ds};
+    const TSemControles semControles(ds);
     Edita(ds);
     Trava(ds, "ICMTIP", false);
     Trava(ds, "DESDOM", false);
@@ -551,13 +572,7 @@ void TRegrasItemCompra::AplicaSituacaoICMS(TZQuery* ds, bool doComboTipo)
             TZQuery p(Conexao);
             TSqlAdd s(p);
             s.AdicionaLinha(QStringLiteral("SELECT ULTBAS, REPASE FROM ZV_PXF"));
-            s.AdicionaLinhaValores(QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                                   {{QStringLiteral("FILMAT"), Txt(ds, "FILMAT")},
-                                    {QStringLiteral("CODMAT"), ds->FieldByName(N("CODMAT")).AsString()},
-                                    {QStringLiteral("CODCOR"), ds->FieldByName(N("CODCOR")).AsInteger()},
-                                    {QStringLiteral("CODTAM"), ds->FieldByName(N("CODTAM")).AsInteger()}});
-            s.AdicionaLinhaValores(QStringLiteral("   AND FILFOR = :FILFOR AND CODFOR = :CODFOR"),
-                                   {{QStringLiteral("FILFOR"), FilialFornecedor}, {QStringLiteral("CODFOR"), CodigoFornecedor}});
+            ChaveProdutoFornecedor(s, ds, FilialFornecedor, CodigoFornecedor);
             p.Open();
             if (!p.IsEmpty()) {
                 ultbas = p.FieldByName(N("ULTBAS")).AsFloat();
@@ -600,19 +615,11 @@ void TRegrasItemCompra::CalculaICMSItem()
     TZQuery* q = Itens;
     if (!q || !q->Active() || q->IsEmpty())
         return;
-    q->DisableControls();
-    struct TReativa {
-        TZQuery* q;
-        ~TReativa() { q->EnableControls(); }
-    } reativa{q};
+    const TSemControles semControles(q);
     for (bool empresa : {true, false}) {
         if (!AjustaVisao(q, empresa))
             continue;
-        const QString sufixo = empresa ? QStringLiteral("DIF") : QString();
-        auto v = [&](const char* c) {
-            TZField* f = Campo(q, AjustaNomeBanco(QString::fromLatin1(c) + sufixo));
-            return f ? f->AsFloat() : 0.0;
-        };
+        auto v = [&](const char* c) { return ValVisao(q, c, empresa); };
         if (FornecedorSimples) {
             DefineBaseICMS(q, true, false, 0);
             EscreveVisao(q, QStringLiteral("OUTICM"), empresa, Val(q, "VLRMOV"));
@@ -638,11 +645,7 @@ void TRegrasItemCompra::AplicaReducaoBaseICMS(TZQuery* ds)
     for (bool empresa : {true, false}) {
         if (!AjustaVisao(ds, empresa))
             continue;
-        const QString sufixo = empresa ? QStringLiteral("DIF") : QString();
-        auto v = [&](const char* c) {
-            TZField* f = Campo(ds, AjustaNomeBanco(QString::fromLatin1(c) + sufixo));
-            return f ? f->AsFloat() : 0.0;
-        };
+        auto v = [&](const char* c) { return ValVisao(ds, c, empresa); };
         if (Positivo(v("REDITE")) && Positivo(v("BASICM"))) {
             if (Zero(Val(ds, "VLRMOV"))) {
                 Forca(ds, "VLRMOV", Val(ds, "VLRITE"));
@@ -717,13 +720,7 @@ int TRegrasItemCompra::AtualizaImpostosFornecedorProduto()
                            {{QStringLiteral("PERIPI"), Nulo(Itens, "IPIITE") ? 0.0 : Val(Itens, "IPIITE")},
                             {QStringLiteral("PERICM"), Val(Itens, "ICMITEDIF")},
                             {QStringLiteral("BASICM"), Val(Itens, "BASICMDIF") * 100 / mov}});
-    s.AdicionaLinhaValores(QStringLiteral(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR"),
-                           {{QStringLiteral("FILFOR"), FilialFornecedor}, {QStringLiteral("CODFOR"), CodigoFornecedor}});
-    s.AdicionaLinhaValores(QStringLiteral("   AND FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                           {{QStringLiteral("FILMAT"), Txt(Itens, "FILMAT")},
-                            {QStringLiteral("CODMAT"), Itens->FieldByName(N("CODMAT")).AsString()},
-                            {QStringLiteral("CODCOR"), Itens->FieldByName(N("CODCOR")).AsInteger()},
-                            {QStringLiteral("CODTAM"), Itens->FieldByName(N("CODTAM")).AsInteger()}});
+    ChaveProdutoFornecedor(s, Itens, FilialFornecedor, CodigoFornecedor);
     return q.ExecSQL();
 }
 
@@ -757,11 +754,7 @@ void TRegrasItemCompra::CalculaIPIItem(const QString& campo)
     TZQuery* q = Itens;
     if (!q || !q->Active() || q->IsEmpty())
         return;
-    q->DisableControls();
-    struct TReativa {
-        TZQuery* q;
-        ~TReativa() { q->EnableControls(); }
-    } reativa{q};
+    const TSemControles semControles(q);
     Edita(q);
     if (!CompraNova)
         for (const char* c : {"VLRIPI_ITEM", "IPIITE", "VLRIPI", "IPIFRE", "ICO_VLRFRE"})
@@ -955,14 +948,9 @@ void TRegrasItemCompra::RecalculaSubstituicao(bool totais, bool ajusta, bool per
     for (bool empresa : {true, false}) {
         if (!empresa && (!fornecedor || VisaoFornecedorTravada))
             continue;
-        const QString sufixo = empresa ? QStringLiteral("DIF") : QString();
-        auto col = [&](const char* c) { return AjustaNomeBanco(QString::fromLatin1(c) + sufixo); };
-        auto v = [&](const char* c) {
-            TZField* f = Campo(q, col(c));
-            return f ? f->AsFloat() : 0.0;
-        };
+        auto v = [&](const char* c) { return ValVisao(q, c, empresa); };
         auto nulo = [&](const char* c) {
-            TZField* f = Campo(q, col(c));
+            TZField* f = Campo(q, ColunaVisao(c, empresa));
             return !f || f->IsNull();
         };
         if (empresa) {

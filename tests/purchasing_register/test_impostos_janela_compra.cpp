@@ -2,6 +2,7 @@
 // gives the pass-through percentage, "Recalcular" computes the ST of a stored purchase's
 // items (the supplier view only when asked), and the retention button fills the items'
 // and the header's retained base and value.
+#include "ZVCGrade.h"
 #include "ZVTesteRegistro.h"
 #include "ZVUDataSet.h"
 
@@ -79,4 +80,30 @@ TEST_F(ImpostosJanela, BotaoDeRetencaoPreencheItensECabecalho)
     EXPECT_NEAR(Item("BASSUBDIF"), 0, 1e-9);
     EXPECT_NEAR(Cab("BASRET"), 210, 1e-9);
     EXPECT_NEAR(Cab("VLRRET"), 10.8, 1e-9);
+}
+
+TEST_F(ImpostosJanela, RegimeDaFilialMostraOuTiraAsColunasDePISCOFINS)
+{
+    Abre();
+    const QStringList colunas = {"BASPIS", "BASCOF", "PERPIS", "PERCOF", "VLRPIS", "VLRCOF", "SITPIS", "SITCOF", "NATBCC"};
+    auto mostradas = [&](TZGrade* g) {
+        int n = 0;
+        for (const QString& linha : g->Selected())
+            n += colunas.contains(linha.section('\t', 0, 0).trimmed(), Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    };
+    struct Caso {
+        const char* filial;
+        bool credita;
+        int colunas;
+    } casos[] = {{"003", false, 0}, {"001", true, 9}, {"003", false, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.filial);
+        FilialAtual = QString::fromLatin1(c.filial);
+        janela->ConfiguraPISCOFINSFilial();
+        EXPECT_EQ(janela->CreditaPISCOFINS, c.credita);
+        EXPECT_EQ(janela->LucroPresumido, !c.credita) << "the demo Simples branch is also on presumed profit";
+        EXPECT_EQ(mostradas(janela->gd_Produtos), c.colunas);
+        EXPECT_EQ(mostradas(janela->gd_Servicos), c.colunas);
+    }
 }

@@ -718,6 +718,8 @@ void TfrmRegCompras::MontaTela()
     connect(cb_SITPIS, &QComboBox::activated, this, [this] { cb_SITPISCloseUp(); });
     connect(cb_SITCOF, &QComboBox::activated, this, [this] { cb_SITCOFCloseUp(); });
     connect(DBComboUFNOTA, &QComboBox::activated, this, [this] { DBComboUFNOTAExit(); });
+    // Queued: the bound edit writes VLRRET first.
+    connect(DBVLRRET, &QLineEdit::editingFinished, this, [this] { DBVLRRETExit(); }, Qt::QueuedConnection);
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     connect(luEnd, &QComboBox::currentIndexChanged, this, [this] { luEndChange(); });
     // The lookup combos edit the header: a choice puts a browsing header into edit.

@@ -32,13 +32,12 @@ TEST_F(ImpostosJanela, EstadoDaNotaDaORepasse)
     ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_EST SET PERREP = -7 WHERE ESTADO = 'PR'"));
     AbreDemo();
     QComboBox* uf = janela->DBComboUFNOTA;
-    int pr = -1;
-    for (int i = 0; i < uf->count(); ++i)
-        if (uf->itemText(i).section('\t', -1).trimmed() == QLatin1String("PR") || uf->itemData(i).toString().trimmed() == QLatin1String("PR"))
-            pr = i;
+    const int pr = uf->findText(QStringLiteral("Paraná"), Qt::MatchStartsWith);
     ASSERT_GE(pr, 0);
     uf->setCurrentIndex(pr);
     emit uf->activated(pr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().toStdString(), "PR");
     EXPECT_DOUBLE_EQ(janela->PercentualRepasse, -7);
 }
 

@@ -717,8 +717,8 @@ void TfrmRegCompras::MontaTela()
     connect(dbORIgrid, &QComboBox::activated, this, [this] { dbORIgridCloseUp(); });
     connect(cb_SITPIS, &QComboBox::activated, this, [this] { cb_SITPISCloseUp(); });
     connect(cb_SITCOF, &QComboBox::activated, this, [this] { cb_SITCOFCloseUp(); });
-    connect(DBComboUFNOTA, &QComboBox::activated, this, [this] { DBComboUFNOTAExit(); });
-    // Queued: the bound edit writes VLRRET first.
+    // Queued, as the retained value below: the bound combo writes UFNOTA first.
+    connect(DBComboUFNOTA, &QComboBox::activated, this, [this] { DBComboUFNOTAExit(); }, Qt::QueuedConnection);
     connect(DBVLRRET, &QLineEdit::editingFinished, this, [this] { DBVLRRETExit(); }, Qt::QueuedConnection);
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     connect(luEnd, &QComboBox::currentIndexChanged, this, [this] { luEndChange(); });
@@ -3174,7 +3174,10 @@ bool TfrmRegCompras::ObtemRepasseFornecedorProduto() { return RegrasItem().Obtem
 
 void TfrmRegCompras::DBComboUFNOTAExit()
 {
-    RegrasItem().LePercentualRepasse(CodigoCombo(DBComboUFNOTA));
+    // The combo shows the state's name; its code is the header's UFNOTA it is bound to.
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString uf = c->Active() && !c->IsEmpty() ? Txt(c, "UFNOTA").trimmed() : CodigoCombo(DBComboUFNOTA);
+    RegrasItem().LePercentualRepasse(uf);
     DevolveEstadoItem();
 }
 
@@ -3231,11 +3234,12 @@ void TfrmRegCompras::ConfiguraPISCOFINSFilial()
         QStringList colunas = g->Selected();
         bool mudou = false;
         for (int i = 0; i < campos.size(); ++i) {
+            const QString campo = AjustaNomeBanco(campos[i]);
             if (CreditaPISCOFINS)
-                mudou |= AdicionaColunaGrade(colunas, campos[i],
-                                             campos[i] + QStringLiteral("\t12\t") + QString::fromUtf8(titulos[i]) + QStringLiteral("\tF"), -1);
+                mudou |= AdicionaColunaGrade(colunas, campo,
+                                             campo + QStringLiteral("\t12\t") + QString::fromUtf8(titulos[i]) + QStringLiteral("\tF"), -1);
             else
-                mudou |= RemoveColunaGrade(colunas, campos[i]);
+                mudou |= RemoveColunaGrade(colunas, campo);
         }
         if (mudou)
             g->SetSelected(colunas);

@@ -9,6 +9,7 @@
 #include "ZVFLCPAR.h"
 #include "ZVFPRINC.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistro.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUMensagem.h"
@@ -28,83 +29,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
-
-namespace {
-
-void Permissoes(std::initializer_list<int> numeros)
-{
-    PermissoesSessao.fill(false);
-    for (int n : numeros)
-        PermissoesSessao[n - 1] = true;
-}
-
-QColor Fundo(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Base); }
-QColor Papel(QPalette::ColorRole r) { return QApplication::palette().color(r); }
-
-class JanelaRegistro : public ZVDatabaseTest {
-protected:
-    void SetUp() override
-    {
-        mensagens.clear();
-        resposta = idYes;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo >= 3 ? resposta : int(idOK);
-        });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = QStringLiteral("001");
-        Permissoes({35, 39});
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
-        dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
-    }
-    void TearDown() override
-    {
-        if (janela) {
-            resposta = idNo;
-            janela->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DefineRespostaMensagens(nullptr);
-        DefineRoteiroPesquisas(nullptr);
-        DefineGravacaoCompra(nullptr);
-        DefineDescargaCombustivel(nullptr);
-        DefineVisualizacaoFinanceiro(nullptr);
-        ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_FIL SET FINMIN = NULL, FINMAX = NULL;"
-                                                        "UPDATE zelvar.ZV_CFG SET TIPPOS = 'F'"));
-    }
-    TfrmRegCompras* Abre()
-    {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1100, 750);
-        janela->show();
-        QApplication::setActiveWindow(janela);
-        return janela;
-    }
-    // The stored demo purchase: supplier 001/   401, note 1/7001.
-    void CarregaDemo()
-    {
-        janela->DBCODFOR->setText(QStringLiteral("401"));
-        janela->edNroSerie->setText(QStringLiteral("1"));
-        janela->edNroNota->setText(QStringLiteral("7001"));
-        ASSERT_TRUE(janela->CarregaCompra());
-    }
-    bool Tecla(QWidget* alvo, int tecla)
-    {
-        alvo->setFocus();
-        QKeyEvent ev(QEvent::KeyPress, tecla, Qt::NoModifier);
-        QApplication::sendEvent(alvo, &ev);
-        return ev.isAccepted();
-    }
-    QStringList mensagens;
-    int resposta = idYes;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
-};
-} // namespace
 
 TEST_F(JanelaRegistro, MenuAbrePorPermissao)
 {

@@ -30,6 +30,7 @@
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUValoresItemCompra.h"
 #include "ZVUXMLNFe.h"
 #include "ZVUZelvarException.h"
 
@@ -259,6 +260,7 @@ TfrmRegCompras::~TfrmRegCompras()
     if (!m_fechado)
         FormClose();
     delete ReferenciasInformadas;
+    delete m_regras;
     if (m_dm) {
         m_dm->MostraVinculoFatura = nullptr;
         m_dm->ObtemMostraRepasse = nullptr;
@@ -641,7 +643,10 @@ void TfrmRegCompras::MontaTela()
                       QStringLiteral("Recalcular os valores dos itens (provenientes de um ou mais pedidos) de acordo com a data da compra e a moeda"));
     bt_EditarNFE = Botao(FichaProdutos, QStringLiteral("Editar NF-e"), "bt_EditarNFE");
     bt_EditarNFE->setVisible(false);
+    bt_Recalcular = Botao(FichaProdutos, QStringLiteral("Recalcular"), "bt_Recalcular",
+                          QStringLiteral("Calcula os valores de substituição tributária dos itens da compra"));
     bp->addWidget(btCalcula);
+    bp->addWidget(bt_Recalcular);
     bp->addWidget(bt_EditarNFE);
     bp->addStretch();
     itens(FichaServicos, gd_Servicos, "gd_Servicos", btIncluiServico, btExcluiServico, btReplicaServico, "btIncluiServico",
@@ -706,6 +711,15 @@ void TfrmRegCompras::MontaTela()
     connect(btAvisoDESPAR, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
     connect(btAvisoOUTDES, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
     connect(btCalcula, &QToolButton::clicked, this, [this] { btCalculaClick(); });
+    connect(bt_Recalcular, &QToolButton::clicked, this, [this] { bt_RecalcularClick(); });
+    connect(bt_Retencao, &QToolButton::clicked, this, [this] { CalculaRetencaoST(bt_Retencao); });
+    connect(dbCSTgrid, &QComboBox::activated, this, [this] { dbCSTgridCloseUp(); });
+    connect(dbORIgrid, &QComboBox::activated, this, [this] { dbORIgridCloseUp(); });
+    connect(cb_SITPIS, &QComboBox::activated, this, [this] { cb_SITPISCloseUp(); });
+    connect(cb_SITCOF, &QComboBox::activated, this, [this] { cb_SITCOFCloseUp(); });
+    // Queued, as the retained value below: the bound combo writes UFNOTA first.
+    connect(DBComboUFNOTA, &QComboBox::activated, this, [this] { DBComboUFNOTAExit(); }, Qt::QueuedConnection);
+    connect(DBVLRRET, &QLineEdit::editingFinished, this, [this] { DBVLRRETExit(); }, Qt::QueuedConnection);
     connect(Fichario, &QTabWidget::currentChanged, this, [this](int i) { FicharioChange(i); });
     connect(luEnd, &QComboBox::currentIndexChanged, this, [this] { luEndChange(); });
     // The lookup combos edit the header: a choice puts a browsing header into edit.
@@ -3043,4 +3057,249 @@ void TfrmRegCompras::MontaGradesAbertura()
         if (g_importaNFe)
             g_importaNFe(*this);
     });
+}
+
+// ---------------------------------------------------------------- item values and taxes
+
+namespace {
+// The code of a domain combo's current entry (description, a tab, the code).
+QString CodigoCombo(const QComboBox* c)
+{
+    const QVariant d = c->currentData();
+    if (d.isValid())
+        return d.toString().trimmed();
+    return c->currentText().section(QLatin1Char('\t'), -1).trimmed();
+}
+} // namespace
+
+TRegrasItemCompra& TfrmRegCompras::RegrasItem()
+{
+    if (!m_regras)
+        m_regras = new TRegrasItemCompra;
+    TRegrasItemCompra& r = *m_regras;
+    r.Itens = m_dm->qr_Produto;
+    r.Servicos = m_dm->qr_Servicos;
+    r.Cabecalho = m_dm->qrDin_Compra;
+    r.Dominio = m_dm->qrDominio;
+    r.Conexao = m_dm->Conexao();
+    r.MostraRepasse = MostraRepasse;
+    r.CompraNova = CompraNova;
+    r.Inclusao = ModoCompra == QLatin1String("I");
+    r.CompraDeNFe = CompraDeNFe;
+    r.PostgreSQL = TipoBancoSessao == tbPostgreSQL;
+    r.VisaoFornecedorTravada = bt_EditarNFE->isVisible();
+    r.FornecedorSimples = m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty() && Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T");
+    r.CreditaPISCOFINS = CreditaPISCOFINS;
+    r.LucroPresumido = LucroPresumido;
+    r.PISSemICMS = PISSemICMS;
+    TZQuery* f = m_dm->Fornecedor;
+    const bool comFornecedor = f->Active() && !f->IsEmpty();
+    r.FilialFornecedor = comFornecedor && f->FindField(N("FILPAR")) ? Txt(f, "FILPAR") : QString();
+    r.CodigoFornecedor = comFornecedor && f->FindField(N("CODPAR")) ? Txt(f, "CODPAR") : QString();
+    r.RepasseFornecedor = comFornecedor && f->FindField(N("REPASE_FOR")) ? Txt(f, "REPASE_FOR") : QString();
+    r.UFFilial = UFFilial;
+    r.Filial = FilialAtual;
+    r.LinhasXML = LinhasXML ? *LinhasXML : QStringList();
+    r.PercentualRepasse = PercentualRepasse;
+    r.DivisorQtdCom = DivisorQtdCom;
+    r.DivisorQtdMov = DivisorQtdMov;
+    r.TextoPercentualBruto = TextoPercentualBruto;
+    r.TextoPercentualItem = dbPERDES_TOT->currentText();
+    r.SomaTotaisItens = nullptr;
+    r.RateiaFrete = nullptr;
+    r.FocaValorRetido = [this] {
+        if (DBVLRRET->isVisible() && DBVLRRET->isEnabled())
+            DBVLRRET->setFocus();
+    };
+    return r;
+}
+
+// What the rules changed of the window's state.
+void TfrmRegCompras::DevolveEstadoItem()
+{
+    if (!m_regras)
+        return;
+    PercentualRepasse = m_regras->PercentualRepasse;
+    DivisorQtdCom = m_regras->DivisorQtdCom;
+    DivisorQtdMov = m_regras->DivisorQtdMov;
+    CreditaPISCOFINS = m_regras->CreditaPISCOFINS;
+    LucroPresumido = m_regras->LucroPresumido;
+    TextoPercentualBruto = m_regras->TextoPercentualBruto;
+    if (dbPERDES_TOT->currentText() != m_regras->TextoPercentualItem)
+        dbPERDES_TOT->setEditText(m_regras->TextoPercentualItem);
+}
+
+double TfrmRegCompras::RateiaValorItem(TZQuery* itens, bool rateia, double valor) { return RegrasItem().RateiaValorItem(itens, rateia, valor); }
+bool TfrmRegCompras::VendaVeiculoConsumidorFinal() { return RegrasItem().VendaVeiculoConsumidorFinal(); }
+
+bool TfrmRegCompras::CalculaValorBruto()
+{
+    const bool ok = RegrasItem().CalculaValorBruto();
+    DevolveEstadoItem();
+    return ok;
+}
+
+void TfrmRegCompras::CalculaPercentualBruto()
+{
+    RegrasItem().CalculaPercentualBruto();
+    DevolveEstadoItem();
+}
+
+void TfrmRegCompras::CalculaValorMovimento()
+{
+    RegrasItem().CalculaValorMovimento();
+    DevolveEstadoItem();
+}
+
+void TfrmRegCompras::CalculaDescontoTotal()
+{
+    RegrasItem().CalculaDescontoTotal();
+    DevolveEstadoItem();
+}
+
+bool TfrmRegCompras::CalculaDescontoComposto(const QString& campo)
+{
+    const bool ok = RegrasItem().CalculaDescontoComposto(campo);
+    DevolveEstadoItem();
+    return ok;
+}
+
+void TfrmRegCompras::AplicaRepasse()
+{
+    RegrasItem().AplicaRepasse();
+    DevolveEstadoItem();
+}
+
+bool TfrmRegCompras::ObtemRepasseFornecedorProduto() { return RegrasItem().ObtemRepasseFornecedorProduto(); }
+
+void TfrmRegCompras::DBComboUFNOTAExit()
+{
+    // The combo shows the state's name; its code is the header's UFNOTA it is bound to.
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString uf = c->Active() && !c->IsEmpty() ? Txt(c, "UFNOTA").trimmed() : CodigoCombo(DBComboUFNOTA);
+    RegrasItem().LePercentualRepasse(uf);
+    DevolveEstadoItem();
+}
+
+void TfrmRegCompras::AlteraCST(TZQuery* ds, bool recalcula, const QString& cst) { RegrasItem().AlteraCST(ds, recalcula, cst); }
+void TfrmRegCompras::AplicaSituacaoICMS(TZQuery* ds, bool doComboTipo) { RegrasItem().AplicaSituacaoICMS(ds, doComboTipo); }
+void TfrmRegCompras::CalculaICMSItem() { RegrasItem().CalculaICMSItem(); }
+void TfrmRegCompras::AplicaReducaoBaseICMS(TZQuery* ds) { RegrasItem().AplicaReducaoBaseICMS(ds); }
+int TfrmRegCompras::AtualizaImpostosFornecedorProduto() { return RegrasItem().AtualizaImpostosFornecedorProduto(); }
+
+void TfrmRegCompras::dbCSTgridCloseUp()
+{
+    if (!P35() || SomenteLeitura(dbCSTgrid) || dbCSTgrid->currentIndex() < 0)
+        return;
+    TZQuery* cst = m_dm->qrCST;
+    const QString codigo = CodigoCombo(dbCSTgrid);
+    if (cst->Active())
+        cst->Locate({N("CODCST")}, {codigo});
+    AlteraCST(m_dm->qr_Produto, true, codigo);
+    AplicaSituacaoICMS(m_dm->qr_Produto, false);
+}
+
+void TfrmRegCompras::DBICMTIPCloseUp()
+{
+    if (!P35())
+        return;
+    RegrasItem().TipoICMSEscolhido();
+}
+
+void TfrmRegCompras::DBICMTIPExit(const QString& texto)
+{
+    if (!P35())
+        return;
+    RegrasItem().TipoICMSSaida(texto);
+}
+
+void TfrmRegCompras::dbORIgridCloseUp()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    if (!P35() || !itens->Active() || itens->IsEmpty() || dbORIgrid->currentIndex() < 0)
+        return;
+    TZQuery* origem = m_dm->qrOrigem;
+    if (origem->Active() && origem->Locate({N("CODINT")}, {CodigoCombo(dbORIgrid)}))
+        RegrasItem().DefineOrigem(origem->FieldByName(N("CODINT")).Value(), origem->FieldByName(N("DESORI")).Value());
+}
+
+void TfrmRegCompras::ConfiguraPISCOFINSFilial()
+{
+    RegrasItem().ConfiguraPISCOFINSFilial();
+    DevolveEstadoItem();
+    static const char* const titulos[] = {"Base PIS", "Base COFINS", "Percentual~PIS", "Percentual~COFINS", "Valor PIS",
+                                          "Valor COFINS", "CST PIS", "CST COFINS", "Base de Cálculo de~Crédito de PIS/Cofins"};
+    const QStringList campos = TRegrasItemCompra::ColunasPISCOFINS();
+    for (TZGrade* g : {gd_Produtos, gd_Servicos}) {
+        QStringList colunas = g->Selected();
+        bool mudou = false;
+        for (int i = 0; i < campos.size(); ++i) {
+            const QString campo = AjustaNomeBanco(campos[i]);
+            if (CreditaPISCOFINS)
+                mudou |= AdicionaColunaGrade(colunas, campo,
+                                             campo + QStringLiteral("\t12\t") + QString::fromUtf8(titulos[i]) + QStringLiteral("\tF"), -1);
+            else
+                mudou |= RemoveColunaGrade(colunas, campo);
+        }
+        if (mudou)
+            g->SetSelected(colunas);
+    }
+}
+
+void TfrmRegCompras::CalculaIPIItem(const QString& campo) { RegrasItem().CalculaIPIItem(campo); }
+void TfrmRegCompras::CalculaPISCOFINS(TZQuery* ds) { RegrasItem().CalculaPISCOFINS(ds); }
+
+void TfrmRegCompras::cb_SITPISCloseUp()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    if (!P35() || !itens->Active() || itens->IsEmpty())
+        return;
+    TdmRegCompras::DefineForcado(*itens, N("SITPIS"), CodigoCombo(cb_SITPIS));
+    CalculaPISCOFINS(itens);
+}
+
+void TfrmRegCompras::cb_SITCOFCloseUp()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    if (!P35() || !itens->Active() || itens->IsEmpty())
+        return;
+    TdmRegCompras::DefineForcado(*itens, N("SITCOF"), CodigoCombo(cb_SITCOF));
+    CalculaPISCOFINS(itens);
+}
+
+double TfrmRegCompras::ObtemMVAProduto() { return RegrasItem().ObtemMVAProduto(); }
+
+void TfrmRegCompras::RecalculaSubstituicao(bool totais, bool ajusta, bool pergunta, bool buscaMVA)
+{
+    RegrasItem().RecalculaSubstituicao(totais, ajusta, pergunta, buscaMVA);
+    DevolveEstadoItem();
+}
+
+void TfrmRegCompras::bt_RecalcularClick()
+{
+    TZQuery* itens = m_dm->qr_Produto;
+    if (!itens->Active() || itens->IsEmpty())
+        return;
+    focusNextChild();
+    const bool nova = CompraNova;
+    CompraNova = true;
+    try {
+        RecalculaSubstituicao(true, true, true, true);
+    } catch (...) {
+        CompraNova = nova;
+        throw;
+    }
+    CompraNova = nova;
+}
+
+void TfrmRegCompras::CalculaRetencaoST(QObject* sender)
+{
+    RegrasItem().CalculaRetencaoST(sender && sender->objectName().toLower() == QLatin1String("bt_retencao"));
+}
+
+void TfrmRegCompras::DBVLRRETExit()
+{
+    if (SomenteLeitura(DBVLRRET))
+        return;
+    RegrasItem().VerificaValorRetido();
 }

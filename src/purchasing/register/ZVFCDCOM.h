@@ -51,6 +51,7 @@ class TZRichEdit;
 class TdmRegCompras;
 class TfrmImpNFE;
 class TfrmRegCompras;
+class TRegrasItemCompra;
 class TXMLNFe;
 
 // State of the register that outlives its window.
@@ -131,7 +132,7 @@ public:
     // Items and services.
     TZGrade *gd_Produtos, *gd_Servicos;
     QToolButton *btIncluiItem, *btExcluiItem, *btIncluiServico, *btExcluiServico, *btCalcula, *btReplica, *btReplicaServico,
-        *bt_EditarNFE;
+        *bt_EditarNFE, *bt_Recalcular;
     QComboBox *dbCFOPgrid, *dbPERDES_TOT, *cb_SITCOF, *cb_SITPIS, *cb_SITIPI, *dbCSTgrid, *dbORIgrid, *DBCSTDIF,
         *DBCFOPServicos, *cb_SITPISServicos, *cb_SITCOFServicos, *DBNATBCC_SERV;
     QLineEdit *DBREFPRO, *DBCODNCM, *DBREFPROServicos, *DBCODNCMServicos;
@@ -284,6 +285,44 @@ public:
     void btCalculaClick();
     void SugereContaContabil();
 
+    // Values and taxes of the current product item: the rules of TRegrasItemCompra with
+    // the window's state (RegrasItem fills it in before each use); the events of the item
+    // lookups and of the ST buttons.
+    TRegrasItemCompra& RegrasItem();
+    double RateiaValorItem(TZQuery* itens, bool rateia, double valor);
+    bool VendaVeiculoConsumidorFinal();
+    bool CalculaValorBruto();
+    void CalculaPercentualBruto();
+    void CalculaValorMovimento();
+    void CalculaDescontoTotal();
+    bool CalculaDescontoComposto(const QString& campo);
+    void AplicaRepasse();
+    bool ObtemRepasseFornecedorProduto();
+    void DBComboUFNOTAExit();
+    void AlteraCST(TZQuery* ds, bool recalcula, const QString& cst);
+    void AplicaSituacaoICMS(TZQuery* ds, bool doComboTipo);
+    void CalculaICMSItem();
+    void AplicaReducaoBaseICMS(TZQuery* ds);
+    int AtualizaImpostosFornecedorProduto();
+    void dbCSTgridCloseUp();
+    void DBICMTIPCloseUp();
+    void DBICMTIPExit(const QString& texto);
+    void dbORIgridCloseUp();
+    // The branch's PIS/COFINS regime: the nine columns added to or removed from both grids.
+    void ConfiguraPISCOFINSFilial();
+    void CalculaIPIItem(const QString& campo);
+    void CalculaPISCOFINS(TZQuery* ds);
+    void cb_SITPISCloseUp();
+    void cb_SITCOFCloseUp();
+    double ObtemMVAProduto();
+    void RecalculaSubstituicao(bool totais, bool ajusta, bool pergunta, bool buscaMVA);
+    void bt_RecalcularClick();
+    // sender bt_Retencao computes the retained values; the edit DBVLRRET only the bases.
+    void CalculaRetencaoST(QObject* sender);
+    void DBVLRRETExit();
+    // The text of the gross-percentage editor (the chained form).
+    QString TextoPercentualBruto;
+
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;
     // Whether a control is read-only (any kind the read-only pass handles).
@@ -317,7 +356,9 @@ private:
     bool m_rodapeRateio[3] = {true, true, true};
     bool m_eventosParcelas = true;
 
+    void DevolveEstadoItem();
     TdmRegCompras* m_dm;
+    TRegrasItemCompra* m_regras = nullptr;
     bool m_falhaAbertura = false;
     bool m_mostrada = false;
     bool m_fechado = false;

@@ -1,0 +1,108 @@
+// The item taxes as the buyer reaches them in the register window: the state of the note
+// gives the pass-through percentage, "Recalcular" computes the ST of a stored purchase's
+// items (the supplier view only when asked), and the retention button fills the items'
+// and the header's retained base and value.
+#include "ZVCGrade.h"
+#include "ZVTesteRegistro.h"
+#include "ZVUDataSet.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+namespace {
+class ImpostosJanela : public JanelaRegistro {
+protected:
+    void SetUp() override
+    {
+        JanelaRegistro::SetUp();
+        resposta = idNo;
+    }
+    void AbreDemo()
+    {
+        Abre();
+        CarregaDemo();
+    }
+    double Item(const char* c) { return dm->qr_Produto->FieldByName(c).AsFloat(); }
+    double Cab(const char* c) { return dm->qrDin_Compra->FieldByName(c).AsFloat(); }
+};
+} // namespace
+
+TEST_F(ImpostosJanela, EstadoDaNotaDaORepasse)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_EST SET PERREP = -7 WHERE ESTADO = 'PR'"));
+    AbreDemo();
+    QComboBox* uf = janela->DBComboUFNOTA;
+    const int pr = uf->findText(QStringLiteral("Paraná"), Qt::MatchStartsWith);
+    ASSERT_GE(pr, 0);
+    uf->setCurrentIndex(pr);
+    emit uf->activated(pr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().toStdString(), "PR");
+    EXPECT_DOUBLE_EQ(janela->PercentualRepasse, -7);
+}
+
+TEST_F(ImpostosJanela, RecalcularCalculaASTDaCompraGravada)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET CODCST = '10', CODCSTDIF = '10', MVACOMDIF = 40,"
+                                                    " ICMVENDIF = 18, VLRICMDIF = 27, ICMVEN = 18, VLRICM = 20, VLR_ST = 1"
+                                                    " WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    EXPECT_FALSE(CompraNova);
+    resposta = idNo;
+    janela->bt_Recalcular->click();
+    EXPECT_TRUE(mensagens.join('|').contains("deseja realizar o cálculo na visão do Fornecedor?")) << mensagens.join('|').toStdString();
+    // 150 × 1,4 = 210; 18 % of it less the company's ICMS of 27.
+    EXPECT_NEAR(Item("BASSUBDIF"), 210, 1e-9);
+    EXPECT_NEAR(Item("VLR_STDIF"), 10.8, 1e-9);
+    EXPECT_NEAR(Item("VLR_ST"), 1, 1e-9) << "the supplier view was not asked for";
+    EXPECT_NEAR(Cab("VLRNOT_SUBSTT"), 150, 1e-9);
+    EXPECT_FALSE(CompraNova) << "the button forces a new purchase only for its own call";
+
+    mensagens.clear();
+    resposta = idYes;
+    janela->bt_Recalcular->click();
+    EXPECT_NEAR(Item("MVACOM"), 40, 1e-9);
+    EXPECT_NEAR(Item("VLR_ST"), 17.8, 1e-9) << "210 × 18 % less the supplier's ICMS of 20";
+}
+
+TEST_F(ImpostosJanela, BotaoDeRetencaoPreencheItensECabecalho)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET RETSUB = 'T', MVACOM = 40, ICMVEN = 18, VLRICM = 27,"
+                                                    " VLR_ST = 5, VLR_STDIF = 5, BASSUB = 9, BASSUBDIF = 9"
+                                                    " WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    janela->bt_Retencao->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_NEAR(Item("ICO_BASRET"), 210, 1e-9);
+    EXPECT_NEAR(Item("ICO_VLRRET"), 10.8, 1e-9);
+    EXPECT_NEAR(Item("VLR_STDIF"), 0, 1e-9) << "an item keeps the retention or the ST, never both";
+    EXPECT_NEAR(Item("BASSUBDIF"), 0, 1e-9);
+    EXPECT_NEAR(Cab("BASRET"), 210, 1e-9);
+    EXPECT_NEAR(Cab("VLRRET"), 10.8, 1e-9);
+}
+
+TEST_F(ImpostosJanela, RegimeDaFilialMostraOuTiraAsColunasDePISCOFINS)
+{
+    Abre();
+    const QStringList colunas = {"BASPIS", "BASCOF", "PERPIS", "PERCOF", "VLRPIS", "VLRCOF", "SITPIS", "SITCOF", "NATBCC"};
+    auto mostradas = [&](TZGrade* g) {
+        int n = 0;
+        for (const QString& linha : g->Selected())
+            n += colunas.contains(linha.section('\t', 0, 0).trimmed(), Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    };
+    struct Caso {
+        const char* filial;
+        bool credita;
+        int colunas;
+    } casos[] = {{"003", false, 0}, {"001", true, 9}, {"003", false, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.filial);
+        FilialAtual = QString::fromLatin1(c.filial);
+        janela->ConfiguraPISCOFINSFilial();
+        EXPECT_EQ(janela->CreditaPISCOFINS, c.credita);
+        EXPECT_EQ(janela->LucroPresumido, !c.credita) << "the demo Simples branch is also on presumed profit";
+        EXPECT_EQ(mostradas(janela->gd_Produtos), c.colunas);
+        EXPECT_EQ(mostradas(janela->gd_Servicos), c.colunas);
+    }
+}

@@ -382,6 +382,43 @@ TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
               QStringLiteral("PF6,8,96,8"));
 }
 
+TEST_F(FerramentasPedido, CopiaPulaAsLinhasQueADigitacaoRecusa)
+{
+    // Three lines: screws copied, then nuts this branch may not buy, then a reference that
+    // no longer exists. The refused lines must neither change the screws nor leave a line
+    // without product.
+    for (const char* sql : {
+             "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
+             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI) VALUES "
+             "('001', '    7001', 'E', 'F', '001', '     8', '001', '  2', 1, 0, 0, 0, 0, 0, 0, 0, AGORA() - 30, "
+             "AGORA() + 20, 2, 'P')",
+             "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
+             "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES "
+             "('001', '    7001', 1, 1, '001', '006001', 0, 0, 'PF6', 'A', 3, 12, 36, 1.2, 3.6, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'UN', 0, 0), "
+             "('001', '    7001', 2, 2, '001', '006002', 0, 0, 'PC6', 'A', 7, 1, 7, 0.9, 6.3, 0, 0, 18, 1, 0, '001', "
+             "'UN', 'UN', 0, 0), "
+             "('001', '    7001', 3, 3, '001', '999999', 0, 0, 'SUMIU', 'A', 5, 1, 5, 2, 10, 0, 0, 18, 1, 0, '001', "
+             "'UN', 'UN', 0, 0)",
+             "UPDATE ZV_SAL SET FAZCMP = 'F' WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '006002' AND CODMUL = 0"})
+        Conexao()->ExecSQL(QString::fromUtf8(sql));
+
+    const QString numped = NovoPedido();
+    janela->CopiaPedido("001", "    7001");
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Aviso: Esse Produto não pode ser comprado nessa Filial!")))
+        << mensagens.join('|').toStdString();
+    ASSERT_EQ(dm->Item->RecordCount(), 1);
+    dm->Item->First();
+    EXPECT_EQ(Txt(dm->Item, "CODBUS").trimmed(), QStringLiteral("PF6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 3);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRUNI"), 1.2);
+
+    ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT CODBUS, CODMAT, QTDPED, VLRUNI FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped +
+                     "' ORDER BY NUMITE"),
+              QStringLiteral("PF6,006001,3,1.2"));
+}
+
 TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
 {
     Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");

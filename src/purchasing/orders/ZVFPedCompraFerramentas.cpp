@@ -389,11 +389,23 @@ void TfrmPedCompra::CopiaPedido(const QString& filial, const QString& numero)
         linhas->Post();
     }
     // 6. The items, each through the search code's entry and the grid's quantity rule.
+    // A source line the entry refuses (a product not bought here, a deactivated one the buyer
+    // declines) leaves no new row and the cursor on the line copied before; a reference the
+    // search no longer finds leaves the row in insert without a product. Neither takes the
+    // source line's values.
     for (itens.First(); !itens.Eof(); itens.Next()) {
+        item->CheckBrowseMode();
+        const int antes = item->RecordCount();
         item->Append();
         Fld(item, "CODBUS").SetValue(Fld(&itens, "CODBUS").Value());
         DBCODBUSExit();
-        if (!item->Active() || item->IsEmpty())
+        if (!item->Active())
+            continue;
+        if (item->State() == TZDataSetState::dsInsert && Campo(item, "CODMAT").trimmed().isEmpty()) {
+            item->Cancel();
+            continue;
+        }
+        if (item->RecordCount() <= antes)
             continue;
         if (item->State() == TZDataSetState::dsBrowse)
             item->Edit();

@@ -495,4 +495,43 @@ TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
     EXPECT_GT(escuros, 300);
 }
 
+TEST_F(FerramentasPedido, ImpressaoQueFalhaDepoisDaGravacaoDeixaOPedidoGravado)
+{
+    // The items cannot be read again once the report window is up: the order is saved,
+    // the window leaves editing as after any save, and the error is shown.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+    const QString numped = NovoPedido();
+    Digita("PF6", 1, 1.2);
+    bool renomeada = false;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* r = qobject_cast<TFRMRELATORIOS*>(w);
+            if (!r || !r->isVisible())
+                continue;
+            vigia.stop();
+            Conexao()->ExecSQL("ALTER TABLE ZV_IPE RENAME TO ZV_IPE_FORA");
+            renomeada = true;
+            r->reject();
+        }
+    });
+    vigia.start();
+    mensagens.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+            d->btOk->click();
+    });
+    janela->MenuPadrao->trigger();
+    vigia.stop();
+    if (renomeada)
+        Conexao()->ExecSQL("ALTER TABLE ZV_IPE_FORA RENAME TO ZV_IPE");
+    ASSERT_TRUE(renomeada);
+    EXPECT_FALSE(janela->Editando());
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: Erro ao imprimir pedido.\r\n"))) << mensagens[0].toStdString();
+    EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
+              QStringLiteral("PF6,1"));
+}
+
 } // namespace

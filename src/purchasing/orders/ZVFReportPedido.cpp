@@ -13,6 +13,8 @@
 #include "ZVURelPipeline.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUTransacao.h"
+#include "ZVUZelvarException.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -373,31 +375,39 @@ void TfrmPedCompra::ImprimePedido()
     reabre(ordem, porEntrega);
     for (TZQuery* q : {item, m_dm->Condicoes, ped})
         q->DisableControls();
-    struct Volta {
-        std::function<void()> f;
-        ~Volta() { f(); }
-    } volta{[&] {
-        // 5.
+    // 5. Also after a failure of the printout; a failure of its own then only goes to the
+    // error log, the printout's error is the one the user sees.
+    const auto volta = [&] {
         for (TZQuery* q : {item, m_dm->Condicoes, ped})
             q->EnableControls();
         reabre(porEntrega, ordem);
-    }};
-    // 2. The template folder of the menu's first entry and the template chosen there.
-    const QString entrada = pmRelatorios->RBList.value(0);
-    const QString modelo = ObtemCaminhoRelatorio(entrada, m_modeloImpressao);
-    // 3.-4.
-    QWidget* formulario = nullptr;
-    TdmPedCompra* dm = m_dm;
-    TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
-        this, [dm]() -> QWidget* { return new TfrmReportPedido(dm); }, formulario, QStringLiteral("rpPedido"),
-        QStringLiteral("dsPedido"), QFileInfo(modelo).isFile() ? modelo : QString(), QString(), ped->FieldByName(QStringLiteral("FILFOR")).AsString(),
-        ped->FieldByName(QStringLiteral("CODFOR")).AsString(), QString(), QString(), QString(), false, true, QString());
-    const QString fornecedor = m_dm->Fornecedor->Active() && !m_dm->Fornecedor->IsEmpty()
-        ? m_dm->Fornecedor->FieldByName(QStringLiteral("NOMCLI")).AsString()
-        : QString();
-    janela->setWindowTitle(QStringLiteral("Pedido de Compra - ") + fornecedor + QStringLiteral(" - ")
-                           + ped->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('/')
-                           + ped->FieldByName(QStringLiteral("NUMPED")).AsString().trimmed());
-    janela->exec();
-    delete janela;
+    };
+    try {
+        // 2. The template folder of the menu's first entry and the template chosen there.
+        const QString entrada = pmRelatorios->RBList.value(0);
+        const QString modelo = ObtemCaminhoRelatorio(entrada, m_modeloImpressao);
+        // 3.-4.
+        QWidget* formulario = nullptr;
+        TdmPedCompra* dm = m_dm;
+        TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
+            this, [dm]() -> QWidget* { return new TfrmReportPedido(dm); }, formulario, QStringLiteral("rpPedido"),
+            QStringLiteral("dsPedido"), QFileInfo(modelo).isFile() ? modelo : QString(), QString(), ped->FieldByName(QStringLiteral("FILFOR")).AsString(),
+            ped->FieldByName(QStringLiteral("CODFOR")).AsString(), QString(), QString(), QString(), false, true, QString());
+        const QString fornecedor = m_dm->Fornecedor->Active() && !m_dm->Fornecedor->IsEmpty()
+            ? m_dm->Fornecedor->FieldByName(QStringLiteral("NOMCLI")).AsString()
+            : QString();
+        janela->setWindowTitle(QStringLiteral("Pedido de Compra - ") + fornecedor + QStringLiteral(" - ")
+                               + ped->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('/')
+                               + ped->FieldByName(QStringLiteral("NUMPED")).AsString().trimmed());
+        janela->exec();
+        delete janela;
+    } catch (...) {
+        try {
+            volta();
+        } catch (const Exception& e) {
+            RegistraErroPasso(e);
+        }
+        throw;
+    }
+    volta();
 }

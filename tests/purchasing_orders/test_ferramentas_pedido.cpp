@@ -138,6 +138,7 @@ public:
 
 TEST_F(FerramentasPedido, FretePelasDuasPoliticasRateadoEGravado)
 {
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET QTDMUL = 5 WHERE FILMAT = '001' AND CODMAT = '006002'");
     const QString numped = NovoPedido();
     // Only the entries of the supplier's policies are offered.
     EXPECT_TRUE(janela->btPoliticaFrete->isEnabled());
@@ -162,6 +163,22 @@ TEST_F(FerramentasPedido, FretePelasDuasPoliticasRateadoEGravado)
     // A new quantity in the grid recomputes it silently: 3 x 0.5 + 10 x 0.1 = 2.5 kg.
     ASSERT_TRUE(Item("PF6"));
     Campo(dm->Item, "QTDPED", 3);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
+    // Nuts are bought by fives: 7 is refused, the quantity becomes 0 and the change ends
+    // there: totals, freight and the nuts' share (1 kg of 2.5) untouched; 10 again is accepted.
+    ASSERT_TRUE(Item("PC6"));
+    const double qtdtot = Num(dm->Pedido, "QTDTOT");
+    Campo(dm->Item, "QTDPED", 7);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Aviso: A quantidade inserida deve ser um número múltiplo do número: ")))
+        << mensagens[0].toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 0);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), 2.0);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "QTDTOT"), qtdtot);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
+    mensagens.clear();
+    Campo(dm->Item, "QTDPED", 10);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
 

@@ -14,6 +14,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
+#include "ZVUServidor.h"
 #include "ZVUSessao.h"
 
 #include <QAction>
@@ -336,7 +337,7 @@ TEST_F(FerramentasPedido, ColunasDeVendasComOsMesesEmPortugues)
     }
     EXPECT_EQ(campos.mid(campos.size() - 9),
               (QStringList{"VENDA1", "VENDA2", "VENDA3", "VENDA4", "VENDA5", "VENDA6", "TOTVEN", "MEDVEN", "GIREST"}));
-    EXPECT_EQ(titulo1, TituloMesVenda(MesesVendas(QDate::currentDate()).first().first));
+    EXPECT_EQ(titulo1, TituloMesVenda(MesesVendas(ObtemDataHoraServidor().date()).first().first));
     EXPECT_EQ(janela->bt_MostrarVendas->toolTip(), QStringLiteral("Desativa exibição de dados de venda e giro de estoque"));
     // Twice: as before.
     janela->bt_MostrarVendas->click();

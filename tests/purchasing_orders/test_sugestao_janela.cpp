@@ -788,7 +788,8 @@ TEST_F(JanelaSugestao, PainelDeEstoqueDoProdutoAtual)
         EXPECT_DOUBLE_EQ(s.TotaisSaldo().Quantidade[0], qtd1);
         EXPECT_EQ(s.grdSaldo->TextoRodape("QTD1"), FormatFloat("#,##0.00", qtd1));
         // Another row: the panel follows it; hidden, nothing is queried.
-        if (r->RecordCount() > 1) {
+        ASSERT_GT(r->RecordCount(), 1);
+        {
             const QString antes = saldo->SQL().Text();
             r->Next();
             EXPECT_TRUE(saldo->Active());

@@ -13,6 +13,7 @@
 #include "ZVUPedCompraRegras.h"
 #include "ZVUServidor.h"
 #include "ZVUTelaControles.h"
+#include "ZVUTransacao.h"
 #include "ZVUZelvarException.h"
 
 #include <QAction>
@@ -258,7 +259,9 @@ void TfrmPedCompra::AtualizaTitulosVendas()
     QDate hoje;
     try {
         hoje = ObtemDataHoraServidor().date();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // Quiet on screen; the local date stands in and the error log keeps why.
+        RegistraErroPasso(e);
         hoje = QDate::currentDate();
     }
     const auto meses = MesesVendas(hoje);
@@ -307,6 +310,8 @@ void TfrmPedCompra::CopiaPedido(const QString& filial, const QString& numero)
         {
             try {
                 j->CalculaTotaisPedido();
+            } catch (const Exception& e) {
+                RegistraErroPasso(e);
             } catch (...) {
             }
         }

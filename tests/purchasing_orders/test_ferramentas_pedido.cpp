@@ -129,7 +129,8 @@ public:
                 d->btOk->click();
         });
         mensagens.clear();
-        return janela->OkBtnClick();
+        janela->OkBtn->click();
+        return !janela->Editando();
     }
 
     std::unique_ptr<TdmPedCompra> dm;

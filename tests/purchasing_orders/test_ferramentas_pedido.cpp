@@ -6,6 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
+#include "ZVFLCPED.h"
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVFRELAT.h"
@@ -423,7 +424,25 @@ TEST_F(FerramentasPedido, CopiaPulaAsLinhasQueADigitacaoRecusa)
         Conexao()->ExecSQL(QString::fromUtf8(sql));
 
     const QString numped = NovoPedido();
-    janela->CopiaPedido("001", "    7001");
+    // "Cópia" and the source chosen in the order search.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        auto* p = qobject_cast<TfrmAchaPed*>(&d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        p->Tecla(Qt::Key_F4);
+        TZQuery* q = p->Grade()->DataSet();
+        int linha = -1;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed() == QLatin1String("7001")
+                && q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() == QLatin1String("001"))
+                linha = i;
+        ASSERT_GE(linha, 0);
+        p->EscolheLinha(linha);
+        p->Tecla(Qt::Key_F12);
+    });
+    janela->btCopia->click();
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Aviso: Esse Produto não pode ser comprado nessa Filial!")))
         << mensagens.join('|').toStdString();
     ASSERT_EQ(dm->Item->RecordCount(), 1);

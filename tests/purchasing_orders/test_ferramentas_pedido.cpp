@@ -6,6 +6,7 @@
 #include "ZVCGrade.h"
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
+#include "ZVFLCPED.h"
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVFRELAT.h"
@@ -14,6 +15,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
+#include "ZVUServidor.h"
 #include "ZVUSessao.h"
 
 #include <QAction>
@@ -128,7 +130,8 @@ public:
                 d->btOk->click();
         });
         mensagens.clear();
-        return janela->OkBtnClick();
+        janela->OkBtn->click();
+        return !janela->Editando();
     }
 
     std::unique_ptr<TdmPedCompra> dm;
@@ -138,6 +141,7 @@ public:
 
 TEST_F(FerramentasPedido, FretePelasDuasPoliticasRateadoEGravado)
 {
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET QTDMUL = 5 WHERE FILMAT = '001' AND CODMAT = '006002'");
     const QString numped = NovoPedido();
     // Only the entries of the supplier's policies are offered.
     EXPECT_TRUE(janela->btPoliticaFrete->isEnabled());
@@ -162,6 +166,22 @@ TEST_F(FerramentasPedido, FretePelasDuasPoliticasRateadoEGravado)
     // A new quantity in the grid recomputes it silently: 3 x 0.5 + 10 x 0.1 = 2.5 kg.
     ASSERT_TRUE(Item("PF6"));
     Campo(dm->Item, "QTDPED", 3);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
+    // Nuts are bought by fives: 7 is refused, the quantity becomes 0 and the change ends
+    // there: totals, freight and the nuts' share (1 kg of 2.5) untouched; 10 again is accepted.
+    ASSERT_TRUE(Item("PC6"));
+    const double qtdtot = Num(dm->Pedido, "QTDTOT");
+    Campo(dm->Item, "QTDPED", 7);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Aviso: A quantidade inserida deve ser um número múltiplo do número: ")))
+        << mensagens[0].toStdString();
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 0);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), 2.0);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "QTDTOT"), qtdtot);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
+    mensagens.clear();
+    Campo(dm->Item, "QTDPED", 10);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 5.0);
 
@@ -319,7 +339,7 @@ TEST_F(FerramentasPedido, ColunasDeVendasComOsMesesEmPortugues)
     }
     EXPECT_EQ(campos.mid(campos.size() - 9),
               (QStringList{"VENDA1", "VENDA2", "VENDA3", "VENDA4", "VENDA5", "VENDA6", "TOTVEN", "MEDVEN", "GIREST"}));
-    EXPECT_EQ(titulo1, TituloMesVenda(MesesVendas(QDate::currentDate()).first().first));
+    EXPECT_EQ(titulo1, TituloMesVenda(MesesVendas(ObtemDataHoraServidor().date()).first().first));
     EXPECT_EQ(janela->bt_MostrarVendas->toolTip(), QStringLiteral("Desativa exibição de dados de venda e giro de estoque"));
     // Twice: as before.
     janela->bt_MostrarVendas->click();
@@ -380,6 +400,61 @@ TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
     ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED, QTDITE, VLRFRE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
               QStringLiteral("PF6,8,96,8"));
+}
+
+TEST_F(FerramentasPedido, CopiaPulaAsLinhasQueADigitacaoRecusa)
+{
+    // Three lines: screws copied, then nuts this branch may not buy, then a reference that
+    // no longer exists. The refused lines must neither change the screws nor leave a line
+    // without product.
+    for (const char* sql : {
+             "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
+             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI) VALUES "
+             "('001', '    7001', 'E', 'F', '001', '     8', '001', '  2', 1, 0, 0, 0, 0, 0, 0, 0, AGORA() - 30, "
+             "AGORA() + 20, 2, 'P')",
+             "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
+             "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES "
+             "('001', '    7001', 1, 1, '001', '006001', 0, 0, 'PF6', 'A', 3, 12, 36, 1.2, 3.6, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'UN', 0, 0), "
+             "('001', '    7001', 2, 2, '001', '006002', 0, 0, 'PC6', 'A', 7, 1, 7, 0.9, 6.3, 0, 0, 18, 1, 0, '001', "
+             "'UN', 'UN', 0, 0), "
+             "('001', '    7001', 3, 3, '001', '999999', 0, 0, 'SUMIU', 'A', 5, 1, 5, 2, 10, 0, 0, 18, 1, 0, '001', "
+             "'UN', 'UN', 0, 0)",
+             "UPDATE ZV_SAL SET FAZCMP = 'F' WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '006002' AND CODMUL = 0"})
+        Conexao()->ExecSQL(QString::fromUtf8(sql));
+
+    const QString numped = NovoPedido();
+    // "Cópia" and the source chosen in the order search.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        auto* p = qobject_cast<TfrmAchaPed*>(&d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        p->Tecla(Qt::Key_F4);
+        TZQuery* q = p->Grade()->DataSet();
+        int linha = -1;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed() == QLatin1String("7001")
+                && q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() == QLatin1String("001"))
+                linha = i;
+        ASSERT_GE(linha, 0);
+        p->EscolheLinha(linha);
+        p->Tecla(Qt::Key_F12);
+    });
+    janela->btCopia->click();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Aviso: Esse Produto não pode ser comprado nessa Filial!")))
+        << mensagens.join('|').toStdString();
+    ASSERT_EQ(dm->Item->RecordCount(), 1);
+    dm->Item->First();
+    EXPECT_EQ(Txt(dm->Item, "CODBUS").trimmed(), QStringLiteral("PF6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 3);
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRUNI"), 1.2);
+
+    ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT CODBUS, CODMAT, QTDPED, VLRUNI FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped +
+                     "' ORDER BY NUMITE"),
+              QStringLiteral("PF6,006001,3,1.2"));
 }
 
 TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
@@ -456,6 +531,45 @@ TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
             if (qGray(figura.pixel(x, y)) < 128)
                 ++escuros;
     EXPECT_GT(escuros, 300);
+}
+
+TEST_F(FerramentasPedido, ImpressaoQueFalhaDepoisDaGravacaoDeixaOPedidoGravado)
+{
+    // The items cannot be read again once the report window is up: the order is saved,
+    // the window leaves editing as after any save, and the error is shown.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
+    const QString numped = NovoPedido();
+    Digita("PF6", 1, 1.2);
+    bool renomeada = false;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* r = qobject_cast<TFRMRELATORIOS*>(w);
+            if (!r || !r->isVisible())
+                continue;
+            vigia.stop();
+            Conexao()->ExecSQL("ALTER TABLE ZV_IPE RENAME TO ZV_IPE_FORA");
+            renomeada = true;
+            r->reject();
+        }
+    });
+    vigia.start();
+    mensagens.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+            d->btOk->click();
+    });
+    janela->MenuPadrao->trigger();
+    vigia.stop();
+    if (renomeada)
+        Conexao()->ExecSQL("ALTER TABLE ZV_IPE_FORA RENAME TO ZV_IPE");
+    ASSERT_TRUE(renomeada);
+    EXPECT_FALSE(janela->Editando());
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: Erro ao imprimir pedido.\r\n"))) << mensagens[0].toStdString();
+    EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
+              QStringLiteral("PF6,1"));
 }
 
 } // namespace

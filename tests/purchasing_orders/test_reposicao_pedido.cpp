@@ -164,7 +164,8 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
 
     // OK refuses the shortfall and writes nothing.
     mensagens.clear();
-    EXPECT_FALSE(janela->OkBtnClick());
+    janela->OkBtn->click();
+    EXPECT_TRUE(janela->Editando());
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].contains(falta)) << mensagens[0].toStdString();
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toInt(), 0);
@@ -172,7 +173,8 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
     // With the stock in 002 it is saved, and the order is closed on screen.
     Conexao()->ExecSQL("UPDATE ZV_SAL SET QTDEST = 100 WHERE CODFIL = '002' AND FILMAT = '001' AND CODMAT IN ('006001', '006002')");
     mensagens.clear();
-    ASSERT_TRUE(janela->OkBtnClick()) << mensagens.join('|').toStdString();
+    janela->OkBtn->click();
+    ASSERT_FALSE(janela->Editando()) << mensagens.join('|').toStdString();
     TZQuery q(Conexao());
     q.SQL().Add("SELECT P.FILFOR, P.CODFOR, COUNT(I.NUMITE) AS ITENS, SUM(I.QTDITE) AS QTD FROM ZV_PED P "
                 "JOIN ZV_IPE I ON I.CODFIL = P.CODFIL AND I.NUMPED = P.NUMPED "

@@ -788,7 +788,8 @@ TEST_F(JanelaSugestao, PainelDeEstoqueDoProdutoAtual)
         EXPECT_DOUBLE_EQ(s.TotaisSaldo().Quantidade[0], qtd1);
         EXPECT_EQ(s.grdSaldo->TextoRodape("QTD1"), FormatFloat("#,##0.00", qtd1));
         // Another row: the panel follows it; hidden, nothing is queried.
-        if (r->RecordCount() > 1) {
+        ASSERT_GT(r->RecordCount(), 1);
+        {
             const QString antes = saldo->SQL().Text();
             r->Next();
             EXPECT_TRUE(saldo->Active());
@@ -824,6 +825,38 @@ TEST_F(JanelaSugestao, PesquisaRecusadaPeloBancoVaiAoRegistroDeErros)
     const QString texto = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(texto.contains("Erro ao efetuar pesquisa.")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("numerovendas", Qt::CaseInsensitive)) << "the server's text";
+}
+
+// Both suggestion views name the product's columns and close with the totals, each total
+// under its own column of the detail band.
+TEST(LayoutsSugestao, ColunasDoProdutoETotaisAlinhados)
+{
+    TfrmReportSugestao modelos(nullptr, nullptr, {});
+    for (TRBReport* r : {modelos.rpSugestao, modelos.rpSugestao2}) {
+        SCOPED_TRACE(r->objectName().toStdString());
+        const TRBModelo& m = r->Modelo;
+        QStringList textos;
+        for (const TRBBanda& b : m.bandas)
+            for (const TRBElemento& e : b.elementos)
+                if (e.tipo == TRBTipoElemento::Texto)
+                    textos << e.texto;
+        for (const char* titulo : {"Referência", "Descrição", "Especificação", "Divisão", "Subdivisão", "Un. Com."})
+            EXPECT_TRUE(textos.contains(QString::fromUtf8(titulo))) << titulo;
+        const TRBBanda* detalhe = m.Banda(TRBTipoBanda::Detalhe);
+        const TRBBanda* totais = m.Banda(TRBTipoBanda::Sumario);
+        ASSERT_TRUE(detalhe && totais);
+        for (const char* campo : {"SALREA", "VENDA01", "VENDA02", "VENDA03", "VENDA04", "VENDA05", "VENDA06", "VENPER", "MEDVEN"}) {
+            double xCampo = -1, xTotal = -1;
+            for (const TRBElemento& e : detalhe->elementos)
+                if (e.campo == QLatin1String(campo))
+                    xCampo = e.x;
+            for (const TRBElemento& e : totais->elementos)
+                if (e.texto == QStringLiteral("[SUM:%1]").arg(QLatin1String(campo)))
+                    xTotal = e.x;
+            EXPECT_GE(xCampo, 0) << campo;
+            EXPECT_EQ(xTotal, xCampo) << campo;
+        }
+    }
 }
 
 } // namespace

@@ -653,6 +653,8 @@ void TfrmPedCompra::FormCreate()
     DefineModoEdicao(false);
     imCadeadoAberto->hide();
     imCadeadoFechado->hide();
+    // A kept layout may already hold the sales columns.
+    AtualizaTitulosVendas();
 
     // 6. Pending updates of the purchase-cost simulation.
     if (g_contagemSimulacao) {

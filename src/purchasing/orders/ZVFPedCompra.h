@@ -350,7 +350,8 @@ private:
     QDateTime m_agoraRenumeracao;
     void SalvaIPIICM();
     void SalvaDescontos();
-    void RegrasCampoItem(const QString& campo);
+    // False when the change ended early (a quantity refused as not a multiple).
+    bool RegrasCampoItem(const QString& campo);
     void RecalculaFreteItem();
     void MarcaItens(const std::function<QString(const QString&)>& marca);
     void AlternaColunas(QToolButton* botao, const QStringList& colunas, const QString& dicaMostrar,

@@ -13,6 +13,7 @@
 #include "ZVUPedCompraRegras.h"
 #include "ZVUServidor.h"
 #include "ZVUTelaControles.h"
+#include "ZVUTransacao.h"
 #include "ZVUZelvarException.h"
 
 #include <QAction>
@@ -258,7 +259,9 @@ void TfrmPedCompra::AtualizaTitulosVendas()
     QDate hoje;
     try {
         hoje = ObtemDataHoraServidor().date();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        // Quiet on screen; the local date stands in and the error log keeps why.
+        RegistraErroPasso(e);
         hoje = QDate::currentDate();
     }
     const auto meses = MesesVendas(hoje);
@@ -307,6 +310,8 @@ void TfrmPedCompra::CopiaPedido(const QString& filial, const QString& numero)
         {
             try {
                 j->CalculaTotaisPedido();
+            } catch (const Exception& e) {
+                RegistraErroPasso(e);
             } catch (...) {
             }
         }
@@ -389,11 +394,23 @@ void TfrmPedCompra::CopiaPedido(const QString& filial, const QString& numero)
         linhas->Post();
     }
     // 6. The items, each through the search code's entry and the grid's quantity rule.
+    // A source line the entry refuses (a product not bought here, a deactivated one the buyer
+    // declines) leaves no new row and the cursor on the line copied before; a reference the
+    // search no longer finds leaves the row in insert without a product. Neither takes the
+    // source line's values.
     for (itens.First(); !itens.Eof(); itens.Next()) {
+        item->CheckBrowseMode();
+        const int antes = item->RecordCount();
         item->Append();
         Fld(item, "CODBUS").SetValue(Fld(&itens, "CODBUS").Value());
         DBCODBUSExit();
-        if (!item->Active() || item->IsEmpty())
+        if (!item->Active())
+            continue;
+        if (item->State() == TZDataSetState::dsInsert && Campo(item, "CODMAT").trimmed().isEmpty()) {
+            item->Cancel();
+            continue;
+        }
+        if (item->RecordCount() <= antes)
             continue;
         if (item->State() == TZDataSetState::dsBrowse)
             item->Edit();

@@ -96,8 +96,9 @@ void TfrmPedCompra::DBGridItensFieldChanged(const QString& campo)
     const bool protegido = m_protegido;
     ProtegeCamposItem(false);
     item->DisableControls();
+    bool seguiu = true;
     try {
-        RegrasCampoItem(campo);
+        seguiu = RegrasCampoItem(campo);
     } catch (...) {
         item->EnableControls();
         ProtegeCamposItem(protegido);
@@ -108,8 +109,9 @@ void TfrmPedCompra::DBGridItensFieldChanged(const QString& campo)
     ProtegeCamposItem(protegido);
     m_regrasGrade = false;
     // 3. A value that the freight depends on: totals and freight again, silently; the
-    // freight walks the items, so the row's other rules have run before it.
-    if (Um(campo, {"VLRITE", "VLRUNI", "QTDPED", "VALCON"}))
+    // freight walks the items, so the row's other rules have run before it. A quantity
+    // refused as not a multiple ends the change where it was refused.
+    if (seguiu && Um(campo, {"VLRITE", "VLRUNI", "QTDPED", "VALCON"}))
         RecalculaFreteItem();
 }
 
@@ -135,7 +137,7 @@ void TfrmPedCompra::RecalculaFreteItem()
     }
 }
 
-void TfrmPedCompra::RegrasCampoItem(const QString& nome)
+bool TfrmPedCompra::RegrasCampoItem(const QString& nome)
 {
     TZQuery* item = m_dm->Item;
     TZField& f = item->FieldByName(nome);
@@ -153,7 +155,7 @@ void TfrmPedCompra::RegrasCampoItem(const QString& nome)
         if (!QuantidadeMultiplaAceita(Fld(item, "QTDPED").AsFloat(), qtdmul)) {
             MostraMensagem(MensagemQuantidadeMultipla(qtdmul), QStringLiteral("Aviso"), 1);
             Fld(item, "QTDPED").SetAsFloat(0);
-            return;
+            return false;
         }
         if (Fld(item, "VLRITE").AsCurrency() != Currency()) {
             Passo(item, [](TValoresItemPedido& v) { RevaloraQuantidade(v); });
@@ -284,6 +286,7 @@ void TfrmPedCompra::RegrasCampoItem(const QString& nome)
     if (m_tipoPedido == QLatin1Char('C'))
         CalculaFooter();
     AtualizaBotoesItens();
+    return true;
 }
 
 bool TfrmPedCompra::LocalizaProdutoFornecedor()

@@ -266,12 +266,21 @@ bool TfrmPedCompra::GravaPedido()
         EscrevePedido();
     }
     Fichario->setCurrentWidget(tsGeral);
-    if (m_salvaImprime)
-        ImprimePedido();
+    // The order is saved: a failing printout leaves the window as any save does and says why.
+    QString erroImpressao;
+    if (m_salvaImprime) {
+        try {
+            ImprimePedido();
+        } catch (const Exception& e) {
+            erroImpressao = e.Message();
+        }
+    }
     AjustaCoresCabecalho(true);
     DefineModoEdicao(false);
     imCadeadoAberto->hide();
     imCadeadoFechado->hide();
+    if (!erroImpressao.isEmpty())
+        MostraMensagem(QStringLiteral("Erro ao imprimir pedido.\r\n") + erroImpressao, QStringLiteral("Erro"), 0);
     return true;
 }
 

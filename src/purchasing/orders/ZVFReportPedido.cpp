@@ -13,6 +13,8 @@
 #include "ZVURelPipeline.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUTransacao.h"
+#include "ZVUZelvarException.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -62,7 +64,8 @@ struct Coluna {
     int alinhamento;
 };
 // The titles and the fields of a table, left to right.
-void Tabela(const QVector<Coluna>& colunas, QVector<TRBElemento>& titulos, QVector<TRBElemento>& campos, double x = 0)
+// The columns side by side from x; returns where the next one starts.
+double Tabela(const QVector<Coluna>& colunas, QVector<TRBElemento>& titulos, QVector<TRBElemento>& campos, double x = 0)
 {
     for (const Coluna& c : colunas) {
         if (c.titulo)
@@ -70,6 +73,7 @@ void Tabela(const QVector<Coluna>& colunas, QVector<TRBElemento>& titulos, QVect
         campos << Campo(x, c.largura, QString::fromLatin1(c.campo), QString::fromLatin1(c.formato), c.alinhamento);
         x += c.largura;
     }
+    return x;
 }
 
 TRBReport* NovoRelatorio(QObject* dono, const char* nome, TRBDesigner*& designer, const char* nomeDesigner,
@@ -184,6 +188,17 @@ TRBBanda CabecalhoSugestao(const QString& titulo, bool porFilial, double largura
     return b;
 }
 
+// The suggestion's totals, each under its column of the detail band.
+TRBBanda TotaisSugestao(const QVector<TRBElemento>& campos)
+{
+    QVector<TRBElemento> totais{Texto(0, 30, U("Totais"), true, 8)};
+    for (const char* nome : {"SALREA", "VENDA01", "VENDA02", "VENDA03", "VENDA04", "VENDA05", "VENDA06", "VENPER", "MEDVEN"})
+        for (const TRBElemento& c : campos)
+            if (c.campo == QLatin1String(nome))
+                totais << Expressao(c.x, c.largura, QStringLiteral("[SUM:%1]").arg(c.campo), QStringLiteral("#,0.00;-#,0.00"), 2);
+    return BandaRelatorio(B::Sumario, 6, totais);
+}
+
 TRBBanda RodapeSugestao(double largura)
 {
     return BandaRelatorio(B::RodapePagina, 6,
@@ -202,9 +217,11 @@ TRBModelo ModeloSugestaoGeral()
     m.largura = 297;
     m.altura = 210;
     QVector<TRBElemento> titulos, campos;
-    Tabela({{"Referência", "REFPRO", 22, "", 0},
-            {"Descrição", "DESMAT", 35, "", 0},
-            {"Especificação", "ESPMAT", 22, "", 0},
+    double x = Tabela({{"Referência", "REFPRO", 22, "", 0},
+            {"Descrição", "DESMAT", 25, "", 0},
+            {"Especificação", "ESPMAT", 16, "", 0},
+            {"Divisão", "ITEDIV", 14, "", 0},
+            {"Subdivisão", "ITESUB", 14, "", 0},
             {"Un. Com.", "UNICOM", 10, "", 0},
             {"Neces.", "SUGCOM", 13, "#,0.00;-#,0.00", 2},
             {"Saldo", "QTDEST", 13, "#,0.00;-#,0.00", 2},
@@ -212,7 +229,6 @@ TRBModelo ModeloSugestaoGeral()
             {"Sal.Real", "SALREA", 13, "#,0.00;-#,0.00", 2},
             {"Ped Pend", "QTDPEN", 12, "#,0.00;-#,0.00", 2}},
            titulos, campos);
-    double x = 152;
     for (const Coluna& c : ColunasVendas) {
         // The period captions come with the rows.
         titulos << Expressao(x, c.largura, QString::fromLatin1(c.titulo), {}, 2, 0, 7);
@@ -230,13 +246,7 @@ TRBModelo ModeloSugestaoGeral()
            titulos, campos, x);
     m.bandas << CabecalhoSugestao(m.nome, false, LarguraPedido, titulos);
     m.bandas << BandaRelatorio(B::Detalhe, 4.5, campos);
-    QVector<TRBElemento> totais{Texto(0, 60, U("Totais"), true, 8)};
-    const QVector<QPair<double, const char*>> somas{{123, "SALREA"}, {152, "VENDA01"}, {164, "VENDA02"}, {176, "VENDA03"},
-                                                    {188, "VENDA04"}, {200, "VENDA05"}, {212, "VENDA06"}, {224, "VENPER"},
-                                                    {236, "MEDVEN"}};
-    for (const auto& s : somas)
-        totais << Expressao(s.first, 13, QStringLiteral("[SUM:%1]").arg(QString::fromLatin1(s.second)), QStringLiteral("#,0.00;-#,0.00"), 2);
-    m.bandas << BandaRelatorio(B::Sumario, 6, totais);
+    m.bandas << TotaisSugestao(campos);
     m.bandas << RodapeSugestao(LarguraPedido);
     return m;
 }
@@ -247,7 +257,11 @@ TRBModelo ModeloSugestaoFilial()
     m.nome = U("Sugestão de Compra - Visão Por Filial");
     m.largura = 297;
     m.altura = 210;
-    m.bandas << CabecalhoSugestao(m.nome, true, LarguraPedido);
+    // The product's columns named once per page, above each product's group.
+    m.bandas << CabecalhoSugestao(m.nome, true, LarguraPedido,
+                                  {Texto(0, 25, U("Referência"), true, 7), Texto(25, 60, U("Descrição"), true, 7),
+                                   Texto(85, 40, U("Especificação"), true, 7), Texto(125, 25, U("Divisão"), true, 7),
+                                   Texto(150, 25, U("Subdivisão"), true, 7), Texto(175, 12, U("Un. Com."), true, 7)});
     // One group per product, one line per branch.
     m.bandas << BandaRelatorio(
         B::CabecalhoGrupo, 10,
@@ -288,6 +302,7 @@ TRBModelo ModeloSugestaoFilial()
                                {Texto(0, 30, U("Neces. Emp."), true, 7),
                                 Campo(30, 20, QStringLiteral("NECEMP"), QStringLiteral("#,0.00;-#,0.00"), 2)},
                                QStringLiteral("REFPRO"));
+    m.bandas << TotaisSugestao(campos);
     m.bandas << RodapeSugestao(LarguraPedido);
     return m;
 }
@@ -373,31 +388,39 @@ void TfrmPedCompra::ImprimePedido()
     reabre(ordem, porEntrega);
     for (TZQuery* q : {item, m_dm->Condicoes, ped})
         q->DisableControls();
-    struct Volta {
-        std::function<void()> f;
-        ~Volta() { f(); }
-    } volta{[&] {
-        // 5.
+    // 5. Also after a failure of the printout; a failure of its own then only goes to the
+    // error log, the printout's error is the one the user sees.
+    const auto volta = [&] {
         for (TZQuery* q : {item, m_dm->Condicoes, ped})
             q->EnableControls();
         reabre(porEntrega, ordem);
-    }};
-    // 2. The template folder of the menu's first entry and the template chosen there.
-    const QString entrada = pmRelatorios->RBList.value(0);
-    const QString modelo = ObtemCaminhoRelatorio(entrada, m_modeloImpressao);
-    // 3.-4.
-    QWidget* formulario = nullptr;
-    TdmPedCompra* dm = m_dm;
-    TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
-        this, [dm]() -> QWidget* { return new TfrmReportPedido(dm); }, formulario, QStringLiteral("rpPedido"),
-        QStringLiteral("dsPedido"), QFileInfo(modelo).isFile() ? modelo : QString(), QString(), ped->FieldByName(QStringLiteral("FILFOR")).AsString(),
-        ped->FieldByName(QStringLiteral("CODFOR")).AsString(), QString(), QString(), QString(), false, true, QString());
-    const QString fornecedor = m_dm->Fornecedor->Active() && !m_dm->Fornecedor->IsEmpty()
-        ? m_dm->Fornecedor->FieldByName(QStringLiteral("NOMCLI")).AsString()
-        : QString();
-    janela->setWindowTitle(QStringLiteral("Pedido de Compra - ") + fornecedor + QStringLiteral(" - ")
-                           + ped->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('/')
-                           + ped->FieldByName(QStringLiteral("NUMPED")).AsString().trimmed());
-    janela->exec();
-    delete janela;
+    };
+    try {
+        // 2. The template folder of the menu's first entry and the template chosen there.
+        const QString entrada = pmRelatorios->RBList.value(0);
+        const QString modelo = ObtemCaminhoRelatorio(entrada, m_modeloImpressao);
+        // 3.-4.
+        QWidget* formulario = nullptr;
+        TdmPedCompra* dm = m_dm;
+        TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
+            this, [dm]() -> QWidget* { return new TfrmReportPedido(dm); }, formulario, QStringLiteral("rpPedido"),
+            QStringLiteral("dsPedido"), QFileInfo(modelo).isFile() ? modelo : QString(), QString(), ped->FieldByName(QStringLiteral("FILFOR")).AsString(),
+            ped->FieldByName(QStringLiteral("CODFOR")).AsString(), QString(), QString(), QString(), false, true, QString());
+        const QString fornecedor = m_dm->Fornecedor->Active() && !m_dm->Fornecedor->IsEmpty()
+            ? m_dm->Fornecedor->FieldByName(QStringLiteral("NOMCLI")).AsString()
+            : QString();
+        janela->setWindowTitle(QStringLiteral("Pedido de Compra - ") + fornecedor + QStringLiteral(" - ")
+                               + ped->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('/')
+                               + ped->FieldByName(QStringLiteral("NUMPED")).AsString().trimmed());
+        janela->exec();
+        delete janela;
+    } catch (...) {
+        try {
+            volta();
+        } catch (const Exception& e) {
+            RegistraErroPasso(e);
+        }
+        throw;
+    }
+    volta();
 }

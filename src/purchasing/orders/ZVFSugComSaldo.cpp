@@ -14,6 +14,8 @@
 #include "ZVUFormat.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUTransacao.h"
+#include "ZVUZelvarException.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +39,9 @@ QDate DataServidor()
 {
     try {
         return ObtemDataHoraServidor().date();
-    } catch (const std::exception&) {
+    } catch (const Exception& e) {
+        // Quiet on screen; the local date stands in and the error log keeps why.
+        RegistraErroPasso(e);
         return QDate::currentDate();
     }
 }

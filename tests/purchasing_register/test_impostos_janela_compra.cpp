@@ -191,3 +191,14 @@ TEST_F(ImpostosJanela, JanelaAbertaPelaFilialMostraAsColunasDoSeuRegime)
     janela->ConfiguraPISCOFINSFilial(false);
     EXPECT_EQ(janela->gd_Produtos->Selected(), produtos) << "the columns come back in the form's place and shape";
 }
+
+// PIS_S_ICMS (the ICMS taken out of the PIS/COFINS base) is read from ZV_FUN when the
+// window opens: with the row and without it.
+TEST_F(ImpostosJanela, FuncaoPISSemICMSLidaAoAbrir)
+{
+    EXPECT_TRUE(Abre()->PISSemICMS);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_FUN WHERE NOMFUN = 'PIS_S_ICMS'"));
+    EXPECT_FALSE(Abre()->PISSemICMS);
+}

@@ -490,6 +490,29 @@ TEST_F(ItemCompra, ReducaoDaBaseRespondidaPelosDoisBotoes)
     EXPECT_TRUE(itens.FieldByName("VLRICMDIF").IsNull());
 }
 
+// With an NF-e XML loaded and not released the supplier view keeps the document's values:
+// the ICMS value and the ST are computed for the company only, and the ST question is not
+// asked.
+TEST_F(ItemCompra, VisaoDoFornecedorTravadaGuardaOsValoresDoDocumento)
+{
+    r.VisaoFornecedorTravada = true;
+    Item({{"CODCST", "10"}, {"CODCSTDIF", "10"}, {"VLRITE", 100.0}, {"VLRMOV", 100.0}, {"QTDMOV", 10.0},
+          {"BASICM", 100.0}, {"ICMITE", 12.0}, {"VLRICM", 7.0}, {"BASICMDIF", 100.0}, {"ICMITEDIF", 12.0},
+          {"MVACOM", 40.0}, {"MVACOMDIF", 40.0}, {"ICMVEN", 18.0}, {"ICMVENDIF", 18.0}, {"BASSUB", 5.0}, {"VLR_ST", 1.0}});
+    Cab({{"VLRLIQ", 100.0}});
+    r.CalculaICMSItem();
+    Perto(F("VLRICMDIF"), 12, "VLRICMDIF");
+    Perto(F("VLRICM"), 7, "VLRICM");
+
+    TMensagens m;
+    r.RecalculaSubstituicao(false, false, true, false);
+    EXPECT_TRUE(m.vistas.isEmpty()) << m.vistas.size();
+    Perto(F("BASSUBDIF"), 140, "BASSUBDIF");
+    Perto(F("VLR_STDIF"), 13.2, "VLR_STDIF");
+    Perto(F("BASSUB"), 5, "BASSUB");
+    Perto(F("VLR_ST"), 1, "VLR_ST");
+}
+
 TEST_F(ItemCompra, TipoManualOrigemEFCI)
 {
     Item({{"CODCST", "41"}, {"CODCSTDIF", "41"}, {"VLRMOV", 50.0}, {"OUTICM", 8.0}, {"ISEICM", 50.0}});

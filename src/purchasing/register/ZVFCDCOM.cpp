@@ -560,6 +560,8 @@ void TfrmRegCompras::MontaTela()
     btExcluiParcela = Botao(tsParcelamentos, QStringLiteral("Exclui"), "btExcluiParcela");
     btSugereParcela = Botao(tsParcelamentos, QStringLiteral("Sugere"), "btSugereParcela");
     bt_Retencao = Botao(tsParcelamentos, QStringLiteral("Retenção"), "bt_Retencao");
+    bt_Retencao->setToolTip(QStringLiteral("Utilize esse botão para que o sistema calcule o valor da retenção de ICMS na "
+                                           "FONTE por substituição tributária"));
     for (QToolButton* b : {btIncluiParcela, btExcluiParcela, btSugereParcela, bt_Retencao})
         barraPar->addWidget(b);
     barraPar->addStretch();

@@ -5,6 +5,7 @@
 #include "ZVCGrade.h"
 #include "ZVTesteRegistro.h"
 #include "ZVUDataSet.h"
+#include "ZVUValoresItemCompra.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -23,6 +24,22 @@ protected:
         CarregaDemo();
     }
     double Item(const char* c) { return dm->qr_Produto->FieldByName(c).AsFloat(); }
+    std::string Texto(const char* c) { return dm->qr_Produto->FieldByName(c).AsString().trimmed().toStdString(); }
+    // Picks the entry of a domain combo whose code is given, as the user does.
+    void Escolhe(QComboBox* combo, const QString& codigo)
+    {
+        for (int i = 0; i < combo->count(); ++i) {
+            const QVariant d = combo->itemData(i);
+            const QString c = d.isValid() ? d.toString().trimmed() : combo->itemText(i).section('\t', -1).trimmed();
+            if (c == codigo) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << combo->objectName().toStdString() << " has no entry " << codigo.toStdString();
+    }
     double Cab(const char* c) { return dm->qrDin_Compra->FieldByName(c).AsFloat(); }
 };
 } // namespace
@@ -105,4 +122,83 @@ TEST_F(ImpostosJanela, RegimeDaFilialMostraOuTiraAsColunasDePISCOFINS)
         EXPECT_EQ(mostradas(janela->gd_Produtos), c.colunas);
         EXPECT_EQ(mostradas(janela->gd_Servicos), c.colunas);
     }
+}
+
+// The in-cell combos of the products grid on the stored demo purchase of branch 001, which
+// takes PIS/COFINS credit: a chosen PIS or COFINS code is computed, and a new ICMS code or
+// origin leaves the item's PIS/COFINS as it was.
+TEST_F(ImpostosJanela, CombosDoItemCalculamSemApagarOPISCOFINS)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET SITPIS = '02', SITCOF = '02', PERPIS = 1.65,"
+                                                    " PERCOF = 7.6, CODCST = '20', CODCSTDIF = '20' WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    ASSERT_TRUE(janela->CreditaPISCOFINS) << "the branch's regime is read when the window opens";
+    EXPECT_FALSE(dm->qrDin_Compra->Modified()) << "reading the regime leaves the loaded header unchanged";
+
+    Escolhe(janela->cb_SITPIS, "01");
+    EXPECT_EQ(Texto("SITPIS"), "01");
+    EXPECT_EQ(Texto("SITCOF"), "02");
+    EXPECT_GT(Item("BASPIS"), 0);
+    EXPECT_NEAR(Item("VLRPIS"), Item("BASPIS") * 0.0165, 1e-9);
+
+    Escolhe(janela->cb_SITCOF, "01");
+    EXPECT_EQ(Texto("SITCOF"), "01");
+    EXPECT_NEAR(Item("VLRCOF"), Item("BASCOF") * 0.076, 1e-9);
+    EXPECT_EQ(Texto("SITPIS"), "01");
+
+    const double pis = Item("VLRPIS");
+    const double cofins = Item("VLRCOF");
+    Escolhe(janela->dbCSTgrid, "00");
+    EXPECT_EQ(Texto("CODCSTDIF"), "00");
+    EXPECT_EQ(Texto("SITPIS"), "01");
+    EXPECT_EQ(Texto("SITCOF"), "01");
+    EXPECT_NEAR(Item("VLRPIS"), pis, 1e-9);
+    EXPECT_NEAR(Item("VLRCOF"), cofins, 1e-9);
+
+    Escolhe(janela->dbORIgrid, "2");
+    EXPECT_EQ(Texto("CODORI"), "2");
+    EXPECT_EQ(Texto("SITPIS"), "01");
+}
+
+// The branch's regime as the window shows it when opened: a branch in the Simples regime
+// has none of the nine columns, one that takes credit has them where the grid's own layout
+// puts them, also after they were taken out and put back.
+TEST_F(ImpostosJanela, JanelaAbertaPelaFilialMostraAsColunasDoSeuRegime)
+{
+    auto pisCofins = [](TZGrade* g) {
+        QStringList r;
+        for (const QString& linha : g->Selected())
+            if (TRegrasItemCompra::ColunasPISCOFINS().contains(linha.section('\t', 0, 0).trimmed(), Qt::CaseInsensitive))
+                r << linha;
+        return r;
+    };
+    FilialAtual = QStringLiteral("003");
+    Abre();
+    EXPECT_FALSE(janela->CreditaPISCOFINS);
+    EXPECT_TRUE(pisCofins(janela->gd_Produtos).isEmpty());
+    EXPECT_TRUE(pisCofins(janela->gd_Servicos).isEmpty());
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    FilialAtual = QStringLiteral("001");
+    Abre();
+    ASSERT_TRUE(janela->CreditaPISCOFINS);
+    const QStringList produtos = janela->gd_Produtos->Selected();
+    EXPECT_EQ(pisCofins(janela->gd_Produtos).size(), 9);
+    FilialAtual = QStringLiteral("003");
+    janela->ConfiguraPISCOFINSFilial(false);
+    FilialAtual = QStringLiteral("001");
+    janela->ConfiguraPISCOFINSFilial(false);
+    EXPECT_EQ(janela->gd_Produtos->Selected(), produtos) << "the columns come back in the form's place and shape";
+}
+
+// PIS_S_ICMS (the ICMS taken out of the PIS/COFINS base) is read from ZV_FUN when the
+// window opens: with the row and without it.
+TEST_F(ImpostosJanela, FuncaoPISSemICMSLidaAoAbrir)
+{
+    EXPECT_TRUE(Abre()->PISSemICMS);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_FUN WHERE NOMFUN = 'PIS_S_ICMS'"));
+    EXPECT_FALSE(Abre()->PISSemICMS);
 }

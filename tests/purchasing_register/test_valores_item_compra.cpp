@@ -206,6 +206,7 @@ TEST_F(ItemCompra, PercentuaisEncadeados)
         double percentual;   // the field afterwards
         const char* textoFinal;
         const char* mensagem; // part of the message shown, "" none
+        int tipo = 0;         // its kind
     } casos[] = {
         {"-10-5 sobre 400", "PERDES_TOT", "-10-5", 400, true, -14.5, "-14,50", ""},
         {"dígito inicial é +", "PERDES_TOT", "10", 400, true, 10, "10,00", ""},
@@ -216,6 +217,9 @@ TEST_F(ItemCompra, PercentuaisEncadeados)
         {"termo só de sinal", "PERDES_TOT", "-10-", 400, false, 3, "-10-", "não é um valor de ponto flutuante válido"},
         {"duas vírgulas", "PERDES_TOT", "-1,2,3", 400, false, 3, "-1,2,3", "não é um valor de ponto flutuante válido"},
         {"base zero não mexe", "PERDES_TOT", "-10", 0, false, 3, "-10", ""},
+        // -100 on the gross leaves it undefined: refused before the percentage is written.
+        {"-100 no bruto recusado", "PERDES_BRU", "-100", 90, false, 3, "-100", "diferente de -100", 1},
+        {"encadeado que chega a -100", "PERDES_BRU", "-10-100", 90, false, 3, "-10-100", "diferente de -100", 1},
         {"sobre o bruto", "PERDES_BRU", "-10", 90, true, -10, "-10,00", ""},
     };
     for (const Caso& c : casos) {
@@ -231,7 +235,7 @@ TEST_F(ItemCompra, PercentuaisEncadeados)
         if (*c.mensagem) {
             ASSERT_EQ(m.vistas.size(), 1);
             EXPECT_TRUE(m.vistas[0].mensagem.contains(QString::fromUtf8(c.mensagem))) << m.vistas[0].mensagem.toStdString();
-            EXPECT_EQ(m.vistas[0].tipo, 0);
+            EXPECT_EQ(m.vistas[0].tipo, c.tipo);
         } else
             EXPECT_TRUE(m.vistas.isEmpty());
     }
@@ -425,6 +429,16 @@ TEST_F(ItemCompra, SituacaoDoICMSPorGrupoDeCST)
             EXPECT_NEAR(itens.FieldByName(QString("ICMITE") + s).AsFloat(), c.icmite, 1e-9);
         }
         EXPECT_EQ(itens.FieldByName("REDITE").ReadOnly, c.reditTravado);
+        if (c.simples || c.base != 0)
+            continue;
+        // A step that ends in the ICMS value (the pass-through does) keeps the whole value
+        // in the exempt or other amounts of a base of zero.
+        r.CalculaICMSItem();
+        for (const char* s : {"", "DIF"}) {
+            SCOPED_TRACE(s);
+            EXPECT_NEAR(itens.FieldByName(QString("ISEICM") + s).AsFloat(), c.iseicm, 1e-9);
+            EXPECT_NEAR(itens.FieldByName(QString("OUTICM") + s).AsFloat(), c.outicm, 1e-9);
+        }
     }
 }
 
@@ -474,6 +488,29 @@ TEST_F(ItemCompra, ReducaoDaBaseRespondidaPelosDoisBotoes)
     r.AplicaReducaoBaseICMS(&itens);
     EXPECT_TRUE(m.vistas.isEmpty());
     EXPECT_TRUE(itens.FieldByName("VLRICMDIF").IsNull());
+}
+
+// With an NF-e XML loaded and not released the supplier view keeps the document's values:
+// the ICMS value and the ST are computed for the company only, and the ST question is not
+// asked.
+TEST_F(ItemCompra, VisaoDoFornecedorTravadaGuardaOsValoresDoDocumento)
+{
+    r.VisaoFornecedorTravada = true;
+    Item({{"CODCST", "10"}, {"CODCSTDIF", "10"}, {"VLRITE", 100.0}, {"VLRMOV", 100.0}, {"QTDMOV", 10.0},
+          {"BASICM", 100.0}, {"ICMITE", 12.0}, {"VLRICM", 7.0}, {"BASICMDIF", 100.0}, {"ICMITEDIF", 12.0},
+          {"MVACOM", 40.0}, {"MVACOMDIF", 40.0}, {"ICMVEN", 18.0}, {"ICMVENDIF", 18.0}, {"BASSUB", 5.0}, {"VLR_ST", 1.0}});
+    Cab({{"VLRLIQ", 100.0}});
+    r.CalculaICMSItem();
+    Perto(F("VLRICMDIF"), 12, "VLRICMDIF");
+    Perto(F("VLRICM"), 7, "VLRICM");
+
+    TMensagens m;
+    r.RecalculaSubstituicao(false, false, true, false);
+    EXPECT_TRUE(m.vistas.isEmpty()) << m.vistas.size();
+    Perto(F("BASSUBDIF"), 140, "BASSUBDIF");
+    Perto(F("VLR_STDIF"), 13.2, "VLR_STDIF");
+    Perto(F("BASSUB"), 5, "BASSUB");
+    Perto(F("VLR_ST"), 1, "VLR_ST");
 }
 
 TEST_F(ItemCompra, TipoManualOrigemEFCI)
@@ -768,6 +805,14 @@ TEST_F(ItemCompraBanco, TaxasGravadasNoProdutoDoFornecedor)
     EXPECT_EQ(r.AtualizaImpostosFornecedorProduto(), 1);
     EXPECT_EQ(Valor("SELECT PERIPI || ' ' || BASICM FROM ZV_PXF WHERE CODMAT = '006001' AND CODFOR = '     8'").toString().toStdString(),
               "0.0000 50.0000");
+    // A base the NUMERIC(7,4) percentage cannot hold (10 × 100 / 1): the rates are written,
+    // the stored percentage is kept, and the save goes on.
+    Item({{"IPIITE", 5.0}, {"ICMITEDIF", 12.0}, {"VLRMOV", 0.0}, {"BASICMDIF", 10.0}});
+    EXPECT_EQ(r.AtualizaImpostosFornecedorProduto(), 1);
+    EXPECT_EQ(Valor("SELECT PERIPI || ' ' || PERICM || ' ' || BASICM FROM ZV_PXF WHERE CODMAT = '006001' AND CODFOR = '     8'")
+                  .toString()
+                  .toStdString(),
+              "5.0000 12.0000 50.0000");
     r.CodigoFornecedor = "' OR '1'='1";
     EXPECT_EQ(r.AtualizaImpostosFornecedorProduto(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PXF WHERE PERICM = 12").toInt(), 1);

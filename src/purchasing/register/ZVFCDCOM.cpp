@@ -56,6 +56,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 QString ModoCompra;
 bool CompraNova = false;
@@ -559,6 +560,8 @@ void TfrmRegCompras::MontaTela()
     btExcluiParcela = Botao(tsParcelamentos, QStringLiteral("Exclui"), "btExcluiParcela");
     btSugereParcela = Botao(tsParcelamentos, QStringLiteral("Sugere"), "btSugereParcela");
     bt_Retencao = Botao(tsParcelamentos, QStringLiteral("Retenção"), "bt_Retencao");
+    bt_Retencao->setToolTip(QStringLiteral("Utilize esse botão para que o sistema calcule o valor da retenção de ICMS na "
+                                           "FONTE por substituição tributária"));
     for (QToolButton* b : {btIncluiParcela, btExcluiParcela, btSugereParcela, bt_Retencao})
         barraPar->addWidget(b);
     barraPar->addStretch();
@@ -784,6 +787,17 @@ void TfrmRegCompras::FormCreate()
         PedidoVinculado = false;
         gd_Produtos->SetDataSet(m_dm->qr_Produto);
         gd_Servicos->SetDataSet(m_dm->qr_Servicos);
+        // The in-cell lists of the ICMS code and the origin: "code - description", the code as data.
+        for (const auto& [combo, lista, codigo, descricao] :
+             {std::tuple{dbCSTgrid, m_dm->qrCST, "CODCST", "DESCST"}, std::tuple{dbORIgrid, m_dm->qrOrigem, "CODINT", "DESORI"}}) {
+            const QSignalBlocker b(combo);
+            combo->clear();
+            for (lista->First(); !lista->Eof(); lista->Next()) {
+                const QString c = lista->FieldByName(N(codigo)).AsString().trimmed();
+                combo->addItem(c + QStringLiteral(" - ") + lista->FieldByName(N(descricao)).AsString().trimmed(), c);
+            }
+            lista->First();
+        }
     } catch (const Exception& e) {
         m_falhaAbertura = true;
         MostraErroOriginal(QStringLiteral("Falha na abertura da tabela."), e.Message());
@@ -800,6 +814,9 @@ void TfrmRegCompras::FormCreate()
     MontaMenuRelatorios();
     VinculaCampos();
     MontaGradesAbertura();
+    // The branch's PIS/COFINS regime decides how every item's PIS/COFINS is computed; it is
+    // read here, without the header copy of its rates (that belongs to the load and the link).
+    ConfiguraPISCOFINSFilial(false);
 }
 
 void TfrmRegCompras::VinculaCampos()
@@ -3223,23 +3240,47 @@ void TfrmRegCompras::dbORIgridCloseUp()
         RegrasItem().DefineOrigem(origem->FieldByName(N("CODINT")).Value(), origem->FieldByName(N("DESORI")).Value());
 }
 
-void TfrmRegCompras::ConfiguraPISCOFINSFilial()
+void TfrmRegCompras::ConfiguraPISCOFINSFilial(bool copiaCabecalho)
 {
-    RegrasItem().ConfiguraPISCOFINSFilial();
+    RegrasItem().ConfiguraPISCOFINSFilial(copiaCabecalho);
     DevolveEstadoItem();
     static const char* const titulos[] = {"Base PIS", "Base COFINS", "Percentual~PIS", "Percentual~COFINS", "Valor PIS",
                                           "Valor COFINS", "CST PIS", "CST COFINS", "Base de Cálculo de~Crédito de PIS/Cofins"};
     const QStringList campos = TRegrasItemCompra::ColunasPISCOFINS();
+    auto campoDaLinha = [](const QString& linha) { return linha.section(QLatin1Char('\t'), 0, 0).trimmed(); };
+    auto indice = [&](const QStringList& lista, const QString& campo) {
+        for (int i = 0; i < lista.size(); ++i)
+            if (campoDaLinha(lista[i]).compare(campo, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
     for (TZGrade* g : {gd_Produtos, gd_Servicos}) {
+        // The grid's own layout, kept from the first time, gives a column taken out and put
+        // back its definition and its place (after the nearest column before it still shown).
+        if (!g->property("ColunasFormulario").isValid())
+            g->setProperty("ColunasFormulario", g->Selected());
+        const QStringList form = g->property("ColunasFormulario").toStringList();
         QStringList colunas = g->Selected();
         bool mudou = false;
         for (int i = 0; i < campos.size(); ++i) {
             const QString campo = AjustaNomeBanco(campos[i]);
-            if (CreditaPISCOFINS)
+            if (!CreditaPISCOFINS) {
+                mudou |= RemoveColunaGrade(colunas, campo);
+                continue;
+            }
+            if (indice(colunas, campo) >= 0)
+                continue;
+            const int k = indice(form, campo);
+            if (k < 0) {
                 mudou |= AdicionaColunaGrade(colunas, campo,
                                              campo + QStringLiteral("\t12\t") + QString::fromUtf8(titulos[i]) + QStringLiteral("\tF"), -1);
-            else
-                mudou |= RemoveColunaGrade(colunas, campo);
+                continue;
+            }
+            int posicao = 0;
+            for (int j = 0; j < k; ++j)
+                posicao = qMax(posicao, indice(colunas, campoDaLinha(form[j])) + 1);
+            colunas.insert(posicao, form[k]);
+            mudou = true;
         }
         if (mudou)
             g->SetSelected(colunas);
@@ -3254,6 +3295,7 @@ void TfrmRegCompras::cb_SITPISCloseUp()
     TZQuery* itens = m_dm->qr_Produto;
     if (!P35() || !itens->Active() || itens->IsEmpty())
         return;
+    EmEdicao(itens);
     TdmRegCompras::DefineForcado(*itens, N("SITPIS"), CodigoCombo(cb_SITPIS));
     CalculaPISCOFINS(itens);
 }
@@ -3263,6 +3305,7 @@ void TfrmRegCompras::cb_SITCOFCloseUp()
     TZQuery* itens = m_dm->qr_Produto;
     if (!P35() || !itens->Active() || itens->IsEmpty())
         return;
+    EmEdicao(itens);
     TdmRegCompras::DefineForcado(*itens, N("SITCOF"), CodigoCombo(cb_SITCOF));
     CalculaPISCOFINS(itens);
 }

@@ -308,8 +308,9 @@ public:
     void DBICMTIPCloseUp();
     void DBICMTIPExit(const QString& texto);
     void dbORIgridCloseUp();
-    // The branch's PIS/COFINS regime: the nine columns added to or removed from both grids.
-    void ConfiguraPISCOFINSFilial();
+    // The branch's PIS/COFINS regime: the nine columns added to or removed from both grids;
+    // with copiaCabecalho the header's COMCOF and COMPIS take the branch's rates.
+    void ConfiguraPISCOFINSFilial(bool copiaCabecalho = true);
     void CalculaIPIItem(const QString& campo);
     void CalculaPISCOFINS(TZQuery* ds);
     void cb_SITPISCloseUp();

@@ -211,18 +211,26 @@ void TRegrasItemCompra::DefinePar(TZQuery* ds, const char* empresa, const char* 
 
 // ---------------------------------------------------------------- values
 
+// A gross percentage of -100 leaves the gross value undefined (VLRITE / 0): warn, and the
+// caller writes nothing.
+static bool RecusaBrutoIndefinido(double percentual)
+{
+    if (A2(percentual + 100) != 0)
+        return false;
+    MostraMensagem(QStringLiteral("Um desconto de 100% sobre o valor bruto deixa o valor bruto indefinido: "
+                                  "informe um percentual diferente de -100."),
+                   QStringLiteral("Atenção"), 1);
+    return true;
+}
+
 bool TRegrasItemCompra::CalculaValorBruto()
 {
     if (!MostraRepasse)
         return true;
     TZQuery* q = Itens;
     const double p = A2(Val(q, "PERDES_BRU"));
-    if (A2(p + 100) == 0) {
-        MostraMensagem(QStringLiteral("Um desconto de 100% sobre o valor bruto deixa o valor bruto indefinido: "
-                                      "informe um percentual diferente de -100."),
-                       QStringLiteral("Atenção"), 1);
+    if (RecusaBrutoIndefinido(p))
         return false;
-    }
     const double vlrite = Val(q, "VLRITE");
     const double bruto = vlrite / (p + 100) * 100;
     DivisorQtdCom = EscolheReal(Positivo(Val(q, "QTDCOM")), Val(q, "QTDCOM"), 1);
@@ -354,6 +362,8 @@ bool TRegrasItemCompra::CalculaDescontoComposto(const QString& campo)
     double p = A2((100 - v * 100 / base) * -1);
     if (p == 0)
         p = 0; // no "-0,00"
+    if (!total && RecusaBrutoIndefinido(p))
+        return false;
     texto = Valor2(p);
     if (total)
         Forca(q, "PERDES_TOT", p);
@@ -616,6 +626,10 @@ void TRegrasItemCompra::CalculaICMSItem()
     if (!q || !q->Active() || q->IsEmpty())
         return;
     const TSemControles semControles(q);
+    // The exempt and other amounts of an exempt, untaxed or ST-before item are its whole
+    // value (AplicaSituacaoICMS) on a base of zero: they stay.
+    const int cst = Numero(Txt(q, "CODCSTDIF"), -1);
+    const bool valorSemBase = cst == 30 || cst == 40 || cst == 41 || cst == 50 || cst == 60;
     for (bool empresa : {true, false}) {
         if (!AjustaVisao(q, empresa))
             continue;
@@ -629,7 +643,7 @@ void TRegrasItemCompra::CalculaICMSItem()
             DefineReducaoICMS(q, true, 0);
         } else {
             EscreveVisao(q, QStringLiteral("VLRICM"), empresa, A2(v("ICMITE") * v("BASICM") / 100));
-            if (Zero(v("BASICM"))) {
+            if (Zero(v("BASICM")) && !valorSemBase) {
                 EscreveVisao(q, QStringLiteral("OUTICM"), empresa, 0.0);
                 EscreveVisao(q, QStringLiteral("ISEICM"), empresa, 0.0);
             }
@@ -703,6 +717,7 @@ void TRegrasItemCompra::DefineOrigem(const QVariant& codint, const QVariant& des
     TZQuery* q = Itens;
     if (!q || !q->Active() || q->IsEmpty())
         return;
+    Edita(q);
     Forca(q, "CODORI", codint);
     Forca(q, "DESORI", desori);
     const QString o = Txt(q, "CODORI");
@@ -714,12 +729,17 @@ int TRegrasItemCompra::AtualizaImpostosFornecedorProduto()
     if (!Conexao || !Itens)
         return 0;
     const double mov = Zero(Val(Itens, "VLRMOV")) ? 1 : Val(Itens, "VLRMOV");
+    const double base = Val(Itens, "BASICMDIF") * 100 / mov;
     TZQuery q(Conexao);
     TSqlAdd s(q);
-    s.AdicionaLinhaValores(QStringLiteral("UPDATE ZV_PXF SET PERIPI = :PERIPI, PERICM = :PERICM, BASICM = :BASICM"),
+    s.AdicionaLinhaValores(QStringLiteral("UPDATE ZV_PXF SET PERIPI = :PERIPI, PERICM = :PERICM"),
                            {{QStringLiteral("PERIPI"), Nulo(Itens, "IPIITE") ? 0.0 : Val(Itens, "IPIITE")},
-                            {QStringLiteral("PERICM"), Val(Itens, "ICMITEDIF")},
-                            {QStringLiteral("BASICM"), Val(Itens, "BASICMDIF") * 100 / mov}});
+                            {QStringLiteral("PERICM"), Val(Itens, "ICMITEDIF")}});
+    // BASICM holds the base as a percentage of the item value, NUMERIC(7,4): a base far above
+    // the value (or a value of zero, counted as 1) gives a percentage the column cannot hold,
+    // and the item save must not fail on it, so the stored percentage is then kept.
+    if (std::abs(A4(base)) < 1000)
+        s.AdicionaLinhaValor(QStringLiteral("     , BASICM = :BASICM"), QStringLiteral("BASICM"), base);
     ChaveProdutoFornecedor(s, Itens, FilialFornecedor, CodigoFornecedor);
     return q.ExecSQL();
 }
@@ -733,7 +753,7 @@ QStringList TRegrasItemCompra::ColunasPISCOFINS()
             QStringLiteral("SITPIS"), QStringLiteral("SITCOF"), QStringLiteral("NATBCC")};
 }
 
-void TRegrasItemCompra::ConfiguraPISCOFINSFilial()
+void TRegrasItemCompra::ConfiguraPISCOFINSFilial(bool copiaCabecalho)
 {
     if (!Conexao)
         return;
@@ -745,6 +765,8 @@ void TRegrasItemCompra::ConfiguraPISCOFINSFilial()
     q.Open();
     CreditaPISCOFINS = !q.IsEmpty() && q.FieldByName(N("USAPIS")).AsString() == QLatin1String("T");
     LucroPresumido = !q.IsEmpty() && q.FieldByName(N("TIPLUC")).AsString().trimmed() == QLatin1String("P");
+    if (!copiaCabecalho)
+        return;
     DefineCab("COMCOF", q.IsEmpty() ? 0.0 : q.FieldByName(N("COMCOF")).AsFloat());
     DefineCab("COMPIS", q.IsEmpty() ? 0.0 : q.FieldByName(N("COMPIS")).AsFloat());
 }

@@ -119,7 +119,10 @@ public:
     int AtualizaImpostosFornecedorProduto();
 
     // ---- IPI, PIS and COFINS
-    void ConfiguraPISCOFINSFilial();
+    // The branch's regime into CreditaPISCOFINS and LucroPresumido; with copiaCabecalho the
+    // header's COMCOF and COMPIS also take the branch's rates (that write puts the header
+    // into edit, so a window only reading the regime passes false).
+    void ConfiguraPISCOFINSFilial(bool copiaCabecalho = true);
     void CalculaIPIItem(const QString& campo);
     void CalculaPISCOFINS(TZQuery* ds);
     void DefineBaseISS(TZQuery* ds, bool recalcula, double valor);

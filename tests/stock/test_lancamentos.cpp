@@ -641,6 +641,12 @@ TEST_F(Lancamentos, ListaImpressaEmPdf)
     for (const char* esperado : {"EMPRESA LCT", "Filial: 001", "Página: 1", "Motivo", "Vlr. Unit.", "Res. Destino",
                                  "LCT-A", "CANETA", "NF 70", "$10,00", "-$5,00", "Totais", "$5,00", "por GERENTE"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The totals line itself: 4 - 2 units, $10,00 - $5,00.
+    QStringList totais;
+    for (const QString& linha : texto.split(QLatin1Char('\n')))
+        if (linha.trimmed().startsWith(QStringLiteral("Totais")))
+            totais << linha.simplified();
+    EXPECT_EQ(totais, QStringList{"Totais 2,0000 $5,00"}) << texto.toStdString();
     // The print mode stays for the next OK until "Salva".
     Linha("1", "LCT-A", "1", "NF 72");
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);

@@ -1212,7 +1212,7 @@ void TFrmLcto::PassoGravacao()
 bool TFrmLcto::Grava()
 {
     m_gravou = false;
-    // A value still open in a grid cell is part of what is saved.
+    // A value still open in a grid cell is saved with the rest.
     GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     q->CheckBrowseMode();

@@ -2,6 +2,7 @@
 
 #include "RBPOPMEN.h"
 #include "ZVCGrade.h"
+#include "ZVCVinculo.h"
 #include "ZVDDOMIN.h"
 #include "ZVDLCEST.h"
 #include "ZVFLCCOM.h"
@@ -36,6 +37,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -325,6 +328,7 @@ void TFrmLcto::VinculaEventos()
 void TFrmLcto::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    LigaAtivacaoMdi();
     if (!m_mostrada) {
         m_mostrada = true;
         FormShow();
@@ -333,9 +337,33 @@ void TFrmLcto::showEvent(QShowEvent* e)
 
 bool TFrmLcto::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && m_mostrada)
-        FormActivate();
+    if (e->type() == QEvent::ParentChange)
+        LigaAtivacaoMdi();
     return QWidget::event(e);
+}
+
+void TFrmLcto::LigaAtivacaoMdi()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == m_subJanela || !sub->mdiArea())
+        return;
+    m_subJanela = sub;
+    m_outraSubJanelaAtiva = false;
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) { SubJanelaAtivada(s); });
+}
+
+void TFrmLcto::SubJanelaAtivada(QMdiSubWindow* sub)
+{
+    // No active subwindow only means a box or another application is in front.
+    if (!sub || !m_mostrada)
+        return;
+    if (sub != m_subJanela) {
+        m_outraSubJanelaAtiva = true;
+        return;
+    }
+    if (m_outraSubJanelaAtiva)
+        FormActivate();
+    m_outraSubJanelaAtiva = false;
 }
 
 void TFrmLcto::FormShow()
@@ -423,6 +451,7 @@ void TFrmLcto::cbMotDefCloseUp()
 
 void TFrmLcto::closeEvent(QCloseEvent* e)
 {
+    GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     if (q->Active() && (q->UpdatesPending() || Editando())) {
         switch (MostraMensagem(S("Dados alterados. Salvar alterações antes de fechar?"), QStringLiteral("Aviso"), 4)) {
@@ -573,6 +602,7 @@ void TFrmLcto::LancamentoAfterPost()
 
 void TFrmLcto::btInsereRefVenClick()
 {
+    GravaEdicaoPendente(this);
     m_dm->Lancamento->CheckBrowseMode();
     AcrescentaLinha();
     Grade->VaiParaCampo(QStringLiteral("CODFIL"));
@@ -596,6 +626,7 @@ void TFrmLcto::btApagaRefVenClick()
 
 void TFrmLcto::btDesfazClick()
 {
+    GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     if (!(q->UpdatesPending() || Editando()))
         return;
@@ -838,6 +869,11 @@ void TFrmLcto::ReferenciaExit()
         Grade->VaiParaCampo(QStringLiteral("REFERENCIA"));
         return;
     }
+    // A lot belongs to one item: a row corrected to another product loses the lot it had.
+    const auto campoAtual = [q](const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString().trimmed(); };
+    const bool outroItem = campoAtual("FILMAT") != p.FILMAT.trimmed() || campoAtual("CODMAT") != p.CODMAT.trimmed()
+                           || campoAtual("CODCOR") != QString::number(p.CODCOR) || campoAtual("CODTAM") != QString::number(p.CODTAM);
+    const bool temLote = !campoAtual("NUMLOT").isEmpty() || !campoAtual("SEQLOT").isEmpty();
     {
         Suspende s(m_suspenso);
         ProtegeDescricao(false);
@@ -861,6 +897,8 @@ void TFrmLcto::ReferenciaExit()
         Escreve(QStringLiteral("REFPRO"), p.REFPRO);
         ProtegeDescricao(true);
     }
+    if (outroItem && temLote)
+        LimpaLote();
     CarregaValorUnitario();
     if (!q->FieldByName(QStringLiteral("QTDDIG")).IsNull())
         LancamentoQTDDIGValidate(QStringLiteral("QTDDIG"));
@@ -1174,6 +1212,8 @@ void TFrmLcto::PassoGravacao()
 bool TFrmLcto::Grava()
 {
     m_gravou = false;
+    // A value still open in a grid cell is saved with the rest.
+    GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     q->CheckBrowseMode();
     if (!VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("MOV"), riIncluir)) {
@@ -1292,6 +1332,7 @@ void TFrmLcto::mnLanEstRBEventItem(QAction*)
 
 void TFrmLcto::AdicionaItensDocumento(const QVector<TItemDocumento>& itens)
 {
+    GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     for (const TItemDocumento& i : itens) {
         q->CheckBrowseMode();
@@ -1317,6 +1358,7 @@ void TFrmLcto::AdicionaItensDocumento(const QVector<TItemDocumento>& itens)
 
 void TFrmLcto::btBuscaVenClick()
 {
+    GravaEdicaoPendente(this);
     QString filial, serie, ecf, numero;
     int cnt = 0;
     if (!CriaFrmLocalizaNF()->LocalizaNotaFiscal(filial, serie, ecf, numero, cnt))
@@ -1326,6 +1368,7 @@ void TFrmLcto::btBuscaVenClick()
 
 void TFrmLcto::btBuscaComClick()
 {
+    GravaEdicaoPendente(this);
     QString filial, sequencia;
     TfrmAchaCom* busca = CriaFrmAchaCom();
     if (!busca->LocalizaCompra(filial, sequencia))
@@ -1343,6 +1386,7 @@ void TFrmLcto::btBuscaComClick()
 
 void TFrmLcto::btParticionarClick()
 {
+    GravaEdicaoPendente(this);
     TZQuery* q = m_dm->Lancamento;
     q->CheckBrowseMode();
     if (q->IsEmpty())

@@ -34,6 +34,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
+class QMdiSubWindow;
 class QMenu;
 class QToolButton;
 class TRBPopupMenu;
@@ -112,6 +113,10 @@ private:
     void MontaTela();
     void FormShow();
     void FormActivate();
+    // The entry date goes back to today when the keeper comes back to this window from another
+    // window of the MDI area; the window's own boxes and dialogs leave the typed date alone.
+    void LigaAtivacaoMdi();
+    void SubJanelaAtivada(QMdiSubWindow* sub);
     void PreencheListas();
     void VinculaEventos();
     void LancamentoNewRecord();
@@ -145,6 +150,8 @@ private:
     bool m_imprime = false;
     bool m_gravou = false;
     bool m_mostrada = false;
+    QMdiSubWindow* m_subJanela = nullptr;
+    bool m_outraSubJanelaAtiva = false;
     bool m_gravando = false;
     bool m_erroTratado = false;
     int m_suspenso = 0;

@@ -24,15 +24,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -155,6 +162,25 @@ public:
         TZQuery* q = Lote();
         janela->Grade->VaiParaCampo(QString::fromLatin1(campo));
         janela->Grade->Modelo()->DefineValorCelula(q->RecNo() - 1, q->IndiceCampo(QString::fromLatin1(campo)), texto);
+    }
+    // Types into the cell's own editor and leaves it open, the cursor still in the cell.
+    QLineEdit* DigitaNoEditor(const char* campo, const QString& texto)
+    {
+        TZGrade* g = janela->Grade;
+        g->setFocus();
+        g->VaiParaCampo(QString::fromLatin1(campo));
+        const QModelIndex celula = g->currentIndex();
+        g->edit(celula);
+        QWidget* editor = g->indexWidget(celula);
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        if (!linha && editor)
+            linha = editor->findChild<QLineEdit*>();
+        if (linha) {
+            linha->setFocus();
+            linha->selectAll();
+            linha->insert(texto);
+        }
+        return linha;
     }
     QString Campo(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsString(); }
     double Numero(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsFloat(); }
@@ -499,6 +525,18 @@ TEST_F(Lancamentos, LotesDoItem)
     janela->btOk->click();
     EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
     EXPECT_DOUBLE_EQ(Valor("SELECT QTDEST FROM TV_SLT WHERE FILLOT = '001' AND SEQLOT = '      9801'").toDouble(), 1);
+
+    // A row corrected to another product in the cell's editor loses the first product's lot.
+    Linha("1", "LCT-LOTE", "2", "NF 51");
+    Digita("NUMLOT", "L-UM");
+    ASSERT_EQ(Campo("FILLOT") + Campo("SEQLOT"), "001      9801");
+    ASSERT_TRUE(DigitaNoEditor("REFERENCIA", "LCT-A"));
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
+    EXPECT_EQ(Valor("SELECT CODMAT || '/' || COALESCE(FILLOT, '') || COALESCE(SEQLOT, '') "
+                    "FROM ZV_LAN WHERE DOCUME = 'NF 51'").toString(), "090001/");
+    EXPECT_DOUBLE_EQ(Valor("SELECT QTDEST FROM TV_SLT WHERE FILLOT = '001' AND SEQLOT = '      9801'").toDouble(), 1);
 }
 
 TEST_F(Lancamentos, LinhasDeNotaDeCompraEParticao)
@@ -603,6 +641,12 @@ TEST_F(Lancamentos, ListaImpressaEmPdf)
     for (const char* esperado : {"EMPRESA LCT", "Filial: 001", "Página: 1", "Motivo", "Vlr. Unit.", "Res. Destino",
                                  "LCT-A", "CANETA", "NF 70", "$10,00", "-$5,00", "Totais", "$5,00", "por GERENTE"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The totals line itself: 4 - 2 units, $10,00 - $5,00.
+    QStringList totais;
+    for (const QString& linha : texto.split(QLatin1Char('\n')))
+        if (linha.trimmed().startsWith(QStringLiteral("Totais")))
+            totais << linha.simplified();
+    EXPECT_EQ(totais, QStringList{"Totais 2,0000 $5,00"}) << texto.toStdString();
     // The print mode stays for the next OK until "Salva".
     Linha("1", "LCT-A", "1", "NF 72");
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);
@@ -629,3 +673,81 @@ TEST_F(Lancamentos, FecharComPendenciaPergunta)
     EXPECT_EQ(ContaLancamentos(), 1);
 }
 
+
+TEST_F(Lancamentos, ValorAbertoNaCelulaEntraNaGravacao)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(Lancamentos&, QLineEdit*)> comando;
+    };
+    const Caso casos[] = {
+        {"F12 no editor", [](Lancamentos&, QLineEdit* editor) {
+             QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+             QApplication::sendEvent(editor, &f12);
+         }},
+        {"O&K", [](Lancamentos& t, QLineEdit*) { t.janela->btOk->click(); }},
+        {"Inclui e O&K", [](Lancamentos& t, QLineEdit*) {
+             t.janela->btInsereRefVen->click();
+             t.janela->btApagaRefVen->click();
+             t.janela->btOk->click();
+         }},
+    };
+    Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Executa("DELETE FROM ZV_LAN");
+        mensagens.clear();
+        Linha("1", "LCT-A", "4", "NF 90");
+        QLineEdit* editor = DigitaNoEditor("QTDDIG", "3");
+        ASSERT_TRUE(editor);
+        c.comando(*this, editor);
+        EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
+        EXPECT_EQ(Gravados(), QStringList{"0 3 7.5 1 NF 90 AN 001/1"});
+    }
+    // Closing with Yes saves what the open cell holds.
+    Executa("DELETE FROM ZV_LAN");
+    Linha("1", "LCT-A", "4", "NF 92");
+    ASSERT_TRUE(DigitaNoEditor("QTDDIG", "5"));
+    respostas = {idYes};
+    EXPECT_TRUE(janela->close());
+    EXPECT_EQ(Valor("SELECT QTDMOV FROM ZV_LAN WHERE DOCUME = 'NF 92'").toDouble(), 5);
+}
+
+TEST_F(Lancamentos, DataVoltaAHojeSoAoVoltarDeOutraJanela)
+{
+    QMainWindow principal;
+    auto* area = new QMdiArea(&principal);
+    principal.setCentralWidget(area);
+    QMdiSubWindow* outra = area->addSubWindow(new QWidget);
+    janela = new TFrmLcto(nullptr, dm.get());
+    QMdiSubWindow* sub = area->addSubWindow(janela);
+    principal.show();
+    outra->show();
+    sub->show();
+    QApplication::setActiveWindow(&principal);
+    area->setActiveSubWindow(sub);
+    const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
+    EXPECT_EQ(janela->DataLcto->dateTime(), hoje);
+    const QDateTime marcada(QDate::currentDate(), QTime(8, 0));
+    janela->DataLcto->setDateTime(marcada);
+    // A box of the window's own comes and goes; the main window is active again after it.
+    {
+        QDialog caixa(janela);
+        caixa.show();
+        QApplication::setActiveWindow(&caixa);
+        caixa.close();
+    }
+    QApplication::setActiveWindow(&principal);
+    EXPECT_EQ(janela->DataLcto->dateTime(), marcada);
+    Linha("1", "LCT-A", "1", "NF 93");
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
+    EXPECT_EQ(Valor("SELECT DATMOV FROM ZV_LAN WHERE DOCUME = 'NF 93'").toDateTime(), marcada);
+    // Coming back from another window of the area starts from today again.
+    janela->DataLcto->setDateTime(marcada);
+    area->setActiveSubWindow(outra);
+    EXPECT_EQ(janela->DataLcto->dateTime(), marcada);
+    area->setActiveSubWindow(sub);
+    EXPECT_EQ(janela->DataLcto->dateTime(), hoje);
+    janela->close();
+}

@@ -113,6 +113,7 @@ void TfrmPedCompra::DBGridItensFieldChanged(const QString& campo)
     // refused as not a multiple ends the change where it was refused.
     if (seguiu && Um(campo, {"VLRITE", "VLRUNI", "QTDPED", "VALCON"}))
         RecalculaFreteItem();
+    pm_ReplicarPopup();
 }
 
 void TfrmPedCompra::RecalculaFreteItem()

@@ -256,6 +256,15 @@ void TfrmPedReposicao::keyPressEvent(QKeyEvent* e)
     TfrmPedCompra::keyPressEvent(e);
 }
 
+bool TfrmPedReposicao::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // A key in any control of the window hides the "open" picture, before the control sees it.
+    if (evento->type() == QEvent::KeyPress && imCadeadoAberto->isVisible())
+        if (auto* w = qobject_cast<QWidget*>(objeto); w && w->window() == window())
+            imCadeadoAberto->hide();
+    return TfrmPedCompra::eventFilter(objeto, evento);
+}
+
 void TfrmPedReposicao::DBComboFILFORExit()
 {
     TZQuery* ped = Dm()->Pedido;

@@ -92,6 +92,20 @@ TRBReport* NovoRelatorio(QObject* dono, const char* nome, TRBDesigner*& designer
 // A4 landscape: 277 mm between the margins.
 constexpr double LarguraPedido = 277;
 
+// The order's header as the report reads it: the number without the blanks that pad it in
+// the table.
+class TPedidoPipeline : public TZQueryPipeline {
+public:
+    using TZQueryPipeline::TZQueryPipeline;
+    QVariant Valor(const QString& campo) const override
+    {
+        const QVariant v = TZQueryPipeline::Valor(campo);
+        if (campo.compare(QLatin1String("NUMPED"), Qt::CaseInsensitive) == 0 && !v.isNull())
+            return v.toString().trimmed();
+        return v;
+    }
+};
+
 TRBModelo ModeloPedido()
 {
     TRBModelo m;
@@ -312,7 +326,7 @@ TfrmReportPedido::TfrmReportPedido(TdmPedCompra* dm, QWidget* pai) : QWidget(pai
 {
     setObjectName(QStringLiteral("frmReportPedido"));
     setWindowTitle(QStringLiteral("Report Builder - Pedido"));
-    m_pedido = std::make_unique<TZQueryPipeline>(dm->Pedido);
+    m_pedido = std::make_unique<TPedidoPipeline>(dm->Pedido);
     m_item = std::make_unique<TZQueryPipeline>(dm->Item);
     m_condicoes = std::make_unique<TZQueryPipeline>(dm->Condicoes);
     m_fornecedor = std::make_unique<TZQueryPipeline>(dm->Fornecedor);

@@ -210,12 +210,16 @@ void TFrmsugcom::TransfereDistribuicao()
     produtos->DisableControls();
     saldos->DisableControls();
     saldos->SetFiltered(false);
+    // The walk over the result is no row change of the buyer's: the grid and the stock panel
+    // follow only the row it ends on.
+    r->DisableControls();
     const auto fim = [&] {
         // 5.
         produtos->EnableControls();
         saldos->EnableControls();
         produtos->SetFiltered(false);
         r->First();
+        r->EnableControls();
         const QString referencia = r->IsEmpty() ? QString() : Campo(r, "REFPRO");
         saldos->OnFilterRecord = [referencia](TZQuery& q) {
             return q.FieldByName(QStringLiteral("REFPRO")).AsString() == referencia;
@@ -325,5 +329,14 @@ void TFrmsugcom::ImprimeSugestao()
         TFRMRELATORIOS* j;
         ~Libera() { delete j; }
     } libera{janela};
-    janela->exec();
+    // The general view reads the result row by row: the grid and the stock panel wait.
+    TZQuery* r = m_dm->qrDim_Pesquisa;
+    r->DisableControls();
+    try {
+        janela->exec();
+    } catch (...) {
+        r->EnableControls();
+        throw;
+    }
+    r->EnableControls();
 }

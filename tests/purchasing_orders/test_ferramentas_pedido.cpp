@@ -12,6 +12,7 @@
 #include "ZVFRELAT.h"
 #include "ZVRRelatorio.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -101,25 +103,62 @@ public:
         dm->Pedido->FieldByName("CODMOE").SetAsInteger(1);
         return Txt(dm->Pedido, "NUMPED");
     }
-    // An item typed in the grid: its search code, then its quantity and unit value.
+    // An item typed in the grid: a new row, its search code, then its quantity and unit value.
     void Digita(const QString& codbus, double quantidade, double unitario)
     {
         TZQuery* i = dm->Item;
-        i->Append();
-        i->FieldByName("CODBUS").SetAsString(codbus);
-        janela->DBCODBUSExit();
+        janela->btIncluiItem->click();
+        ASSERT_EQ(i->State(), TZDataSetState::dsInsert);
+        Campo(i, "CODBUS", codbus);
         Campo(i, "QTDPED", quantidade);
         Campo(i, "VLRUNI", unitario);
         if (i->State() != TZDataSetState::dsBrowse)
             i->Post();
     }
-    // A column of the current item typed, and the grid's rules after it.
+    // A cell of the current item typed in the grid's own editor and left as the buyer does:
+    // the grid runs the field's rules (and leaving the search code, its entry).
     void Campo(TZQuery* i, const char* campo, const QVariant& valor)
     {
-        if (i->State() == TZDataSetState::dsBrowse)
-            i->Edit();
-        i->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
-        janela->DBGridItensFieldChanged(QString::fromLatin1(campo));
+        TZGrade* g = janela->DBGridItens;
+        QWidget* editor = ZVControles::EditaCelula(g, i->RecNo() - 1, QString::fromLatin1(campo));
+        ASSERT_NE(editor, g) << campo;
+        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+            const int k = c->findText(valor.toString(), Qt::MatchStartsWith);
+            ASSERT_GE(k, 0) << campo;
+            c->setCurrentIndex(k);
+        } else {
+            // The search code's editor holds its text box beside the button.
+            auto* e = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+            ASSERT_NE(e, nullptr) << campo;
+            e->selectAll();
+            ZVControles::Teclas(e, valor.typeId() == QMetaType::QString ? valor.toString()
+                                                                       : QString::number(valor.toDouble()).replace('.', ','));
+        }
+        ZVControles::ConfirmaCelula(g, editor);
+    }
+    // The current item's cell clicked.
+    void Clica(const char* campo)
+    {
+        const QModelIndex c = ZVControles::Celula(janela->DBGridItens, dm->Item->RecNo() - 1, QString::fromLatin1(campo));
+        ASSERT_TRUE(c.isValid()) << campo;
+        ZVControles::ClicaCelula(janela->DBGridItens, c);
+    }
+    // The replicate button's menu opened and the entry picked with the keyboard.
+    void Replica(QAction* entrada)
+    {
+        QTimer escolhe;
+        escolhe.setInterval(20);
+        QObject::connect(&escolhe, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            escolhe.stop();
+            menu->setActiveAction(entrada);
+            ZVControles::Tecla(menu, Qt::Key_Return);
+        });
+        escolhe.start();
+        janela->bt_Replicar->showMenu();
+        escolhe.stop();
     }
     bool Item(const char* codbus) { return dm->Item->Locate("CODBUS", QString::fromLatin1(codbus)); }
     // OK with the products-not-sold list confirmed.
@@ -251,6 +290,113 @@ TEST_F(FerramentasPedido, FreteRecusadoDeixaOsValoresZerados)
     EXPECT_FALSE(janela->btPoliticaFrete->isEnabled());
 }
 
+TEST_F(FerramentasPedido, FreteDeItensCanceladosImateriaisESemPeso)
+{
+    // Screws and nuts of 1 kg each (2 boxes of 0.5 kg, 10 nuts of 0.1 kg); the standard
+    // policy charges 2.00 per kg, the special-order one 0.50 per unit.
+    struct Caso {
+        const char* nome;
+        const char* preparo;  // before the items are typed
+        bool cancelaPorcas;   // the nuts' line cancelled before the calculation
+        bool encomenda;       // the special-order policy
+        double pedido, parafusos, porcas; // freight of the order and shares; -1: by quantity
+    };
+    const Caso casos[] = {
+        // A cancelled line neither weighs nor receives a share.
+        {"cancelado", nullptr, true, false, 2.0, 2.0, 0},
+        // Kinds 1 and 2 are not material: they weigh, but their share is 0.
+        {"tipo 1", "UPDATE ZV_PRO SET TIPPRO = '1' WHERE FILMAT = '001' AND CODMAT = '006002'", false, false, 4.0, 2.0, 0},
+        {"tipo 2", "UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'", false, false, 4.0, 2.0, 0},
+        // Per quantity a weightless item is no obstacle.
+        {"quantidade sem peso", "UPDATE ZV_GRA SET PESBRU = 0 WHERE FILMAT = '001' AND CODMAT = '006002'", false, true, -1, -1, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '0' WHERE FILMAT = '001' AND CODMAT = '006002'");
+        Conexao()->ExecSQL("UPDATE ZV_GRA SET PESBRU = 0.1 WHERE FILMAT = '001' AND CODMAT = '006002'");
+        if (c.preparo)
+            Conexao()->ExecSQL(QString::fromUtf8(c.preparo));
+        NovoPedido();
+        Digita("PF6", 2, 1.5);
+        Digita("PC6", 10, 0.4);
+        if (c.cancelaPorcas) {
+            ASSERT_TRUE(Item("PC6"));
+            dm->Item->Edit();
+            dm->Item->FieldByName("FLGEST").SetAsString("C");
+            dm->Item->Post();
+        }
+        mensagens.clear();
+        if (c.encomenda)
+            janela->miFreteEncomenda->trigger();
+        else
+            janela->btPoliticaFrete->click();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        const double total = Num(dm->Pedido, "VLRFRE");
+        if (c.pedido >= 0) {
+            EXPECT_DOUBLE_EQ(total, c.pedido);
+        } else {
+            EXPECT_DOUBLE_EQ(total, Num(dm->Pedido, "QTDTOT") * 0.5);
+            EXPECT_GT(total, 0);
+        }
+        ASSERT_TRUE(Item("PF6"));
+        const double parafusos = Num(dm->Item, "VLRFRE");
+        ASSERT_TRUE(Item("PC6"));
+        const double porcas = Num(dm->Item, "VLRFRE");
+        if (c.parafusos >= 0) {
+            EXPECT_DOUBLE_EQ(parafusos, c.parafusos);
+            EXPECT_DOUBLE_EQ(porcas, c.porcas);
+        } else {
+            EXPECT_GT(porcas, 0);
+            EXPECT_NEAR(parafusos + porcas, total, 0.011);
+        }
+        janela->btDesfaz->click();
+    }
+}
+
+TEST_F(FerramentasPedido, FreteNaGradeEEmPedidoFechado)
+{
+    // Per region: 1 kg of screws and 1 kg of nuts fall in the band of 0 to 50 kg (25.00).
+    Conexao()->ExecSQL("UPDATE ZV_END SET REGIAO = 1 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = 3, CODFRE_ENC = 2 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    const QString numped = NovoPedido();
+    Digita("PF6", 2, 1.5);
+    Digita("PC6", 10, 0.4);
+    janela->btPoliticaFrete->click();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 25.0);
+    ASSERT_TRUE(Item("PF6"));
+    const double parafusos = Num(dm->Item, "VLRFRE");
+    EXPECT_GT(parafusos, 0);
+
+    // 10000 nuts weigh 1001 kg: no band. The grid's silent recalculation fails and only the
+    // edited line loses its share; the order and the screws keep theirs.
+    ASSERT_TRUE(Item("PC6"));
+    Campo(dm->Item, "QTDPED", 10000);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_TRUE(Item("PC6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), 0);
+    ASSERT_TRUE(Item("PF6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), parafusos);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), 25.0);
+    ASSERT_TRUE(Item("PC6"));
+    Campo(dm->Item, "QTDPED", 10);
+    ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+
+    // A closed order: the button changes the policy it names, but computes nothing.
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'F' WHERE CODFIL = '001' AND NUMPED = '" + numped + "'");
+    janela->EditCodigo->setText(numped.trimmed());
+    emit janela->EditCodigo->editingFinished();
+    ASSERT_EQ(Txt(dm->Pedido, "FLGEST"), QStringLiteral("F"));
+    const double antes = Num(dm->Pedido, "VLRFRE");
+    janela->miFreteEncomenda->trigger();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Txt(dm->Pedido, "FREORI"), QStringLiteral("E"));
+    EXPECT_EQ(dm->Pedido->FieldByName("PED_CODFRE").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(Num(dm->Pedido, "VLRFRE"), antes);
+    ASSERT_TRUE(Item("PF6"));
+    EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRFRE"), parafusos);
+}
+
 TEST_F(FerramentasPedido, MarcasEReplicacaoDeUmValor)
 {
     Conexao()->ExecSQL("UPDATE ZV_CLI SET CODFRE = NULL, CODFRE_ENC = NULL WHERE FILCLI = '001' AND CODCLI = '     8'");
@@ -276,11 +422,9 @@ TEST_F(FerramentasPedido, MarcasEReplicacaoDeUmValor)
     EXPECT_EQ(marcados, (QStringList{"PC6", "PF6"}));
 
     // The description cannot be replicated; the unit value can, with its own title.
-    janela->DBGridItens->VaiParaCampo("DESMAT");
-    janela->pm_ReplicarPopup();
+    Clica("DESMAT");
     EXPECT_FALSE(janela->bt_Replicar->isEnabled());
-    janela->DBGridItens->VaiParaCampo("VLRUNI");
-    janela->pm_ReplicarPopup();
+    Clica("VLRUNI");
     EXPECT_TRUE(janela->bt_Replicar->isEnabled());
     EXPECT_EQ(janela->mi_ReplicarParaMarcados->text(), QStringLiteral("Replicar 'Valor Unitário' para marcados"));
 
@@ -291,8 +435,8 @@ TEST_F(FerramentasPedido, MarcasEReplicacaoDeUmValor)
     ASSERT_TRUE(Item("PF6"));
     const double valconPF6 = Num(dm->Item, "VALCON");
     ASSERT_TRUE(Item("AR6"));
-    janela->DBGridItens->VaiParaCampo("VLRUNI");
-    janela->mi_ReplicarParaMarcados->trigger();
+    Clica("VLRUNI");
+    Replica(janela->mi_ReplicarParaMarcados);
     EXPECT_EQ(Txt(dm->Item, "CODBUS"), QStringLiteral("AR6")); // the cursor stays
     ASSERT_TRUE(Item("PC6"));
     EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 10);
@@ -303,8 +447,8 @@ TEST_F(FerramentasPedido, MarcasEReplicacaoDeUmValor)
 
     // A quantity is copied as it is: the values are not recomputed by the copy.
     ASSERT_TRUE(Item("AR6"));
-    janela->DBGridItens->VaiParaCampo("QTDPED");
-    janela->mi_ReplicarParaTodos->trigger();
+    Clica("QTDPED");
+    Replica(janela->mi_ReplicarParaTodos);
     ASSERT_TRUE(Item("PC6"));
     EXPECT_DOUBLE_EQ(Num(dm->Item, "QTDPED"), 3);
     EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 10);
@@ -354,11 +498,11 @@ TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
     // order with an open item; the demo's 102 has only cancelled items.
     for (const char* sql : {
              "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
-             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI, OBSERV, PEDEXT) VALUES "
+             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI, OBSERV, PEDEXT, FILEND, NUMEND) VALUES "
              "('001', '    9001', 'E', 'F', '001', '     8', '001', '  2', 1, 120, 144, 0, 0, 0, 0, 144, AGORA() - 30, "
-             "AGORA() + 20, 2, 'P', 'Copiar', 'X1'), "
+             "AGORA() + 20, 2, 'P', 'Copiar', 'X1', '001', 2), "
              "('001', '    9002', 'C', 'F', '001', '     8', '001', '  2', 1, 12, 14.4, 0, 0, 0, 0, 14.4, AGORA() - 30, "
-             "AGORA() - 20, 2, 'P', NULL, NULL)",
+             "AGORA() - 20, 2, 'P', NULL, NULL, NULL, NULL)",
              "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
              "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES "
              "('001', '    9001', 1, 1, '001', '006001', 0, 0, 'PF6', 'E', 10, 12, 120, 1.2, 144, 0, 5, 12, 1, 0, '001', "
@@ -391,6 +535,9 @@ TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
     EXPECT_DOUBLE_EQ(Num(dm->Item, "VLRITE"), 115.2); // the unit value of the source kept
     EXPECT_DOUBLE_EQ(Num(dm->Item, "IPIITE"), 5);
     EXPECT_EQ(Txt(dm->Pedido, "PEDEXT"), QStringLiteral("X1"));
+    // The supplier's second address, through the address entry: its box shows it.
+    EXPECT_EQ(Txt(dm->Pedido, "FILEND") + "/" + Txt(dm->Pedido, "NUMEND"), QStringLiteral("001/2"));
+    EXPECT_TRUE(janela->cbEndereco->currentText().startsWith("2")) << janela->cbEndereco->currentText().toStdString();
     ASSERT_EQ(dm->qr_DescPed->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(Num(dm->qr_DescPed, "DIGITAVEL"), 3);
     // The freight of the copied policy: 96 screws... 8 boxes of 0.5 kg at 2.00 per kg.
@@ -400,6 +547,8 @@ TEST_F(FerramentasPedido, CopiaDePedidoPelasRotinasDeDigitacao)
     ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Linhas("SELECT CODBUS, QTDPED, QTDITE, VLRFRE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
               QStringLiteral("PF6,8,96,8"));
+    EXPECT_EQ(Linhas("SELECT FILEND, NUMEND FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '" + numped + "'"),
+              QStringLiteral("001,2"));
 }
 
 TEST_F(FerramentasPedido, CopiaPulaAsLinhasQueADigitacaoRecusa)
@@ -470,7 +619,7 @@ TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath("pedido.pdf");
     QString relatorio, titulo;
-    QStringList ordem;
+    QStringList ordem, textos;
     int paginas = 0;
     QTimer vigia;
     vigia.setInterval(20);
@@ -491,6 +640,9 @@ TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
                 rel->ShowPrintDialog = false;
                 rel->Print();
                 paginas = rel->PageCount();
+                if (paginas)
+                    for (const TRBItem& t : rel->Paginas().first().itens)
+                        textos << t.texto;
             }
             r->reject();
         }
@@ -507,6 +659,11 @@ TEST_F(FerramentasPedido, SalvaEImprimePorFilialDeEntregaEmPdf)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '" + numped + "'").toInt(), 2);
     EXPECT_EQ(relatorio, QStringLiteral("rpPedido"));
     EXPECT_EQ(paginas, 1);
+    // The number after "Pedido:" as the buyer knows it, without the blanks of the table.
+    const int rotulo = textos.indexOf(QStringLiteral("Pedido:"));
+    ASSERT_GE(rotulo, 0) << textos.join('|').toStdString();
+    ASSERT_LT(rotulo + 1, textos.size());
+    EXPECT_EQ(textos[rotulo + 1], numped.trimmed());
     EXPECT_TRUE(titulo.startsWith(QStringLiteral("Pedido de Compra - "))) << titulo.toStdString();
     EXPECT_TRUE(titulo.endsWith(QStringLiteral(" - 001/") + numped.trimmed())) << titulo.toStdString();
     // Printed by delivery branch; shown again in item order.

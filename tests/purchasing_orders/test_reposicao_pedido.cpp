@@ -2,10 +2,14 @@
 // the requesting branch itself is refused as origin; the stock of the origin is checked
 // when the origin is chosen and again by OK, which refuses a shortfall and saves once the
 // stock suffices. Also the lines of the check by product and by lot.
+#include "RBPOPMEN.h"
 #include "ZVDPedReposicao.h"
 #include "ZVFAchaBase.h"
+#include "ZVFLCPED.h"
 #include "ZVFPedReposicao.h"
+#include "ZVCGrade.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUPedCompra.h"
@@ -21,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
+#include <utility>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -104,20 +109,25 @@ protected:
         janela->cbFILFOR->setCurrentIndex(i);
         emit janela->cbFILFOR->activated(i);
     }
+    // An item typed in the grid: a new row, its search code and its quantity and unit value
+    // in the grid's own editors, each cell left as the buyer does.
     void Digita(const QString& codbus, double quantidade)
     {
         TZQuery* i = dm->Item;
-        i->Append();
-        i->FieldByName("CODBUS").SetAsString(codbus);
-        janela->DBCODBUSExit();
-        if (i->State() == TZDataSetState::dsBrowse)
-            i->Edit();
-        i->FieldByName("QTDPED").SetAsFloat(quantidade);
-        janela->DBGridItensFieldChanged("QTDPED");
-        if (i->State() == TZDataSetState::dsBrowse)
-            i->Edit();
-        i->FieldByName("VLRUNI").SetAsFloat(0.5);
-        janela->DBGridItensFieldChanged("VLRUNI");
+        janela->btIncluiItem->click();
+        ASSERT_EQ(i->State(), TZDataSetState::dsInsert);
+        for (const auto& [campo, texto] : {std::pair{"CODBUS", codbus}, std::pair{"QTDPED", QString::number(quantidade).replace('.', ',')},
+                                          std::pair{"VLRUNI", QStringLiteral("0,5")}}) {
+            TZGrade* g = janela->DBGridItens;
+            QWidget* editor = ZVControles::EditaCelula(g, i->RecNo() - 1, QString::fromLatin1(campo));
+            ASSERT_NE(editor, g) << campo;
+            // The search code's editor holds its text box beside the button.
+            auto* e = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+            ASSERT_NE(e, nullptr) << campo;
+            e->selectAll();
+            ZVControles::Teclas(e, texto);
+            ZVControles::ConfirmaCelula(g, editor);
+        }
         if (i->State() != TZDataSetState::dsBrowse)
             i->Post();
     }
@@ -151,12 +161,19 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
     Origem("002");
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Txt(dm->Pedido, "FILFOR"), QStringLiteral("002"));
+    // Refused again after a valid origin: the origin stays 002.
+    Origem("001");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Filial de origem não pode ser igual a filial solicitante."});
+    EXPECT_EQ(Txt(dm->Pedido, "FILFOR"), QStringLiteral("002"));
+    mensagens.clear();
 
     // 2 boxes of 12 screws against 10 in 002; 5 and 6 nuts against 12 - 2 reserved.
     Digita("PF6", 2);
     Digita("PC6", 5);
     Digita("PC6", 6);
-    ASSERT_EQ(dm->Item->RecordCount(), 3);
+    // Washers do not keep stock (VALEST): never checked, whatever the quantity.
+    Digita("AR6", 500);
+    ASSERT_EQ(dm->Item->RecordCount(), 4);
     const QString falta = QStringLiteral("- Estoque insuficiente para o produto: PF6 - PARAFUSO 6MM ACO (Disponível: 10 / Informado: 24)\r\n"
                                          "- Estoque insuficiente para o produto: PC6 - PORCA 6MM ACO (Disponível: 10 / Informado: 11)\r\n");
     Origem("002");
@@ -176,7 +193,7 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
     janela->OkBtn->click();
     ASSERT_FALSE(janela->Editando()) << mensagens.join('|').toStdString();
     TZQuery q(Conexao());
-    q.SQL().Add("SELECT P.FILFOR, P.CODFOR, COUNT(I.NUMITE) AS ITENS, SUM(I.QTDITE) AS QTD FROM ZV_PED P "
+    q.SQL().Add("SELECT P.FILFOR, P.CODFOR, COUNT(I.NUMITE) AS ITENS, SUM(I.QTDITE) FILTER (WHERE I.CODMAT <> '006003') AS QTD FROM ZV_PED P "
                 "JOIN ZV_IPE I ON I.CODFIL = P.CODFIL AND I.NUMPED = P.NUMPED "
                 "WHERE P.CODFIL = '001' AND P.NUMPED = :NUMPED GROUP BY P.FILFOR, P.CODFOR");
     q.ParamByName("NUMPED").SetAsString(numped);
@@ -184,10 +201,63 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
     ASSERT_FALSE(q.IsEmpty());
     EXPECT_EQ(q.FieldByName("FILFOR").AsString(), QStringLiteral("002"));
     EXPECT_EQ(q.FieldByName("CODFOR").AsString(), QStringLiteral("     0"));
-    EXPECT_EQ(q.FieldByName("ITENS").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("ITENS").AsInteger(), 4);
     EXPECT_DOUBLE_EQ(q.FieldByName("QTD").AsFloat(), 35);
     EXPECT_FALSE(janela->PedidoReposicaoEditavel());
     EXPECT_EQ(janela->imStatus->toolTip(), QStringLiteral("Este pedido já foi fechado, não pode ser alterado."));
+}
+
+TEST_F(JanelaReposicao, CopiaProcuraOLoteDeCadaLinha)
+{
+    // A replenishment order from 002: tiles of lot T-300 (one lot of that number), tiles of
+    // lot T-100 (two lots of two suppliers) and screws without lot.
+    for (const char* sql : {
+             "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
+             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI) VALUES "
+             "('001', '    8001', 'F', 'F', '002', '     0', '001', '  2', 1, 0, 0, 0, 0, 0, 0, 0, AGORA() - 30, "
+             "AGORA() + 20, 2, 'P')",
+             "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
+             "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT, "
+             "FILLOT, SEQLOT) VALUES "
+             "('001', '    8001', 1, 1, '001', '005020', 0, 1, 'PC800-CX', 'A', 2, 1, 2, 1, 2, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'CX', 0, 0, '001', '      9014'), "
+             "('001', '    8001', 2, 2, '001', '005020', 0, 1, 'PC800-CX', 'A', 3, 1, 3, 1, 3, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'CX', 0, 0, '001', '      9011'), "
+             "('001', '    8001', 3, 3, '001', '006001', 0, 0, 'PF6', 'A', 1, 12, 12, 1.2, 1.2, 0, 0, 18, 1, 0, '001', "
+             "'CX', 'UN', 0, 0, NULL, NULL)"})
+        Conexao()->ExecSQL(QString::fromUtf8(sql));
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
+    QStringList dialogos;
+    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
+        dialogos << d.metaObject()->className();
+        auto* p = qobject_cast<TfrmAchaPed*>(&d);
+        if (!p) {
+            d.reject();
+            return;
+        }
+        p->Tecla(Qt::Key_F4);
+        TZQuery* q = p->Grade()->DataSet();
+        int linha = -1;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed() == QLatin1String("8001"))
+                linha = i;
+        ASSERT_GE(linha, 0);
+        p->EscolheLinha(linha);
+        p->Tecla(Qt::Key_F12);
+    });
+    mensagens.clear();
+    janela->btCopia->click();
+    // A single lot of the number fills the lot; two open the lot search (declined here: no lot);
+    // no number, no lot.
+    QStringList linhas;
+    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
+        linhas << Txt(dm->Item, "CODBUS").trimmed() + "/" + Txt(dm->Item, "NUMLOT").trimmed() + "/" + Txt(dm->Item, "FILLOT").trimmed()
+                      + "/" + Txt(dm->Item, "SEQLOT").trimmed();
+    EXPECT_EQ(linhas, (QStringList{"PC800-CX/T-300/001/9014", "PC800-CX///", "PF6///"}))
+        << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_EQ(dialogos.count("TfrmAchaLot"), 1) << dialogos.join('|').toStdString();
+    EXPECT_EQ(Txt(dm->Pedido, "FILFOR"), QStringLiteral("002"));
 }
 
 TEST_F(JanelaReposicao, AbertaPeloNomeRegistrado)
@@ -199,6 +269,8 @@ TEST_F(JanelaReposicao, AbertaPeloNomeRegistrado)
     ASSERT_NE(reposicao, nullptr);
     EXPECT_EQ(reposicao->windowTitle(), QStringLiteral("Pedidos de Reposição"));
     EXPECT_EQ(reposicao->TipoPedido(), QLatin1Char('R'));
+    // Its printouts come from the replenishment folders.
+    EXPECT_EQ(reposicao->pmRelatorios->RBList, (QStringList{"MenuItemSalvaImprime=REPOSICAO", "MenuFilial=REPOSICAO\\001"}));
     EXPECT_NE(qobject_cast<TdmPedReposicao*>(reposicao->Dm()), nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "ZVFPedCompra.h"
 #include "ZVFSugCom.h"
 #include "ZVUFormat.h"
+#include "ZVRPipeline.h"
 #include "ZVRRelatorio.h"
 #include "ZVRModelo.h"
 #include "ZVDGeraDistribuicaoEstoque.h"
@@ -51,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -606,7 +608,7 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
     }
     Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = '" + pasta + "'");
     // Each report window shown: its report and template, its pages written to PDF.
-    QStringList impressos;
+    QStringList impressos, porFilial, geral;
     QList<int> paginas;
     QTimer vigia;
     vigia.setInterval(20);
@@ -617,6 +619,11 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
                 continue;
             TRBReport* rel = r->ObtemRelatorio();
             impressos << rel->objectName() + ":" + QFileInfo(rel->TemplateFileName).fileName();
+            if (rel->objectName() == "rpSugestao2" && porFilial.isEmpty())
+                if (TRBDataPipeline* d = rel->Pipeline())
+                    for (d->First(); !d->Eof(); d->Next())
+                        porFilial << d->Valor("REFPRO").toString().trimmed() + "/" + d->Valor("CODFIL").toString() + "="
+                                         + QString::number(d->Valor("NECEMP").toDouble());
             rel->DeviceType = "PDFFile";
             rel->TextFileName = pasta + QStringLiteral("/sugestao%1.pdf").arg(impressos.size());
             rel->AllowPrintToFile = true;
@@ -631,6 +638,9 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
 
     ComSugestao([this] { janela->btSugestao->click(); }, [&](TFrmsugcom& s) {
         Pesquisa(s);
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        for (r->First(); !r->Eof(); r->Next())
+            geral << r->FieldByName("REFPRO").AsString().trimmed() + "/" + r->FieldByName("CODFIL").AsString();
         emit s.pmOK->aboutToShow();
         EXPECT_EQ(s.MenuSalva->text().toStdString(), "Salvar");
         EXPECT_EQ(s.MenuSalvaImprime->text().toStdString(), "Salvar e Imprimir");
@@ -652,6 +662,9 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
         EXPECT_FALSE(s.MenuSalva->isChecked());
     });
     EXPECT_EQ(impressos, QStringList{"rpSugestao2:Compacto.RTM"});
+    // The search ran for all branches together; the per-branch view is computed again with one
+    // row per branch and reference, each with the need of the whole company (NECEMP).
+    std::cout << "geral: " << geral.join('|').toStdString() << "\nfilial: " << porFilial.join('|').toStdString() << std::endl;
     EXPECT_TRUE(ItensDoPedido().contains("CF5=")) << "saved before printing";
 
     // A plain OK repeats the choice; "Salvar" ends it.
@@ -714,7 +727,7 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
 TEST_F(JanelaSugestao, DistribuicaoRecebeProdutosENecessidades)
 {
     QStringList referencias, filiais;
-    int linhas = 0;
+    int linhas = 0, consultas = 0;
     ComSugestao([] { AbreSugestaoCompra(true, "001", "   401", "", true, 0, 0); }, [&](TFrmsugcom& s) {
         Pesquisa(s);
         TZQuery* r = s.Dm()->qrDim_Pesquisa;
@@ -726,10 +739,17 @@ TEST_F(JanelaSugestao, DistribuicaoRecebeProdutosENecessidades)
             anterior = r->FieldByName("REFPRO").AsString();
             filiais << r->FieldByName("CODFIL").AsString();
         }
+        // With the stock panel shown, the hand-over walks the result without querying the
+        // panel for every row.
+        s.btEstoque->click();
+        consultas = 0;
+        s.Dm()->qrDin_saldo->AfterOpen = [&](TZQuery&) { ++consultas; };
         s.MenuSalva->trigger();
+        s.Dm()->qrDin_saldo->AfterOpen = nullptr;
         EXPECT_FALSE(s.isVisible());
     });
-    ASSERT_GT(linhas, 0);
+    ASSERT_GT(linhas, 2);
+    EXPECT_LE(consultas, 1);
     TDMGeraDistribuicaoEstoque* d = CriaDMGeraDistribuicaoEstoque();
     TZQuery* produtos = d->qrProdutos;
     TZQuery* saldos = d->qrSaldos;

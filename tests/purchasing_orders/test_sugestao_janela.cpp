@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -52,7 +53,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -664,7 +664,25 @@ TEST_F(JanelaSugestao, MenuDoOkLembraAImpressao)
     EXPECT_EQ(impressos, QStringList{"rpSugestao2:Compacto.RTM"});
     // The search ran for all branches together; the per-branch view is computed again with one
     // row per branch and reference, each with the need of the whole company (NECEMP).
-    std::cout << "geral: " << geral.join('|').toStdString() << "\nfilial: " << porFilial.join('|').toStdString() << std::endl;
+    {
+        QSet<QString> referencias;
+        for (const QString& l : geral)
+            referencias << l.section('/', 0, 0);
+        EXPECT_EQ(referencias.size(), geral.size()) << geral.join('|').toStdString();
+        QHash<QString, QSet<QString>> filiais;
+        bool necessidade = false;
+        for (const QString& l : porFilial) {
+            const QString referencia = l.section('/', 0, 0), filial = l.section('/', 1).section('=', 0, 0);
+            EXPECT_FALSE(filiais[referencia].contains(filial)) << l.toStdString();
+            filiais[referencia] << filial;
+            necessidade = necessidade || l.section('=', 1).toDouble() != 0;
+        }
+        int variasFiliais = 0;
+        for (const QSet<QString>& f : filiais)
+            variasFiliais += f.size() > 1;
+        EXPECT_GT(variasFiliais, 0) << porFilial.join('|').toStdString();
+        EXPECT_TRUE(necessidade) << porFilial.join('|').toStdString();
+    }
     EXPECT_TRUE(ItensDoPedido().contains("CF5=")) << "saved before printing";
 
     // A plain OK repeats the choice; "Salvar" ends it.

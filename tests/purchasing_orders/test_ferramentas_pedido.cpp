@@ -297,7 +297,7 @@ TEST_F(FerramentasPedido, FreteDeItensCanceladosImateriaisESemPeso)
     struct Caso {
         const char* nome;
         const char* preparo;  // before the items are typed
-        bool cancelaPorcas;   // the nuts' line cancelled before the calculation
+        bool cancelaPorcas;   // the nuts' line cancelled in the saved order before the calculation
         bool encomenda;       // the special-order policy
         double pedido, parafusos, porcas; // freight of the order and shares; -1: by quantity
     };
@@ -316,14 +316,19 @@ TEST_F(FerramentasPedido, FreteDeItensCanceladosImateriaisESemPeso)
         Conexao()->ExecSQL("UPDATE ZV_GRA SET PESBRU = 0.1 WHERE FILMAT = '001' AND CODMAT = '006002'");
         if (c.preparo)
             Conexao()->ExecSQL(QString::fromUtf8(c.preparo));
-        NovoPedido();
+        const QString numped = NovoPedido();
         Digita("PF6", 2, 1.5);
         Digita("PC6", 10, 0.4);
         if (c.cancelaPorcas) {
+            // Saved, the nuts' line cancelled, the order opened again.
+            ASSERT_TRUE(Ok()) << mensagens.join('|').toStdString();
+            Conexao()->ExecSQL("UPDATE ZV_IPE SET FLGEST = 'C' WHERE CODFIL = '001' AND NUMPED = '" + numped +
+                               "' AND CODMAT = '006002'");
+            janela->EditCodigo->setText(numped.trimmed());
+            emit janela->EditCodigo->editingFinished();
+            ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
             ASSERT_TRUE(Item("PC6"));
-            dm->Item->Edit();
-            dm->Item->FieldByName("FLGEST").SetAsString("C");
-            dm->Item->Post();
+            ASSERT_EQ(Txt(dm->Item, "FLGEST"), QStringLiteral("C"));
         }
         mensagens.clear();
         if (c.encomenda)

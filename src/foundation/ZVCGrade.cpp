@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <memory>
 #include <QToolButton>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -602,11 +603,16 @@ void TZGrade::SetDataSet(TZQuery* ds)
             connect(ds, sinal, this, &TZGrade::RodapeSujo);
         connect(ds, &TZQuery::LinhaInserida, this, &TZGrade::RodapeSujo);
         connect(ds, &TZQuery::LinhaRemovida, this, &TZGrade::RodapeSujo);
-        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor.
-        connect(ds, &TZQuery::LinhasRecarregadas, this, [this] {
+        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor, in
+        // the column it was in before the reload.
+        auto coluna = std::make_shared<int>(-1);
+        connect(m_modelo, &QAbstractItemModel::modelAboutToBeReset, this, [this, coluna] { *coluna = currentIndex().column(); });
+        connect(ds, &TZQuery::LinhasRecarregadas, this, [this, coluna] {
             TZQuery* q = DataSet();
+            const int c = currentIndex().isValid() ? currentIndex().column() : *coluna;
+            *coluna = -1;
             if (m_modelo && q && q->Active() && q->LinhaAtual() >= 0)
-                setCurrentIndex(m_modelo->index(q->LinhaAtual(), qMax(0, currentIndex().column())));
+                setCurrentIndex(m_modelo->index(q->LinhaAtual(), qMax(0, c)));
         });
     }
     setModel(m_modelo);

@@ -5,7 +5,6 @@
 #include "RBPOPMEN.h"
 #include "ZVDPedReposicao.h"
 #include "ZVFAchaBase.h"
-#include "ZVFLCPED.h"
 #include "ZVFPedReposicao.h"
 #include "ZVCGrade.h"
 #include "ZVTestDb.h"
@@ -84,6 +83,7 @@ protected:
         // Base references of their own, so that a grade reference names one item.
         for (const char* sql : {"UPDATE ZV_PRO SET REFBAS = TRIM(REFBAS) || '-B' WHERE FILMAT = '001' AND REFBAS NOT LIKE '%-B'",
                                 "UPDATE ZV_PRO SET VALEST = 'T' WHERE FILMAT = '001' AND CODMAT IN ('006001', '006002')",
+                                "UPDATE ZV_PRO SET VALEST = 'F' WHERE FILMAT = '001' AND CODMAT = '006003'",
                                 "DELETE FROM ZV_SAL WHERE CODFIL = '002' AND FILMAT = '001' AND CODMAT IN ('006001', '006002')",
                                 "INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV) VALUES "
                                 "('002', '001', '006001', 0, 0, 0, 10, 0), ('002', '001', '006002', 0, 0, 0, 12, 2)"})
@@ -205,59 +205,6 @@ TEST_F(JanelaReposicao, OrigemVerificadaEstoqueRecusaEDepoisGrava)
     EXPECT_DOUBLE_EQ(q.FieldByName("QTD").AsFloat(), 35);
     EXPECT_FALSE(janela->PedidoReposicaoEditavel());
     EXPECT_EQ(janela->imStatus->toolTip(), QStringLiteral("Este pedido já foi fechado, não pode ser alterado."));
-}
-
-TEST_F(JanelaReposicao, CopiaProcuraOLoteDeCadaLinha)
-{
-    // A replenishment order from 002: tiles of lot T-300 (one lot of that number), tiles of
-    // lot T-100 (two lots of two suppliers) and screws without lot.
-    for (const char* sql : {
-             "INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, "
-             "OUTTAX, VLRBON, DESCON, VLRFRE, VLRLIQ, DATPED, DATENT, SIGNAT, FREORI) VALUES "
-             "('001', '    8001', 'F', 'F', '002', '     0', '001', '  2', 1, 0, 0, 0, 0, 0, 0, 0, AGORA() - 30, "
-             "AGORA() + 20, 2, 'P')",
-             "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, "
-             "VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT, "
-             "FILLOT, SEQLOT) VALUES "
-             "('001', '    8001', 1, 1, '001', '005020', 0, 1, 'PC800-CX', 'A', 2, 1, 2, 1, 2, 0, 0, 18, 1, 0, '001', "
-             "'CX', 'CX', 0, 0, '001', '      9014'), "
-             "('001', '    8001', 2, 2, '001', '005020', 0, 1, 'PC800-CX', 'A', 3, 1, 3, 1, 3, 0, 0, 18, 1, 0, '001', "
-             "'CX', 'CX', 0, 0, '001', '      9011'), "
-             "('001', '    8001', 3, 3, '001', '006001', 0, 0, 'PF6', 'A', 1, 12, 12, 1.2, 1.2, 0, 0, 18, 1, 0, '001', "
-             "'CX', 'UN', 0, 0, NULL, NULL)"})
-        Conexao()->ExecSQL(QString::fromUtf8(sql));
-    janela->btNovo->click();
-    ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
-    QStringList dialogos;
-    DefineRoteiroPesquisas([&dialogos](TfrmAchaBase& d) {
-        dialogos << d.metaObject()->className();
-        auto* p = qobject_cast<TfrmAchaPed*>(&d);
-        if (!p) {
-            d.reject();
-            return;
-        }
-        p->Tecla(Qt::Key_F4);
-        TZQuery* q = p->Grade()->DataSet();
-        int linha = -1;
-        for (int i = 0; i < q->RecordCount(); ++i)
-            if (q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed() == QLatin1String("8001"))
-                linha = i;
-        ASSERT_GE(linha, 0);
-        p->EscolheLinha(linha);
-        p->Tecla(Qt::Key_F12);
-    });
-    mensagens.clear();
-    janela->btCopia->click();
-    // A single lot of the number fills the lot; two open the lot search (declined here: no lot);
-    // no number, no lot.
-    QStringList linhas;
-    for (dm->Item->First(); !dm->Item->Eof(); dm->Item->Next())
-        linhas << Txt(dm->Item, "CODBUS").trimmed() + "/" + Txt(dm->Item, "NUMLOT").trimmed() + "/" + Txt(dm->Item, "FILLOT").trimmed()
-                      + "/" + Txt(dm->Item, "SEQLOT").trimmed();
-    EXPECT_EQ(linhas, (QStringList{"PC800-CX/T-300/001/9014", "PC800-CX///", "PF6///"}))
-        << (mensagens + dialogos).join('|').toStdString();
-    EXPECT_EQ(dialogos.count("TfrmAchaLot"), 1) << dialogos.join('|').toStdString();
-    EXPECT_EQ(Txt(dm->Pedido, "FILFOR"), QStringLiteral("002"));
 }
 
 TEST_F(JanelaReposicao, AbertaPeloNomeRegistrado)

@@ -461,7 +461,7 @@ TEST_F(GradeEntrada, ColunaDeFiguraComTextoOndeNaoHaFigura)
     itens.SQL().Add("SELECT NUMITE, DESCRI, FLGBRI FROM T_IDG ORDER BY NUMITE");
     itens.Open();
     QWidget form;
-    form.resize(500, 200);
+    form.resize(900, 200);
     auto* lay = new QVBoxLayout(&form);
     auto* g = new TZGrade(&form);
     lay->addWidget(g);

@@ -1417,7 +1417,7 @@ void TFrmLcto::btParticionarClick()
         return;
     }
     QVariantMap guardado;
-    // The sub-stocks travel with their names (a part's own names, not the defaults').
+    // The sub-stocks travel with their names (each new row's own, not the defaults').
     for (const char* campo : {"CODFIL", "TIPLAN", "REFERENCIA", "DOCUME", "QTDDIG", "VLRDIG", "OBSERV", "NUMEXT", "CODMUL",
                               "MULORI", "CODMULPARA", "MULDES", "USUDES", "FILDES", "CODDES", "USUORI", "FILORI", "CODORI"})
         guardado[QString::fromLatin1(campo)] = q->FieldByName(QString::fromLatin1(campo)).Value();

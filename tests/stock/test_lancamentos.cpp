@@ -890,7 +890,7 @@ TEST_F(Lancamentos, GravacaoQueParaVoltaAoModoSalva)
 
 TEST_F(Lancamentos, ParticaoLevaOsNomesDosSubEstoques)
 {
-    // A transfer from "Depósito" to "Loja" with no defaults: every part names its own sub-stocks,
+    // A transfer from "Depósito" to "Loja" with no defaults: every piece names its own sub-stocks,
     // and so does the stock question of the save.
     Abre();
     Linha("5", "LCT-A", "4", "TR 5");
@@ -1051,14 +1051,14 @@ TEST_F(Lancamentos, FilialFixaEPadroesDaTransferencia)
 TEST_F(Lancamentos, ParticaoCanceladaMultiploETransferenciaNoMesmoEstoque)
 {
     Abre();
-    // The box cancelled: the row comes back as one part, as it was.
+    // The box cancelled: the row comes back as one piece, as it was.
     Linha("1", "LCT-A", "4", "NF 97");
     Particiona("3", false);
     ASSERT_EQ(Lote()->RecordCount(), 1);
     EXPECT_EQ(Campo("REFERENCIA") + " " + Campo("DOCUME"), "LCT-A NF 97");
     EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 4);
     EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 10);
-    // 12 of a multiple of 6 into 3: each part of 4 is refused and left without a quantity.
+    // 12 of a multiple of 6 into 3: each piece of 4 is refused and left without a quantity.
     Linha("1", "LCT-MUL", "12", "NF 98");
     mensagens.clear();
     Particiona("3");

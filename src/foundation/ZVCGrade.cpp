@@ -154,6 +154,8 @@ public:
             return n >= 0 ? QVariant(FiguraForms(n, 16)) : QVariant();
         }
         case Qt::DisplayRole:
+            if (e && e->tipo == TZEditorColuna::ecFigura && e->textoSemFigura && Figura(i.row(), i.column()) < 0)
+                return TZDataSetModel::data(i, papel);
             if (e && (e->tipo == TZEditorColuna::ecMarca || e->tipo == TZEditorColuna::ecFigura))
                 return QVariant();
             if (e && e->tipo == TZEditorColuna::ecLista && !e->valores.isEmpty()) {
@@ -396,12 +398,12 @@ public:
         }
     }
     // A picture cell: the cell cleared (selection and focus as usual), then the picture
-    // stretched over it.
+    // stretched over it; one without a picture that shows its value is drawn as text.
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& i) const override
     {
         const auto* m = static_cast<const ModeloGrade*>(i.model());
         const TZEditorColuna* e = m->Editor(i.column());
-        if (!e || e->tipo != TZEditorColuna::ecFigura) {
+        if (!e || e->tipo != TZEditorColuna::ecFigura || (e->textoSemFigura && m->Figura(i.row(), i.column()) < 0)) {
             QStyledItemDelegate::paint(p, opcao, i);
             return;
         }

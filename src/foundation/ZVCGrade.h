@@ -97,9 +97,10 @@ struct TZEditorColuna {
     std::function<void(class TZGrade&)> aoClicar;
     // ecFigura: the number of the picture (shared 16-pixel colour list) shown for a value;
     // negative shows none. figuraLinha, when set, chooses from the whole row (its number
-    // in the dataset) instead.
+    // in the dataset) instead. textoSemFigura: a cell without a picture shows its value.
     std::function<int(const QVariant&)> figura;
     std::function<int(int)> figuraLinha;
+    bool textoSemFigura = false;
 };
 
 struct TZColunaGrade {

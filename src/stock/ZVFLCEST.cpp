@@ -40,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -268,6 +269,19 @@ void TFrmLcto::VinculaEventos()
     connect(btParticionar, &QToolButton::clicked, this, [this] { btParticionarClick(); });
     connect(tbSaldo, &QToolButton::clicked, this, [this] { tbSaldoClick(); });
     connect(cbMotDef, qOverload<int>(&QComboBox::activated), this, [this](int) { cbMotDefCloseUp(); });
+    // F4, F5 and F12 wherever the focus is in the window: they come before the control's own
+    // use of the key (a list opens its items with F4), in a cell's editor too.
+    const auto tecla = [this](Qt::Key k, QToolButton* botao, void (TFrmLcto::*acao)()) {
+        auto* atalho = new QShortcut(QKeySequence(k), this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, [this, botao, acao] {
+            if (botao->isEnabled())
+                (this->*acao)();
+        });
+    };
+    tecla(Qt::Key_F4, btBuscaVen, &TFrmLcto::btBuscaVenClick);
+    tecla(Qt::Key_F5, btBuscaCom, &TFrmLcto::btBuscaComClick);
+    tecla(Qt::Key_F12, btOk, &TFrmLcto::btOkClick);
 
     TZQuery* q = m_dm->Lancamento;
     q->OnNewRecord = [this](TZQuery&) { LancamentoNewRecord(); };
@@ -315,12 +329,17 @@ void TFrmLcto::VinculaEventos()
             Escreve(QStringLiteral("OBSERV"), texto->toPlainText());
     };
     Grade->DefineEditorColuna(QStringLiteral("OBSERV"), complemento);
-    Grade->DefineColunaFiguraLinha(QStringLiteral("SINAL"), [this](int linha) {
-        const QString sinal = m_dm->Lancamento->ValorLinha(linha, m_dm->Lancamento->IndiceCampo(QStringLiteral("SINAL")))
-                                  .toString()
-                                  .trimmed();
-        return sinal == QLatin1String("+") ? 84 : sinal == QLatin1String("-") ? 85 : -1;
-    });
+    // Entries and exits show their pictures; a transfer row ('*') shows the character.
+    TZEditorColuna sinal;
+    sinal.tipo = TZEditorColuna::ecFigura;
+    sinal.textoSemFigura = true;
+    sinal.figuraLinha = [this](int linha) {
+        const QString s = m_dm->Lancamento->ValorLinha(linha, m_dm->Lancamento->IndiceCampo(QStringLiteral("SINAL")))
+                              .toString()
+                              .trimmed();
+        return s == QLatin1String("+") ? 84 : s == QLatin1String("-") ? 85 : -1;
+    };
+    Grade->DefineEditorColuna(QStringLiteral("SINAL"), sinal);
 }
 
 // ---------------------------------------------------------------- showing and closing
@@ -482,18 +501,6 @@ void TFrmLcto::closeEvent(QCloseEvent* e)
 void TFrmLcto::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_F4:
-        if (btBuscaVen->isEnabled())
-            btBuscaVenClick();
-        return;
-    case Qt::Key_F5:
-        if (btBuscaCom->isEnabled())
-            btBuscaComClick();
-        return;
-    case Qt::Key_F12:
-        if (btOk->isEnabled())
-            btOkClick();
-        return;
     case Qt::Key_Escape:
         close();
         return;
@@ -1218,7 +1225,7 @@ bool TFrmLcto::Grava()
     q->CheckBrowseMode();
     if (!VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("MOV"), riIncluir)) {
         MostraMensagem(S("Não é possível incluir lançamentos no estoque"), QStringLiteral("Aviso"), 2);
-        m_imprime = false;
+        ModoSalva();
         return false;
     }
     m_dm->LimpaTransferencia();
@@ -1249,7 +1256,7 @@ bool TFrmLcto::Grava()
         PassoGravacao();
         if (q->IsEmpty()) {
             MostraMensagem(S("Nenhum registro foi incluído"), QStringLiteral("Aviso"), 2);
-            m_imprime = false;
+            ModoSalva();
             return true;
         }
         registros = q->RecordCount() + m_dm->Transferencia->RecordCount();
@@ -1302,11 +1309,17 @@ void TFrmLcto::Imprime()
 
 void TFrmLcto::btOkClick() { Grava(); }
 
-void TFrmLcto::SalvaClick()
+// Back to saving without printing, its menu item checked.
+void TFrmLcto::ModoSalva()
 {
     m_imprime = false;
     Salva->setChecked(true);
     SalvaImprime->setChecked(false);
+}
+
+void TFrmLcto::SalvaClick()
+{
+    ModoSalva();
     btOkClick();
 }
 
@@ -1404,8 +1417,9 @@ void TFrmLcto::btParticionarClick()
         return;
     }
     QVariantMap guardado;
+    // The sub-stocks travel with their names (each new row's own, not the defaults').
     for (const char* campo : {"CODFIL", "TIPLAN", "REFERENCIA", "DOCUME", "QTDDIG", "VLRDIG", "OBSERV", "NUMEXT", "CODMUL",
-                              "CODMULPARA", "USUDES", "FILDES", "CODDES", "USUORI", "FILORI", "CODORI"})
+                              "MULORI", "CODMULPARA", "MULDES", "USUDES", "FILDES", "CODDES", "USUORI", "FILORI", "CODORI"})
         guardado[QString::fromLatin1(campo)] = q->FieldByName(QString::fromLatin1(campo)).Value();
     const QVariant vlrunt = q->FieldByName(QStringLiteral("VLRUNT")).Value();
     q->Delete();
@@ -1427,8 +1441,8 @@ void TFrmLcto::btParticionarClick()
         Escreve(QStringLiteral("VLRDIG"), total.isNull() ? QVariant() : QVariant(total.toDouble() / n));
         const QVariant qtd = guardado.value(QStringLiteral("QTDDIG"));
         Escreve(QStringLiteral("QTDDIG"), qtd.isNull() ? QVariant() : QVariant(qtd.toDouble() / n));
-        for (const char* campo : {"DOCUME", "OBSERV", "NUMEXT", "CODMUL", "CODMULPARA", "USUDES", "FILDES", "CODDES",
-                                  "USUORI", "FILORI", "CODORI"})
+        for (const char* campo : {"DOCUME", "OBSERV", "NUMEXT", "CODMUL", "MULORI", "CODMULPARA", "MULDES", "USUDES",
+                                  "FILDES", "CODDES", "USUORI", "FILORI", "CODORI"})
             Escreve(QString::fromLatin1(campo), guardado.value(QString::fromLatin1(campo)));
         ProtegeDescricao(true);
     }

@@ -119,6 +119,7 @@ private:
     void SubJanelaAtivada(QMdiSubWindow* sub);
     void PreencheListas();
     void VinculaEventos();
+    void ModoSalva();
     void LancamentoNewRecord();
     void LancamentoAfterInsert();
     void LancamentoAfterPost();

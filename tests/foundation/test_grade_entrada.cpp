@@ -453,6 +453,63 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
 // The configured edit masks as line edits take them, and a bound field and a grid cell typed
 // through one: the literals stand in place, only typed text reaches the field, the save
 // keeps what was shown.
+// A picture column that shows its value where the row has no picture (an option of the
+// column); without the option such a cell stays empty, as before.
+TEST_F(GradeEntrada, ColunaDeFiguraComTextoOndeNaoHaFigura)
+{
+    TZQuery itens(Conexao());
+    itens.SQL().Add("SELECT NUMITE, DESCRI, FLGBRI FROM T_IDG ORDER BY NUMITE");
+    itens.Open();
+    QWidget form;
+    form.resize(900, 200);
+    auto* lay = new QVBoxLayout(&form);
+    auto* g = new TZGrade(&form);
+    lay->addWidget(g);
+    g->SetDataSet(&itens);
+    // CALCA has picture 9; the others none.
+    const auto figura = [](const QVariant& v) { return v.toString() == QLatin1String("CALCA") ? 9 : -1; };
+    TZEditorColuna comTexto;
+    comTexto.tipo = TZEditorColuna::ecFigura;
+    comTexto.figura = figura;
+    comTexto.textoSemFigura = true;
+    g->DefineEditorColuna("DESCRI", comTexto);
+    g->DefineColunaFigura("FLGBRI", [](const QVariant&) { return -1; });
+    form.show();
+    QApplication::processEvents();
+
+    // A cell drawn with something on it: a pixel unlike the cell's own background.
+    const QImage retrato = g->viewport()->grab().toImage();
+    const auto desenhada = [&](const QModelIndex& i) {
+        const QRect r = g->visualRect(i).adjusted(2, 2, -2, -2);
+        const QRgb fundo = retrato.pixel(r.topLeft());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (retrato.pixel(x, y) != fundo)
+                    return true;
+        return false;
+    };
+    const struct {
+        int linha;
+        const char* campo;
+        int figura;
+        const char* texto;
+        bool desenhada;
+    } casos[] = {
+        {0, "DESCRI", -1, "CAMISA", true},
+        {1, "DESCRI", 9, "", true},
+        {2, "DESCRI", -1, "MEIA", true},
+        {0, "FLGBRI", -1, "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(c.linha));
+        const QModelIndex i = CelulaDe(g, c.linha, c.campo);
+        EXPECT_EQ(g->FiguraCelula(c.linha, c.campo), c.figura);
+        EXPECT_EQ(i.data(Qt::DisplayRole).toString().toStdString(), c.texto);
+        EXPECT_FALSE(i.flags() & Qt::ItemIsEditable);
+        EXPECT_EQ(desenhada(i), c.desenhada);
+    }
+}
+
 TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
 {
     const QList<QPair<QString, QString>> mascaras{

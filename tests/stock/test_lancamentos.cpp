@@ -8,19 +8,22 @@
 #include "ZVFAchaBase.h"
 #include "ZVFDUMMY.h"
 #include "ZVFLCEST.h"
+#include "ZVFLCLOT.h"
 #include "ZVDLCCOM.h"
 #include "ZVFPRINC.h"
 #include "ZVFRELAT.h"
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
-#include "ZVUAutorizacao.h"
+#include "ZVTesteControles.h"
+#include "ZVFckaut.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUManutencaoProduto.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -29,18 +32,22 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -61,7 +68,8 @@ INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITED
 UPDATE ZV_PRO SET CODGRA = 90 WHERE CODMAT = '090003';
 INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE)
 VALUES ('001', '090004', 0, 0, '001', '090001', 0, 0, 2);
-INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN) VALUES ('001', '090001', 0, 0, '7890000090017');
+INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN) VALUES ('001', '090001', 0, 0, '7890000090017'),
+    ('001', '090004', 0, 0, '7890000090048');
 INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV)
 VALUES ('001', '001', '090001', 0, 0, 0, 10, 0)
 ON CONFLICT (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL) DO UPDATE SET QTDEST = 10, RESERV = 0;
@@ -141,7 +149,7 @@ public:
         dm.reset();
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineAutorizador(nullptr);
+        CriaFrmAutoriza()->AoMostrar = nullptr;
         DefineCadastroLote(nullptr);
         qunsetenv("TMPDIR");
     }
@@ -156,7 +164,7 @@ public:
         return janela;
     }
     TZQuery* Lote() const { return dm->Lancamento; }
-    // Types a cell of the current row as the grid's editor does.
+    // Sets a cell of the current row through the grid's model, as the cell's editor leaves it.
     void Digita(const char* campo, const QString& texto)
     {
         TZQuery* q = Lote();
@@ -164,23 +172,37 @@ public:
         janela->Grade->Modelo()->DefineValorCelula(q->RecNo() - 1, q->IndiceCampo(QString::fromLatin1(campo)), texto);
     }
     // Types into the cell's own editor and leaves it open, the cursor still in the cell.
-    QLineEdit* DigitaNoEditor(const char* campo, const QString& texto)
+    QLineEdit* DigitaSemSair(const char* campo, const QString& texto)
     {
-        TZGrade* g = janela->Grade;
-        g->setFocus();
-        g->VaiParaCampo(QString::fromLatin1(campo));
-        const QModelIndex celula = g->currentIndex();
-        g->edit(celula);
-        QWidget* editor = g->indexWidget(celula);
-        auto* linha = qobject_cast<QLineEdit*>(editor);
-        if (!linha && editor)
-            linha = editor->findChild<QLineEdit*>();
-        if (linha) {
-            linha->setFocus();
-            linha->selectAll();
-            linha->insert(texto);
-        }
+        QLineEdit* linha = TextoDoEditor(ZVControles::EditaCelula(janela->Grade, Lote()->RecNo() - 1, QString::fromLatin1(campo)));
+        if (linha)
+            ZVControles::Substitui(linha, texto);
         return linha;
+    }
+    // The text box of a cell editor (an ellipsis editor holds one beside its button).
+    static QLineEdit* TextoDoEditor(QWidget* editor)
+    {
+        auto* linha = qobject_cast<QLineEdit*>(editor);
+        return linha || !editor ? linha : editor->findChild<QLineEdit*>();
+    }
+    // The partition box answered (or cancelled) as a person would.
+    void Particiona(const QString& resposta, bool aceita = true)
+    {
+        QTimer::singleShot(0, [resposta, aceita] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* caixa = qobject_cast<QInputDialog*>(w); caixa && caixa->isVisible()) {
+                    caixa->setTextValue(resposta);
+                    aceita ? caixa->accept() : caixa->reject();
+                }
+        });
+        janela->btParticionar->click();
+    }
+    // A "Dados padrão" list set to the item of the code, with the arrow keys.
+    static void EscolhePadrao(QComboBox* c, const QString& codigo)
+    {
+        const int k = c->findData(codigo);
+        ASSERT_GE(k, 0) << codigo.toStdString();
+        ZVControles::Escolhe(c, k);
     }
     QString Campo(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsString(); }
     double Numero(const char* campo) const { return Lote()->FieldByName(QString::fromLatin1(campo)).AsFloat(); }
@@ -277,6 +299,17 @@ TEST_F(Lancamentos, EntradaSaidaETransferenciaGravadasEPostadas)
     EXPECT_EQ(Campo("MULDES"), "Depósito");
     Digita("USUORI", "GERENTE");
     EXPECT_EQ(Campo("FILORI") + Campo("CODORI"), "001  1");
+    // The sign column: pictures for an entry and an exit, the character for a transfer.
+    const struct {
+        int linha;
+        int figura;
+        const char* texto;
+    } sinais[] = {{0, 84, ""}, {1, 85, ""}, {2, -1, "*"}};
+    for (const auto& c : sinais) {
+        SCOPED_TRACE(c.linha);
+        EXPECT_EQ(janela->Grade->FiguraCelula(c.linha, "SINAL"), c.figura);
+        EXPECT_EQ(ZVControles::Celula(janela->Grade, c.linha, "SINAL").data().toString().toStdString(), c.texto);
+    }
     // The entry date keeps the time the workstation saves at.
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
     janela->btOk->click();
@@ -359,41 +392,64 @@ TEST_F(Lancamentos, GravacaoRecusadaPelaPrimeiraVerificacao)
 TEST_F(Lancamentos, SaidaSemSaldoPerguntaEPedeSupervisor)
 {
     Permissoes({170, 181});
-    QStringList autorizacoes;
-    int resultado = 1;
-    DefineAutorizador([&](QString&, QString&, int permissao, bool supervisor) {
-        autorizacoes << QStringLiteral("%1 %2").arg(permissao).arg(supervisor ? "Supervisor" : "Usuário");
-        return resultado;
-    });
+    // The program's "Autorização" dialog, typed into as a person does: a nickname and its
+    // password, or Esc when none.
+    QStringList rotulos;
+    QString quem;
+    CriaFrmAutoriza()->AoMostrar = [&](TfrmAutoriza& f) {
+        rotulos << f.windowTitle() + " " + f.Label1->text();
+        if (quem.isEmpty()) {
+            ZVControles::Tecla(&f, Qt::Key_Escape);
+            return;
+        }
+        f.edNome->setText(quem);
+        f.edSenha->setText(QStringLiteral("Tarvix25"));
+        f.btnOk->click();
+        if (f.isVisible())
+            f.reject();
+    };
     Abre();
     Linha("2", "LCT-A", "8", "NF 30");
     Linha("2", "LCT-A", "4", "NF 31");
     const QString pergunta = "Aviso: Os erros abaixo podem ser gravados mediante permissão \r\n412 - \"Autoriza lançamento "
                              "avulso sem estoque\".\r\nDeseja gravar lançamentos com estas inconsistências?\r\n- Estoque "
                              "insuficiente para o produto: LCT-A - CANETA AZUL (Disponível: 10 / Informado: 12)\r\n";
-    // No, then Yes with a refused authorisation: nothing is written, the batch stays.
-    respostas = {idNo};
-    janela->btOk->click();
-    EXPECT_EQ(mensagens, QStringList{pergunta});
-    respostas = {idYes};
-    janela->btOk->click();
-    EXPECT_EQ(autorizacoes, QStringList{"412 Usuário"});
-    EXPECT_EQ(ContaLancamentos(), 0);
-    EXPECT_EQ(Lote()->RecordCount(), 2);
-    // The supervisor grants 412.
-    resultado = 0;
-    mensagens.clear();
-    respostas = {idYes};
-    janela->btOk->click();
-    EXPECT_EQ(mensagens, (QStringList{pergunta, "Aviso: 2 registro(s) incluso(s)"}));
+    // No: only the question. Yes, then the dialog left with Esc, or a user without 412 (the
+    // dialog's own warning): nothing is written, the batch stays. A user who holds 412 lets
+    // the save go on.
+    const struct {
+        int resposta;
+        const char* usuario;
+        QStringList mensagens;
+        QStringList dialogos;
+        int gravados;
+    } casos[] = {
+        {idNo, "", {pergunta}, {}, 0},
+        {idYes, "", {pergunta}, {"Autorização Usuário"}, 0},
+        {idYes, "CAIXA", {pergunta, "Aviso: Você não possui privilégios suficientes para esta operação.\r\nPermissão: 412"},
+         {"Autorização Usuário"}, 0},
+        {idYes, "GERENTE", {pergunta, "Aviso: 2 registro(s) incluso(s)"}, {"Autorização Usuário"}, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.resposta) + " " + c.usuario);
+        mensagens.clear();
+        rotulos.clear();
+        quem = QString::fromLatin1(c.usuario);
+        respostas = {c.resposta};
+        janela->btOk->click();
+        EXPECT_EQ(mensagens, c.mensagens);
+        EXPECT_EQ(rotulos, c.dialogos);
+        EXPECT_EQ(ContaLancamentos(), c.gravados);
+        EXPECT_EQ(Lote()->RecordCount(), c.gravados ? 0 : 2);
+    }
     EXPECT_DOUBLE_EQ(Saldo(0), -2);
     // With 412 the question is enough.
     Permissoes({170, 412});
-    autorizacoes.clear();
+    rotulos.clear();
     Linha("2", "LCT-A", "1", "NF 32");
     respostas = {idYes};
     janela->btOk->click();
-    EXPECT_TRUE(autorizacoes.isEmpty());
+    EXPECT_TRUE(rotulos.isEmpty());
     EXPECT_EQ(ContaLancamentos(), 3);
 }
 
@@ -434,6 +490,11 @@ TEST_F(Lancamentos, EdicaoDaLinha)
     EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível fazer lançamentos no estoque para um kit de produtos."});
     EXPECT_EQ(Campo("REFERENCIA"), "");
     EXPECT_EQ(Campo("DESMAT"), "");
+    // Also when typed by its EAN.
+    mensagens.clear();
+    Digita("REFERENCIA", "7890000090048");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não é possível fazer lançamentos no estoque para um kit de produtos."});
+    EXPECT_EQ(Campo("REFERENCIA") + Campo("CODMAT"), "");
     // Unknown reference.
     mensagens.clear();
     Digita("REFERENCIA", "NAO-EXISTE-LCT");
@@ -530,7 +591,7 @@ TEST_F(Lancamentos, LotesDoItem)
     Linha("1", "LCT-LOTE", "2", "NF 51");
     Digita("NUMLOT", "L-UM");
     ASSERT_EQ(Campo("FILLOT") + Campo("SEQLOT"), "001      9801");
-    ASSERT_TRUE(DigitaNoEditor("REFERENCIA", "LCT-A"));
+    ASSERT_TRUE(DigitaSemSair("REFERENCIA", "LCT-A"));
     mensagens.clear();
     janela->btOk->click();
     EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
@@ -698,7 +759,7 @@ TEST_F(Lancamentos, ValorAbertoNaCelulaEntraNaGravacao)
         Executa("DELETE FROM ZV_LAN");
         mensagens.clear();
         Linha("1", "LCT-A", "4", "NF 90");
-        QLineEdit* editor = DigitaNoEditor("QTDDIG", "3");
+        QLineEdit* editor = DigitaSemSair("QTDDIG", "3");
         ASSERT_TRUE(editor);
         c.comando(*this, editor);
         EXPECT_EQ(mensagens, QStringList{"Aviso: 1 registro(s) incluso(s)"});
@@ -707,7 +768,7 @@ TEST_F(Lancamentos, ValorAbertoNaCelulaEntraNaGravacao)
     // Closing with Yes saves what the open cell holds.
     Executa("DELETE FROM ZV_LAN");
     Linha("1", "LCT-A", "4", "NF 92");
-    ASSERT_TRUE(DigitaNoEditor("QTDDIG", "5"));
+    ASSERT_TRUE(DigitaSemSair("QTDDIG", "5"));
     respostas = {idYes};
     EXPECT_TRUE(janela->close());
     EXPECT_EQ(Valor("SELECT QTDMOV FROM ZV_LAN WHERE DOCUME = 'NF 92'").toDouble(), 5);
@@ -750,4 +811,284 @@ TEST_F(Lancamentos, DataVoltaAHojeSoAoVoltarDeOutraJanela)
     area->setActiveSubWindow(sub);
     EXPECT_EQ(janela->DataLcto->dateTime(), hoje);
     janela->close();
+}
+
+TEST_F(Lancamentos, TeclasValemOndeEstiverOFoco)
+{
+    // F4 and F5 open the searches of a sales note and of a purchase (cancelled here), F12
+    // saves, whatever control holds the focus: a list that would open its items with F4 too.
+    QStringList buscas;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) { buscas << QString::fromLatin1(d.metaObject()->className()); });
+    Abre();
+    Linha("1", "LCT-A", "1", "NF 95");
+    const auto motivoNaCelula = [](Lancamentos& t) { return ZVControles::EditaCelula(t.janela->Grade, 0, "TIPLAN"); };
+    const struct {
+        const char* nome;
+        std::function<QWidget*(Lancamentos&)> foco;
+        int tecla;
+        QStringList buscas;
+        int gravados;
+    } casos[] = {
+        {"F4 na lista de motivo padrão", [](Lancamentos& t) -> QWidget* { return t.janela->cbMotDef; }, Qt::Key_F4,
+         {"TfrmLocalizaNF"}, 0},
+        {"F4 na lista da célula", motivoNaCelula, Qt::Key_F4, {"TfrmLocalizaNF"}, 0},
+        {"F5 na lista de filial padrão", [](Lancamentos& t) -> QWidget* { return t.janela->cbFilDef; }, Qt::Key_F5,
+         {"TfrmAchaCom"}, 0},
+        {"F4 na data", [](Lancamentos& t) -> QWidget* { return t.janela->DataLcto; }, Qt::Key_F4, {"TfrmLocalizaNF"}, 0},
+        {"F12 na lista da célula", motivoNaCelula, Qt::Key_F12, {}, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        buscas.clear();
+        QApplication::setActiveWindow(janela);
+        QPointer<QWidget> w = c.foco(*this);
+        ASSERT_TRUE(w);
+        w->setFocus();
+        QApplication::processEvents();
+        ZVControles::Tecla(w, c.tecla);
+        EXPECT_EQ(buscas, c.buscas);
+        if (auto* lista = qobject_cast<QComboBox*>(w.data())) {
+            EXPECT_FALSE(lista->view()->isVisible()) << "the list did not open";
+            lista->hidePopup();
+        }
+        EXPECT_EQ(ContaLancamentos(), c.gravados);
+    }
+}
+
+TEST_F(Lancamentos, GravacaoQueParaVoltaAoModoSalva)
+{
+    // "Salva e Imprime" chosen, the save stops before writing: the print mode is off and its
+    // menu items say so.
+    const struct {
+        const char* nome;
+        bool linha;
+        const char* regra;
+        QString mensagem;
+    } casos[] = {
+        {"regra de intercâmbio", true, "F", "Aviso: Não é possível incluir lançamentos no estoque"},
+        {"lote vazio", false, "T", "Aviso: Nenhum registro foi incluído"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Abre();
+        if (c.linha)
+            Linha("1", "LCT-A", "1", "NF 94");
+        Executa(QStringLiteral("UPDATE ZV_IED SET INCLUI = '%1' WHERE TABELA = 'MOV'").arg(QLatin1String(c.regra)));
+        mensagens.clear();
+        janela->Padrao->trigger();
+        EXPECT_EQ(mensagens, QStringList{c.mensagem});
+        EXPECT_FALSE(janela->ModoImpressao());
+        EXPECT_TRUE(janela->Salva->isChecked());
+        EXPECT_FALSE(janela->SalvaImprime->isChecked());
+        EXPECT_EQ(ContaLancamentos(), 0);
+        Executa("UPDATE ZV_IED SET INCLUI = 'T' WHERE TABELA = 'MOV'");
+        respostas = {idNo};
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Lancamentos, ParticaoLevaOsNomesDosSubEstoques)
+{
+    // A transfer from "Depósito" to "Loja" with no defaults: every piece names its own sub-stocks,
+    // and so does the stock question of the save.
+    Abre();
+    Linha("5", "LCT-A", "4", "TR 5");
+    Digita("CODMUL", "2");
+    Digita("CODMULPARA", "1");
+    ASSERT_EQ(Campo("MULORI") + ">" + Campo("MULDES"), "Depósito>Loja");
+    Particiona("2");
+    ASSERT_EQ(Lote()->RecordCount(), 2);
+    for (Lote()->First(); !Lote()->Eof(); Lote()->Next()) {
+        EXPECT_EQ(Campo("CODMUL") + ">" + Campo("CODMULPARA"), "2>1");
+        EXPECT_EQ(Campo("MULORI") + ">" + Campo("MULDES"), "Depósito>Loja");
+        EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 2);
+    }
+    respostas = {idNo};
+    janela->btOk->click();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains("no Estoque: Depósito")) << mensagens[0].toStdString();
+}
+
+TEST_F(Lancamentos, NumeroDeLoteNaLinha)
+{
+    // The lot dialog, when it opens, chooses by the lot's sequence.
+    QString escolhido;
+    int dialogos = 0;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        if (!qobject_cast<TfrmAchaLot*>(&d))
+            return;
+        ++dialogos;
+        TZQuery* r = d.Consulta();
+        for (int i = 0; r && r->Active() && i < r->RecordCount(); ++i)
+            if (r->ValorLinha(i, r->IndiceCampo("SEQUEN")).toString().trimmed() == escolhido)
+                d.EscolheLinha(i);
+        d.Tecla(Qt::Key_F12);
+    });
+    QStringList cadastros;
+    DefineCadastroLote([&](QWidget*, const QString&, int, int, const QString&, const QString&, const QString& numlot,
+                           const QString&, const QString&) { cadastros << numlot; });
+    const struct {
+        const char* nome;
+        const char* motivo;
+        const char* lote;
+        const char* escolhido;
+        int dialogos;
+        QStringList mensagens;
+        const char* chave;
+    } casos[] = {
+        // Two active lots of that number: the dialog opens on the item's lots.
+        {"dois L-DOIS, um deles escolhido", "1", "L-DOIS", "9803", 1, {}, "L-DOIS/001      9803"},
+        {"dois L-DOIS, outro lote escolhido", "1", "L-DOIS", "9801", 1,
+         {"Aviso: Lote Selecionado difere do digitado inicialmente."}, "L-UM/001      9801"},
+        {"sem motivo", "", "L-NENHUM", "", 0, {"Aviso: É necessário informar o motivo para preencher o número do lote."}, "/"},
+        {"cadastro recusado", "1", "L-NENHUM", "", 0, {"Aviso: Lote não cadastrado, Deseja Cadastrar este lote?"}, "/"},
+    };
+    Abre();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela->btInsereRefVen->click();
+        Digita("CODFIL", "001");
+        if (*c.motivo)
+            Digita("TIPLAN", QString::fromLatin1(c.motivo));
+        Digita("REFERENCIA", "LCT-LOTE");
+        escolhido = QString::fromLatin1(c.escolhido);
+        dialogos = 0;
+        mensagens.clear();
+        respostas = {idNo};
+        Digita("NUMLOT", QString::fromLatin1(c.lote));
+        EXPECT_EQ(dialogos, c.dialogos);
+        EXPECT_EQ(mensagens, c.mensagens);
+        EXPECT_EQ(Campo("NUMLOT") + "/" + Campo("FILLOT") + Campo("SEQLOT"), QString::fromLatin1(c.chave));
+        EXPECT_TRUE(cadastros.isEmpty());
+    }
+}
+
+TEST_F(Lancamentos, MotivoDeEntradaOuSaidaSem170CancelaALinha)
+{
+    // With 181 alone, a reason that moves stock in or out cancels the row; a transfer stays.
+    Permissoes({181});
+    Abre();
+    const struct {
+        const char* motivo;
+        bool cancela;
+    } casos[] = {{"1", true}, {"2", true}, {"5", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        mensagens.clear();
+        janela->btInsereRefVen->click();
+        Digita("CODFIL", "001");
+        Digita("TIPLAN", QString::fromLatin1(c.motivo));
+        EXPECT_EQ(mensagens, c.cancela ? QStringList{"Aviso: Usuário sem permissão para fazer lançamentos"} : QStringList{});
+        EXPECT_EQ(janela->btOk->isEnabled(), !c.cancela);
+        EXPECT_EQ(Campo("TIPLAN"), c.cancela ? "" : c.motivo);
+    }
+}
+
+TEST_F(Lancamentos, DesfazEExcluiSemLinhas)
+{
+    Abre();
+    // "Exclui" on an empty batch.
+    janela->btApagaRefVen->click();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Não há nenhum registro a ser excluído!"});
+    // "&Desfaz" asks: Yes saves, No drops the batch, Cancel keeps it.
+    const struct {
+        int resposta;
+        int gravados;
+        bool fica;
+    } casos[] = {{idYes, 1, false}, {idNo, 0, false}, {idCancel, 0, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.resposta);
+        Executa("DELETE FROM ZV_LAN");
+        respostas = {idNo};
+        janela->btDesfaz->click();
+        Linha("1", "LCT-A", "1", "NF 96");
+        mensagens.clear();
+        respostas = {c.resposta};
+        janela->btDesfaz->click();
+        EXPECT_EQ(mensagens.value(0), "Aviso: Dados alterados. Salvar alterações?");
+        EXPECT_EQ(ContaLancamentos(), c.gravados);
+        EXPECT_EQ(janela->btOk->isEnabled(), c.fica);
+        EXPECT_EQ(Campo("DOCUME"), c.fica ? "NF 96" : "");
+    }
+}
+
+TEST_F(Lancamentos, FilialFixaEPadroesDaTransferencia)
+{
+    // A user fixed to a branch: new rows take it and the branch cell is no list.
+    FilialFixaUsuario = QStringLiteral("001");
+    Abre();
+    janela->btInsereRefVen->click();
+    EXPECT_EQ(Campo("CODFIL"), "001");
+    EXPECT_FALSE(qobject_cast<QComboBox*>(ZVControles::EditaCelula(janela->Grade, 0, "CODFIL")));
+    EXPECT_TRUE(Lote()->FieldByName("CODFIL").ReadOnly);
+    respostas = {idNo};
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FilialFixaUsuario.clear();
+
+    // A transfer reason as default opens the transfer defaults; new rows take them all.
+    Abre();
+    EXPECT_FALSE(janela->cbMpaDef->isEnabled());
+    EscolhePadrao(janela->cbMotDef, "5");
+    EXPECT_TRUE(janela->cbMpaDef->isEnabled());
+    EscolhePadrao(janela->cbMdeDef, "2");
+    EscolhePadrao(janela->cbMpaDef, "1");
+    EscolhePadrao(janela->cbResOriDef, "GERENTE");
+    EscolhePadrao(janela->cbResDesDef, "CAIXA");
+    janela->btInsereRefVen->click();
+    EXPECT_EQ(Campo("TIPLAN") + Campo("SINAL"), "5*");
+    EXPECT_EQ(Campo("CODMUL") + " " + Campo("MULORI") + " > " + Campo("CODMULPARA") + " " + Campo("MULDES"),
+              "2 Depósito > 1 Loja");
+    EXPECT_EQ(Campo("USUORI") + " " + Campo("FILORI") + Campo("CODORI"), "GERENTE 001  1");
+    EXPECT_EQ(Campo("USUDES") + " " + Campo("FILDES") + Campo("CODDES"), "CAIXA 001  2");
+    // Another default reason closes them again.
+    EscolhePadrao(janela->cbMotDef, "1");
+    EXPECT_FALSE(janela->cbMpaDef->isEnabled());
+    EXPECT_EQ(janela->cbMpaDef->currentIndex(), -1);
+}
+
+TEST_F(Lancamentos, ParticaoCanceladaMultiploETransferenciaNoMesmoEstoque)
+{
+    Abre();
+    // The box cancelled: the row comes back as one piece, as it was.
+    Linha("1", "LCT-A", "4", "NF 97");
+    Particiona("3", false);
+    ASSERT_EQ(Lote()->RecordCount(), 1);
+    EXPECT_EQ(Campo("REFERENCIA") + " " + Campo("DOCUME"), "LCT-A NF 97");
+    EXPECT_DOUBLE_EQ(Numero("QTDDIG"), 4);
+    EXPECT_DOUBLE_EQ(Numero("VLRDIG"), 10);
+    // 12 of a multiple of 6 into 3: each piece of 4 is refused and left without a quantity.
+    Linha("1", "LCT-MUL", "12", "NF 98");
+    mensagens.clear();
+    Particiona("3");
+    ASSERT_EQ(Lote()->RecordCount(), 4);
+    EXPECT_EQ(mensagens, QStringList(3, "Aviso: Deve ser digitada uma quantida múltipla de 6 para este item."));
+    Lote()->Last();
+    for (int i = 0; i < 3; ++i, Lote()->Prior()) {
+        EXPECT_EQ(Campo("REFERENCIA"), "LCT-MUL");
+        EXPECT_TRUE(Lote()->FieldByName("QTDDIG").IsNull());
+    }
+    respostas = {idNo};
+    janela->btDesfaz->click();
+
+    // A transfer within one sub-stock is saved as two opposite rows of it.
+    mensagens.clear();
+    Linha("5", "LCT-A", "2", "TR 7");
+    Digita("CODMULPARA", "0");
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: 2 registro(s) incluso(s)"});
+    EXPECT_EQ(Gravados(), (QStringList{"0 -2 -5 5 TR 7 AN 001/1", "0 2 5 5 TR 7 AN 001/1"}));
+    EXPECT_DOUBLE_EQ(Saldo(0), 10);
+}
+
+TEST_F(Lancamentos, ErroAoAbrirOLote)
+{
+    Executa("SET lock_timeout = '10s'; ALTER TABLE ZV_LAN RENAME TO ZV_LAN_FORA");
+    Abre();
+    QApplication::processEvents();
+    Executa("ALTER TABLE ZV_LAN_FORA RENAME TO ZV_LAN");
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith("Erro: Erro na abertura do arquivo:\r\r\n")) << mensagens[0].toStdString();
+    EXPECT_FALSE(janela && janela->isVisible()) << "the window closes";
 }

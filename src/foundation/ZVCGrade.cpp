@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <memory>
 #include <QToolButton>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -78,6 +77,9 @@ public:
         connect(ds, &TZQuery::Aberto, this, invalida);
     }
     void InvalidaCores() { m_cacheValido = false; }
+    // Between the start and the end of a reset, and the cell's column before it.
+    bool reiniciando = false;
+    int colunaAntes = -1;
 
     const TZColunaGrade* Coluna(int secao) const
     {
@@ -578,8 +580,9 @@ void TZGrade::SetDataSet(TZQuery* ds)
     if (m_modelo && m_modelo->DataSet())
         disconnect(m_modelo->DataSet(), nullptr, this, nullptr);
     m_modelo = nullptr;
+    ModeloGrade* modelo = nullptr;
     if (ds) {
-        m_modelo = new ModeloGrade(ds, this);
+        m_modelo = modelo = new ModeloGrade(ds, this);
         connect(ds, &TZQuery::CursorMovido, this, [this](int linha) {
             const QModelIndex atual = currentIndex();
             if (m_modelo && atual.row() != linha)
@@ -605,16 +608,14 @@ void TZGrade::SetDataSet(TZQuery* ds)
             connect(ds, sinal, this, &TZGrade::RodapeSujo);
         connect(ds, &TZQuery::LinhaInserida, this, &TZGrade::RodapeSujo);
         connect(ds, &TZQuery::LinhaRemovida, this, &TZGrade::RodapeSujo);
-        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor, in
-        // the column it was in before the reload.
-        auto coluna = std::make_shared<int>(-1);
-        connect(m_modelo, &QAbstractItemModel::modelAboutToBeReset, this, [this, coluna] { *coluna = currentIndex().column(); });
-        connect(ds, &TZQuery::LinhasRecarregadas, this, [this, coluna] {
+        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor.
+        // After a full reload (filter, refresh, EnableControls) the grid follows the cursor,
+        // in the column it was in.
+        connect(ds, &TZQuery::LinhasRecarregadas, this, [this, modelo] {
             TZQuery* q = DataSet();
-            const int c = currentIndex().isValid() ? currentIndex().column() : *coluna;
-            *coluna = -1;
+            const int coluna = modelo->colunaAntes >= 0 ? modelo->colunaAntes : currentIndex().column();
             if (m_modelo && q && q->Active() && q->LinhaAtual() >= 0)
-                setCurrentIndex(m_modelo->index(q->LinhaAtual(), qMax(0, c)));
+                setCurrentIndex(m_modelo->index(q->LinhaAtual(), qMax(0, coluna)));
         });
     }
     setModel(m_modelo);
@@ -625,10 +626,20 @@ void TZGrade::SetDataSet(TZQuery* ds)
     // After the view's own handlers, which put the header's sections back in order.
     if (m_modelo)
         connect(m_modelo, &QAbstractItemModel::modelReset, this, &TZGrade::AtualizaColunas);
+    // A reset closes an open cell editor; one that held the focus passes it on as Tab does, and
+    // the view, with no current cell yet, takes the first row's. No one moved: the dataset keeps
+    // its row (a row being typed is neither posted nor left) and the grid follows it afterwards.
+    if (modelo) {
+        connect(modelo, &QAbstractItemModel::modelAboutToBeReset, this, [this, modelo] {
+            modelo->reiniciando = true;
+            modelo->colunaAntes = currentIndex().column();
+        });
+        connect(modelo, &QAbstractItemModel::modelReset, this, [modelo] { modelo->reiniciando = false; });
+    }
     if (m_modelo)
-        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, modelo](const QModelIndex& atual) {
             TZQuery* q = DataSet();
-            if (!q || !q->Active() || !atual.isValid() || q->RecNo() == atual.row() + 1)
+            if (!q || !q->Active() || !atual.isValid() || q->RecNo() == atual.row() + 1 || modelo->reiniciando)
                 return;
             try {
                 q->SetRecNo(atual.row() + 1);

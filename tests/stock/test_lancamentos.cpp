@@ -164,12 +164,34 @@ public:
         return janela;
     }
     TZQuery* Lote() const { return dm->Lancamento; }
-    // Sets a cell of the current row through the grid's model, as the cell's editor leaves it.
+    // Types a cell of the current row as a person does: the cell's editor opened, the list item
+    // chosen or the text typed, and the cell left.
     void Digita(const char* campo, const QString& texto)
     {
-        TZQuery* q = Lote();
-        janela->Grade->VaiParaCampo(QString::fromLatin1(campo));
-        janela->Grade->Modelo()->DefineValorCelula(q->RecNo() - 1, q->IndiceCampo(QString::fromLatin1(campo)), texto);
+        TZGrade* g = janela->Grade;
+        const QString nome = QString::fromLatin1(campo);
+        QApplication::processEvents(); // a person's next key comes after what the last one set going
+        QWidget* editor = ZVControles::EditaCelula(g, Lote()->RecNo() - 1, nome);
+        ASSERT_TRUE(editor && g->indexWidget(ZVControles::Celula(g, Lote()->RecNo() - 1, nome))) << campo << " has no editor open";
+        if (auto* lista = qobject_cast<QComboBox*>(editor)) {
+            const TZEditorColuna* e = g->EditorColuna(nome);
+            ASSERT_TRUE(e) << campo;
+            int k = -1;
+            for (int n = 0; n < lista->count() && k < 0; ++n) {
+                const QString valor = e->tipo == TZEditorColuna::ecLookup ? lista->itemData(n).toString()
+                                      : e->valores.isEmpty()              ? e->itens.value(n)
+                                                                          : e->valores.value(n);
+                if (valor.trimmed() == texto.trimmed())
+                    k = n;
+            }
+            ASSERT_GE(k, 0) << campo << " offers no " << texto.toStdString();
+            ZVControles::Escolhe(lista, k);
+        } else {
+            QLineEdit* linha = TextoDoEditor(editor);
+            ASSERT_TRUE(linha) << campo;
+            ZVControles::Substitui(linha, texto);
+        }
+        ZVControles::ConfirmaCelula(g, editor);
     }
     // Types into the cell's own editor and leaves it open, the cursor still in the cell.
     QLineEdit* DigitaSemSair(const char* campo, const QString& texto)
@@ -516,8 +538,10 @@ TEST_F(Lancamentos, EdicaoDaLinha)
     Digita("VLRDIG", "30");
     EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 7.5);
     Digita("QTDDIG", "2");
+    // The cell takes four decimals.
     Digita("VLRUNT", "1,23456");
-    EXPECT_NEAR(Numero("VLRDIG"), 2.4692, 1e-9);
+    EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 1.2345);
+    EXPECT_NEAR(Numero("VLRDIG"), 2.469, 1e-9);
     // A reason without a sale price: the box, and the save refuses the row.
     mensagens.clear();
     Digita("TIPLAN", "3");

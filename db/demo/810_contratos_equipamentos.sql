@@ -4,15 +4,12 @@ SET client_encoding = 'UTF8';
 -- The registration title, the billing account of the pre-billing; the equipment menu shown.
 UPDATE ZV_CFG SET NOMNUMREG = 'Registro', NOMNUMSER = 'Número de Série', CC_WORKFLOW = 1;
 
--- JOAO's second address, and his equipment as a tree: the notebook and the printer at the
--- first address (the spare main board inside the notebook), the counter at the second.
-INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, ENDERE, NUMERO, BAIRRO, NOMCID, SIGEST)
-VALUES ('001', '     7', '001', 2, 2, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 'SAO PAULO', 'SP')
-ON CONFLICT DO NOTHING;
+-- JOAO's equipment as a tree at his address (the spare main board inside the notebook);
+-- D'AVILA, with two addresses, has his computer at the first one.
 UPDATE ZV_EQP SET FILEND = '001', NUMEND = 1, SIGNAT = 1 WHERE CODCLI = '     7' AND SEQUEN IN ('         1', '         3');
 UPDATE ZV_EQP SET FILEND = '001', NUMEND = 1, SIGNAT = 1, FILEQP = '001', SEQEQP = '         1'
  WHERE CODCLI = '     7' AND SEQUEN = '         2';
-UPDATE ZV_EQP SET FILEND = '001', NUMEND = 2, SIGNAT = -1 WHERE CODCLI = '     7' AND SEQUEN = '         4';
+UPDATE ZV_EQP SET FILEND = '001', NUMEND = 1, SIGNAT = -1 WHERE CODCLI = '     7' AND SEQUEN = '         4';
 UPDATE ZV_EQP SET FILEND = '001', NUMEND = 1, SIGNAT = 1 WHERE CODCLI = '     8';
 UPDATE ZV_EQP SET FILMAR = '001', CODMAR = '     9', ITEMAR = 1 WHERE SEQUEN = '         1';
 INSERT INTO ZV_PXC (NOMTAB, CHAVE, SERIE, ULTCOD)

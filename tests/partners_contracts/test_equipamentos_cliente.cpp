@@ -44,6 +44,11 @@ protected:
     void SetUp() override
     {
         PreparaSessao();
+        // JOAO's second address, with the counter standing there.
+        Conexao()->ExecSQL("INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, TIPEND, ENDERE, NUMERO, BAIRRO, NOMCID, SIGEST) "
+                           "VALUES ('001', '     7', '001', 2, 2, 'AVENIDA PAULISTA', '1000', 'BELA VISTA', 'SAO PAULO', 'SP') "
+                           "ON CONFLICT DO NOTHING");
+        Conexao()->ExecSQL("UPDATE ZV_EQP SET NUMEND = 2 WHERE SEQUEN = '         4'");
         dm = std::make_unique<TdmCadEquip>(nullptr, Conexao());
         janela = new TfrmCadEquip(nullptr, dm.get());
         janela->resize(1000, 700);

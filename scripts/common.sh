@@ -18,6 +18,9 @@ ZV_PACKAGES=(
 # ccache shares objects between checkouts in different folders, and keeps objects built
 # with the precompiled headers.
 export CCACHE_BASEDIR="$ZV_ROOT"
+# Debug info names the build folder; without this, ccache keys every object on that folder too and
+# checkouts in other folders never share an object.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 zv_log() { echo "[tarvix] $*" >&2; }

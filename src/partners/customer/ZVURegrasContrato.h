@@ -8,7 +8,7 @@
 //                       separator dropped)
 //   MontaSqlPreFaturamento  the search statement of the pre-billing; branch and customer
 //                       codes are parameters (:CODFIL, :FILCLI, :CODCLI)
-//   NormalizaObservacaoEquipamento, CodigoProdutorArmazenado, MarcaEquipamentoConsistente
+//   NormalizaObservacaoEquipamento, MarcaEquipamentoConsistente
 //                       the equipment save's normalisation and brand check
 #include <QDateTime>
 #include <QList>
@@ -51,6 +51,5 @@ QStringList MontaSqlPreFaturamento(const TFiltroPreFaturamento& f);
 // Observations as one line of plain text (rich text converted, every CR LF removed).
 QString NormalizaObservacaoEquipamento(const QString& texto);
 // The producer code trimmed and right-aligned with spaces to 6 (blank gives six spaces).
-QString CodigoProdutorArmazenado(const QString& codigo);
 // Producer branch, code and brand all blank or all filled.
 bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, const QString& itemar);

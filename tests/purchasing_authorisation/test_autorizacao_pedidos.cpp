@@ -154,7 +154,7 @@ TEST_F(AutorizacaoPedidos, GerenteAutorizaEReprovaEVeAsVerbasMudarem)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TST_ATUALIZACOES WHERE TABELA = 'zv_ped' AND ID > " + antes), "3");
     // Authorisation pending: the nuts waiting on order are linked to order 931.
     EXPECT_EQ(Linhas("SELECT TRIM(NUMIPE), ITEIPE, FLGEST, QTDENC FROM ZV_IVEXIPE WHERE DATINC = '2025-01-01'"),
-              QStringList({"931|1|E|4.0000"}));
+              QStringList({"931|1|E|4"}));
 }
 
 TEST_F(AutorizacaoPedidos, PermissaoDeReposicaoSoAlteraPedidosDeReposicao)

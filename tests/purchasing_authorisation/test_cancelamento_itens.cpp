@@ -108,7 +108,7 @@ TEST_F(CancelamentoItens, CompradorCancelaQuantidadesDeDoisItensDoPedido)
     EXPECT_FALSE(dm->qrDin_Produto->Active());
     EXPECT_TRUE(janela->btPesquisar->isEnabled());
     EXPECT_EQ(Linhas("SELECT NUMITE, QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' ORDER BY NUMITE"),
-              QStringList({"1|3.0000", "2|4.0000"}));
+              QStringList({"1|3", "2|4"}));
     // One 'Y' for the order (the database keeps its status), after the two items.
     EXPECT_EQ(Linhas("SELECT TABELA, CHAVE, FLGEST FROM TST_ATUALIZACOES WHERE ID > " + antes + " ORDER BY ID"),
               QStringList({"zv_ipe|001/941/1|A", "zv_ipe|001/941/2|A", "zv_ped|001/941|A"}));
@@ -116,7 +116,7 @@ TEST_F(CancelamentoItens, CompradorCancelaQuantidadesDeDoisItensDoPedido)
     // demo's 6 screws, then 1 of the 8; the other 7 wait again.
     EXPECT_EQ(Linhas("SELECT COALESCE(TRIM(NUMIPE), '-'), FLGEST, QTDENC FROM ZV_IVEXIPE "
                      "WHERE CODMAT = '006001' AND (NUMIPE = '     941' OR FLGEST = 'A') ORDER BY QTDENC DESC"),
-              QStringList({"-|A|7.0000", "941|E|6.0000", "941|E|1.0000"}));
+              QStringList({"-|A|7", "941|E|6", "941|E|1"}));
 }
 
 TEST_F(CancelamentoItens, DesmarcarDevolveAQuantidadeLidaENadaEGravado)
@@ -132,7 +132,7 @@ TEST_F(CancelamentoItens, DesmarcarDevolveAQuantidadeLidaENadaEGravado)
     const QString antes = Valor("SELECT COALESCE(MAX(ID), 0) FROM TST_ATUALIZACOES");
     janela->btOK->click();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TST_ATUALIZACOES WHERE ID > " + antes), "0");
-    EXPECT_EQ(Valor("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     942'"), "3.0000");
+    EXPECT_EQ(Valor("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     942'"), "3");
 }
 
 TEST_F(CancelamentoItens, FalhaAoGravarMantemAListaEOBancoComoEstava)
@@ -153,7 +153,7 @@ TEST_F(CancelamentoItens, FalhaAoGravarMantemAListaEOBancoComoEstava)
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8("Não foi possível cancelar. Erro: "))) << mensagens[0].toStdString();
     EXPECT_EQ(titulos.value(0), "Erro");
-    EXPECT_EQ(Linhas("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' ORDER BY NUMITE"), QStringList({"0.0000", "0.0000"}));
+    EXPECT_EQ(Linhas("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' ORDER BY NUMITE"), QStringList({"0", "0"}));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IVEXIPE WHERE NUMIPE = '     941' AND QTDENC = 8"), "1");
     // The list keeps the edits, only the marked rows shown.
     ASSERT_TRUE(dm->qrDin_Produto->Active());

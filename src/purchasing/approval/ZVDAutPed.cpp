@@ -129,9 +129,11 @@ void TdmAutPed::AbrePedidos(const TFiltroAutPed& filtro)
     const int flg = q->IndiceCampo(QStringLiteral("FLGEST"));
     for (int i = 0; i < q->RecordCount(); ++i)
         q->DefineValorMemoria(i, old, q->ValorLinha(i, flg));
+    // Field names come as the server gives them (lower case on PostgreSQL).
+    const QStringList editaveis = {QStringLiteral("FLGEST"), QStringLiteral("OBSERV"), QStringLiteral("FILAPR"),
+                                   QStringLiteral("CODAPR"), QStringLiteral("OLDFLGEST")};
     for (const QString& c : q->FieldNames())
-        q->FieldByName(c).ReadOnly = c != QLatin1String("FLGEST") && c != QLatin1String("OBSERV") && c != QLatin1String("FILAPR")
-            && c != QLatin1String("CODAPR") && c != QLatin1String("OLDFLGEST");
+        q->FieldByName(c).ReadOnly = !editaveis.contains(c.toUpper());
     for (const char* c : {"VLRLIQ", "VLRTOT"})
         q->FieldByName(QString::fromLatin1(c)).DisplayFormat = QStringLiteral("#,##0.00");
     q->SetFiltered(!m_filusu.isEmpty());

@@ -120,7 +120,7 @@ void TdmCancelaPedComp::Abre(const TFiltroCancelaPedComp& filtro)
     q->SQL().SetText(MontaSqlCancelaPedComp(filtro));
     q->Open();
     for (const QString& c : q->FieldNames())
-        q->FieldByName(c).ReadOnly = c != QLatin1String("QTDCAN") && c != QLatin1String("CANCELA");
+        q->FieldByName(c).ReadOnly = c.toUpper() != QLatin1String("QTDCAN") && c.toUpper() != QLatin1String("CANCELA");
     q->FieldByName(QStringLiteral("QTDCAN")).ReadOnly = true;
 }
 

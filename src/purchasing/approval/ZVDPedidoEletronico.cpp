@@ -60,7 +60,7 @@ void TdmPedidoEletronico::AbrePedidos(const QString& filfor, const QString& codf
     q->Open();
     q->FieldByName(QStringLiteral("NOMARQ_GRAVADO")).Visible = false;
     for (const QString& c : q->FieldNames())
-        q->FieldByName(c).ReadOnly = c != QLatin1String("STATUS") && c != QLatin1String("NOMARQ");
+        q->FieldByName(c).ReadOnly = c.toUpper() != QLatin1String("STATUS") && c.toUpper() != QLatin1String("NOMARQ");
 }
 
 TConfigPedidoEletronico TdmPedidoEletronico::LeConfiguracao(const QString& filfor, const QString& codfor, const QString& codfil)

@@ -129,12 +129,18 @@ void TfrmAutPed::MontaTela()
                            U("Razão Social x Documento"), QStringLiteral("Documento")});
     g->addWidget(new QLabel(U("Ordenação"), gbCriterios), 6, 0);
     g->addWidget(cbOrdenacao, 6, 2, 1, 2);
-    ckComprador = ck("ckComprador", QStringLiteral("Comprador"));
-    cbComprador = combo("cbComprador");
-    g->addWidget(new QLabel(QStringLiteral("Filtro"), gbCriterios), 7, 0);
-    g->addWidget(ckComprador, 7, 1);
-    g->addWidget(cbComprador, 7, 2, 1, 2);
     raiz->addWidget(gbCriterios);
+    // The buyer filter works on the listed orders: it stays enabled while they are shown.
+    auto* gbFiltro = new QGroupBox(QStringLiteral("Filtro"), this);
+    gbFiltro->setObjectName(QStringLiteral("gbFiltro"));
+    auto* lf = new QHBoxLayout(gbFiltro);
+    ckComprador = new QCheckBox(QStringLiteral("Comprador"), gbFiltro);
+    ckComprador->setObjectName(QStringLiteral("ckComprador"));
+    cbComprador = new QComboBox(gbFiltro);
+    cbComprador->setObjectName(QStringLiteral("cbComprador"));
+    lf->addWidget(ckComprador);
+    lf->addWidget(cbComprador, 1);
+    raiz->addWidget(gbFiltro);
 
     auto* botoes = new QHBoxLayout;
     const auto botao = [&](const char* nome, const QString& texto) {
@@ -244,7 +250,7 @@ void TfrmAutPed::MontaTela()
     connect(m_dm->LocalizaItens, &TZQuery::CursorMovido, this, [this] { AtualizaDetalhes(); });
     connect(m_dm->qrDin_Pedido, &TZQuery::ValorAlterado, this, [this](int linha, int coluna, const QVariant&) {
         TZQuery* q = m_dm->qrDin_Pedido;
-        if (q->Fields(coluna).FieldName() != QLatin1String("FLGEST"))
+        if (q->Fields(coluna).FieldName().compare(QLatin1String("FLGEST"), Qt::CaseInsensitive) != 0)
             return;
         q->DefineValorMemoria(linha, q->IndiceCampo(QStringLiteral("OLDFLGEST")), q->ValorLinha(linha, coluna));
         AtualizaRodapes();

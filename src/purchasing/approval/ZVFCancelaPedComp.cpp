@@ -240,11 +240,19 @@ void TfrmCancelaPedComp::MontaTela()
     TZQuery* q = m_dm->qrDin_Produto;
     connect(q, &TZQuery::ValorAlterado, this, [this](int linha, int coluna, const QVariant& anterior) {
         TZQuery* d = m_dm->qrDin_Produto;
-        if (m_marcando || d->Fields(coluna).FieldName() != QLatin1String("CANCELA"))
+        if (m_marcando || d->Fields(coluna).FieldName().compare(QLatin1String("CANCELA"), Qt::CaseInsensitive) != 0)
             return;
         const bool marca = d->ValorLinha(linha, coluna).toString() == QLatin1String("T");
-        if (marca != (anterior.toString() == QLatin1String("T")))
-            MarcaLinha(linha, marca);
+        if (marca == (anterior.toString() == QLatin1String("T")))
+            return;
+        if (btSomenteMarcados->isChecked()) {
+            // While only the marked rows are shown the marks stay as they are.
+            m_marcando = true;
+            d->DefineValorMemoria(linha, coluna, anterior);
+            m_marcando = false;
+            return;
+        }
+        MarcaLinha(linha, marca);
     });
     connect(q, &TZQuery::CursorMovido, this, [this] {
         AtualizaEdicaoLinha();

@@ -12,7 +12,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
-#include "ftp/ZVFtpCliente.h"
+#include "platform/ftp/ZVFtpCliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>

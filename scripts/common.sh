@@ -13,6 +13,7 @@ ZV_PACKAGES=(
   postgresql-15 postgresql-contrib postgresql-15-orafce
   xvfb poppler-utils libxlsxwriter-dev
   adwaita-icon-theme
+  python3-pyftpdlib
 )
 
 # ccache shares objects between checkouts in different folders, and keeps objects built

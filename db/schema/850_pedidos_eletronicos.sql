@@ -1,0 +1,91 @@
+-- Electronic purchase orders: the billing and delivery branches of the supplier that orders
+-- by branches instead of a customer code (FIL_BASF/COD_BASF), and the one supplier whose
+-- uploads are each followed by a server-side command (FIL_CMDFTP/COD_CMDFTP).
+ALTER TABLE ZV_CFG ADD COLUMN IF NOT EXISTS FILCOB VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS FILENT VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS FIL_CMDFTP VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS COD_CMDFTP VARCHAR(10);
+ALTER TABLE ZV_CLI ADD COLUMN IF NOT EXISTS PEDELE CHAR(1) DEFAULT 'F',
+                   ADD COLUMN IF NOT EXISTS USAREF CHAR(1) DEFAULT 'F';
+ALTER TABLE ZV_PED ADD COLUMN IF NOT EXISTS DATENV TIMESTAMP(0),
+                   ADD COLUMN IF NOT EXISTS NOMARQ VARCHAR(255),
+                   ADD COLUMN IF NOT EXISTS FILAPR VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS CODAPR VARCHAR(10),
+                   ADD COLUMN IF NOT EXISTS OBSERV TEXT;
+
+-- Order lines in the supplier's layouts. Every view gives one row per line of the order file
+-- (the header as item 0, then the items by number); LINHA is the finished line.
+--
+-- TV_PED_PADRAO, the layout of any supplier: "C;<order>;<date>;<customer code>" and, per item,
+-- "I;<item>;<supplier reference or our reference>;<quantity>;<unit value>;<description>".
+CREATE OR REPLACE VIEW TV_PED_PADRAO AS
+SELECT PED.CODFIL, PED.NUMPED, PED.FILFOR, PED.CODFOR, PED.TIPFOR, PED.DATENV, 0::NUMERIC(5) AS NUMITE,
+       NULL::VARCHAR(30) AS REFFOR,
+       'C;' || TRIM(PED.NUMPED) || ';' || TO_CHAR(PED.DATPED, 'DD/MM/YYYY') || ';' || COALESCE(TRIM(CXF.MEUCOD), '') AS LINHA
+  FROM ZV_PED PED
+  LEFT JOIN ZV_CLIXFIL CXF ON CXF.FILCLI = PED.FILFOR AND CXF.CODCLI = PED.CODFOR AND CXF.CODFIL = PED.CODFIL
+ WHERE EXISTS (SELECT 1 FROM ZV_IPE IPE WHERE IPE.CODFIL = PED.CODFIL AND IPE.NUMPED = PED.NUMPED)
+UNION ALL
+SELECT PED.CODFIL, PED.NUMPED, PED.FILFOR, PED.CODFOR, PED.TIPFOR, PED.DATENV, IPE.NUMITE, REF.REFFOR,
+       'I;' || IPE.NUMITE || ';' || COALESCE(REF.REFFOR, TRIM(GRA.REFPRO), '') || ';'
+       || TO_CHAR(COALESCE(IPE.QTDITE, 0) - COALESCE(IPE.QTDCAN, 0), 'FM9999999990') || ';'
+       || REPLACE(TO_CHAR(COALESCE(IPE.VLRUNI, 0), 'FM999999990.00'), '.', ',') || ';' || COALESCE(PRO.DESMAT, '') AS LINHA
+  FROM ZV_PED PED
+  JOIN ZV_IPE IPE ON IPE.CODFIL = PED.CODFIL AND IPE.NUMPED = PED.NUMPED
+  LEFT JOIN ZV_GRA GRA ON GRA.FILMAT = IPE.FILMAT AND GRA.CODMAT = IPE.CODMAT AND GRA.CODCOR = IPE.CODCOR
+                      AND GRA.CODTAM = IPE.CODTAM
+  LEFT JOIN ZV_PRO PRO ON PRO.FILMAT = IPE.FILMAT AND PRO.CODMAT = IPE.CODMAT
+  LEFT JOIN LATERAL (SELECT MIN(R.REFFOR) AS REFFOR FROM ZV_REF R
+                      WHERE R.FILMAT = IPE.FILMAT AND R.CODMAT = IPE.CODMAT AND R.CODCOR = IPE.CODCOR
+                        AND R.CODTAM = IPE.CODTAM AND R.FILFOR = PED.FILFOR AND R.CODFOR = PED.CODFOR) REF ON TRUE
+ WHERE COALESCE(IPE.FLGEST, 'A') <> 'C';
+
+-- TV_PED_DIMED, fixed columns: "P" + the branch's code at the supplier (7 digits, or the
+-- billing and delivery branches for the supplier configured in FIL_BASF/COD_BASF) + the order
+-- (8 digits) + the date (YYYYMMDD); per item "I" + item (4) + supplier reference (15) + quantity (8).
+CREATE OR REPLACE VIEW TV_PED_DIMED AS
+SELECT PED.CODFIL, PED.NUMPED, PED.FILFOR, PED.CODFOR, PED.TIPFOR, PED.DATENV, 0::NUMERIC(5) AS NUMITE,
+       NULL::VARCHAR(30) AS REFFOR,
+       'P' || CASE WHEN PED.FILFOR = CFG.FIL_BASF AND PED.CODFOR = CFG.COD_BASF
+                   THEN RPAD(COALESCE(CFG.FILCOB, ''), 3) || RPAD(COALESCE(CFG.FILENT, ''), 3) || ' '
+                   ELSE LPAD(COALESCE(TRIM(CXF.MEUCOD), ''), 7, '0') END
+       || LPAD(TRIM(PED.NUMPED), 8, '0') || TO_CHAR(PED.DATPED, 'YYYYMMDD') AS LINHA
+  FROM ZV_PED PED
+  CROSS JOIN (SELECT MIN(FIL_BASF) AS FIL_BASF, MIN(COD_BASF) AS COD_BASF, MIN(FILCOB) AS FILCOB,
+                     MIN(FILENT) AS FILENT FROM ZV_CFG) CFG
+  LEFT JOIN ZV_CLIXFIL CXF ON CXF.FILCLI = PED.FILFOR AND CXF.CODCLI = PED.CODFOR AND CXF.CODFIL = PED.CODFIL
+ WHERE EXISTS (SELECT 1 FROM ZV_IPE IPE WHERE IPE.CODFIL = PED.CODFIL AND IPE.NUMPED = PED.NUMPED)
+UNION ALL
+SELECT PED.CODFIL, PED.NUMPED, PED.FILFOR, PED.CODFOR, PED.TIPFOR, PED.DATENV, IPE.NUMITE, REF.REFFOR,
+       'I' || LPAD(IPE.NUMITE::TEXT, 4, '0') || RPAD(COALESCE(REF.REFFOR, ''), 15)
+       || LPAD(TO_CHAR(COALESCE(IPE.QTDITE, 0) - COALESCE(IPE.QTDCAN, 0), 'FM99999990'), 8, '0') AS LINHA
+  FROM ZV_PED PED
+  JOIN ZV_IPE IPE ON IPE.CODFIL = PED.CODFIL AND IPE.NUMPED = PED.NUMPED
+  LEFT JOIN LATERAL (SELECT MIN(R.REFFOR) AS REFFOR FROM ZV_REF R
+                      WHERE R.FILMAT = IPE.FILMAT AND R.CODMAT = IPE.CODMAT AND R.CODCOR = IPE.CODCOR
+                        AND R.CODTAM = IPE.CODTAM AND R.FILFOR = PED.FILFOR AND R.CODFOR = PED.CODFOR) REF ON TRUE
+ WHERE COALESCE(IPE.FLGEST, 'A') <> 'C';
+
+-- DEFINE_VIEW(supplier branch, supplier code, mode, order branch, order number): mode 0 the
+-- view of the supplier's order lines (TV_PED_DIMED for the FIL_BASF/COD_BASF supplier and
+-- the command supplier, TV_PED_PADRAO for the others); mode 1 the order's default file name
+-- ("PED" + branch + order with 8 digits + ".TXT", or "P" + the code at the supplier + order
+-- for the fixed-column layout).
+CREATE OR REPLACE FUNCTION DEFINE_VIEW(pFilfor VARCHAR, pCodfor VARCHAR, pModo NUMERIC, pCodfil VARCHAR,
+                                       pNumped VARCHAR) RETURNS VARCHAR AS $$
+DECLARE
+    vFixa BOOLEAN;
+    vMeucod VARCHAR;
+BEGIN
+    SELECT COUNT(*) > 0 INTO vFixa FROM ZV_CFG
+     WHERE (FIL_BASF = pFilfor AND COD_BASF = pCodfor) OR (FIL_CMDFTP = pFilfor AND COD_CMDFTP = pCodfor);
+    IF pModo = 0 THEN
+        RETURN CASE WHEN vFixa THEN 'TV_PED_DIMED' ELSE 'TV_PED_PADRAO' END;
+    END IF;
+    IF vFixa THEN
+        SELECT TRIM(MEUCOD) INTO vMeucod FROM ZV_CLIXFIL WHERE FILCLI = pFilfor AND CODCLI = pCodfor AND CODFIL = pCodfil;
+        RETURN TRIM('P' || LPAD(COALESCE(vMeucod, ''), 7, '0') || LPAD(TRIM(pNumped), 8, '0') || '.TXT');
+    END IF;
+    RETURN TRIM('PED' || TRIM(pCodfil) || LPAD(TRIM(pNumped), 8, '0') || '.TXT');
+END
+$$ LANGUAGE plpgsql STABLE;

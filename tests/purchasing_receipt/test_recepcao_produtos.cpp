@@ -628,3 +628,29 @@ TEST_F(RecepcaoProdutos, ListaImpressaEmPdf)
     janela->MenuItemSalva->trigger();
     EXPECT_FALSE(janela->ImprimeAposGravar());
 }
+
+TEST_F(RecepcaoProdutos, TeclasF12NaCelulaEEsc)
+{
+    Abre();
+    Nota("8", "R", "", "950");
+    // Esc asks before abandoning; No keeps the receipt.
+    janela->DBGridItens->setFocus();
+    ZVControles::Tecla(janela->edNumVol, Qt::Key_Escape);
+    EXPECT_EQ(mensagens.value(0), "Abandono de alteração: Foram alterados dados da recepção. Deseja abandonar as alterações?");
+    EXPECT_TRUE(janela->Editando());
+    // A quantity still open in its cell goes in with F12 (printing turned off through "Salva" first).
+    janela->MenuItemSalva->trigger();
+    Nota("8", "R", "", "950");
+    VaiParaLinha(0);
+    QWidget* editor = ZVControles::EditaCelula(janela->DBGridItens, 0, "QTDITE");
+    auto* linha = qobject_cast<QLineEdit*>(editor);
+    ASSERT_TRUE(linha);
+    ZVControles::Substitui(linha, "8");
+    ZVControles::Tecla(linha, Qt::Key_F12);
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
+    EXPECT_EQ(Valor("SELECT QTDITE FROM ZV_IRC WHERE SEQUEN = '       950' AND NUMITE = 1").toDouble(), 8);
+    // Esc with nothing open closes the window.
+    ZVControles::Tecla(janela->cbFilFor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
+}

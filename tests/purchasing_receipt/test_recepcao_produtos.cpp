@@ -41,7 +41,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 // A receipt of D'AVILA with five counted items (for deleting rows in the middle), grade items
-// with storage locations, and a product that takes no decimals.
+// with storage locations, a product that takes no decimals, and an authorised order (190) of
+// D'AVILA with two open items.
 const char* kFixture = R"SQL(
 SET search_path = zelvar, oracle, pg_catalog, public;
 UPDATE ZV_GRA SET LOCALI = '010203' WHERE CODMAT = '006002';
@@ -56,6 +57,11 @@ INSERT INTO ZV_IRC (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDI
     ('001', '       950', 3, '001', '006003', 0, 0, 3, 'AR6'),
     ('001', '       950', 4, '001', '007003', 73, 85, 4, 'LX50-UN'),
     ('001', '       950', 5, '001', '007002', 73, 84, 5, 'TA18');
+INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, VLRLIQ)
+VALUES ('001', '     190', '2', 'F', '001', '     8', '001', '  2', 1, 22, 4.70, 4.70);
+INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, QTDITE) VALUES
+    ('001', '     190', 1, 1, '001', '006002', 0, 0, 'PC6', 'A', 12, 12),
+    ('001', '     190', 2, 2, '001', '006003', 0, 0, 'AR6', 'A', 10, 10);
 )SQL";
 
 void Permissoes(std::initializer_list<int> numeros)

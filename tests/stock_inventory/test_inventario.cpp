@@ -658,3 +658,29 @@ TEST_F(Inventarios, VerificaInventarioAbertoNasDuasFormas)
     EXPECT_GT(oracle.indexOf(QStringLiteral("ROWNUM<=5")), oracle.indexOf(QStringLiteral("ORDER BY"))) << oracle.toStdString();
     EXPECT_TRUE(oracle.endsWith(QStringLiteral(") LISTA WHERE 1 = 1   AND ROWNUM<=5"))) << oracle.toStdString();
 }
+
+TEST_F(Inventarios, TeclasDaJanela)
+{
+    Abre();
+    // Enter in the sequence field moves on, which loads the inventory.
+    const int k = janela->cbFilial->findData(QStringLiteral("001"));
+    ZVControles::Escolhe(janela->cbFilial, k);
+    ZVControles::DigitaEConfirma(janela->edSequen, QStringLiteral("901"));
+    ASSERT_TRUE(janela->Editando());
+    // Esc runs "&Desfaz", which asks first; No keeps everything.
+    respostas = {idNo};
+    ZVControles::Tecla(janela, Qt::Key_Escape);
+    EXPECT_EQ(mensagens.last(),
+              QStringLiteral("Abandono de alteração: Foram alterados dados de Inventário. Deseja abandonar as alterações?"));
+    EXPECT_TRUE(janela->Editando());
+    respostas = {idYes};
+    ZVControles::Tecla(janela, Qt::Key_Escape);
+    EXPECT_FALSE(janela->Editando());
+    // F12 saves.
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("PELO TECLADO"));
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("PELO TECLADO"));
+}

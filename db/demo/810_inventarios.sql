@@ -1,0 +1,6 @@
+-- The demo inventories' items get their book quantity, and the open count of the warehouse
+-- a first count, so the window shows differences.
+UPDATE ZV_IIN SET QTDEST = COALESCE(QTDEST, QTDINV, 0), RESERV = COALESCE(RESERV, 0) WHERE QTDEST IS NULL;
+UPDATE ZV_IIN SET CONPRI = 3 WHERE CODFIL = '001' AND SEQUEN = '         2' AND NUMITE = 1 AND CONPRI IS NULL;
+UPDATE ZV_INV SET DATCRI = LOCALTIMESTAMP(0) WHERE DATCRI IS NULL;
+UPDATE ZV_CFG SET CODEXP_COLETOR = 1 WHERE CODEXP_COLETOR IS NULL;

@@ -171,7 +171,8 @@ protected:
     void EscolheUF(const QString& uf)
     {
         QComboBox* c = janela->DBComboUFNOTA;
-        const int i = c->findData(uf);
+        const QString nome = uf == QLatin1String("PR") ? QStringLiteral("Paraná") : QStringLiteral("São Paulo");
+        const int i = c->findText(nome, Qt::MatchStartsWith);
         ASSERT_GE(i, 0) << uf.toStdString();
         Escolhe(c, i);
         QApplication::processEvents();
@@ -195,7 +196,7 @@ TEST_F(ItensCompra, ReferenciaDigitadaPreencheALinha)
 {
     NovaCompra();
     DigitaReferencia("RC857");
-    ASSERT_EQ(Itens()->RecordCount(), 1) << mensagens.join('|').toStdString();
+    ASSERT_EQ(Itens()->RecordCount(), 1) << (mensagens + dialogos).join('|').toStdString();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
     struct Campo {
@@ -207,7 +208,7 @@ TEST_F(ItensCompra, ReferenciaDigitadaPreencheALinha)
     for (const Campo& c : campos)
         EXPECT_EQ(Txt(c.nome).toStdString(), c.valor) << c.nome;
     EXPECT_EQ(*janela->ReferenciasInformadas, QStringList{"RC857"});
-    EXPECT_EQ(Itens()->FieldByName("PESBRU").AsFloat(), 0.02);
+    EXPECT_DOUBLE_EQ(Itens()->FieldByName("PESBRU").AsFloat(), 0.02);
 
     // Left again without a change: no search, no question.
     SaiDaCelula(EditaCelula(janela->gd_Produtos, 0, "REFPRO"));

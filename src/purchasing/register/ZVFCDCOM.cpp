@@ -257,6 +257,8 @@ TfrmRegCompras::TfrmRegCompras(QWidget* pai, TdmRegCompras* dm) : QWidget(pai), 
 
 TfrmRegCompras::~TfrmRegCompras()
 {
+    // The grid's children go after this destructor: leaving the grid then is no user's act.
+    QObject::disconnect(m_conexaoFoco);
     qApp->removeEventFilter(this);
     if (!m_fechado)
         FormClose();
@@ -1810,6 +1812,12 @@ void TfrmRegCompras::FormClose()
     if (m_fechado)
         return;
     m_fechado = true;
+    // A cell editor still open is dropped before its dataset closes (nothing is saved now).
+    for (TZGrade* g : findChildren<TZGrade*>()) {
+        const QModelIndex i = g->currentIndex();
+        if (QWidget* editor = i.isValid() ? g->indexWidget(i) : nullptr)
+            emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
     delete ReferenciasXML;
     ReferenciasXML = nullptr;
     delete LinhasXML;

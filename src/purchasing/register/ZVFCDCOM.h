@@ -427,6 +427,7 @@ private:
     bool IncluiSelecionadas(const QStringList& lista, bool botao);
     bool IncluiAtacado(const QStringList& lista, const QString& codigo, bool reusaSeVazia);
     void PostaLinhaItem(TZQuery* q);
+    QMetaObject::Connection m_conexaoFoco;
     bool m_refproSaidaLigada = false;
     bool m_resolvendoReferencia = false;
     TdmRegCompras* m_dm;

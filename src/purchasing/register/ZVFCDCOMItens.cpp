@@ -234,6 +234,20 @@ void PoeNoCodigo(QComboBox* c, const QString& codigo)
             k = i;
     c->setCurrentIndex(k);
 }
+// The grade item's product-supplier row (ZV_PXF) with the columns asked for.
+void AbreProdutoFornecedor(TZQuery& q, const char* colunas, const QVariantList& grade, const QVariant& filfor,
+                           const QVariant& codfor)
+{
+    q.SQL().Assign({QStringLiteral("SELECT %1 FROM ZV_PXF").arg(N(colunas)),
+                    N(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
+                    N("   AND FILFOR = :FILFOR AND CODFOR = :CODFOR")});
+    const char* const chave[] = {"FILMAT", "CODMAT", "CODCOR", "CODTAM"};
+    for (int i = 0; i < 4; ++i)
+        q.ParamByName(N(chave[i])).SetValue(grade.value(i));
+    q.ParamByName(N("FILFOR")).SetValue(filfor);
+    q.ParamByName(N("CODFOR")).SetValue(codfor);
+    q.Open();
+}
 } // namespace
 
 void DefineDescontosItem(std::function<void(TfrmRegCompras&)> descontos) { g_descontosItem = std::move(descontos); }
@@ -359,8 +373,19 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
                     return c >= 0 ? q->Fields(c).FieldName().toUpper() : QString();
                 };
                 const QString antes = campoDe(anterior), agora = campoDe(atual);
-                if (anterior.isValid() && atual != anterior && antes == QLatin1String("REFPRO") && m_refproSaidaLigada)
-                    DBREFPROExit();
+                if (anterior.isValid() && atual != anterior && antes == QLatin1String("REFPRO") && m_refproSaidaLigada) {
+                    // Left for another row: the grid already moved the dataset (posting the row
+                    // left); a reference typed there and not resolved is resolved on its row.
+                    const int linha = anterior.row();
+                    const int col = q->IndiceCampo(N("REFPRO")), colOld = q->IndiceCampo(N("OLDREFPRO"));
+                    if (linha == q->RecNo() - 1)
+                        DBREFPROExit();
+                    else if (linha >= 0 && linha < q->RecordCount()
+                             && q->ValorLinha(linha, col).toString() != q->ValorLinha(linha, colOld).toString()) {
+                        q->SetRecNo(linha + 1);
+                        DBREFPROExit();
+                    }
+                }
                 if (agora == QLatin1String("REFPRO"))
                     DBREFPROEnter();
                 else if (agora == QLatin1String("DESCFO"))
@@ -403,9 +428,9 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
         if (nome != QLatin1String("REFPRO"))
             gd_ProdutosChanged();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
         const auto naGrade = [this](QWidget* w) { return w && (w == gd_Produtos || gd_Produtos->isAncestorOf(w)); };
-        if (naGrade(antes) && !naGrade(agora) && agora && window()->isAncestorOf(agora))
+        if (naGrade(antes) && !naGrade(agora) && agora && window()->isAncestorOf(agora) && isVisible())
             gd_ProdutosExit();
     });
     connect(btIncluiItem, &QToolButton::clicked, this, [this] { btIncluiItemDeCompraClick(); });
@@ -719,14 +744,9 @@ void TfrmRegCompras::AplicaTipoICMSFornecedor()
         return;
     ControlesDesabilitados c(q);
     TZQuery pxf(m_dm->Conexao());
-    pxf.SQL().Assign({N("SELECT ICMTIP FROM ZV_PXF"),
-                      N(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                      N("   AND FILFOR = :FILFOR AND CODFOR = :CODFOR")});
-    for (const char* p : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
-        pxf.ParamByName(N(p)).SetValue(F(q, p).Value());
-    pxf.ParamByName(N("FILFOR")).SetValue(F(m_dm->qrDin_Compra, "FILFOR").Value());
-    pxf.ParamByName(N("CODFOR")).SetValue(F(m_dm->qrDin_Compra, "CODFOR").Value());
-    pxf.Open();
+    AbreProdutoFornecedor(pxf, "ICMTIP",
+                          {F(q, "FILMAT").Value(), F(q, "CODMAT").Value(), F(q, "CODCOR").Value(), F(q, "CODTAM").Value()},
+                          F(m_dm->qrDin_Compra, "FILFOR").Value(), F(m_dm->qrDin_Compra, "CODFOR").Value());
     const QString tipo = pxf.IsEmpty() ? QString() : Txt(&pxf, "ICMTIP").trimmed();
     EmEdicao(q);
     Forca(q, "ICMTIP", tipo.isEmpty() ? QVariant() : QVariant(tipo));
@@ -822,7 +842,7 @@ void TfrmRegCompras::DBREFPROEnter()
 void TfrmRegCompras::ConfirmaReferenciaDigitada()
 {
     TZQuery* q = m_dm->qr_Produto;
-    if (m_resolvendoReferencia || !q->Active())
+    if (m_resolvendoReferencia || m_fechado || !q->Active())
         return;
     // The open cell editor gives its text first, as leaving the cell does.
     const QModelIndex i = gd_Produtos->currentIndex();
@@ -834,14 +854,14 @@ void TfrmRegCompras::ConfirmaReferenciaDigitada()
     if (!EditandoOuInserindo(q) || SomenteLeituraCampo(q, "REFPRO"))
         return;
     const QString ref = Txt(q, "REFPRO"), old = Txt(q, "OLDREFPRO");
-    if (ref != old || (ref.isEmpty() && q->State() == TZDataSetState::dsInsert && !Txt(q, "CODBUS").isEmpty()))
+    if (ref != old)
         DBREFPROExit();
 }
 
 void TfrmRegCompras::DBREFPROExit()
 {
     TZQuery* q = m_dm->qr_Produto;
-    if (m_resolvendoReferencia || !q->Active() || SomenteLeituraCampo(q, "REFPRO") || Gravando)
+    if (m_resolvendoReferencia || m_fechado || !q->Active() || SomenteLeituraCampo(q, "REFPRO") || Gravando)
         return;
     if (q->IsEmpty() && q->State() != TZDataSetState::dsInsert)
         return;
@@ -1313,16 +1333,8 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
         // 17.
         if (!s) {
             TZQuery pxf(m_dm->Conexao());
-            pxf.SQL().Assign({N("SELECT ULTBAS, REPASE FROM ZV_PXF"),
-                              N(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                              N("   AND FILFOR = :FILFOR AND CODFOR = :CODFOR")});
-            pxf.ParamByName(N("FILMAT")).SetAsString(filmat);
-            pxf.ParamByName(N("CODMAT")).SetAsString(codmat);
-            pxf.ParamByName(N("CODCOR")).SetValue(codcor);
-            pxf.ParamByName(N("CODTAM")).SetValue(codtam);
-            pxf.ParamByName(N("FILFOR")).SetValue(F(m_dm->qrDin_Compra, "FILFOR").Value());
-            pxf.ParamByName(N("CODFOR")).SetValue(F(m_dm->qrDin_Compra, "CODFOR").Value());
-            pxf.Open();
+            AbreProdutoFornecedor(pxf, "ULTBAS, REPASE", {filmat, codmat, codcor, codtam}, F(m_dm->qrDin_Compra, "FILFOR").Value(),
+                                  F(m_dm->qrDin_Compra, "CODFOR").Value());
             const bool simples = m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()
                 && Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T");
             if (!CompraDeNFe)

@@ -12,6 +12,7 @@
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
+#include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVULocalizaNCM.h"
 #include "ZVUMensagem.h"
@@ -309,7 +310,7 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
     QStringList colunas;
     for (const ColunaItem& c : ColunasProdutos)
         colunas << QStringLiteral("%1\t%2\t%3\tF%4")
-                       .arg(N(c.campo))
+                       .arg(AjustaNomeBanco(N(c.campo)))
                        .arg(c.largura)
                        .arg(QString::fromUtf8(c.titulo))
                        .arg(c.grupo ? QStringLiteral("\t") + QString::fromUtf8(c.grupo) : QString());
@@ -462,7 +463,7 @@ void TfrmRegCompras::gd_ProdutosBeforePaint()
     QStringList colunas = gd_Produtos->Selected();
     bool mudou = false;
     for (const char* c : {"VLRBRU_UNI", "VLRBRU_TOT", "VLRDES", "PERDES_BRU", "REPASE"})
-        mudou |= RemoveColunaGrade(colunas, N(c));
+        mudou |= RemoveColunaGrade(colunas, AjustaNomeBanco(N(c)));
     if (mudou)
         gd_Produtos->SetSelected(colunas);
 }
@@ -847,10 +848,8 @@ void TfrmRegCompras::ConfirmaReferenciaDigitada()
     // The open cell editor gives its text first, as leaving the cell does.
     const QModelIndex i = gd_Produtos->currentIndex();
     if (i.isValid())
-        if (QWidget* editor = gd_Produtos->indexWidget(i)) {
+        if (QWidget* editor = gd_Produtos->indexWidget(i))
             emit gd_Produtos->itemDelegate()->commitData(editor);
-            emit gd_Produtos->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
     if (!EditandoOuInserindo(q) || SomenteLeituraCampo(q, "REFPRO"))
         return;
     const QString ref = Txt(q, "REFPRO"), old = Txt(q, "OLDREFPRO");

@@ -1,6 +1,7 @@
 // The program: single instance, splash, main window, login and session.
 #include "ZVFAtualizaIFC.h"
 #include "ZVFCDPAR.h"
+#include "ZVFListaNCM.h"
 #include "ZVFMSGER.h"
 #include "ZVFRESQ.h"
 #include "ZVUInicioPrograma.h"
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     TfrmParceiro::AtualizaSimulacao = [] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); };
     // And the questionnaire of the customer register is asked.
     LigaQuestionarioCadastroParceiro();
+    // The NCM searches of the registers answer with the plain list of ZV_NCM.
+    InstalaListaNCM();
     // Every exception that reaches the message loop goes to the database-error dialog's handler.
     TAplicacaoZelvar app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

@@ -390,6 +390,13 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     Detalhe = Nova("Detalhe",
         {Sql("SELECT IPR.*, PRO.UNIDAD AS UNIVEN, PRO.UNIFOR AS UNICOM, COALESCE(PRO.USALOT, 'F') AS USALOT,"),
          Sql("       COALESCE(PRO.LOTONL, 'F') AS LOTONL, PRO.SITPISCOM, PRO.SITCOFCOM, IMU.SITTRI AS IMU_SITTRI,"),
+         // The sale and purchase units by their TD_MED names (the code's text when none).
+         Sql("       COALESCE((SELECT MIN(M.UNIMED) FROM TD_MED M WHERE CAST(M.CODTAB AS VARCHAR(6)) = PRO.UNIDAD),"),
+         Sql("                PRO.UNIDAD) AS DESVEN,"),
+         Sql("       COALESCE((SELECT MIN(M.UNIMED) FROM TD_MED M WHERE CAST(M.CODTAB AS VARCHAR(6)) = PRO.UNIFOR),"),
+         Sql("                PRO.UNIFOR) AS DESCOM,"),
+         Sql("       (SELECT G.PESBRU FROM ZV_GRA G WHERE G.FILMAT = IPR.FILMAT AND G.CODMAT = IPR.CODMAT"),
+         Sql("           AND G.CODCOR = IPR.CODCOR AND G.CODTAM = IPR.CODTAM) AS PESBRU,"),
          Sql("       ULT.ULTDAT,"),
          Sql("       (SELECT MAX(U.VLRMOV / U.QTDMOV) FROM ZV_ICO U"),
          Sql("         WHERE U.CODFIL = CAST(:CODFIL AS VARCHAR(3)) AND U.FILMAT = IPR.FILMAT AND U.CODMAT = IPR.CODMAT"),

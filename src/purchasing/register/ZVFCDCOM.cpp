@@ -257,6 +257,8 @@ TfrmRegCompras::TfrmRegCompras(QWidget* pai, TdmRegCompras* dm) : QWidget(pai), 
 
 TfrmRegCompras::~TfrmRegCompras()
 {
+    // The grid's children go after this destructor: leaving the grid then is no user's act.
+    QObject::disconnect(m_conexaoFoco);
     qApp->removeEventFilter(this);
     if (!m_fechado)
         FormClose();
@@ -743,6 +745,7 @@ void TfrmRegCompras::MontaTela()
         editaCabecalho();
         cfop->SetRecNo(i + 1);
         c->FieldByName(N("CODCFO")).SetValue(cfop->FieldByName(N("CODTAB")).Value());
+        DBNATURECloseUp();
     });
     connect(DBCODFOR, &QLineEdit::editingFinished, this, [this] { DBCODFORExit(); });
     connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerieExit(); });
@@ -814,6 +817,7 @@ void TfrmRegCompras::FormCreate()
     MontaMenuRelatorios();
     VinculaCampos();
     MontaGradesAbertura();
+    ConfiguraGradeProdutos();
     // The branch's PIS/COFINS regime decides how every item's PIS/COFINS is computed; it is
     // read here, without the header copy of its rates (that belongs to the load and the link).
     ConfiguraPISCOFINSFilial(false);
@@ -926,6 +930,7 @@ void TfrmRegCompras::FormShow()
     m_dm->qrCFG->Close();
     m_dm->qrCFG->Open();
     PreencheCombos();
+    ConfiguraListasItens();
     PreencheListasCabecalho();
     {
         const QSignalBlocker b(EditFilial);
@@ -1206,6 +1211,17 @@ void TfrmRegCompras::FechaAjuda()
 
 bool TfrmRegCompras::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The header's CFOP list is filtered by the states before it drops down.
+    if (objeto == DBNATURE && DBNATURE->isEnabled()) {
+        if (evento->type() == QEvent::MouseButtonPress)
+            DBNATUREDropDown();
+        else if (evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            if (k->key() == Qt::Key_Space || k->key() == Qt::Key_F4
+                || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier)))
+                DBNATUREDropDown();
+        }
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(objeto);
         if (w && (w == this || isAncestorOf(w)) && w->window() == window()) {
@@ -1267,6 +1283,8 @@ bool TfrmRegCompras::FormKeyDown(QWidget* foco, int tecla)
 
 void TfrmRegCompras::btOKClick()
 {
+    // A reference typed in the items grid is resolved before anything is saved.
+    ConfirmaReferenciaDigitada();
     Gravando = true;
     TZQuery* c = m_dm->qrDin_Compra;
     const QDateTime entrada = c->Active() && !c->IsEmpty() ? c->FieldByName(N("DATOPE")).AsDateTime() : QDateTime();
@@ -1794,6 +1812,12 @@ void TfrmRegCompras::FormClose()
     if (m_fechado)
         return;
     m_fechado = true;
+    // A cell editor still open is dropped before its dataset closes (nothing is saved now).
+    for (TZGrade* g : findChildren<TZGrade*>()) {
+        const QModelIndex i = g->currentIndex();
+        if (QWidget* editor = i.isValid() ? g->indexWidget(i) : nullptr)
+            emit g->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
     delete ReferenciasXML;
     ReferenciasXML = nullptr;
     delete LinhasXML;

@@ -44,6 +44,8 @@ class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class QTreeWidget;
+struct TZAparenciaCelula;
 class TRBPopupMenu;
 class TZGrade;
 class TZQuery;
@@ -71,6 +73,8 @@ using TDescargaCombustivel = std::function<void(const QString& filfor, const QSt
 void DefineDescargaCombustivel(TDescargaCombustivel descarga);
 // The import of a supplier NF-e XML into the register ("Importar NF-e"). Unset: nothing.
 void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
+// The discounts of an item (the button of the gross-discount cell). Unset: nothing.
+void DefineDescontosItem(std::function<void(TfrmRegCompras&)> descontos);
 
 class TfrmRegCompras : public QWidget {
     Q_OBJECT
@@ -324,6 +328,67 @@ public:
     // The text of the gross-percentage editor (the chained form).
     QString TextoPercentualBruto;
 
+    // ---- the products grid: reference entry, insertion, look-ups, columns and locks
+    // (ZVFCDCOMItens.cpp). The columns are configured once (ConfiguraGradeProdutos); the
+    // reference cell resolves what was typed when it is left (and before a save or when the
+    // grid is left), its button picks items; each chosen reference fills a row (IncluiItem).
+    QToolButton *btZoom = nullptr, *btHistorico = nullptr;
+    QWidget* pnlZoom = nullptr;
+    QTreeWidget* lvProduto = nullptr;
+    QComboBox* DBICMTIP = nullptr;
+    QLineEdit* dbPERDES_BRU = nullptr;
+    void ConfiguraGradeProdutos();
+    void ConfiguraListasItens();
+    void DBREFPROEnter();
+    void DBREFPROExit();
+    void DBREFPROCustomDlg();
+    void btIncluiItemDeCompraClick();
+    void btExcluiItemDeCompraClick();
+    // A reference typed in the grid and not yet resolved is resolved now (as leaving the
+    // cell does): before a save and when the grid is left.
+    void ConfirmaReferenciaDigitada();
+    bool ProdutoCompravelNaFilial(const QString& filmat, const QString& codmat, int codcor, int codtam,
+                                  const QString& codfil, int codmul);
+    void ObtemReferenciaBase(const QString& filmat, const QString& codmat, QString& refbas);
+    bool ConfereTipoReferencia(const QString& referencia, bool produto);
+    bool ReferenciaProdutoAuxiliar(const QString& referencia);
+    // False when the user answered No (the row is gone).
+    bool ConfirmaItemRepetido(TZQuery* q);
+    void AplicaTipoICMSFornecedor();
+    // False when the row could not be filled (its message was shown).
+    bool LocalizaGradeItem(const QString& referencia, const QString& codigoBusca, bool servico);
+    void ExcluiItem(TZQuery* q);
+    // Fills the current row of the items (or service items) from a grade reference; false
+    // after a failure (a kit header: the row is gone), whose message was shown.
+    bool IncluiItem(const QString& referencia, const QString& codigoBusca, bool servico);
+    bool ProdutoCabecalhoKit(const QString& filmat, const QString& codmat, int codcor, int codtam);
+    QString ObtemNCMProduto(const QString& filmat, const QString& codmat);
+    // Empty when the code is valid (or empty), else the message.
+    QString ValidaNCM(const QString& codigo);
+    void AjustaNATBCC(TZQuery* q);
+    // NATBCC may be filled for the current row of q (the rule of AjustaNATBCC).
+    static bool NATBCCPermitido(TZQuery* q);
+    void DBCODNCMCustomDlg();
+    void DBCODNCMExit();
+    void DBNATUREDropDown();
+    void DBNATURECloseUp();
+    void dbCFOPgridDropDown();
+    void dbCFOPgridCloseUp(bool servicos);
+    void db_NATBCCDropDown();
+    void gd_ProdutosBeforePaint();
+    void gd_ProdutosChanged();
+    void gd_ProdutosCalcCellColors(const QString& campo, TZAparenciaCelula& a);
+    // The picture of the SITMOV column: 50 stored, 9 cancelled, 24 any other.
+    static int FiguraSituacaoItem(const QString& sitmov);
+    void gd_ProdutosExit();
+    void btZoomClick();
+    void btHistoricoClick();
+    // The totals of the items and of the header (their rules come with the items' cell rules).
+    void SomaTotaisItens();
+    void AtualizaTotaisCompra();
+    // The filters the CFOP lists were given at their last drop-down ("" none).
+    QString FiltroCFOP, FiltroCFOPItens;
+
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;
     // Whether a control is read-only (any kind the read-only pass handles).
@@ -358,6 +423,13 @@ private:
     bool m_eventosParcelas = true;
 
     void DevolveEstadoItem();
+    void AplicaFiltroCFOP(TZQuery* q, QString& filtro, const QString& texto);
+    bool IncluiSelecionadas(const QStringList& lista, bool botao);
+    bool IncluiAtacado(const QStringList& lista, const QString& codigo, bool reusaSeVazia);
+    void PostaLinhaItem(TZQuery* q);
+    QMetaObject::Connection m_conexaoFoco;
+    bool m_refproSaidaLigada = false;
+    bool m_resolvendoReferencia = false;
     TdmRegCompras* m_dm;
     TRegrasItemCompra* m_regras = nullptr;
     bool m_falhaAbertura = false;

@@ -223,7 +223,8 @@ TEST_F(JanelaFrete, OkSemDadosAvisaPesoEErrosENaoGrava)
     ASSERT_EQ(mensagens.size(), 2);
     EXPECT_EQ(mensagens[0], "Aviso: A(s) seguinte(s) compra(s) possuem produto(s) que não possuem peso cadastrado:\r\n"
                             "Compra: 1/     8802\r\nO frete será rateado pelo valor dos produtos.");
-    EXPECT_TRUE(mensagens[1].startsWith("Aviso: Informe a moeda.\n\rInforme o Valor do Frete.")) << mensagens[1].toStdString();
+    EXPECT_TRUE(mensagens[1].startsWith("Aviso: Informe a moeda.\n\rInforme o Setor\n\rInforme a unidade federativa de entrada"))
+        << mensagens[1].toStdString();
     EXPECT_TRUE(mensagens[1].contains("Efetue o Rateio por Unidade de Negócio"));
     EXPECT_TRUE(janela->rbValor->isChecked());
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("RATEIO_FRETE").AsString(), "P");

@@ -1243,6 +1243,18 @@ void TfrmFrete::btApagaItensClick()
     GridItens->viewport()->update();
 }
 
+// A row of "Inclui" that no purchase filled is dropped; a filled one is posted.
+void TfrmFrete::FechaLinhaCompra()
+{
+    TZQuery* i = m_dm->Item;
+    if (!Editando(i))
+        return;
+    if (i->State() == TZDataSetState::dsInsert && i->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty())
+        i->Cancel();
+    else
+        i->Post();
+}
+
 void TfrmFrete::DescartaLinhaCompra()
 {
     TZQuery* i = m_dm->Item;
@@ -1367,7 +1379,7 @@ void TfrmFrete::AtualizaValoresCorrigidos()
     TZQuery* doc = m_dm->qrDin_Compra;
     if (!i->Active())
         return;
-    i->CheckBrowseMode();
+    FechaLinhaCompra();
     const int atual = i->RecNo();
     i->DisableControls();
     m_dm->ProtegeCamposCompra(false);
@@ -1548,9 +1560,10 @@ bool TfrmFrete::GravaFrete()
     TZQuery* doc = m_dm->qrDin_Compra;
     if (!doc->Active())
         return false;
-    for (TZQuery* q : {m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CTR, m_dm->PagCompra, m_dm->Item})
+    for (TZQuery* q : {m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CTR, m_dm->PagCompra})
         if (Editando(q))
             q->CheckBrowseMode();
+    FechaLinhaCompra();
     const TVerificacaoFrete v = VerificaFrete(DadosVerificacao());
     // Steps 27 and 28: the method is written; without weights the apportionment goes by value.
     const QString metodo = rbPeso->isChecked() ? N("P") : N("V");

@@ -129,6 +129,7 @@ private:
     void MostraConta();
     void AtualizaRodapes();
     void DescartaLinhaCompra();
+    void FechaLinhaCompra();
     TDadosFrete DadosVerificacao() const;
     TChaveFrete ChaveMostrada() const;
     void TrataErroGravacao(const class Exception& e);

@@ -1,0 +1,1632 @@
+#include "ZVFCDFRE.h"
+
+#include "ZVCGrade.h"
+#include "ZVCVinculo.h"
+#include "ZVDCDFRE.h"
+#include "ZVDDOMIN.h"
+#include "ZVFLCCOM.h"
+#include "ZVFLCFRE.h"
+#include "ZVFLCPAR.h"
+#include "ZVRtf.h"
+#include "ZVUCDFRE.h"
+#include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
+#include "ZVUFNGER.h"
+#include "ZVUFNGERDatas.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUFNGERValidacao.h"
+#include "ZVUFormat.h"
+#include "ZVUFuncoesForm.h"
+#include "ZVUMensagem.h"
+#include "ZVURegistroJanelas.h"
+#include "ZVUServidor.h"
+#include "ZVUSessao.h"
+#include "ZVUZelvarException.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+static TRegistraJanela s_registro("frmFrete", [](QWidget* pai) -> QWidget* { return new TfrmFrete(pai); });
+
+namespace {
+TTituloFrete g_titulo;
+
+QString N(const char* t) { return QString::fromUtf8(t); }
+
+const QString Aviso = QStringLiteral("Aviso");
+const QString Erro = QStringLiteral("Erro");
+
+void Tag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
+
+QLineEdit* Edicao(QWidget* pai, const char* nome)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(N(nome));
+    return e;
+}
+
+QComboBox* Combo(QWidget* pai, const char* nome)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(N(nome));
+    return c;
+}
+
+QToolButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = QString())
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(N(nome));
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QDateEdit* Data(QWidget* pai, const char* nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(N(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+void Itens(QComboBox* c, const QStringList& textos, const QStringList& valores)
+{
+    const QSignalBlocker b(c);
+    c->clear();
+    for (int i = 0; i < textos.size(); ++i)
+        c->addItem(textos[i], valores.value(i));
+    c->setCurrentIndex(-1);
+}
+
+void ValoresDoCombo(QComboBox* c, QStringList& textos, QStringList& valores)
+{
+    for (int i = 0; i < c->count(); ++i) {
+        textos << c->itemText(i);
+        valores << c->itemData(i).toString();
+    }
+}
+
+void Cor(QWidget* w, QPalette::ColorRole papel)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(papel));
+    w->setPalette(p);
+}
+
+const QColor CorInfo(255, 255, 225);
+
+void CorInformacao(QWidget* w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, CorInfo);
+    w->setPalette(p);
+}
+
+bool Editando(const TZQuery* q)
+{
+    return q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert);
+}
+
+// Every data-entry control below the container whose Tag is below 1 (read-only ones in the
+// workspace colour), through nested containers.
+void ColoreCamposSomenteLeitura(QWidget* container, bool somenteLeitura)
+{
+    for (QWidget* w : container->findChildren<QWidget*>()) {
+        if (w->property("Tag").toInt() >= 1)
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w) ||
+            qobject_cast<TZRichEdit*>(w) || qobject_cast<TZGrade*>(w))
+            Cor(w, somenteLeitura ? QPalette::Window : QPalette::Base);
+    }
+}
+} // namespace
+
+void DefineTituloFrete(TTituloFrete titulo) { g_titulo = std::move(titulo); }
+
+TfrmFrete::TfrmFrete(QWidget* pai, TdmFrete* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmFrete())
+{
+    setObjectName(N("frmFrete"));
+    setWindowTitle(N("Registro de Fretes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(700, 350);
+    MontaTela();
+    FormCreate();
+}
+
+TfrmFrete::~TfrmFrete()
+{
+    // The data module outlives the window: what the window left unsaved is dropped.
+    for (TZQuery* q : {m_dm->CTA, m_dm->qrDin_Compra, m_dm->Transportadora, m_dm->Item, m_dm->Detalhe, m_dm->PagCompra,
+                       m_dm->qrCFOP, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CTR, m_dm->qrDin_TabTemp, m_dm->qrDin_TabTemp2}) {
+        if (q->Active()) {
+            if (q->State() != TZDataSetState::dsBrowse)
+                q->Cancel();
+            if (q->CachedUpdates)
+                q->CancelUpdates();
+            q->Close();
+        }
+    }
+}
+
+// ---- the screen
+
+void TfrmFrete::MontaTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    // Key strip.
+    auto* chaves = new QHBoxLayout;
+    chaves->addWidget(new QLabel(N("Transportadora:"), this));
+    EditFilial = Combo(this, "EditFilial");
+    chaves->addWidget(EditFilial);
+    EditCodigo = Edicao(this, "EditCodigo");
+    EditCodigo->setMaxLength(6);
+    chaves->addWidget(EditCodigo);
+    btCodigo = Botao(this, "btCodigo", N("..."));
+    btCodigo->setFocusPolicy(Qt::NoFocus);
+    chaves->addWidget(btCodigo);
+    chaves->addWidget(new QLabel(N("Série:"), this));
+    edNroSerie = Edicao(this, "edNroSerie");
+    edNroSerie->setMaxLength(2);
+    chaves->addWidget(edNroSerie);
+    chaves->addWidget(new QLabel(N("Subsérie:"), this));
+    edSubserie = Edicao(this, "edSubserie");
+    edSubserie->setMaxLength(3);
+    edSubserie->setValidator(new QRegularExpressionValidator(QRegularExpression(N("[0-9 ]{0,3}")), edSubserie));
+    chaves->addWidget(edSubserie);
+    chaves->addWidget(new QLabel(N("Nº Conhecimento:"), this));
+    edNroNota = Edicao(this, "edNroNota");
+    edNroNota->setMaxLength(9);
+    edNroNota->setValidator(new QRegularExpressionValidator(QRegularExpression(N("[0-9 ]{0,9}")), edNroNota));
+    chaves->addWidget(edNroNota);
+    lbFatura = new QLabel(N("Registro vinculado a fatura: "), this);
+    lbFatNumNot = new QLabel(this);
+    lbFatNumNot->setObjectName(N("lbFatNumNot"));
+    chaves->addWidget(lbFatura);
+    chaves->addWidget(lbFatNumNot);
+    lbFatura->setVisible(false);
+    lbFatNumNot->setVisible(false);
+    chaves->addStretch();
+    btFinanceiro = Botao(this, "btFinanceiro", N("Financeiro"));
+    btBusca = Botao(this, "btBusca", N("&Busca"), N("Buscar por ordem alfabética. Via teclado use F4."));
+    btDesfaz = Botao(this, "btDesfaz", N("&Desfaz"), N("Cancelar edição do registro. Via teclado use Esc."));
+    BtDesativa = Botao(this, "BtDesativa", N("D&esativa"), N("Desativar a compra. Via teclado use F6."));
+    btOK = Botao(this, "btOK", N("O&K"), N("Gravar o registro. Via teclado use F12."));
+    for (QToolButton* b : {btFinanceiro, btBusca, btDesfaz, BtDesativa, btOK})
+        chaves->addWidget(b);
+    raiz->addLayout(chaves);
+
+    // Partner strip.
+    pnParceiro = new QWidget(this);
+    pnParceiro->setObjectName(N("pnParceiro"));
+    auto* parceiro = new QHBoxLayout(pnParceiro);
+    imgParceiro = new QLabel(pnParceiro);
+    parceiro->addWidget(imgParceiro);
+    auto* nomes = new QFormLayout;
+    DBNOMCLI = Edicao(pnParceiro, "DBNOMCLI");
+    DBULTNOM = Edicao(pnParceiro, "DBULTNOM");
+    DBNOMCLI->setReadOnly(true);
+    DBULTNOM->setReadOnly(true);
+    cbEndereco = Combo(pnParceiro, "cbEndereco");
+    nomes->addRow(N("Razão Social:"), DBNOMCLI);
+    nomes->addRow(N("Nome Fantasia:"), DBULTNOM);
+    nomes->addRow(N("Endereço:"), cbEndereco);
+    parceiro->addLayout(nomes, 1);
+    imgEstado = new QLabel(pnParceiro);
+    imgEstado->setObjectName(N("imgEstado"));
+    parceiro->addWidget(imgEstado);
+    ckSemCompromisso = new QGroupBox(pnParceiro);
+    ckSemCompromisso->setObjectName(N("ckSemCompromisso"));
+    auto* tipo = new QVBoxLayout(ckSemCompromisso);
+    rbConhecimento = new QRadioButton(N("Conhecimento"), ckSemCompromisso);
+    rbConhecimentoFatura = new QRadioButton(N("Conhecimento Fatura"), ckSemCompromisso);
+    tipo->addWidget(rbConhecimento);
+    tipo->addWidget(rbConhecimentoFatura);
+    rbConhecimentoFatura->setChecked(true);
+    rgRateio = new QGroupBox(pnParceiro);
+    rgRateio->setObjectName(N("rgRateio"));
+    auto* rateio = new QVBoxLayout(rgRateio);
+    rbPeso = new QRadioButton(N("Rateio p/ Peso"), rgRateio);
+    rbValor = new QRadioButton(N("Rateio p/ Valor"), rgRateio);
+    rateio->addWidget(rbPeso);
+    rateio->addWidget(rbValor);
+    rbValor->setChecked(true);
+    parceiro->addWidget(ckSemCompromisso);
+    parceiro->addWidget(rgRateio);
+    raiz->addWidget(pnParceiro);
+
+    // Body.
+    Fichario = new QTabWidget(this);
+    Fichario->setObjectName(N("Fichario"));
+    Fichario->addTab(MontaGeral(), N("&1 - Geral"));
+    Fichario->addTab(MontaParcelas(), N("&2 - Parcelamentos"));
+    Fichario->addTab(MontaCompras(), N("&3 - Compras"));
+    Fichario->addTab(MontaRateios(), N("&4 - Rateios"));
+    auto* obs = new QWidget(Fichario);
+    auto* lo = new QHBoxLayout(obs);
+    auto* gFat = new QGroupBox(N("&9 - Fatura"), obs);
+    auto* gFre = new QGroupBox(N("1&0 - Frete"), obs);
+    DBOBSFAT = new TZRichEdit(gFat);
+    DBOBSFAT->setObjectName(N("DBOBSFAT"));
+    DBOBSERV = new TZRichEdit(gFre);
+    DBOBSERV->setObjectName(N("DBOBSERV"));
+    (new QVBoxLayout(gFat))->addWidget(DBOBSFAT);
+    (new QVBoxLayout(gFre))->addWidget(DBOBSERV);
+    lo->addWidget(gFat);
+    lo->addWidget(gFre);
+    Fichario->addTab(obs, N("&5 - Observações"));
+    raiz->addWidget(Fichario, 1);
+
+    // The controls that stay writable on a saved bill.
+    for (QWidget* w : std::initializer_list<QWidget*>{DBCODSET, cbConta, DBESPDOC, DBUFNOTA, DBTIPFRE, DBNATFRE, DBCHAVEA,
+                                                      DBVLTXJU, DBVLTXMU, DBINCOJU, DBINTPJU, DBMOEJUR, DBINTPMU, lkContaCentro,
+                                                      DBVLRLIQ})
+        Tag(w, 1);
+
+    connect(btBusca, &QToolButton::clicked, this, [this] { btBuscaClick(); });
+    connect(btDesfaz, &QToolButton::clicked, this, [this] { btDesfazClick(); });
+    connect(btOK, &QToolButton::clicked, this, [this] { btOKClick(); });
+    connect(BtDesativa, &QToolButton::clicked, this, [this] { BtDesativaClick(); });
+    connect(btCodigo, &QToolButton::clicked, this, [this] { ValidaTransportadora(QString(), QString()); });
+    connect(edNroSerie, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int p = edNroSerie->cursorPosition();
+            edNroSerie->setText(t.toUpper());
+            edNroSerie->setCursorPosition(p);
+        }
+    });
+    connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerie->setText(edNroSerie->text().trimmed()); });
+    connect(rbConhecimento, &QRadioButton::toggled, this, [this] { ckSemCompromissoClick(); });
+    connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { cbContaChange(); });
+    connect(btInsereItens, &QToolButton::clicked, this, [this] { btInsereItensClick(); });
+    connect(btApagaItens, &QToolButton::clicked, this, [this] { btApagaItensClick(); });
+    connect(btInsereParcela, &QToolButton::clicked, this, [this] {
+        if (m_dm->PagCompra->Active())
+            m_dm->PagCompra->Append();
+    });
+    connect(btApagaParcela, &QToolButton::clicked, this, [this] {
+        if (m_dm->PagCompra->Active() && !m_dm->PagCompra->IsEmpty())
+            m_dm->PagCompra->Delete();
+    });
+    auto insere = [](TZQuery* q) {
+        if (q->Active())
+            q->Append();
+    };
+    auto apaga = [](TZQuery* q) {
+        if (q->Active() && !q->IsEmpty())
+            q->Delete();
+    };
+    connect(btInsereCusto, &QToolButton::clicked, this, [=, this] { insere(m_dm->qrDin_CentroDeCusto); });
+    connect(btApagaCusto, &QToolButton::clicked, this, [=, this] { apaga(m_dm->qrDin_CentroDeCusto); });
+    connect(btInsereCTR, &QToolButton::clicked, this, [=, this] { insere(m_dm->qrDin_CTR); });
+    connect(btApagaCTR, &QToolButton::clicked, this, [=, this] { apaga(m_dm->qrDin_CTR); });
+    // Exits of the key fields (focus leaving them, as Tab or a click does).
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, edSubserie, edNroNota})
+        w->installEventFilter(this);
+}
+
+QWidget* TfrmFrete::MontaGeral()
+{
+    auto* p = new QWidget(Fichario);
+    auto* g = new QGridLayout(p);
+    gbTotais = new QGroupBox(N("Totais do Frete"), p);
+    auto* ft = new QFormLayout(gbTotais);
+    DBVLRTOT = Edicao(gbTotais, "DBVLRTOT");
+    DBOUTTAX = Edicao(gbTotais, "DBOUTTAX");
+    DBDESCON = Edicao(gbTotais, "DBDESCON");
+    DBVLRLIQ = Edicao(gbTotais, "DBVLRLIQ");
+    DBVLRLIQ->setReadOnly(true);
+    DBCODMOE = Combo(gbTotais, "DBCODMOE");
+    ft->addRow(N("Valor do Frete"), DBVLRTOT);
+    ft->addRow(N("Valor Seguro"), DBOUTTAX);
+    ft->addRow(N("Desc/Acrés."), DBDESCON);
+    ft->addRow(N("Valor Líquido"), DBVLRLIQ);
+    ft->addRow(N("Moeda"), DBCODMOE);
+
+    gbClassificacao = new QGroupBox(N("Classificação"), p);
+    auto* fc = new QFormLayout(gbClassificacao);
+    DBCODSET = Combo(gbClassificacao, "DBCODSET");
+    cbConta = Combo(gbClassificacao, "cbConta");
+    fc->addRow(N("Setor"), DBCODSET);
+    fc->addRow(N("Conta"), cbConta);
+
+    gbFiscais = new QGroupBox(N("Dados Fiscais"), p);
+    auto* ff = new QFormLayout(gbFiscais);
+    DBUFNOTA = Combo(gbFiscais, "DBUFNOTA");
+    DBESPDOC = Edicao(gbFiscais, "DBESPDOC");
+    DBESPDOC->setMaxLength(10);
+    DBCODCFO = Combo(gbFiscais, "DBCODCFO");
+    DBDATCMP = Data(gbFiscais, "DBDATCMP");
+    DBTIPFRE = Combo(gbFiscais, "DBTIPFRE");
+    DBCODTRI = Combo(gbFiscais, "DBCODTRI");
+    DBNATFRE = Combo(gbFiscais, "DBNATFRE");
+    DBSITPIS = Combo(gbFiscais, "DBSITPIS");
+    DBSITCOF = Combo(gbFiscais, "DBSITCOF");
+    auto* gBcc = new QGroupBox(N("Base de Cálculo de Crédito de PIS/Cofins"), gbFiscais);
+    DBNATBCC = Combo(gBcc, "DBNATBCC");
+    (new QVBoxLayout(gBcc))->addWidget(DBNATBCC);
+    ff->addRow(N("Unid. Federativa"), DBUFNOTA);
+    ff->addRow(N("Espécie Doc."), DBESPDOC);
+    ff->addRow(N("CFOP da Entrada"), DBCODCFO);
+    ff->addRow(N("Data de Emissão"), DBDATCMP);
+    ff->addRow(N("Tipo de Frete"), DBTIPFRE);
+    ff->addRow(N("CST"), DBCODTRI);
+    ff->addRow(N("Natureza"), DBNATFRE);
+    ff->addRow(N("CST de PIS"), DBSITPIS);
+    ff->addRow(N("CST de COFINS"), DBSITCOF);
+    ff->addRow(gBcc);
+
+    gbOutros = new QGroupBox(N("Outros"), p);
+    auto* fo = new QFormLayout(gbOutros);
+    DBDATOPE = Data(gbOutros, "DBDATOPE");
+    DBPERFRE = Edicao(gbOutros, "DBPERFRE");
+    DBTIPTRP = Combo(gbOutros, "DBTIPTRP");
+    DBBASFRE = Edicao(gbOutros, "DBBASFRE");
+    DBICMFRE = Edicao(gbOutros, "DBICMFRE");
+    DBOUTICM = Edicao(gbOutros, "DBOUTICM");
+    DBISEICM = Edicao(gbOutros, "DBISEICM");
+    auto* gNfe = new QGroupBox(N("NFe"), gbOutros);
+    DBCHAVEA = Edicao(gNfe, "DBCHAVEA");
+    DBCHAVEA->setMaxLength(44);
+    auto* fn = new QFormLayout(gNfe);
+    fn->addRow(N("Chave"), DBCHAVEA);
+    fo->addRow(N("Data Operação"), DBDATOPE);
+    fo->addRow(N("Alíquota ICMS"), DBPERFRE);
+    fo->addRow(N("Tipo Transporte"), DBTIPTRP);
+    fo->addRow(N("Base de Cálculo"), DBBASFRE);
+    fo->addRow(N("Valor do ICMS"), DBICMFRE);
+    fo->addRow(N("Outros ICMS"), DBOUTICM);
+    fo->addRow(N("Isento ICMS"), DBISEICM);
+    fo->addRow(gNfe);
+
+    g->addWidget(gbTotais, 0, 0);
+    g->addWidget(gbClassificacao, 1, 0);
+    g->addWidget(gbFiscais, 0, 1, 2, 1);
+    g->addWidget(gbOutros, 0, 2, 2, 1);
+
+    Itens(DBTIPFRE, {N("Por conta de terceiros"), N("Por conta do emitente"), N("Por conta do destinatário"), N("Sem cobrança de frete")},
+          {N("0"), N("1"), N("2"), N("9")});
+    Itens(DBTIPTRP, {N("Rodoviário"), N("Aquaviário"), N("Aéreo"), N("Ferroviário")}, {N("0"), N("1"), N("2"), N("3")});
+    return p;
+}
+
+QWidget* TfrmFrete::MontaParcelas()
+{
+    auto* p = new QWidget(Fichario);
+    auto* lo = new QVBoxLayout(p);
+    auto* gp = new QGroupBox(N("&5 - Parcelamento"), p);
+    auto* lp = new QVBoxLayout(gp);
+    auto* barra = new QHBoxLayout;
+    btInsereParcela = Botao(gp, "btInsereParcela", N("Inclui"), N("Incluir parcela"));
+    btApagaParcela = Botao(gp, "btApagaParcela", N("Exclui"), N("Excluir parcela"));
+    btParcelar = Botao(gp, "btParcelar", N("Parcelar"), N("Sugerir o nº de pagamentos"));
+    barra->addWidget(btInsereParcela);
+    barra->addWidget(btApagaParcela);
+    barra->addWidget(btParcelar);
+    barra->addStretch();
+    lp->addLayout(barra);
+    GridParcelas = new TZGrade(gp);
+    GridParcelas->setObjectName(N("GridParcelas"));
+    GridParcelas->SetSelected({N("NUMPAR\t4\tNº\tT"), N("DATVEN\t12\tVencimento\tF"), N("VLRPAR\t14\tValor a Pagar\tF")});
+    lp->addWidget(GridParcelas);
+    lo->addWidget(gp, 1);
+    auto* linha = new QHBoxLayout;
+    auto* gj = new QGroupBox(N("Juros"), p);
+    auto* fj = new QFormLayout(gj);
+    DBVLTXJU = Edicao(gj, "DBVLTXJU");
+    DBINCOJU = Combo(gj, "DBINCOJU");
+    DBINTPJU = Combo(gj, "DBINTPJU");
+    DBMOEJUR = Combo(gj, "DBMOEJUR");
+    fj->addRow(N("Valor"), DBVLTXJU);
+    fj->addRow(N("Correção Cambial"), DBINCOJU);
+    fj->addRow(N("Tipo"), DBINTPJU);
+    fj->addRow(N("Moeda"), DBMOEJUR);
+    auto* gm = new QGroupBox(N("Multa"), p);
+    auto* fm = new QFormLayout(gm);
+    DBINTPMU = Combo(gm, "DBINTPMU");
+    DBVLTXMU = Edicao(gm, "DBVLTXMU");
+    fm->addRow(N("Tipo"), DBINTPMU);
+    fm->addRow(N("Valor"), DBVLTXMU);
+    linha->addWidget(gj);
+    linha->addWidget(gm);
+    lo->addLayout(linha);
+    Itens(DBINCOJU, {N("0 - SEM CORREÇÃO"), N("Anual"), N("Diária"), N("Mensal"), N("MOEDA 1"), N("MOEDA 2"), N("MOEDA 3"), N("MOEDA 4")},
+          {N("0"), N("A"), N("D"), N("M"), N("1"), N("2"), N("3"), N("4")});
+    Itens(DBINTPJU, {N("% Juros Simples"), N("% Juros Compostos"), N("Juros em Valor Fixo")}, {N("S"), N("C"), N("F")});
+    Itens(DBINTPMU, {N("Percentual (%)"), N("Valor Fixo ($)"), N("Perc. Corrigido"), N("Valor Corrigido")},
+          {N("%"), N("$"), N("#"), N("@")});
+    return p;
+}
+
+QWidget* TfrmFrete::MontaCompras()
+{
+    auto* p = new QWidget(Fichario);
+    auto* lo = new QVBoxLayout(p);
+    auto* g = new QGroupBox(N("&6 - Compras"), p);
+    auto* lg = new QVBoxLayout(g);
+    auto* barra = new QHBoxLayout;
+    btInsereItens = Botao(g, "btInsereItens", N("Inclui"), N("Incluir compra"));
+    btApagaItens = Botao(g, "btApagaItens", N("Exclui"), N("Excluir compra"));
+    barra->addWidget(btInsereItens);
+    barra->addWidget(btApagaItens);
+    barra->addStretch();
+    lg->addLayout(barra);
+    GridItens = new TZGrade(g);
+    GridItens->setObjectName(N("GridItens"));
+    GridItens->AllowInsert = false;
+    GridItens->AllowDelete = false;
+    GridItens->SetSelected({N("FLGEST\t3\t \tT"), N("VIRTUAL\t18\tIdentificação\tF"), N("VLRCOR\t14\tValor~Corrigido\tT"),
+                            N("DATCMP\t10\tCompra\tT"), N("DESMOE\t12\tMoeda~Original\tT"), N("VLRLIQ\t14\tValor~Original\tT"),
+                            N("CODIGO\t12\tCodigo~Fornecedor\tT"), N("NOMCLI\t30\tFornecedor\tT"), N("ULTNOM\t20\tNome Fantasia\tT")});
+    TZEditorColuna busca;
+    busca.tipo = TZEditorColuna::ecReticencias;
+    busca.aoClicar = [this](TZGrade&) { DBVIRTUALCustomDlg(); };
+    GridItens->DefineEditorColuna(N("VIRTUAL"), busca);
+    // Purchases enter only through the dialog: the cell's text takes no typing.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (auto* ed = qobject_cast<QLineEdit*>(agora); ed && GridItens->isAncestorOf(ed))
+            ed->setReadOnly(true);
+    });
+    GridItens->DefineColunaFigura(N("FLGEST"), [](const QVariant& v) {
+        const QString s = v.toString();
+        return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
+    });
+    GridItens->DefineRodape(N("VLRCOR"), rfTexto);
+    GridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+        const bool alteravel = btInsereItens->isEnabled();
+        if (!alteravel) {
+            a.fundo = QApplication::palette().color(QPalette::Button);
+        } else if (campo.compare(N("VIRTUAL"), Qt::CaseInsensitive) == 0) {
+            a.fundo = CorInfo;
+            a.texto = Qt::black;
+        } else if (campo.compare(N("FLGEST"), Qt::CaseInsensitive) != 0) {
+            a.fundo = QApplication::palette().color(QPalette::Button);
+            a.texto = Qt::black;
+        }
+    };
+    lg->addWidget(GridItens);
+    lo->addWidget(g);
+    return p;
+}
+
+QWidget* TfrmFrete::MontaRateios()
+{
+    auto* p = new QWidget(Fichario);
+    auto* lo = new QHBoxLayout(p);
+    auto grade = [&](const char* titulo, const char* nome, QToolButton*& inclui, QToolButton*& exclui, const QStringList& colunas,
+                     QWidget* extra) {
+        auto* g = new QGroupBox(N(titulo), p);
+        auto* lg = new QVBoxLayout(g);
+        auto* barra = new QHBoxLayout;
+        inclui = Botao(g, (QByteArray("btInclui") + nome).constData(), N("Inclui"));
+        exclui = Botao(g, (QByteArray("btExclui") + nome).constData(), N("Exclui"));
+        barra->addWidget(inclui);
+        barra->addWidget(exclui);
+        if (extra)
+            barra->addWidget(extra, 1);
+        barra->addStretch();
+        lg->addLayout(barra);
+        auto* grid = new TZGrade(g);
+        grid->setObjectName(N(nome));
+        grid->SetSelected(colunas);
+        lg->addWidget(grid);
+        lo->addWidget(g);
+        return grid;
+    };
+    GridCTR = grade("&7 - Unidade de Negócios", "GridCTR", btInsereCTR, btApagaCTR,
+                    {N("CODCTR\t10\tCentro\tF"), N("VIRTUAL\t8\tPercentual\tF"), N("VLRRAT\t12\tRateio\tF")}, nullptr);
+    lkContaCentro = Combo(p, "lkContaCentro");
+    GridCentroCusto = grade("&8 - Centro de Custo", "GridCentroCusto", btInsereCusto, btApagaCusto,
+                            {N("CODCUS\t10\tCentro de Custo\tF"), N("VIRTUAL\t8\tPercentual\tF"), N("VLRRAT\t12\tValor\tF")},
+                            lkContaCentro);
+    return p;
+}
+
+// ---- creation and showing
+
+void TfrmFrete::FormCreate()
+{
+    try {
+        m_dm->qrCFOP->Close();
+        m_dm->qrCFOP->Open();
+        m_dm->CTA->Close();
+        m_dm->CTA->Open();
+        m_dm->AbreTransportadora(QString(), QString());
+        m_dm->AbreCentroCustos();
+        m_dm->AbreCentroDeReceitas();
+        GridCentroCusto->SetDataSet(m_dm->qrDin_CentroDeCusto);
+        GridCTR->SetDataSet(m_dm->qrDin_CTR);
+        GridItens->SetDataSet(m_dm->Item);
+        GridParcelas->SetDataSet(m_dm->PagCompra);
+    } catch (const Exception& e) {
+        MostraErroOriginal(N("Falha na abertura da tabela."), e.Message());
+        FechaForm(this);
+    }
+    {
+        const QSignalBlocker b(DBCODCFO);
+        DBCODCFO->clear();
+        for (TZQuery* q = m_dm->qrCFOP; q->Active() && !q->Eof(); q->Next())
+            DBCODCFO->addItem(q->FieldByName(N("CODCFO")).AsString() + N(" - ") + q->FieldByName(N("DESCFO")).AsString(),
+                              q->FieldByName(N("CODTAB")).AsString());
+        DBCODCFO->setCurrentIndex(-1);
+    }
+    for (QComboBox* c : {cbConta, lkContaCentro}) {
+        const QSignalBlocker b(c);
+        c->clear();
+        for (TZQuery* q = m_dm->CTA; q->Active() && !q->Eof(); q->Next())
+            c->addItem(q->FieldByName(N("TITCTA")).AsString(),
+                       q->FieldByName(N("CODFIL")).AsString() + QLatin1Char('|') + q->FieldByName(N("SEQUEN")).AsString() +
+                           QLatin1Char('|') + q->FieldByName(N("TIPCTA")).AsString());
+        if (m_dm->CTA->Active())
+            m_dm->CTA->First();
+        c->setCurrentIndex(-1);
+    }
+    HabilitaEdicao(false, false);
+    btFinanceiro->setEnabled(false);
+}
+
+void TfrmFrete::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_mostrada) {
+        m_mostrada = true;
+        FormShow();
+    }
+    imgParceiro->setVisible(false);
+}
+
+void TfrmFrete::FormShow()
+{
+    m_dm->AbreConfiguracao();
+    PreencheCombos();
+    LeTipoRateio();
+}
+
+void TfrmFrete::PreencheCombos()
+{
+    auto dominio = [](QComboBox* combo, int indice) {
+        const QSignalBlocker b(combo);
+        PreencheComboDominio(combo, indice);
+        combo->setCurrentIndex(-1);
+    };
+    dominio(EditFilial, 31);
+    dominio(DBCODMOE, 21);
+    dominio(DBMOEJUR, 21);
+    dominio(DBCODSET, 24);
+    dominio(DBUFNOTA, 53);
+    dominio(DBCODTRI, 102);
+    dominio(DBNATFRE, 122);
+    dominio(DBSITPIS, 117);
+    dominio(DBSITCOF, 118);
+    dominio(DBNATBCC, 121);
+    const int i = EditFilial->findData(FilialAtual);
+    EditFilial->setCurrentIndex(i);
+}
+
+void TfrmFrete::LeTipoRateio()
+{
+    const QString tipo = m_dm->LeTipoRateio();
+    if (tipo == QLatin1String("P"))
+        rbPeso->setChecked(true);
+    else if (tipo == QLatin1String("V"))
+        rbValor->setChecked(true);
+}
+
+// The bill's controls bound to its fields (once the bill's dataset has its fields).
+void TfrmFrete::Vincula()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const std::pair<QWidget*, const char*> campos[] = {
+        {DBVLRTOT, "VLRTOT"}, {DBOUTTAX, "OUTTAX"}, {DBDESCON, "DESCON"}, {DBVLRLIQ, "VLRLIQ"}, {DBESPDOC, "ESPDOC"},
+        {DBCHAVEA, "CHAVEA"}, {DBDATCMP, "DATCMP"}, {DBDATOPE, "DATOPE"}, {DBPERFRE, "PERFRE"}, {DBBASFRE, "BASFRE"},
+        {DBICMFRE, "ICMFRE"}, {DBOUTICM, "OUTICM"}, {DBISEICM, "ISEICM"}, {DBVLTXJU, "VLTXJU"}, {DBVLTXMU, "VLTXMU"},
+        {DBOBSFAT, "OBSFAT"}, {DBOBSERV, "OBSERV"}};
+    for (const auto& [w, campo] : campos)
+        VinculaCampo(w, c, N(campo));
+    const std::pair<QComboBox*, const char*> combos[] = {
+        {DBCODMOE, "CODMOE"}, {DBMOEJUR, "MOEJUR"}, {DBCODSET, "CODSET"}, {DBUFNOTA, "UFNOTA"}, {DBCODCFO, "CODCFO"},
+        {DBTIPFRE, "TIPFRE"}, {DBCODTRI, "CODTRI"}, {DBNATFRE, "NATFRE"}, {DBSITPIS, "SITPIS"}, {DBSITCOF, "SITCOF"},
+        {DBNATBCC, "NATBCC"}, {DBTIPTRP, "TIPTRP"}, {DBINCOJU, "INCOJU"}, {DBINTPJU, "INTPJU"}, {DBINTPMU, "INTPMU"}};
+    for (const auto& [combo, campo] : combos) {
+        QStringList textos, valores;
+        ValoresDoCombo(combo, textos, valores);
+        VinculaCampo(combo, c, N(campo))->DefineValoresCombo(textos, valores);
+    }
+    // The net value follows freight, insurance and discount.
+    for (const char* campo : {"VLRTOT", "OUTTAX", "DESCON"})
+        c->FieldByName(N(campo)).OnChange = [this, c](TZField&) {
+            if (!m_eventosDocumento)
+                return;
+            const Currency liquido = c->FieldByName(N("VLRTOT")).AsCurrency() + c->FieldByName(N("OUTTAX")).AsCurrency() +
+                                     c->FieldByName(N("DESCON")).AsCurrency();
+            TdmFrete::DefineForcado(*c, N("VLRLIQ"), liquido.ParaVariant());
+        };
+    // Corrected purchase values follow the operation date and the currency.
+    for (const char* campo : {"DATOPE", "CODMOE"})
+        c->FieldByName(N(campo)).OnChange = [this](TZField&) {
+            if (m_eventosDocumento && m_dm->Item->Active() && !m_dm->Item->IsEmpty())
+                AtualizaValoresCorrigidos();
+        };
+}
+
+// ---- states
+
+void TfrmFrete::HabilitaEdicao(bool editando, bool novo)
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    const bool cancelado = doc->Active() && !doc->IsEmpty() && doc->FieldByName(N("FLGEST")).AsString() == QLatin1String("D");
+    // 1.
+    pnParceiro->setEnabled(editando);
+    imgParceiro->setVisible(novo);
+    cbEndereco->setEnabled(novo);
+    // 2.
+    for (QWidget* w : std::initializer_list<QWidget*>{EditFilial, EditCodigo, btCodigo, edNroSerie, edSubserie, edNroNota, btBusca})
+        w->setEnabled(!editando);
+    btDesfaz->setEnabled(editando);
+    btOK->setEnabled(editando);
+    // 3.
+    BtDesativa->setEnabled(editando && !novo && !cancelado);
+    BtDesativa->setText(N("D&esativa"));
+    // 4.
+    if (!(editando && cancelado)) {
+        for (QWidget* w : std::initializer_list<QWidget*>{gbTotais, gbOutros, gbFiscais, Fichario})
+            w->setEnabled(editando);
+        const bool somenteLeitura = editando && !novo;
+        DefineSomenteLeitura(Fichario, somenteLeitura);
+        ColoreCamposSomenteLeitura(Fichario, somenteLeitura);
+        if (editando) {
+            if (DBVLRTOT->isEnabled() && !DBVLRTOT->isReadOnly())
+                DBVLRTOT->setFocus();
+            else
+                EditFilial->setFocus();
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{GridCTR, GridCentroCusto}) {
+            static_cast<TZGrade*>(w)->ReadOnly = false;
+            Cor(w, QPalette::Base);
+        }
+        for (QComboBox* c : {DBCODTRI, DBSITPIS, DBSITCOF, DBCODCFO})
+            c->setEnabled(true);
+        DBDATCMP->setReadOnly(false);
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{gbTotais, gbOutros, gbFiscais, Fichario})
+            w->setEnabled(false);
+    }
+    // 5.
+    for (QWidget* w : std::initializer_list<QWidget*>{DBUFNOTA, DBCODCFO, DBCODSET, DBTIPFRE, DBCODTRI, DBNATFRE, DBSITPIS, DBSITCOF}) {
+        if (editando)
+            CorInformacao(w);
+        else
+            Cor(w, QPalette::Button);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{DBESPDOC, DBCHAVEA, cbConta, DBDATCMP})
+        Cor(w, editando ? QPalette::Base : QPalette::Button);
+    if (!editando)
+        Cor(DBNATBCC, QPalette::Button);
+    // 6.
+    const bool editandoNovo = editando && novo;
+    for (QWidget* w : std::initializer_list<QWidget*>{cbEndereco, DBDATOPE, DBCODMOE, DBOUTTAX, DBDESCON, GridParcelas, DBTIPTRP})
+        Cor(w, editandoNovo ? QPalette::Base : QPalette::Button);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBVLRTOT, DBPERFRE, DBBASFRE, DBICMFRE, DBOUTICM, DBISEICM}) {
+        if (editandoNovo)
+            CorInformacao(w);
+        else
+            Cor(w, QPalette::Button);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{EditFilial, EditCodigo, edNroSerie, edSubserie, edNroNota})
+        Cor(w, editandoNovo ? QPalette::Button : QPalette::Base);
+    for (QWidget* w : std::initializer_list<QWidget*>{btInsereParcela, btApagaParcela, btParcelar})
+        w->setEnabled(editandoNovo);
+    // 7.
+    for (TZRichEdit* r : {DBOBSFAT, DBOBSERV}) {
+        r->setReadOnly(false);
+        Cor(r, QPalette::Base);
+    }
+}
+
+void TfrmFrete::MostraEstado()
+{
+    const QString est = m_dm->qrDin_Compra->FieldByName(N("FLGEST")).AsString();
+    if (est == QLatin1String("Q")) {
+        CarregaImagemForm(imgEstado, 50, 24);
+        imgEstado->setToolTip(N("Este frete já foi quitada."));
+    } else if (est == QLatin1String("A")) {
+        CarregaImagemForm(imgEstado, 24, 24);
+        imgEstado->setToolTip(N("Este frete está em aberto."));
+    } else {
+        CarregaImagemForm(imgEstado, 9, 24);
+        imgEstado->setToolTip(N("Este frete foi cancelado."));
+    }
+}
+
+void TfrmFrete::ckSemCompromissoClick()
+{
+    // The instalments tab belongs to the kind "Conhecimento Fatura".
+    Fichario->setTabEnabled(1, rbConhecimentoFatura->isChecked());
+}
+
+// ---- keys
+
+bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusOut) {
+        if (objeto == EditCodigo && EditCodigo->isEnabled())
+            EditCodigoExit();
+        else if (objeto == edSubserie && edSubserie->isEnabled())
+            edSubserieExit();
+        else if (objeto == edNroNota && edNroNota->isEnabled() && !m_abrindo) {
+            auto* f = static_cast<QFocusEvent*>(evento);
+            if (f->reason() != Qt::PopupFocusReason && f->reason() != Qt::ActiveWindowFocusReason)
+                QMetaObject::invokeMethod(this, [this] { edNroNotaExit(); }, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+// Keys the controls leave alone reach the window: F4, F6, F12, Esc, and Enter, which moves
+// to the next control (the notes and the grids keep their Enter).
+void TfrmFrete::keyPressEvent(QKeyEvent* e)
+{
+    if (FormKeyDown(e->key()))
+        return;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfrmFrete::FormKeyDown(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_F4:
+        if (btBusca->isEnabled())
+            btBuscaClick();
+        return true;
+    case Qt::Key_F6:
+        if (BtDesativa->isEnabled())
+            BtDesativaClick();
+        return true;
+    case Qt::Key_F12:
+        if (btOK->isEnabled())
+            btOKClick();
+        return true;
+    case Qt::Key_Escape:
+        if (btDesfaz->isEnabled())
+            btDesfazClick();
+        else
+            FechaForm(this);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmFrete::TemPendencias() const
+{
+    for (const TZQuery* q : {m_dm->qrDin_Compra, m_dm->Item, m_dm->PagCompra})
+        if (q->Active() && (q->UpdatesPending() || Editando(q)))
+            return true;
+    return false;
+}
+
+bool TfrmFrete::PodeFechar()
+{
+    if (!TemPendencias() || !btOK->isEnabled())
+        return true;
+    const int r = MostraMensagem(N("Foram alterados dados do frete. Deseja gravar as alterações antes de sair da tela?"), Aviso, 4);
+    if (r == idYes)
+        return GravaFrete();
+    return r == idNo;
+}
+
+void TfrmFrete::closeEvent(QCloseEvent* e)
+{
+    if (!PodeFechar()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+// ---- key entry and opening
+
+void TfrmFrete::ValidaTransportadora(const QString& filial, const QString& codigo)
+{
+    m_dm->AbreTransportadora(filial, codigo);
+    if (m_dm->Transportadora->IsEmpty()) {
+        TfrmAchaPar busca(this);
+        QString fil = filial, cod = codigo;
+        busca.LocalizaTransportadora(fil, cod);
+        busca.ObtemPKParceiro(fil, cod);
+        m_dm->AbreTransportadora(fil, cod);
+    }
+    TZQuery* t = m_dm->Transportadora;
+    const bool tem = !t->IsEmpty();
+    {
+        const QSignalBlocker b(EditFilial);
+        EditFilial->setCurrentIndex(tem ? EditFilial->findData(t->FieldByName(N("FILPAR")).AsString()) : -1);
+    }
+    EditCodigo->setText(tem ? t->FieldByName(N("CODPAR")).AsString() : QString());
+    DBNOMCLI->setText(tem ? t->FieldByName(N("NOMCLI")).AsString() : QString());
+    DBULTNOM->setText(tem ? t->FieldByName(N("ULTNOM")).AsString() : QString());
+    if (tem && !m_dm->PermiteParceiro(t->FieldByName(N("FILPAR")).AsString(), t->FieldByName(N("CODPAR")).AsString())) {
+        MostraMensagem(N("Usuário sem permissão para registrar frete para este parceiro."), Aviso, 1);
+        EditFilial->setFocus();
+        throw EAbort();
+    }
+}
+
+void TfrmFrete::EditCodigoExit()
+{
+    const QString codigo = EditCodigo->text().trimmed();
+    EditCodigo->setText(codigo.isEmpty() ? QString() : PreencheEsquerda(codigo, QLatin1Char(' '), 6));
+    if (codigo.isEmpty())
+        return;
+    try {
+        ValidaTransportadora(EditFilial->currentData().toString(), EditCodigo->text());
+    } catch (const EAbort&) {
+    }
+}
+
+void TfrmFrete::edSubserieExit()
+{
+    const QString s = edSubserie->text().trimmed();
+    edSubserie->setText(s.isEmpty() ? QString() : PreencheEsquerda(s, QLatin1Char(' '), 3));
+}
+
+TChaveFrete TfrmFrete::ChaveMostrada() const
+{
+    return TChaveFrete::Normaliza(EditFilial->currentData().toString(), EditCodigo->text(), edNroSerie->text(),
+                                  edSubserie->text(), edNroNota->text());
+}
+
+void TfrmFrete::edNroNotaExit()
+{
+    if (m_abrindo || !edNroNota->isEnabled() || edNroNota->text().trimmed().isEmpty())
+        return;
+    m_abrindo = true;
+    try {
+        m_dm->AbreTransportadora(EditFilial->currentData().toString(),
+                                 PreencheEsquerda(EditCodigo->text().trimmed(), QLatin1Char(' '), 6));
+        if (m_dm->Transportadora->IsEmpty()) {
+            MostraMensagem(N("Transportadora não foi encontrada."), Aviso, 2);
+            EditCodigo->setFocus();
+        } else {
+            const QString numero = RemoveZerosEsquerda(edNroNota->text().trimmed());
+            edNroNota->setText(numero.isEmpty() ? QString() : PreencheEsquerda(numero, QLatin1Char(' '), 9));
+            if (!CarregaFrete()) {
+                if (edNroNota->isEnabled())
+                    EditCodigo->setFocus();
+            } else {
+                const QSignalBlocker b(cbEndereco);
+                EnderecosPadrao(true);
+            }
+        }
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        m_abrindo = false;
+        HabilitaEdicao(false, false);
+        MostraMensagem(e.Message(), Erro, 0);
+    }
+    m_abrindo = false;
+}
+
+void TfrmFrete::EnderecosPadrao(bool comEstado)
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    m_dm->AbreEnderecos(doc->FieldByName(N("FILFOR")).AsString(), doc->FieldByName(N("CODFOR")).AsString());
+    TZQuery* e = m_dm->qr_End;
+    cbEndereco->clear();
+    for (e->First(); !e->Eof(); e->Next())
+        cbEndereco->addItem(e->FieldByName(N("ENDERECO")).AsString(), e->FieldByName(N("NUMEND")).AsString());
+    if (e->IsEmpty())
+        return;
+    e->First();
+    const bool eventos = m_eventosDocumento;
+    m_eventosDocumento = false;
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    if (doc->FieldByName(N("FILEND")).AsString().trimmed().isEmpty())
+        doc->FieldByName(N("FILEND")).SetValue(e->FieldByName(N("CODFIL")).Value());
+    if (doc->FieldByName(N("NUMEND")).IsNull())
+        doc->FieldByName(N("NUMEND")).SetValue(e->FieldByName(N("NUMEND")).Value());
+    if (comEstado && doc->FieldByName(N("UFNOTA")).AsString().trimmed().isEmpty() && !e->FieldByName(N("SIGEST")).IsNull())
+        doc->FieldByName(N("UFNOTA")).SetValue(e->FieldByName(N("SIGEST")).Value());
+    cbEndereco->setCurrentIndex(0);
+    if (e->RecordCount() > 1) {
+        int escolhido = e->RecordCount() - 1;
+        for (int i = 0; i < e->RecordCount(); ++i)
+            if (cbEndereco->itemData(i).toString() == doc->FieldByName(N("NUMEND")).AsString())
+                escolhido = i;
+        cbEndereco->setCurrentIndex(escolhido);
+        e->SetRecNo(escolhido + 1);
+        if (comEstado) {
+            const int uf = DBUFNOTA->findData(e->FieldByName(N("SIGEST")).AsString());
+            if (uf >= 0)
+                doc->FieldByName(N("UFNOTA")).SetValue(e->FieldByName(N("SIGEST")).Value());
+        }
+    }
+    m_eventosDocumento = eventos;
+}
+
+bool TfrmFrete::CarregaFrete()
+{
+    const TChaveFrete chave = ChaveMostrada();
+    // 1.
+    EditCodigo->setText(chave.codfor);
+    edSubserie->setText(chave.subser);
+    edNroNota->setText(chave.numnot);
+    edNroSerie->setText(chave.codser);
+    // 2.
+    if (!chave.Completa()) {
+        MostraMensagem(N("Dados incompletos."), Erro, 0);
+        EditFilial->setFocus();
+        return false;
+    }
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (doc->Active() && doc->State() != TZDataSetState::dsBrowse)
+        doc->Cancel();
+    if (doc->Active())
+        doc->CancelUpdates();
+    // 3.
+    m_dm->AbreDocumento(chave);
+    const bool primeiraVez = !doc->FindField(N("VLRTOT")) || doc->FieldByName(N("VLRTOT")).OnChange == nullptr;
+    if (primeiraVez)
+        Vincula();
+    // 4.
+    if (doc->IsEmpty()) {
+        QString tipo;
+        if (ObtemTipoDocumentoCompra(chave.filfor, chave.codfor, chave.codser, chave.subser, chave.numnot, tipo) &&
+            tipo.trimmed().toUpper() != QLatin1String("FRETE")) {
+            MostraMensagem(N("Este documento já existe como ") + tipo, Aviso, 2);
+            btBusca->setEnabled(true);
+            doc->Close();
+            throw EAbort();
+        }
+    }
+    // 5.
+    if (!doc->IsEmpty() && (doc->RecordCount() > 1 || !doc->FieldByName(N("SEQCAN")).AsString().trimmed().isEmpty())) {
+        TfrmAchaFre busca(this);
+        QString fil, seq, filfor = chave.filfor, codfor = chave.codfor, serie = chave.codser, subserie = chave.subser,
+                          numero = chave.numnot, naoUsado;
+        if (!busca.LocalizaFreteNota(fil, seq, filfor, codfor, serie, subserie, numero, naoUsado) || seq.trimmed().isEmpty()) {
+            doc->Close();
+            btBusca->setEnabled(true);
+            EditFilial->setFocus();
+            return false;
+        }
+        m_dm->AbreDocumentoPorSequencia(fil, seq);
+    }
+    // 6.
+    const bool novo = doc->IsEmpty();
+    lbFatNumNot->setText(novo ? QString() : doc->FieldByName(N("FATNUMNOT")).AsString());
+    lbFatura->setVisible(!novo && !doc->FieldByName(N("FATNUMNOT")).IsNull());
+    lbFatNumNot->setVisible(lbFatura->isVisible());
+    m_eventosDocumento = false;
+    try {
+        if (!novo) {
+            // 7.
+            doc->Edit();
+            for (const char* c : {"VLRTOT", "OUTTAX", "DESCON", "BASFRE", "PERFRE", "ICMFRE", "OUTICM"})
+                if (doc->FieldByName(N(c)).IsNull())
+                    doc->FieldByName(N(c)).SetValue(0);
+            // 9.
+            btFinanceiro->setEnabled(true);
+            CarregaCentrosSalvos();
+        } else {
+            NovoDocumento(chave);
+        }
+        // 10.
+        for (QWidget* w : std::initializer_list<QWidget*>{btInsereItens, btApagaItens, btInsereParcela, btApagaParcela, btParcelar,
+                                                          ckSemCompromisso, rgRateio})
+            w->setEnabled(novo);
+        imgParceiro->setVisible(true);
+        CarregaImagemForm(imgParceiro, 49, 24);
+        m_totalCompras = Currency();
+        m_totalParcelas = Currency();
+        MostraEstado();
+        m_dm->AbreItens(novo ? QString() : doc->FieldByName(N("CODFIL")).AsString(),
+                        novo ? QString() : doc->FieldByName(N("SEQUEN")).AsString());
+        if (!m_dm->Item->IsEmpty())
+            AtualizaValoresCorrigidos();
+        m_dm->ProtegeCamposCompra(true);
+        AtualizaRodapes();
+        m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
+        for (TZQuery* p = m_dm->PagCompra; !p->Eof(); p->Next())
+            m_totalParcelas += p->FieldByName(N("VLRPAR")).AsCurrency();
+        const bool conhecimento = doc->FieldByName(N("NOTESP")).AsString() == QLatin1String("T") &&
+                                  doc->FieldByName(N("TIPNOT")).AsString() == QLatin1String("N");
+        (conhecimento ? rbConhecimento : rbConhecimentoFatura)->setChecked(true);
+        ckSemCompromissoClick();
+        if (doc->State() == TZDataSetState::dsBrowse)
+            doc->Edit();
+        MostraConta();
+        HabilitaEdicao(true, novo);
+    } catch (...) {
+        m_eventosDocumento = true;
+        throw;
+    }
+    m_eventosDocumento = true;
+    return true;
+}
+
+void TfrmFrete::NovoDocumento(const TChaveFrete& chave)
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    // 8.1 A valid freight series.
+    TfrmAchaCom series(this);
+    if (!series.ValidaSerie(chave.codser, chave.subser, FilialUsuario, CodigoUsuario, QLatin1Char('F'))) {
+        doc->Close();
+        throw EAbort();
+    }
+    // 8.2
+    btFinanceiro->setEnabled(false);
+    m_dm->AbreCentroCustos();
+    m_dm->AbreCentroDeReceitas();
+    // 8.3
+    const QDateTime agora = ObtemDataHoraServidor();
+    doc->Insert();
+    TdmFrete::DefineForcado(*doc, N("CODFIL"), FilialAtual);
+    const std::pair<const char*, QVariant> valores[] = {
+        {"FILFOR", chave.filfor}, {"CODFOR", chave.codfor}, {"TIPPAR", N("T")}, {"CODSER", chave.codser},
+        {"SUBSER", chave.subser}, {"NUMNOT", chave.numnot}, {"FLGEST", N("A")}, {"NOTESP", N("F")},
+        {"INCOJU", N("0")}, {"INTPJU", N("S")}, {"INTPMU", N("$")}, {"DATCMP", agora}, {"DATOPE", agora},
+        {"CODMOE", 0}, {"MOEJUR", 0}};
+    for (const auto& [campo, valor] : valores)
+        TdmFrete::DefineForcado(*doc, N(campo), valor);
+    for (const char* c : {"OUTTAX", "DESCON", "QTDTOT", "VLRTOT", "VLTXJU", "ICMFRE", "BASFRE", "ISEICM", "OUTICM", "PERFRE", "VLTXMU"})
+        TdmFrete::DefineForcado(*doc, N(c), 0);
+    TdmFrete::DefineForcado(*doc, N("VLRLIQ"), 0);
+    auto codigo98 = [](QComboBox* c) {
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).contains(QLatin1String("98")))
+                return c->itemData(i).toString();
+        return QString();
+    };
+    TdmFrete::DefineForcado(*doc, N("SITPIS"), codigo98(DBSITPIS));
+    TdmFrete::DefineForcado(*doc, N("SITCOF"), codigo98(DBSITCOF));
+    // 8.4 The configured account for freight on goods and its default split.
+    TZQuery* cfg = m_dm->qrCFG;
+    if (!cfg->Active())
+        m_dm->AbreConfiguracao();
+    if (!cfg->IsEmpty()) {
+        TdmFrete::DefineForcado(*doc, N("TITCTA"), cfg->FieldByName(N("TITCTA")).Value());
+        TdmFrete::DefineForcado(*doc, N("FILCTA"), cfg->FieldByName(N("FILCTA_FRE_MER")).Value());
+        TdmFrete::DefineForcado(*doc, N("SEQCTA"), cfg->FieldByName(N("SEQCTA_FRE_MER")).Value());
+        TdmFrete::DefineForcado(*doc, N("TIPCTA"), cfg->FieldByName(N("TIPCTA_FRE_MER")).Value());
+        {
+            const QSignalBlocker b(lkContaCentro);
+            lkContaCentro->setCurrentIndex(lkContaCentro->findText(cfg->FieldByName(N("TITCTA")).AsString()));
+        }
+        m_dm->AbreRateio(cfg->FieldByName(N("FILCTA_FRE_MER")).AsString(), cfg->FieldByName(N("SEQCTA_FRE_MER")).Value());
+        TZQuery* r = m_dm->qrRateio;
+        if (!r->IsEmpty()) {
+            m_dm->AbreCentroCustos();
+            TZQuery* cus = m_dm->qrDin_CentroDeCusto;
+            for (r->First(); !r->Eof(); r->Next()) {
+                cus->Append();
+                cus->FieldByName(N("VIRTUAL")).SetValue(r->FieldByName(N("RATEIO")).Value());
+                cus->FieldByName(N("CODCUS")).SetValue(r->FieldByName(N("CODCUS")).AsString().trimmed());
+                cus->Post();
+            }
+            cus->First();
+        }
+    }
+}
+
+void TfrmFrete::CarregaCentrosSalvos()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    const QString codfil = doc->FieldByName(N("CODFIL")).AsString(), sequen = doc->FieldByName(N("SEQUEN")).AsString();
+    auto percentuais = [](TZQuery* q, Currency total, TZGrade* grade) {
+        if (q->IsEmpty())
+            return;
+        q->DisableControls();
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            // A set whose values sum to 0 has no percentages to show.
+            const Currency v = q->FieldByName(QStringLiteral("VLRRAT")).AsCurrency();
+            q->FieldByName(QStringLiteral("VIRTUAL")).SetValue(
+                total == Currency(0) ? Currency().ParaVariant()
+                                     : (InteiroParFrete(v * Currency(10000) / total) / Currency(100)).ParaVariant());
+            q->Post();
+        }
+        q->First();
+        q->EnableControls();
+        grade->DefineTextoRodape(QStringLiteral("VLRRAT"), FormatFloat(QStringLiteral("#,##0.00"), total.ParaReal()));
+        grade->DefineTextoRodape(QStringLiteral("VIRTUAL"), FormatFloat(QStringLiteral("#,##0.00"), total == Currency(0) ? 0 : 100));
+    };
+    percentuais(m_dm->qrDin_CentroDeCusto, m_dm->CarregaCentroCustos(codfil, sequen), GridCentroCusto);
+    percentuais(m_dm->qrDin_CTR, m_dm->CarregaCentroReceitas(codfil, sequen), GridCTR);
+}
+
+void TfrmFrete::MostraConta()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    const QString chave = doc->FieldByName(N("FILCTA")).AsString() + QLatin1Char('|') + doc->FieldByName(N("SEQCTA")).AsString() +
+                          QLatin1Char('|') + doc->FieldByName(N("TIPCTA")).AsString();
+    const QSignalBlocker b(cbConta);
+    cbConta->setCurrentIndex(cbConta->findData(chave));
+    const QSignalBlocker b2(lkContaCentro);
+    if (lkContaCentro->currentIndex() < 0 || !doc->FieldByName(N("SEQUEN")).AsString().isEmpty())
+        lkContaCentro->setCurrentIndex(lkContaCentro->findText(doc->FieldByName(N("TITCTA")).AsString()));
+}
+
+void TfrmFrete::cbContaChange()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!doc->Active() || cbConta->currentIndex() < 0)
+        return;
+    const QStringList partes = cbConta->currentData().toString().split(QLatin1Char('|'));
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    TdmFrete::DefineForcado(*doc, N("FILCTA"), partes.value(0));
+    TdmFrete::DefineForcado(*doc, N("SEQCTA"), partes.value(1));
+    TdmFrete::DefineForcado(*doc, N("TIPCTA"), partes.value(2));
+    TdmFrete::DefineForcado(*doc, N("TITCTA"), cbConta->currentText());
+}
+
+void TfrmFrete::btBuscaClick()
+{
+    btBusca->setEnabled(false);
+    TfrmAchaFre busca(this);
+    QString fil, seq;
+    if (!busca.LocalizaFrete(fil, seq)) {
+        btBusca->setEnabled(true);
+        return;
+    }
+    QString filfor, codfor, serie, subserie, numero;
+    if (!busca.ObtemDadosFrete(fil, seq, filfor, codfor, serie, subserie, numero)) {
+        MostraMensagem(N("Dados perdidos. Tente novamente."), Erro, 0);
+        btBusca->setEnabled(true);
+        return;
+    }
+    EditFilial->setCurrentIndex(EditFilial->findData(filfor));
+    EditCodigo->setText(codfor);
+    edNroSerie->setText(serie);
+    edSubserie->setText(subserie);
+    edNroNota->setText(numero);
+    m_abrindo = true;
+    try {
+        if (CarregaFrete() && m_dm->qrDin_Compra->Active()) {
+            EnderecosPadrao(false);
+            Cor(DBOBSFAT, QPalette::Button);
+            Cor(DBOBSERV, QPalette::Button);
+        }
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        HabilitaEdicao(false, false);
+        MostraMensagem(e.Message(), Erro, 0);
+    }
+    m_abrindo = false;
+}
+
+// ---- purchases
+
+void TfrmFrete::btInsereItensClick()
+{
+    TZQuery* i = m_dm->Item;
+    if (!i->Active())
+        return;
+    i->Append();
+}
+
+void TfrmFrete::btApagaItensClick()
+{
+    TZQuery* i = m_dm->Item;
+    if (!i->Active() || i->IsEmpty())
+        return;
+    m_dm->ProtegeCamposCompra(false);
+    if (i->State() == TZDataSetState::dsBrowse)
+        i->Edit();
+    i->Delete();
+    m_dm->ProtegeCamposCompra(true);
+    AtualizaValoresCorrigidos();
+    GridItens->viewport()->update();
+}
+
+// A row of "Inclui" that no purchase filled is dropped; a filled one is posted.
+void TfrmFrete::FechaLinhaCompra()
+{
+    TZQuery* i = m_dm->Item;
+    if (!Editando(i))
+        return;
+    if (i->State() == TZDataSetState::dsInsert && i->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty())
+        i->Cancel();
+    else
+        i->Post();
+}
+
+void TfrmFrete::DescartaLinhaCompra()
+{
+    TZQuery* i = m_dm->Item;
+    if (i->State() == TZDataSetState::dsInsert)
+        i->Cancel();
+    else if (!i->IsEmpty()) {
+        if (i->State() == TZDataSetState::dsEdit)
+            i->Cancel();
+        m_dm->ProtegeCamposCompra(false);
+        i->Delete();
+        m_dm->ProtegeCamposCompra(true);
+    }
+}
+
+void TfrmFrete::DBVIRTUALCustomDlg()
+{
+    TZQuery* i = m_dm->Item;
+    // The cell's editor is closed without taking its text: the rows below are written by
+    // the dialog's choices only.
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != GridItens->viewport())
+        editor = editor->parentWidget();
+    if (editor)
+        emit GridItens->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QStringList lista;
+    {
+        TfrmAchaCom busca(this);
+        if (!busca.SelecionaCompras(lista, false))
+            lista.clear();
+    }
+    if (lista.isEmpty()) {
+        MostraMensagem(N("Nenhuma compra foi selecionada ."), Aviso, 2);
+        if (Editando(i))
+            i->Cancel();
+        throw EAbort();
+    }
+    for (const QString& entrada : lista) {
+        if (Editando(i)) {
+            if (i->Modified())
+                i->Post();
+            else
+                i->Cancel();
+        }
+        i->Append();
+        AdicionaCompra(entrada.left(3), entrada.mid(3));
+    }
+    if (Editando(i))
+        i->Cancel();
+    throw EAbort();
+}
+
+void TfrmFrete::AdicionaCompra(const QString& filial, const QString& sequencia)
+{
+    TZQuery* i = m_dm->Item;
+    QStringList erros, servicos;
+    QString fil = filial, seq = sequencia;
+    QString filfor, codfor, codser, subser, numnot;
+    {
+        TfrmAchaCom busca(this);
+        if (!busca.LocalizaCompraFilial(fil, seq)) {
+            DescartaLinhaCompra();
+            return;
+        }
+        if (!busca.ObtemDadosCompra(fil, seq, filfor, codfor, codser, subser, numnot)) {
+            MostraMensagem(N("Dados perdidos. Tente novamente."), Erro, 0);
+            DescartaLinhaCompra();
+            return;
+        }
+    }
+    m_dm->AbreDetalhe(fil, seq);
+    TZQuery* d = m_dm->Detalhe;
+    if (d->IsEmpty() || InteiroParFrete(d->FieldByName(N("VLRLIQ")).AsCurrency()) == Currency(0)) {
+        MostraMensagem(N("Compra com preço líquido zerado."), Erro, 0);
+        DescartaLinhaCompra();
+        return;
+    }
+    const QString identificacao = codser + (subser.trimmed().isEmpty() ? QString() : N("-") + subser) + N("/") + numnot;
+    // Rows already listed (the new one is still being inserted, so it is not among them).
+    for (int l = 0; l < i->RecordCount(); ++l) {
+        if (i->State() == TZDataSetState::dsInsert && l == i->LinhaAtual())
+            continue;
+        const QString v = i->ValorLinha(l, i->IndiceCampo(N("VIRTUAL"))).toString();
+        if (v == identificacao)
+            erros << N("Nota [") + v + N("] já foi informada neste frete.");
+    }
+    if (!d->FieldByName(N("SEQFRE")).AsString().trimmed().isEmpty())
+        erros << N("Esta compra já está vinculada a outro frete.");
+    if (d->FieldByName(N("FLGEST")).AsString() == QLatin1String("D"))
+        erros << N("Esta compra está cancelada.");
+    if (!m_dm->TemProdutos(fil, seq))
+        servicos << N("A compra: ") + QStringLiteral("%1%2/%3").arg(codser, subser.trimmed().isEmpty() ? QString() : N("-") + subser, numnot) +
+                        N(", contém somente itens de serviço, não será incluída.");
+    if (!servicos.isEmpty()) {
+        MostraMensagem(JuntaFrete(servicos).mid(SeparadorFrete.size()), Aviso, 2);
+        DescartaLinhaCompra();
+        return;
+    }
+    if (!erros.isEmpty()) {
+        MostraMensagem(JuntaFrete(erros).mid(SeparadorFrete.size()), Erro, 0);
+        DescartaLinhaCompra();
+        return;
+    }
+    m_dm->ProtegeCamposCompra(false);
+    i->DisableControls();
+    const std::pair<const char*, QVariant> valores[] = {
+        {"CODFIL", fil}, {"SEQUEN", seq}, {"FILFOR", filfor}, {"CODFOR", codfor}, {"CODIGO", filfor + N(" ") + codfor},
+        {"CODSER", codser}, {"SUBSER", subser}, {"NUMNOT", numnot}, {"VIRTUAL", identificacao}};
+    for (const auto& [campo, valor] : valores)
+        i->FieldByName(N(campo)).SetValue(valor);
+    for (const char* c : {"FLGEST", "CODMOE", "DATCMP", "DESMOE", "VLRLIQ", "NOMCLI", "ULTNOM", "TEM_PESO"})
+        i->FieldByName(N(c)).SetValue(d->FieldByName(N(c)).Value());
+    i->FieldByName(N("SIGNAT")).SetValue(QVariant());
+    i->Post();
+    i->EnableControls();
+    m_dm->ProtegeCamposCompra(true);
+    AtualizaValoresCorrigidos();
+}
+
+void TfrmFrete::AtualizaValoresCorrigidos()
+{
+    TZQuery* i = m_dm->Item;
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!i->Active())
+        return;
+    FechaLinhaCompra();
+    const int atual = i->RecNo();
+    i->DisableControls();
+    m_dm->ProtegeCamposCompra(false);
+    m_totalCompras = Currency();
+    const QString moedaFrete = doc->FieldByName(N("CODMOE")).AsString();
+    const QDateTime data = doc->FieldByName(N("DATOPE")).AsDateTime();
+    for (i->First(); !i->Eof(); i->Next()) {
+        const Currency v = Currency::DoReal(
+            ConverteMoeda(i->FieldByName(N("CODMOE")).AsString(), moedaFrete, data, i->FieldByName(N("VLRLIQ")).AsFloat()));
+        // The corrected value is not stored: set without marking the purchase changed.
+        i->DefineValorMemoria(i->RecNo() - 1, i->IndiceCampo(N("VLRCOR")), ArredondaValor(v, 2).ParaVariant());
+        m_totalCompras += ArredondaValor(v, 2);
+    }
+    if (atual > 0)
+        i->SetRecNo(atual);
+    m_dm->ProtegeCamposCompra(true);
+    i->EnableControls();
+    AtualizaRodapes();
+}
+
+void TfrmFrete::AtualizaRodapes()
+{
+    GridItens->DefineTextoRodape(N("VLRCOR"), FormatFloat(N("#,##0.00"), m_totalCompras.ParaReal()));
+}
+
+// ---- cancelling
+
+void TfrmFrete::BtDesativaClick()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    const QString est = doc->FieldByName(N("FLGEST")).AsString();
+    if (m_dm->TemParcelas(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString()) &&
+        est == QLatin1String("Q")) {
+        MostraMensagem(N("O frete já foi pago, para desativa-lo é necessário estornar o pagamento da NF em \"Principal -> A Pagar -> Estornar\"."),
+                       Aviso, 1);
+        return;
+    }
+    const QString seqfat = doc->FieldByName(N("SEQFAT")).AsString().trimmed();
+    if (!seqfat.isEmpty() && seqfat != doc->FieldByName(N("SEQUEN")).AsString().trimmed()) {
+        MostraMensagem(N("Este frete não pode ser cancelado, pois está vinculado à Fatura ") +
+                           doc->FieldByName(N("FATNUMNOT")).AsString().trimmed() + N(".\r\n") +
+                           N("Deve-se primeiro cancelar a fatura para depois cancelar os fretes vinculados."),
+                       N("Atenção"), 0);
+        return;
+    }
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    if (est != QLatin1String("D")) {
+        const bool conhecimento = doc->FieldByName(N("NOTESP")).AsString() == QLatin1String("T") &&
+                                  doc->FieldByName(N("TIPNOT")).AsString() == QLatin1String("N");
+        if (est == QLatin1String("A") || (est == QLatin1String("Q") && conhecimento)) {
+            doc->FieldByName(N("FLGEST")).SetAsString(N("D"));
+            CarregaImagemForm(imgEstado, 9, 24);
+            imgEstado->setToolTip(N("Esta compra foi cancelada."));
+            BtDesativa->setText(N("&Ativa"));
+            BtDesativa->setToolTip(N("Ativa a compra. Via teclado use F6."));
+        }
+    } else {
+        doc->FieldByName(N("FLGEST")).SetAsString(N("A"));
+        CarregaImagemForm(imgEstado, 24, 24);
+        imgEstado->setToolTip(N("Esta compra está ativa."));
+        BtDesativa->setText(N("D&esativa"));
+        BtDesativa->setToolTip(N("Cancela a compra. Via teclado use F6."));
+    }
+}
+
+// ---- undo and save
+
+void TfrmFrete::btDesfazClick()
+{
+    if (btOK->isEnabled() && TemPendencias() &&
+        MostraMensagem(N("Foram alterados dados do frete. Deseja abandonar as alterações?"), N("Abandono de alteração"), 3) == idNo)
+        return;
+    HabilitaEdicao(false, false);
+    btFinanceiro->setEnabled(true);
+    Fichario->setTabVisible(1, true);
+    Fichario->setCurrentIndex(0);
+    m_dm->PagCompra->Close();
+}
+
+void TfrmFrete::btOKClick()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    const QDateTime data = DBDATOPE->dateTime();
+    if (!VerificaDataFilial(FilialAtual, false, data)) {
+        MostraMensagem(N("Data Operação não está entre o intervalo de fechamento do financeiro. Verifique no Zelvar Config em "
+                         "Outros - Filiais."),
+                       Aviso, 1);
+        return;
+    }
+    // The field being edited is left first, so that its value goes in.
+    if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco))
+        focusNextChild();
+    Q_UNUSED(doc);
+    GravaFrete();
+}
+
+TDadosFrete TfrmFrete::DadosVerificacao() const
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    TDadosFrete d;
+    d.temMoeda = DBCODMOE->currentIndex() >= 0;
+    d.datope = DBDATOPE->text();
+    d.vlrtot = DBVLRTOT->text();
+    d.basfre = DBBASFRE->text();
+    d.perfre = DBPERFRE->text();
+    d.icmfre = DBICMFRE->text();
+    d.iseicm = DBISEICM->text();
+    d.outicm = DBOUTICM->text();
+    d.vlrliq = DBVLRLIQ->text();
+    d.valorLiquido = doc->FieldByName(N("VLRLIQ")).AsCurrency();
+    d.baseCalculo = doc->FieldByName(N("BASFRE")).AsCurrency();
+    d.aliquota = doc->FieldByName(N("PERFRE")).AsCurrency();
+    d.valorIcms = doc->FieldByName(N("ICMFRE")).AsCurrency();
+    d.isento = doc->FieldByName(N("ISEICM")).AsCurrency();
+    d.outros = doc->FieldByName(N("OUTICM")).AsCurrency();
+    d.contaCentroCusto = lkContaCentro->currentText();
+    d.setor = DBCODSET->currentText();
+    d.correcao = DBINCOJU->currentText();
+    d.tipoJuros = DBINTPJU->currentText();
+    d.tipoMulta = DBINTPMU->currentText();
+    d.filcta = doc->FieldByName(N("FILCTA")).AsString();
+    d.seqcta = doc->FieldByName(N("SEQCTA")).AsString();
+    d.tipcta = doc->FieldByName(N("TIPCTA")).AsString();
+    d.uf = DBUFNOTA->currentText();
+    d.cfop = DBCODCFO->currentText();
+    d.tipoFrete = DBTIPFRE->currentText();
+    d.cst = DBCODTRI->currentText();
+    d.sitpis = DBSITPIS->currentText();
+    d.sitcof = DBSITCOF->currentText();
+    d.natureza = DBNATFRE->currentText();
+    d.fatura = rbConhecimentoFatura->isChecked();
+    d.temMoedaJuros = DBMOEJUR->currentIndex() >= 0;
+    d.temCorrecao = DBINCOJU->currentIndex() >= 0;
+    d.temTipoJuros = DBINTPJU->currentIndex() >= 0;
+    d.temTipoMulta = DBINTPMU->currentIndex() >= 0;
+    d.natbccGravavel = DBNATBCC->isEnabled();
+    d.natbcc = DBNATBCC->currentText();
+    d.cancelado = doc->FieldByName(N("FLGEST")).AsString() == QLatin1String("D");
+    d.novo = doc->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty();
+    TZQuery* p = m_dm->PagCompra;
+    if (p->Active()) {
+        d.parcelas = p->RecordCount();
+        QDate anterior;
+        Currency total;
+        for (int l = 0; l < p->RecordCount(); ++l) {
+            const QDate venc = p->ValorLinha(l, p->IndiceCampo(N("DATVEN"))).toDate();
+            if (anterior.isValid() && venc < anterior)
+                d.vencimentosEmOrdem = false;
+            anterior = venc;
+            total += CurrencyDeVariant(p->ValorLinha(l, p->IndiceCampo(N("VLRPAR"))));
+        }
+        d.totalParcelas = total;
+    }
+    auto centros = [](TZQuery* q, const char* codigo) {
+        QVector<TCentroFrete> v;
+        if (!q->Active())
+            return v;
+        for (int l = 0; l < q->RecordCount(); ++l)
+            v.append({q->ValorLinha(l, q->IndiceCampo(QString::fromLatin1(codigo))).toString(),
+                      CurrencyDeVariant(q->ValorLinha(l, q->IndiceCampo(QStringLiteral("VLRRAT"))))});
+        return v;
+    };
+    d.centros = centros(m_dm->qrDin_CentroDeCusto, "CODCUS");
+    d.unidades = centros(m_dm->qrDin_CTR, "CODCTR");
+    TZQuery* i = m_dm->Item;
+    if (i->Active())
+        for (int l = 0; l < i->RecordCount(); ++l) {
+            auto v = [&](const char* c) { return i->ValorLinha(l, i->IndiceCampo(QString::fromLatin1(c))).toString(); };
+            d.compras.append({v("FILFOR"), v("CODFOR"), v("CODSER"), v("SUBSER"), v("NUMNOT"), v("VIRTUAL"), v("TEM_PESO")});
+        }
+    d.rateioPorPeso = rbPeso->isChecked();
+    return d;
+}
+
+bool TfrmFrete::GravaFrete()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!doc->Active())
+        return false;
+    for (TZQuery* q : {m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CTR, m_dm->PagCompra})
+        if (Editando(q))
+            q->CheckBrowseMode();
+    FechaLinhaCompra();
+    const TVerificacaoFrete v = VerificaFrete(DadosVerificacao());
+    // Steps 27 and 28: the method is written; without weights the apportionment goes by value.
+    const QString metodo = rbPeso->isChecked() ? N("P") : N("V");
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    doc->FieldByName(N("RATEIO_FRETE")).SetAsString(metodo);
+    if (!v.semPeso.isEmpty()) {
+        MostraMensagem(TextoSemPesoFrete(v.semPeso), Aviso, 1);
+        rbValor->setChecked(true);
+    }
+    if (!v.erros.isEmpty()) {
+        MostraMensagem(TextoErrosFrete(v), Aviso, 1);
+        DBVLRTOT->setFocus();
+        return false;
+    }
+    if (!v.incoerencias.isEmpty() && MostraMensagem(TextoIncoerenciasFrete(v), Aviso, 3) != idYes) {
+        DBVLRTOT->setFocus();
+        return false;
+    }
+
+    TOpcoesGravacaoFrete o;
+    o.chave = ChaveMostrada();
+    o.conhecimento = rbConhecimento->isChecked();
+    o.metodo = metodo;
+    o.pesoPermitido = v.pesoPermitido;
+    o.filialUsuario = FilialUsuario;
+    o.codigoUsuario = CodigoUsuario;
+    const bool novo = doc->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty();
+    TResultadoGravacaoFrete r;
+    try {
+        r = novo ? m_dm->GravaNovo(o) : m_dm->GravaExistente(o);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        TrataErroGravacao(e);
+        return false;
+    }
+    if (novo) {
+        TPerfilSTFrete perfil;
+        Currency total;
+        if (m_dm->LeSTFrete(r.codstf, doc->FieldByName(N("CODFIL")).AsString(), r.sequen, perfil, total) &&
+            g_titulo)
+            g_titulo(*this, perfil, total);
+    }
+    if (!r.mensagem.isEmpty())
+        MostraMensagem(r.mensagem, Aviso, 1);
+    HabilitaEdicao(false, false);
+    btFinanceiro->setEnabled(true);
+    Fichario->setTabVisible(1, true);
+    Fichario->setCurrentIndex(0);
+    m_dm->PagCompra->Close();
+    return true;
+}
+
+void TfrmFrete::TrataErroGravacao(const Exception& e)
+{
+    // The program's database-error dialog explains it; without one, the error box.
+    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao()) {
+        try {
+            trata(*m_dm->qrDin_Compra, e);
+        } catch (const EAbort&) {
+        }
+    } else {
+        MostraMensagem(e.Message(), Erro, 0);
+    }
+}

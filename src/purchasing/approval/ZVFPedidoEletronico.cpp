@@ -12,7 +12,7 @@
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
-#include "platform/ftp/ZVFtpCliente.h"
+#include "ZVFtpCliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -236,6 +236,27 @@ TEST_F(PedidoEletronico, LoginRecusadoGravaOsArquivosESoRegistraOErro)
     EXPECT_EQ(Enviado("901"), "ENVIADO|PED00100000901.TXT");
 }
 
+TEST_F(PedidoEletronico, ErroNoEnvioNaoParaAExecucaoEFicaNoLog)
+{
+    // The server folder does not exist: each upload fails, the run goes on and the log says why.
+    IniciaServidor();
+    Conexao()->ExecSQL("UPDATE ZV_CLIXFIL SET MASPED = 'nao-existe' WHERE CODCLI = '   901'");
+    Pesquisa("FORNECEDOR ELETRONICO FTP");
+    Marca("901");
+    Marca("902");
+    janela->mi_enviar->trigger();
+    const QString log = janela->mmLog->toPlainText();
+    EXPECT_EQ(janela->pcPaginas->currentWidget(), janela->mmLog);
+    EXPECT_TRUE(log.contains("Erro ao enviar arquivo PED00100000901.TXT")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Erro ao enviar arquivo PED00100000902.TXT")) << log.toStdString();
+    EXPECT_FALSE(log.contains("enviado com sucesso."));
+    EXPECT_TRUE(log.contains("Desconectado do Servidor de FTP"));
+    EXPECT_TRUE(servidor->Arquivos("pedidos").isEmpty());
+    EXPECT_EQ(Enviado("901"), "ENVIADO|PED00100000901.TXT");
+    EXPECT_EQ(Enviado("902"), "ENVIADO|PED00100000902.TXT");
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+}
+
 TEST_F(PedidoEletronico, FornecedorDeComandoSemReferenciaParaNoPedidoEEnviaOAnterior)
 {
     IniciaServidor();

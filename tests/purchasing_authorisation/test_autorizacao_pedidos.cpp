@@ -201,6 +201,17 @@ TEST_F(AutorizacaoPedidos, FiltroDoCompradorEVoltaAoStatusLido)
     Situacao("931", "Autorizado");
     Situacao("931", "Em Aberto");
     EXPECT_EQ(janela->gdPedidos->TextoRodape("VLRLIQ"), "6.000,00");
+    // The footers follow the buyer filter at once: GERENTE's 934 authorised counts only while shown.
+    Situacao("934", "Autorizado");
+    const QString todos = janela->gdPedidos->TextoRodape("VLRLIQ");
+    EXPECT_NE(todos, "6.000,00");
+    janela->ckComprador->click();
+    ZVControles::Escolhe(janela->cbComprador, janela->cbComprador->findText("Operador de Caixa"));
+    EXPECT_EQ(Coluna(dm->qrDin_Pedido, "NUMPED"), QStringList({"931", "932", "933"}));
+    EXPECT_EQ(janela->gdPedidos->TextoRodape("VLRLIQ"), "6.000,00");
+    janela->ckComprador->click();
+    EXPECT_EQ(janela->gdPedidos->TextoRodape("VLRLIQ"), todos);
+    Situacao("934", "Reprovado");
     // Only CAIXA's orders seen; OK still saves GERENTE's.
     janela->ckComprador->click();
     ZVControles::Escolhe(janela->cbComprador, janela->cbComprador->findText("Operador de Caixa"));
@@ -238,6 +249,21 @@ TEST_F(AutorizacaoPedidos, ChecagensDaPesquisaEPerguntaAoFechar)
     respostas = {idYes};
     janela->close();
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_PED WHERE NUMPED = '     934'"), "2");
+}
+
+TEST_F(AutorizacaoPedidos, AtivarAJanelaReleONomeDoFornecedor)
+{
+    ZVControles::Escolhe(janela->cbFilFor, janela->cbFilFor->findData(QStringLiteral("001")));
+    ZVControles::DigitaESai(janela->edCodFor, "8");
+    const QString nome = Valor("SELECT MIN(NOMCLI) FROM TV_PVD WHERE FILCLI = '001' AND CODCLI = '     8'");
+    ASSERT_FALSE(nome.isEmpty());
+    EXPECT_EQ(janela->edNomFor->text(), nome);
+    // Renamed in another window meanwhile: coming back shows the new name.
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET NOMCLI = 'FORNECEDOR RENOMEADO' WHERE FILCLI = '001' AND CODCLI = '     8'");
+    QWidget outra;
+    ZVControles::Ativa(&outra);
+    ZVControles::Ativa(janela);
+    EXPECT_EQ(janela->edNomFor->text(), "FORNECEDOR RENOMEADO");
 }
 
 TEST(VerbasMensais, CalculoENavegacao)

@@ -167,3 +167,28 @@ TEST_F(CancelamentoItens, FalhaAoGravarMantemAListaEOBancoComoEstava)
     EXPECT_FALSE(dm->qrDin_Produto->Active());
     EXPECT_TRUE(janela->gbCriterios->isEnabled());
 }
+
+TEST_F(CancelamentoItens, NomesDosCodigosDigitadosEFormatosDasQuantidades)
+{
+    // The supplier's name follows the code typed and left; erasing the code erases the name.
+    ZVControles::Escolhe(janela->cbFilFor, janela->cbFilFor->findData(QStringLiteral("001")));
+    ZVControles::DigitaESai(janela->edCodFor, "8");
+    EXPECT_EQ(janela->edCodFor->text(), "     8");
+    const QString nome = Valor("SELECT MIN(NOMCLI) FROM TV_PVD WHERE FILCLI = '001' AND CODCLI = '     8'");
+    ASSERT_FALSE(nome.isEmpty());
+    EXPECT_EQ(janela->edNomFor->text(), nome);
+    ZVControles::Substitui(janela->edCodFor, QString());
+    ZVControles::Sai(janela->edCodFor);
+    EXPECT_EQ(janela->edNomFor->text(), QString());
+
+    // Quantities and values with two decimals, the cost with four.
+    Pesquisa("941");
+    const auto texto = [this](const char* campo) {
+        return ZVControles::Celula(janela->gdItens, 1, campo).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(texto("QTDITE"), "4,00");
+    EXPECT_EQ(texto("VLRUNI"), "1,10");
+    EXPECT_EQ(texto("VLRITE"), "4,40");
+    EXPECT_EQ(texto("QTDCAN"), "0,00");
+    EXPECT_EQ(texto("VALCON"), "1,0000");
+}

@@ -236,6 +236,27 @@ TEST_F(PedidoEletronico, LoginRecusadoGravaOsArquivosESoRegistraOErro)
     EXPECT_EQ(Enviado("901"), "ENVIADO|PED00100000901.TXT");
 }
 
+TEST_F(PedidoEletronico, ErroNoEnvioNaoParaAExecucaoEFicaNoLog)
+{
+    // The server folder does not exist: each upload fails, the run goes on and the log says why.
+    IniciaServidor();
+    Conexao()->ExecSQL("UPDATE ZV_CLIXFIL SET MASPED = 'nao-existe' WHERE CODCLI = '   901'");
+    Pesquisa("FORNECEDOR ELETRONICO FTP");
+    Marca("901");
+    Marca("902");
+    janela->mi_enviar->trigger();
+    const QString log = janela->mmLog->toPlainText();
+    EXPECT_EQ(janela->pcPaginas->currentWidget(), janela->mmLog);
+    EXPECT_TRUE(log.contains("Erro ao enviar arquivo PED00100000901.TXT")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Erro ao enviar arquivo PED00100000902.TXT")) << log.toStdString();
+    EXPECT_FALSE(log.contains("enviado com sucesso."));
+    EXPECT_TRUE(log.contains("Desconectado do Servidor de FTP"));
+    EXPECT_TRUE(servidor->Arquivos("pedidos").isEmpty());
+    EXPECT_EQ(Enviado("901"), "ENVIADO|PED00100000901.TXT");
+    EXPECT_EQ(Enviado("902"), "ENVIADO|PED00100000902.TXT");
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+}
+
 TEST_F(PedidoEletronico, FornecedorDeComandoSemReferenciaParaNoPedidoEEnviaOAnterior)
 {
     IniciaServidor();
@@ -253,6 +274,17 @@ TEST_F(PedidoEletronico, FornecedorDeComandoSemReferenciaParaNoPedidoEEnviaOAnte
     EXPECT_EQ(Enviado("911"), "ENVIADO|P000452100000911.TXT");
     EXPECT_EQ(Enviado("912"), "-|");
     EXPECT_TRUE(janela->mmLog->toPlainText().contains("Desconectado do Servidor de FTP"));
+    // The log is brought forward even though the run stopped; the order sent is no longer marked.
+    EXPECT_EQ(janela->pcPaginas->currentWidget(), janela->mmLog);
+    ASSERT_TRUE(dm->qrDin_Pedidos->Active());
+    EXPECT_EQ(Coluna(dm->qrDin_Pedidos, "STATUS"), QStringList({"F", "T"}));
+    // A second run does not generate nor upload 911 again (no overwrite question, no second STOR).
+    mensagens.clear();
+    janela->mi_enviar->trigger();
+    EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join("; ").toStdString();
+    EXPECT_EQ(servidor->Comandos().filter("STOR P000452100000911.TXT.zelvar").size(), 1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8("A referência no Fornecedor")));
 }
 
 TEST_F(PedidoEletronico, ArquivoExistentePerguntaAntesDeSobrepor)
@@ -323,6 +355,58 @@ TEST_F(PedidoEletronico, FornecedorDasFiliaisDeCobrancaEEntrega)
     EXPECT_EQ(mensagens, QStringList({QString::fromUtf8("Filial de Cobrança não definida.\r\nPara definição acesse, Config >>> "
                                                         "Outros >>> Ambiente >>> Empresa >>> Geral")}));
     Conexao()->ExecSQL("UPDATE ZV_CFG SET FILCOB = '001'");
+}
+
+TEST_F(PedidoEletronico, NomeEmBrancoUsaOPadraoEItensTodosCanceladosNaoVaoNoArquivo)
+{
+    // A blank stored name is replaced by the default one and can still be typed over;
+    // an item whose whole quantity was cancelled is left out, and an order with nothing left has no file.
+    Conexao()->ExecSQL("UPDATE ZV_PED SET NOMARQ = '   ' WHERE CODFIL = '001' AND NUMPED = '     901'");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET QTDCAN = 5 WHERE CODFIL = '001' AND NUMPED = '     901' AND NUMITE = 2");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET QTDITE = 3, QTDCAN = 3 WHERE CODFIL = '001' AND NUMPED = '     902'");
+    Pesquisa("FORNECEDOR ELETRONICO FTP");
+    ASSERT_TRUE(dm->qrDin_Pedidos->Active()) << mensagens.join("; ").toStdString();
+    EXPECT_EQ(Coluna(dm->qrDin_Pedidos, "NOMARQ").value(0), "PED00100000901.TXT");
+    EXPECT_FALSE(dm->qrDin_Pedidos->FieldByName("NOMARQ").ReadOnly);
+    Marca("901");
+    Marca("902");
+    mensagens.clear();
+    janela->sbRegerar->click();
+    EXPECT_EQ(Le(Local() + "/PED00100000901.TXT"), QByteArray("C;901;02/03/2026;77\r\nI;1;PF6;12;1,20;PARAFUSO 6MM\r\n"));
+    EXPECT_FALSE(QFile::exists(Local() + "/PED00100000902.TXT"));
+    EXPECT_EQ(Enviado("901"), "ENVIADO|PED00100000901.TXT");
+    EXPECT_EQ(Enviado("902"), "-|");
+    EXPECT_EQ(mensagens, QStringList({QString::fromUtf8("Registros não encontrados."), "Arquivos Gerados com sucesso."}));
+}
+
+TEST_F(PedidoEletronico, MenuGerarPeloTeclado)
+{
+    // The drop-down of " &Gerar " is worked with the keyboard: Esc closes only the menu,
+    // Down and Enter choose "Gerar".
+    Pesquisa("FORNECEDOR ELETRONICO FTP");
+    Marca("902");
+    mensagens.clear();
+    janela->pmGerar->popup(janela->sbRegerar->mapToGlobal(QPoint(0, janela->sbRegerar->height())));
+    QApplication::processEvents();
+    ASSERT_TRUE(janela->pmGerar->isVisible());
+    ZVControles::Tecla(janela->pmGerar, Qt::Key_Escape);
+    EXPECT_FALSE(janela->pmGerar->isVisible());
+    EXPECT_TRUE(janela->isVisible());
+    janela->pmGerar->popup(janela->sbRegerar->mapToGlobal(QPoint(0, janela->sbRegerar->height())));
+    QApplication::processEvents();
+    ZVControles::Tecla(janela->pmGerar, Qt::Key_Down);
+    EXPECT_EQ(janela->pmGerar->activeAction(), janela->mi_gerar);
+    ZVControles::Tecla(janela->pmGerar, Qt::Key_Return);
+    EXPECT_EQ(Enviado("902"), "ENVIADO|PED00100000902.TXT");
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+}
+
+TEST_F(PedidoEletronico, MarcaDeEnvioDePedidoInexistenteFalha)
+{
+    // The order vanished after the search: the mark raises instead of reporting success.
+    bool substituiu = false;
+    EXPECT_THROW(dm->MarcaEnviado("001", "   99999", "001", "   901", "X.TXT", [&] { substituiu = true; }), Exception);
+    EXPECT_FALSE(substituiu);
 }
 
 TEST(ArquivoPedido, FalhaNaMarcaDeixaOArquivoAnteriorComoEstava)

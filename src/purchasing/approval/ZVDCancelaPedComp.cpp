@@ -122,6 +122,35 @@ void TdmCancelaPedComp::Abre(const TFiltroCancelaPedComp& filtro)
     for (const QString& c : q->FieldNames())
         q->FieldByName(c).ReadOnly = c.toUpper() != QLatin1String("QTDCAN") && c.toUpper() != QLatin1String("CANCELA");
     q->FieldByName(QStringLiteral("QTDCAN")).ReadOnly = true;
+    for (const char* c : {"VLRITE", "VLRUNI", "QTDPED", "QTDITE", "QTDCAN", "QTDENT"})
+        if (TZField* f = q->FindField(QString::fromLatin1(c)))
+            ConfiguraCampoNumerico(f, 12, 2, true, 2);
+    if (TZField* f = q->FindField(QStringLiteral("VALCON")))
+        ConfiguraCampoNumerico(f, 14, 4, true, 4);
+}
+
+QString TdmCancelaPedComp::NomeFornecedor(const QString& filial, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return QString();
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT DISTINCT NOMCLI FROM TV_PVD WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"));
+    q.ParamByName(QStringLiteral("FILCLI")).SetAsString(filial);
+    q.ParamByName(QStringLiteral("CODCLI")).SetAsString(PreencheEsquerda(codigo.trimmed(), QLatin1Char(' '), 6));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("NOMCLI")).AsString();
+}
+
+QString TdmCancelaPedComp::DescricaoProduto(const QString& filial, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return QString();
+    TZQuery q(m_conexao);
+    q.SQL().Add(QStringLiteral("SELECT DESMAT FROM ZV_PRO WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filial);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(PreencheEsquerda(codigo.trimmed(), QLatin1Char(' '), 5));
+    q.Open();
+    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("DESMAT")).AsString();
 }
 
 void TdmCancelaPedComp::SomenteMarcados(bool somente)

@@ -45,6 +45,9 @@ public:
     // Only marked rows seen (the toggle "Apresentar somente os item selecionados").
     void SomenteMarcados(bool somente);
     bool Alterado() const;
+    // Names shown beside the typed codes; empty when not found.
+    QString NomeFornecedor(const QString& filial, const QString& codigo);
+    QString DescricaoProduto(const QString& filial, const QString& codigo);
     // Raises on failure (rolled back; the changes stay pending).
     void Grava();
 

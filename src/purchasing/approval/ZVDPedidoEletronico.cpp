@@ -41,8 +41,8 @@ void TdmPedidoEletronico::AbrePedidos(const QString& filfor, const QString& codf
     q->SQL().Clear();
     q->SQL().Add(QStringLiteral("SELECT PED.CODFIL, PED.NUMPED, PED.DATPED, PED.DATENV, PED.FILFOR, PED.CODFOR,"));
     q->SQL().Add(QStringLiteral("       TRIM(DEFINE_VIEW(PED.FILFOR, PED.CODFOR, 0, PED.CODFIL, PED.NUMPED)) AS VIEWS,"));
-    q->SQL().Add(QStringLiteral("       COALESCE(PED.NOMARQ, TRIM(DEFINE_VIEW(PED.FILFOR, PED.CODFOR, 1, PED.CODFIL, PED.NUMPED))) AS NOMARQ,"));
-    q->SQL().Add(QStringLiteral("       PED.NOMARQ AS NOMARQ_GRAVADO"));
+    q->SQL().Add(QStringLiteral("       COALESCE(NULLIF(TRIM(PED.NOMARQ), ''), TRIM(DEFINE_VIEW(PED.FILFOR, PED.CODFOR, 1, PED.CODFIL, PED.NUMPED))) AS NOMARQ,"));
+    q->SQL().Add(QStringLiteral("       NULLIF(TRIM(PED.NOMARQ), '') AS NOMARQ_GRAVADO"));
     q->SQL().Add(QStringLiteral("  FROM ZV_PED PED"));
     q->SQL().Add(QStringLiteral(" WHERE PED.FILFOR = :FILFOR AND PED.CODFOR = :CODFOR"));
     q->SQL().Add(QStringLiteral("   AND PED.FLGEST = '2' AND PED.CODFIL = :CODFIL"));
@@ -166,6 +166,8 @@ void TdmPedidoEletronico::MarcaEnviado(const QString& codfil, const QString& num
     q.ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
     q.ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
     q.ExecSQL();
+    if (q.RowsAffected() != 1)
+        throw TZelvarException(QStringLiteral("Pedido não encontrado para marcar o envio (excluído ou alterado por outro usuário)."));
     if (antesDoCommit)
         antesDoCommit();
     t.Commit();

@@ -306,6 +306,16 @@ void TfrmAutPed::AplicaComprador()
         m_dm->FiltraComprador(chave[0], chave[1]);
     else
         m_dm->FiltraComprador(QString(), QString());
+    if (m_dm->qrDin_Pedido->Active())
+        AtualizaRodapes();
+}
+
+void TfrmAutPed::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // The supplier may have been registered or renamed in another window meanwhile.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !edCodFor->text().trimmed().isEmpty())
+        edNomFor->setText(m_dm->NomeFornecedor(cbFilFor->currentData().toString(), edCodFor->text()));
 }
 
 void TfrmAutPed::AtualizaPermissaoLinha()
@@ -389,8 +399,16 @@ void TfrmAutPed::btPesquisarClick()
     f.tipo = ckTipo->isChecked();
     f.tipoPedido = cbTipo->currentData().toString();
     f.ordenacao = cbOrdenacao->currentIndex();
-    AplicaComprador();
-    m_dm->AbrePedidos(f);
+    try {
+        AplicaComprador();
+        m_dm->AbrePedidos(f);
+    } catch (const std::exception& e) {
+        m_dm->LocalizaItens->Close();
+        m_dm->qrDin_Pedido->Close();
+        const auto* z = dynamic_cast<const Exception*>(&e);
+        MostraMensagem(z ? z->Message() : QString::fromUtf8(e.what()), QStringLiteral("Erro"), 0);
+        return;
+    }
     if (m_dm->qrDin_Pedido->IsEmpty()) {
         m_dm->LocalizaItens->Close();
         m_dm->qrDin_Pedido->Close();

@@ -225,6 +225,7 @@ void TfrmCancelaPedComp::MontaTela()
             cbFilFor->setCurrentIndex(cbFilFor->findData(fil));
             edCodFor->setText(cod);
             edCodFor->setModified(false);
+            edNomFor->setText(m_dm->NomeFornecedor(fil, cod));
         }
     });
     connect(btCodMat, &QToolButton::clicked, this, [this] {
@@ -233,6 +234,7 @@ void TfrmCancelaPedComp::MontaTela()
             cbFilMat->setCurrentIndex(cbFilMat->findData(fil));
             edCodMat->setText(cod);
             edCodMat->setModified(false);
+            edDesMat->setText(m_dm->DescricaoProduto(fil, cod));
         }
     });
     connect(edCodFor, &QLineEdit::editingFinished, this, [this] { edCodForExit(); });
@@ -280,6 +282,8 @@ void TfrmCancelaPedComp::MontaTela()
 
 void TfrmCancelaPedComp::edCodForExit()
 {
+    if (edCodFor->text().trimmed().isEmpty())
+        edNomFor->clear();
     if (!edCodFor->isModified() || edCodFor->text().trimmed().isEmpty())
         return;
     edCodFor->setModified(false);
@@ -291,10 +295,13 @@ void TfrmCancelaPedComp::edCodForExit()
         edCodFor->setText(cod);
         edCodFor->setModified(false);
     }
+    edNomFor->setText(m_dm->NomeFornecedor(cbFilFor->currentData().toString(), edCodFor->text()));
 }
 
 void TfrmCancelaPedComp::edCodMatExit()
 {
+    if (edCodMat->text().trimmed().isEmpty())
+        edDesMat->clear();
     if (!edCodMat->isModified() || edCodMat->text().trimmed().isEmpty())
         return;
     edCodMat->setModified(false);
@@ -306,6 +313,7 @@ void TfrmCancelaPedComp::edCodMatExit()
         edCodMat->setText(cod);
         edCodMat->setModified(false);
     }
+    edDesMat->setText(m_dm->DescricaoProduto(cbFilMat->currentData().toString(), edCodMat->text()));
 }
 
 void TfrmCancelaPedComp::EstadoPesquisa()

@@ -186,7 +186,8 @@ void TfrmPedidoEletronico::MontaTela()
     ckbPeriodo->setChecked(false);
     Habilita(false);
     for (QWidget* w : findChildren<QWidget*>())
-        if (!qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QPlainTextEdit*>(w))
+        if (!qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QMenu*>(w)
+            && !w->isWindow())
             w->installEventFilter(this);
     resize(900, 600);
 }
@@ -245,8 +246,15 @@ void TfrmPedidoEletronico::sbPesquisarClick()
     if (!ckbEnviados->isChecked() && !ckbNaoEnviados->isChecked())
         return aviso(QStringLiteral("Selecione ao menos uma situação!"), ckbNaoEnviados);
     TZQuery* q = m_dm->qrDin_Pedidos;
-    m_dm->AbrePedidos(Fornecedor(0), Fornecedor(1), cb_Filial->currentData().toString(), ckbNaoEnviados->isChecked(),
-                      ckbEnviados->isChecked(), dtInicial->date(), dtFinal->date());
+    try {
+        m_dm->AbrePedidos(Fornecedor(0), Fornecedor(1), cb_Filial->currentData().toString(), ckbNaoEnviados->isChecked(),
+                          ckbEnviados->isChecked(), dtInicial->date(), dtFinal->date());
+    } catch (const std::exception& e) {
+        q->Close();
+        Habilita(false);
+        MostraMensagem(Texto(e), QStringLiteral("Erro"), 0);
+        return;
+    }
     if (q->IsEmpty()) {
         q->Close();
         Habilita(false);
@@ -384,7 +392,13 @@ void TfrmPedidoEletronico::Gera(bool enviar)
     const int atual = q->RecNo();
     m_recusados.clear();
     const QString codfil = cb_Filial->currentData().toString();
-    const TConfigPedidoEletronico cfg = m_dm->LeConfiguracao(Fornecedor(0), Fornecedor(1), codfil);
+    TConfigPedidoEletronico cfg;
+    try {
+        cfg = m_dm->LeConfiguracao(Fornecedor(0), Fornecedor(1), codfil);
+    } catch (const std::exception& e) {
+        MostraMensagem(Texto(e), QStringLiteral("Erro"), 0);
+        return;
+    }
     if (!ChecaFornecedor(cfg, codfil))
         return;
     TZFtpCliente ftp;
@@ -399,7 +413,12 @@ void TfrmPedidoEletronico::Gera(bool enviar)
         if (q->ValorLinha(i, marca).toString() != QLatin1String("T"))
             continue;
         q->SetRecNo(i + 1);
+        const qsizetype recusadosAntes = m_recusados.size();
         parou = !GeraPedido(cfg, sessao);
+        // An order written is unmarked, so a second run after a stop does not send it again;
+        // a refused one stays marked for the user to mend and run again.
+        if (!parou && q->Active() && m_recusados.size() == recusadosAntes)
+            q->DefineValorMemoria(i, marca, QStringLiteral("F"));
     }
     if (q->Active() && atual > 0)
         q->SetRecNo(atual);
@@ -423,7 +442,13 @@ bool TfrmPedidoEletronico::GeraPedido(const TConfigPedidoEletronico& cfg, TZFtpC
         return true;
     }
     if (cfg.usaRef) {
-        const QStringList faltam = m_dm->ItensSemReferencia(codfil, numped, filfor, codfor);
+        QStringList faltam;
+        try {
+            faltam = m_dm->ItensSemReferencia(codfil, numped, filfor, codfor);
+        } catch (const std::exception& e) {
+            m_recusados << pedido + QStringLiteral(": ") + Texto(e);
+            return true;
+        }
         if (!faltam.isEmpty()) {
             QString texto = U("A referência no Fornecedor do(s) produto(s) abaixo não está cadastrada!");
             for (const QString& f : faltam)
@@ -497,12 +522,12 @@ void TfrmPedidoEletronico::Finaliza(TZFtpCliente* ftp, bool parou, bool enviar)
     if (!m_recusados.isEmpty())
         MostraMensagem(U("Os arquivos dos pedidos abaixo não foram gerados:\r\n") + m_recusados.join(QStringLiteral("\r\n")),
                        QStringLiteral("Aviso"), 1);
+    if (enviar)
+        pcPaginas->setCurrentWidget(mmLog);
     if (parou)
         return;
     if (m_recusados.isEmpty())
         MostraMensagem(QStringLiteral("Arquivos Gerados com sucesso."), QStringLiteral("Aviso"), 2);
-    if (enviar)
-        pcPaginas->setCurrentWidget(mmLog);
     sbCancelarClick();
 }
 

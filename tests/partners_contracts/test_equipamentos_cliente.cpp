@@ -6,6 +6,7 @@
 #include "ZVDCDEQP.h"
 #include "ZVFCDEQP.h"
 #include "ZVTesteContratos.h"
+#include "ZVUProduto.h"
 #include "ZVURegrasContrato.h"
 #include "zvcplcts.h"
 

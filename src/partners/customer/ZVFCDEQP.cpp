@@ -11,6 +11,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
+#include "ZVUProduto.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVURegrasContrato.h"
 #include "ZVUSQLAD.h"

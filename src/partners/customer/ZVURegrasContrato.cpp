@@ -113,8 +113,6 @@ QString NormalizaObservacaoEquipamento(const QString& texto)
     return t;
 }
 
-QString CodigoProdutorArmazenado(const QString& codigo) { return PreencheEsquerda(codigo.trimmed(), QLatin1Char(' '), 6); }
-
 bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, const QString& itemar)
 {
     const int cheios = int(!filmar.trimmed().isEmpty()) + int(!codmar.trimmed().isEmpty()) + int(!itemar.trimmed().isEmpty());

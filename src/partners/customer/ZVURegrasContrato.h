@@ -50,7 +50,5 @@ QStringList MontaSqlPreFaturamento(const TFiltroPreFaturamento& f);
 
 // Observations as one line of plain text (rich text converted, every CR LF removed).
 QString NormalizaObservacaoEquipamento(const QString& texto);
-// The producer code trimmed and right-aligned with spaces to 6 (blank gives six spaces).
-QString CodigoProdutorArmazenado(const QString& codigo);
 // Producer branch, code and brand all blank or all filled.
 bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, const QString& itemar);

@@ -394,6 +394,50 @@ TEST_F(Contratos, FalhaNaEscritaDesfazTudoEGuardaAsEdicoes)
     EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "5000.0000");
 }
 
+TEST_F(Contratos, GravacaoRecusadaMantemOContratoESuasAbas)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_CTT (CODFIL, SEQUEN, CONTRA, FILCLI, CODCLI, FILMAT, CODMAT, CODCOR, CODTAM, DATCAD, DATINI, "
+                       "DATFIM, PRIVEN, VLRMES, PERIOD, CARENC, TIPCTT, FLGEST, CTTPRO, PARTOT, QTDLAN, COMISS, FILUSU, CODUSU) "
+                       "VALUES ('001', '        40', 'CT-0040', '001', '     7', '001', '005006', 0, 0, DATE '2026-01-01', "
+                       "DATE '2026-01-01', DATE '2027-12-31', DATE '2026-02-01', 30, 1, 30, 'L', 'R', 'T', 0, 0, 0, '001', '  1')");
+    Conexao()->ExecSQL("INSERT INTO ZV_ICT (CODFIL, SEQUEN, NUMITE, CTTPRO, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, FILEQP, SEQEQP) "
+                       "VALUES ('001', '        40', 1, 'F', '001', '005004', 0, 0, '1', '001', '         1')");
+    Carrega("7");
+    // A refused cancellation: the user is still on the last contract, its item below it.
+    VaiContrato("40");
+    Celula(janela->GridContratos, "FLGEST", "Cancelado");
+    autoriza = 1;
+    Salva();
+    ASSERT_EQ(mensagens.size(), 1) << Mensagens().toStdString();
+    EXPECT_TRUE(mensagens[0].endsWith("Cancelamento não autorizado!")) << mensagens[0].toStdString();
+    EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "40");
+    EXPECT_EQ(janela->GridContratos->currentIndex().row(), C().RecNo() - 1);
+    ASSERT_EQ(I().RecordCount(), 1);
+    // The item's service typed again stays on its own contract, and so does the save.
+    Celula(janela->GridItens, 0, "REFPRO", "SRV-AR");
+    EXPECT_EQ(I().FieldByName("SEQUEN").AsString().trimmed(), "40");
+    Celula(janela->GridContratos, "FLGEST", "Ativo");
+    // A check that fails: contract 2 stays current with its empty tabs and its dates editable.
+    VaiContrato("2");
+    EXPECT_EQ(I().RecordCount(), 0);
+    const QDate inicio = C().FieldByName("DATINI").AsDate();
+    Celula(janela->GridContratos, "DATFIM", inicio.toString("dd/MM/yyyy"));
+    mensagens.clear();
+    Salva();
+    EXPECT_EQ(mensagens, QStringList{"Data final deve ser maior que a data inicial no item nº 2!"});
+    EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "2");
+    EXPECT_EQ(janela->GridContratos->currentIndex().row(), C().RecNo() - 1);
+    EXPECT_EQ(I().RecordCount(), 0);
+    EXPECT_FALSE(C().FieldByName("DATFIM").ReadOnly);
+    Celula(janela->GridContratos, "DATFIM", inicio.addDays(300).toString("dd/MM/yyyy"));
+    mensagens.clear();
+    Salva();
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT STRING_AGG(TRIM(SEQUEN) || ':' || NUMITE, ',' ORDER BY SEQUEN) FROM ZV_ICT WHERE CODFIL = '001' "
+                    "AND SEQUEN IN ('         1', '         2', '         3', '        40')"),
+              "1:1,40:1");
+}
+
 TEST_F(Contratos, SemPermissaoApenasConsultaEEquipamentosOcultosTravamAbas)
 {
     QString permissoes(1000, QLatin1Char('S'));
@@ -428,13 +472,16 @@ TEST_F(Contratos, RolagemPeloTecladoAtualizaAsAbasAoSoltar)
     Carrega("7");
     VaiContrato("1");
     EXPECT_EQ(I().RecordCount(), 1);
+    EXPECT_TRUE(C().FieldByName("DATFIM").ReadOnly);
     janela->GridContratos->setFocus();
     ZVControles::Tecla(janela->GridContratos, Qt::Key_Down);
     EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "2");
     EXPECT_TRUE(janela->AtualizacaoSuspensa());
-    // The key's release refreshed the tabs of the contract reached.
+    // The key's release refreshed the tabs and the editable dates of the contract reached
+    // (never billed).
     EXPECT_EQ(I().RecordCount(), 0);
     EXPECT_EQ(V().RecordCount(), 0);
+    EXPECT_FALSE(C().FieldByName("DATFIM").ReadOnly);
     QEventLoop espera;
     QTimer::singleShot(400, &espera, &QEventLoop::quit);
     espera.exec();

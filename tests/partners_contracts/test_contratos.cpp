@@ -131,10 +131,22 @@ protected:
         ZVControles::DigitaESai(janela->EditCodigo, codigo);
     }
     void Salva() { ZVControles::Tecla(janela, Qt::Key_F12); }
+    // The grid row holding the value (read without moving the dataset).
+    static int Linha(TZQuery& q, const char* campo, const QVariant& valor)
+    {
+        const int c = q.IndiceCampo(QString::fromLatin1(campo));
+        for (int l = 0; l < q.RecordCount(); ++l)
+            if (q.ValorLinha(l, c).toString() == valor.toString())
+                return l;
+        return -1;
+    }
+    // A click on the contract's row, as the user picks it.
     void VaiContrato(const QString& sequen)
     {
-        ASSERT_TRUE(C().Locate("SEQUEN", QString("%1").arg(sequen, 10)));
-        ZVControles::ClicaCelula(janela->GridContratos, ZVControles::Celula(janela->GridContratos, C().RecNo() - 1, "CONTRA"));
+        const int linha = Linha(C(), "SEQUEN", QString("%1").arg(sequen, 10));
+        ASSERT_GE(linha, 0) << sequen.toStdString();
+        ZVControles::ClicaCelula(janela->GridContratos, ZVControles::Celula(janela->GridContratos, linha, "CONTRA"));
+        ASSERT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), sequen);
     }
     std::unique_ptr<TdmManContratos> dm;
     QPointer<TfrmManContratos> janela;
@@ -317,8 +329,7 @@ TEST_F(Contratos, ItensEquipamentoDoClienteSemRepeticaoENumeracao)
     EXPECT_EQ(I().FieldByName("CODEQP").AsString(), "001/3");
     EXPECT_EQ(I().FieldByName("SEQEQP").AsString(), "         3");
     // The stored item's service typed again keeps its equipment.
-    ASSERT_TRUE(I().Locate("NUMITE", 1));
-    Celula(janela->GridItens, "REFPRO", "SRV-AR");
+    Celula(janela->GridItens, Linha(I(), "NUMITE", 1), "REFPRO", "SRV-AR");
     EXPECT_EQ(I().FieldByName("CODEQP").AsString(), "001/1");
     mensagens.clear();
     Salva();
@@ -343,8 +354,7 @@ TEST_F(Contratos, ItemSemEquipamentoImpedeEF12ComCelulaAbertaTerminaOServico)
     EXPECT_EQ(Banco("SELECT COUNT(*) FROM ZV_ICT WHERE SEQUEN = '         1'"), "1");
     // Choosing a new service drops the equipment; the save asks for it.
     mensagens.clear();
-    ASSERT_TRUE(I().Locate("NUMITE", 2));
-    Celula(janela->GridItens, "CODEQP", "001/3");
+    Celula(janela->GridItens, Linha(I(), "NUMITE", 2), "CODEQP", "001/3");
     Celula(janela->GridItens, "CODEQP", "");
     EXPECT_TRUE(I().FieldByName("DESEQP").IsNull());
     Salva();
@@ -365,8 +375,7 @@ TEST_F(Contratos, CoberturaRedigitadaAtualizaERepetidaSome)
     EXPECT_EQ(mensagens, QStringList{"Cobertura já informada para este contrato!"});
     EXPECT_EQ(V().RecordCount(), 1);
     mensagens.clear();
-    ASSERT_TRUE(V().Locate("NUMITE", 1));
-    Celula(janela->GridCoberturas, "REFPRO", "SRV-SEG");
+    Celula(janela->GridCoberturas, Linha(V(), "NUMITE", 1), "REFPRO", "SRV-SEG");
     EXPECT_EQ(V().FieldByName("DESMAT").AsString(), "SEGURO");
     Salva();
     EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();

@@ -291,7 +291,9 @@ TEST_F(Contratos, CancelamentosPedemOSupervisorUmaVezEMantemOUsuario)
     EXPECT_EQ(pedidos, (QStringList{"53|S", "53|S"}));
     EXPECT_EQ(Banco("SELECT STRING_AGG(FLGEST, ',' ORDER BY SEQUEN) FROM ZV_CTT WHERE SEQUEN IN ('         1', '        40')"), "C,C");
     EXPECT_EQ(FilialUsuario + CodigoUsuario, "001  2");
-    EXPECT_EQ(Banco("SELECT COUNT(*) FROM TL_CTT WHERE SEQUEN = '         1' AND MSGLOG LIKE '%FLGEST: R -> C%'"), "1");
+    // The change is logged under the user who saved it, not the one who registered the contract.
+    EXPECT_EQ(Banco("SELECT STRING_AGG(FILUSU || CODUSU, ',') FROM TL_CTT WHERE SEQUEN = '         1' AND MSGLOG LIKE '%FLGEST: R -> C%'"),
+              "001  2");
 }
 
 TEST_F(Contratos, ItensEquipamentoDoClienteSemRepeticaoENumeracao)

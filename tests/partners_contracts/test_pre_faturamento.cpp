@@ -191,6 +191,9 @@ TEST_F(PreFaturamento, AntecipacaoGravaOsMeses)
     ASSERT_EQ(Q().RecordCount(), 1) << Mensagens().toStdString();
     janela->btConfirma->click();
     EXPECT_EQ(Banco("SELECT FLGEST FROM ZV_CTT WHERE SEQUEN = '       101'"), "3");
+    // Logged under the user who confirmed (the contract was registered by user 1).
+    EXPECT_EQ(Banco("SELECT STRING_AGG(FILUSU || CODUSU, ',') FROM TL_CTT WHERE SEQUEN = '       101' AND MSGLOG LIKE '%FLGEST%'"),
+              "001  2");
 }
 
 } // namespace

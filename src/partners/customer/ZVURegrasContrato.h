@@ -52,3 +52,8 @@ QStringList MontaSqlPreFaturamento(const TFiltroPreFaturamento& f);
 QString NormalizaObservacaoEquipamento(const QString& texto);
 // Producer branch, code and brand all blank or all filled.
 bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, const QString& itemar);
+
+class TZConnection;
+// Inside the caller's open transaction on PostgreSQL: tells the change-log triggers who is
+// saving (the session's user), for this transaction only. Oracle keeps its own triggers.
+void InformaUsuarioAoBanco(TZConnection* conexao);

@@ -28,7 +28,7 @@ BEGIN
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- The user saving, as the program tells it for the transaction (set_config 'zv.usuario': branch
--- in the first 3 characters, code after them): part 1 the branch, 2 the code; NULL when untold.
+-- in the first 3 characters, code after them): 1 gives the branch, 2 the code; NULL when untold.
 CREATE OR REPLACE FUNCTION ZV_USUARIO_ALTERACAO(pParte INTEGER) RETURNS VARCHAR AS $$
     SELECT CASE WHEN COALESCE(current_setting('zv.usuario', true), '') = '' THEN NULL
                 WHEN pParte = 1 THEN SUBSTR(current_setting('zv.usuario', true), 1, 3)

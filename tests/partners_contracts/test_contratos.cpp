@@ -449,6 +449,36 @@ TEST_F(Contratos, GravacaoRecusadaMantemOContratoESuasAbas)
               "1:1,40:1");
 }
 
+TEST_F(Contratos, FecharPerguntaEGravaAntesDeSair)
+{
+    Carrega("7");
+    VaiContrato("2");
+    Celula(janela->GridContratos, "VLRMES", "120");
+    const QString pergunta = "Foram alterados dados do Contrato. Deseja gravar as alterações antes de sair da tela?";
+    // Cancel: the window stays, the edit on screen.
+    resposta = idCancel;
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(C().FieldByName("VLRMES").AsFloat(), 120);
+    // Yes, but the save stops on a check: the window stays open and nothing is written.
+    const QDate inicio = C().FieldByName("DATINI").AsDate();
+    Celula(janela->GridContratos, "DATFIM", inicio.toString("dd/MM/yyyy"));
+    resposta = idYes;
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(mensagens, QStringList{"Data final deve ser maior que a data inicial no item nº 2!"});
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "89.9000");
+    // Yes once the date is right: saved, and the window closes.
+    Celula(janela->GridContratos, "DATFIM", inicio.addDays(300).toString("dd/MM/yyyy"));
+    mensagens.clear();
+    EXPECT_TRUE(janela->close());
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "120.0000");
+}
+
 TEST_F(Contratos, SemPermissaoApenasConsultaEEquipamentosOcultosTravamAbas)
 {
     QString permissoes(1000, QLatin1Char('S'));

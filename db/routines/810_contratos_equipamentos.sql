@@ -27,6 +27,14 @@ BEGIN
     RETURN vMsg;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- The user saving, as the program tells it for the transaction (set_config 'zv.usuario': branch
+-- in the first 3 characters, code after them): 1 gives the branch, 2 the code; NULL when untold.
+CREATE OR REPLACE FUNCTION ZV_USUARIO_ALTERACAO(pParte INTEGER) RETURNS VARCHAR AS $$
+    SELECT CASE WHEN COALESCE(current_setting('zv.usuario', true), '') = '' THEN NULL
+                WHEN pParte = 1 THEN SUBSTR(current_setting('zv.usuario', true), 1, 3)
+                ELSE SUBSTR(current_setting('zv.usuario', true), 4) END
+$$ LANGUAGE sql STABLE;
+
 -- Change log of contracts, with the user of the contract and the session's access row.
 CREATE OR REPLACE FUNCTION TG_ZV_CTT_LOG() RETURNS TRIGGER AS $$
 DECLARE
@@ -38,7 +46,8 @@ BEGIN
                                CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE to_jsonb(OLD) END, 'Contrato');
     IF vMsg <> '' THEN
         INSERT INTO TL_CTT (CODFIL, SEQUEN, DATALT, FILUSU, CODUSU, MSGLOG, CODUID)
-        VALUES (vRow.CODFIL, vRow.SEQUEN, clock_timestamp(), vRow.FILUSU, vRow.CODUSU, vMsg, ZV_UID_SESSAO());
+        VALUES (vRow.CODFIL, vRow.SEQUEN, clock_timestamp(), COALESCE(ZV_USUARIO_ALTERACAO(1), vRow.FILUSU),
+                COALESCE(ZV_USUARIO_ALTERACAO(2), vRow.CODUSU), vMsg, ZV_UID_SESSAO());
     END IF;
     RETURN NULL;
 END $$ LANGUAGE plpgsql;
@@ -56,7 +65,8 @@ BEGIN
                                CASE WHEN TG_OP = 'INSERT' THEN NULL ELSE to_jsonb(OLD) END, 'Equipamento');
     IF vMsg <> '' THEN
         INSERT INTO TL_EQP (FILEQP, SEQEQP, DATOPE, FILUSU, CODUSU, MSGLOG, CODUID)
-        VALUES (vRow.CODFIL, vRow.SEQUEN, clock_timestamp(), NULL, NULL, vMsg, ZV_UID_SESSAO());
+        VALUES (vRow.CODFIL, vRow.SEQUEN, clock_timestamp(), ZV_USUARIO_ALTERACAO(1), ZV_USUARIO_ALTERACAO(2), vMsg,
+                ZV_UID_SESSAO());
     END IF;
     RETURN NULL;
 END $$ LANGUAGE plpgsql;

@@ -131,10 +131,22 @@ protected:
         ZVControles::DigitaESai(janela->EditCodigo, codigo);
     }
     void Salva() { ZVControles::Tecla(janela, Qt::Key_F12); }
+    // The grid row holding the value (read without moving the dataset).
+    static int Linha(TZQuery& q, const char* campo, const QVariant& valor)
+    {
+        const int c = q.IndiceCampo(QString::fromLatin1(campo));
+        for (int l = 0; l < q.RecordCount(); ++l)
+            if (q.ValorLinha(l, c).toString() == valor.toString())
+                return l;
+        return -1;
+    }
+    // A click on the contract's row, as the user picks it.
     void VaiContrato(const QString& sequen)
     {
-        ASSERT_TRUE(C().Locate("SEQUEN", QString("%1").arg(sequen, 10)));
-        ZVControles::ClicaCelula(janela->GridContratos, ZVControles::Celula(janela->GridContratos, C().RecNo() - 1, "CONTRA"));
+        const int linha = Linha(C(), "SEQUEN", QString("%1").arg(sequen, 10));
+        ASSERT_GE(linha, 0) << sequen.toStdString();
+        ZVControles::ClicaCelula(janela->GridContratos, ZVControles::Celula(janela->GridContratos, linha, "CONTRA"));
+        ASSERT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), sequen);
     }
     std::unique_ptr<TdmManContratos> dm;
     QPointer<TfrmManContratos> janela;
@@ -279,7 +291,9 @@ TEST_F(Contratos, CancelamentosPedemOSupervisorUmaVezEMantemOUsuario)
     EXPECT_EQ(pedidos, (QStringList{"53|S", "53|S"}));
     EXPECT_EQ(Banco("SELECT STRING_AGG(FLGEST, ',' ORDER BY SEQUEN) FROM ZV_CTT WHERE SEQUEN IN ('         1', '        40')"), "C,C");
     EXPECT_EQ(FilialUsuario + CodigoUsuario, "001  2");
-    EXPECT_EQ(Banco("SELECT COUNT(*) FROM TL_CTT WHERE SEQUEN = '         1' AND MSGLOG LIKE '%FLGEST: R -> C%'"), "1");
+    // The change is logged under the user who saved it, not the one who registered the contract.
+    EXPECT_EQ(Banco("SELECT STRING_AGG(FILUSU || CODUSU, ',') FROM TL_CTT WHERE SEQUEN = '         1' AND MSGLOG LIKE '%FLGEST: R -> C%'"),
+              "001  2");
 }
 
 TEST_F(Contratos, ItensEquipamentoDoClienteSemRepeticaoENumeracao)
@@ -317,8 +331,7 @@ TEST_F(Contratos, ItensEquipamentoDoClienteSemRepeticaoENumeracao)
     EXPECT_EQ(I().FieldByName("CODEQP").AsString(), "001/3");
     EXPECT_EQ(I().FieldByName("SEQEQP").AsString(), "         3");
     // The stored item's service typed again keeps its equipment.
-    ASSERT_TRUE(I().Locate("NUMITE", 1));
-    Celula(janela->GridItens, "REFPRO", "SRV-AR");
+    Celula(janela->GridItens, Linha(I(), "NUMITE", 1), "REFPRO", "SRV-AR");
     EXPECT_EQ(I().FieldByName("CODEQP").AsString(), "001/1");
     mensagens.clear();
     Salva();
@@ -343,8 +356,7 @@ TEST_F(Contratos, ItemSemEquipamentoImpedeEF12ComCelulaAbertaTerminaOServico)
     EXPECT_EQ(Banco("SELECT COUNT(*) FROM ZV_ICT WHERE SEQUEN = '         1'"), "1");
     // Choosing a new service drops the equipment; the save asks for it.
     mensagens.clear();
-    ASSERT_TRUE(I().Locate("NUMITE", 2));
-    Celula(janela->GridItens, "CODEQP", "001/3");
+    Celula(janela->GridItens, Linha(I(), "NUMITE", 2), "CODEQP", "001/3");
     Celula(janela->GridItens, "CODEQP", "");
     EXPECT_TRUE(I().FieldByName("DESEQP").IsNull());
     Salva();
@@ -365,8 +377,7 @@ TEST_F(Contratos, CoberturaRedigitadaAtualizaERepetidaSome)
     EXPECT_EQ(mensagens, QStringList{"Cobertura já informada para este contrato!"});
     EXPECT_EQ(V().RecordCount(), 1);
     mensagens.clear();
-    ASSERT_TRUE(V().Locate("NUMITE", 1));
-    Celula(janela->GridCoberturas, "REFPRO", "SRV-SEG");
+    Celula(janela->GridCoberturas, Linha(V(), "NUMITE", 1), "REFPRO", "SRV-SEG");
     EXPECT_EQ(V().FieldByName("DESMAT").AsString(), "SEGURO");
     Salva();
     EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
@@ -392,6 +403,80 @@ TEST_F(Contratos, FalhaNaEscritaDesfazTudoEGuardaAsEdicoes)
     Salva();
     EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
     EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "5000.0000");
+}
+
+TEST_F(Contratos, GravacaoRecusadaMantemOContratoESuasAbas)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_CTT (CODFIL, SEQUEN, CONTRA, FILCLI, CODCLI, FILMAT, CODMAT, CODCOR, CODTAM, DATCAD, DATINI, "
+                       "DATFIM, PRIVEN, VLRMES, PERIOD, CARENC, TIPCTT, FLGEST, CTTPRO, PARTOT, QTDLAN, COMISS, FILUSU, CODUSU) "
+                       "VALUES ('001', '        40', 'CT-0040', '001', '     7', '001', '005006', 0, 0, DATE '2026-01-01', "
+                       "DATE '2026-01-01', DATE '2027-12-31', DATE '2026-02-01', 30, 1, 30, 'L', 'R', 'T', 0, 0, 0, '001', '  1')");
+    Conexao()->ExecSQL("INSERT INTO ZV_ICT (CODFIL, SEQUEN, NUMITE, CTTPRO, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, FILEQP, SEQEQP) "
+                       "VALUES ('001', '        40', 1, 'F', '001', '005004', 0, 0, '1', '001', '         1')");
+    Carrega("7");
+    // A refused cancellation: the user is still on the last contract, its item below it.
+    VaiContrato("40");
+    Celula(janela->GridContratos, "FLGEST", "Cancelado");
+    autoriza = 1;
+    Salva();
+    ASSERT_EQ(mensagens.size(), 1) << Mensagens().toStdString();
+    EXPECT_TRUE(mensagens[0].endsWith("Cancelamento não autorizado!")) << mensagens[0].toStdString();
+    EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "40");
+    EXPECT_EQ(janela->GridContratos->currentIndex().row(), C().RecNo() - 1);
+    ASSERT_EQ(I().RecordCount(), 1);
+    // The item's service typed again stays on its own contract, and so does the save.
+    Celula(janela->GridItens, 0, "REFPRO", "SRV-AR");
+    EXPECT_EQ(I().FieldByName("SEQUEN").AsString().trimmed(), "40");
+    Celula(janela->GridContratos, "FLGEST", "Ativo");
+    // A check that fails: contract 2 stays current with its empty tabs and its dates editable.
+    VaiContrato("2");
+    EXPECT_EQ(I().RecordCount(), 0);
+    const QDate inicio = C().FieldByName("DATINI").AsDate();
+    Celula(janela->GridContratos, "DATFIM", inicio.toString("dd/MM/yyyy"));
+    mensagens.clear();
+    Salva();
+    EXPECT_EQ(mensagens, QStringList{"Data final deve ser maior que a data inicial no item nº 2!"});
+    EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "2");
+    EXPECT_EQ(janela->GridContratos->currentIndex().row(), C().RecNo() - 1);
+    EXPECT_EQ(I().RecordCount(), 0);
+    EXPECT_FALSE(C().FieldByName("DATFIM").ReadOnly);
+    Celula(janela->GridContratos, "DATFIM", inicio.addDays(300).toString("dd/MM/yyyy"));
+    mensagens.clear();
+    Salva();
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT STRING_AGG(TRIM(SEQUEN) || ':' || NUMITE, ',' ORDER BY SEQUEN) FROM ZV_ICT WHERE CODFIL = '001' "
+                    "AND SEQUEN IN ('         1', '         2', '         3', '        40')"),
+              "1:1,40:1");
+}
+
+TEST_F(Contratos, FecharPerguntaEGravaAntesDeSair)
+{
+    Carrega("7");
+    VaiContrato("2");
+    Celula(janela->GridContratos, "VLRMES", "120");
+    const QString pergunta = "Foram alterados dados do Contrato. Deseja gravar as alterações antes de sair da tela?";
+    // Cancel: the window stays, the edit on screen.
+    resposta = idCancel;
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(perguntas, QStringList{pergunta});
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(C().FieldByName("VLRMES").AsFloat(), 120);
+    // Yes, but the save stops on a check: the window stays open and nothing is written.
+    const QDate inicio = C().FieldByName("DATINI").AsDate();
+    Celula(janela->GridContratos, "DATFIM", inicio.toString("dd/MM/yyyy"));
+    resposta = idYes;
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(mensagens, QStringList{"Data final deve ser maior que a data inicial no item nº 2!"});
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "89.9000");
+    // Yes once the date is right: saved, and the window closes.
+    Celula(janela->GridContratos, "DATFIM", inicio.addDays(300).toString("dd/MM/yyyy"));
+    mensagens.clear();
+    EXPECT_TRUE(janela->close());
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "120.0000");
 }
 
 TEST_F(Contratos, SemPermissaoApenasConsultaEEquipamentosOcultosTravamAbas)
@@ -428,13 +513,16 @@ TEST_F(Contratos, RolagemPeloTecladoAtualizaAsAbasAoSoltar)
     Carrega("7");
     VaiContrato("1");
     EXPECT_EQ(I().RecordCount(), 1);
+    EXPECT_TRUE(C().FieldByName("DATFIM").ReadOnly);
     janela->GridContratos->setFocus();
     ZVControles::Tecla(janela->GridContratos, Qt::Key_Down);
     EXPECT_EQ(C().FieldByName("SEQUEN").AsString().trimmed(), "2");
     EXPECT_TRUE(janela->AtualizacaoSuspensa());
-    // The key's release refreshed the tabs of the contract reached.
+    // The key's release refreshed the tabs and the editable dates of the contract reached
+    // (never billed).
     EXPECT_EQ(I().RecordCount(), 0);
     EXPECT_EQ(V().RecordCount(), 0);
+    EXPECT_FALSE(C().FieldByName("DATFIM").ReadOnly);
     QEventLoop espera;
     QTimer::singleShot(400, &espera, &QEventLoop::quit);
     espera.exec();

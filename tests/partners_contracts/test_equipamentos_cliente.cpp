@@ -176,6 +176,7 @@ TEST_F(Equipamentos, NovoSobEquipamentoESobEnderecoGrava)
                     "':' || SIGNAT || ':' || TRIM(SEQTEQ), ',' ORDER BY SEQUEN) FROM ZV_EQP WHERE SEQUEN > '         5'"),
               "6:MONITOR:1:0011:1:4,7:FREEZER:-:0012:1:6");
     EXPECT_EQ(Banco("SELECT COUNT(*) FROM TL_EQP WHERE MSGLOG = 'Equipamento incluído' AND SEQEQP > '         5'"), "2");
+    EXPECT_EQ(Banco("SELECT STRING_AGG(DISTINCT FILUSU || CODUSU, ',') FROM TL_EQP WHERE SEQEQP > '         5'"), "001  2");
     // After the save the window is empty.
     EXPECT_EQ(janela->tvEquip->topLevelItemCount(), 0);
     EXPECT_TRUE(janela->edNomCli->text().isEmpty());

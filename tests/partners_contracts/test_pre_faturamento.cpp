@@ -183,11 +183,17 @@ TEST_F(PreFaturamento, AntecipacaoGravaOsMeses)
     Contrato("101", "date_trunc('day', now()) - INTERVAL '60 days'", "date_trunc('day', now()) + INTERVAL '300 days'",
              "date_trunc('month', now()) + INTERVAL '2 months'", 1);
     AbreJanela();
-    janela->sp_Antecipacao->setValue(3);
+    auto* antecipacao = janela->sp_Antecipacao->findChild<QLineEdit*>();
+    ASSERT_NE(antecipacao, nullptr);
+    ZVControles::DigitaESai(antecipacao, "3");
+    EXPECT_EQ(janela->sp_Antecipacao->value(), 3);
     PesquisaCliente("9");
     ASSERT_EQ(Q().RecordCount(), 1) << Mensagens().toStdString();
     janela->btConfirma->click();
     EXPECT_EQ(Banco("SELECT FLGEST FROM ZV_CTT WHERE SEQUEN = '       101'"), "3");
+    // Logged under the user who confirmed (the contract was registered by user 1).
+    EXPECT_EQ(Banco("SELECT STRING_AGG(FILUSU || CODUSU, ',') FROM TL_CTT WHERE SEQUEN = '       101' AND MSGLOG LIKE '%FLGEST%'"),
+              "001  2");
 }
 
 } // namespace

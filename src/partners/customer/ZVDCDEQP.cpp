@@ -3,6 +3,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVURegrasContrato.h"
 #include "ZVUSQLAD.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
@@ -170,6 +171,7 @@ QString TdmCadEquip::ProximaChave(const QString& codfil)
 void TdmCadEquip::Grava()
 {
     TTransacaoEscopo transacao(m_conexao);
+    InformaUsuarioAoBanco(m_conexao);
     qrEquip->ApplyUpdates();
     transacao.Commit();
     qrEquip->CommitUpdates();

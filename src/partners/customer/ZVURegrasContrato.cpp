@@ -1,6 +1,9 @@
 #include "ZVURegrasContrato.h"
 
+#include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
+#include "ZVUSQLAD.h"
+#include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
 
 const QString SeparadorErrosContrato = QStringLiteral("\n\r");
@@ -117,4 +120,16 @@ bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, c
 {
     const int cheios = int(!filmar.trimmed().isEmpty()) + int(!codmar.trimmed().isEmpty()) + int(!itemar.trimmed().isEmpty());
     return cheios == 0 || cheios == 3;
+}
+
+void InformaUsuarioAoBanco(TZConnection* conexao)
+{
+    if (!conexao || conexao->ProviderName.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0)
+        return;
+    TZQuery q(conexao);
+    TSqlAdd sql(&q);
+    sql.AdicionaLinhaValor(QStringLiteral("SELECT set_config('zv.usuario', :USUARIO, true)"), QStringLiteral("USUARIO"),
+                           FilialUsuario + CodigoUsuario);
+    q.Open();
+    q.Close();
 }

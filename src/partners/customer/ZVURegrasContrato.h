@@ -50,6 +50,10 @@ QStringList MontaSqlPreFaturamento(const TFiltroPreFaturamento& f);
 
 // Observations as one line of plain text (rich text converted, every CR LF removed).
 QString NormalizaObservacaoEquipamento(const QString& texto);
-// The producer code trimmed and right-aligned with spaces to 6 (blank gives six spaces).
 // Producer branch, code and brand all blank or all filled.
 bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, const QString& itemar);
+
+class TZConnection;
+// Inside the caller's open transaction on PostgreSQL: tells the change-log triggers who is
+// saving (the session's user), for this transaction only. Oracle keeps its own triggers.
+void InformaUsuarioAoBanco(TZConnection* conexao);

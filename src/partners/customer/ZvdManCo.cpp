@@ -4,6 +4,7 @@
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVURegistroJanelas.h"
+#include "ZVURegrasContrato.h"
 #include "ZVUSQLAD.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
@@ -326,6 +327,7 @@ QString TdmManContratos::TituloRegistro()
 void TdmManContratos::Grava()
 {
     TTransacaoEscopo transacao(m_conexao);
+    InformaUsuarioAoBanco(m_conexao);
     quContratos->ApplyUpdates();
     quItens->ApplyUpdates();
     quCoberturas->ApplyUpdates();

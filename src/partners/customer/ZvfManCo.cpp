@@ -413,7 +413,7 @@ void TfrmManContratos::ConfiguraGrades()
     GridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         const QPalette p;
         const bool comProduto = Contratos().Active() && !S(Contratos(), "REFPRO").trimmed().isEmpty();
-        if (EquipamentosVisiveis() && (campo == QLatin1String("REFPRO") || (campo == QLatin1String("CODEQP") && comProduto)))
+        if (m_equipamentosVisiveis && (campo == QLatin1String("REFPRO") || (campo == QLatin1String("CODEQP") && comProduto)))
             a.fundo = p.color(QPalette::ToolTipBase);
         else
             a.fundo = p.color(QPalette::Button);
@@ -469,9 +469,9 @@ void TfrmManContratos::ConfiguraGrades()
         DefineCobertura(QString());
     };
     GridCoberturas->DefineEditorColuna(QStringLiteral("REFPRO"), cobertura);
-    GridCoberturas->OnCalcCellColors = [](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+    GridCoberturas->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         const QPalette p;
-        a.fundo = campo == QLatin1String("REFPRO") && EquipamentosVisiveis() ? p.color(QPalette::ToolTipBase) : p.color(QPalette::Button);
+        a.fundo = campo == QLatin1String("REFPRO") && m_equipamentosVisiveis ? p.color(QPalette::ToolTipBase) : p.color(QPalette::Button);
         a.texto = Qt::black;
     };
     Coberturas().AfterOpen = [this](TZQuery& q) {
@@ -554,6 +554,7 @@ void TfrmManContratos::CarregaCliente(const QString& filcliDigitada, const QStri
     edNome->setText(nome);
     edSobrenome->setText(sobrenome);
     HabilitaBotoes(true);
+    m_equipamentosVisiveis = EquipamentosVisiveis();
     {
         TMarca m(m_escrevendo);
         m_dm->AbreCliente(m_filcli, m_codcli);
@@ -584,7 +585,7 @@ void TfrmManContratos::CarregaCliente(const QString& filcliDigitada, const QStri
 
 void TfrmManContratos::TravaItensCoberturas()
 {
-    const bool visiveis = EquipamentosVisiveis();
+    const bool visiveis = m_equipamentosVisiveis;
     const bool semProduto = !Contratos().Active() || Contratos().IsEmpty() || S(Contratos(), "REFPRO").trimmed().isEmpty();
     for (TZGrade* g : {GridItens, GridCoberturas}) {
         g->setEnabled(visiveis);
@@ -734,8 +735,10 @@ bool TfrmManContratos::eventFilter(QObject* alvo, QEvent* ev)
                 Timer->start();
             } else if (!k->isAutoRepeat()) {
                 QTimer::singleShot(0, this, [this] {
-                    if (Contratos().Active())
+                    if (Contratos().Active()) {
                         AtualizaCoberturasEAlteracoes(true);
+                        LiberaColunasEditaveis();
+                    }
                 });
             }
         }
@@ -1239,6 +1242,15 @@ bool TfrmManContratos::Grava()
         v.SetFiltered(true);
     }
     Renumera();
+    // The walk below moves the cursor with the scroll events held back: the row the user was
+    // on is found again by its line number, and its tabs follow it, whatever the outcome.
+    const QVariant linhaAtual = q.IsEmpty() ? QVariant() : q.FieldByName(QStringLiteral("NRLINHA")).Value();
+    const auto voltaLinha = [this, &q, &linhaAtual] {
+        if (linhaAtual.isNull() || !q.Locate(QStringLiteral("NRLINHA"), linhaAtual))
+            q.First();
+        AtualizaCoberturasEAlteracoes(true);
+        LiberaColunasEditaveis();
+    };
     QString erros;
     bool aviso = false, autorizado = false;
     TEscritaLivre livre(q, {"CONTRA", "SEQUEN", "FILUSU", "CODUSU", "CODFIL", "FILCLI", "CODCLI", "CTTPRO", "COMISS", "PRIVEN"});
@@ -1305,8 +1317,8 @@ bool TfrmManContratos::Grava()
         if (q.State() != TZDataSetState::dsBrowse)
             q.Post();
     }
-    q.First();
     Itens().SetFiltered(true);
+    voltaLinha();
     if (!erros.isEmpty()) {
         MostraMensagem(TextoErrosContrato(erros), Erro, 0);
         return false;
@@ -1320,6 +1332,7 @@ bool TfrmManContratos::Grava()
     } catch (const Exception& e) {
         for (TZQuery* d : {&Itens(), &Coberturas(), &Alteracoes()})
             d->SetFiltered(true);
+        voltaLinha();
         if (!TratamentoErroAtualizacaoPadrao())
             MostraMensagem(e.Message(), Erro, 0);
         throw EAbort();

@@ -108,6 +108,8 @@ private:
     QString m_filtroFil, m_filtroSeq;
     bool m_editando = false;
     bool m_escrevendo = false;
+    // Whether the main window offers its equipment entries; worked out when a customer is loaded.
+    bool m_equipamentosVisiveis = true;
     bool m_rolando = false;
     bool m_semPermissao = false;
 };

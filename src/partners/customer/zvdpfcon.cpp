@@ -106,6 +106,7 @@ void TdmPreFaturaContrato::Confirma(int antecipacao)
     q.GotoBookmark(marca);
     q.EnableControls();
     TTransacaoEscopo transacao(m_conexao);
+    InformaUsuarioAoBanco(m_conexao);
     q.ApplyUpdates();
     transacao.Commit();
     q.CommitUpdates();

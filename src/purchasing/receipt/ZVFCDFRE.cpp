@@ -981,6 +981,13 @@ bool TfrmFrete::CarregaFrete()
         EditFilial->setFocus();
         return false;
     }
+    // The carrier right is asked again here: the key can reach this point by the number's
+    // exit after a refused code, or through "&Busca", which never passes the code's exit.
+    if (!m_dm->PermiteParceiro(chave.filfor, chave.codfor)) {
+        MostraMensagem(N("Usuário sem permissão para registrar frete para este parceiro."), Aviso, 1);
+        EditFilial->setFocus();
+        return false;
+    }
     TZQuery* doc = m_dm->qrDin_Compra;
     if (doc->Active() && doc->State() != TZDataSetState::dsBrowse)
         doc->Cancel();

@@ -1,4 +1,5 @@
 #include "ZVFCDFRE.h"
+#include "ZVUTransacao.h"
 
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
@@ -1609,11 +1610,18 @@ bool TfrmFrete::GravaFrete()
         return false;
     }
     if (novo) {
-        TPerfilSTFrete perfil;
-        Currency total;
-        if (m_dm->LeSTFrete(r.codstf, doc->FieldByName(N("CODFIL")).AsString(), r.sequen, perfil, total) &&
-            g_titulo)
-            g_titulo(*this, perfil, total);
+        // The bill is committed: a failure of the optional payable step is logged and the
+        // window still goes back to key entry, never left in edit as if the save had failed.
+        try {
+            TPerfilSTFrete perfil;
+            Currency total;
+            if (m_dm->LeSTFrete(r.codstf, doc->FieldByName(N("CODFIL")).AsString(), r.sequen, perfil, total) &&
+                g_titulo)
+                g_titulo(*this, perfil, total);
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            RegistraErroPasso(e);
+        }
     }
     if (!r.mensagem.isEmpty())
         MostraMensagem(r.mensagem, Aviso, 1);

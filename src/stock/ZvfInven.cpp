@@ -566,7 +566,6 @@ void TfrmInventario::btIncluiClick()
         return;
     q->CheckBrowseMode();
     m_itemReservado = ProximoItem();
-    m_maiorItem = std::max(m_maiorItem, m_itemReservado);
     q->Append();
     q->FieldByName(QStringLiteral("NUMITE")).ReadOnly = false;
     q->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(m_itemReservado);

@@ -76,19 +76,16 @@ TLeituraColetor LeLinhaColetor(const TLayoutColetor& layout, const QString& linh
     if (layout.zerosEsquerda && referencia.startsWith(QStringLiteral("00000")))
         referencia.remove(0, 5);
     if (layout.sepDec.isEmpty() && layout.qtdDec > 0) {
-        static const QRegularExpression inteiro(QStringLiteral("^[+-]?\\d+$"));
+        // A count is never signed: only digits are read.
+        static const QRegularExpression inteiro(QStringLiteral("^\\d+$"));
         if (!inteiro.match(quantidade).hasMatch())
             throw Exception(QStringLiteral("Quantidade inválida: \"%1\"").arg(quantidade));
-        const bool negativo = quantidade.startsWith(QLatin1Char('-'));
-        QString digitos = quantidade;
-        digitos.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
-        digitos = digitos.rightJustified(layout.qtdDec + 1, QLatin1Char('0'));
-        quantidade = (negativo ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - layout.qtdDec) +
-                     QLatin1Char('.') + digitos.right(layout.qtdDec);
+        const QString digitos = quantidade.rightJustified(layout.qtdDec + 1, QLatin1Char('0'));
+        quantidade = digitos.left(digitos.size() - layout.qtdDec) + QLatin1Char('.') + digitos.right(layout.qtdDec);
     }
     if (layout.sepDec == QStringLiteral(",") || layout.qtdDec > 0 || (!layout.Delimitado() && layout.zerosEsquerda))
         quantidade.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    static const QRegularExpression numero(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (!numero.match(quantidade).hasMatch())
         throw Exception(QStringLiteral("Quantidade inválida: \"%1\"").arg(quantidade));
     return {referencia, quantidade};

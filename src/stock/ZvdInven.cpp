@@ -82,6 +82,10 @@ TdmInventario::TdmInventario(QObject* owner, TZConnection* conexao)
         "WHERE INV.CODFIL = :CODFIL AND INV.SEQUEN = :SEQUEN"));
     updInventario = NovaAtualizacao(this, "updInventario", Inventario, QStringLiteral("ZV_INV"), kColunasCabecalho,
                                     {QStringLiteral("CODFIL"), QStringLiteral("SEQUEN")});
+    // A header saved from a window that loaded it before someone else closed or reopened it
+    // must not overwrite that state: the row is matched by its state as loaded, too, and a
+    // stale save then fails instead of reopening an applied count.
+    updInventario->ModifySQL().Add(QStringLiteral(" AND COALESCE(FLGEST, 'A') = COALESCE(:OLD_FLGEST, 'A')"));
     Itens = nova("Itens", true);
     updItens = NovaAtualizacao(this, "updItens", Itens, QStringLiteral("ZV_IIN"), kColunasItem,
                                {QStringLiteral("CODFIL"), QStringLiteral("SEQUEN"), QStringLiteral("NUMITE")});

@@ -276,8 +276,10 @@ void TfrmInventario::MontaTela()
     raiz->addWidget(divisor, 1);
     resize(1000, 650);
 
-    edSequen->installEventFilter(this);
-    edTitulo->installEventFilter(this);
+    // Enter moves to the next control everywhere in the form except the grid.
+    for (QWidget* w : {static_cast<QWidget*>(cbFilial), static_cast<QWidget*>(edSequen),
+                       static_cast<QWidget*>(edTitulo), static_cast<QWidget*>(cbOrdem)})
+        w->installEventFilter(this);
 }
 
 void TfrmInventario::VinculaEventos()
@@ -322,7 +324,8 @@ void TfrmInventario::VinculaEventos()
     });
     connect(cbOrdem, qOverload<int>(&QComboBox::activated), this, [this](int) {
         // The new order applies to the next load; a loaded list is reordered without losing edits.
-        if (m_editando && m_dm->Itens->Active() && !m_dm->Itens->UpdatesPending() && !EmEdicao(m_dm->Itens))
+        // Header edits (title, cancel/reactivate) count as pending too.
+        if (m_editando && m_dm->Itens->Active() && !Alterado())
             Recarrega();
     });
 
@@ -358,8 +361,11 @@ bool TfrmInventario::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (objeto == edSequen && evento->type() == QEvent::FocusOut && edSequen->isEnabled() && !m_editando &&
         !m_carregando) {
-        // Leaving the sequence field loads the inventory.
-        CarregaInventario(FilialChave(), edSequen->text());
+        // Leaving the sequence field loads the inventory; a dialog or menu opening over the
+        // window, or the user switching windows, is not leaving it.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            CarregaInventario(FilialChave(), edSequen->text());
     }
     return QWidget::eventFilter(objeto, evento);
 }
@@ -482,6 +488,13 @@ void TfrmInventario::ProtegeCampos(bool protege)
 void TfrmInventario::AplicaFiltro()
 {
     TZQuery* q = m_dm->Itens;
+    // Right after a load: every row is seen once to know the highest item number.
+    if (q->Filtered())
+        q->SetFiltered(false);
+    m_maiorItem = 0;
+    const int coluna = q->IndiceCampo(QStringLiteral("NUMITE"));
+    for (int i = 0; i < q->RecordCount(); ++i)
+        m_maiorItem = std::max(m_maiorItem, q->ValorLinha(i, coluna).toInt());
     if (btFiltra->isChecked()) {
         q->OnFilterRecord = [](TZQuery& ds) { return ds.FieldByName(QStringLiteral("DIFERE")).AsFloat() != 0.0; };
         q->SetFiltered(true);
@@ -537,18 +550,13 @@ int TfrmInventario::ProximoItem() const
     TZQuery* q = m_dm->Itens;
     if (!q->Active())
         return 1;
-    // Hidden rows count too: the filter is looked through, not at.
-    qint64 maior = 0;
+    // Hidden rows count too, through the highest number known; the filter and the current
+    // row are left as they are.
+    int maior = m_maiorItem;
     const int coluna = q->IndiceCampo(QStringLiteral("NUMITE"));
-    const bool filtrado = q->Filtered();
-    auto* ds = const_cast<TZQuery*>(q);
-    if (filtrado)
-        ds->SetFiltered(false);
-    for (int i = 0; i < ds->RecordCount(); ++i)
-        maior = std::max<qint64>(maior, ds->ValorLinha(i, coluna).toLongLong());
-    if (filtrado)
-        ds->SetFiltered(true);
-    return static_cast<int>(maior) + 1;
+    for (int i = 0; i < q->RecordCount(); ++i)
+        maior = std::max(maior, q->ValorLinha(i, coluna).toInt());
+    return maior + 1;
 }
 
 void TfrmInventario::btIncluiClick()
@@ -589,9 +597,14 @@ void TfrmInventario::ReferenciaDigitada()
     TZQuery* q = m_dm->Itens;
     if (m_buscando || !q->Active() || !EmEdicao(q))
         return;
+    const QString referencia = Texto(q, "REFPRO").trimmed();
+    if (referencia.isEmpty() && q->State() == TZDataSetState::dsEdit && !Texto(q, "FILMAT").isEmpty())
+        // A reference cleared on a row that holds a product: the row keeps its own, and the
+        // search that follows adds a new row.
+        RemoveLinhaEntrada();
     if (m_itemReservado == 0)
         m_itemReservado = ProximoItem();
-    IncluiProduto(Texto(q, "REFPRO").trimmed());
+    IncluiProduto(referencia);
 }
 
 void TfrmInventario::UltimaContagemAlterada()
@@ -742,7 +755,9 @@ bool TfrmInventario::PreencheItem(const QString& referencia, const QString& film
         q->FieldByName(nome).SetValue(tem ? p->FieldByName(nome).Value() : QVariant());
     }
     q->FieldByName(QStringLiteral("SEQUEN")).SetAsString(SequenciaInventario(edSequen->text()));
-    q->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(m_itemReservado > 0 ? m_itemReservado : ProximoItem());
+    const int numero = m_itemReservado > 0 ? m_itemReservado : ProximoItem();
+    m_maiorItem = std::max(m_maiorItem, numero);
+    q->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(numero);
     for (const char* c : {"CONPRI", "CONSEG", "CONTER", "CONQUA", "CONULT"})
         q->FieldByName(QString::fromLatin1(c)).Clear();
     q->FieldByName(QStringLiteral("DIFERE")).SetAsFloat(0);
@@ -809,6 +824,10 @@ bool TfrmInventario::GravaInventario()
     QStringList problemas;
     if (h->Active() && !Texto(h, "CODFIL").isEmpty() && Texto(h, "TITINV").trimmed().isEmpty())
         problemas << QStringLiteral("Título do Inventário deve ser informado!");
+    // The checks see every row, those the difference filter hides too.
+    const bool filtrado = q->Active() && q->Filtered();
+    if (filtrado)
+        q->SetFiltered(false);
     if (q->Active()) {
         q->DisableControls();
         for (q->First(); !q->Eof(); q->Next()) {
@@ -823,6 +842,8 @@ bool TfrmInventario::GravaInventario()
         q->First();
         q->EnableControls();
     }
+    if (filtrado)
+        q->SetFiltered(true);
     if (!problemas.isEmpty()) {
         MostraMensagem(problemas.join(QStringLiteral("\n")), QStringLiteral("Erro"), 0);
         return false;
@@ -1069,6 +1090,8 @@ bool TfrmInventario::AplicaInventario(int modoData)
     }
     VoltaEdicao();
     MostraCabecalho();
+    // Closed by now: the window shows it so, whatever the save that follows does.
+    AtualizaEstado();
     return true;
 }
 

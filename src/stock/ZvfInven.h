@@ -126,6 +126,9 @@ private:
     bool m_carregando = false;
     int m_modoImpressao = 0;
     int m_itemReservado = 0;
+    // The highest item number of the list, hidden rows included (taken at load, raised as
+    // numbers are given out).
+    int m_maiorItem = 0;
     QString m_modelo;
     QString m_sequencia;
     QString m_entradaRelatorio;

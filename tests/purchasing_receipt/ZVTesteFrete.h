@@ -15,6 +15,7 @@
 #include "ZVFCDFRE.h"
 #include "ZVFLCCOM.h"
 #include "ZVTestDb.h"
+#include "ZVUAutorizacao.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
@@ -45,6 +46,11 @@ protected:
         DefineRespostaMensagens([this](const TMensagemMostrada& m) {
             mensagens << m.titulo + ": " + m.mensagem;
             return m.tipo >= 3 ? resposta : int(idOK);
+        });
+        // No supervisor is at hand: an authorisation asked for is refused, never a modal dialog.
+        DefineAutorizador([this](QString&, QString&, int permissao, bool) {
+            autorizacoes << permissao;
+            return 1;
         });
         IniciaEstadoSessao();
         TipoBancoSessao = 1;
@@ -79,6 +85,7 @@ protected:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
+        DefineAutorizador(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineTituloFrete(nullptr);
         delete frmAchaCom;
@@ -176,6 +183,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> pasta;
     QStringList mensagens;
+    QList<int> autorizacoes;
     int resposta = idYes;
     QDate hoje;
     std::unique_ptr<TdmFrete> dm;

@@ -38,7 +38,8 @@ TEST_F(JanelaFrete, MenuAbreARegistroPorPermissao)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
 {
     Abre();
@@ -115,7 +116,8 @@ TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
     EXPECT_FALSE(dm->Item->UpdatesPending());
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_SubstituicaoOfereceOTituloAPagar)
 {
     Sql("UPDATE ZV_CFG SET ST_NO_FRETE = 'T';"
@@ -172,7 +174,38 @@ TEST_F(JanelaFrete, ChavesRecusadasEJaExistentes)
     EXPECT_FALSE(dm->qrDin_Compra->Active() && dm->qrDin_Compra->State() == TZDataSetState::dsInsert);
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+TEST_F(JanelaFrete, TransportadoraSemPermissaoNaoAbreNemPelaNotaNemPelaBusca)
+{
+    // Carrier 001/10 is a user's own partner: VePagtoFuncionario answers 0 for it.
+    Sql("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, FILCLI, CODCLI) VALUES ('001', '    77', 'TRANSP', '001', '    10')");
+    const QString recusa = QStringLiteral("Aviso: Usuário sem permissão para registrar frete para este parceiro.");
+    Abre();
+    // The code is refused on its exit; going on to the number must not open the bill either.
+    DigitaChave("10", "U", "", "130");
+    EXPECT_EQ(mensagens, (QStringList{recusa, recusa}));
+    EXPECT_FALSE(dm->qrDin_Compra->Active() && dm->qrDin_Compra->State() == TZDataSetState::dsInsert);
+    EXPECT_FALSE(janela->btOK->isEnabled());
+
+    // A saved bill of that carrier picked through "&Busca" stays closed too.
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, VLRTOT, CODMOE)"
+        " VALUES ('001', '    881010', '001', '    10', 'U', '      131', 'T', 'F', 'A', CURRENT_DATE, CURRENT_DATE, 10, 10, 1)");
+    mensagens.clear();
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        TZQuery* q = d.Consulta();
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMNOT")).toString().trimmed() == QLatin1String("131"))
+                d.EscolheLinha(i);
+        d.Tecla(Qt::Key_Return);
+    });
+    janela->btBusca->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.contains(recusa)) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(dm->qrDin_Compra->Active() && !dm->qrDin_Compra->IsEmpty());
+    EXPECT_FALSE(janela->btOK->isEnabled());
+}
+
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
 {
     // P2 already carried by another freight, a cancelled one, a service-only one, a zero one.
@@ -213,7 +246,8 @@ TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
     EXPECT_TRUE(itens->FieldByName("VIRTUAL").AsString().isEmpty());
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
 {
     Sql("UPDATE ZV_GRA SET PESBRU = NULL WHERE FILMAT = '001' AND CODMAT = '005006'");
@@ -236,7 +270,8 @@ TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      127'").toInt(), 0);
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
 {
     // The database refuses the cost centres of this bill once.
@@ -278,7 +313,8 @@ TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
     delete erro;
 }
 
-// Disabled: the purchase dialog opened from the identification cell does not return offscreen yet.
+// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
+// cell's button, the save's messages); to be mended.
 TEST_F(JanelaFrete, DISABLED_SalvoAbreTravadoECanceladoLiberaAsCompras)
 {
     Abre();

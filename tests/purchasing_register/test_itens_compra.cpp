@@ -73,14 +73,18 @@ protected:
     }
     void TearDown() override
     {
+        // The window is left without saving: a save hook of the test (its captures are gone
+        // now) is not run, and a refused close would leave the window alive after its data
+        // module.
+        DefineGravacaoCompra(nullptr);
         if (janela) {
-            respostas[QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?")] = idYes;
+            respostas[QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?")] = idNo;
             janela->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull()) << "the window did not close";
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineGravacaoCompra(nullptr);
         DefinePesquisaNCM(nullptr);
     }
     // The window on a new purchase of the supplier 001/   401, note 1/950, typed as the
@@ -218,9 +222,7 @@ TEST_F(ItensCompra, ReferenciaDigitadaPreencheALinha)
 }
 
 // A reference typed and F12 pressed with the cell still open: the save sees it filled.
-// Disabled: the window then crashes when it is destroyed at the end of the test (a freed
-// object still receives a posted event); the resolution itself was seen working.
-TEST_F(ItensCompra, DISABLED_ReferenciaAbertaResolvidaAntesDeGravar)
+TEST_F(ItensCompra, ReferenciaAbertaResolvidaAntesDeGravar)
 {
     NovaCompra();
     DigitaReferencia("RC857");
@@ -237,6 +239,40 @@ TEST_F(ItensCompra, DISABLED_ReferenciaAbertaResolvidaAntesDeGravar)
     Tecla(ed, Qt::Key_F12);
     EXPECT_EQ(naGravacao, (QStringList{"REGCOMP CANETA", "REGCOMP TINTA"})) << mensagens.join('|').toStdString();
     EXPECT_EQ(Coluna("NUMITE"), (QStringList{"1", "2"}));
+}
+
+// The window closed (the title bar's close) while a cell editor is still open, with text
+// typed and not taken in: it closes at once when the buyer does not save, nothing is saved,
+// and the editor goes with it.
+TEST_F(ItensCompra, FechaComCelulaAberta)
+{
+    int gravacoes = 0;
+    DefineGravacaoCompra([&gravacoes](TfrmRegCompras&) { return ++gravacoes, 0; });
+    respostas[QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?")] = idNo;
+    for (const char* campo : {"REFPRO", "CODNCM", "PERDES_TOT", "DESCFO"}) {
+        SCOPED_TRACE(campo);
+        NovaCompra();
+        DigitaReferencia("RC857");
+        if (QString::fromLatin1(campo) != QLatin1String("REFPRO"))
+            ASSERT_EQ(Txt("DESMAT"), "REGCOMP CANETA") << mensagens.join('|').toStdString();
+        else
+            janela->btIncluiItem->click();
+        const int linha = Itens()->RecNo() - 1;
+        QWidget* editor = EditaCelula(janela->gd_Produtos, linha, QString::fromLatin1(campo));
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> vivo(editor);
+        if (auto* ed = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>())
+            Teclas(ed, QStringLiteral("96"));
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(janela.isNull());
+        EXPECT_TRUE(vivo.isNull());
+    }
+    EXPECT_EQ(gravacoes, 0);
+    // The program goes on: a new window works as before.
+    NovaCompra();
+    DigitaReferencia("RC858");
+    EXPECT_EQ(Coluna("REFPRO"), QStringList{"RC858"}) << mensagens.join('|').toStdString();
 }
 
 // Each refusal gives its message and removes the row, or gives the row its previous

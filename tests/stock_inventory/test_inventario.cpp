@@ -430,9 +430,153 @@ TEST_F(Inventarios, FiltroDeDiferencasEProximoItem)
     // DOCE (item 7) was counted equal to its book quantity: hidden, but its number still counts.
     EXPECT_EQ(Itens()->RecordCount(), 3);
     EXPECT_EQ(Linha("INV-D"), -1);
-    EXPECT_EQ(janela->ProximoItem(), 8);
+    janela->btInclui->click();
+    EXPECT_EQ(Celula(Ultima(), "NUMITE").toInt(), 8);
+    EXPECT_EQ(Itens()->State(), TZDataSetState::dsInsert);
+    respostas = {idYes};
+    ZVControles::Tecla(janela, Qt::Key_Escape);
+    Carrega("901");
     janela->btFiltra->click();
     EXPECT_EQ(Itens()->RecordCount(), 4);
+}
+
+TEST_F(Inventarios, FiltroLigadoNaoMudaALinhaDigitada)
+{
+    Abre();
+    Carrega("901");
+    janela->btFiltra->click();
+    ASSERT_EQ(Itens()->RecordCount(), 3);
+    // A reference typed over the second row goes to that row, not to the first one.
+    const int bolo = Linha("INV-B");
+    ASSERT_GT(bolo, 0);
+    mensagens.clear();
+    Digita(bolo, "REFPRO", "INV-F");
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Itens()->FieldByName(QStringLiteral("CODMAT")).AsString(), QStringLiteral("064008"));
+    EXPECT_EQ(Itens()->FieldByName(QStringLiteral("REFPRO")).AsString().trimmed(), QStringLiteral("INV-F"));
+    // Numbered after the highest, DOCE's hidden 7 included.
+    EXPECT_EQ(Itens()->FieldByName(QStringLiteral("NUMITE")).AsInteger(), 8);
+}
+
+TEST_F(Inventarios, GravacaoDeJanelaAntigaNaoReabreInventarioAplicado)
+{
+    Abre();
+    Carrega("901");
+    // Another user applies the same count while this window holds it.
+    TdmInventario outro(nullptr, Conexao());
+    ASSERT_TRUE(outro.AbreInventario(QStringLiteral("001"), QStringLiteral("       901")));
+    outro.Aplica(1, true, QStringLiteral("001"), QStringLiteral("  2"), QDateTime::currentDateTime());
+    ASSERT_EQ(Lancamentos().size(), 3);
+
+    Digita(Linha("INV-A"), "CONULT", "7");
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT FLGEST || TRIM(CODENC) FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("E2"));
+    // Nor can it be applied a second time.
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_EQ(Lancamentos().size(), 3);
+    EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("E"));
+}
+
+TEST_F(Inventarios, AplicadoComGravacaoRecusadaFicaFechadoNaJanela)
+{
+    Abre();
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QString());
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_TRUE(mensagens.contains("Aviso: Operação realizada com sucesso."));
+    EXPECT_TRUE(mensagens.contains("Erro: Título do Inventário deve ser informado!"));
+    EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("E"));
+    EXPECT_FALSE(janela->btInclui->isEnabled());
+    EXPECT_FALSE(janela->btRemove->isEnabled());
+    EXPECT_FALSE(janela->AplicaDataAtual->isEnabled());
+    EXPECT_FALSE(janela->AplicaDataInventario->isEnabled());
+    EXPECT_TRUE(janela->Grade->ReadOnly);
+}
+
+TEST_F(Inventarios, ReferenciaApagadaVoltaAoProduto)
+{
+    Abre();
+    Carrega("901");
+    const int arroz = Linha("INV-A");
+    Digita(arroz, "CONULT", "6");
+    mensagens.clear();
+    // The grade search that follows is cancelled.
+    Digita(arroz, "REFPRO", "");
+    EXPECT_EQ(Itens()->RecordCount(), 4);
+    EXPECT_EQ(Celula(arroz, "REFPRO").toString().trimmed(), QStringLiteral("INV-A"));
+    EXPECT_EQ(Celula(arroz, "CONULT").toDouble(), 6);
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Contagem(1).toDouble(), 6);
+}
+
+TEST_F(Inventarios, OrdemNovaNaoApagaOCabecalhoDigitado)
+{
+    Abre();
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("TITULO NOVO"));
+    ZVControles::Escolhe(janela->cbOrdem, 1);
+    EXPECT_EQ(janela->edTitulo->text(), QStringLiteral("TITULO NOVO"));
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("TITULO NOVO"));
+    // Nothing pending: the list is read again in the chosen order (here by class 4).
+    Carrega("901");
+    ZVControles::Escolhe(janela->cbOrdem, 8);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Itens()->RecordCount(), 4);
+}
+
+TEST_F(Inventarios, BuscaPelaTeclaEPeloBotao)
+{
+    int mostradas = 0;
+    bool escolhe = false;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        ++mostradas;
+        if (!escolhe)
+            return;
+        d.Marca(QStringLiteral("CheckBoxTitulo"));
+        d.Digita(QStringLiteral("edTitulo"), QStringLiteral("OUTRA"));
+        d.Clica(QStringLiteral("btPesquisar"));
+        d.EscolheLinha(0);
+        d.Clica(QStringLiteral("btOK"));
+    });
+    Abre();
+    ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData(QStringLiteral("001")));
+    // F4 with a half-typed sequence: the search opens, and the field is not read as left.
+    janela->edSequen->setFocus(Qt::TabFocusReason);
+    ZVControles::Teclas(janela->edSequen, QStringLiteral("9"));
+    ZVControles::Tecla(janela->edSequen, Qt::Key_F4);
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(janela->edSequen->text(), QStringLiteral("9"));
+    EXPECT_FALSE(janela->Editando());
+    // "&Busca": the inventory chosen in the search is loaded.
+    escolhe = true;
+    janela->btBusca->click();
+    EXPECT_EQ(mostradas, 2);
+    ASSERT_TRUE(janela->Editando()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(janela->edTitulo->text(), QStringLiteral("OUTRA CONTAGEM"));
+}
+
+TEST_F(Inventarios, EnterPassaAdianteNasCaixasDeEscolha)
+{
+    Abre();
+    janela->cbFilial->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ZVControles::Tecla(janela->cbFilial, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), janela->edSequen);
+    Carrega("901");
+    janela->cbOrdem->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ZVControles::Tecla(janela->cbOrdem, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), janela->cbOrdem);
 }
 
 TEST_F(Inventarios, AplicaComDataAtual)

@@ -77,6 +77,9 @@ TEST(RegrasInventario, LinhasQueNaoSeLeemSaoRecusadas)
         {"linha curta no formato fixo", Fixo(), QStringLiteral("789000")},
         {"decimais implícitos com texto", Fixo(), QStringLiteral("7890000090017  12,50")},
         {"um comando no lugar da quantidade", Delimitado(), QStringLiteral("1;123;1); DELETE FROM ZV_IIN; --")},
+        {"quantidade negativa", Delimitado(), QStringLiteral("1;123;-3")},
+        {"quantidade com sinal", Delimitado(), QStringLiteral("1;123;+3")},
+        {"decimais implícitos negativos", Fixo(), QStringLiteral("7890000090017 -1250")},
     };
     for (const Caso& c : casos)
         EXPECT_THROW(LeLinhaColetor(c.layout, c.linha), Exception) << c.nome;

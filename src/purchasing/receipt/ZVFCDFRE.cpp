@@ -1,4 +1,5 @@
 #include "ZVFCDFRE.h"
+#include "ZVUTransacao.h"
 
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
@@ -981,6 +982,13 @@ bool TfrmFrete::CarregaFrete()
         EditFilial->setFocus();
         return false;
     }
+    // The carrier right is asked again here: the key can reach this point by the number's
+    // exit after a refused code, or through "&Busca", which never passes the code's exit.
+    if (!m_dm->PermiteParceiro(chave.filfor, chave.codfor)) {
+        MostraMensagem(N("Usuário sem permissão para registrar frete para este parceiro."), Aviso, 1);
+        EditFilial->setFocus();
+        return false;
+    }
     TZQuery* doc = m_dm->qrDin_Compra;
     if (doc->Active() && doc->State() != TZDataSetState::dsBrowse)
         doc->Cancel();
@@ -1602,11 +1610,18 @@ bool TfrmFrete::GravaFrete()
         return false;
     }
     if (novo) {
-        TPerfilSTFrete perfil;
-        Currency total;
-        if (m_dm->LeSTFrete(r.codstf, doc->FieldByName(N("CODFIL")).AsString(), r.sequen, perfil, total) &&
-            g_titulo)
-            g_titulo(*this, perfil, total);
+        // The bill is committed: a failure of the optional payable step is logged and the
+        // window still goes back to key entry, never left in edit as if the save had failed.
+        try {
+            TPerfilSTFrete perfil;
+            Currency total;
+            if (m_dm->LeSTFrete(r.codstf, doc->FieldByName(N("CODFIL")).AsString(), r.sequen, perfil, total) &&
+                g_titulo)
+                g_titulo(*this, perfil, total);
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            RegistraErroPasso(e);
+        }
     }
     if (!r.mensagem.isEmpty())
         MostraMensagem(r.mensagem, Aviso, 1);

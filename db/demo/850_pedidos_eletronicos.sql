@@ -1,7 +1,6 @@
 -- Electronic orders and monthly budgets of the demo company: the supplier 001/    13 takes
 -- electronic orders, with branch 001's code at the supplier and an FTP server on this machine
--- (port 2121; start one to try the upload); order 107 is GERENTE's, so the month of the demo
--- orders shows two buyers in the budget view.
+-- (port 2121; start one to try the upload).
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, SIGNAT, PEDELE, USAREF)
 VALUES ('001', '    13', 'ELETROPECAS DISTRIBUIDORA', 'PEDIDOS', '11444777000180', 0, 'T', 'F')
 ON CONFLICT DO NOTHING;
@@ -9,4 +8,3 @@ INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '    13', 'F') ON CON
 INSERT INTO ZV_CLIXFIL (FILCLI, CODCLI, CODFIL, MEUCOD, ENDFTP, USUFTP, SENFTP, MASPED)
 VALUES ('001', '    13', '001', '4521', '127.0.0.1:2121', 'tarvix', 'pedidos-demo', 'pedidos')
 ON CONFLICT (FILCLI, CODCLI, CODFIL) DO NOTHING;
-UPDATE ZV_PED SET FILUSU = '001', CODUSU = '  1' WHERE CODFIL = '001' AND NUMPED = '     107';

@@ -6,17 +6,6 @@ SET client_encoding = 'UTF8';
 CREATE OR REPLACE VIEW TV_CMP AS SELECT COM.* FROM ZV_COM COM;
 CREATE OR REPLACE VIEW TV_COM AS SELECT COM.* FROM ZV_COM COM;
 
--- The freight documents the freight search lists: the older transport bills of ZV_FRE and
--- the bills of the freight register (ZV_COM rows of a carrier).
-CREATE OR REPLACE VIEW TV_FRE AS
-SELECT FRE.CODFIL, FRE.SEQUEN, FRE.FILFOR, FRE.CODFOR, FRE.CODSER, FRE.SUBSER, FRE.NUMNOT, FRE.DATOPE,
-       FRE.FLGEST, FRE.VLRFRE
-  FROM ZV_FRE FRE
-UNION ALL
-SELECT COM.CODFIL, COM.SEQUEN, COM.FILFOR, COM.CODFOR, COM.CODSER, COM.SUBSER, COM.NUMNOT, COM.DATOPE,
-       COM.FLGEST, COM.VLRLIQ
-  FROM ZV_COM COM
- WHERE COM.TIPPAR = 'T';
 
 -- PESO_RATEIO(branch, sequence): 'V' when some product item (not a service) of the purchase
 -- has a grade item without a gross weight, so its freight can only be spread by value;

@@ -764,7 +764,8 @@ TEST_F(SqlGrades, CadaCondicaoNoServidor)
              f.refBas = true;
              f.refBasica = "%";
              f.ordem = 4;
-         }, {"AC700", "CB200", "CD'300", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "PC6", "PF6", "SRV-AR", "SRV-GAR"}},
+         }, {"AC700", "CB200", "CD'300", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "PC6", "PF6", "RC857", "RC858",
+            "RC859", "RC860", "RC861", "RC862", "SRV-AR", "SRV-GAR"}},
     };
     for (const CasoSql& c : casos) {
         TFiltroGrade f;

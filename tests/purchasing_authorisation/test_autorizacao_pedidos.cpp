@@ -46,8 +46,10 @@ protected:
     {
         if (!janela->ckPeriodo->isChecked())
             janela->ckPeriodo->click();
-        janela->dtInicial->setDate(QDate(2025, 1, 1));
-        janela->dtFinal->setDate(QDate(2025, 1, 31));
+        DigitaData(janela->dtInicial, QDate(2025, 1, 1));
+        DigitaData(janela->dtFinal, QDate(2025, 1, 31));
+        ASSERT_EQ(janela->dtInicial->date(), QDate(2025, 1, 1));
+        ASSERT_EQ(janela->dtFinal->date(), QDate(2025, 1, 31));
         mensagens.clear();
         janela->btPesquisar->click();
         ASSERT_TRUE(dm->qrDin_Pedido->Active()) << mensagens.join("; ").toStdString();
@@ -58,7 +60,8 @@ protected:
     {
         auto* lista = qobject_cast<QComboBox*>(ZVControles::EditaCelula(janela->gdPedidos, Linha(numped), "FLGEST"));
         ASSERT_NE(lista, nullptr) << numped.toStdString();
-        lista->setCurrentIndex(lista->findText(texto));
+        ZVControles::Escolhe(lista, lista->findText(texto));
+        ASSERT_EQ(lista->currentText(), texto);
         ZVControles::ConfirmaCelula(janela->gdPedidos, lista);
     }
     void Observacao(const QString& numped, const QString& texto)
@@ -66,7 +69,7 @@ protected:
         QWidget* editor = ZVControles::EditaCelula(janela->gdPedidos, Linha(numped), "OBSERV");
         auto* e = qobject_cast<QLineEdit*>(editor);
         ASSERT_NE(e, nullptr);
-        e->setText(texto);
+        ZVControles::Substitui(e, texto);
         ZVControles::ConfirmaCelula(janela->gdPedidos, e);
     }
     // The budget window, shown modally; `olha` runs while it is open, then "&Sair".
@@ -227,12 +230,12 @@ TEST_F(AutorizacaoPedidos, FiltroDoCompradorEVoltaAoStatusLido)
 
 TEST_F(AutorizacaoPedidos, ChecagensDaPesquisaEPerguntaAoFechar)
 {
-    janela->dtInicial->setDate(QDate(2025, 2, 1));
-    janela->dtFinal->setDate(QDate(2025, 1, 1));
+    DigitaData(janela->dtInicial, QDate(2025, 2, 1));
+    DigitaData(janela->dtFinal, QDate(2025, 1, 1));
     janela->btPesquisar->click();
     EXPECT_EQ(mensagens.value(0), QString::fromUtf8("Data inicial não pode ser maior que a data final!"));
     janela->ckPedido->click();
-    janela->dtFinal->setDate(QDate(2025, 3, 1));
+    DigitaData(janela->dtFinal, QDate(2025, 3, 1));
     janela->btPesquisar->click();
     EXPECT_EQ(mensagens.value(1), "Informe os dados do Pedido!");
     // Typing 934 finds the order with blanks before the digits.

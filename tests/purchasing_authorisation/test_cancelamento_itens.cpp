@@ -56,7 +56,7 @@ protected:
     {
         auto* e = qobject_cast<QLineEdit*>(ZVControles::EditaCelula(janela->gdItens, linha, "QTDCAN"));
         ASSERT_NE(e, nullptr);
-        e->setText(texto);
+        ZVControles::Substitui(e, texto);
         ZVControles::ConfirmaCelula(janela->gdItens, e);
     }
     double Atual(const char* campo) { return dm->qrDin_Produto->FieldByName(campo).AsFloat(); }
@@ -85,8 +85,8 @@ TEST_F(CancelamentoItens, CompradorCancelaQuantidadesDeDoisItensDoPedido)
     for (const Caso& c : casos) {
         mensagens.clear();
         Quantidade(0, c.digitado);
-        janela->gdItens->setCurrentIndex(ZVControles::Celula(janela->gdItens, 1, "QTDCAN"));
-        QApplication::processEvents();
+        // Down to the next row, which posts the row left.
+        ZVControles::Tecla(janela->gdItens, Qt::Key_Down);
         EXPECT_EQ(mensagens.value(0), QString::fromUtf8(c.mensagem)) << c.digitado;
         EXPECT_EQ(titulos.value(0), "ERRO");
         EXPECT_EQ(Atual("QTDCAN"), 0) << c.digitado;
@@ -147,7 +147,7 @@ TEST_F(CancelamentoItens, FalhaAoGravarMantemAListaEOBancoComoEstava)
     EXPECT_TRUE(dm->qrDin_Produto->Active());
     Quantidade(0, "1");
     Quantidade(1, "2");
-    janela->gdItens->setCurrentIndex(ZVControles::Celula(janela->gdItens, 0, "QTDCAN"));
+    ZVControles::Tecla(janela->gdItens, Qt::Key_Up);
     mensagens.clear();
     janela->btOK->click();
     ASSERT_EQ(mensagens.size(), 1);

@@ -323,7 +323,7 @@ TEST_F(PedidoEletronico, NomeDigitadoComPastaERecusadoEListado)
     EXPECT_FALSE(dm->qrDin_Pedidos->FieldByName("NOMARQ").ReadOnly);
     auto* nome = qobject_cast<QLineEdit*>(ZVControles::EditaCelula(janela->gd_Pedidos, 0, "NOMARQ"));
     ASSERT_NE(nome, nullptr);
-    nome->setText("../fora.txt");
+    ZVControles::Substitui(nome, "../fora.txt");
     ZVControles::ConfirmaCelula(janela->gd_Pedidos, nome);
     Marca("901");
     Marca("902");

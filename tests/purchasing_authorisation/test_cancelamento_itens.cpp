@@ -192,3 +192,51 @@ TEST_F(CancelamentoItens, NomesDosCodigosDigitadosEFormatosDasQuantidades)
     EXPECT_EQ(texto("QTDCAN"), "0,00");
     EXPECT_EQ(texto("VALCON"), "1,0000");
 }
+
+TEST_F(CancelamentoItens, FerramentasDaListaSomenteMarcadosEPerguntaAoFechar)
+{
+    Pesquisa("941");
+    const auto marcas = [this] { return Coluna(dm->qrDin_Produto, "CANCELA"); };
+    const auto quantidades = [this] { return Coluna(dm->qrDin_Produto, "QTDCAN"); };
+    // Inverting unmarks the typed row (its quantity back to 0) and marks the other.
+    Marca(0);
+    Quantidade(0, "5");
+    janela->btInverte->click();
+    EXPECT_EQ(marcas(), QStringList({"F", "T"}));
+    EXPECT_EQ(quantidades(), QStringList({"0", "0"}));
+    // Unmarking all sets every quantity to 0.
+    Quantidade(1, "2");
+    janela->btDesmarcaTodos->click();
+    EXPECT_EQ(marcas(), QStringList({"F", "F"}));
+    EXPECT_EQ(quantidades(), QStringList({"0", "0"}));
+
+    // Only the marked row shown: the four tools and the mark are held until it is off.
+    Marca(1);
+    Quantidade(1, "3");
+    ZVControles::Tecla(janela->gdItens, Qt::Key_Up);
+    janela->btSomenteMarcados->click();
+    EXPECT_EQ(Coluna(dm->qrDin_Produto, "NUMITE"), QStringList({"2"}));
+    for (QPushButton* b : {janela->btInverte, janela->btMarcaTodos, janela->btDesmarcaTodos, janela->btCancelaTotal})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    Marca(0);
+    EXPECT_EQ(marcas(), QStringList({"T"}));
+    janela->btSomenteMarcados->click();
+    EXPECT_EQ(Coluna(dm->qrDin_Produto, "NUMITE"), QStringList({"1", "2"}));
+    EXPECT_EQ(marcas(), QStringList({"F", "T"}));
+    for (QPushButton* b : {janela->btInverte, janela->btMarcaTodos, janela->btDesmarcaTodos, janela->btCancelaTotal})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    // Closing with changes asks; Cancel keeps the window and the list, Yes saves and closes.
+    respostas = {idCancel};
+    janela->close();
+    EXPECT_EQ(perguntas.value(0), QString::fromUtf8("Dados alterados. Salvar alterações antes de fechar ?"));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(quantidades(), QStringList({"0", "3"}));
+    EXPECT_EQ(Valor("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' AND NUMITE = 2"), "0");
+    respostas = {idYes};
+    mensagens.clear();
+    janela->close();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("; ").toStdString();
+    EXPECT_FALSE(janela && janela->isVisible());
+    EXPECT_EQ(Linhas("SELECT NUMITE, QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' ORDER BY NUMITE"), QStringList({"1|0", "2|3"}));
+}

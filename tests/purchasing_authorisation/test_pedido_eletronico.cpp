@@ -401,6 +401,30 @@ TEST_F(PedidoEletronico, MenuGerarPeloTeclado)
     EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
 }
 
+TEST_F(PedidoEletronico, PastaComBarrasInvertidasGuardadaEMostradaDeNovo)
+{
+    // The folder typed with backslashes: the file goes there, the folder is kept with "/"
+    // and comes back when the supplier is chosen again.
+    QString digitada = Local();
+    digitada.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("FORNECEDOR ELETRONICO FTP"));
+    ZVControles::Escolhe(janela->cb_Filial, janela->cb_Filial->findData(QStringLiteral("001")));
+    ZVControles::DigitaESai(janela->path, digitada);
+    janela->sbPesquisar->click();
+    ASSERT_TRUE(dm->qrDin_Pedidos->Active()) << mensagens.join("; ").toStdString();
+    Marca("902");
+    mensagens.clear();
+    janela->sbRegerar->click();
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+    EXPECT_TRUE(QFile::exists(Local() + "/PED00100000902.TXT"));
+    EXPECT_EQ(TIniFile(ObtemArquivoIni()).ReadString("_frmPedidoEletronicoGERENTE001   901path", "path", ""), Local());
+    // Another supplier has no folder kept; the first one's comes back.
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("DISTRIBUIDORA COMANDO SITE"));
+    EXPECT_EQ(janela->path->text(), QString());
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("FORNECEDOR ELETRONICO FTP"));
+    EXPECT_EQ(janela->path->text(), QDir::toNativeSeparators(Local()));
+}
+
 TEST_F(PedidoEletronico, MarcaDeEnvioDePedidoInexistenteFalha)
 {
     // The order vanished after the search: the mark raises instead of reporting success.

@@ -7,10 +7,30 @@
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringList>
 #include <stdexcept>
+
+// A date typed into the field digit by digit, from its first section (each full section
+// moves on to the next).
+inline void DigitaData(QDateEdit* d, const QDate& data)
+{
+    QApplication::setActiveWindow(d->window());
+    d->clearFocus();
+    d->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const QChar c : data.toString(QStringLiteral("ddMMyyyy"))) {
+        QKeyEvent aperta(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(d, &aperta);
+        QKeyEvent solta(QEvent::KeyRelease, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(d, &solta);
+    }
+    QApplication::processEvents();
+}
 
 class TestePedidos : public ZVDatabaseTest {
 public:

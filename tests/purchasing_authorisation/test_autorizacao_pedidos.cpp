@@ -4,6 +4,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVDAutPed.h"
+#include "ZVFAchaBase.h"
 #include "ZVFAutPed.h"
 #include "ZVFVerbasMensais.h"
 #include "ZVURegistroJanelas.h"
@@ -46,8 +47,10 @@ protected:
     {
         if (!janela->ckPeriodo->isChecked())
             janela->ckPeriodo->click();
-        janela->dtInicial->setDate(QDate(2025, 1, 1));
-        janela->dtFinal->setDate(QDate(2025, 1, 31));
+        DigitaData(janela->dtInicial, QDate(2025, 1, 1));
+        DigitaData(janela->dtFinal, QDate(2025, 1, 31));
+        ASSERT_EQ(janela->dtInicial->date(), QDate(2025, 1, 1));
+        ASSERT_EQ(janela->dtFinal->date(), QDate(2025, 1, 31));
         mensagens.clear();
         janela->btPesquisar->click();
         ASSERT_TRUE(dm->qrDin_Pedido->Active()) << mensagens.join("; ").toStdString();
@@ -58,7 +61,8 @@ protected:
     {
         auto* lista = qobject_cast<QComboBox*>(ZVControles::EditaCelula(janela->gdPedidos, Linha(numped), "FLGEST"));
         ASSERT_NE(lista, nullptr) << numped.toStdString();
-        lista->setCurrentIndex(lista->findText(texto));
+        ZVControles::Escolhe(lista, lista->findText(texto));
+        ASSERT_EQ(lista->currentText(), texto);
         ZVControles::ConfirmaCelula(janela->gdPedidos, lista);
     }
     void Observacao(const QString& numped, const QString& texto)
@@ -66,7 +70,7 @@ protected:
         QWidget* editor = ZVControles::EditaCelula(janela->gdPedidos, Linha(numped), "OBSERV");
         auto* e = qobject_cast<QLineEdit*>(editor);
         ASSERT_NE(e, nullptr);
-        e->setText(texto);
+        ZVControles::Substitui(e, texto);
         ZVControles::ConfirmaCelula(janela->gdPedidos, e);
     }
     // The budget window, shown modally; `olha` runs while it is open, then "&Sair".
@@ -227,12 +231,12 @@ TEST_F(AutorizacaoPedidos, FiltroDoCompradorEVoltaAoStatusLido)
 
 TEST_F(AutorizacaoPedidos, ChecagensDaPesquisaEPerguntaAoFechar)
 {
-    janela->dtInicial->setDate(QDate(2025, 2, 1));
-    janela->dtFinal->setDate(QDate(2025, 1, 1));
+    DigitaData(janela->dtInicial, QDate(2025, 2, 1));
+    DigitaData(janela->dtFinal, QDate(2025, 1, 1));
     janela->btPesquisar->click();
     EXPECT_EQ(mensagens.value(0), QString::fromUtf8("Data inicial não pode ser maior que a data final!"));
     janela->ckPedido->click();
-    janela->dtFinal->setDate(QDate(2025, 3, 1));
+    DigitaData(janela->dtFinal, QDate(2025, 3, 1));
     janela->btPesquisar->click();
     EXPECT_EQ(mensagens.value(1), "Informe os dados do Pedido!");
     // Typing 934 finds the order with blanks before the digits.
@@ -249,6 +253,47 @@ TEST_F(AutorizacaoPedidos, ChecagensDaPesquisaEPerguntaAoFechar)
     respostas = {idYes};
     janela->close();
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_PED WHERE NUMPED = '     934'"), "2");
+}
+
+TEST_F(AutorizacaoPedidos, FornecedorPelaPesquisaEPesquisaSemPedidos)
+{
+    // An unknown code opens the supplier search; the supplier chosen there fills code and name.
+    int mostradas = 0;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        ++mostradas;
+        d.Digita("edNomeInicia", "D'AVILA");
+        d.Tecla(Qt::Key_F4);
+        d.Tecla(Qt::Key_Return);
+    });
+    janela->ckParceiro->click();
+    ZVControles::Escolhe(janela->cbFilFor, janela->cbFilFor->findData(QStringLiteral("001")));
+    ZVControles::DigitaESai(janela->edCodFor, "777");
+    DefineRoteiroPesquisas(nullptr);
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_EQ(janela->edCodFor->text(), "     8");
+    EXPECT_EQ(janela->edNomFor->text(), "D'AVILA");
+    // Only that supplier's orders (934 is a replenishment of branch 002's own row).
+    Pesquisa();
+    EXPECT_EQ(Coluna(dm->qrDin_Pedido, "NUMPED"), QStringList({"931", "932", "933"}));
+    janela->btCancelar->click();
+
+    // No order found: an error, the list closed, the window still searching.
+    janela->ckPedido->click();
+    ZVControles::DigitaESai(janela->edNumPed, "999");
+    mensagens.clear();
+    janela->btPesquisar->click();
+    EXPECT_EQ(mensagens, QStringList({QString::fromUtf8("Nenhuma pedido satisfaz a condição")}));
+    EXPECT_EQ(titulos.value(0), "Erro");
+    EXPECT_FALSE(dm->qrDin_Pedido->Active());
+    EXPECT_TRUE(janela->gbCriterios->isEnabled());
+    // With nothing searched the budget view and OK are not offered.
+    mensagens.clear();
+    EXPECT_FALSE(janela->btVerbas->isEnabled());
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    janela->btVerbas->click();
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("; ").toStdString();
+    EXPECT_FALSE(janela->Verbas()->isVisible());
 }
 
 TEST_F(AutorizacaoPedidos, AtivarAJanelaReleONomeDoFornecedor)

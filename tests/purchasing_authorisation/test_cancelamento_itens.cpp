@@ -56,7 +56,7 @@ protected:
     {
         auto* e = qobject_cast<QLineEdit*>(ZVControles::EditaCelula(janela->gdItens, linha, "QTDCAN"));
         ASSERT_NE(e, nullptr);
-        e->setText(texto);
+        ZVControles::Substitui(e, texto);
         ZVControles::ConfirmaCelula(janela->gdItens, e);
     }
     double Atual(const char* campo) { return dm->qrDin_Produto->FieldByName(campo).AsFloat(); }
@@ -85,8 +85,8 @@ TEST_F(CancelamentoItens, CompradorCancelaQuantidadesDeDoisItensDoPedido)
     for (const Caso& c : casos) {
         mensagens.clear();
         Quantidade(0, c.digitado);
-        janela->gdItens->setCurrentIndex(ZVControles::Celula(janela->gdItens, 1, "QTDCAN"));
-        QApplication::processEvents();
+        // Down to the next row, which posts the row left.
+        ZVControles::Tecla(janela->gdItens, Qt::Key_Down);
         EXPECT_EQ(mensagens.value(0), QString::fromUtf8(c.mensagem)) << c.digitado;
         EXPECT_EQ(titulos.value(0), "ERRO");
         EXPECT_EQ(Atual("QTDCAN"), 0) << c.digitado;
@@ -147,7 +147,7 @@ TEST_F(CancelamentoItens, FalhaAoGravarMantemAListaEOBancoComoEstava)
     EXPECT_TRUE(dm->qrDin_Produto->Active());
     Quantidade(0, "1");
     Quantidade(1, "2");
-    janela->gdItens->setCurrentIndex(ZVControles::Celula(janela->gdItens, 0, "QTDCAN"));
+    ZVControles::Tecla(janela->gdItens, Qt::Key_Up);
     mensagens.clear();
     janela->btOK->click();
     ASSERT_EQ(mensagens.size(), 1);
@@ -191,4 +191,52 @@ TEST_F(CancelamentoItens, NomesDosCodigosDigitadosEFormatosDasQuantidades)
     EXPECT_EQ(texto("VLRITE"), "4,40");
     EXPECT_EQ(texto("QTDCAN"), "0,00");
     EXPECT_EQ(texto("VALCON"), "1,0000");
+}
+
+TEST_F(CancelamentoItens, FerramentasDaListaSomenteMarcadosEPerguntaAoFechar)
+{
+    Pesquisa("941");
+    const auto marcas = [this] { return Coluna(dm->qrDin_Produto, "CANCELA"); };
+    const auto quantidades = [this] { return Coluna(dm->qrDin_Produto, "QTDCAN"); };
+    // Inverting unmarks the typed row (its quantity back to 0) and marks the other.
+    Marca(0);
+    Quantidade(0, "5");
+    janela->btInverte->click();
+    EXPECT_EQ(marcas(), QStringList({"F", "T"}));
+    EXPECT_EQ(quantidades(), QStringList({"0", "0"}));
+    // Unmarking all sets every quantity to 0.
+    Quantidade(1, "2");
+    janela->btDesmarcaTodos->click();
+    EXPECT_EQ(marcas(), QStringList({"F", "F"}));
+    EXPECT_EQ(quantidades(), QStringList({"0", "0"}));
+
+    // Only the marked row shown: the four tools and the mark are held until it is off.
+    Marca(1);
+    Quantidade(1, "3");
+    ZVControles::Tecla(janela->gdItens, Qt::Key_Up);
+    janela->btSomenteMarcados->click();
+    EXPECT_EQ(Coluna(dm->qrDin_Produto, "NUMITE"), QStringList({"2"}));
+    for (QPushButton* b : {janela->btInverte, janela->btMarcaTodos, janela->btDesmarcaTodos, janela->btCancelaTotal})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    Marca(0);
+    EXPECT_EQ(marcas(), QStringList({"T"}));
+    janela->btSomenteMarcados->click();
+    EXPECT_EQ(Coluna(dm->qrDin_Produto, "NUMITE"), QStringList({"1", "2"}));
+    EXPECT_EQ(marcas(), QStringList({"F", "T"}));
+    for (QPushButton* b : {janela->btInverte, janela->btMarcaTodos, janela->btDesmarcaTodos, janela->btCancelaTotal})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    // Closing with changes asks; Cancel keeps the window and the list, Yes saves and closes.
+    respostas = {idCancel};
+    janela->close();
+    EXPECT_EQ(perguntas.value(0), QString::fromUtf8("Dados alterados. Salvar alterações antes de fechar ?"));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(quantidades(), QStringList({"0", "3"}));
+    EXPECT_EQ(Valor("SELECT QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' AND NUMITE = 2"), "0");
+    respostas = {idYes};
+    mensagens.clear();
+    janela->close();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join("; ").toStdString();
+    EXPECT_FALSE(janela && janela->isVisible());
+    EXPECT_EQ(Linhas("SELECT NUMITE, QTDCAN FROM ZV_IPE WHERE NUMPED = '     941' ORDER BY NUMITE"), QStringList({"1|0", "2|3"}));
 }

@@ -323,7 +323,7 @@ TEST_F(PedidoEletronico, NomeDigitadoComPastaERecusadoEListado)
     EXPECT_FALSE(dm->qrDin_Pedidos->FieldByName("NOMARQ").ReadOnly);
     auto* nome = qobject_cast<QLineEdit*>(ZVControles::EditaCelula(janela->gd_Pedidos, 0, "NOMARQ"));
     ASSERT_NE(nome, nullptr);
-    nome->setText("../fora.txt");
+    ZVControles::Substitui(nome, "../fora.txt");
     ZVControles::ConfirmaCelula(janela->gd_Pedidos, nome);
     Marca("901");
     Marca("902");
@@ -399,6 +399,30 @@ TEST_F(PedidoEletronico, MenuGerarPeloTeclado)
     ZVControles::Tecla(janela->pmGerar, Qt::Key_Return);
     EXPECT_EQ(Enviado("902"), "ENVIADO|PED00100000902.TXT");
     EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+}
+
+TEST_F(PedidoEletronico, PastaComBarrasInvertidasGuardadaEMostradaDeNovo)
+{
+    // The folder typed with backslashes: the file goes there, the folder is kept with "/"
+    // and comes back when the supplier is chosen again.
+    QString digitada = Local();
+    digitada.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("FORNECEDOR ELETRONICO FTP"));
+    ZVControles::Escolhe(janela->cb_Filial, janela->cb_Filial->findData(QStringLiteral("001")));
+    ZVControles::DigitaESai(janela->path, digitada);
+    janela->sbPesquisar->click();
+    ASSERT_TRUE(dm->qrDin_Pedidos->Active()) << mensagens.join("; ").toStdString();
+    Marca("902");
+    mensagens.clear();
+    janela->sbRegerar->click();
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
+    EXPECT_TRUE(QFile::exists(Local() + "/PED00100000902.TXT"));
+    EXPECT_EQ(TIniFile(ObtemArquivoIni()).ReadString("_frmPedidoEletronicoGERENTE001   901path", "path", ""), Local());
+    // Another supplier has no folder kept; the first one's comes back.
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("DISTRIBUIDORA COMANDO SITE"));
+    EXPECT_EQ(janela->path->text(), QString());
+    ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("FORNECEDOR ELETRONICO FTP"));
+    EXPECT_EQ(janela->path->text(), QDir::toNativeSeparators(Local()));
 }
 
 TEST_F(PedidoEletronico, MarcaDeEnvioDePedidoInexistenteFalha)

@@ -143,16 +143,6 @@ void TdmAutPed::AbrePedidos(const TFiltroAutPed& filtro)
     FormataCamposDicionario(LocalizaItens, QStringLiteral("IPE"), QStringLiteral("NOMUSU"));
 }
 
-QString TdmAutPed::NomeFornecedor(const QString& filial, const QString& codigo)
-{
-    TZQuery q(m_conexao);
-    q.SQL().Add(QStringLiteral("SELECT DISTINCT NOMCLI FROM TV_PVD WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"));
-    q.ParamByName(QStringLiteral("FILCLI")).SetAsString(filial);
-    q.ParamByName(QStringLiteral("CODCLI")).SetAsString(PreencheEsquerda(codigo.trimmed(), QLatin1Char(' '), 6));
-    q.Open();
-    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("NOMCLI")).AsString();
-}
-
 void TdmAutPed::AbreVerbas(const QString& mesAno)
 {
     VerbasMensais->Close();

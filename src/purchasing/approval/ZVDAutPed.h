@@ -38,8 +38,6 @@ public:
     TZQuery *qrDin_Pedido, *LocalizaItens, *VerbasMensais, *qrUsuarios;
 
     void AbrePedidos(const TFiltroAutPed& filtro);
-    // DISTINCT NOMCLI of TV_PVD for the supplier key ("" when none).
-    QString NomeFornecedor(const QString& filial, const QString& codigo);
     // Budget rows of the month "MM/YYYY" (values from the database; work values zero).
     void AbreVerbas(const QString& mesAno);
     QString MesVerbas() const { return m_mesVerbas; }

@@ -129,18 +129,6 @@ void TdmCancelaPedComp::Abre(const TFiltroCancelaPedComp& filtro)
         ConfiguraCampoNumerico(f, 14, 4, true, 4);
 }
 
-QString TdmCancelaPedComp::NomeFornecedor(const QString& filial, const QString& codigo)
-{
-    if (codigo.trimmed().isEmpty())
-        return QString();
-    TZQuery q(m_conexao);
-    q.SQL().Add(QStringLiteral("SELECT DISTINCT NOMCLI FROM TV_PVD WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"));
-    q.ParamByName(QStringLiteral("FILCLI")).SetAsString(filial);
-    q.ParamByName(QStringLiteral("CODCLI")).SetAsString(PreencheEsquerda(codigo.trimmed(), QLatin1Char(' '), 6));
-    q.Open();
-    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("NOMCLI")).AsString();
-}
-
 QString TdmCancelaPedComp::DescricaoProduto(const QString& filial, const QString& codigo)
 {
     if (codigo.trimmed().isEmpty())

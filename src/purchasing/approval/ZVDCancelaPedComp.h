@@ -45,8 +45,7 @@ public:
     // Only marked rows seen (the toggle "Apresentar somente os item selecionados").
     void SomenteMarcados(bool somente);
     bool Alterado() const;
-    // Names shown beside the typed codes; empty when not found.
-    QString NomeFornecedor(const QString& filial, const QString& codigo);
+    // The product's description shown beside the typed code; empty when not found.
     QString DescricaoProduto(const QString& filial, const QString& codigo);
     // Raises on failure (rolled back; the changes stay pending).
     void Grava();

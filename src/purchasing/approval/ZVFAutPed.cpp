@@ -9,6 +9,7 @@
 #include "ZVUFNGER.h"
 #include "ZVUFormat.h"
 #include "ZVUMensagem.h"
+#include "ZVUNomeFornecedor.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
@@ -233,7 +234,7 @@ void TfrmAutPed::MontaTela()
             cbFilFor->setCurrentIndex(cbFilFor->findData(fil));
             edCodFor->setText(cod);
             edCodFor->setModified(false);
-            edNomFor->setText(m_dm->NomeFornecedor(fil, cod));
+            edNomFor->setText(NomeFornecedor(m_dm->Conexao(), fil, cod));
         }
     });
     connect(edCodFor, &QLineEdit::editingFinished, this, [this] { edCodForExit(); });
@@ -296,7 +297,7 @@ void TfrmAutPed::edCodForExit()
         edCodFor->setText(cod);
         edCodFor->setModified(false);
     }
-    edNomFor->setText(m_dm->NomeFornecedor(cbFilFor->currentData().toString(), edCodFor->text()));
+    edNomFor->setText(NomeFornecedor(m_dm->Conexao(), cbFilFor->currentData().toString(), edCodFor->text()));
 }
 
 void TfrmAutPed::AplicaComprador()
@@ -315,7 +316,7 @@ void TfrmAutPed::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     // The supplier may have been registered or renamed in another window meanwhile.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !edCodFor->text().trimmed().isEmpty())
-        edNomFor->setText(m_dm->NomeFornecedor(cbFilFor->currentData().toString(), edCodFor->text()));
+        edNomFor->setText(NomeFornecedor(m_dm->Conexao(), cbFilFor->currentData().toString(), edCodFor->text()));
 }
 
 void TfrmAutPed::AtualizaPermissaoLinha()

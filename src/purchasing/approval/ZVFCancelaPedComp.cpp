@@ -8,6 +8,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
+#include "ZVUNomeFornecedor.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
@@ -225,7 +226,7 @@ void TfrmCancelaPedComp::MontaTela()
             cbFilFor->setCurrentIndex(cbFilFor->findData(fil));
             edCodFor->setText(cod);
             edCodFor->setModified(false);
-            edNomFor->setText(m_dm->NomeFornecedor(fil, cod));
+            edNomFor->setText(NomeFornecedor(m_dm->Conexao(), fil, cod));
         }
     });
     connect(btCodMat, &QToolButton::clicked, this, [this] {
@@ -295,7 +296,7 @@ void TfrmCancelaPedComp::edCodForExit()
         edCodFor->setText(cod);
         edCodFor->setModified(false);
     }
-    edNomFor->setText(m_dm->NomeFornecedor(cbFilFor->currentData().toString(), edCodFor->text()));
+    edNomFor->setText(NomeFornecedor(m_dm->Conexao(), cbFilFor->currentData().toString(), edCodFor->text()));
 }
 
 void TfrmCancelaPedComp::edCodMatExit()

@@ -41,6 +41,12 @@ QString Texto(const std::exception& e)
     const auto* z = dynamic_cast<const Exception*>(&e);
     return z ? z->Message() : QString::fromUtf8(e.what());
 }
+// The folder as typed, with a backslash taken as a separator as the stored form does: the
+// files go where the folder kept for the next time points.
+QString PastaLocal(const QLineEdit* path)
+{
+    return PastaParaIni(path->text().trimmed());
+}
 }
 
 TfrmPedidoEletronico::TfrmPedidoEletronico(QWidget* pai, TdmPedidoEletronico* dm)
@@ -367,7 +373,7 @@ void TfrmPedidoEletronico::Gera(bool enviar)
     if (!q->Active())
         return;
     q->CheckBrowseMode();
-    const QString pasta = path->text().trimmed();
+    const QString pasta = PastaLocal(path);
     if (pasta.isEmpty()) {
         MostraMensagem(U("O campo Local de gravação é obrigatório."), QStringLiteral("Aviso"), 1);
         return;
@@ -466,7 +472,7 @@ bool TfrmPedidoEletronico::GeraPedido(const TConfigPedidoEletronico& cfg, TZFtpC
                 + U("\" (informe só o nome do arquivo, sem pastas)");
         return true;
     }
-    const QString caminho = QDir(path->text().trimmed()).filePath(nome);
+    const QString caminho = QDir(PastaLocal(path)).filePath(nome);
     if (QFileInfo::exists(caminho)
         && MostraMensagem(QStringLiteral("O arquivo \"") + QDir::toNativeSeparators(caminho) + U("\" já existe. Deseja sobrepor ?"),
                           QStringLiteral("Pergunta"), 3) != idYes) {

@@ -519,8 +519,10 @@ TEST_F(Inventarios, GravacaoDeJanelaAntigaNaoReabreInventarioAplicado)
     EXPECT_TRUE(Contagem(1).isNull());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TW_IIN").toInt(), 0);
     // Nor can it be applied a second time.
+    mensagens.clear();
     respostas = {idYes, idYes};
     janela->AplicaDataAtual->trigger();
+    EXPECT_TRUE(mensagens.contains("Erro: O inventário não está mais em aberto.")) << mensagens.join('\n').toStdString();
     EXPECT_EQ(Lancamentos().size(), 3);
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
               QStringLiteral("E"));
@@ -1160,4 +1162,41 @@ TEST_F(Inventarios, VisaoDetalhadaMostraOPainelDaLinha)
     EXPECT_FALSE(janela->pnDetalhes->isVisible());
     EXPECT_FALSE(oculta("DESMAT"));
     EXPECT_EQ(janela->btDetalhe->toolTip(), QStringLiteral("Ativa exibição detalhada"));
+}
+
+TEST_F(Inventarios, AplicacaoRecusadaPeloBancoDesfazTudo)
+{
+    // The database refuses to close the header: the entries already inserted and the counts
+    // written before go back too.
+    Executa("CREATE FUNCTION TG_INV_SEM_FECHAR() RETURNS TRIGGER LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.FLGEST = 'E' THEN RAISE EXCEPTION 'fechamento recusado pelo banco'; END IF; RETURN NEW; END $$; "
+            "CREATE TRIGGER TG_INV_SEM_FECHAR BEFORE UPDATE ON ZV_INV FOR EACH ROW EXECUTE FUNCTION TG_INV_SEM_FECHAR();");
+    const auto situacao = [] {
+        return Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString();
+    };
+    Abre();
+    Carrega("901");
+    Digita(Linha("INV-A"), "CONULT", "7");
+    mensagens.clear();
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_EQ(mensagens.filter("fechamento recusado pelo banco").size(), 1) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(mensagens.contains("Aviso: Operação realizada com sucesso."));
+    EXPECT_TRUE(Lancamentos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_TRUE(Contagem(1).isNull());
+    EXPECT_EQ(Saldo("064001"), 10);
+    // The window still holds the open count and what was typed.
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(dm->Inventario->FieldByName(QStringLiteral("FLGEST")).AsString(), QStringLiteral("A"));
+    EXPECT_EQ(dm->Inventario->State(), TZDataSetState::dsEdit);
+    EXPECT_TRUE(janela->btInclui->isEnabled());
+    EXPECT_EQ(Celula(Linha("INV-A"), "CONULT").toDouble(), 7);
+    // A plain save then writes the count, and leaves the count open.
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Contagem(1).toDouble(), 7);
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
 }

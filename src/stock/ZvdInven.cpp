@@ -108,7 +108,7 @@ bool TdmInventario::AbreInventario(const QString& codfil, const QString& sequen)
     return !Inventario->IsEmpty();
 }
 
-QString TdmInventario::SqlItens(int ordem)
+QString TdmInventario::SqlItens(int ordem, bool semDesativados)
 {
     QString s = QStringLiteral(
         "SELECT IIN.CODFIL, IIN.SEQUEN, IIN.NUMITE, IIN.FILMAT, IIN.CODMAT, IIN.CODCOR, IIN.CODTAM, IIN.QTDEST, "
@@ -140,6 +140,8 @@ QString TdmInventario::SqlItens(int ordem)
         "LEFT OUTER JOIN ZV_SAL SAL ON SAL.CODFIL = :FILIAL AND SAL.FILMAT = IIN.FILMAT AND SAL.CODMAT = IIN.CODMAT "
         "AND SAL.CODCOR = IIN.CODCOR AND SAL.CODTAM = IIN.CODTAM AND SAL.CODMUL = COALESCE(INV.CODMUL, 0) "
         "WHERE IIN.CODFIL = :FILIAL AND IIN.SEQUEN = :SEQUEN ");
+    if (semDesativados)
+        s += QStringLiteral("AND COALESCE(PRO.SIGNAT, 0) >= 0 ");
     static const char* const ordens[] = {"PRO.DESMAT, PRO.ESPMAT, DIV.NOMEXT, SUB.NOMEXT",
                                          "GRA.REFPRO",
                                          "LOCALI",
@@ -154,17 +156,31 @@ QString TdmInventario::SqlItens(int ordem)
     return s + QStringLiteral("ORDER BY ") + QString::fromLatin1(ordens[ordem]) + QStringLiteral(", IIN.NUMITE");
 }
 
-void TdmInventario::AbreItens(const QString& codfil, const QString& sequen, int ordem)
+void TdmInventario::AbreItens(const QString& codfil, const QString& sequen, int ordem, bool semDesativados)
 {
     Itens->Close();
     Itens->SQL().Clear();
-    Itens->SQL().Add(SqlItens(ordem));
+    Itens->SQL().Add(SqlItens(ordem, semDesativados));
     Itens->ParamByName(QStringLiteral("FILIAL")).SetAsString(codfil);
     Itens->ParamByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
     Itens->Open();
     for (const char* c : {"QTDEST", "RESERV", "CONPRI", "CONSEG", "CONTER", "CONQUA", "CONULT"})
         ConfiguraCampoNumerico(&Itens->FieldByName(QString::fromLatin1(c)), 12, 2, false, 0);
     ConfiguraCampoNumerico(&Itens->FieldByName(QStringLiteral("EM_TRANSITO")), 12, 4, false, 0);
+}
+
+int TdmInventario::MaiorItem(const QString& codfil, const QString& sequen)
+{
+    TZQuery* q = m_consulta;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT COALESCE(MAX(NUMITE), 0) AS MAIOR FROM ZV_IIN WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"));
+    q->ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+    q->ParamByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
+    q->Open();
+    const int maior = static_cast<int>(q->FieldByName(QStringLiteral("MAIOR")).AsInteger());
+    q->Close();
+    return maior;
 }
 
 void TdmInventario::FechaTudo()
@@ -262,10 +278,39 @@ QString TdmInventario::ReferenciaGrade(const QString& filmat, const QString& cod
     return r;
 }
 
+void TdmInventario::TravaCabecalho()
+{
+    TZQuery* h = Inventario;
+    TZQuery* q = m_consulta;
+    q->Close();
+    q->SQL().Clear();
+    q->SQL().Add(QStringLiteral("SELECT FLGEST FROM ZV_INV WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN FOR UPDATE"));
+    q->ParamByName(QStringLiteral("CODFIL")).SetAsString(h->FieldByName(QStringLiteral("CODFIL")).AsString());
+    q->ParamByName(QStringLiteral("SEQUEN")).SetAsString(h->FieldByName(QStringLiteral("SEQUEN")).AsString());
+    q->Open();
+    const bool existe = !q->IsEmpty();
+    const QString atual = existe ? q->FieldByName(QStringLiteral("FLGEST")).AsString().trimmed() : QString();
+    q->Close();
+    const QString carregada = h->FieldByName(QStringLiteral("FLGEST")).OldValue().toString().trimmed();
+    if (!existe)
+        throw TZelvarException(QStringLiteral("Este inventário foi excluído por outro usuário. Nada foi gravado."));
+    if (atual != carregada) {
+        const QString situacao = atual == QLatin1String("E")   ? QStringLiteral("encerrado")
+                                 : atual == QLatin1String("C") ? QStringLiteral("cancelado")
+                                                               : QStringLiteral("reaberto");
+        throw TZelvarException(QStringLiteral("Este inventário foi %1 por outro usuário depois de carregado nesta tela. "
+                                              "Nada foi gravado: carregue o inventário novamente.")
+                                   .arg(situacao));
+    }
+}
+
 void TdmInventario::Grava()
 {
     {
         TTransacaoEscopo t(*m_conexao);
+        // Nothing is written into a count another user closed, cancelled or reopened
+        // meanwhile; the lock keeps an apply from running between this check and the commit.
+        TravaCabecalho();
         Inventario->ApplyUpdates();
         if (Itens->Active())
             Itens->ApplyUpdates();

@@ -38,9 +38,12 @@ public:
 
     // The header of (branch, sequence right-aligned); false when there is none.
     bool AbreInventario(const QString& codfil, const QString& sequen);
-    // The items of the loaded header in the order of "Ordenar por:" (index of OrdensInventario).
-    void AbreItens(const QString& codfil, const QString& sequen, int ordem);
-    static QString SqlItens(int ordem);
+    // The items of the loaded header in the order of "Ordenar por:" (index of OrdensInventario);
+    // semDesativados leaves out the inactive products (negative SIGNAT).
+    void AbreItens(const QString& codfil, const QString& sequen, int ordem, bool semDesativados = false);
+    static QString SqlItens(int ordem, bool semDesativados = false);
+    // The highest item number stored for the count (rows left out of the list included).
+    int MaiorItem(const QString& codfil, const QString& sequen);
     void FechaTudo();
 
     // One grade item's row data in the typed branch (sub-stock of the header or all).
@@ -50,8 +53,13 @@ public:
     bool ProdutoKit(const QString& filmat, const QString& codmat);
     QString ReferenciaGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
 
-    // Both caches in one transaction; errors reach the caller with everything pending.
+    // Both caches in one transaction; errors reach the caller with everything pending. The
+    // header is locked first and must still be in the state it was loaded in, else a
+    // TZelvarException says so and nothing is written.
     void Grava();
+    // Inside the caller's transaction: locks the header row and raises TZelvarException
+    // when it is gone or its state differs from the one loaded.
+    void TravaCabecalho();
     // The stock entries of the differences (date mode 1 now, 2 the creation date; todos:
     // also items without any count) and the header closed by the user at `agora`. Raises
     // when the inventory is no longer open or anything fails; nothing stays written then.

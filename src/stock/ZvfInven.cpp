@@ -21,6 +21,7 @@
 #include "zvfrInve.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -93,6 +94,18 @@ const QString kFormatoIncompativel =
     QStringLiteral("Formato incompatível com o tipo de coletor\r\nou dados do arquivo lido estão incorretos\r\n");
 
 bool EmEdicao(TZQuery* q) { return q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert; }
+
+// While the new-inventory dialog is on screen with "Considerar produtos desativados" not
+// ticked, the inactive products stay out of the list.
+bool SemProdutosDesativados()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmAcaoPro") && w->isVisible()) {
+            const auto* caixa = w->findChild<QCheckBox*>(QStringLiteral("ck_despro"));
+            return !caixa || !caixa->isChecked();
+        }
+    return false;
+}
 } // namespace
 
 TfrmInventario::TfrmInventario(QWidget* pai, TdmInventario* dm) : QWidget(pai), m_dm(dm ? dm : new TdmInventario(this))
@@ -331,6 +344,11 @@ void TfrmInventario::VinculaEventos()
 
     TZQuery* q = m_dm->Itens;
     q->AfterScroll = [this](TZQuery&) { AtualizaDetalhes(); };
+    // A posted row keeps its number, also when the difference filter hides it at once (an
+    // added row left empty): the next number goes after it.
+    q->BeforePost = [this](TZQuery& ds) {
+        m_maiorItem = std::max(m_maiorItem, static_cast<int>(ds.FieldByName(QStringLiteral("NUMITE")).AsInteger()));
+    };
     Grade->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) { ColoreCelula(campo, a); };
     connect(Grade->Modelo(), &TZDataSetModel::CelulaAlterada, this,
             [this](int campo) { CelulaAlterada(m_dm->Itens->Fields(campo).FieldName().toUpper()); });
@@ -402,7 +420,8 @@ void TfrmInventario::CarregaInventario(const QString& filial, const QString& seq
         return;
     }
     m_dm->Inventario->Edit();
-    m_dm->AbreItens(filial, m_sequencia, cbOrdem->currentIndex());
+    m_semDesativados = SemProdutosDesativados();
+    m_dm->AbreItens(filial, m_sequencia, cbOrdem->currentIndex(), m_semDesativados);
     AplicaFiltro();
     ProtegeCampos(true);
     if (btDetalhe->isChecked())
@@ -495,6 +514,9 @@ void TfrmInventario::AplicaFiltro()
     const int coluna = q->IndiceCampo(QStringLiteral("NUMITE"));
     for (int i = 0; i < q->RecordCount(); ++i)
         m_maiorItem = std::max(m_maiorItem, q->ValorLinha(i, coluna).toInt());
+    if (m_semDesativados)
+        // Items of inactive products are left out of the list, not out of the numbering.
+        m_maiorItem = std::max(m_maiorItem, m_dm->MaiorItem(FilialChave(), m_sequencia));
     if (btFiltra->isChecked()) {
         q->OnFilterRecord = [](TZQuery& ds) { return ds.FieldByName(QStringLiteral("DIFERE")).AsFloat() != 0.0; };
         q->SetFiltered(true);
@@ -554,8 +576,11 @@ int TfrmInventario::ProximoItem() const
     // row are left as they are.
     int maior = m_maiorItem;
     const int coluna = q->IndiceCampo(QStringLiteral("NUMITE"));
+    // The row being appended holds the number reserved for it, not one of the list's.
+    const int entrando = q->State() == TZDataSetState::dsInsert ? q->LinhaAtual() : -1;
     for (int i = 0; i < q->RecordCount(); ++i)
-        maior = std::max(maior, q->ValorLinha(i, coluna).toInt());
+        if (i != entrando)
+            maior = std::max(maior, q->ValorLinha(i, coluna).toInt());
     return maior + 1;
 }
 
@@ -806,19 +831,10 @@ void TfrmInventario::VoltaEdicao()
         m_dm->Inventario->Edit();
 }
 
-bool TfrmInventario::GravaInventario()
+// The save's checks (title, last counts, references) over every row, those the difference
+// filter hides too; the problems are shown together and false returned.
+bool TfrmInventario::VerificaGravacao()
 {
-    SaiDoControle();
-    setUpdatesEnabled(false);
-    struct Fim {
-        TfrmInventario* f;
-        ~Fim()
-        {
-            f->ProtegeCampos(true);
-            f->setUpdatesEnabled(true);
-            f->cbFilial->setFocus();
-        }
-    } fim{this};
     TZQuery* h = m_dm->Inventario;
     TZQuery* q = m_dm->Itens;
     QStringList problemas;
@@ -848,6 +864,26 @@ bool TfrmInventario::GravaInventario()
         MostraMensagem(problemas.join(QStringLiteral("\n")), QStringLiteral("Erro"), 0);
         return false;
     }
+    return true;
+}
+
+bool TfrmInventario::GravaInventario()
+{
+    SaiDoControle();
+    setUpdatesEnabled(false);
+    struct Fim {
+        TfrmInventario* f;
+        ~Fim()
+        {
+            f->ProtegeCampos(true);
+            f->setUpdatesEnabled(true);
+            f->cbFilial->setFocus();
+        }
+    } fim{this};
+    if (!VerificaGravacao())
+        return false;
+    TZQuery* h = m_dm->Inventario;
+    TZQuery* q = m_dm->Itens;
     try {
         if (EmEdicao(h))
             h->Post();
@@ -856,13 +892,18 @@ bool TfrmInventario::GravaInventario()
         // Already explained by the database-error dialog.
         VoltaEdicao();
         return false;
+    } catch (const TZelvarException& e) {
+        // Refused before anything was written (the count changed hands meanwhile).
+        VoltaEdicao();
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        return false;
     } catch (const Exception& e) {
         VoltaEdicao();
         TrataErroBanco(e);
         return false;
     }
     if (m_modoImpressao != 0 && q->Active()) {
-        m_dm->AbreItens(FilialChave(), m_sequencia, cbOrdem->currentIndex());
+        m_dm->AbreItens(FilialChave(), m_sequencia, cbOrdem->currentIndex(), m_semDesativados);
         AplicaFiltro();
         Imprime();
     }
@@ -1041,6 +1082,11 @@ void TfrmInventario::ConfirmaAplicacao(int modoData)
         MostraMensagem(QStringLiteral("Não é permitido aplicar inventário cancelado."), QStringLiteral("Inventário Cancelado"), 1);
         return;
     }
+    // The save that follows an apply checks the title and the items: those checks come first,
+    // so that an apply they would refuse writes nothing at all.
+    SaiDoControle();
+    if (!VerificaGravacao())
+        return;
     if (MostraMensagem(QStringLiteral("Deseja aplicar este Inventário?"), QStringLiteral("Aplicar Inventário"), 3) != idYes)
         return;
     for (QAction* a : {Salva, MenuItemSalvaImprimeContagem, MenuItemSalvaImprimeConferencia})
@@ -1137,6 +1183,7 @@ void TfrmInventario::ImportaColetor()
     const QString sequen = Texto(h, "SEQUEN");
     try {
         TTransacaoEscopo t(*m_dm->Conexao());
+        m_dm->TravaCabecalho();
         for (const QString& linha : linhas) {
             const TLeituraColetor leitura = LeLinhaColetor(layout, linha);
             m_dm->InsereLeitura(leitura.referencia, FilialAtual, leitura.quantidade, layout.zerosEsquerda);
@@ -1158,6 +1205,10 @@ void TfrmInventario::ImportaColetor()
         q->CommitUpdates();
     } catch (const EAbort&) {
         VoltaEdicao();
+        return;
+    } catch (const TZelvarException& e) {
+        VoltaEdicao();
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
         return;
     } catch (const Exception& e) {
         VoltaEdicao();

@@ -114,6 +114,7 @@ private:
     void ImportaColetor();
     void Recarrega();
     void SaiDoControle();
+    bool VerificaGravacao();
     bool Alterado() const;
     void VoltaEdicao();
     void TrataErroBanco(const Exception& e);
@@ -129,6 +130,8 @@ private:
     // The highest item number of the list, hidden rows included (taken at load, raised as
     // numbers are given out).
     int m_maiorItem = 0;
+    // The list was loaded without the inactive products (new-inventory dialog on screen).
+    bool m_semDesativados = false;
     QString m_modelo;
     QString m_sequencia;
     QString m_entradaRelatorio;

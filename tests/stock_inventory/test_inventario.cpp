@@ -7,6 +7,7 @@
 #include "ZVCGrade.h"
 #include "ZVFAchaBase.h"
 #include "ZVFINVAB.h"
+#include "ZVFLCGRA.h"
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
@@ -22,6 +23,9 @@
 #include "zvfcoletor.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QTableWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -52,7 +56,10 @@ INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGN
     ('001', '064005', 'OVO INV', 'OVO', 'BRANCO', '0', 'T', 1, 0, 'UN'),
     ('001', '064006', 'KIT INV', 'KIT', 'CAFE', '0', 'T', 1, 0, 'UN'),
     ('001', '064007', 'EMBALAGEM INV', 'EMBALAGEM', 'SEIS', '0', 'T', 1, 0, 'UN'),
-    ('001', '064008', 'FARINHA INV', 'FARINHA', 'TRIGO', '0', 'T', 1, 0, 'UN');
+    ('001', '064008', 'FARINHA INV', 'FARINHA', 'TRIGO', '0', 'T', 1, 0, 'UN'),
+    ('001', '064009', 'GRAO INV', 'GRAO', 'BICO', '0', 'T', 1, 0, 'UN'),
+    ('001', '064010', 'SAL INV', 'SAL', 'GROSSO', '0', 'T', 1, 0, 'UN'),
+    ('001', '064011', 'VELHO INV', 'VELHO', 'DESATIVADO', '0', 'T', -2, 0, 'UN');
 INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB, CUSREP) VALUES
     ('001', '064001', 0, 0, 'INV-A', '001', 1, 'UNICA', 'UNICO', 2.5),
     ('001', '064002', 0, 0, 'INV-B', '001', 1, 'UNICA', 'UNICO', 1),
@@ -61,7 +68,12 @@ INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITED
     ('001', '064005', 0, 0, 'INV-OUT', '001', 1, 'UNICA', 'UNICO', 1),
     ('001', '064006', 0, 0, 'INV-KIT', '001', 1, 'UNICA', 'UNICO', 1),
     ('001', '064007', 0, 6406, 'INV-EMB', '001', 1, 'UNICA', 'CX6', 1),
-    ('001', '064008', 0, 0, 'INV-F', '001', 1, 'UNICA', 'UNICO', 4);
+    ('001', '064008', 0, 0, 'INV-F', '001', 1, 'UNICA', 'UNICO', 4),
+    ('001', '064009', 0, 0, 'INV-G', '001', 1, 'UNICA', 'UNICO', 2),
+    ('001', '064010', 0, 0, 'INV-H', '001', 1, 'UNICA', 'UNICO', 1),
+    ('001', '064011', 0, 0, 'INV-V', '001', 1, 'UNICA', 'UNICO', 1);
+INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV)
+SELECT '001', '064008', 0, 0, CFG.FILPRE, CFG.CODPRE, 9.9 FROM ZV_CFG CFG;
 INSERT INTO ZV_KIT (FILMAT, CODMAT, CODCOR, CODTAM, FILITE, CODITE, CORITE, TAMITE, QTDITE)
 VALUES ('001', '064006', 0, 0, '001', '064001', 0, 0, 2);
 INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN) VALUES ('001', '064002', 0, 0, '7890000640025');
@@ -72,7 +84,12 @@ INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESE
     ('001', '001', '064003', 0, 0, 0, 2, 0, NULL, NULL),
     ('001', '001', '064004', 0, 0, 0, 9, 0, NULL, NULL),
     ('001', '001', '064008', 0, 0, 0, 6, 1, NULL, NULL),
-    ('001', '001', '064008', 0, 0, 2, 3, 0, NULL, NULL)
+    ('001', '001', '064008', 0, 0, 2, 3, 0, NULL, NULL),
+    ('001', '001', '064009', 0, 0, 0, 8, 0, 'RUA 0', NULL),
+    ('001', '001', '064009', 0, 0, 2, 5, 0, 'DEPOSITO', 'FUNDOS'),
+    ('001', '001', '064010', 0, 0, 0, 10, 0, NULL, NULL),
+    ('001', '001', '064010', 0, 0, 2, 4, 0, NULL, NULL),
+    ('001', '001', '064011', 0, 0, 2, 2, 0, NULL, NULL)
 ON CONFLICT (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL) DO UPDATE SET QTDEST = EXCLUDED.QTDEST,
     RESERV = EXCLUDED.RESERV, LOCAL1 = EXCLUDED.LOCAL1, LOCAL2 = EXCLUDED.LOCAL2;
 INSERT INTO ZV_INV (CODFIL, SEQUEN, TITINV, FLGEST, CODMUL, DATCRI, FILCRI, CODCRI)
@@ -80,7 +97,8 @@ SELECT I.CODFIL, I.SEQUEN, I.TITINV, I.FLGEST, I.CODMUL, TIMESTAMP '2026-03-01 1
   FROM (VALUES ('001', '       901', 'CONTAGEM TESTE', 'A', NULL::numeric),
                ('001', '       902', 'OUTRA CONTAGEM', 'A', NULL),
                ('002', '       903', 'CONTAGEM FILIAL 2', 'A', NULL),
-               ('001', '       904', 'CONTAGEM FECHADA', 'E', NULL)) AS I (CODFIL, SEQUEN, TITINV, FLGEST, CODMUL)
+               ('001', '       904', 'CONTAGEM FECHADA', 'E', NULL),
+               ('001', '       905', 'CONTAGEM DEPOSITO', 'A', 2)) AS I (CODFIL, SEQUEN, TITINV, FLGEST, CODMUL)
  CROSS JOIN ZV_USU USU WHERE USU.APEUSU = 'GERENTE';
 INSERT INTO ZV_IIN (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDEST, RESERV, CONPRI, CONULT) VALUES
     ('001', '       901', 1, '001', '064001', 0, 0, 10, 0, NULL, NULL),
@@ -90,7 +108,19 @@ INSERT INTO ZV_IIN (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDE
     ('001', '       902', 1, '001', '064005', 0, 0, 1, 0, NULL, NULL),
     ('001', '       902', 2, '001', '064004', 0, 0, 9, 0, NULL, NULL),
     ('002', '       903', 1, '001', '064001', 0, 0, 3, 0, NULL, NULL),
-    ('001', '       904', 1, '001', '064002', 0, 0, 4, 0, 4, NULL);
+    ('001', '       904', 1, '001', '064002', 0, 0, 4, 0, 4, NULL),
+    ('001', '       905', 1, '001', '064009', 0, 0, 5, 0, NULL, NULL),
+    ('001', '       905', 3, '001', '064011', 0, 0, 2, 0, NULL, NULL);
+-- Goods in transit by branch and sub-stock (the demo schema keeps none).
+CREATE TABLE TT_TRANSITO (CODFIL VARCHAR(3), CODMAT VARCHAR(6), CODMUL NUMERIC, QTDTRA NUMERIC);
+GRANT SELECT ON TT_TRANSITO TO PUBLIC;
+INSERT INTO TT_TRANSITO VALUES ('001', '064009', 0, 7), ('001', '064009', 2, 1.5), ('001', '064010', 0, 9),
+    ('001', '064010', 2, 2.25);
+CREATE OR REPLACE FUNCTION SaldoEmTransito(pFilMat VARCHAR, pCodMat VARCHAR, pCodCor NUMERIC, pCodTam NUMERIC,
+                                           pCodMul NUMERIC, pCodFil VARCHAR) RETURNS NUMERIC AS $$
+    SELECT COALESCE(SUM(QTDTRA), 0) FROM TT_TRANSITO
+     WHERE CODFIL = pCodFil AND CODMAT = pCodMat AND (pCodMul IS NULL OR CODMUL = pCodMul)
+$$ LANGUAGE sql STABLE;
 )SQL";
 
 class Inventarios : public ZVDatabaseTest {
@@ -234,11 +264,12 @@ public:
                          .arg(QString::fromLatin1(coluna))
                          .arg(numite));
     }
-    static QStringList Lancamentos()
+    static QStringList Lancamentos(const char* documento = "001/901")
     {
         TZQuery q(Conexao());
-        q.SQL().Add("SELECT L.CODMAT, L.QTDMOV, L.VLRMOV, L.TIPLAN, L.DOCUME, L.CODMUL, L.TIPMOV, L.SITMOV, L.CODUSU "
-                    "FROM ZV_LAN L WHERE L.DOCUME = '001/901' ORDER BY L.CODMAT");
+        q.SQL().Add(QStringLiteral("SELECT L.CODMAT, L.QTDMOV, L.VLRMOV, L.TIPLAN, L.DOCUME, L.CODMUL, L.TIPMOV, L.SITMOV, "
+                                   "L.CODUSU FROM ZV_LAN L WHERE L.DOCUME = '%1' ORDER BY L.CODMAT")
+                        .arg(QString::fromLatin1(documento)));
         q.Open();
         QStringList r;
         for (q.First(); !q.Eof(); q.Next())
@@ -469,28 +500,78 @@ TEST_F(Inventarios, GravacaoDeJanelaAntigaNaoReabreInventarioAplicado)
     ASSERT_EQ(Lancamentos().size(), 3);
 
     Digita(Linha("INV-A"), "CONULT", "7");
+    mensagens.clear();
     janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Este inventário foi encerrado por outro usuário depois de carregado nesta tela. "
+                                     "Nada foi gravado: carregue o inventário novamente."});
     EXPECT_EQ(Valor("SELECT FLGEST || TRIM(CODENC) FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
               QStringLiteral("E2"));
+    // The count typed is not written into the closed count, and stays on screen.
+    EXPECT_TRUE(Contagem(1).isNull());
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Celula(Linha("INV-A"), "CONULT").toDouble(), 7);
+    // Nor is a collector file imported into it.
+    mensagens.clear();
+    Importa(QStringLiteral("Coletor delimitado"), Arquivo("velho.txt", "1;INV-A;5\r\n"), true);
+    EXPECT_TRUE(mensagens.contains("Erro: Este inventário foi encerrado por outro usuário depois de carregado nesta tela. "
+                                   "Nada foi gravado: carregue o inventário novamente."))
+        << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(Contagem(1).isNull());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TW_IIN").toInt(), 0);
     // Nor can it be applied a second time.
+    mensagens.clear();
     respostas = {idYes, idYes};
     janela->AplicaDataAtual->trigger();
+    EXPECT_TRUE(mensagens.contains("Erro: O inventário não está mais em aberto.")) << mensagens.join('\n').toStdString();
     EXPECT_EQ(Lancamentos().size(), 3);
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
               QStringLiteral("E"));
 }
 
-TEST_F(Inventarios, AplicadoComGravacaoRecusadaFicaFechadoNaJanela)
+TEST_F(Inventarios, GravacaoVerificaAsLinhasEscondidasPeloFiltro)
 {
     Abre();
     Carrega("901");
-    ZVControles::Substitui(janela->edTitulo, QString());
+    janela->btFiltra->click();
+    // Two rows added and left without a reference: the first is posted (and hidden by the
+    // filter, its difference being 0) when the second is added, the second when OK leaves it.
+    janela->btInclui->click();
+    janela->btInclui->click();
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Informe a referência do produto no item nº 8!\n"
+                                     "Informe a referência do produto no item nº 9!"});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_TRUE(Itens()->Filtered());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IIN WHERE CODFIL = '001' AND SEQUEN = '       901'").toInt(), 4);
+}
+
+TEST_F(Inventarios, AplicadoComGravacaoRecusadaFicaFechadoNaJanela)
+{
+    // Between the apply and the save that follows it the database stops taking writes to the
+    // header (its rights are taken away): that save fails.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        if (m.mensagem == QStringLiteral("Operação realizada com sucesso."))
+            Executa("DO $$ BEGIN EXECUTE 'REVOKE UPDATE ON ZV_INV FROM ' || "
+                    "(SELECT TABLEOWNER FROM PG_TABLES WHERE TABLENAME = 'zv_inv' LIMIT 1); END $$");
+        if (m.tipo < 3)
+            return int(idOK);
+        return respostas.isEmpty() ? int(idNo) : respostas.takeFirst();
+    });
+    Abre();
+    Carrega("901");
     respostas = {idYes, idYes};
     janela->AplicaDataAtual->trigger();
     EXPECT_TRUE(mensagens.contains("Aviso: Operação realizada com sucesso."));
-    EXPECT_TRUE(mensagens.contains("Erro: Título do Inventário deve ser informado!"));
+    EXPECT_TRUE(mensagens.filter("permission denied", Qt::CaseInsensitive).size() +
+                    mensagens.filter("permissão negada", Qt::CaseInsensitive).size() >
+                0)
+        << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Lancamentos().size(), 3);
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
               QStringLiteral("E"));
+    ASSERT_TRUE(janela->Editando());
     EXPECT_FALSE(janela->btInclui->isEnabled());
     EXPECT_FALSE(janela->btRemove->isEnabled());
     EXPECT_FALSE(janela->AplicaDataAtual->isEnabled());
@@ -827,4 +908,295 @@ TEST_F(Inventarios, TeclasDaJanela)
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
               QStringLiteral("PELO TECLADO"));
+}
+
+TEST_F(Inventarios, AplicacaoRecusadaPelasVerificacoesNaoGravaNada)
+{
+    Abre();
+    Carrega("901");
+    Digita(Linha("INV-A"), "CONULT", "7");
+    ZVControles::Substitui(janela->edTitulo, QString());
+    mensagens.clear();
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Título do Inventário deve ser informado!"});
+    EXPECT_TRUE(Lancamentos().isEmpty());
+    EXPECT_EQ(Valor("SELECT FLGEST || TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("ACONTAGEM TESTE"));
+    EXPECT_TRUE(Contagem(1).isNull());
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->btInclui->isEnabled());
+    // With the title typed the same apply goes through, title and count included.
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("CONTAGEM FINAL"));
+    mensagens.clear();
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_TRUE(mensagens.contains("Aviso: Operação realizada com sucesso.")) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT FLGEST || TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("ECONTAGEM FINAL"));
+    EXPECT_EQ(Contagem(1).toDouble(), 7);
+    EXPECT_EQ(Lancamentos().size(), 3);
+}
+
+TEST_F(Inventarios, GravacaoRecusadaPeloBancoDesfazTudoEMantemAsEdicoes)
+{
+    // The database refuses a count of 13: the header, written first, is rolled back too.
+    Executa("ALTER TABLE ZV_IIN ADD CONSTRAINT CK_CONTAGEM_TESTE CHECK (CONULT IS NULL OR CONULT <> 13)");
+    Abre();
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("TITULO NOVO"));
+    const int arroz = Linha("INV-A");
+    Digita(arroz, "CONULT", "13");
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(mensagens.filter("ck_contagem_teste", Qt::CaseInsensitive).size(), 1) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("CONTAGEM TESTE"));
+    EXPECT_TRUE(Contagem(1).isNull());
+    // Everything typed is still there, the header back in edit state.
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->edTitulo->text(), QStringLiteral("TITULO NOVO"));
+    EXPECT_EQ(dm->Inventario->State(), TZDataSetState::dsEdit);
+    EXPECT_EQ(Celula(Linha("INV-A"), "CONULT").toDouble(), 13);
+    // Corrected, the same save goes through.
+    Digita(Linha("INV-A"), "CONULT", "12");
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString(),
+              QStringLiteral("TITULO NOVO"));
+    EXPECT_EQ(Contagem(1).toDouble(), 12);
+}
+
+TEST_F(Inventarios, SubEstoqueNaCargaNoPreenchimentoENaAplicacao)
+{
+    Abre();
+    Carrega("905");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->cbSubEstoque->currentData().toInt(), 2);
+    // The loaded item: the location of the sub-stock's balance row, the transit of that sub-stock.
+    const int grao = Linha("INV-G");
+    ASSERT_GE(grao, 0);
+    EXPECT_EQ(Celula(grao, "LOCALI").toString().trimmed(), QStringLiteral("DEPOSITO, FUNDOS"));
+    EXPECT_EQ(Celula(grao, "EM_TRANSITO").toDouble(), 1.5);
+    // A new item: only the header's sub-stock's quantity and transit.
+    Inclui("INV-H");
+    const int sal = Linha("INV-H");
+    ASSERT_GE(sal, 0);
+    EXPECT_EQ(Celula(sal, "QTDEST").toDouble(), 4);
+    EXPECT_EQ(Celula(sal, "EM_TRANSITO").toDouble(), 2.25);
+    EXPECT_EQ(Celula(sal, "NUMITE").toInt(), 4);
+    Digita(Linha("INV-G"), "CONULT", "3");
+    Digita(Linha("INV-H"), "CONULT", "6");
+    // Applied (only the counted items): the entries move that sub-stock, not the main one.
+    respostas = {idYes, idNo};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_TRUE(mensagens.contains("Aviso: Operação realizada com sucesso.")) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Lancamentos("001/905"), (QStringList{"064009 -2 4 4 001/905 2 AN 1", "064010 2 2 1 001/905 2 AN 1"}));
+    EXPECT_EQ(Saldo("064009", 2), 3);
+    EXPECT_EQ(Saldo("064009", 0), 8);
+    EXPECT_EQ(Saldo("064010", 2), 6);
+    EXPECT_EQ(Saldo("064010", 0), 10);
+}
+
+TEST_F(Inventarios, ProdutosDesativadosForaComONovoInventarioNaTela)
+{
+    // The new-inventory dialog on screen, "Considerar produtos desativados" not ticked.
+    QDialog acao;
+    acao.setObjectName(QStringLiteral("frmAcaoPro"));
+    acao.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* desativados = new QCheckBox(QStringLiteral("Considerar produtos desativados"), &acao);
+    desativados->setObjectName(QStringLiteral("ck_despro"));
+    acao.show();
+    Abre();
+    Carrega("905");
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Linha("INV-V"), -1);
+    EXPECT_GE(Linha("INV-G"), 0);
+    // The number of a new item still follows the inactive product's.
+    janela->btInclui->click();
+    EXPECT_EQ(Celula(Ultima(), "NUMITE").toInt(), 4);
+    respostas = {idYes};
+    ZVControles::Tecla(janela, Qt::Key_Escape);
+    ASSERT_FALSE(janela->Editando());
+
+    // Ticked, they are listed.
+    desativados->click();
+    Carrega("905");
+    EXPECT_GE(Linha("INV-V"), 0);
+    respostas = {idYes};
+    ZVControles::Tecla(janela, Qt::Key_Escape);
+    // The dialog gone, they are listed too.
+    desativados->click();
+    acao.hide();
+    Carrega("905");
+    EXPECT_GE(Linha("INV-V"), 0);
+}
+
+TEST_F(Inventarios, ImportaComZerosAEsquerda)
+{
+    Executa("UPDATE TD_COL SET ZERESQ = 'T' WHERE CODTAB = 2");
+    Abre();
+    Carrega("901");
+    // Codes read with leading zeros: a grade reference and an extra bar code.
+    QStringList revisao;
+    Importa(QStringLiteral("Coletor delimitado"), Arquivo("zeros.txt", "1;000INV-A;2\r\n1;0007890000640025;1,5\r\n"), true,
+            &revisao);
+    EXPECT_EQ(revisao, (QStringList{"7890000640025=T", "INV-A=T"}));
+    EXPECT_EQ(Contagem(1).toDouble(), 2);
+    EXPECT_EQ(Contagem(2).toDouble(), 1.5);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TW_IIN").toInt(), 0);
+}
+
+TEST_F(Inventarios, BotaoDaReferenciaBuscaOProduto)
+{
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        ASSERT_NE(qobject_cast<TfrmAchaGra*>(&d), nullptr);
+        d.Digita(QStringLiteral("edGradeInicia"), QStringLiteral("FARINHA"));
+        d.Tecla(Qt::Key_F4);
+        TZQuery* q = d.Consulta();
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo(QStringLiteral("REFPRO"))).toString().trimmed() == QLatin1String("INV-F"))
+                d.EscolheLinha(i);
+        d.Tecla(Qt::Key_F12);
+    });
+    Abre();
+    Carrega("901");
+    janela->btInclui->click();
+    QWidget* editor = ZVControles::EditaCelula(janela->Grade, Ultima(), QStringLiteral("REFPRO"));
+    ASSERT_TRUE(editor);
+    auto* botao = editor->findChild<QToolButton*>(QStringLiteral("botao"));
+    ASSERT_TRUE(botao);
+    botao->click();
+    ZVControles::ConfirmaCelula(janela->Grade, editor);
+    QApplication::processEvents();
+    const int nova = Linha("INV-F");
+    ASSERT_GE(nova, 0) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Celula(nova, "NUMITE").toInt(), 8);
+    EXPECT_EQ(Celula(nova, "QTDEST").toDouble(), 9);
+    EXPECT_EQ(Celula(nova, "DESMAT").toString(), QStringLiteral("FARINHA"));
+    janela->btOk->click();
+    EXPECT_FALSE(janela->Editando()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Valor("SELECT CODMAT FROM ZV_IIN WHERE CODFIL = '001' AND SEQUEN = '       901' AND NUMITE = 8").toString(),
+              QStringLiteral("064008"));
+}
+
+TEST_F(Inventarios, FecharPerguntaSeGrava)
+{
+    const QString pergunta =
+        QStringLiteral("Aviso: Foram alterados dados do Inventário. Deseja gravar as alterações antes de sair da tela?");
+    const auto titulo = [] {
+        return Valor("SELECT TITINV FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString();
+    };
+    Abre();
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("FECHANDO"));
+    // Cancel: the window stays, with what was typed.
+    respostas = {idCancel};
+    janela->close();
+    EXPECT_EQ(mensagens.last(), pergunta);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->edTitulo->text(), QStringLiteral("FECHANDO"));
+    EXPECT_EQ(titulo(), QStringLiteral("CONTAGEM TESTE"));
+    // Yes with a save that is refused: the window stays.
+    ZVControles::Substitui(janela->edTitulo, QString());
+    respostas = {idYes};
+    janela->close();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Erro: Título do Inventário deve ser informado!"));
+    EXPECT_TRUE(janela->isVisible());
+    // Yes: saved and closed.
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("FECHADO COM SIM"));
+    respostas = {idYes};
+    janela->close();
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(titulo(), QStringLiteral("FECHADO COM SIM"));
+    // No: closed without saving.
+    ZVControles::Ativa(janela);
+    Carrega("901");
+    ZVControles::Substitui(janela->edTitulo, QStringLiteral("NAO GRAVADO"));
+    mensagens.clear();
+    respostas = {idNo};
+    janela->close();
+    EXPECT_EQ(mensagens, QStringList{pergunta});
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(titulo(), QStringLiteral("FECHADO COM SIM"));
+}
+
+TEST_F(Inventarios, VisaoDetalhadaMostraOPainelDaLinha)
+{
+    Abre();
+    Carrega("901");
+    TZGrade* g = janela->Grade;
+    // A column is out of the grid when its field is not shown at all or its column is hidden.
+    const auto oculta = [g](const char* campo) {
+        const QModelIndex c = ZVControles::Celula(g, 0, QString::fromLatin1(campo));
+        return !c.isValid() || g->isColumnHidden(c.column());
+    };
+    EXPECT_FALSE(janela->pnDetalhes->isVisible());
+    EXPECT_FALSE(oculta("DESMAT"));
+    janela->btDetalhe->click();
+    EXPECT_TRUE(janela->pnDetalhes->isVisible());
+    for (const char* campo : {"DESMAT", "ESPMAT", "ITEDIV", "ITESUB", "UNIMED"})
+        EXPECT_TRUE(oculta(campo)) << campo;
+    EXPECT_FALSE(oculta("REFPRO"));
+    EXPECT_EQ(janela->btDetalhe->toolTip(), QStringLiteral("Desativa exibição detalhada"));
+    // The panel follows the row clicked.
+    const int bolo = Linha("INV-B");
+    ZVControles::ClicaCelula(g, ZVControles::Celula(g, bolo, QStringLiteral("REFBAS")));
+    QTableWidget* d = janela->gdDetalhes;
+    EXPECT_EQ(d->item(0, 0)->text(), QStringLiteral("BOLO"));
+    EXPECT_EQ(d->item(0, 1)->text(), QStringLiteral("FUBA"));
+    EXPECT_EQ(d->item(0, 3)->text(), Celula(bolo, "ITEDIV").toString());
+    EXPECT_EQ(d->horizontalHeaderItem(3)->text(), Celula(bolo, "NOMDIV").toString());
+    const int doce = Linha("INV-D");
+    ZVControles::ClicaCelula(g, ZVControles::Celula(g, doce, QStringLiteral("REFBAS")));
+    EXPECT_EQ(d->item(0, 0)->text(), QStringLiteral("DOCE"));
+    // Kept over a reload (the filter).
+    janela->btFiltra->click();
+    EXPECT_TRUE(janela->pnDetalhes->isVisible());
+    EXPECT_TRUE(oculta("DESMAT"));
+    // Off: the columns come back, the panel goes.
+    janela->btDetalhe->click();
+    EXPECT_FALSE(janela->pnDetalhes->isVisible());
+    EXPECT_FALSE(oculta("DESMAT"));
+    EXPECT_EQ(janela->btDetalhe->toolTip(), QStringLiteral("Ativa exibição detalhada"));
+}
+
+TEST_F(Inventarios, AplicacaoRecusadaPeloBancoDesfazTudo)
+{
+    // The database refuses to close the header: the entries already inserted and the counts
+    // written before go back too.
+    Executa("CREATE FUNCTION TG_INV_SEM_FECHAR() RETURNS TRIGGER LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.FLGEST = 'E' THEN RAISE EXCEPTION 'fechamento recusado pelo banco'; END IF; RETURN NEW; END $$; "
+            "CREATE TRIGGER TG_INV_SEM_FECHAR BEFORE UPDATE ON ZV_INV FOR EACH ROW EXECUTE FUNCTION TG_INV_SEM_FECHAR();");
+    const auto situacao = [] {
+        return Valor("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901'").toString();
+    };
+    Abre();
+    Carrega("901");
+    Digita(Linha("INV-A"), "CONULT", "7");
+    mensagens.clear();
+    respostas = {idYes, idYes};
+    janela->AplicaDataAtual->trigger();
+    EXPECT_EQ(mensagens.filter("fechamento recusado pelo banco").size(), 1) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(mensagens.contains("Aviso: Operação realizada com sucesso."));
+    EXPECT_TRUE(Lancamentos().isEmpty());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_TRUE(Contagem(1).isNull());
+    EXPECT_EQ(Saldo("064001"), 10);
+    // The window still holds the open count and what was typed.
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(dm->Inventario->FieldByName(QStringLiteral("FLGEST")).AsString(), QStringLiteral("A"));
+    EXPECT_EQ(dm->Inventario->State(), TZDataSetState::dsEdit);
+    EXPECT_TRUE(janela->btInclui->isEnabled());
+    EXPECT_EQ(Celula(Linha("INV-A"), "CONULT").toDouble(), 7);
+    // A plain save then writes the count, and leaves the count open.
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Contagem(1).toDouble(), 7);
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
 }

@@ -3,7 +3,8 @@
 // by drag and drop events on the tree (every descendant takes the new address; refusals),
 // producer and brand rules, the save's normalisation, activation with F6, a second customer
 // typed after the first, a failed save that keeps the edits, the pictures, the type list as a
-// tree, the tree collapsed by its splitter, and moves between equipment of the same caption.
+// tree, the tree collapsed by its splitter, moves between equipment of the same caption and
+// scrolling while dragging near the edges.
 #include "ZVDCDEQP.h"
 #include "ZVFCDEQP.h"
 #include "ZVTesteContratos.h"
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -440,6 +442,37 @@ TEST_F(Equipamentos, MoverEntreEquipamentosDeMesmaLegenda)
     ZVControles::Tecla(janela, Qt::Key_F12);
     EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
     EXPECT_EQ(Banco("SELECT TRIM(SEQEQP) || ':' || NUMEND FROM ZV_EQP WHERE SEQUEN = '        11'"), "10:1");
+}
+
+TEST_F(Equipamentos, ArrastoRolaPertoDasBordas)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_EQP (CODFIL, SEQUEN, FILCLI, CODCLI, FILTEQ, SEQTEQ, DESEQP, FILEND, NUMEND, SIGNAT) "
+                       "SELECT '001', LPAD(N::TEXT, 10, ' '), '001', '     7', '001', '         4', 'IMPRESSORA ' || N, '001', 1, 1 "
+                       "FROM GENERATE_SERIES(20, 79) N");
+    Carrega("7");
+    janela->tvEquip->expandAll();
+    Clica(Endereco(1));
+    ZVControles::Tecla(janela->tvEquip, Qt::Key_End);
+    QScrollBar* barra = janela->tvEquip->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 1);
+    ASSERT_EQ(barra->value(), barra->maximum());
+    // Dragging near the top scrolls one line up, near the bottom one line down.
+    QWidget* v = janela->tvEquip->viewport();
+    QMimeData dados;
+    QDragEnterEvent entra(v->rect().center(), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &entra);
+    QDragMoveEvent topo(QPoint(20, 2), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &topo);
+    EXPECT_EQ(barra->value(), barra->maximum() - 1);
+    QDragMoveEvent meio(v->rect().center(), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &meio);
+    EXPECT_EQ(barra->value(), barra->maximum() - 1);
+    QDragMoveEvent base(QPoint(20, v->height() - 3), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &base);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    QDragLeaveEvent sai;
+    QApplication::sendEvent(v, &sai);
+    EXPECT_TRUE(perguntas.isEmpty());
 }
 
 } // namespace

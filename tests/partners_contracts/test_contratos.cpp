@@ -2,8 +2,9 @@
 // contract with an item on equipment and a coverage saved and reopened with its change log,
 // checks of two contracts in one box, cancellations with one supervisor consent, the item
 // equipment rules and numbering, a retyped coverage, a failed write, F12 with a cell still
-// being typed, browsing without permission, the tabs locked without the equipment menu and
-// keyboard scrolling.
+// being typed, browsing without permission, the tabs locked without the equipment menu,
+// keyboard scrolling, the close question, the commission and first-due-date rules through the
+// grid, the marker, colours and details panel.
 #include "ZVTesteContratos.h"
 #include "ZVURegrasContrato.h"
 #include "ZvdManCo.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QEventLoop>
+#include <QPalette>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -493,6 +495,10 @@ TEST_F(Contratos, SemPermissaoApenasConsultaEEquipamentosOcultosTravamAbas)
     EXPECT_FALSE(janela->btInsereItens->isEnabled());
     EXPECT_TRUE(janela->GridContratos->ReadOnly);
     EXPECT_FALSE(janela->btOK->isEnabled());
+    // Browsing: no marker on the billed contract, no colours.
+    const int billed = Linha(C(), "SEQUEN", "         1");
+    EXPECT_EQ(janela->GridContratos->FiguraCelula(billed, "FIXO"), -1);
+    EXPECT_FALSE(ZVControles::Celula(janela->GridContratos, billed, "REFPRO").data(Qt::BackgroundRole).isValid());
 
     // The equipment menu hidden (PostgreSQL without the software kind 'T').
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
@@ -546,6 +552,87 @@ TEST_F(Contratos, DesfazPerguntaENumeradoNaoSeExclui)
     ZVControles::Tecla(janela, Qt::Key_Escape);
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Banco("SELECT COUNT(*) FROM ZV_CTT WHERE CODCLI = '     7'"), "3");
+}
+
+TEST_F(Contratos, FecharSemGravarDescartaAEdicao)
+{
+    Carrega("7");
+    VaiContrato("2");
+    Celula(janela->GridContratos, "VLRMES", "120");
+    resposta = idNo;
+    EXPECT_TRUE(janela->close());
+    EXPECT_EQ(perguntas, QStringList{"Foram alterados dados do Contrato. Deseja gravar as alterações antes de sair da tela?"});
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT VLRMES::TEXT FROM ZV_CTT WHERE SEQUEN = '         2'"), "89.9000");
+}
+
+TEST_F(Contratos, ComissaoEVencimentoPelaGrade)
+{
+    // Stored without first due date; contract 2 also without registration.
+    Conexao()->ExecSQL("UPDATE ZV_CTT SET PRIVEN = NULL WHERE CODCLI = '     7' AND FLGEST = 'R'");
+    Conexao()->ExecSQL("UPDATE ZV_CTT SET FILREG = NULL, SEQREG = NULL WHERE SEQUEN = '         2'");
+    Carrega("7");
+    // The contract prepared on loading got its due date; the second line did not.
+    VaiContrato("2");
+    Celula(janela->GridContratos, "COMISS", "5");
+    Salva();
+    ASSERT_EQ(mensagens.size(), 1);
+    QStringList partes = mensagens[0].split("\n\r");
+    partes.sort();
+    EXPECT_EQ(partes, (QStringList{"1º Vencimento deve ser informado no item nº 2!",
+                                   "Para contratos com comissão é obrigatório o preenchimento do registro. "}));
+    EXPECT_EQ(Banco("SELECT COUNT(*) FROM ZV_CTT WHERE CODCLI = '     7' AND PRIVEN IS NULL"), "2");
+    // The second save passes the due date (it took the start); a commission on the contract
+    // with a registration gives the notice.
+    mensagens.clear();
+    titulos.clear();
+    Celula(janela->GridContratos, "COMISS", "0");
+    VaiContrato("1");
+    Celula(janela->GridContratos, "COMISS", "3");
+    Salva();
+    EXPECT_EQ(mensagens, QStringList{"Os contratos com comissão serão faturados diretamente para o cliente do registro."});
+    EXPECT_EQ(titulos, QStringList{"Aviso"});
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Banco("SELECT STRING_AGG(TRIM(SEQUEN) || ':' || COMISS::INTEGER || ':' || (PRIVEN = DATINI)::TEXT, ',' ORDER BY SEQUEN) "
+                    "FROM ZV_CTT WHERE CODCLI = '     7' AND FLGEST = 'R'"),
+              "1:3:true,2:0:true");
+}
+
+TEST_F(Contratos, MarcadorCoresEDetalhes)
+{
+    Carrega("7");
+    TZGrade* g = janela->GridContratos;
+    const auto linha = [this](const char* seq) { return Linha(C(), "SEQUEN", QString("%1").arg(seq, 10)); };
+    // The marker on the billed and on the cancelled contract.
+    EXPECT_EQ(g->FiguraCelula(linha("1"), "FIXO"), 29);
+    EXPECT_EQ(g->FiguraCelula(linha("2"), "FIXO"), -1);
+    EXPECT_EQ(g->FiguraCelula(linha("3"), "FIXO"), 29);
+    // Required cells in the info-tip colour, read-only ones grey; the dates follow the
+    // current contract (editable only while never billed).
+    const auto cor = [&](const char* seq, const char* campo) {
+        return ZVControles::Celula(g, linha(seq), campo).data(Qt::BackgroundRole).value<QColor>();
+    };
+    const QPalette p;
+    VaiContrato("2");
+    EXPECT_EQ(cor("2", "REFPRO"), p.color(QPalette::ToolTipBase));
+    EXPECT_EQ(cor("2", "DATFIM"), p.color(QPalette::ToolTipBase));
+    EXPECT_EQ(cor("2", "CONTRA"), p.color(QPalette::Button));
+    VaiContrato("1");
+    EXPECT_EQ(cor("1", "DATFIM"), p.color(QPalette::Button));
+    EXPECT_EQ(cor("1", "REFPRO"), p.color(QPalette::ToolTipBase));
+    // Details: the product of the current contract, the name column hidden meanwhile.
+    EXPECT_FALSE(janela->pnDetalhes->isVisible());
+    janela->btZoom->click();
+    EXPECT_TRUE(janela->pnDetalhes->isVisible());
+    EXPECT_EQ(janela->btZoom->toolTip(), "Desativa exibição detalhada");
+    EXPECT_FALSE(C().FieldByName("NOMPRO").Visible);
+    EXPECT_EQ(janela->edDescricao->text() + "|" + janela->edEspecificacao->text(), "INSTALACAO DE AR|SPLIT");
+    VaiContrato("2");
+    EXPECT_EQ(janela->edDescricao->text() + "|" + janela->edEspecificacao->text(), "CAMISA POLO|ALGODAO PIQUET");
+    janela->btZoom->click();
+    EXPECT_FALSE(janela->pnDetalhes->isVisible());
+    EXPECT_EQ(janela->btZoom->toolTip(), "Ativa exibição detalhada");
+    EXPECT_TRUE(C().FieldByName("NOMPRO").Visible);
 }
 
 } // namespace

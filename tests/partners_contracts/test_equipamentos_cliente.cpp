@@ -2,25 +2,31 @@
 // contents, details of a node, new equipment under an equipment and under an address, moves
 // by drag and drop events on the tree (every descendant takes the new address; refusals),
 // producer and brand rules, the save's normalisation, activation with F6, a second customer
-// typed after the first, and a failed save that keeps the edits.
+// typed after the first, a failed save that keeps the edits, the pictures, the type list as a
+// tree, the tree collapsed by its splitter, moves between equipment of the same caption and
+// scrolling while dragging near the edges.
 #include "ZVDCDEQP.h"
 #include "ZVFCDEQP.h"
 #include "ZVTesteContratos.h"
 #include "ZVUProduto.h"
 #include "ZVURegrasContrato.h"
+#include "ZVSpliter.h"
 #include "zvcplcts.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -108,6 +114,45 @@ protected:
         QApplication::sendEvent(v, &solta);
         QApplication::processEvents();
     }
+    // The type list dropped down with F4.
+    QTreeView* AbreTipos()
+    {
+        janela->ComboImg->setFocus(Qt::TabFocusReason);
+        ZVControles::Tecla(janela->ComboImg, Qt::Key_F4);
+        return qobject_cast<QTreeView*>(janela->ComboImg->view());
+    }
+    // In the open list, the type reached by its path with the arrow keys (Right opens a
+    // branch) and chosen with Enter.
+    void CaminhaTipo(const QStringList& caminho)
+    {
+        QTreeView* v = qobject_cast<QTreeView*>(janela->ComboImg->view());
+        ASSERT_TRUE(v && v->isVisible());
+        ZVControles::Tecla(v, Qt::Key_Home);
+        QModelIndex pai;
+        for (const QString& nome : caminho) {
+            if (pai.isValid()) {
+                if (!v->isExpanded(pai))
+                    ZVControles::Tecla(v, Qt::Key_Right);
+                if (v->currentIndex() == pai)
+                    ZVControles::Tecla(v, Qt::Key_Down);
+            }
+            for (int passos = 0; v->currentIndex().data().toString() != nome && passos < 50; ++passos)
+                ZVControles::Tecla(v, Qt::Key_Down);
+            ASSERT_EQ(v->currentIndex().data().toString(), nome);
+            pai = v->currentIndex();
+        }
+        // Enter, as the keyboard delivers it: the shortcut check first.
+        QKeyEvent atalho(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(v, &atalho);
+        if (v->isVisible())
+            ZVControles::Tecla(v, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void EscolheTipo(const QStringList& caminho)
+    {
+        AbreTipos();
+        CaminhaTipo(caminho);
+    }
     std::unique_ptr<TdmCadEquip> dm;
     QPointer<TfrmCadEquip> janela;
 };
@@ -162,14 +207,14 @@ TEST_F(Equipamentos, NovoSobEquipamentoESobEnderecoGrava)
     Clica(No("3"));
     EXPECT_EQ(janela->NoSelecionado(), novo);
     ZVControles::DigitaESai(janela->dbDESEQP, "MONITOR");
-    ZVControles::Escolhe(janela->ComboImg, janela->ComboImg->findData("001         4"));
+    EscolheTipo({"INFORMÁTICA", "IMPRESSORA"});
     EXPECT_EQ(E().FieldByName("SEQTEQ").AsString(), "         4");
     // Under the second address: no parent, that address.
     Clica(Endereco(2));
     janela->btNovoEqp->click();
     ASSERT_EQ(janela->NoSelecionado()->text(0), "Novo");
     ZVControles::DigitaESai(janela->dbDESEQP, "FREEZER");
-    ZVControles::Escolhe(janela->ComboImg, janela->ComboImg->findData("001         6"));
+    EscolheTipo({"REFRIGERAÇÃO", "BALCÃO FRIGORÍFICO"});
     ZVControles::Tecla(janela, Qt::Key_F12);
     EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
     EXPECT_EQ(Banco("SELECT STRING_AGG(TRIM(SEQUEN) || ':' || DESEQP || ':' || COALESCE(TRIM(SEQEQP), '-') || ':' || FILEND || NUMEND || "
@@ -301,6 +346,133 @@ TEST_F(Equipamentos, OutroClienteDigitadoEFalhaQueGuardaEdicoes)
     Carrega("7");
     EXPECT_EQ(perguntas, QStringList{"Foram alterados dados dos equipamentos. Deseja abandonar as alterações?"});
     EXPECT_EQ(janela->edNomCli->text(), "D'AVILA");
+}
+
+TEST_F(Equipamentos, FigurasListaDeTiposEArvoreRecolhida)
+{
+    Carrega("7");
+    // Pictures: an address 9, an equipment its type's.
+    EXPECT_EQ(Endereco(1)->data(0, TfrmCadEquip::PapelFigura).toInt(), 9);
+    EXPECT_EQ(No("1")->data(0, TfrmCadEquip::PapelFigura).toInt(), 2);
+    EXPECT_EQ(No("4")->data(0, TfrmCadEquip::PapelFigura).toInt(), 6);
+    // The activation button: 9 while active, 88 while inactive; F6 flips it.
+    Clica(No("1"));
+    EXPECT_EQ(janela->btDesativaEqp->property("ImageIndex").toInt(), 9);
+    Clica(No("4"));
+    EXPECT_EQ(janela->btDesativaEqp->property("ImageIndex").toInt(), 88);
+    ZVControles::Tecla(janela, Qt::Key_F6);
+    EXPECT_EQ(janela->btDesativaEqp->property("ImageIndex").toInt(), 9);
+    EXPECT_EQ(janela->btDesativaEqp->toolTip(), "Este equipamento está ativo.");
+    ZVControles::Tecla(janela, Qt::Key_F6);
+    EXPECT_EQ(janela->btDesativaEqp->text(), "&Ativa");
+    EXPECT_EQ(janela->btDesativaEqp->toolTip(), "Este equipamento está desativado.");
+
+    // The type list is a tree: a sub-type reached through its branch.
+    Clica(No("1"));
+    EscolheTipo({"INFORMÁTICA", "IMPRESSORA"});
+    EXPECT_EQ(E().FieldByName("SEQTEQ").AsString(), "         4");
+    EXPECT_EQ(E().FieldByName("DESTIP").AsString(), "IMPRESSORA");
+    // The list left blank: the type goes, and the save asks for it.
+    ZVControles::DigitaESai(janela->ComboImg->lineEdit(), "");
+    EXPECT_TRUE(E().FieldByName("FILTEQ").IsNull());
+    EXPECT_TRUE(E().FieldByName("SEQTEQ").IsNull());
+    EXPECT_TRUE(E().FieldByName("DESTIP").IsNull());
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    EXPECT_EQ(mensagens, QStringList{"Tipo do equipamento é obrigatório!"});
+    mensagens.clear();
+    titulos.clear();
+    // A type's description typed whole chooses it.
+    ZVControles::DigitaESai(janela->ComboImg->lineEdit(), "placa-mãe");
+    EXPECT_EQ(E().FieldByName("SEQTEQ").AsString(), "         3");
+
+    // A new equipment: "Novo" with the selected picture 2; its type chosen in the list.
+    janela->btNovoEqp->click();
+    TNodePlCts* primeiro = janela->NoSelecionado();
+    ASSERT_EQ(primeiro->text(0), "Novo");
+    EXPECT_EQ(primeiro->data(0, TfrmCadEquip::PapelFiguraSelecionada).toInt(), 2);
+    ZVControles::DigitaESai(janela->dbDESEQP, "MONITOR");
+    EscolheTipo({"INFORMÁTICA", "IMPRESSORA"});
+    // A second one under the printer; the list drops down with every branch closed.
+    Clica(No("3"));
+    janela->btNovoEqp->click();
+    ASSERT_NE(janela->NoSelecionado(), primeiro);
+    ZVControles::DigitaESai(janela->dbDESEQP, "TECLADO");
+    QTreeView* tipos = AbreTipos();
+    ASSERT_NE(tipos, nullptr);
+    EXPECT_FALSE(tipos->isExpanded(tipos->model()->index(0, 0)));
+    CaminhaTipo({"INFORMÁTICA", "COMPUTADOR"});
+    // Back to the first new one before saving.
+    Clica(primeiro);
+    EXPECT_EQ(mensagens, QStringList{"Primeiro grave as alterações !"});
+    EXPECT_EQ(titulos, QStringList{"Aviso"});
+    mensagens.clear();
+
+    // The tree collapsed by its splitter's button; the window cleared by the save shows it again.
+    auto* botao = janela->findChild<TzvSplitterButton*>("sbspArvore");
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_FALSE(janela->gbEquipamentos->isVisible());
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_TRUE(janela->gbEquipamentos->isVisible());
+    EXPECT_EQ(Banco("SELECT STRING_AGG(DESEQP || ':' || TRIM(SEQTEQ) || ':' || COALESCE(TRIM(SEQEQP), '-'), ',' ORDER BY SEQUEN) "
+                    "FROM ZV_EQP WHERE SEQUEN > '         5' OR SEQUEN = '         1'")
+                  .toStdString(),
+              "NOTEBOOK DO JOÃO:3:-,MONITOR:4:1,TECLADO:2:3");
+}
+
+TEST_F(Equipamentos, MoverEntreEquipamentosDeMesmaLegenda)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_EQP (CODFIL, SEQUEN, FILCLI, CODCLI, FILTEQ, SEQTEQ, DESEQP, FILEND, NUMEND, SIGNAT) VALUES "
+                       "('001', '        10', '001', '     7', '001', '         4', 'ROTEADOR', '001', 1, 1), "
+                       "('001', '        11', '001', '     7', '001', '         4', 'ROTEADOR', '001', 2, 1)");
+    Carrega("7");
+    ASSERT_TRUE(No("10") && No("11"));
+    ASSERT_EQ(No("10")->text(0), No("11")->text(0));
+    // One router into the other, though both read the same.
+    janela->tvEquip->expandAll();
+    Clica(No("11"));
+    Arrasta(Ponto(No("10")));
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_EQ(No("11")->parent(), No("10"));
+    // The container into what it now holds: nothing.
+    Clica(No("10"));
+    Arrasta(Ponto(No("11")));
+    EXPECT_EQ(perguntas.size(), 1);
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+    EXPECT_EQ(Banco("SELECT TRIM(SEQEQP) || ':' || NUMEND FROM ZV_EQP WHERE SEQUEN = '        11'"), "10:1");
+}
+
+TEST_F(Equipamentos, ArrastoRolaPertoDasBordas)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_EQP (CODFIL, SEQUEN, FILCLI, CODCLI, FILTEQ, SEQTEQ, DESEQP, FILEND, NUMEND, SIGNAT) "
+                       "SELECT '001', LPAD(N::TEXT, 10, ' '), '001', '     7', '001', '         4', 'IMPRESSORA ' || N, '001', 1, 1 "
+                       "FROM GENERATE_SERIES(20, 79) N");
+    Carrega("7");
+    janela->tvEquip->expandAll();
+    Clica(Endereco(1));
+    ZVControles::Tecla(janela->tvEquip, Qt::Key_End);
+    QScrollBar* barra = janela->tvEquip->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 1);
+    ASSERT_EQ(barra->value(), barra->maximum());
+    // Dragging near the top scrolls one line up, near the bottom one line down.
+    QWidget* v = janela->tvEquip->viewport();
+    QMimeData dados;
+    QDragEnterEvent entra(v->rect().center(), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &entra);
+    QDragMoveEvent topo(QPoint(20, 2), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &topo);
+    EXPECT_EQ(barra->value(), barra->maximum() - 1);
+    QDragMoveEvent meio(v->rect().center(), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &meio);
+    EXPECT_EQ(barra->value(), barra->maximum() - 1);
+    QDragMoveEvent base(QPoint(20, v->height() - 3), Qt::MoveAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &base);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    QDragLeaveEvent sai;
+    QApplication::sendEvent(v, &sai);
+    EXPECT_TRUE(perguntas.isEmpty());
 }
 
 } // namespace

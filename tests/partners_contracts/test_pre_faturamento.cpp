@@ -1,5 +1,6 @@
 // Contract pre-billing: which contracts the search statement lists for each anticipation
-// (run on the server), and the window: the refused searches, marking by row, by block and
+// (run on the server), and the window: the refused searches, the orders of the list, a customer
+// gone before the partner search returns, marking by row, by block and
 // all, the confirmation writing the months into FLGEST in one transaction, a failed write
 // keeping the marks, and the keys.
 #include "ZVTesteContratos.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -119,9 +119,10 @@ TEST_F(PreFaturamento, PesquisasRecusadasEConfirmacaoComMarcas)
     ZVControles::Tecla(janela, Qt::Key_F12);
     EXPECT_TRUE(mensagens.isEmpty());
     ZVControles::Tecla(janela, Qt::Key_F4);
+    // The branch list starts blank.
     janela->chkFilCli->click();
     EXPECT_FALSE(janela->chkCliente->isEnabled());
-    janela->cbFilial->setCurrentIndex(-1);
+    EXPECT_EQ(janela->cbFilial->currentText(), "");
     ZVControles::Tecla(janela, Qt::Key_F4);
     janela->chkFilCli->click();
     EXPECT_EQ(mensagens, (QStringList{"Selecione uma das opções de pesquisa!", "Selecione uma filial para a pesquisa!"}));
@@ -133,6 +134,7 @@ TEST_F(PreFaturamento, PesquisasRecusadasEConfirmacaoComMarcas)
     mensagens.clear();
     janela->chkCliente->click();
 
+    ZVControles::Escolhe(janela->cb_order, 1);
     PesquisaCliente("9");
     EXPECT_EQ(janela->edNome->text(), "JOAO");
     ASSERT_TRUE(janela->btConfirma->isEnabled()) << Mensagens().toStdString();
@@ -143,16 +145,21 @@ TEST_F(PreFaturamento, PesquisasRecusadasEConfirmacaoComMarcas)
     EXPECT_EQ(mensagens, QStringList{"Procedimentos: \r- Pesquise por Filial ou Cliente os contratos;\r- Marque aqueles que você deseja "
                                      "Pré-Faturar;\r- Clique em Confirmar para efetuar o Pré-Faturamento."});
     mensagens.clear();
-    // The second row unmarked by its box; the third by the block button; all again; then none
-    // but the first and the third.
+    // In contract order. The second row unmarked by its box; all marked again; a block of the
+    // first two rows (a click, then a Ctrl-click) unmarked by the block button; the first
+    // alone marked again.
+    const auto marca = [this](const char* seq) { return Q().Lookup({"SEQUEN"}, {QString("%1").arg(seq, 10)}, "FLAG").toString(); };
     ZVControles::ClicaCelula(janela->gd, ZVControles::Celula(janela->gd, 1, "FLAG"));
-    EXPECT_EQ(Q().Lookup({"SEQUEN"}, {QString("%1").arg("102", 10)}, "FLAG").toString(), "F");
+    EXPECT_EQ(marca("102"), "F");
     janela->sbTudo->click();
-    janela->gd->selectionModel()->select(janela->gd->model()->index(1, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(marca("102"), "T");
+    ZVControles::ClicaCelula(janela->gd, ZVControles::Celula(janela->gd, 0, "CONTRA"));
+    ZVControles::ClicaCelula(janela->gd, ZVControles::Celula(janela->gd, 1, "CONTRA"), false, Qt::ControlModifier);
     janela->sbDesmarca->click();
-    EXPECT_EQ(Q().Lookup({"SEQUEN"}, {QString("%1").arg("102", 10)}, "FLAG").toString(), "F");
-    EXPECT_EQ(Q().Lookup({"SEQUEN"}, {QString("%1").arg("101", 10)}, "FLAG").toString(), "T");
+    EXPECT_EQ(marca("101") + marca("102") + marca("103"), "FFT");
+    ZVControles::ClicaCelula(janela->gd, ZVControles::Celula(janela->gd, 0, "CONTRA"));
+    janela->sbMarca->click();
+    EXPECT_EQ(marca("101") + marca("102") + marca("103"), "TFT");
     // A failing write keeps the list and the marks.
     Conexao()->ExecSQL("ALTER TABLE ZV_CTT ADD CONSTRAINT CK_TESTE_EST CHECK (FLGEST <> '0' OR SEQUEN <> '       103')");
     ZVControles::Tecla(janela, Qt::Key_F12);
@@ -194,6 +201,57 @@ TEST_F(PreFaturamento, AntecipacaoGravaOsMeses)
     // Logged under the user who confirmed (the contract was registered by user 1).
     EXPECT_EQ(Banco("SELECT STRING_AGG(FILUSU || CODUSU, ',') FROM TL_CTT WHERE SEQUEN = '       101' AND MSGLOG LIKE '%FLGEST%'"),
               "001  2");
+}
+
+TEST_F(PreFaturamento, OrdensDaListaEClienteNaoCadastrado)
+{
+    const QString fim = "date_trunc('day', now()) + INTERVAL '300 days'";
+    const auto dias = [](int n) { return QString("date_trunc('day', now()) - INTERVAL '%1 days'").arg(n); };
+    // Customers JOAO SILVEIRA, D'AVILA and MARIANA; start, last billing and value all differ.
+    Contrato("201", dias(70), fim, "NULL");
+    Contrato("202", dias(60), fim, "date_trunc('month', now()) - INTERVAL '1 month' + INTERVAL '4 days'");
+    Contrato("203", dias(90), fim, "date_trunc('month', now()) - INTERVAL '2 months'");
+    Conexao()->ExecSQL("UPDATE ZV_CTT SET VLRMES = 30 WHERE SEQUEN = '       201'");
+    Conexao()->ExecSQL("UPDATE ZV_CTT SET CODCLI = '     8' WHERE SEQUEN = '       202'");
+    Conexao()->ExecSQL("UPDATE ZV_CTT SET CODCLI = '    11', VLRMES = 20 WHERE SEQUEN = '       203'");
+    AbreJanela();
+    janela->chkFilCli->click();
+    ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("001"));
+    // Name, number, start, last billing, value (highest first); the branch's other contracts
+    // left aside.
+    const QStringList esperadas{"202,201,203", "201,202,203", "203,201,202", "203,202,201", "201,203,202"};
+    for (int ordem = 0; ordem < esperadas.size(); ++ordem) {
+        ZVControles::Escolhe(janela->cb_order, ordem);
+        ZVControles::Tecla(janela, Qt::Key_F4);
+        QStringList lidas;
+        for (int l = 0; l < Q().RecordCount(); ++l) {
+            const QString contrato = Q().ValorLinha(l, Q().IndiceCampo("CONTRA")).toString();
+            if (contrato.startsWith("P-"))
+                lidas << contrato.mid(2);
+        }
+        EXPECT_EQ(lidas.join(','), esperadas[ordem]) << janela->cb_order->currentText().toStdString() << " " << Mensagens().toStdString();
+        ZVControles::Tecla(janela, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << Mensagens().toStdString();
+
+    // The customer chosen in the partner search and removed by another station before the
+    // search returns.
+    Conexao()->ExecSQL("INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM) VALUES ('001', '   777', 'CLIENTE REMOVIDO', 'TESTE')");
+    roteiro = [this](TfrmAchaBase& d) {
+        d.Digita("edNomeInicia", "CLIENTE REMOVIDO");
+        d.Tecla(Qt::Key_F4);
+        d.EscolheLinha(0);
+        Conexao()->ExecSQL("DELETE FROM ZV_CLI WHERE CODCLI = '   777'");
+        d.Tecla(Qt::Key_Return);
+    };
+    janela->chkFilCli->click();
+    janela->chkCliente->click();
+    ZVControles::DigitaESai(janela->cdcliente, "776");
+    EXPECT_EQ(pesquisas.size(), 1);
+    EXPECT_EQ(mensagens, QStringList{"Cliente não cadastrado!"});
+    EXPECT_EQ(titulos, QStringList{"Erro"});
+    EXPECT_TRUE(janela->edNome->text().isEmpty());
+    EXPECT_EQ(janela->focusWidget(), janela->cbFilcli) << (janela->focusWidget() ? janela->focusWidget()->objectName().toStdString() : "");
 }
 
 } // namespace

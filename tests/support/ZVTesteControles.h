@@ -107,8 +107,9 @@ inline QModelIndex Celula(TZGrade* g, int linha, const QString& campo)
 }
 
 // A left click (or a double click) on the cell, as the mouse gives it; on a tick cell, on
-// its box.
-inline void ClicaCelula(QAbstractItemView* g, const QModelIndex& celula, bool duplo = false)
+// its box. With Ctrl (or Shift) held, the row is added to the grid's selection.
+inline void ClicaCelula(QAbstractItemView* g, const QModelIndex& celula, bool duplo = false,
+                        Qt::KeyboardModifiers teclas = Qt::NoModifier)
 {
     g->scrollTo(celula);
     QPoint p = g->visualRect(celula).center();
@@ -125,7 +126,7 @@ inline void ClicaCelula(QAbstractItemView* g, const QModelIndex& celula, bool du
         tipos << QEvent::MouseButtonDblClick << QEvent::MouseButtonRelease;
     for (const QEvent::Type t : tipos) {
         QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), Qt::LeftButton,
-                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, teclas);
         QApplication::sendEvent(g->viewport(), &e);
     }
     QApplication::processEvents();

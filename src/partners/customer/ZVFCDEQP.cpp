@@ -6,6 +6,7 @@
 #include "ZVDDOMIN.h"
 #include "ZVFAchaBase.h"
 #include "ZVFBUEQP.h"
+#include "ZVFDUMMY.h"
 #include "ZVFLCPAR.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
@@ -16,6 +17,8 @@
 #include "ZVURegrasContrato.h"
 #include "ZVUSQLAD.h"
 #include "ZVUSessao.h"
+#include "ZVSpliter.h"
+#include "ZVUTelaControles.h"
 #include "zvcplcts.h"
 
 #include <QCloseEvent>
@@ -33,9 +36,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 static TRegistraJanela s_registro("frmcadequip", [](QWidget* pai) -> QWidget* { return new TfrmCadEquip(pai); });
@@ -48,6 +53,18 @@ const QString Novo = QStringLiteral("Novo");
 QString S(TZQuery& q, const char* campo) { return q.FieldByName(QString::fromLatin1(campo)).AsString(); }
 void Poe(TZQuery& q, const char* campo, const QVariant& v) { q.FieldByName(QString::fromLatin1(campo)).SetValue(v); }
 bool EhEndereco(const TNodePlCts* no) { return no && no->Sequen().isEmpty() && no->text(0) != Novo; }
+
+// The type list: every node collapsed before the list drops down.
+class TComboTipos : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (auto* arvore = qobject_cast<QTreeView*>(view()))
+            arvore->collapseAll();
+        QComboBox::showPopup();
+    }
+};
 
 struct TMarca {
     explicit TMarca(bool& b) : m_b(b), m_antes(b) { b = true; }
@@ -89,6 +106,7 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
 
     pnInferior = new QWidget(this);
     auto* li = new QHBoxLayout(pnInferior);
+    li->setSpacing(0);
     gbEquipamentos = new QGroupBox(QStringLiteral("Equipamentos"), pnInferior);
     auto* le = new QVBoxLayout(gbEquipamentos);
     auto* botoes = new QHBoxLayout;
@@ -103,6 +121,11 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     botoes->addStretch();
     le->addLayout(botoes);
     li->addWidget(gbEquipamentos, 1);
+    // The splitter finds the tree's box right beside it.
+    spArvore = new TzvSplitter(pnInferior, alLeft);
+    spArvore->SetName(QStringLiteral("spArvore"));
+    li->addWidget(spArvore);
+    li->addSpacing(6);
 
     auto* direita = new QVBoxLayout;
     pcDetalhes = new QTabWidget(pnInferior);
@@ -110,8 +133,19 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     auto* fd = new QFormLayout(detalhes);
     dbDESEQP = new QLineEdit(detalhes);
     dbDESEQP->setObjectName(QStringLiteral("dbDESEQP"));
-    ComboImg = new QComboBox(detalhes);
+    ComboImg = new TComboTipos(detalhes);
     ComboImg->setObjectName(QStringLiteral("ComboImg"));
+    ComboImg->setEditable(true);
+    ComboImg->setInsertPolicy(QComboBox::NoInsert);
+    ComboImg->setCompleter(nullptr);
+    {
+        auto* arvore = new QTreeView(ComboImg);
+        arvore->setHeaderHidden(true);
+        ComboImg->setModel(new QStandardItemModel(ComboImg));
+        ComboImg->setView(arvore);
+        arvore->viewport()->installEventFilter(this);
+    }
+    ComboImg->installEventFilter(this);
     dbNUMSER = new QLineEdit(detalhes);
     dbNUMSER->setObjectName(QStringLiteral("dbNUMSER"));
     dbDATAQU = TfrmAchaBase::CriaData(detalhes, QStringLiteral("dbDATAQU"));
@@ -377,6 +411,7 @@ void TfrmCadEquip::MontaArvore()
     TZQuery& p = *m_dm->qrParceiro;
     for (p.First(); !p.Eof(); p.Next()) {
         TNodePlCts* no = tvEquip->CriaNo(nullptr, S(p, "FILIAL"));
+        DefineFigura(no, 9, 9);
         no->SetString1(S(p, "CODFIL"));
         no->SetString2(S(p, "NUMEND"));
         MontaRamo(no, QString(), S(p, "CODFIL"), S(p, "NUMEND"));
@@ -405,13 +440,16 @@ void TfrmCadEquip::MontaRamo(QTreeWidgetItem* pai, const QString& chavePai, cons
     q.Open();
     struct TFilho {
         QString texto, codfil, sequen, filend, numend;
+        int imagem;
     };
     QList<TFilho> filhos;
     for (q.First(); !q.Eof(); q.Next())
-        filhos << TFilho{S(q, "EQUIPAMENTO"), S(q, "CODFIL"), S(q, "SEQUEN"), S(q, "FILEND"), S(q, "NUMEND")};
+        filhos << TFilho{S(q, "EQUIPAMENTO"), S(q, "CODFIL"), S(q, "SEQUEN"), S(q, "FILEND"), S(q, "NUMEND"),
+                         int(q.FieldByName(QStringLiteral("IMGEQP")).AsInteger())};
     q.Close();
     for (const TFilho& f : filhos) {
         TNodePlCts* no = tvEquip->CriaNo(pai, f.texto);
+        DefineFigura(no, f.imagem, f.imagem);
         no->SetCodFil(f.codfil);
         no->SetSequen(f.sequen);
         no->SetString1(f.filend);
@@ -420,36 +458,71 @@ void TfrmCadEquip::MontaRamo(QTreeWidgetItem* pai, const QString& chavePai, cons
     }
 }
 
+void TfrmCadEquip::DefineFigura(QTreeWidgetItem* no, int figura, int selecionada)
+{
+    no->setData(0, PapelFigura, figura);
+    no->setData(0, PapelFiguraSelecionada, selecionada);
+    const TListaImagens& lista = ObtemDummy()->ImgListTipProduto;
+    QIcon icone = figura >= 0 ? lista.Icone(figura) : QIcon();
+    if (selecionada >= 0 && selecionada != figura)
+        icone.addPixmap(lista.Icone(selecionada).pixmap(lista.Tamanho()), QIcon::Selected);
+    no->setIcon(0, icone);
+}
+
 void TfrmCadEquip::MontaTiposEquipamento()
 {
-    ComboImg->clear();
+    auto* modelo = static_cast<QStandardItemModel*>(ComboImg->model());
+    modelo->clear();
     TZQuery q(m_dm->Conexao());
-    q.SQL().Assign({QStringLiteral("SELECT TEQ.CODFIL, TEQ.SEQUEN, TEQ.FILTEQ, TEQ.SEQTEQ, TEQ.DESTIP FROM ZV_TEQ TEQ ORDER BY TEQ.DESTIP")});
+    q.SQL().Assign({QStringLiteral("SELECT TEQ.CODFIL, TEQ.SEQUEN, TEQ.FILTEQ, TEQ.SEQTEQ, TEQ.DESTIP, TEQ.IMGEQP FROM ZV_TEQ TEQ ORDER BY TEQ.DESTIP")});
     q.Open();
     struct TTipo {
         QString chave, pai, nome;
+        int imagem;
     };
     QList<TTipo> tipos;
     for (q.First(); !q.Eof(); q.Next())
-        tipos << TTipo{S(q, "CODFIL") + S(q, "SEQUEN"), S(q, "FILTEQ") + S(q, "SEQTEQ"), S(q, "DESTIP")};
+        tipos << TTipo{S(q, "CODFIL") + S(q, "SEQUEN"), S(q, "FILTEQ") + S(q, "SEQTEQ"), S(q, "DESTIP"),
+                       int(q.FieldByName(QStringLiteral("IMGEQP")).AsInteger())};
     q.Close();
-    std::function<void(const QString&, int)> nivel = [&](const QString& pai, int profundidade) {
+    // Each level below its parent type, by description; a cycle in the data stops at 20 levels.
+    std::function<void(QStandardItem*, const QString&, int)> nivel = [&](QStandardItem* pai, const QString& chavePai, int profundidade) {
         for (const TTipo& t : tipos)
-            if (t.pai == pai && profundidade < 20) {
-                ComboImg->addItem(QString(profundidade * 2, QLatin1Char(' ')) + t.nome, t.chave);
-                nivel(t.chave, profundidade + 1);
+            if (t.pai == chavePai && profundidade < 20) {
+                auto* no = new QStandardItem(ObtemDummy()->ImgListTipProduto.Icone(t.imagem), t.nome);
+                no->setData(t.chave, Qt::UserRole);
+                no->setData(t.imagem, PapelFigura);
+                no->setEditable(false);
+                pai->appendRow(no);
+                nivel(no, t.chave, profundidade + 1);
             }
     };
-    nivel(QString(), 0);
-    ComboImg->setCurrentIndex(-1);
+    nivel(modelo->invisibleRootItem(), QString(), 0);
+    MostraTipo(QString());
+}
+
+void TfrmCadEquip::MostraTipo(const QString& chave)
+{
+    const QModelIndexList achados = chave.trimmed().isEmpty()
+        ? QModelIndexList()
+        : ComboImg->model()->match(ComboImg->model()->index(0, 0), Qt::UserRole, chave, 1, Qt::MatchRecursive | Qt::MatchExactly);
+    if (achados.isEmpty()) {
+        ComboImg->setCurrentIndex(-1);
+        ComboImg->clearEditText();
+        return;
+    }
+    // A node below the top level is made current through its parent.
+    ComboImg->setRootModelIndex(achados.first().parent());
+    ComboImg->setCurrentIndex(achados.first().row());
+    ComboImg->setRootModelIndex(QModelIndex());
 }
 
 void TfrmCadEquip::ComboImgCloseUp()
 {
     TZQuery& e = Equip();
-    if (!e.Active() || e.IsEmpty() || ComboImg->currentIndex() < 0)
-        return;
     const QString chave = ComboImg->currentData().toString();
+    if (m_montando || !e.Active() || e.IsEmpty() || chave.isEmpty())
+        return;
     const QString fil = chave.left(3), seq = chave.mid(3, 10);
     if (fil.trimmed().isEmpty() || seq.trimmed().isEmpty() || (fil == S(e, "FILTEQ") && seq == S(e, "SEQTEQ")))
         return;
@@ -457,8 +530,43 @@ void TfrmCadEquip::ComboImgCloseUp()
         e.Edit();
     Poe(e, "FILTEQ", fil);
     Poe(e, "SEQTEQ", seq);
-    Poe(e, "DESTIP", ComboImg->currentText().trimmed());
+    Poe(e, "DESTIP", ComboImg->currentData(Qt::DisplayRole).toString().trimmed());
     e.Post();
+}
+
+void TfrmCadEquip::ComboImgExit()
+{
+    TZQuery& e = Equip();
+    if (m_montando || !e.Active() || e.IsEmpty())
+        return;
+    const QString texto = ComboImg->currentText().trimmed();
+    if (texto.isEmpty()) {
+        // No type: the row's type goes.
+        if (!S(e, "FILTEQ").isEmpty() || !S(e, "SEQTEQ").isEmpty() || !S(e, "DESTIP").isEmpty()) {
+            if (e.State() == TZDataSetState::dsBrowse)
+                e.Edit();
+            Poe(e, "FILTEQ", QVariant());
+            Poe(e, "SEQTEQ", QVariant());
+            Poe(e, "DESTIP", QVariant());
+            e.Post();
+        }
+        MostraTipo(QString());
+        return;
+    }
+    // The node shown, or a type's description typed whole, is chosen; any other text gives
+    // the row's type back.
+    if (ComboImg->currentData(Qt::DisplayRole).toString().compare(texto, Qt::CaseInsensitive) == 0) {
+        ComboImgCloseUp();
+        return;
+    }
+    const QModelIndexList achados =
+        ComboImg->model()->match(ComboImg->model()->index(0, 0), Qt::DisplayRole, texto, 1, Qt::MatchRecursive | Qt::MatchFixedString);
+    if (achados.isEmpty()) {
+        MostraTipo(S(e, "FILTEQ") + S(e, "SEQTEQ"));
+        return;
+    }
+    MostraTipo(achados.first().data(Qt::UserRole).toString());
+    ComboImgCloseUp();
 }
 
 void TfrmCadEquip::FiltraEquipamento(const QString& codfil, const QString& sequen)
@@ -506,8 +614,7 @@ void TfrmCadEquip::tvEquipChange(QTreeWidgetItem* atualItem, QTreeWidgetItem*)
     if (!atual->Sequen().isEmpty()) {
         MostraAbas(true);
         if (!e.IsEmpty()) {
-            const int i = ComboImg->findData(S(e, "FILTEQ") + S(e, "SEQTEQ"));
-            ComboImg->setCurrentIndex(i);
+            MostraTipo(S(e, "FILTEQ") + S(e, "SEQTEQ"));
             TMarca m(m_montando);
             DefineMarca(S(e, "FILMAR"), S(e, "CODMAR"), false);
             m_dm->AbreContratos(S(e, "CODFIL"), S(e, "SEQUEN"));
@@ -558,6 +665,8 @@ void TfrmCadEquip::AtualizaBotaoAtivacao()
     btDesativaEqp->setText(inativo ? QStringLiteral("   &Ativa    ") : QStringLiteral("D&esativa"));
     btDesativaEqp->setToolTip(inativo ? QStringLiteral("Ativa o registro. Via teclado use F6")
                                       : QStringLiteral("Desativa o registro. Via teclado use F6"));
+    btDesativaEqp->setProperty("ImageIndex", inativo ? 88 : 9);
+    CarregaGlyphBotao(btDesativaEqp, inativo ? 88 : 9, 16);
 }
 
 void TfrmCadEquip::btDesativaEqpClick()
@@ -567,13 +676,17 @@ void TfrmCadEquip::btDesativaEqpClick()
         return;
     GravaEdicaoPendente(this);
     const qint64 s = e.FieldByName(QStringLiteral("SIGNAT")).AsInteger();
-    if (s != 0) {
-        if (e.State() == TZDataSetState::dsBrowse)
-            e.Edit();
-        Poe(e, "SIGNAT", s < 0 ? 1 : -1);
-        e.Post();
-    }
-    AtualizaBotaoAtivacao();
+    if (s == 0)
+        return;
+    if (e.State() == TZDataSetState::dsBrowse)
+        e.Edit();
+    Poe(e, "SIGNAT", s < 0 ? 1 : -1);
+    e.Post();
+    const bool ativo = s < 0;
+    btDesativaEqp->setText(ativo ? QStringLiteral("D&esativa") : QStringLiteral("&Ativa"));
+    btDesativaEqp->setToolTip(ativo ? QStringLiteral("Este equipamento está ativo.") : QStringLiteral("Este equipamento está desativado."));
+    btDesativaEqp->setProperty("ImageIndex", ativo ? 9 : 88);
+    CarregaGlyphBotao(btDesativaEqp, ativo ? 9 : 88, 16);
 }
 
 void TfrmCadEquip::DefineMarca(const QString& filial, const QString& codigoDigitado, bool busca)
@@ -671,6 +784,7 @@ void TfrmCadEquip::btNovoEqpClick()
         {
             TMarca m(m_montando);
             novo = tvEquip->CriaNo(no, Novo);
+            DefineFigura(novo, -1, 2);
             novo->SetCodFil(FilialAtual);
             novo->SetSequen(sequen);
             novo->SetString1(no->String1());
@@ -696,7 +810,7 @@ void TfrmCadEquip::btNovoEqpClick()
             e.Post();
         }
         FiltraEquipamento(FilialAtual, sequen);
-        ComboImg->setCurrentIndex(-1);
+        MostraTipo(QString());
         MostraAbas(true);
         m_dm->AbreLog(FilialAtual, sequen);
         AtualizaBotaoAtivacao();
@@ -824,6 +938,15 @@ bool TfrmCadEquip::eventFilter(QObject* alvo, QEvent* ev)
             break;
         }
     }
+    if (alvo == ComboImg && ev->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(ev)->reason() != Qt::PopupFocusReason)
+        ComboImgExit();
+    // A click on a type's expand mark opens the branch and leaves the list open.
+    if (alvo == ComboImg->view()->viewport() && ev->type() == QEvent::MouseButtonRelease) {
+        const QPoint p = static_cast<QMouseEvent*>(ev)->position().toPoint();
+        const QModelIndex i = ComboImg->view()->indexAt(p);
+        if (i.isValid() && p.x() < ComboImg->view()->visualRect(i).left())
+            return true;
+    }
     if (tvEquip && alvo == tvEquip && ev->type() == QEvent::FocusIn && Equip().Active())
         Equip().CheckBrowseMode();
     return QWidget::eventFilter(alvo, ev);
@@ -847,6 +970,7 @@ void TfrmCadEquip::btBuscaClick()
     const QString filcli = S(q, "FILCLI"), codcli = PreencheEsquerda(S(q, "CODCLI").trimmed(), QLatin1Char(' '), 6);
     q.Close();
     CarregaCliente(filcli, codcli);
+    MostraArvore();
     if (TNodePlCts* no = NoDoEquipamento(fil, seq)) {
         tvEquip->setCurrentItem(no);
         tvEquip->setFocus();
@@ -921,7 +1045,8 @@ void TfrmCadEquip::LimpaTela()
     TMarca m(m_montando);
     Equip().SetFiltered(false);
     m_dm->Fecha();
-    ComboImg->clear();
+    static_cast<QStandardItemModel*>(ComboImg->model())->clear();
+    ComboImg->clearEditText();
     edNomCli->clear();
     edNomeProdutor->clear();
     cbMarca->clear();
@@ -937,6 +1062,13 @@ void TfrmCadEquip::LimpaTela()
     m_codcli.clear();
     pnInferior->setEnabled(false);
     cbFilCli->setFocus();
+    MostraArvore();
+}
+
+void TfrmCadEquip::MostraArvore()
+{
+    if (spArvore->Recolhido())
+        spArvore->Restaura();
 }
 
 void TfrmCadEquip::btDesfazClick()

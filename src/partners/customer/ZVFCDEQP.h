@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 class TNodePlCts;
 class TTreePlCts;
 class TZGrade;
+class TzvSplitter;
 class TZQuery;
 class TdmCadEquip;
 
@@ -39,6 +40,10 @@ public:
     bool Editando() const { return m_editando; }
     bool NovoPendente() const { return m_novoPendente; }
 
+    // Picture numbers of a tree node (shared type picture list), read with data(0, role).
+    static constexpr int PapelFigura = Qt::UserRole + 1;
+    static constexpr int PapelFiguraSelecionada = Qt::UserRole + 2;
+
     QComboBox* cbFilCli;
     QLineEdit *cdCodCli, *edNomCli;
     QToolButton* btCodCli;
@@ -46,9 +51,13 @@ public:
     QWidget* pnInferior;
     QGroupBox* gbEquipamentos;
     TTreePlCts* tvEquip = nullptr;
+    // Collapses the tree (its button) and brings it back.
+    TzvSplitter* spArvore;
     QToolButton *btNovoEqp, *btDesativaEqp;
     QTabWidget* pcDetalhes;
     QLineEdit *dbDESEQP, *dbNUMSER, *dbLOCALI, *dbCODMAR, *edNomeProdutor;
+    // The type list: a tree of the types with their pictures, every node collapsed when it
+    // drops down; a blank text left clears the type.
     QComboBox *ComboImg, *dbFILMAR, *cbMarca;
     QDateEdit *dbDATAQU, *dbDATLIM;
     QToolButton* btCODMAR;
@@ -68,6 +77,7 @@ public:
     void btDesativaEqpClick();
     void DefineMarca(const QString& filial, const QString& codigo, bool busca);
     void ComboImgCloseUp();
+    void ComboImgExit();
     // The node dropped on: moves the selected node there (with the question).
     void tvEquipDragDrop(QTreeWidgetItem* destino);
     TNodePlCts* NoSelecionado() const;
@@ -85,6 +95,10 @@ private:
     void MontaArvore();
     void MontaRamo(QTreeWidgetItem* pai, const QString& chavePai, const QString& filend, const QString& numend);
     void MontaTiposEquipamento();
+    // Shows the type of the current equipment in the type list (none when blank).
+    void MostraTipo(const QString& chave);
+    void DefineFigura(QTreeWidgetItem* no, int figura, int selecionada);
+    void MostraArvore();
     void tvEquipChange(QTreeWidgetItem* atual, QTreeWidgetItem* anterior);
     void MostraResumoEndereco(TNodePlCts* no);
     void FiltraEquipamento(const QString& codfil, const QString& sequen);

@@ -337,9 +337,11 @@ void TfrmManContratos::ConfiguraGrades()
         const TZQuery::LeituraLinha l(q, linha);
         return S(q, "FLGEST") == QLatin1String("C") || !q.FieldByName(QStringLiteral("DATFAT")).IsNull() ? 29 : -1;
     });
-    g->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+    // The grid gives the field's name as the server spells it (lower case on PostgreSQL).
+    g->OnCalcCellColors = [this](TZGrade&, const QString& nome, TZAparenciaCelula& a) {
         if (m_semPermissao)
             return;
+        const QString campo = nome.toUpper();
         TZQuery& q = Contratos();
         TZField* f = q.FindField(campo);
         if (!f || campo == QLatin1String("NRLINHA") || campo == QLatin1String("FIXO"))
@@ -410,7 +412,8 @@ void TfrmManContratos::ConfiguraGrades()
         DefineEquipamentoItem(QString());
     };
     GridItens->DefineEditorColuna(QStringLiteral("CODEQP"), equipamento);
-    GridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+    GridItens->OnCalcCellColors = [this](TZGrade&, const QString& nome, TZAparenciaCelula& a) {
+        const QString campo = nome.toUpper();
         const QPalette p;
         const bool comProduto = Contratos().Active() && !S(Contratos(), "REFPRO").trimmed().isEmpty();
         if (m_equipamentosVisiveis && (campo == QLatin1String("REFPRO") || (campo == QLatin1String("CODEQP") && comProduto)))
@@ -469,7 +472,8 @@ void TfrmManContratos::ConfiguraGrades()
         DefineCobertura(QString());
     };
     GridCoberturas->DefineEditorColuna(QStringLiteral("REFPRO"), cobertura);
-    GridCoberturas->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+    GridCoberturas->OnCalcCellColors = [this](TZGrade&, const QString& nome, TZAparenciaCelula& a) {
+        const QString campo = nome.toUpper();
         const QPalette p;
         a.fundo = campo == QLatin1String("REFPRO") && m_equipamentosVisiveis ? p.color(QPalette::ToolTipBase) : p.color(QPalette::Button);
         a.texto = Qt::black;
@@ -615,7 +619,9 @@ void TfrmManContratos::PreparaContrato()
     const auto vazio = [&q](const char* c) { return q.FieldByName(QString::fromLatin1(c)).AsString().trimmed().isEmpty(); };
     if (novo || vazio("CODFIL") || vazio("SEQUEN") || vazio("DATINI") || vazio("CARENC") || vazio("PRIVEN")) {
         const QDateTime agora = ObtemDataHoraServidor();
-        TEscritaLivre livre(q, {"CODFIL", "SEQUEN", "FILUSU", "CODUSU", "DATCAD", "FILREG", "SEQREG", "CTTPRO", "APEUSU"});
+        // The defaults also reach a billed contract, whose dates are read-only to the user.
+        TEscritaLivre livre(q, {"CODFIL", "SEQUEN", "FILUSU", "CODUSU", "DATCAD", "FILREG", "SEQREG", "CTTPRO", "APEUSU", "DATINI",
+                                "CARENC", "PRIVEN"});
         PoeEmEdicao(q);
         if (vazio("CODFIL"))
             Poe(q, "CODFIL", FilialAtual);

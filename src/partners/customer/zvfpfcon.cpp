@@ -12,6 +12,7 @@
 #include "zvdpfcon.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -259,7 +261,9 @@ void TfrmPreFaturaContrato::LocalizaCliente(const QString& filial, const QString
         edNome->clear();
         edSobrenome->clear();
         MostraMensagem(QStringLiteral("Cliente não cadastrado!"), Erro, 0);
+        // Also when the code was left with Tab: the focus first goes where Tab sends it.
         cbFilcli->setFocus();
+        QTimer::singleShot(0, cbFilcli, [this] { cbFilcli->setFocus(); });
         return;
     }
     edNome->setText(nome);
@@ -330,9 +334,12 @@ void TfrmPreFaturaContrato::MarcaBloco(bool marca)
     if (!m_resultado || !q.Active() || !gd->selectionModel())
         return;
     q.CheckBrowseMode();
-    QList<int> linhas;
-    for (const QModelIndex& i : gd->selectionModel()->selectedRows())
-        linhas << i.row();
+    // Every row with a selected cell (the grid selects cells: Ctrl and Shift clicks add them).
+    QSet<int> selecionadas;
+    for (const QModelIndex& i : gd->selectionModel()->selectedIndexes())
+        selecionadas.insert(i.row());
+    QList<int> linhas = selecionadas.values();
+    std::sort(linhas.begin(), linhas.end());
     const TZBookmark atual = q.GetBookmark();
     q.DisableControls();
     for (int l : linhas) {

@@ -416,6 +416,27 @@ TEST_F(ItensCompra, ExclusaoRenumera)
     EXPECT_EQ(*janela->ReferenciasInformadas, (QStringList{"RC857", "RC859"}));
 }
 
+// A buyer without the right to items outside an order crosses the reference cell of a row
+// already filled: the row stays, nothing is said; a reference typed over it is refused.
+TEST_F(ItensCompra, SemPermissaoCruzaReferenciaPreenchida)
+{
+    NovaCompra();
+    DigitaReferencia("RC857");
+    DigitaReferencia("RC858");
+    ASSERT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC858"})) << mensagens.join('|').toStdString();
+    Permissoes({35, 39});
+    mensagens.clear();
+    for (int linha : {0, 1, 0}) {
+        SaiDaCelula(EditaCelula(janela->gd_Produtos, linha, "REFPRO"));
+        ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 1 - linha, "REFPRO"));
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC858"}));
+    DigitaNaCelula(0, "REFPRO", "RC859");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário não tem permissão para registrar um item de compra que não esteja vinculado a um pedido."});
+    EXPECT_EQ(Coluna("REFPRO"), QStringList{"RC858"});
+}
+
 // The NCM typed into its cell is checked; the search takes only a code of 8 or 2 digits.
 TEST_F(ItensCompra, NCMDigitadoEPesquisado)
 {

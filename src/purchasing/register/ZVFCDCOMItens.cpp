@@ -493,7 +493,7 @@ void TfrmRegCompras::gd_ProdutosChanged()
     const QString cst = Txt(q, "CODCST").trimmed();
     DefineLeituraCampo(q, "DESDOM", cst != QLatin1String("90"));
     DBICMTIP->setEnabled(cst == QLatin1String("90"));
-    if (bt_EditarNFE->isVisible())
+    if (!bt_EditarNFE->isHidden())
         DefineLeituraCampo(q, "REDITE", true);
     else
         DefineLeituraCampo(q, "REDITE", cst == QLatin1String("60"));
@@ -588,7 +588,7 @@ void TfrmRegCompras::gd_ProdutosCalcCellColors(const QString& campo, TZAparencia
     if (c == QLatin1String("RETSUB"))
         pinta(Txt(q, "DESDOM") == QLatin1String("Tributado") ? QColor(Qt::white) : face);
     if (c == QLatin1String("REDITE"))
-        pinta(bt_EditarNFE->isVisible() || cst == QLatin1String("60") ? face : janela);
+        pinta(!bt_EditarNFE->isHidden() || cst == QLatin1String("60") ? face : janela);
     if (c == QLatin1String("REDITEDIF"))
         pinta(Txt(q, "CODCSTDIF").trimmed() == QLatin1String("60") ? face : janela);
     // 12-13.
@@ -871,8 +871,11 @@ void TfrmRegCompras::DBREFPROExit()
     } fim{m_resolvendoReferencia};
     TZQuery* cab = m_dm->qrDin_Compra;
     const QString filfor = Txt(cab, "FILFOR"), codfor = Txt(cab, "CODFOR"), tippar = Txt(cab, "TIPPAR");
-    // 1.
-    if (!P259() && !CompraDeNFe) {
+    // 1. Only a reference typed (or a row being added) is refused: crossing the cell of a
+    // row already filled leaves the row alone.
+    const bool digitada = q->State() == TZDataSetState::dsInsert || Txt(q, "REFPRO").isEmpty()
+        || Txt(q, "REFPRO") != Txt(q, "OLDREFPRO");
+    if (!P259() && !CompraDeNFe && digitada) {
         MostraMensagem(QString::fromUtf8(MsgSemPermissao), Aviso(), 1);
         EmEdicao(q);
         Forca(q, "REFPRO", QVariant());

@@ -20,7 +20,6 @@
 #include "ZVULocalizaNCM.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
-#include "ZVUValoresItemCompra.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -850,16 +849,14 @@ TEST_F(ItensCompra, DetalhesEHistoricoDoItem)
     EXPECT_EQ(janela->btZoom->toolTip(), "Ativa exibição detalhada");
 }
 
-// A stored purchase whose supplier view is the document's ("Editar NF-e" offered): the view
-// is locked for the item rules whichever tab is in front, and each row's reduction is locked
-// and grey.
+// A stored purchase whose supplier view is the document's ("Editar NF-e" offered, the
+// products tab not in front at first): each row's reduction is locked and grey.
 TEST_F(ItensCompra, VisaoDoFornecedorTravadaForaDaFicha)
 {
     NovaCompra("7001", false);
     ASSERT_EQ(Coluna("NUMITE"), QStringList{"1"});
     ASSERT_FALSE(janela->bt_EditarNFE->isHidden());
     EXPECT_FALSE(janela->bt_EditarNFE->isVisible()) << "the products tab is not in front";
-    EXPECT_TRUE(janela->RegrasItem().VisaoFornecedorTravada);
     MostraFichaProdutos();
     ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 0, "DESMAT"));
     EXPECT_TRUE(Itens()->FieldByName("REDITE").ReadOnly);

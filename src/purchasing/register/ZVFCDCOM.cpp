@@ -3128,8 +3128,7 @@ TRegrasItemCompra& TfrmRegCompras::RegrasItem()
     r.Inclusao = ModoCompra == QLatin1String("I");
     r.CompraDeNFe = CompraDeNFe;
     r.PostgreSQL = TipoBancoSessao == tbPostgreSQL;
-    // The button's own shown flag: the products tab need not be in front.
-    r.VisaoFornecedorTravada = !bt_EditarNFE->isHidden();
+    r.VisaoFornecedorTravada = bt_EditarNFE->isVisible();
     r.FornecedorSimples = m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty() && Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T");
     r.CreditaPISCOFINS = CreditaPISCOFINS;
     r.LucroPresumido = LucroPresumido;

@@ -862,3 +862,52 @@ TEST_F(ItensCompra, VisaoDoFornecedorTravadaForaDaFicha)
     EXPECT_TRUE(Itens()->FieldByName("REDITE").ReadOnly);
     EXPECT_EQ(FundoCelula(0, "REDITE"), Papel(QPalette::Button));
 }
+
+// The reference cell's button: a reference already in the purchase, answered Yes, is added
+// again; a buyer without the right to items outside an order gets the warning, no search,
+// and the cell's text emptied.
+TEST_F(ItensCompra, BotaoDaReferenciaRepeteOuRecusa)
+{
+    NovaCompra();
+    DigitaReferencia("RC857");
+    DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+        dialogos << QString::fromLatin1(d.metaObject()->className());
+        if (!qobject_cast<TfrmAchaGra*>(&d)) {
+            d.reject();
+            return;
+        }
+        d.Digita("edGradeInicia", "REGCOMP");
+        d.Tecla(Qt::Key_F4);
+        TZQuery* r = d.Grade()->DataSet();
+        for (int i = 0; i < r->RecordCount(); ++i)
+            if (r->ValorLinha(i, r->IndiceCampo("REFPRO")).toString() == QLatin1String("RC857")) {
+                d.EscolheLinha(i);
+                d.Tecla(Qt::Key_Space);
+            }
+        d.Tecla(Qt::Key_F12);
+    });
+    const auto clicaBotao = [this](int linha) {
+        QWidget* editor = EditaCelula(janela->gd_Produtos, linha, "REFPRO");
+        auto* botao = editor ? editor->findChild<QToolButton*>("botao") : nullptr;
+        EXPECT_NE(botao, nullptr);
+        if (botao)
+            botao->click();
+        QApplication::processEvents();
+        return editor ? editor->findChild<QLineEdit*>() : nullptr;
+    };
+    mensagens.clear();
+    janela->btIncluiItem->click();
+    clicaBotao(1);
+    EXPECT_EQ(mensagens, QStringList{"Confirmação: Este Produto já foi informado RC857. Deseja repeti-lo? "});
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC857"}));
+    EXPECT_EQ(Coluna("NUMITE"), (QStringList{"1", "2"}));
+
+    Permissoes({35, 39});
+    mensagens.clear();
+    dialogos.clear();
+    QLineEdit* texto = clicaBotao(1);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário não tem permissão para registrar um item de compra que não esteja vinculado a um pedido."});
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
+    ASSERT_NE(texto, nullptr);
+    EXPECT_TRUE(texto->text().isEmpty());
+}

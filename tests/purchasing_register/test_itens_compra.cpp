@@ -8,10 +8,13 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
 #include "ZVFLCGRA.h"
+#include "ZVFDigitacaoAtacado.h"
 #include "ZVFListaNCM.h"
+#include "ZVFPedCompra.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataHora.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVULocalizaNCM.h"
@@ -24,9 +27,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 
 using namespace ZVControles;
@@ -89,7 +95,7 @@ protected:
     }
     // The window on a new purchase of the supplier 001/   401, note 1/950, typed as the
     // buyer types the keys; the products tab in front.
-    void NovaCompra(const char* numero = "950")
+    void NovaCompra(const char* numero = "950", bool fichaProdutos = true)
     {
         janela = new TfrmRegCompras(nullptr, dm.get());
         janela->resize(1200, 760);
@@ -98,7 +104,8 @@ protected:
         DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         DigitaESai(janela->edNroNota, QString::fromLatin1(numero));
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
-        janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+        if (fichaProdutos)
+            janela->Fichario->setCurrentWidget(janela->FichaProdutos);
         QApplication::processEvents();
         mensagens.clear();
         dialogos.clear();
@@ -181,6 +188,49 @@ protected:
         Escolhe(c, i);
         QApplication::processEvents();
         ASSERT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().trimmed(), uf);
+    }
+    // The tab of a page clicked on its tab bar.
+    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
+    {
+        QTabBar* b = abas->tabBar();
+        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+        QApplication::processEvents();
+    }
+    // The products tab brought to front as the buyer does: the note's net value typed first
+    // (the items wait for it), then the tab clicked.
+    void MostraFichaProdutos()
+    {
+        if (Txt(dm->qrDin_Compra, "VLRLIQ").isEmpty() || dm->qrDin_Compra->FieldByName("VLRLIQ").AsFloat() == 0) {
+            ClicaAba(janela->pcNegocios, janela->tsTotais);
+            janela->edValorLiq->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            janela->edValorLiq->selectAll();
+            Teclas(janela->edValorLiq, QStringLiteral("100,00"));
+            Tecla(janela->edValorLiq, Qt::Key_Tab);
+        }
+        ClicaAba(janela->Fichario, janela->FichaProdutos);
+        ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos) << mensagens.join('|').toStdString();
+        ASSERT_TRUE(janela->gd_Produtos->isVisible());
+    }
+    static QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
+    // The header's CFOP list dropped down with a click and the code chosen in it.
+    void EscolheCFOPCabecalho(const QString& codigo)
+    {
+        QComboBox* c = janela->DBNATURE;
+        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(c, &aperta);
+        QApplication::processEvents();
+        c->hidePopup();
+        const int i = c->findText(codigo, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << codigo.toStdString();
+        Escolhe(c, i);
+        QApplication::processEvents();
     }
     static QColor Papel(QPalette::ColorRole r) { return QApplication::palette().color(r); }
 
@@ -416,6 +466,27 @@ TEST_F(ItensCompra, ExclusaoRenumera)
     EXPECT_EQ(*janela->ReferenciasInformadas, (QStringList{"RC857", "RC859"}));
 }
 
+// A buyer without the right to items outside an order crosses the reference cell of a row
+// already filled: the row stays, nothing is said; a reference typed over it is refused.
+TEST_F(ItensCompra, SemPermissaoCruzaReferenciaPreenchida)
+{
+    NovaCompra();
+    DigitaReferencia("RC857");
+    DigitaReferencia("RC858");
+    ASSERT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC858"})) << mensagens.join('|').toStdString();
+    Permissoes({35, 39});
+    mensagens.clear();
+    for (int linha : {0, 1, 0}) {
+        SaiDaCelula(EditaCelula(janela->gd_Produtos, linha, "REFPRO"));
+        ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 1 - linha, "REFPRO"));
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC858"}));
+    DigitaNaCelula(0, "REFPRO", "RC859");
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário não tem permissão para registrar um item de compra que não esteja vinculado a um pedido."});
+    EXPECT_EQ(Coluna("REFPRO"), QStringList{"RC858"});
+}
+
 // The NCM typed into its cell is checked; the search takes only a code of 8 or 2 digits.
 TEST_F(ItensCompra, NCMDigitadoEPesquisado)
 {
@@ -607,4 +678,236 @@ TEST_F(ItensCompra, ListaNCMDoPrograma)
     EXPECT_TRUE(LocalizaNCM("96089999", nullptr, escolhido));
     EXPECT_EQ(listados, QStringList{"96081000"});
     EXPECT_EQ(escolhido, "96081000");
+}
+
+// A CFOP code may have several rows: the item takes the key of the row chosen in the cell's
+// list, with that row's description, and another row of the same code is told apart.
+TEST_F(ItensCompra, CFOPEscolhidoPelaChave)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("INSERT INTO zelvar.TD_CFO (CODTAB, CODCFO, DESCFO, CFOATI) VALUES"
+                                                    " (857, '1556', 'Uso e consumo', 'T'),"
+                                                    " (858, '1556', 'Uso e consumo no ativo imobilizado', 'T')"));
+    NovaCompra();
+    DigitaReferencia("RC857");
+    EscolheUF("SP");
+    QStringList lista = ItensDaLista(0, "DESCFO");
+    EXPECT_TRUE(lista.contains("1556 - Uso e consumo no ativo imobilizado - ATIVADO")) << lista.join('|').toStdString();
+    struct Caso {
+        const char *texto, *chave, *descricao;
+    } casos[] = {{"1556 - Uso e consumo no ativo", "858", "Uso e consumo no ativo imobilizado"},
+                 {"1556 - Uso e consumo - ATIVADO", "857", "Uso e consumo"},
+                 {"1102 - ", "2", "1102 - Compra para comercialização"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EscolheNaLista(0, "DESCFO", QString::fromUtf8(c.texto));
+        EXPECT_EQ(Txt("CODCFO"), c.chave);
+        EXPECT_EQ(Txt("DESCFO"), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(Txt("CFOCOD"), QString::fromUtf8(c.texto).left(4));
+    }
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+// What a new row takes from the registers: the purchase's CFOP (a row with its own CFOP
+// keeps it), the pass-through flag of the supplier's product only when it is 'T', the
+// presumed-profit PIS/COFINS of a product without purchase CSTs, the lot open only for a lot
+// product that is not kept by individual lots.
+TEST_F(ItensCompra, IncluiItemPreencheDoCadastro)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "UPDATE zelvar.ZV_CFG SET MOSTRA_REPASSE = 'T';"
+        "UPDATE zelvar.TD_FIL SET TIPLUC = 'P' WHERE CODFIL = '001';"
+        "INSERT INTO zelvar.ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, REPASE)"
+        " VALUES ('001', '  859', 0, 0, '001', '   401', '1');"
+        "INSERT INTO zelvar.TD_CFO (CODTAB, CODCFO, DESCFO, CFOATI) VALUES (857, '1556', 'Uso e consumo', 'T')"));
+    NovaCompra();
+    QStringList campos;
+    for (const QString& linha : janela->gd_Produtos->Selected())
+        campos << linha.section('\t', 0, 0).toUpper();
+    EXPECT_TRUE(campos.contains("REPASE"));
+    EXPECT_TRUE(campos.contains("PERDES_BRU"));
+    EscolheUF("SP");
+    EscolheCFOPCabecalho("1102");
+    ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODCFO").AsString(), "2") << mensagens.join('|').toStdString();
+    for (const char* r : {"RC857", "RC858", "RC859"})
+        DigitaReferencia(QString::fromLatin1(r));
+    ASSERT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC858", "RC859"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna("CODCFO"), (QStringList{"2", "2", "2"}));
+    EXPECT_EQ(Coluna("CFOCOD"), (QStringList{"1102", "1102", "1102"}));
+    EXPECT_EQ(Coluna("REPASE"), (QStringList{"T", "F", "F"})) << "only a 'T' of the supplier's product passes";
+    EXPECT_EQ(Coluna("SITPIS"), (QStringList{"50", "98", "98"}));
+    EXPECT_EQ(Coluna("SITCOF"), (QStringList{"50", "98", "98"}));
+    ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 1, "DESMAT"));
+    for (const char* c : {"VLRPIS", "VLRCOF", "PERPIS", "PERCOF"})
+        EXPECT_EQ(Itens()->FieldByName(c).AsFloat(), 0.0) << c;
+    EXPECT_TRUE(Txt("NATBCC").isEmpty());
+    EXPECT_TRUE(Itens()->FieldByName("NATBCC").ReadOnly);
+    EXPECT_FALSE(Itens()->FieldByName("NUMLOT").ReadOnly) << "a lot product";
+    ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 2, "DESMAT"));
+    EXPECT_TRUE(Itens()->FieldByName("NUMLOT").ReadOnly) << "kept by individual lots";
+    EXPECT_EQ(FundoCelula(2, "NUMLOT"), Papel(QPalette::Button));
+
+    // The first row given its own CFOP, then another reference typed over it: the CFOP stays.
+    EscolheNaLista(0, "DESCFO", "1556");
+    ASSERT_EQ(Txt("CFOCOD"), "1556");
+    DigitaNaCelula(0, "REFPRO", "RC861");
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC861", "RC858", "RC859"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna("CFOCOD"), (QStringList{"1556", "1102", "1102"}));
+}
+
+// A code that is not a reference: an extra bar code and a base reference naming one grade
+// item fill the row with that item, the code typed kept as the code searched.
+TEST_F(ItensCompra, CodigoDeBarrasEReferenciaBase)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("INSERT INTO zelvar.ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN)"
+                                                    " VALUES ('001', '  858', 0, 0, '7890000008582')"));
+    NovaCompra();
+    DigitaReferencia("7890000008582");
+    DigitaReferencia("B-RC857");
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC858", "RC857"})) << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_EQ(Coluna("OLDREFPRO"), (QStringList{"RC858", "RC857"}));
+    EXPECT_EQ(Coluna("CODBUS"), (QStringList{"7890000008582", "B-RC857"}));
+    EXPECT_EQ(Coluna("DESMAT"), (QStringList{"REGCOMP TINTA", "REGCOMP CANETA"}));
+    EXPECT_EQ(*janela->ReferenciasInformadas, (QStringList{"RC858", "RC857"}));
+}
+
+// A branch that types wholesale: a code naming one grade item fills the row at once; a base
+// reference opens the colour-by-size matrix and each typed cell becomes a row with its
+// quantity, the first one in the row typed.
+TEST_F(ItensCompra, DigitacaoAtacado)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_FIL SET DIGITACAO_ATACADO = 'T' WHERE CODFIL = '001'"));
+    NovaCompra();
+    ASSERT_TRUE(janela->DigitacaoAtacado);
+    DigitaReferencia("B-RC857");
+    ASSERT_EQ(Coluna("REFPRO"), QStringList{"RC857"}) << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_EQ(Txt("CODBUS"), "B-RC857");
+
+    bool matriz = false;
+    // The matrix answered once it is on screen.
+    auto* vigia = new QTimer(janela);
+    vigia->setInterval(20);
+    QObject::connect(vigia, &QTimer::timeout, [&matriz, vigia] {
+        auto* m = qobject_cast<TfrmDigitacaoAtacado*>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        vigia->stop();
+        matriz = true;
+        for (const auto& [campo, quantidade] : {std::pair{"T_5322", "3"}, std::pair{"T_5321", "2"}}) {
+            QWidget* editor = EditaCelula(m->grMatriz, 0, QString::fromLatin1(campo));
+            ASSERT_NE(editor, nullptr) << campo;
+            auto* ed = qobject_cast<QLineEdit*>(editor);
+            ASSERT_NE(ed, nullptr) << campo;
+            ed->selectAll();
+            Teclas(ed, QString::fromLatin1(quantidade));
+            ConfirmaCelula(m->grMatriz, editor);
+        }
+        m->btOk->click();
+    });
+    vigia->start();
+    DigitaReferencia("PR177");
+    vigia->stop();
+    EXPECT_TRUE(matriz);
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "PR177-P38", "PR177-P39"})) << (mensagens + dialogos).join('|').toStdString();
+    EXPECT_EQ(Coluna("QTDCOM"), (QStringList{"0", "2", "3"}));
+    EXPECT_EQ(Coluna("NUMITE"), (QStringList{"1", "2", "3"}));
+    // The matrix's entries are noted as informed (the single item is noted by the item rules).
+    EXPECT_EQ(*janela->ReferenciasInformadas, (QStringList{"PR177-P38", "PR177-P39"}));
+}
+
+// The detail panel shows the current item and follows the row; the history command hands
+// the item's reference over only while the history is shown.
+TEST_F(ItensCompra, DetalhesEHistoricoDoItem)
+{
+    NovaCompra();
+    MostraFichaProdutos();
+    DigitaReferencia("RC857");
+    DigitaReferencia("RC858");
+    janela->btZoom->click();
+    EXPECT_TRUE(janela->pnlZoom->isVisible());
+    EXPECT_EQ(janela->btZoom->toolTip(), "Desativa exibição detalhada");
+    ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 0, "DESMAT"));
+    ASSERT_EQ(janela->lvProduto->topLevelItemCount(), 1);
+    EXPECT_EQ(janela->lvProduto->topLevelItem(0)->text(0), "REGCOMP CANETA");
+    EXPECT_EQ(janela->lvProduto->topLevelItem(0)->text(1), "AZUL");
+    ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 1, "DESMAT"));
+    ASSERT_EQ(janela->lvProduto->topLevelItemCount(), 1);
+    EXPECT_EQ(janela->lvProduto->topLevelItem(0)->text(0), "REGCOMP TINTA");
+
+    QString mostrada, duranteHistorico;
+    DefineHistoricoProduto([&](const QString& r) {
+        mostrada = r;
+        duranteHistorico = ObtemReferenciaHistorico();
+    });
+    janela->btHistorico->click();
+    DefineHistoricoProduto(nullptr);
+    EXPECT_EQ(mostrada, "RC858");
+    EXPECT_EQ(duranteHistorico, "RC858");
+    EXPECT_TRUE(ObtemReferenciaHistorico().isEmpty());
+
+    janela->btZoom->click();
+    EXPECT_FALSE(janela->pnlZoom->isVisible());
+    EXPECT_EQ(janela->btZoom->toolTip(), "Ativa exibição detalhada");
+}
+
+// A stored purchase whose supplier view is the document's ("Editar NF-e" offered, the
+// products tab not in front at first): each row's reduction is locked and grey.
+TEST_F(ItensCompra, VisaoDoFornecedorTravadaForaDaFicha)
+{
+    NovaCompra("7001", false);
+    ASSERT_EQ(Coluna("NUMITE"), QStringList{"1"});
+    ASSERT_FALSE(janela->bt_EditarNFE->isHidden());
+    EXPECT_FALSE(janela->bt_EditarNFE->isVisible()) << "the products tab is not in front";
+    MostraFichaProdutos();
+    ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 0, "DESMAT"));
+    EXPECT_TRUE(Itens()->FieldByName("REDITE").ReadOnly);
+    EXPECT_EQ(FundoCelula(0, "REDITE"), Papel(QPalette::Button));
+}
+
+// The reference cell's button: a reference already in the purchase, answered Yes, is added
+// again; a buyer without the right to items outside an order gets the warning, no search,
+// and the cell's text emptied.
+TEST_F(ItensCompra, BotaoDaReferenciaRepeteOuRecusa)
+{
+    NovaCompra();
+    DigitaReferencia("RC857");
+    DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+        dialogos << QString::fromLatin1(d.metaObject()->className());
+        if (!qobject_cast<TfrmAchaGra*>(&d)) {
+            d.reject();
+            return;
+        }
+        d.Digita("edGradeInicia", "REGCOMP");
+        d.Tecla(Qt::Key_F4);
+        TZQuery* r = d.Grade()->DataSet();
+        for (int i = 0; i < r->RecordCount(); ++i)
+            if (r->ValorLinha(i, r->IndiceCampo("REFPRO")).toString() == QLatin1String("RC857")) {
+                d.EscolheLinha(i);
+                d.Tecla(Qt::Key_Space);
+            }
+        d.Tecla(Qt::Key_F12);
+    });
+    const auto clicaBotao = [this](int linha) {
+        QWidget* editor = EditaCelula(janela->gd_Produtos, linha, "REFPRO");
+        auto* botao = editor ? editor->findChild<QToolButton*>("botao") : nullptr;
+        EXPECT_NE(botao, nullptr);
+        if (botao)
+            botao->click();
+        QApplication::processEvents();
+        return editor ? editor->findChild<QLineEdit*>() : nullptr;
+    };
+    mensagens.clear();
+    janela->btIncluiItem->click();
+    clicaBotao(1);
+    EXPECT_EQ(mensagens, QStringList{"Confirmação: Este Produto já foi informado RC857. Deseja repeti-lo? "});
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC857"}));
+    EXPECT_EQ(Coluna("NUMITE"), (QStringList{"1", "2"}));
+
+    Permissoes({35, 39});
+    mensagens.clear();
+    dialogos.clear();
+    QLineEdit* texto = clicaBotao(1);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário não tem permissão para registrar um item de compra que não esteja vinculado a um pedido."});
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
+    ASSERT_NE(texto, nullptr);
+    EXPECT_TRUE(texto->text().isEmpty());
 }

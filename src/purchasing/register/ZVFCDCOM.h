@@ -377,6 +377,10 @@ public:
     void db_NATBCCDropDown();
     void gd_ProdutosBeforePaint();
     void gd_ProdutosChanged();
+    // A typed cell of the products grid changed (the grid's field-changed event): the rule of
+    // its column. Detached while the reference of a refused service is given back and while
+    // the NATBCC rule writes.
+    void gd_ProdutosFieldChanged(int campo);
     void gd_ProdutosCalcCellColors(const QString& campo, TZAparenciaCelula& a);
     // The picture of the SITMOV column: 50 stored, 9 cancelled, 24 any other.
     static int FiguraSituacaoItem(const QString& sitmov);
@@ -427,6 +431,10 @@ private:
     bool IncluiSelecionadas(const QStringList& lista, bool botao);
     bool IncluiAtacado(const QStringList& lista, const QString& codigo, bool reusaSeVazia);
     void PostaLinhaItem(TZQuery* q);
+    void ListaCFOPItens();
+    void EntraCelulaProdutos(const QString& campo);
+    QVariant DescricaoCFOPItem(const QVariant& chave);
+    int m_campoAlteradoDesligado = 0;
     QMetaObject::Connection m_conexaoFoco;
     bool m_refproSaidaLigada = false;
     bool m_resolvendoReferencia = false;

@@ -80,6 +80,13 @@ bool CSTComCredito(const QString& cst)
     const int n = t.toInt();
     return (n >= 50 && n <= 56) || (n >= 60 && n <= 66);
 }
+// Keeps the products grid's field-changed event detached for a scope (nested scopes too),
+// attached again on the way out, also after a failure.
+struct CampoAlteradoDesligado {
+    int& n;
+    explicit CampoAlteradoDesligado(int& contador) : n(contador) { ++n; }
+    ~CampoAlteradoDesligado() { --n; }
+};
 // Keeps a query's controls disabled for a scope, enabled again on the way out.
 struct ControlesDesabilitados {
     TZQuery* q;
@@ -331,12 +338,9 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
     referencia.tipo = TZEditorColuna::ecReticencias;
     referencia.aoClicar = [this](TZGrade&) { DBREFPROCustomDlg(); };
     gd_Produtos->DefineEditorColuna(N("REFPRO"), referencia);
-    TZEditorColuna cfop;
-    cfop.tipo = TZEditorColuna::ecLookup;
-    cfop.lookup = m_dm->qrCFOPItens;
-    cfop.campoCodigo = N("CODCFO");
-    cfop.campoDescricao = N("DESCFO");
-    gd_Produtos->DefineEditorColuna(N("DESCFO"), cfop);
+    // The CFOP cell lists the codes of qrCFOPItens left by its filter and stores the chosen
+    // row's key (CODTAB: a code may have several rows); the list is rebuilt on entering it.
+    ListaCFOPItens();
     TZEditorColuna descontos;
     descontos.tipo = TZEditorColuna::ecReticencias;
     descontos.aoClicar = [this](TZGrade&) {
@@ -387,16 +391,51 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
                         DBREFPROExit();
                     }
                 }
-                if (agora == QLatin1String("REFPRO"))
-                    DBREFPROEnter();
-                else if (agora == QLatin1String("DESCFO"))
-                    dbCFOPgridDropDown();
-                else if (agora == QLatin1String("NATBCC"))
-                    db_NATBCCDropDown();
-                if (atual.isValid())
-                    gd_ProdutosChanged();
+                // A cell of the same row is entered here; another row's once the grid has
+                // moved the dataset to it (below).
+                if (anterior.isValid() && atual.isValid() && atual.row() == anterior.row())
+                    EntraCelulaProdutos(agora);
             });
-    connect(gd_Produtos->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+    connect(gd_Produtos->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
+        TZDataSetModel* m = gd_Produtos->Modelo();
+        TZQuery* q = m_dm->qr_Produto;
+        if (!atual.isValid() || !m || !q->Active() || q->RecNo() != atual.row() + 1)
+            return;
+        const int c = m->CampoDaColuna(atual.column());
+        EntraCelulaProdutos(c >= 0 ? q->Fields(c).FieldName().toUpper() : QString());
+    });
+    connect(gd_Produtos->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) { gd_ProdutosFieldChanged(campo); });
+    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        const auto naGrade = [this](QWidget* w) { return w && (w == gd_Produtos || gd_Produtos->isAncestorOf(w)); };
+        if (naGrade(antes) && !naGrade(agora) && agora && window()->isAncestorOf(agora) && isVisible())
+            gd_ProdutosExit();
+    });
+    connect(btIncluiItem, &QToolButton::clicked, this, [this] { btIncluiItemDeCompraClick(); });
+    connect(btExcluiItem, &QToolButton::clicked, this, [this] { btExcluiItemDeCompraClick(); });
+    connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
+    connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
+    gd_ProdutosBeforePaint();
+}
+
+// A cell of the products grid entered (its field's name), the dataset on its row.
+void TfrmRegCompras::EntraCelulaProdutos(const QString& campo)
+{
+    if (campo == QLatin1String("REFPRO"))
+        DBREFPROEnter();
+    else if (campo == QLatin1String("DESCFO"))
+        dbCFOPgridDropDown();
+    else if (campo == QLatin1String("NATBCC"))
+        db_NATBCCDropDown();
+    gd_ProdutosChanged();
+}
+
+// A cell of the products grid was changed: the rule of its column runs (nothing while the
+// event is detached by CampoAlteradoDesligado).
+void TfrmRegCompras::gd_ProdutosFieldChanged(int campo)
+{
+    if (m_campoAlteradoDesligado > 0)
+        return;
+    {
         TZQuery* q = m_dm->qr_Produto;
         const QString nome = q->Fields(campo).FieldName().toUpper();
         const QString valor = q->Fields(campo).AsString();
@@ -428,17 +467,27 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
         }
         if (nome != QLatin1String("REFPRO"))
             gd_ProdutosChanged();
-    });
-    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        const auto naGrade = [this](QWidget* w) { return w && (w == gd_Produtos || gd_Produtos->isAncestorOf(w)); };
-        if (naGrade(antes) && !naGrade(agora) && agora && window()->isAncestorOf(agora) && isVisible())
-            gd_ProdutosExit();
-    });
-    connect(btIncluiItem, &QToolButton::clicked, this, [this] { btIncluiItemDeCompraClick(); });
-    connect(btExcluiItem, &QToolButton::clicked, this, [this] { btExcluiItemDeCompraClick(); });
-    connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
-    connect(btHistorico, &QToolButton::clicked, this, [this] { btHistoricoClick(); });
-    gd_ProdutosBeforePaint();
+    }
+}
+
+// The CFOP cell's list: "code - description - status" of the rows qrCFOPItens shows, the
+// row's key stored.
+void TfrmRegCompras::ListaCFOPItens()
+{
+    TZEditorColuna e;
+    e.tipo = TZEditorColuna::ecLista;
+    TZQuery* lista = m_dm->qrCFOPItens;
+    if (lista->Active()) {
+        const int codigo = lista->IndiceCampo(N("CODCFO")), descricao = lista->IndiceCampo(N("DESCFO")),
+                  status = lista->IndiceCampo(N("STATUS")), chave = lista->IndiceCampo(N("CODTAB"));
+        for (int r = 0; r < lista->RecordCount(); ++r) {
+            e.itens << lista->ValorLinha(r, codigo).toString().trimmed() + QStringLiteral(" - ")
+                           + lista->ValorLinha(r, descricao).toString().trimmed() + QStringLiteral(" - ")
+                           + lista->ValorLinha(r, status).toString().trimmed();
+            e.valores << lista->ValorLinha(r, chave).toString();
+        }
+    }
+    gd_Produtos->DefineEditorColuna(N("DESCFO"), e);
 }
 
 // The lists of the PIS, COFINS and NATBCC cells, from their domain combos (filled at show).
@@ -493,7 +542,7 @@ void TfrmRegCompras::gd_ProdutosChanged()
     const QString cst = Txt(q, "CODCST").trimmed();
     DefineLeituraCampo(q, "DESDOM", cst != QLatin1String("90"));
     DBICMTIP->setEnabled(cst == QLatin1String("90"));
-    if (bt_EditarNFE->isVisible())
+    if (!bt_EditarNFE->isHidden())
         DefineLeituraCampo(q, "REDITE", true);
     else
         DefineLeituraCampo(q, "REDITE", cst == QLatin1String("60"));
@@ -588,7 +637,7 @@ void TfrmRegCompras::gd_ProdutosCalcCellColors(const QString& campo, TZAparencia
     if (c == QLatin1String("RETSUB"))
         pinta(Txt(q, "DESDOM") == QLatin1String("Tributado") ? QColor(Qt::white) : face);
     if (c == QLatin1String("REDITE"))
-        pinta(bt_EditarNFE->isVisible() || cst == QLatin1String("60") ? face : janela);
+        pinta(!bt_EditarNFE->isHidden() || cst == QLatin1String("60") ? face : janela);
     if (c == QLatin1String("REDITEDIF"))
         pinta(Txt(q, "CODCSTDIF").trimmed() == QLatin1String("60") ? face : janela);
     // 12-13.
@@ -871,8 +920,11 @@ void TfrmRegCompras::DBREFPROExit()
     } fim{m_resolvendoReferencia};
     TZQuery* cab = m_dm->qrDin_Compra;
     const QString filfor = Txt(cab, "FILFOR"), codfor = Txt(cab, "CODFOR"), tippar = Txt(cab, "TIPPAR");
-    // 1.
-    if (!P259() && !CompraDeNFe) {
+    // 1. Only a reference typed (or a row being added) is refused: crossing the cell of a
+    // row already filled leaves the row alone.
+    const bool digitada = q->State() == TZDataSetState::dsInsert || Txt(q, "REFPRO").isEmpty()
+        || Txt(q, "REFPRO") != Txt(q, "OLDREFPRO");
+    if (!P259() && !CompraDeNFe && digitada) {
         MostraMensagem(QString::fromUtf8(MsgSemPermissao), Aviso(), 1);
         EmEdicao(q);
         Forca(q, "REFPRO", QVariant());
@@ -890,6 +942,7 @@ void TfrmRegCompras::DBREFPROExit()
     // 3.
     if (!ConfereTipoReferencia(Txt(q, "REFPRO"), true)) {
         MostraMensagem(QStringLiteral("Não é permitido a inclusão de serviços na guia de Produtos"), Aviso(), 2);
+        const CampoAlteradoDesligado desligado(m_campoAlteradoDesligado);
         EmEdicao(q);
         const QVariant old = F(q, "OLDREFPRO").Value();
         Forca(q, "REFPRO", Txt(q, "OLDREFPRO").isEmpty() ? QVariant() : old);
@@ -1342,8 +1395,7 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
             Forca(q, "REPASE_PXF", repase.isEmpty() ? QVariant() : QVariant(repase));
             if (MostraRepasse) {
                 EmEdicao(q);
-                // Stored as a flag: 'T' or 1.
-            Forca(q, "REPASE", repase.trimmed() == QLatin1String("T") || repase.trimmed() == QLatin1String("1") ? N("T") : N("F"));
+                Forca(q, "REPASE", repase.trimmed() == QLatin1String("T") ? N("T") : N("F"));
             }
             if (!CompraDeNFe) {
                 regras.CalculaIPIItem(N("VLRIPI_ITEM"));
@@ -1506,6 +1558,7 @@ void TfrmRegCompras::dbCFOPgridDropDown()
         lista->Locate(N("CODTAB"), F(q, "CODCFO").Value());
     const QString inicial = lista->IsEmpty() ? QString() : Txt(lista, "INICIAL_CFOP");
     AplicaFiltroCFOP(lista, FiltroCFOPItens, texto.trimmed().isEmpty() ? QString() : inicial);
+    ListaCFOPItens();
 }
 
 void TfrmRegCompras::dbCFOPgridCloseUp(bool servicos)
@@ -1516,12 +1569,16 @@ void TfrmRegCompras::dbCFOPgridCloseUp(bool servicos)
     TZQuery* lista = m_dm->qrCFOPItens;
     if (!q->Active() || q->IsEmpty())
         return;
-    // The cell's list gave the chosen code; the list stands on it.
-    const QString codigo = Txt(q, "DESCFO").trimmed();
-    if (codigo.isEmpty())
+    // The cell's list gave the chosen row's key; the list stands on it.
+    const QString chave = Txt(q, "DESCFO").trimmed();
+    if (chave.isEmpty())
         return;
-    if (!lista->Active() || !lista->Locate(N("CODCFO"), codigo))
+    if (!lista->Active() || !lista->Locate(N("CODTAB"), chave)) {
+        // The row is no longer in the list: the item keeps its CFOP, shown as before.
+        EmEdicao(q);
+        Forca(q, "DESCFO", DescricaoCFOPItem(F(q, "CODCFO").Value()));
         return;
+    }
     EmEdicao(q);
     ControlesDesabilitados c(q);
     if (Txt(lista, "CFOATI") != QLatin1String("F")) {
@@ -1537,10 +1594,34 @@ void TfrmRegCompras::dbCFOPgridCloseUp(bool servicos)
     }
 }
 
+// The description the items' CFOP list gives the key (null when it has none), read past
+// the list's filter.
+QVariant TfrmRegCompras::DescricaoCFOPItem(const QVariant& chave)
+{
+    TZQuery* lista = m_dm->qrCFOPItens;
+    if (chave.isNull() || !chave.isValid() || !lista->Active())
+        return QVariant();
+    const QVariant descricao = lista->Lookup({N("CODTAB")}, {chave}, N("DESCFO"));
+    if (descricao.isValid() || !lista->Filtered())
+        return descricao;
+    const ControlesDesabilitados c(lista);
+    lista->SetFiltered(false);
+    QVariant semFiltro;
+    try {
+        semFiltro = lista->Lookup({N("CODTAB")}, {chave}, N("DESCFO"));
+    } catch (...) {
+        lista->SetFiltered(true);
+        throw;
+    }
+    lista->SetFiltered(true);
+    return semFiltro;
+}
+
 void TfrmRegCompras::AjustaNATBCC(TZQuery* q)
 {
     if (!q->Active() || q->IsEmpty() || Txt(q, "REFPRO").isEmpty())
         return;
+    const CampoAlteradoDesligado desligado(m_campoAlteradoDesligado);
     if (NATBCCPermitido(q)) {
         DefineLeituraCampo(q, "NATBCC", false);
         return;

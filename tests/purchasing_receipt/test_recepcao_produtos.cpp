@@ -3,13 +3,17 @@
 // into the grid, saved and read back from the database; a conflicting reference that rolls
 // the whole save back; the block and the supervisor's unblock; rows deleted and renumbered;
 // the printed list; and the rules behind them.
+#include "RBPOPMEN.h"
 #include "ZVCGrade.h"
 #include "ZVFAchaBase.h"
 #include "ZVFDUMMY.h"
 #include "ZVFPRINC.h"
+#include "ZVFRELAT.h"
 #include "ZVFRCPRO.h"
 #include "ZVFTZPED.h"
 #include "ZVFckaut.h"
+#include "ZVRModelo.h"
+#include "ZVRRelatorio.h"
 #include "ZVRtf.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
@@ -22,11 +26,13 @@
 #include "ZVURCPRO.h"
 #include "ZVUSessao.h"
 #include "Zvdrcpro.h"
+#include "zvfrRece.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -231,9 +237,15 @@ TEST(RegrasRecepcao, NovasReferencias)
     EXPECT_EQ(ReferenciaRepetidaRecepcao({item("N1", "A"), item("N1", "A"), item("", "B")}), "");
     EXPECT_EQ(ReferenciaRepetidaRecepcao({item("N1", "A"), item("N1", "B")}),
               "A Nova referência N1 está repetida para itens diferentes!");
-    // The first row of each pair keeps the old reference; a reference kept as it is, or none, stores nothing.
+    // Two different new references on one grade item are refused too.
+    EXPECT_EQ(ReferenciaRepetidaRecepcao({item("X", "A"), item("Y", "A")}),
+              "A referência A recebeu Novas referências diferentes: X e Y!");
+    // The first row of each old reference keeps it; a reference kept as it is, or none, stores nothing.
     EXPECT_EQ(GuardaReferenciaAntigaRecepcao({item("N1", "A"), item("N1", "A"), item("A", "A"), item("", "B"), item("N2", "B")}),
               (QVector<bool>{true, false, false, false, true}));
+    // Saved without the OK checks (the close question), one old reference on two rows with
+    // different new references still becomes a single bar code.
+    EXPECT_EQ(GuardaReferenciaAntigaRecepcao({item("X", "A"), item("Y", "A")}), (QVector<bool>{true, false}));
 }
 
 TEST(RegrasRecepcao, TextoDoProdutoELocalizacao)
@@ -349,7 +361,7 @@ TEST_F(RecepcaoProdutos, NovaRecepcaoComItensPedidosENovaReferencia)
     });
     janela->btnPedidos->click();
     ASSERT_EQ(Itens()->RecordCount(), 4);
-    Itens()->Last();
+    VaiParaLinha(3);
     EXPECT_EQ(Campo("REFPRO"), "AR6");
     EXPECT_EQ(Campo("NUMITE"), "4");
     EXPECT_EQ(Itens()->FieldByName("QTDITE").AsFloat(), 0);
@@ -451,6 +463,63 @@ TEST_F(RecepcaoProdutos, LinhasDoMeioExcluidasERenumeradas)
               (QStringList{"1 006001 1", "2 007003 4", "3 007002 5"}));
 }
 
+TEST_F(RecepcaoProdutos, InsertNoMeioDaListaIncluiNoFim)
+{
+    Abre();
+    janela->MenuItemSalva->trigger(); // printing off
+    Nota("8", "R", "", "950");
+    ASSERT_EQ(Itens()->RecordCount(), 5);
+    VaiParaLinha(1);
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_Insert);
+    Digita("CODBUS", "LX50-UN");
+    Digita("QTDITE", "3");
+    mensagens.clear();
+    janela->MenuItemSalva->trigger();
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC WHERE SEQUEN = '       950'").toInt(), 6);
+    EXPECT_EQ(Valor("SELECT QTDITE FROM ZV_IRC WHERE SEQUEN = '       950' AND NUMITE = 6").toDouble(), 3);
+    // Saved again after a deletion in the middle.
+    Nota("8", "R", "", "950");
+    VaiParaLinha(1);
+    janela->btExcluiItem->click();
+    janela->MenuItemSalva->trigger();
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
+    EXPECT_EQ(Valor("SELECT MAX(NUMITE) FROM ZV_IRC WHERE SEQUEN = '       950'").toInt(), 5);
+}
+
+TEST_F(RecepcaoProdutos, ErroDeGravacaoMostradoDepoisDoRollback)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "SET search_path = zelvar, oracle, pg_catalog, public;\n"
+        "CREATE FUNCTION ZV_IRC_RECUSA_TESTE() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN RAISE EXCEPTION 'itens recusados pelo teste'; END $$;\n"
+        "CREATE TRIGGER TR_IRC_RECUSA_TESTE BEFORE UPDATE ON ZV_IRC FOR EACH ROW EXECUTE FUNCTION ZV_IRC_RECUSA_TESTE();\n"));
+    // Whether the save's transaction was still open when each message showed.
+    QList<bool> emTransacao;
+    DefineRespostaMensagens([this, &emTransacao](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        emTransacao << Conexao()->InTransaction();
+        if (m.tipo < 3)
+            return int(idOK);
+        return respostas.isEmpty() ? int(idNo) : respostas.takeFirst();
+    });
+    Abre();
+    janela->MenuItemSalva->trigger(); // printing off
+    Nota("8", "R", "", "950");
+    VaiParaLinha(0);
+    Digita("QTDITE", "9");
+    mensagens.clear();
+    emTransacao.clear();
+    janela->MenuItemSalva->trigger();
+    EXPECT_TRUE(janela->Editando());
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_TRUE(mensagens.join("\n").contains("itens recusados pelo teste")) << mensagens.join("\n").toStdString();
+    EXPECT_FALSE(emTransacao.contains(true));
+    EXPECT_FALSE(Conexao()->InTransaction());
+    EXPECT_EQ(Itens()->FieldByName("QTDITE").AsFloat(), 9);
+    EXPECT_EQ(Valor("SELECT QTDITE FROM ZV_IRC WHERE SEQUEN = '       950' AND NUMITE = 1").toDouble(), 1);
+}
+
 TEST_F(RecepcaoProdutos, ChecagensDaGravacaoMantemOsDados)
 {
     Abre();
@@ -467,6 +536,11 @@ TEST_F(RecepcaoProdutos, ChecagensDaGravacaoMantemOsDados)
     mensagens.clear();
     NovoItem("NAO-EXISTE");
     EXPECT_EQ(Itens()->RecordCount(), 1);
+    // Typed over an existing row, it gives the row its previous code back.
+    VaiParaLinha(0);
+    Digita("CODBUS", "NAO-EXISTE");
+    EXPECT_EQ(Campo("CODBUS").trimmed(), "LX50-UN");
+    EXPECT_EQ(Campo("CODMAT"), "007003");
     Digita("QTDITE", "2");
     janela->MenuItemSalva->trigger();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC IRC JOIN ZV_RCP RCP ON RCP.SEQUEN = IRC.SEQUEN AND RCP.CODFIL = IRC.CODFIL "
@@ -528,6 +602,49 @@ TEST_F(RecepcaoProdutos, EncerraELiberaComSupervisor)
     janela->MenuItemSalva->trigger();
     EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
     EXPECT_EQ(Linhas("SELECT FLGEST, FILSUP, CODSUP FROM ZV_RCP WHERE SEQUEN = '       950'"), QStringList{"A 001 1"});
+}
+
+TEST_F(RecepcaoProdutos, EncerraComF6GravaComF12ETravaOsItens)
+{
+    Abre();
+    janela->MenuItemSalva->trigger(); // printing off
+    Nota("8", "R", "", "950");
+    ASSERT_EQ(Itens()->RecordCount(), 5);
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_F6);
+    EXPECT_EQ(janela->BtnEncerra->text(), "&Libera");
+    EXPECT_TRUE(janela->imgEncerrada->isVisible());
+    EXPECT_TRUE(janela->OkBtn->isEnabled());
+    EXPECT_FALSE(janela->btnPedidos->isEnabled());
+    // Once blocked, the grid takes no edit, no new row and no deletion.
+    const auto confereTravada = [&] {
+        VaiParaLinha(1);
+        for (const char* campo : {"QTDITE", "CODBUS"}) {
+            ZVControles::EditaCelula(janela->DBGridItens, 1, campo);
+            EXPECT_FALSE(janela->DBGridItens->indexWidget(ZVControles::Celula(janela->DBGridItens, 1, campo))) << campo;
+        }
+        ZVControles::Tecla(janela->DBGridItens, Qt::Key_Insert);
+        VaiParaLinha(4);
+        ZVControles::Tecla(janela->DBGridItens, Qt::Key_Down);
+        ZVControles::Tecla(janela->DBGridItens, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Itens()->RecordCount(), 5);
+    };
+    confereTravada();
+    // F12 stores the block.
+    mensagens.clear();
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_F12);
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
+    EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_RCP WHERE SEQUEN = '       950'").toString(), "E");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC WHERE SEQUEN = '       950'").toInt(), 5);
+    // Reopened blocked: the same.
+    Nota("8", "R", "", "950");
+    EXPECT_EQ(janela->BtnEncerra->text(), "&Libera");
+    EXPECT_FALSE(janela->OkBtn->isEnabled());
+    confereTravada();
+    // Closing with Yes changes nothing.
+    respostas = {idYes};
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Linhas("SELECT NUMITE, QTDITE FROM ZV_IRC WHERE SEQUEN = '       950' ORDER BY NUMITE").size(), 5);
 }
 
 TEST_F(RecepcaoProdutos, ExcluiARecepcao)
@@ -633,6 +750,41 @@ TEST_F(RecepcaoProdutos, ListaImpressaEmPdf)
     Nota("8", "R", "", "950");
     janela->MenuItemSalva->trigger();
     EXPECT_FALSE(janela->ImprimeAposGravar());
+}
+
+TEST_F(RecepcaoProdutos, ModeloDaPastaDeRelatoriosNoSalvaEImprime)
+{
+    // A template kept in the configured report folder, under Recepcao.
+    const QString base = QDir(pasta->path()).filePath("relatorios");
+    ASSERT_TRUE(QDir().mkpath(base + "/Recepcao"));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(base));
+    {
+        TfrmReportRecepcao modelos(dm.get());
+        TRBModelo m = modelos.rpRecepcao->Modelo;
+        m.nome = "Conferencia";
+        m.Salva(base + "/Recepcao/Conferencia.RTM");
+    }
+    Abre();
+    Nota("8", "R", "", "950");
+    janela->pmImprime->popup(janela->OkBtn->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    QAction* modelo = nullptr;
+    for (QAction* a : janela->pmImprime->actions())
+        if (a->text().compare("Conferencia", Qt::CaseInsensitive) == 0)
+            modelo = a;
+    janela->pmImprime->close();
+    ASSERT_TRUE(modelo) << "the template of the report folder";
+    QString arquivo;
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("modelo.pdf");
+    impressao.aberto = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFRMRELATORIOS*>(w); r && r->isVisible())
+                arquivo = r->ObtemRelatorio()->TemplateFileName;
+    };
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { modelo->trigger(); }, impressao), 1);
+    EXPECT_EQ(QFileInfo(arquivo).fileName(), "Conferencia.RTM");
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
 }
 
 TEST_F(RecepcaoProdutos, TeclasF12NaCelulaEEsc)

@@ -133,6 +133,9 @@ void TfrmRecProduto::MontaTela()
     pmImprime->setTitle(QStringLiteral("Salva e Imprime"));
     pmImprime->RBIniVar = QStringLiteral("Recepcao");
     pmImprime->RBList = {QStringLiteral("MenuItemSalvaImprime=\\Recepcao")};
+    // The templates are listed from the configured report folder, where printing takes them.
+    pmImprime->DataSource = m_dm->Configuracao;
+    pmImprime->DataField = QStringLiteral("RBPATH");
     MenuItemSalvaImprime = mnSalva->addMenu(pmImprime);
     MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprimeAcao"));
     MenuItemSalvaImprime->setCheckable(true);
@@ -291,8 +294,10 @@ void TfrmRecProduto::LigaEventos()
 
     TZQuery* item = m_dm->Item;
     item->AfterScroll = [this](TZQuery&) { DBGridItensChanged(); };
-    item->OnErrorAtualizacao = m_dm->qrDin_Recepcao->OnErrorAtualizacao = [this](TZQuery& ds, const Exception& e) {
-        TrataErroGravacao(ds, e);
+    // A failed write is only noted here: it is shown once the save's transaction has been
+    // rolled back, so that no dialog waits while rows are still locked.
+    item->OnErrorAtualizacao = m_dm->qrDin_Recepcao->OnErrorAtualizacao = [this](TZQuery& ds, const Exception&) {
+        m_dataSetFalhou = &ds;
     };
     DBGridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) { ColoreCelula(campo, a); };
     DBGridItens->OnConfirmaExclusao = [](TZGrade&) { return true; };
@@ -426,6 +431,12 @@ void TfrmRecProduto::MostraBloqueio()
     if (m_editando) {
         btIncluiItem->setEnabled(!bloqueada);
         btExcluiItem->setEnabled(!bloqueada);
+        btnPedidos->setEnabled(!bloqueada);
+    }
+    // Nothing of a blocked receipt's items changes until a supervisor unblocks it.
+    if (DBGridItens->ReadOnly != bloqueada) {
+        DBGridItens->ReadOnly = bloqueada;
+        DBGridItens->AtualizaColunas();
     }
 }
 
@@ -450,6 +461,16 @@ void TfrmRecProduto::VoltaEscolha()
 
 bool TfrmRecProduto::eventFilter(QObject* alvo, QEvent* e)
 {
+    // Insert appends, as "Inclui um item" does: items are numbered in list order, and a row put
+    // in the middle would shift the numbers of the stored ones.
+    if (alvo == DBGridItens && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            if (btIncluiItem->isEnabled())
+                btIncluiItemClick();
+            return true;
+        }
+    }
     if (e->type() == QEvent::FocusOut) {
         const auto motivo = static_cast<QFocusEvent*>(e)->reason();
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
@@ -621,6 +642,8 @@ void TfrmRecProduto::EscreveItem(const QString& campo, const QVariant& valor)
 
 bool TfrmRecProduto::InformaItem(const QString& referencia, const QString& codigoBusca)
 {
+    if (Bloqueada())
+        return false;
     QString ref = referencia;
     if (!BuscaGrade(ref))
         return false;
@@ -889,6 +912,7 @@ bool TfrmRecProduto::GravaRecepcao()
         return false;
     }
     m_erroTratado = false;
+    m_dataSetFalhou = nullptr;
     ConfiguraCamposItem(false);
     try {
         m_dm->Grava();
@@ -902,7 +926,7 @@ bool TfrmRecProduto::GravaRecepcao()
         if (r->State() == TZDataSetState::dsBrowse)
             r->Edit();
         if (!m_erroTratado)
-            TrataErroGravacao(*r, e);
+            TrataErroGravacao(m_dataSetFalhou ? *m_dataSetFalhou : *r, e);
         return false;
     }
     ConfiguraCamposItem(true);
@@ -978,7 +1002,8 @@ void TfrmRecProduto::BtnEncerraClick()
             return;
         }
         r->FieldByName(QStringLiteral("FLGEST")).SetAsString(QStringLiteral("E"));
-        HabilitaEdicao(true);
+        // OK stays on: the block is stored by the next OK, which checks the quantities again.
+        MostraBloqueio();
         return;
     }
     QString filial = FilialUsuario, codigo = CodigoUsuario;

@@ -131,6 +131,7 @@ private:
     bool m_mostrada = false;
     bool m_resolvendo = false;
     bool m_erroTratado = false;
+    TZQuery* m_dataSetFalhou = nullptr;
     QString m_modelo;
     QString m_codbusAnterior;
 };

@@ -193,6 +193,11 @@ void TfrmBuscaPedidos::sbtnConfirmaClick()
     GravaEdicaoPendente(this);
     if (!m_recepcao)
         return;
+    if (!m_recepcao->btnPedidos->isEnabled()) {
+        // The receipt was blocked meanwhile: its items do not change.
+        close();
+        return;
+    }
     TdmRecProduto* d = dm();
     TZQuery* itens = d->Item;
     TZQuery* achados = d->qrDin_BuscaPedidos;

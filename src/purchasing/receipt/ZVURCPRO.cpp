@@ -73,6 +73,12 @@ QString ReferenciaRepetidaRecepcao(const QVector<TItemRecepcao>& itens)
             if (pares[a].first == pares[b].first && pares[a].second != pares[b].second)
                 return QStringLiteral("A Nova referência ") + pares[a].first
                        + QStringLiteral(" está repetida para itens diferentes!");
+    // One grade item (one current reference) takes a single new reference.
+    for (int a = 0; a < pares.size(); ++a)
+        for (int b = a + 1; b < pares.size(); ++b)
+            if (!pares[a].second.isEmpty() && pares[a].second == pares[b].second && pares[a].first != pares[b].first)
+                return QStringLiteral("A referência ") + pares[a].second + QStringLiteral(" recebeu Novas referências diferentes: ")
+                       + pares[a].first + QStringLiteral(" e ") + pares[b].first + QLatin1Char('!');
     return QString();
 }
 
@@ -85,10 +91,10 @@ QVector<bool> GuardaReferenciaAntigaRecepcao(const QVector<TItemRecepcao>& itens
         const QString antiga = itens[k].referencia.trimmed();
         if (nova.isEmpty() || nova == antiga || antiga.isEmpty())
             continue;
-        const QString par = nova + QLatin1Char(';') + antiga;
-        if (vistos.contains(par))
+        // The old reference becomes a bar code: once, whatever new reference its rows carry.
+        if (vistos.contains(antiga))
             continue;
-        vistos.insert(par);
+        vistos.insert(antiga);
         guarda[k] = true;
     }
     return guarda;

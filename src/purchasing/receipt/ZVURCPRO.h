@@ -33,12 +33,12 @@ QStringList VerificaGravacaoRecepcao(const QVector<TItemRecepcao>& itens);
 // The lines of a block (or a blocked receipt's OK) for items without quantity, each preceded
 // by a line break; empty when every item has one.
 QString FaltaQuantidadeRecepcao(const QVector<TItemRecepcao>& itens);
-// A new reference given to different grade items (same new reference, different old ones):
-// the refusal's text; empty when none.
+// A new reference given to different grade items (same new reference, different old ones),
+// or different new references given to one grade item: the refusal's text; empty when none.
 QString ReferenciaRepetidaRecepcao(const QVector<TItemRecepcao>& itens);
 // For each item: whether its old reference goes to ZV_EAN by the save. Only items whose new
-// reference is not blank and differs from the current one; the first item carrying a
-// (new reference, old reference) pair stores it, later items with the same pair do not.
+// reference is not blank and differs from the current one; the first item carrying an old
+// reference stores it, later items with the same old reference do not (ZV_EAN's key).
 QVector<bool> GuardaReferenciaAntigaRecepcao(const QVector<TItemRecepcao>& itens);
 
 // The product of a grade item as the reference check names it:

@@ -7,6 +7,7 @@
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
 
+#include <exception>
 #include <QVector>
 
 namespace {
@@ -117,7 +118,7 @@ TdmRecProduto::TdmRecProduto(QObject* owner, TZConnection* conexao)
     };
 
     Configuracao = NovaConsulta(m_conexao, this, "Configuracao");
-    Texto(Configuracao, {"SELECT MASK_LOCALI FROM ZV_CFG"});
+    Texto(Configuracao, {"SELECT MASK_LOCALI, RBPATH FROM ZV_CFG"});
 
     qrDin_REF = NovaConsulta(m_conexao, this, "qrDin_REF");
     Texto(qrDin_REF, {"SELECT IPR.FILMAT, IPR.CODMAT, IPR.CODCOR, IPR.CODTAM, IPR.DESMAT, IPR.ESPMAT, IPR.ITEDIV, IPR.ITESUB",
@@ -202,10 +203,10 @@ void TdmRecProduto::AbreRelatorio(const QString& codfil, const QString& sequen)
 
 QString TdmRecProduto::MascaraLocalizacao()
 {
-    if (!Configuracao->Active()) {
+    // The print menu may have opened the configuration first.
+    if (!Configuracao->Active())
         Configuracao->Open();
-        m_mascara = Configuracao->IsEmpty() ? QString() : Campo(Configuracao, "MASK_LOCALI");
-    }
+    m_mascara = Configuracao->IsEmpty() ? QString() : Campo(Configuracao, "MASK_LOCALI");
     return m_mascara;
 }
 
@@ -317,6 +318,7 @@ void TdmRecProduto::AtualizaReferencias()
             c->ParamByName(QStringLiteral("CODTAM")).SetAsInteger(n.codtam);
         };
         QString falha;
+        std::exception_ptr original;
         const bool ok = ExecutaPassoTolerado(
             m_conexao,
             [&] {
@@ -327,10 +329,17 @@ void TdmRecProduto::AtualizaReferencias()
                 chave(q);
                 q->ExecSQL();
             },
-            [&](const Exception& e) { falha = e.Message(); });
+            [&](const Exception& e) {
+                falha = e.Message();
+                original = std::current_exception(); // called from inside the handler
+            });
         if (!ok) {
-            if (!falha.contains(QStringLiteral("AK_GRA_REFPRO"), Qt::CaseInsensitive))
+            // Any other error goes on as the server raised it (its code kept).
+            if (!falha.contains(QStringLiteral("AK_GRA_REFPRO"), Qt::CaseInsensitive)) {
+                if (original)
+                    std::rethrow_exception(original);
                 throw EDatabaseError(falha, QString());
+            }
             // The savepoint undid the failed statement: the transaction answers again.
             q->Close();
             Texto(q, {"SELECT NOMPRO FROM TV_IPR WHERE REFPRO = :REFPRO"});

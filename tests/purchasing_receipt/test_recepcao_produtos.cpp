@@ -180,6 +180,7 @@ public:
     std::unique_ptr<QTemporaryDir> pasta;
     QStringList mensagens;
     QList<int> respostas;
+    QList<bool> emTransacao;
     std::unique_ptr<TdmRecProduto> dm;
     QPointer<TfrmRecProduto> janela;
 };
@@ -494,9 +495,9 @@ TEST_F(RecepcaoProdutos, ErroDeGravacaoMostradoDepoisDoRollback)
         "CREATE FUNCTION ZV_IRC_RECUSA_TESTE() RETURNS trigger LANGUAGE plpgsql AS $$"
         " BEGIN RAISE EXCEPTION 'itens recusados pelo teste'; END $$;\n"
         "CREATE TRIGGER TR_IRC_RECUSA_TESTE BEFORE UPDATE ON ZV_IRC FOR EACH ROW EXECUTE FUNCTION ZV_IRC_RECUSA_TESTE();\n"));
-    // Whether the save's transaction was still open when each message showed.
-    QList<bool> emTransacao;
-    DefineRespostaMensagens([this, &emTransacao](const TMensagemMostrada& m) {
+    // Whether the save's transaction was still open when each message showed (kept by the
+    // fixture: the close of the tear-down still answers through this).
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
         mensagens << m.titulo + ": " + m.mensagem;
         emTransacao << Conexao()->InTransaction();
         if (m.tipo < 3)
@@ -769,7 +770,7 @@ TEST_F(RecepcaoProdutos, ModeloDaPastaDeRelatoriosNoSalvaEImprime)
     janela->pmImprime->popup(janela->OkBtn->mapToGlobal(QPoint(0, 0)));
     QApplication::processEvents();
     QAction* modelo = nullptr;
-    for (QAction* a : janela->pmImprime->actions())
+    for (QAction* a : janela->MenuItemSalvaImprime->menu()->actions())
         if (a->text().compare("Conferencia", Qt::CaseInsensitive) == 0)
             modelo = a;
     janela->pmImprime->close();

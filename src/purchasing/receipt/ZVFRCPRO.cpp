@@ -123,26 +123,26 @@ void TfrmRecProduto::MontaTela()
     BtnEncerra = botao("BtnEncerra", S("E&ncerra"), S("Encerra os lançamentos de recepção. Via teclado use F6"));
     btZoom = botao("btZoom", S("Detalhes"), S("Ativa exibição detalhada"));
     OkBtn = botao("OkBtn", S("O&K"), S("Confirma a recepção. Via teclado use F12"));
-    mnSalva = new QMenu(this);
-    mnSalva->setObjectName(QStringLiteral("mnSalva"));
-    MenuItemSalva = mnSalva->addAction(QStringLiteral("Salva"));
-    MenuItemSalva->setObjectName(QStringLiteral("MenuItemSalva"));
-    MenuItemSalva->setCheckable(true);
+    // OK's menu lists the Recepcao templates under "Salva e Imprime" (the entry names that
+    // item), from the configured report folder, where printing takes them.
     pmImprime = new TRBPopupMenu(this);
-    pmImprime->setObjectName(QStringLiteral("MenuItemSalvaImprime"));
-    pmImprime->setTitle(QStringLiteral("Salva e Imprime"));
+    pmImprime->setObjectName(QStringLiteral("pmImprime"));
     pmImprime->RBIniVar = QStringLiteral("Recepcao");
     pmImprime->RBList = {QStringLiteral("MenuItemSalvaImprime=\\Recepcao")};
-    // The templates are listed from the configured report folder, where printing takes them.
     pmImprime->DataSource = m_dm->Configuracao;
     pmImprime->DataField = QStringLiteral("RBPATH");
-    MenuItemSalvaImprime = mnSalva->addMenu(pmImprime);
-    MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprimeAcao"));
+    MenuItemSalva = pmImprime->addAction(QStringLiteral("Salva"));
+    MenuItemSalva->setObjectName(QStringLiteral("MenuItemSalva"));
+    MenuItemSalva->setCheckable(true);
+    mnSalvaImprime = new QMenu(QStringLiteral("Salva e Imprime"), pmImprime);
+    mnSalvaImprime->setObjectName(QStringLiteral("mnSalvaImprime"));
+    MenuItemSalvaImprime = pmImprime->addMenu(mnSalvaImprime);
+    MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprime"));
     MenuItemSalvaImprime->setCheckable(true);
     MenuItemSalvaImprime->setChecked(true);
-    MenuPadrao = pmImprime->addAction(S("Padrão"));
+    MenuPadrao = mnSalvaImprime->addAction(S("Padrão"));
     MenuPadrao->setObjectName(QStringLiteral("MenuPadrao"));
-    OkBtn->setMenu(mnSalva);
+    OkBtn->setMenu(pmImprime);
     OkBtn->setPopupMode(QToolButton::MenuButtonPopup);
     for (QToolButton* b : {btnBusca, btnPedidos, BtnDesfaz, BtnExcluir, BtnEncerra, btZoom, OkBtn})
         barra->addWidget(b);
@@ -904,8 +904,15 @@ bool TfrmRecProduto::GravaRecepcao()
     q->CheckBrowseMode();
     if (r->State() != TZDataSetState::dsBrowse)
         r->Post();
+    // A save that fails leaves the cursor on the row the user was on.
+    const int linha = q->RecNo();
+    const auto voltaLinha = [q, linha] {
+        if (linha > 0 && linha <= q->RecordCount())
+            q->SetRecNo(linha);
+    };
     const QStringList erros = VerificaGravacaoRecepcao(LeItens(q));
     if (!erros.isEmpty()) {
+        voltaLinha();
         MostraMensagem(erros.join(QStringLiteral("\r\n")), QStringLiteral("Erro"), 0);
         if (r->State() == TZDataSetState::dsBrowse)
             r->Edit();
@@ -918,11 +925,13 @@ bool TfrmRecProduto::GravaRecepcao()
         m_dm->Grava();
     } catch (const EAbort&) {
         ConfiguraCamposItem(true);
+        voltaLinha();
         r->Edit();
         return false;
     } catch (const Exception& e) {
         // Everything was rolled back; the receipt and its items stay as typed.
         ConfiguraCamposItem(true);
+        voltaLinha();
         if (r->State() == TZDataSetState::dsBrowse)
             r->Edit();
         if (!m_erroTratado)

@@ -40,11 +40,12 @@ public:
 
     TdmRecProduto* Dm() const { return m_dm; }
 
-    // Tool bar and the OK button's menu.
+    // Tool bar and the OK button's menu (pmImprime: "Salva", and "Salva e Imprime" whose
+    // submenu mnSalvaImprime holds "Padrão" and the Recepcao templates).
     QToolButton *btnBusca, *btnPedidos, *BtnDesfaz, *BtnExcluir, *BtnEncerra, *OkBtn, *btZoom;
-    QMenu* mnSalva;
-    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
     TRBPopupMenu* pmImprime;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
+    QMenu* mnSalvaImprime;
     // The note's key.
     QComboBox* cbFilFor;
     QLineEdit *ComboDlgFor, *edNroSerie, *edSubserie, *edNroNota;

@@ -22,6 +22,7 @@
 #include "ZVUDataSetModel.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVURCPRO.h"
 #include "ZVUSessao.h"
@@ -261,9 +262,12 @@ TEST(RegrasRecepcao, TextoDoProdutoELocalizacao)
                  {"01.02.03", "99.99.99;1;_", "01.02.03"},
                  {"AB1234", "AA\\.AA\\.AA\\.AA\\.AA;0", "AB.12.34"},
                  {"010203", "", "010203"},
-                 {"", "99.99.99", ""}};
+                 {"", "99.99.99", ""},
+                 {"ab12", ">LL-99", "AB-12"},
+                 {"01020304", "99.99", "01.020304"}};
+    // The location through the configured mask, by the foundation's mask rules.
     for (const Caso& c : casos)
-        EXPECT_EQ(FormataLocalizacaoRecepcao(c.local, c.mascara), c.esperado) << c.local << " " << c.mascara;
+        EXPECT_EQ(FormataComMascara(c.local, c.mascara), c.esperado) << c.local << " " << c.mascara;
 }
 
 // ---------------------------------------------------------------- the window

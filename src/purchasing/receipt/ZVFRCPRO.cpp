@@ -308,7 +308,15 @@ void TfrmRecProduto::LigaEventos()
         else if (nome == QLatin1String("QTDITE"))
             DBQTDITEExit();
     });
-    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { DBGridItensChanged(); });
+    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                DBGridItensChanged();
+                // Leaving the search-code cell for another cell of the row is its exit, typed
+                // or not: a new row left with a blank code opens the grade search.
+                if (atual.isValid() && anterior.isValid() && atual.row() == anterior.row()
+                    && atual.column() != anterior.column() && CampoDaColunaItens(anterior.column()) == QLatin1String("CODBUS"))
+                    DBCODBUSExit();
+            });
     TZEditorColuna busca;
     busca.tipo = TZEditorColuna::ecReticencias;
     busca.aoClicar = [this](TZGrade&) { DBCODBUSCustomDlg(); };
@@ -350,6 +358,12 @@ void TfrmRecProduto::FormShow()
         cbFilFor->addItem(texto, codigo);
     EscolheFilial(FilialAtual);
     HabilitaEdicao(false);
+}
+
+QString TfrmRecProduto::CampoDaColunaItens(int coluna) const
+{
+    const int campo = DBGridItens->Modelo() ? DBGridItens->Modelo()->CampoDaColuna(coluna) : -1;
+    return campo < 0 ? QString() : m_dm->Item->Fields(campo).FieldName().toUpper();
 }
 
 QString TfrmRecProduto::Filial() const { return cbFilFor->currentIndex() < 0 ? QString() : cbFilFor->currentData().toString(); }
@@ -432,6 +446,9 @@ void TfrmRecProduto::MostraBloqueio()
         btIncluiItem->setEnabled(!bloqueada);
         btExcluiItem->setEnabled(!bloqueada);
         btnPedidos->setEnabled(!bloqueada);
+        // Blocked, neither the receipt nor its remarks change; OK stays on to store the block.
+        BtnExcluir->setEnabled(!bloqueada);
+        edObserv->DefineTravado(bloqueada);
     }
     // Nothing of a blocked receipt's items changes until a supervisor unblocks it.
     if (DBGridItens->ReadOnly != bloqueada) {

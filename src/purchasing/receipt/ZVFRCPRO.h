@@ -122,6 +122,7 @@ private:
     bool HaAlteracoes() const;
     void EscreveItem(const QString& campo, const QVariant& valor);
     QString Filial() const;
+    QString CampoDaColunaItens(int coluna) const;
     void EscolheFilial(const QString& codigo);
 
     TdmRecProduto* m_dm;

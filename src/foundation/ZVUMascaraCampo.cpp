@@ -4,12 +4,22 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <QVector>
 
 namespace {
+
+// One place of a configured mask: a literal shown as it is, or a position that takes one
+// character of the text (in upper or lower case when the mask says so).
+struct Lugar {
+    QChar literal;
+    bool posicao = false;
+    int caixa = 0; // 1 upper, -1 lower, 0 as typed
+};
 
 struct Conversao {
     QString entrada;
     int posicoes = 0;
+    QVector<Lugar> lugares;
 };
 
 // The configured mask in the line edit's notation, with the number of characters it shows.
@@ -26,6 +36,8 @@ Conversao Converte(const QString& mascara)
     static const QString reservados = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\");
     Conversao r;
     int entradas = 0;
+    int caixa = 0;
+    const auto literal = [&r](QChar c) { r.lugares.append({c, false, 0}); };
     for (int i = 0; i < m.size(); ++i) {
         const QChar c = m.at(i);
         if (c == QLatin1Char('\\')) {
@@ -34,25 +46,31 @@ Conversao Converte(const QString& mascara)
             r.entrada += QLatin1Char('\\');
             r.entrada += m.at(++i);
             ++r.posicoes;
+            literal(m.at(i));
         } else if (c == QLatin1Char('<') && i + 1 < m.size() && m.at(i + 1) == QLatin1Char('>')) {
             r.entrada += QLatin1Char('!');
+            caixa = 0;
             ++i;
         } else if (c == QLatin1Char('<') || c == QLatin1Char('>')) {
             r.entrada += c;
+            caixa = c == QLatin1Char('>') ? 1 : -1;
         } else if (c == QLatin1Char('!')) {
             continue;
         } else if (const int k = int(de.indexOf(c)); k >= 0) {
             r.entrada += para.at(k);
             ++r.posicoes;
             ++entradas;
+            r.lugares.append({QChar(), true, caixa});
         } else if (c == QLatin1Char('_')) {
             r.entrada += QLatin1Char(' ');
             ++r.posicoes;
+            literal(QLatin1Char(' '));
         } else {
             if (reservados.contains(c))
                 r.entrada += QLatin1Char('\\');
             r.entrada += c;
             ++r.posicoes;
+            literal(c);
         }
     }
     if (entradas == 0)
@@ -70,6 +88,31 @@ QByteArray NomePropriedade(const TZField& campo) { return "MascaraEdicao." + cam
 } // namespace
 
 QString MascaraEntrada(const QString& mascara) { return Converte(mascara).entrada; }
+
+QString FormataComMascara(const QString& texto, const QString& mascara)
+{
+    const Conversao c = Converte(mascara);
+    if (c.entrada.isEmpty() || texto.isEmpty())
+        return texto;
+    QString saida;
+    int k = 0;
+    // The mask is followed as far as the text goes.
+    for (const Lugar& l : c.lugares) {
+        if (k >= texto.size())
+            break;
+        if (!l.posicao) {
+            // A text stored with the literals has this one in place.
+            if (texto.at(k) == l.literal)
+                ++k;
+            saida += l.literal;
+            continue;
+        }
+        const QChar ch = texto.at(k++);
+        saida += l.caixa > 0 ? ch.toUpper() : l.caixa < 0 ? ch.toLower() : ch;
+    }
+    saida += texto.mid(k);
+    return saida.trimmed();
+}
 
 bool DefineMascaraEdicao(TZField& campo, const QString& mascara)
 {

@@ -24,6 +24,12 @@ class TZField;
 // (empty, ends in a lone "\", or has no position to type).
 QString MascaraEntrada(const QString& mascara);
 
+// A stored text shown through a configured mask (a printed column, a label): the literals in
+// place whether or not the text carries them, the case switches applied. The mask is followed
+// as far as the text goes, what the text has beyond the mask follows as it is, and the result
+// is trimmed. A mask that is not valid (or empty) leaves the text as it is.
+QString FormataComMascara(const QString& texto, const QString& mascara);
+
 // Gives the field a configured mask; an empty text removes it. A mask that is not valid, or
 // that has more positions than the field's Size (when it has one), leaves the field without
 // a mask: false.

@@ -6,7 +6,9 @@
 #include "RBPOPMEN.h"
 #include "ZVCGrade.h"
 #include "ZVFAchaBase.h"
+#include "ZVDLCGRA.h"
 #include "ZVFDUMMY.h"
+#include "ZVFLCGRA.h"
 #include "ZVFPRINC.h"
 #include "ZVFRELAT.h"
 #include "ZVFRCPRO.h"
@@ -22,6 +24,7 @@
 #include "ZVUDataSetModel.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVURCPRO.h"
 #include "ZVUSessao.h"
@@ -180,6 +183,7 @@ public:
     std::unique_ptr<QTemporaryDir> pasta;
     QStringList mensagens;
     QList<int> respostas;
+    QList<bool> emTransacao;
     std::unique_ptr<TdmRecProduto> dm;
     QPointer<TfrmRecProduto> janela;
 };
@@ -260,9 +264,12 @@ TEST(RegrasRecepcao, TextoDoProdutoELocalizacao)
                  {"01.02.03", "99.99.99;1;_", "01.02.03"},
                  {"AB1234", "AA\\.AA\\.AA\\.AA\\.AA;0", "AB.12.34"},
                  {"010203", "", "010203"},
-                 {"", "99.99.99", ""}};
+                 {"", "99.99.99", ""},
+                 {"ab12", ">LL-99", "AB-12"},
+                 {"01020304", "99.99", "01.020304"}};
+    // The location through the configured mask, by the foundation's mask rules.
     for (const Caso& c : casos)
-        EXPECT_EQ(FormataLocalizacaoRecepcao(c.local, c.mascara), c.esperado) << c.local << " " << c.mascara;
+        EXPECT_EQ(FormataComMascara(c.local, c.mascara), c.esperado) << c.local << " " << c.mascara;
 }
 
 // ---------------------------------------------------------------- the window
@@ -494,9 +501,9 @@ TEST_F(RecepcaoProdutos, ErroDeGravacaoMostradoDepoisDoRollback)
         "CREATE FUNCTION ZV_IRC_RECUSA_TESTE() RETURNS trigger LANGUAGE plpgsql AS $$"
         " BEGIN RAISE EXCEPTION 'itens recusados pelo teste'; END $$;\n"
         "CREATE TRIGGER TR_IRC_RECUSA_TESTE BEFORE UPDATE ON ZV_IRC FOR EACH ROW EXECUTE FUNCTION ZV_IRC_RECUSA_TESTE();\n"));
-    // Whether the save's transaction was still open when each message showed.
-    QList<bool> emTransacao;
-    DefineRespostaMensagens([this, &emTransacao](const TMensagemMostrada& m) {
+    // Whether the save's transaction was still open when each message showed (kept by the
+    // fixture: the close of the tear-down still answers through this).
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
         mensagens << m.titulo + ": " + m.mensagem;
         emTransacao << Conexao()->InTransaction();
         if (m.tipo < 3)
@@ -545,6 +552,60 @@ TEST_F(RecepcaoProdutos, ChecagensDaGravacaoMantemOsDados)
     janela->MenuItemSalva->trigger();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC IRC JOIN ZV_RCP RCP ON RCP.SEQUEN = IRC.SEQUEN AND RCP.CODFIL = IRC.CODFIL "
                     "WHERE RCP.CODSER = 'Q'").toInt(), 1);
+}
+
+TEST_F(RecepcaoProdutos, CodigoEmBrancoAbreABuscaDeGrade)
+{
+    Abre();
+    Nota("8", "Q", "", "2");
+    // The grade search, shown with an empty key: a name typed, F4, the row of PF6 chosen.
+    QStringList chaves;
+    bool escolhe = true;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        auto* g = qobject_cast<TfrmAchaGra*>(&d);
+        ASSERT_TRUE(g);
+        chaves << g->edGradeInicia->text();
+        if (!escolhe) {
+            d.Tecla(Qt::Key_Escape);
+            return;
+        }
+        d.Digita("edGradeInicia", "PARAFUSO");
+        d.Tecla(Qt::Key_F4);
+        TZQuery* grade = dmAchaGra->qrDin_Grade;
+        int linha = -1;
+        for (int i = 0; i < grade->RecordCount(); ++i)
+            if (grade->ValorLinha(i, grade->IndiceCampo("REFPRO")).toString().trimmed() == "PF6")
+                linha = i;
+        ASSERT_GE(linha, 0);
+        d.EscolheLinha(linha);
+        d.Clica("btOk");
+    });
+    // A new row left with Enter, nothing typed in its code.
+    janela->btIncluiItem->click();
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_Return);
+    ASSERT_EQ(chaves.size(), 1);
+    EXPECT_EQ(chaves[0], "");
+    EXPECT_EQ(Itens()->RecordCount(), 1);
+    EXPECT_EQ(Campo("CODMAT"), "006001");
+    EXPECT_EQ(Campo("CODBUS").trimmed(), "PF6");
+    EXPECT_EQ(Campo("NUMITE"), "1");
+    // Left again with Tab: the row keeps its product, no new search.
+    VaiParaLinha(0);
+    ZVControles::ClicaCelula(janela->DBGridItens, ZVControles::Celula(janela->DBGridItens, 0, "CODBUS"));
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_Tab);
+    EXPECT_EQ(chaves.size(), 1);
+    // A second blank row whose search is cancelled is left out.
+    escolhe = false;
+    janela->btIncluiItem->click();
+    ZVControles::Tecla(janela->DBGridItens, Qt::Key_Return);
+    EXPECT_EQ(chaves.size(), 2);
+    EXPECT_EQ(Itens()->RecordCount(), 1);
+    Digita("QTDITE", "3");
+    janela->MenuItemSalva->trigger();
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
+    EXPECT_EQ(Linhas("SELECT IRC.NUMITE, IRC.CODMAT, IRC.QTDITE, IRC.CODBUS FROM ZV_IRC IRC JOIN ZV_RCP RCP ON "
+                     "RCP.SEQUEN = IRC.SEQUEN AND RCP.CODFIL = IRC.CODFIL WHERE RCP.CODSER = 'Q' AND RCP.NUMNOT = '        2'"),
+              QStringList{"1 006001 3 PF6"});
 }
 
 TEST_F(RecepcaoProdutos, EncerraELiberaComSupervisor)
@@ -615,6 +676,8 @@ TEST_F(RecepcaoProdutos, EncerraComF6GravaComF12ETravaOsItens)
     EXPECT_TRUE(janela->imgEncerrada->isVisible());
     EXPECT_TRUE(janela->OkBtn->isEnabled());
     EXPECT_FALSE(janela->btnPedidos->isEnabled());
+    EXPECT_FALSE(janela->BtnExcluir->isEnabled());
+    EXPECT_TRUE(janela->edObserv->isReadOnly());
     // Once blocked, the grid takes no edit, no new row and no deletion.
     const auto confereTravada = [&] {
         VaiParaLinha(1);
@@ -657,6 +720,88 @@ TEST_F(RecepcaoProdutos, ExcluiARecepcao)
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_RCP WHERE SEQUEN = '       950'").toInt(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC WHERE SEQUEN = '       950'").toInt(), 0);
+}
+
+TEST_F(RecepcaoProdutos, ExclusaoRecusadaMantemARecepcao)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "SET search_path = zelvar, oracle, pg_catalog, public;\n"
+        "CREATE FUNCTION ZV_RCP_RECUSA_TESTE() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN RAISE EXCEPTION 'exclusao recusada pelo teste'; END $$;\n"
+        "CREATE TRIGGER TR_RCP_RECUSA_TESTE BEFORE DELETE ON ZV_RCP FOR EACH ROW EXECUTE FUNCTION ZV_RCP_RECUSA_TESTE();\n"));
+    Abre();
+    Nota("8", "R", "", "950");
+    ASSERT_EQ(Itens()->RecordCount(), 5);
+    respostas = {idYes};
+    mensagens.clear();
+    janela->BtnExcluir->click();
+    EXPECT_EQ(mensagens.value(0), "Exclusão: Confirma a exclusão desta recepção?");
+    const QStringList erros = mensagens.filter(QStringLiteral("Não foi possível excluir!"));
+    ASSERT_FALSE(erros.isEmpty()) << mensagens.join("\n").toStdString();
+    EXPECT_TRUE(erros[0].startsWith("Erro: Não foi possível excluir!\r\n")) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains("exclusao recusada pelo teste")) << erros[0].toStdString();
+    // Rolled back whole: the items deleted before the receipt refused are stored again, and
+    // the window shows the receipt as stored.
+    EXPECT_FALSE(Conexao()->InTransaction());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_RCP WHERE SEQUEN = '       950'").toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IRC WHERE SEQUEN = '       950'").toInt(), 5);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Itens()->RecordCount(), 5);
+    EXPECT_EQ(janela->edNroNota->text(), "      950");
+}
+
+TEST_F(RecepcaoProdutos, DoisPedidosDigitados)
+{
+    Abre();
+    Nota("8", "P", "", "78");
+    // Items of orders 190 (authorised: PC6, AR6) and 105 (in delivery: PC6) that the search
+    // brings with "Somente Autorizados" off, counted from the orders themselves.
+    const auto conta = [](const char* pedidos) {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_IPE IPE JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND "
+                                    "PED.NUMPED = IPE.NUMPED WHERE PED.FILFOR = '001' AND PED.CODFOR = '     8' "
+                                    "AND IPE.FLGEST IN ('A', 'E') AND PED.FLGEST IN ('2', 'E') AND PED.NUMPED IN (%1)")
+                         .arg(QString::fromLatin1(pedidos)))
+            .toInt();
+    };
+    const int do190 = conta("'     190'");
+    const int do105 = conta("'     105'");
+    ASSERT_EQ(do190, 2);
+    ASSERT_EQ(do105, 1);
+    TfrmBuscaPedidos::DefineRoteiro([&](TfrmBuscaPedidos& f) {
+        if (f.cbAutoriza->isChecked())
+            f.cbAutoriza->click();
+        if (f.CheckBoxTodos->isChecked())
+            f.CheckBoxTodos->click();
+        TZGrade* g = f.grdPedidos;
+        g->setFocus();
+        ZVControles::Tecla(g, Qt::Key_Insert);
+        const auto digita = [g](int linha, const char* campo, const char* texto) {
+            QWidget* editor = ZVControles::EditaCelula(g, linha, QString::fromLatin1(campo));
+            auto* l = qobject_cast<QLineEdit*>(editor);
+            ASSERT_TRUE(l) << campo;
+            ZVControles::Substitui(l, QString::fromLatin1(texto));
+            ZVControles::ConfirmaCelula(g, editor);
+        };
+        digita(0, "CODFIL", "001");
+        digita(0, "NUMPED", "190");
+        // Down on the last row gives the next one.
+        ZVControles::Tecla(g, Qt::Key_Down);
+        digita(1, "CODFIL", "001");
+        digita(1, "NUMPED", "105");
+        f.sbtnPesquisa->click();
+        EXPECT_EQ(f.lbMensagem->text(), QStringLiteral("Foram encontrados %1 itens de pedidos.").arg(do190 + do105));
+        f.sbtnConfirma->click();
+    });
+    janela->btnPedidos->click();
+    ASSERT_EQ(Itens()->RecordCount(), do190 + do105);
+    QStringList referencias;
+    for (int i = 0; i < do190 + do105; ++i) {
+        VaiParaLinha(i);
+        referencias << Campo("REFPRO");
+        EXPECT_EQ(Campo("NUMITE"), QString::number(i + 1));
+    }
+    // Order 105's item, then order 190's, each in its own order.
+    EXPECT_EQ(referencias, (QStringList{"PC6", "PC6", "AR6"}));
 }
 
 TEST_F(RecepcaoProdutos, PedidosTodosEConfirmaDuasVezes)
@@ -769,7 +914,7 @@ TEST_F(RecepcaoProdutos, ModeloDaPastaDeRelatoriosNoSalvaEImprime)
     janela->pmImprime->popup(janela->OkBtn->mapToGlobal(QPoint(0, 0)));
     QApplication::processEvents();
     QAction* modelo = nullptr;
-    for (QAction* a : janela->pmImprime->actions())
+    for (QAction* a : janela->MenuItemSalvaImprime->menu()->actions())
         if (a->text().compare("Conferencia", Qt::CaseInsensitive) == 0)
             modelo = a;
     janela->pmImprime->close();

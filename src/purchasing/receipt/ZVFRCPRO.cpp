@@ -123,26 +123,26 @@ void TfrmRecProduto::MontaTela()
     BtnEncerra = botao("BtnEncerra", S("E&ncerra"), S("Encerra os lançamentos de recepção. Via teclado use F6"));
     btZoom = botao("btZoom", S("Detalhes"), S("Ativa exibição detalhada"));
     OkBtn = botao("OkBtn", S("O&K"), S("Confirma a recepção. Via teclado use F12"));
-    mnSalva = new QMenu(this);
-    mnSalva->setObjectName(QStringLiteral("mnSalva"));
-    MenuItemSalva = mnSalva->addAction(QStringLiteral("Salva"));
-    MenuItemSalva->setObjectName(QStringLiteral("MenuItemSalva"));
-    MenuItemSalva->setCheckable(true);
+    // OK's menu lists the Recepcao templates under "Salva e Imprime" (the entry names that
+    // item), from the configured report folder, where printing takes them.
     pmImprime = new TRBPopupMenu(this);
-    pmImprime->setObjectName(QStringLiteral("MenuItemSalvaImprime"));
-    pmImprime->setTitle(QStringLiteral("Salva e Imprime"));
+    pmImprime->setObjectName(QStringLiteral("pmImprime"));
     pmImprime->RBIniVar = QStringLiteral("Recepcao");
     pmImprime->RBList = {QStringLiteral("MenuItemSalvaImprime=\\Recepcao")};
-    // The templates are listed from the configured report folder, where printing takes them.
     pmImprime->DataSource = m_dm->Configuracao;
     pmImprime->DataField = QStringLiteral("RBPATH");
-    MenuItemSalvaImprime = mnSalva->addMenu(pmImprime);
-    MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprimeAcao"));
+    MenuItemSalva = pmImprime->addAction(QStringLiteral("Salva"));
+    MenuItemSalva->setObjectName(QStringLiteral("MenuItemSalva"));
+    MenuItemSalva->setCheckable(true);
+    mnSalvaImprime = new QMenu(QStringLiteral("Salva e Imprime"), pmImprime);
+    mnSalvaImprime->setObjectName(QStringLiteral("mnSalvaImprime"));
+    MenuItemSalvaImprime = pmImprime->addMenu(mnSalvaImprime);
+    MenuItemSalvaImprime->setObjectName(QStringLiteral("MenuItemSalvaImprime"));
     MenuItemSalvaImprime->setCheckable(true);
     MenuItemSalvaImprime->setChecked(true);
-    MenuPadrao = pmImprime->addAction(S("Padrão"));
+    MenuPadrao = mnSalvaImprime->addAction(S("Padrão"));
     MenuPadrao->setObjectName(QStringLiteral("MenuPadrao"));
-    OkBtn->setMenu(mnSalva);
+    OkBtn->setMenu(pmImprime);
     OkBtn->setPopupMode(QToolButton::MenuButtonPopup);
     for (QToolButton* b : {btnBusca, btnPedidos, BtnDesfaz, BtnExcluir, BtnEncerra, btZoom, OkBtn})
         barra->addWidget(b);
@@ -308,7 +308,15 @@ void TfrmRecProduto::LigaEventos()
         else if (nome == QLatin1String("QTDITE"))
             DBQTDITEExit();
     });
-    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { DBGridItensChanged(); });
+    connect(DBGridItens->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                DBGridItensChanged();
+                // Leaving the search-code cell for another cell of the row is its exit, typed
+                // or not: a new row left with a blank code opens the grade search.
+                if (atual.isValid() && anterior.isValid() && atual.row() == anterior.row()
+                    && atual.column() != anterior.column() && CampoDaColunaItens(anterior.column()) == QLatin1String("CODBUS"))
+                    DBCODBUSExit();
+            });
     TZEditorColuna busca;
     busca.tipo = TZEditorColuna::ecReticencias;
     busca.aoClicar = [this](TZGrade&) { DBCODBUSCustomDlg(); };
@@ -350,6 +358,12 @@ void TfrmRecProduto::FormShow()
         cbFilFor->addItem(texto, codigo);
     EscolheFilial(FilialAtual);
     HabilitaEdicao(false);
+}
+
+QString TfrmRecProduto::CampoDaColunaItens(int coluna) const
+{
+    const int campo = DBGridItens->Modelo() ? DBGridItens->Modelo()->CampoDaColuna(coluna) : -1;
+    return campo < 0 ? QString() : m_dm->Item->Fields(campo).FieldName().toUpper();
 }
 
 QString TfrmRecProduto::Filial() const { return cbFilFor->currentIndex() < 0 ? QString() : cbFilFor->currentData().toString(); }
@@ -432,6 +446,9 @@ void TfrmRecProduto::MostraBloqueio()
         btIncluiItem->setEnabled(!bloqueada);
         btExcluiItem->setEnabled(!bloqueada);
         btnPedidos->setEnabled(!bloqueada);
+        // Blocked, neither the receipt nor its remarks change; OK stays on to store the block.
+        BtnExcluir->setEnabled(!bloqueada);
+        edObserv->DefineTravado(bloqueada);
     }
     // Nothing of a blocked receipt's items changes until a supervisor unblocks it.
     if (DBGridItens->ReadOnly != bloqueada) {
@@ -904,8 +921,15 @@ bool TfrmRecProduto::GravaRecepcao()
     q->CheckBrowseMode();
     if (r->State() != TZDataSetState::dsBrowse)
         r->Post();
+    // A save that fails leaves the cursor on the row the user was on.
+    const int linha = q->RecNo();
+    const auto voltaLinha = [q, linha] {
+        if (linha > 0 && linha <= q->RecordCount())
+            q->SetRecNo(linha);
+    };
     const QStringList erros = VerificaGravacaoRecepcao(LeItens(q));
     if (!erros.isEmpty()) {
+        voltaLinha();
         MostraMensagem(erros.join(QStringLiteral("\r\n")), QStringLiteral("Erro"), 0);
         if (r->State() == TZDataSetState::dsBrowse)
             r->Edit();
@@ -918,11 +942,13 @@ bool TfrmRecProduto::GravaRecepcao()
         m_dm->Grava();
     } catch (const EAbort&) {
         ConfiguraCamposItem(true);
+        voltaLinha();
         r->Edit();
         return false;
     } catch (const Exception& e) {
         // Everything was rolled back; the receipt and its items stay as typed.
         ConfiguraCamposItem(true);
+        voltaLinha();
         if (r->State() == TZDataSetState::dsBrowse)
             r->Edit();
         if (!m_erroTratado)

@@ -40,11 +40,12 @@ public:
 
     TdmRecProduto* Dm() const { return m_dm; }
 
-    // Tool bar and the OK button's menu.
+    // Tool bar and the OK button's menu (pmImprime: "Salva", and "Salva e Imprime" whose
+    // submenu mnSalvaImprime holds "Padrão" and the Recepcao templates).
     QToolButton *btnBusca, *btnPedidos, *BtnDesfaz, *BtnExcluir, *BtnEncerra, *OkBtn, *btZoom;
-    QMenu* mnSalva;
-    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
     TRBPopupMenu* pmImprime;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *MenuPadrao;
+    QMenu* mnSalvaImprime;
     // The note's key.
     QComboBox* cbFilFor;
     QLineEdit *ComboDlgFor, *edNroSerie, *edSubserie, *edNroNota;
@@ -121,6 +122,7 @@ private:
     bool HaAlteracoes() const;
     void EscreveItem(const QString& campo, const QVariant& valor);
     QString Filial() const;
+    QString CampoDaColunaItens(int coluna) const;
     void EscolheFilial(const QString& codigo);
 
     TdmRecProduto* m_dm;

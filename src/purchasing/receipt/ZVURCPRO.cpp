@@ -116,37 +116,3 @@ QString TextoProdutoReferencia(const QString& desmat, bool espmatNulo, const QSt
         t.chop(1);
     return t;
 }
-
-QString FormataLocalizacaoRecepcao(const QString& local, const QString& mascara)
-{
-    const QString m = mascara.section(QLatin1Char(';'), 0, 0);
-    if (m.isEmpty() || local.isEmpty())
-        return local;
-    static const QString posicoes = QStringLiteral("09#LlAaCc");
-    static const QString controles = QStringLiteral("<>!");
-    QString saida;
-    int k = 0;
-    // The mask is followed as far as the stored text goes.
-    for (int i = 0; i < m.size() && k < local.size(); ++i) {
-        QChar c = m[i];
-        if (controles.contains(c))
-            continue;
-        bool literal = !posicoes.contains(c);
-        if (c == QLatin1Char('\\') && i + 1 < m.size()) {
-            c = m[++i];
-            literal = true;
-        }
-        if (literal) {
-            const QChar mostrado = c == QLatin1Char('_') ? QLatin1Char(' ') : c;
-            // A stored text that keeps the literals has it in place.
-            if (k < local.size() && local[k] == mostrado)
-                ++k;
-            saida += mostrado;
-        } else {
-            saida += k < local.size() ? local[k++] : QLatin1Char(' ');
-        }
-    }
-    if (k < local.size())
-        saida += local.mid(k);
-    return saida.trimmed();
-}

@@ -2,8 +2,7 @@
 // Rules of the goods receipt (TfrmRecProduto), as plain functions over values: the note's
 // key fields as they are stored, the checks of a save and of a block with their messages,
 // the new references of the items (the repeated-reference refusal and which item keeps an
-// old reference as an extra bar code), the product text of the reference check and the
-// storage location shown through the configured mask.
+// old reference as an extra bar code) and the product text of the reference check.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -48,7 +47,3 @@ QVector<bool> GuardaReferenciaAntigaRecepcao(const QVector<TItemRecepcao>& itens
 QString TextoProdutoReferencia(const QString& desmat, bool espmatNulo, const QString& espmat, int codcor,
                                const QString& itediv, int codtam, const QString& itesub, const QString& filmat,
                                const QString& codmat);
-
-// A stored location shown through the configured mask ("99.99.99", "AA\.AA;0;_"): the
-// literals in place whether or not the stored text carries them. No mask: the text as is.
-QString FormataLocalizacaoRecepcao(const QString& local, const QString& mascara);

@@ -3,6 +3,7 @@
 #include "ZVURCPRO.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
+#include "ZVUMascaraCampo.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
@@ -114,7 +115,7 @@ TdmRecProduto::TdmRecProduto(QObject* owner, TZConnection* conexao)
     ItensRelat->AdicionaCampoCalculado(QStringLiteral("LOCALIZACAO"), QMetaType::QString, 60);
     ItensRelat->OnCalcFields = [this](TZQuery& q) {
         q.FieldByName(QStringLiteral("LOCALIZACAO"))
-            .SetValue(FormataLocalizacaoRecepcao(q.FieldByName(QStringLiteral("LOCALI")).AsString(), m_mascara));
+            .SetValue(FormataComMascara(q.FieldByName(QStringLiteral("LOCALI")).AsString(), m_mascara));
     };
 
     Configuracao = NovaConsulta(m_conexao, this, "Configuracao");

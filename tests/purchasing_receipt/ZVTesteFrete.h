@@ -73,8 +73,10 @@ protected:
             " ('001', '    881002', 1, '001', '005006', 0, 0, '0', 4, 400, 0, 0)");
         Sql("UPDATE ZV_GRA SET PESBRU = 2 WHERE FILMAT = '001' AND CODMAT = '005001' AND CODCOR = 1 AND CODTAM = 1");
         Sql("UPDATE ZV_GRA SET PESBRU = 5 WHERE FILMAT = '001' AND CODMAT = '005006' AND CODCOR = 0 AND CODTAM = 0");
-        // The quotation of the purchases' currency, for their corrected values.
-        Sql("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 1)");
+        // Quotations of the currencies, for the purchases' corrected values (the currency list
+        // is walked with the arrow keys, each step a choice).
+        Sql("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 1),"
+            " (2, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 5), (3, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 6)");
         dm = std::make_unique<TdmFrete>(nullptr, Conexao());
     }
     void TearDown() override
@@ -133,7 +135,8 @@ protected:
         janela->btInsereItens->click();
         QWidget* editor = ZVControles::EditaCelula(janela->GridItens, janela->Dm()->Item->RecNo() - 1, "VIRTUAL");
         ASSERT_TRUE(editor);
-        QWidget* caixa = editor->parentWidget() && editor->parentWidget()->findChild<QToolButton*>("botao") ? editor->parentWidget() : editor;
+        // The cell's box (line and button), or the line inside it that took the focus.
+        QWidget* caixa = editor->findChild<QToolButton*>("botao") ? editor : editor->parentWidget();
         auto* botao = caixa->findChild<QToolButton*>("botao");
         ASSERT_TRUE(botao);
         botao->click();

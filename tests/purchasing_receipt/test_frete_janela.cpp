@@ -38,9 +38,7 @@ TEST_F(JanelaFrete, MenuAbreARegistroPorPermissao)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
+TEST_F(JanelaFrete, NovoConhecimentoComDuasComprasGravadoPorValor)
 {
     Abre();
     DigitaChave("10", "u", "", "000123");
@@ -116,9 +114,7 @@ TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
     EXPECT_FALSE(dm->Item->UpdatesPending());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_SubstituicaoOfereceOTituloAPagar)
+TEST_F(JanelaFrete, SubstituicaoOfereceOTituloAPagar)
 {
     Sql("UPDATE ZV_CFG SET ST_NO_FRETE = 'T';"
         "UPDATE ZV_ICO SET RETSUB = 'T', MVACOM = 40 WHERE SEQUEN = '    881001';"
@@ -204,9 +200,7 @@ TEST_F(JanelaFrete, TransportadoraSemPermissaoNaoAbreNemPelaNotaNemPelaBusca)
     EXPECT_FALSE(janela->btOK->isEnabled());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
+TEST_F(JanelaFrete, ComprasRecusadasNaoFicamNaLista)
 {
     // P2 already carried by another freight, a cancelled one, a service-only one, a zero one.
     Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, VLRTOT, CODMOE)"
@@ -246,9 +240,7 @@ TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
     EXPECT_TRUE(itens->FieldByName("VIRTUAL").AsString().isEmpty());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
+TEST_F(JanelaFrete, OkSemDadosAvisaPesoEErrosENaoGrava)
 {
     Sql("UPDATE ZV_GRA SET PESBRU = NULL WHERE FILMAT = '001' AND CODMAT = '005006'");
     Abre();
@@ -270,9 +262,7 @@ TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      127'").toInt(), 0);
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
+TEST_F(JanelaFrete, GravacaoRecusadaPeloBancoERepetida)
 {
     // The database refuses the cost centres of this bill once.
     Sql("CREATE FUNCTION zelvar.TESTE_RECUSA() RETURNS TRIGGER AS $$ BEGIN"
@@ -313,9 +303,7 @@ TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
     delete erro;
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_SalvoAbreTravadoECanceladoLiberaAsCompras)
+TEST_F(JanelaFrete, SalvoAbreTravadoECanceladoLiberaAsCompras)
 {
     Abre();
     DigitaChave("10", "U", "", "129");

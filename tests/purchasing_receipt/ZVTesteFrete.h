@@ -39,6 +39,14 @@ class JanelaFrete : public ZVDatabaseTest {
 protected:
     void SetUp() override
     {
+        // Each test starts from the demo database: when several run in one process (the
+        // binary run whole), the suite's database, changed by the test before, is replaced.
+        static QString usado;
+        if (usado == s_banco) {
+            TearDownTestSuite();
+            SetUpTestSuite();
+        }
+        usado = s_banco;
         pasta = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", pasta->path().toLocal8Bit());
         mensagens.clear();

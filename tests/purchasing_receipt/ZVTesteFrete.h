@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -121,6 +122,18 @@ protected:
         ZVControles::DigitaESai(janela->edNroNota, numero);
         QApplication::processEvents();
     }
+    // A tab of the window chosen with a click on its tab.
+    void ClicaAba(int indice)
+    {
+        QTabBar* barra = janela->Fichario->tabBar();
+        const QPoint p = barra->tabRect(indice).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, barra->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(barra, &e);
+        }
+        QApplication::processEvents();
+    }
     // The search dialog's script: the purchases of these sequences ticked, then OK.
     void MarcaCompras(const QStringList& sequencias)
     {
@@ -139,7 +152,7 @@ protected:
     void IncluiCompras(const QStringList& sequencias)
     {
         MarcaCompras(sequencias);
-        janela->Fichario->setCurrentIndex(2);
+        ClicaAba(2);
         janela->btInsereItens->click();
         QWidget* editor = ZVControles::EditaCelula(janela->GridItens, janela->Dm()->Item->RecNo() - 1, "VIRTUAL");
         ASSERT_TRUE(editor);
@@ -167,7 +180,7 @@ protected:
     void PreencheNovo(const QString& valor = QStringLiteral("100,00"))
     {
         using namespace ZVControles;
-        janela->Fichario->setCurrentIndex(0);
+        ClicaAba(0);
         DigitaESai(janela->DBVLRTOT, valor);
         DigitaESai(janela->DBBASFRE, valor);
         DigitaESai(janela->DBPERFRE, QStringLiteral("12,00"));
@@ -183,7 +196,7 @@ protected:
     }
     void PreencheCentros()
     {
-        janela->Fichario->setCurrentIndex(3);
+        ClicaAba(3);
         DigitaCelula(janela->GridCentroCusto, 0, "VLRRAT", "60,00");
         DigitaCelula(janela->GridCentroCusto, 1, "VLRRAT", "40,00");
         janela->btInsereCTR->click();

@@ -351,3 +351,73 @@ TEST_F(JanelaFrete, SalvoAbreTravadoECanceladoLiberaAsCompras)
     EXPECT_FALSE(janela->BtDesativa->isEnabled());
     EXPECT_FALSE(janela->Fichario->isEnabled());
 }
+
+TEST_F(JanelaFrete, SerieSemCadastroPedeAutorizacaoENaoAbre)
+{
+    // Series Z is not a freight series: creating it needs permission 42, which nobody grants.
+    Abre();
+    DigitaChave("10", "Z", "", "140");
+    EXPECT_TRUE(autorizacoes.contains(42)) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(dm->qrDin_Compra->Active() && dm->qrDin_Compra->State() == TZDataSetState::dsInsert);
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+}
+
+TEST_F(JanelaFrete, IncoerenciaPerguntadaNaoGuardaSimGrava)
+{
+    Abre();
+    DigitaChave("10", "U", "", "141");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    // ICMS 11.00 where base x rate gives 12.00.
+    ZVControles::DigitaESai(janela->DBICMFRE, QStringLiteral("11,00"));
+    PreencheCentros();
+    mensagens.clear();
+    resposta = idNo;
+    janela->btOK->click();
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QString::fromUtf8("Valor do ICMS não confere com Base de Cálculo x Alíquota ICMS.")))
+        << mensagens[0].toStdString();
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      141'").toInt(), 0);
+
+    resposta = idYes;
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Valor("SELECT ICMFRE FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      141'").toDouble(), 11.0);
+}
+
+TEST_F(JanelaFrete, RateioQueFalhaDesfazAGravacaoDepoisGravaPorPeso)
+{
+    // A purchase item without quantity: the apportionment by value divides by zero.
+    Sql("UPDATE ZV_ICO SET QTDMOV = 0 WHERE SEQUEN = '    881002'");
+    QStringList dialogos;
+    TfrmMsgDBError* erro = CriaFrmMsgDBError();
+    erro->ExibeDialogo = [&dialogos](TfrmMsgDBError& d) { dialogos << d.MensagemTraduzida; };
+    Abre();
+    DigitaChave("10", "U", "", "142");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    PreencheCentros();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.size() + mensagens.size(), 1) << mensagens.join('|').toStdString();
+    // The bill, its centres and the purchase links went back with the apportionment.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      142'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFRE IS NOT NULL AND SEQUEN IN ('    881001', '    881002')").toInt(), 0);
+    EXPECT_TRUE(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").isNull());
+    EXPECT_TRUE(janela->btOK->isEnabled());
+
+    // Mended, and saved by weight: W = 2 x 10 + 5 x 4 = 40; 100 x 2 / 40 and 100 x 5 / 40.
+    Sql("UPDATE ZV_ICO SET QTDMOV = 4 WHERE SEQUEN = '    881002'");
+    janela->rbPeso->click();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT RATEIO_FRETE FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      142'").toString(), "P");
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881002'").toDouble(), 12.5);
+    delete erro;
+}

@@ -421,3 +421,72 @@ TEST_F(JanelaFrete, RateioQueFalhaDesfazAGravacaoDepoisGravaPorPeso)
     EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881002'").toDouble(), 12.5);
     delete erro;
 }
+
+TEST_F(JanelaFrete, ChaveCanceladaAbreAPesquisaDaNota)
+{
+    // A register bill of this key, cancelled and replaced (SEQCAN): the key alone cannot say
+    // which document is meant, so the freight search opens filtered by it.
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, NOTESP, FLGEST, SEQCAN, DATCMP, DATOPE,"
+        " VLRLIQ, VLRTOT, CODMOE, FILCTA, SEQCTA, TIPCTA) VALUES ('001', '    881030', '001', '    10', 'U', '      143', 'T', 'N', 'T',"
+        " 'D', '    881031', CURRENT_DATE, CURRENT_DATE, 10, 10, 1, '001', '10', 'G')");
+    QStringList listados;
+    auto lista = [&listados](TfrmAchaBase& d) {
+        TZQuery* q = d.Consulta();
+        for (int i = 0; q && q->Active() && i < q->RecordCount(); ++i)
+            listados << q->ValorLinha(i, q->IndiceCampo("SEQUEN")).toString().trimmed();
+    };
+    DefineRoteiroPesquisas([&lista](TfrmAchaBase& d) {
+        lista(d);
+        d.reject();
+    });
+    Abre();
+    DigitaChave("10", "U", "", "143");
+    EXPECT_EQ(listados, QStringList{"881030"}) << mensagens.join('|').toStdString();
+    // Cancelled: nothing opens.
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+
+    // Chosen: that document opens, cancelled, so only saving or undoing is left.
+    listados.clear();
+    DefineRoteiroPesquisas([&lista](TfrmAchaBase& d) {
+        lista(d);
+        d.EscolheLinha(0);
+        d.Tecla(Qt::Key_F12);
+    });
+    ZVControles::DigitaESai(janela->edNroNota, "143");
+    QApplication::processEvents();
+    EXPECT_EQ(listados, QStringList{"881030"});
+    ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("SEQUEN").AsString().trimmed(), "881030");
+    EXPECT_FALSE(janela->Fichario->isEnabled());
+    EXPECT_FALSE(janela->BtDesativa->isEnabled());
+}
+
+TEST_F(JanelaFrete, FalhaDoTituloDepoisDoCommitNaoDesfazAGravacao)
+{
+    // The payable step after the commit fails: the bill stays saved and the window goes
+    // back to key entry (the error goes to the error log).
+    Sql("UPDATE ZV_CFG SET ST_NO_FRETE = 'T';"
+        "UPDATE ZV_ICO SET RETSUB = 'T', MVACOM = 40 WHERE SEQUEN = '    881001';"
+        "INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM) VALUES ('001', '005001', 'SP', '0', 1)"
+        " ON CONFLICT (FILMAT, CODMAT, ESTADO, REGESP) DO UPDATE SET RESICM = 1;"
+        "UPDATE TD_FIL SET CODSTF = 1 WHERE CODFIL = '001';"
+        "UPDATE TD_STF SET STF_FILFOR = '001', STF_CODFOR = '    10', STF_CODSER = 'U', STF_DIAVEN = 10 WHERE CODTAB = 1");
+    int chamadas = 0;
+    DefineTituloFrete([&chamadas](TfrmFrete&, const TPerfilSTFrete&, Currency) {
+        ++chamadas;
+        throw Exception(QStringLiteral("Falha do título para teste"));
+    });
+    Abre();
+    DigitaChave("10", "U", "", "144");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    PreencheCentros();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      144'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 6.792);
+}

@@ -150,6 +150,20 @@ TEST_F(RateioFrete, ItemSemTipoContaComoProduto)
     EXPECT_FALSE(dm->TemProdutos("001", "    881002"));
 }
 
+// The freight search's view lists the register's bills, one row per key even when an older
+// transport bill holds the same key.
+TEST_F(RateioFrete, VisaoDeFretesListaOsConhecimentosUmaVezPorChave)
+{
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM TV_FRE WHERE CODFIL = '001' AND SEQUEN = '    990001'");
+    EXPECT_EQ(Valor(conta).toInt(), 1);
+    Sql("INSERT INTO ZV_FRE (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, FLGEST, VLRFRE)"
+        " VALUES ('001', '    990001', '001', '    10', '9', '        9', 'A', 1)");
+    EXPECT_EQ(Valor(conta).toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TV_COM COM LEFT OUTER JOIN TV_FRE FRE ON COM.SEQFRE = FRE.SEQUEN AND COM.FILFRE = FRE.CODFIL"
+                    " WHERE COM.SEQUEN = '    881001'").toInt(),
+              1);
+}
+
 TEST_F(RateioFrete, PisCofinsDoRegimeNESoSemST)
 {
     // Regime 'N': PIS 1.65% and COFINS 7.6% also come off the net cost, unless the product

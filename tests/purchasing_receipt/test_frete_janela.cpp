@@ -490,3 +490,21 @@ TEST_F(JanelaFrete, FalhaDoTituloDepoisDoCommitNaoDesfazAGravacao)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      144'").toInt(), 1);
     EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 6.792);
 }
+
+TEST_F(JanelaFrete, NovoConhecimentoTomaOPrimeiroEnderecoDaTransportadora)
+{
+    // The carrier has two addresses: the first gives the address and the entry state.
+    Sql("UPDATE ZV_END SET SIGEST = 'RJ', NOMCID = 'RIO DE JANEIRO' WHERE FILCLI = '001' AND CODCLI = '    10';"
+        "INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NOMCID, SIGEST) VALUES ('001', '    10', '001', 2, 'BELO HORIZONTE', 'MG')");
+    Abre();
+    DigitaChave("10", "U", "", "145");
+    TZQuery* doc = dm->qrDin_Compra;
+    ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(doc->FieldByName("FILEND").AsString(), "001");
+    EXPECT_EQ(doc->FieldByName("NUMEND").AsInteger(), 1);
+    EXPECT_EQ(doc->FieldByName("UFNOTA").AsString(), "RJ");
+    EXPECT_EQ(janela->DBUFNOTA->currentData().toString(), "RJ");
+    ASSERT_EQ(janela->cbEndereco->count(), 2);
+    EXPECT_EQ(janela->cbEndereco->currentIndex(), 0);
+    EXPECT_TRUE(janela->cbEndereco->currentText().startsWith("RIO DE JANEIRO/")) << janela->cbEndereco->currentText().toStdString();
+}

@@ -6,6 +6,22 @@ SET client_encoding = 'UTF8';
 CREATE OR REPLACE VIEW TV_CMP AS SELECT COM.* FROM ZV_COM COM;
 CREATE OR REPLACE VIEW TV_COM AS SELECT COM.* FROM ZV_COM COM;
 
+-- The freight documents the freight search lists: the older transport bills of ZV_FRE and
+-- the bills of the freight register (ZV_COM rows of a carrier), one row per key: a register
+-- bill whose key a transport bill already holds is left out, so a purchase joined to its
+-- freight document never comes twice. Made again whole (the column list of a view cannot be
+-- replaced by another).
+DROP VIEW IF EXISTS TV_FRE;
+CREATE VIEW TV_FRE AS
+SELECT FRE.CODFIL, FRE.SEQUEN, FRE.FILFOR, FRE.CODFOR, FRE.CODSER, FRE.SUBSER, FRE.NUMNOT, FRE.DATOPE,
+       FRE.FLGEST, FRE.VLRFRE
+  FROM ZV_FRE FRE
+UNION ALL
+SELECT COM.CODFIL, COM.SEQUEN, COM.FILFOR, COM.CODFOR, COM.CODSER, COM.SUBSER, COM.NUMNOT, COM.DATOPE,
+       COM.FLGEST, COM.VLRLIQ
+  FROM ZV_COM COM
+ WHERE COM.TIPPAR = 'T'
+   AND NOT EXISTS (SELECT 1 FROM ZV_FRE F WHERE F.CODFIL = COM.CODFIL AND F.SEQUEN = COM.SEQUEN);
 
 -- PESO_RATEIO(branch, sequence): 'V' when some product item (not a service) of the purchase
 -- has a grade item without a gross weight, so its freight can only be spread by value;

@@ -1,7 +1,8 @@
 // The freight-document search driven as a person uses it (script seam of the search
 // dialogs) against the demo freight documents of the carrier 001/    10: 1 open (carries
 // two purchases), 2 settled, 3 returned with its purchase document entered again, 4
-// returned without subseries whose purchase document was cancelled.
+// returned without subseries whose purchase document was cancelled; and the freight
+// register's two open bills of that carrier (9205 and 9206, series F1, May 2025).
 #include "PesquisaTeste.h"
 #include "ZVCGrade.h"
 #include "ZVFLCFRE.h"
@@ -156,15 +157,15 @@ TEST_F(AchaFrete, FiltrosDaPesquisaNoServidor)
         std::function<void(TFiltroFrete&)> ajuste;
         QStringList esperado;
     } casos[] = {
-        {"todas as situações", [](TFiltroFrete&) {}, {"1", "2", "3", "4"}},
+        {"todas as situações", [](TFiltroFrete&) {}, {"1", "2", "3", "4", "9205", "9206"}},
         {"só quitadas", [](TFiltroFrete& x) { x.aberta = x.devolvida = false; }, {"2"}},
-        {"nenhuma situação marcada", [](TFiltroFrete& x) { x.quitada = x.aberta = x.devolvida = false; }, {"1", "2", "3", "4"}},
+        {"nenhuma situação marcada", [](TFiltroFrete& x) { x.quitada = x.aberta = x.devolvida = false; }, {"1", "2", "3", "4", "9205", "9206"}},
         {"período de 2026", [](TFiltroFrete& x) { x.inicial = QDate(2026, 1, 1); }, {"1", "2", "3"}},
         {"último dia inteiro", [](TFiltroFrete& x) { x.inicial = x.final = QDate(2026, 3, 5); }, {"3"}},
         {"transportadora", [](TFiltroFrete& x) { x.transportadora = true; x.filFor = "001"; x.codFor = "    10"; },
-         {"1", "2", "3", "4"}},
+         {"1", "2", "3", "4", "9205", "9206"}},
         {"outra transportadora", [](TFiltroFrete& x) { x.transportadora = true; x.filFor = "001"; x.codFor = "     8"; }, {}},
-        {"transportadora sem a caixa", [](TFiltroFrete& x) { x.filFor = "001"; x.codFor = "     8"; }, {"1", "2", "3", "4"}},
+        {"transportadora sem a caixa", [](TFiltroFrete& x) { x.filFor = "001"; x.codFor = "     8"; }, {"1", "2", "3", "4", "9205", "9206"}},
         {"código com apóstrofo", [](TFiltroFrete& x) { x.transportadora = true; x.filFor = "001"; x.codFor = "1' OR '1'='1"; }, {}},
         {"série ignora o período",
          [](TFiltroFrete& x) { x.inicial = x.final = QDate(2026, 6, 1); x.serie = "2"; x.numero = "     1004"; }, {"4"}},

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -39,6 +40,14 @@ class JanelaFrete : public ZVDatabaseTest {
 protected:
     void SetUp() override
     {
+        // Each test starts from the demo database: when several run in one process (the
+        // binary run whole), the suite's database, changed by the test before, is replaced.
+        static QString usado;
+        if (usado == s_banco) {
+            TearDownTestSuite();
+            SetUpTestSuite();
+        }
+        usado = s_banco;
         pasta = std::make_unique<QTemporaryDir>();
         qputenv("TMPDIR", pasta->path().toLocal8Bit());
         mensagens.clear();
@@ -73,8 +82,10 @@ protected:
             " ('001', '    881002', 1, '001', '005006', 0, 0, '0', 4, 400, 0, 0)");
         Sql("UPDATE ZV_GRA SET PESBRU = 2 WHERE FILMAT = '001' AND CODMAT = '005001' AND CODCOR = 1 AND CODTAM = 1");
         Sql("UPDATE ZV_GRA SET PESBRU = 5 WHERE FILMAT = '001' AND CODMAT = '005006' AND CODCOR = 0 AND CODTAM = 0");
-        // The quotation of the purchases' currency, for their corrected values.
-        Sql("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 1)");
+        // Quotations of the currencies, for the purchases' corrected values (the currency list
+        // is walked with the arrow keys, each step a choice).
+        Sql("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 1),"
+            " (2, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 5), (3, TO_DATE('01/01/2000', 'DD/MM/YYYY'), 6)");
         dm = std::make_unique<TdmFrete>(nullptr, Conexao());
     }
     void TearDown() override
@@ -111,6 +122,18 @@ protected:
         ZVControles::DigitaESai(janela->edNroNota, numero);
         QApplication::processEvents();
     }
+    // A tab of the window chosen with a click on its tab.
+    void ClicaAba(int indice)
+    {
+        QTabBar* barra = janela->Fichario->tabBar();
+        const QPoint p = barra->tabRect(indice).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, barra->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(barra, &e);
+        }
+        QApplication::processEvents();
+    }
     // The search dialog's script: the purchases of these sequences ticked, then OK.
     void MarcaCompras(const QStringList& sequencias)
     {
@@ -129,11 +152,12 @@ protected:
     void IncluiCompras(const QStringList& sequencias)
     {
         MarcaCompras(sequencias);
-        janela->Fichario->setCurrentIndex(2);
+        ClicaAba(2);
         janela->btInsereItens->click();
         QWidget* editor = ZVControles::EditaCelula(janela->GridItens, janela->Dm()->Item->RecNo() - 1, "VIRTUAL");
         ASSERT_TRUE(editor);
-        QWidget* caixa = editor->parentWidget() && editor->parentWidget()->findChild<QToolButton*>("botao") ? editor->parentWidget() : editor;
+        // The cell's box (line and button), or the line inside it that took the focus.
+        QWidget* caixa = editor->findChild<QToolButton*>("botao") ? editor : editor->parentWidget();
         auto* botao = caixa->findChild<QToolButton*>("botao");
         ASSERT_TRUE(botao);
         botao->click();
@@ -156,7 +180,7 @@ protected:
     void PreencheNovo(const QString& valor = QStringLiteral("100,00"))
     {
         using namespace ZVControles;
-        janela->Fichario->setCurrentIndex(0);
+        ClicaAba(0);
         DigitaESai(janela->DBVLRTOT, valor);
         DigitaESai(janela->DBBASFRE, valor);
         DigitaESai(janela->DBPERFRE, QStringLiteral("12,00"));
@@ -172,7 +196,7 @@ protected:
     }
     void PreencheCentros()
     {
-        janela->Fichario->setCurrentIndex(3);
+        ClicaAba(3);
         DigitaCelula(janela->GridCentroCusto, 0, "VLRRAT", "60,00");
         DigitaCelula(janela->GridCentroCusto, 1, "VLRRAT", "40,00");
         janela->btInsereCTR->click();

@@ -38,9 +38,7 @@ TEST_F(JanelaFrete, MenuAbreARegistroPorPermissao)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
+TEST_F(JanelaFrete, NovoConhecimentoComDuasComprasGravadoPorValor)
 {
     Abre();
     DigitaChave("10", "u", "", "000123");
@@ -116,9 +114,7 @@ TEST_F(JanelaFrete, DISABLED_NovoConhecimentoComDuasComprasGravadoPorValor)
     EXPECT_FALSE(dm->Item->UpdatesPending());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_SubstituicaoOfereceOTituloAPagar)
+TEST_F(JanelaFrete, SubstituicaoOfereceOTituloAPagar)
 {
     Sql("UPDATE ZV_CFG SET ST_NO_FRETE = 'T';"
         "UPDATE ZV_ICO SET RETSUB = 'T', MVACOM = 40 WHERE SEQUEN = '    881001';"
@@ -204,9 +200,7 @@ TEST_F(JanelaFrete, TransportadoraSemPermissaoNaoAbreNemPelaNotaNemPelaBusca)
     EXPECT_FALSE(janela->btOK->isEnabled());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
+TEST_F(JanelaFrete, ComprasRecusadasNaoFicamNaLista)
 {
     // P2 already carried by another freight, a cancelled one, a service-only one, a zero one.
     Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, VLRTOT, CODMOE)"
@@ -246,9 +240,7 @@ TEST_F(JanelaFrete, DISABLED_ComprasRecusadasNaoFicamNaLista)
     EXPECT_TRUE(itens->FieldByName("VIRTUAL").AsString().isEmpty());
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
+TEST_F(JanelaFrete, OkSemDadosAvisaPesoEErrosENaoGrava)
 {
     Sql("UPDATE ZV_GRA SET PESBRU = NULL WHERE FILMAT = '001' AND CODMAT = '005006'");
     Abre();
@@ -270,9 +262,7 @@ TEST_F(JanelaFrete, DISABLED_OkSemDadosAvisaPesoEErrosENaoGrava)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      127'").toInt(), 0);
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
+TEST_F(JanelaFrete, GravacaoRecusadaPeloBancoERepetida)
 {
     // The database refuses the cost centres of this bill once.
     Sql("CREATE FUNCTION zelvar.TESTE_RECUSA() RETURNS TRIGGER AS $$ BEGIN"
@@ -313,9 +303,7 @@ TEST_F(JanelaFrete, DISABLED_GravacaoRecusadaPeloBancoERepetida)
     delete erro;
 }
 
-// Disabled: no longer hangs, but its checks do not hold yet (new-bill defaults, the purchase
-// cell's button, the save's messages); to be mended.
-TEST_F(JanelaFrete, DISABLED_SalvoAbreTravadoECanceladoLiberaAsCompras)
+TEST_F(JanelaFrete, SalvoAbreTravadoECanceladoLiberaAsCompras)
 {
     Abre();
     DigitaChave("10", "U", "", "129");
@@ -362,4 +350,161 @@ TEST_F(JanelaFrete, DISABLED_SalvoAbreTravadoECanceladoLiberaAsCompras)
     EXPECT_TRUE(janela->btOK->isEnabled());
     EXPECT_FALSE(janela->BtDesativa->isEnabled());
     EXPECT_FALSE(janela->Fichario->isEnabled());
+}
+
+TEST_F(JanelaFrete, SerieSemCadastroPedeAutorizacaoENaoAbre)
+{
+    // Series Z is not a freight series: creating it needs permission 42, which nobody grants.
+    Abre();
+    DigitaChave("10", "Z", "", "140");
+    EXPECT_TRUE(autorizacoes.contains(42)) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(dm->qrDin_Compra->Active() && dm->qrDin_Compra->State() == TZDataSetState::dsInsert);
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+}
+
+TEST_F(JanelaFrete, IncoerenciaPerguntadaNaoGuardaSimGrava)
+{
+    Abre();
+    DigitaChave("10", "U", "", "141");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    // ICMS 11.00 where base x rate gives 12.00.
+    ZVControles::DigitaESai(janela->DBICMFRE, QStringLiteral("11,00"));
+    PreencheCentros();
+    mensagens.clear();
+    resposta = idNo;
+    janela->btOK->click();
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QString::fromUtf8("Valor do ICMS não confere com Base de Cálculo x Alíquota ICMS.")))
+        << mensagens[0].toStdString();
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      141'").toInt(), 0);
+
+    resposta = idYes;
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(Valor("SELECT ICMFRE FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      141'").toDouble(), 11.0);
+}
+
+TEST_F(JanelaFrete, RateioQueFalhaDesfazAGravacaoDepoisGravaPorPeso)
+{
+    // A purchase item without quantity: the apportionment by value divides by zero.
+    Sql("UPDATE ZV_ICO SET QTDMOV = 0 WHERE SEQUEN = '    881002'");
+    QStringList dialogos;
+    TfrmMsgDBError* erro = CriaFrmMsgDBError();
+    erro->ExibeDialogo = [&dialogos](TfrmMsgDBError& d) { dialogos << d.MensagemTraduzida; };
+    Abre();
+    DigitaChave("10", "U", "", "142");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    PreencheCentros();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.size() + mensagens.size(), 1) << mensagens.join('|').toStdString();
+    // The bill, its centres and the purchase links went back with the apportionment.
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      142'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFRE IS NOT NULL AND SEQUEN IN ('    881001', '    881002')").toInt(), 0);
+    EXPECT_TRUE(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").isNull());
+    EXPECT_TRUE(janela->btOK->isEnabled());
+
+    // Mended, and saved by weight: W = 2 x 10 + 5 x 4 = 40; 100 x 2 / 40 and 100 x 5 / 40.
+    Sql("UPDATE ZV_ICO SET QTDMOV = 4 WHERE SEQUEN = '    881002'");
+    janela->rbPeso->click();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT RATEIO_FRETE FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      142'").toString(), "P");
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881002'").toDouble(), 12.5);
+    delete erro;
+}
+
+TEST_F(JanelaFrete, ChaveCanceladaAbreAPesquisaDaNota)
+{
+    // A register bill of this key, cancelled and replaced (SEQCAN): the key alone cannot say
+    // which document is meant, so the freight search opens filtered by it.
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, NOTESP, FLGEST, SEQCAN, DATCMP, DATOPE,"
+        " VLRLIQ, VLRTOT, CODMOE, FILCTA, SEQCTA, TIPCTA) VALUES ('001', '    881030', '001', '    10', 'U', '      143', 'T', 'N', 'T',"
+        " 'D', '    881031', CURRENT_DATE, CURRENT_DATE, 10, 10, 1, '001', '10', 'G')");
+    QStringList listados;
+    auto lista = [&listados](TfrmAchaBase& d) {
+        TZQuery* q = d.Consulta();
+        for (int i = 0; q && q->Active() && i < q->RecordCount(); ++i)
+            listados << q->ValorLinha(i, q->IndiceCampo("SEQUEN")).toString().trimmed();
+    };
+    DefineRoteiroPesquisas([&lista](TfrmAchaBase& d) {
+        lista(d);
+        d.reject();
+    });
+    Abre();
+    DigitaChave("10", "U", "", "143");
+    EXPECT_EQ(listados, QStringList{"881030"}) << mensagens.join('|').toStdString();
+    // Cancelled: nothing opens.
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+
+    // Chosen: that document opens, cancelled, so only saving or undoing is left.
+    listados.clear();
+    DefineRoteiroPesquisas([&lista](TfrmAchaBase& d) {
+        lista(d);
+        d.EscolheLinha(0);
+        d.Tecla(Qt::Key_F12);
+    });
+    ZVControles::DigitaESai(janela->edNroNota, "143");
+    QApplication::processEvents();
+    EXPECT_EQ(listados, QStringList{"881030"});
+    ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("SEQUEN").AsString().trimmed(), "881030");
+    EXPECT_FALSE(janela->Fichario->isEnabled());
+    EXPECT_FALSE(janela->BtDesativa->isEnabled());
+}
+
+TEST_F(JanelaFrete, FalhaDoTituloDepoisDoCommitNaoDesfazAGravacao)
+{
+    // The payable step after the commit fails: the bill stays saved and the window goes
+    // back to key entry (the error goes to the error log).
+    Sql("UPDATE ZV_CFG SET ST_NO_FRETE = 'T';"
+        "UPDATE ZV_ICO SET RETSUB = 'T', MVACOM = 40 WHERE SEQUEN = '    881001';"
+        "INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM) VALUES ('001', '005001', 'SP', '0', 1)"
+        " ON CONFLICT (FILMAT, CODMAT, ESTADO, REGESP) DO UPDATE SET RESICM = 1;"
+        "UPDATE TD_FIL SET CODSTF = 1 WHERE CODFIL = '001';"
+        "UPDATE TD_STF SET STF_FILFOR = '001', STF_CODFOR = '    10', STF_CODSER = 'U', STF_DIAVEN = 10 WHERE CODTAB = 1");
+    int chamadas = 0;
+    DefineTituloFrete([&chamadas](TfrmFrete&, const TPerfilSTFrete&, Currency) {
+        ++chamadas;
+        throw Exception(QStringLiteral("Falha do título para teste"));
+    });
+    Abre();
+    DigitaChave("10", "U", "", "144");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    PreencheCentros();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->EditCodigo->isEnabled());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      144'").toInt(), 1);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 6.792);
+}
+
+TEST_F(JanelaFrete, NovoConhecimentoTomaOPrimeiroEnderecoDaTransportadora)
+{
+    // The carrier has two addresses: the first gives the address and the entry state.
+    Sql("UPDATE ZV_END SET SIGEST = 'RJ', NOMCID = 'RIO DE JANEIRO' WHERE FILCLI = '001' AND CODCLI = '    10';"
+        "INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NOMCID, SIGEST) VALUES ('001', '    10', '001', 2, 'BELO HORIZONTE', 'MG')");
+    Abre();
+    DigitaChave("10", "U", "", "145");
+    TZQuery* doc = dm->qrDin_Compra;
+    ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(doc->FieldByName("FILEND").AsString(), "001");
+    EXPECT_EQ(doc->FieldByName("NUMEND").AsInteger(), 1);
+    EXPECT_EQ(doc->FieldByName("UFNOTA").AsString(), "RJ");
+    EXPECT_EQ(janela->DBUFNOTA->currentData().toString(), "RJ");
+    ASSERT_EQ(janela->cbEndereco->count(), 2);
+    EXPECT_EQ(janela->cbEndereco->currentIndex(), 0);
+    EXPECT_TRUE(janela->cbEndereco->currentText().startsWith("RIO DE JANEIRO/")) << janela->cbEndereco->currentText().toStdString();
 }

@@ -124,6 +124,46 @@ TEST_F(RateioFrete, SubstituicaoPorValorEPorPeso)
     }
 }
 
+// A bill written with a blank subseries (another program, an import) opens like one without
+// it; its apportionment and its undo must find it the same way, not update nothing.
+TEST_F(RateioFrete, SubserieEmBrancoEncontradaComoVazia)
+{
+    Sql("UPDATE ZV_COM SET SUBSER = '   ' WHERE SEQUEN = '    990001'");
+    EXPECT_EQ(dm->RateioFretes(chave, true, "V"), "");
+    EXPECT_DOUBLE_EQ(Item("881001", "CUSFRE"), 6.0);
+    EXPECT_DOUBLE_EQ(Grade("005006", "CUSFRE"), 10.0);
+    dm->LimpaRateioFrete(chave);
+    EXPECT_DOUBLE_EQ(Item("881001", "CUSFRE"), 0);
+    EXPECT_DOUBLE_EQ(Saldo("005006"), 0);
+}
+
+// An item whose kind is not filled is goods both when a purchase is attached and when the
+// freight is spread.
+TEST_F(RateioFrete, ItemSemTipoContaComoProduto)
+{
+    Sql("UPDATE ZV_ICO SET TIPPRO = NULL WHERE SEQUEN = '    881001'");
+    EXPECT_TRUE(dm->TemProdutos("001", "    881001"));
+    dm->RateioFretes(chave, true, "V");
+    EXPECT_DOUBLE_EQ(Item("881001", "CUSFRE"), 6.0);
+    // A service is still left out.
+    Sql("UPDATE ZV_ICO SET TIPPRO = '1' WHERE SEQUEN = '    881002'");
+    EXPECT_FALSE(dm->TemProdutos("001", "    881002"));
+}
+
+// The freight search's view lists the register's bills, one row per key even when an older
+// transport bill holds the same key.
+TEST_F(RateioFrete, VisaoDeFretesListaOsConhecimentosUmaVezPorChave)
+{
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM TV_FRE WHERE CODFIL = '001' AND SEQUEN = '    990001'");
+    EXPECT_EQ(Valor(conta).toInt(), 1);
+    Sql("INSERT INTO ZV_FRE (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, FLGEST, VLRFRE)"
+        " VALUES ('001', '    990001', '001', '    10', '9', '        9', 'A', 1)");
+    EXPECT_EQ(Valor(conta).toInt(), 1);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TV_COM COM LEFT OUTER JOIN TV_FRE FRE ON COM.SEQFRE = FRE.SEQUEN AND COM.FILFRE = FRE.CODFIL"
+                    " WHERE COM.SEQUEN = '    881001'").toInt(),
+              1);
+}
+
 TEST_F(RateioFrete, PisCofinsDoRegimeNESoSemST)
 {
     // Regime 'N': PIS 1.65% and COFINS 7.6% also come off the net cost, unless the product

@@ -81,7 +81,9 @@ QString ChaveF(const QString& a, const TChaveFrete& chave)
 {
     QString s = QStringLiteral("%1.FILFOR = :FILFOR AND %1.CODFOR = :CODFOR AND %1.CODSER = :CODSER AND %1.NUMNOT = :NUMNOT AND ")
                     .arg(a);
-    s += chave.subser.trimmed().isEmpty() ? QStringLiteral("%1.SUBSER IS NULL").arg(a) : QStringLiteral("%1.SUBSER = :SUBSER").arg(a);
+    // An empty subseries is matched as the bill was opened: NULL or blanks alike.
+    s += chave.subser.trimmed().isEmpty() ? QStringLiteral("ISNULL(LTRIM(RTRIM(%1.SUBSER))) = 'T'").arg(a)
+                                          : QStringLiteral("%1.SUBSER = :SUBSER").arg(a);
     return s;
 }
 
@@ -507,7 +509,8 @@ bool TdmFrete::TemProdutos(const QString& codfil, const QString& sequen)
     sql.AdicionaLinha(N("WHERE EXISTS( SELECT CODFIL, SEQUEN FROM ZV_ICO"));
     sql.AdicionaLinhaValor(N(" WHERE CODFIL = :CODFIL"), N("CODFIL"), codfil);
     sql.AdicionaLinhaValor(N("   AND SEQUEN = :SEQUEN"), N("SEQUEN"), sequen);
-    sql.AdicionaLinha(N("   AND TIPPRO <> '1')"));
+    // An item without a kind is goods, as the apportionment counts it.
+    sql.AdicionaLinha(N("   AND COALESCE(TIPPRO, '0') <> '1')"));
     q.Open();
     return !q.IsEmpty();
 }

@@ -27,6 +27,7 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -481,11 +482,9 @@ QWidget* TfrmFrete::MontaCompras()
     busca.tipo = TZEditorColuna::ecReticencias;
     busca.aoClicar = [this](TZGrade&) { DBVIRTUALCustomDlg(); };
     GridItens->DefineEditorColuna(N("VIRTUAL"), busca);
-    // Purchases enter only through the dialog: the cell's text takes no typing.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
-        if (auto* ed = qobject_cast<QLineEdit*>(agora); ed && GridItens->isAncestorOf(ed))
-            ed->setReadOnly(true);
-    });
+    // Purchases enter only through the dialog: the cell's text takes no typing (its editor
+    // is made read-only as it is polished, before it can take a key).
+    GridItens->viewport()->installEventFilter(this);
     GridItens->DefineColunaFigura(N("FLGEST"), [](const QVariant& v) {
         const QString s = v.toString();
         return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
@@ -650,6 +649,10 @@ void TfrmFrete::Vincula()
         QStringList textos, valores;
         ValoresDoCombo(combo, textos, valores);
         VinculaCampo(combo, c, N(campo))->DefineValoresCombo(textos, valores);
+        // The binding fills the list again with its texts only: each item keeps its code,
+        // which the defaults and the address's state look up.
+        for (int i = 0; i < valores.size() && i < combo->count(); ++i)
+            combo->setItemData(i, valores[i]);
     }
     // The net value follows freight, insurance and discount.
     for (const char* campo : {"VLRTOT", "OUTTAX", "DESCON"})
@@ -767,6 +770,25 @@ void TfrmFrete::ckSemCompromissoClick()
 
 bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::ChildPolished && GridItens && objeto == GridItens->viewport()) {
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child())) {
+            QList<QLineEdit*> linhas = w->findChildren<QLineEdit*>();
+            if (auto* ed = qobject_cast<QLineEdit*>(w))
+                linhas << ed;
+            for (QLineEdit* ed : linhas) {
+                ed->setReadOnly(true);
+                ed->installEventFilter(this);
+            }
+        }
+        return QWidget::eventFilter(objeto, evento);
+    }
+    // A character typed there is dropped, not passed on to the grid's own search.
+    if (evento->type() == QEvent::KeyPress && GridItens && qobject_cast<QLineEdit*>(objeto) &&
+        GridItens->isAncestorOf(static_cast<QWidget*>(objeto))) {
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        if (!texto.isEmpty() && texto.at(0).isPrint())
+            return true;
+    }
     if (evento->type() == QEvent::FocusOut) {
         if (objeto == EditCodigo && EditCodigo->isEnabled())
             EditCodigoExit();
@@ -1282,9 +1304,12 @@ void TfrmFrete::DBVIRTUALCustomDlg()
     TZQuery* i = m_dm->Item;
     // The cell's editor is closed without taking its text: the rows below are written by
     // the dialog's choices only.
-    QWidget* editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != GridItens->viewport())
-        editor = editor->parentWidget();
+    QWidget* editor = GridItens->indexWidget(GridItens->currentIndex());
+    if (!editor) {
+        editor = QApplication::focusWidget();
+        while (editor && editor->parentWidget() != GridItens->viewport())
+            editor = editor->parentWidget();
+    }
     if (editor)
         emit GridItens->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
     QStringList lista;
@@ -1300,12 +1325,9 @@ void TfrmFrete::DBVIRTUALCustomDlg()
         throw EAbort();
     }
     for (const QString& entrada : lista) {
-        if (Editando(i)) {
-            if (i->Modified())
-                i->Post();
-            else
-                i->Cancel();
-        }
+        // The row the button was clicked on: an empty one (its editor may have written an
+        // empty text into it) is dropped, never posted.
+        FechaLinhaCompra();
         i->Append();
         AdicionaCompra(entrada.left(3), entrada.mid(3));
     }

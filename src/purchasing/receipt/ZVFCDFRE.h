@@ -72,7 +72,7 @@ public:
     QToolButton *btInsereParcela, *btApagaParcela, *btParcelar;
     QLineEdit *DBVLTXJU, *DBVLTXMU;
     QComboBox *DBINCOJU, *DBINTPJU, *DBMOEJUR, *DBINTPMU;
-    TZGrade* GridItens;
+    TZGrade* GridItens = nullptr;
     QToolButton *btInsereItens, *btApagaItens;
     TZGrade *GridCTR, *GridCentroCusto;
     QComboBox* lkContaCentro;

@@ -132,7 +132,7 @@ TfrmEtiquetasProd::TfrmEtiquetasProd(QWidget* pai, TdmEtiquetasProd* dm) : QWidg
 {
     setObjectName(QStringLiteral("frmEtiquetasProd"));
     setWindowTitle(QStringLiteral("Etiquetas de Produtos"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_DeleteOnClose);
     // The class captions decide which class boxes can be used.
     try {
         m_dm->qr_CFG->Close();
@@ -164,7 +164,7 @@ void TfrmEtiquetasProd::MontaPainel()
     raiz->addWidget(divisor);
     pn_Esquerda = Nomeia(new QWidget(divisor), "pn_Esquerda");
     pn_Esquerda->setMinimumWidth(241);
-    pn_Esquerda->setMaximumWidth(320);
+    pn_Esquerda->setMaximumWidth(245);
     auto* esquerda = new QVBoxLayout(pn_Esquerda);
     esquerda->setContentsMargins(0, 0, 0, 0);
     nb_Filtros = Nomeia(new QTabWidget(pn_Esquerda), "nb_Filtros");

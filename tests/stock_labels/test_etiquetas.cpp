@@ -138,19 +138,24 @@ public:
         ConfirmaCelula(g, editor);
         QApplication::processEvents();
     }
-    void DigitaQuantidade(int linha, const QString& texto)
+    // The quantity typed in its cell; the cell left unless `fica` (the editor is returned).
+    QWidget* DigitaQuantidade(int linha, const QString& texto, bool fica = false)
     {
         TZGrade* g = janela->grdProduto;
         QWidget* editor = EditaCelula(g, linha, QStringLiteral("QTDETI"));
         auto* e = qobject_cast<QLineEdit*>(editor);
         if (!e)
             e = editor ? editor->findChild<QLineEdit*>() : nullptr;
-        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return nullptr;
         e->selectAll();
         if (texto.isEmpty())
             Tecla(e, Qt::Key_Delete);
         Teclas(e, texto);
-        ConfirmaCelula(g, editor);
+        if (!fica)
+            ConfirmaCelula(g, editor);
+        return e;
     }
 
     std::unique_ptr<QTemporaryDir> pasta;
@@ -516,16 +521,17 @@ TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
     ASSERT_EQ(dm->DinProduto->RecordCount(), 1);
     // A second row typed by reference; quantities 3 and 2 (the last typed without leaving the cell).
     DigitaReferencia(1, QStringLiteral("ETQ-FEIJAO"));
-    DigitaQuantidade(0, QStringLiteral("3"));
-    DigitaQuantidade(1, QStringLiteral("2"));
     EscolheFormato(0);
+    DigitaQuantidade(0, QStringLiteral("3"));
+    QWidget* editor = DigitaQuantidade(1, QStringLiteral("2"), true);
+    ASSERT_NE(editor, nullptr);
 
-    // The built-in layout.
+    // The built-in layout, F8 pressed while the quantity is still being typed.
     TImpressaoTeste impressao;
     impressao.pdf = QDir(pasta->path()).filePath("interno.pdf");
     QString relatorio;
     impressao.relatorio = &relatorio;
-    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { Tecla(editor, Qt::Key_F8); }, impressao), 1);
     EXPECT_EQ(relatorio, "rpEtiquetasProd");
     EXPECT_EQ(dm->qrImpressao->Active(), false);
     EXPECT_FALSE(dm->db_Impressao->Connected());

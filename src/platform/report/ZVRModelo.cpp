@@ -40,6 +40,7 @@ QJsonObject ElementoParaJson(const TRBElemento& e)
     if (e.alinhamento) o["alinhamento"] = e.alinhamento;
     if (e.tipo == TRBTipoElemento::Linha || e.tipo == TRBTipoElemento::Caixa) o["espessura"] = e.espessura;
     if (e.preenchido) o["preenchido"] = true;
+    if (e.raio > 0) o["raio"] = e.raio;
     if (e.tipo == TRBTipoElemento::SubRelatorio) {
         o["pipeline"] = e.pipeline; o["campoMestre"] = e.campoMestre; o["campoDetalhe"] = e.campoDetalhe;
         o["drillDown"] = e.drillDown;
@@ -61,6 +62,7 @@ TRBElemento ElementoDeJson(const QJsonObject& o)
     e.negrito = o["negrito"].toBool(); e.italico = o["italico"].toBool();
     e.alinhamento = o["alinhamento"].toInt();
     e.espessura = o["espessura"].toDouble(e.espessura); e.preenchido = o["preenchido"].toBool();
+    e.raio = o["raio"].toDouble();
     e.pipeline = o["pipeline"].toString(); e.campoMestre = o["campoMestre"].toString();
     e.campoDetalhe = o["campoDetalhe"].toString(); e.drillDown = o["drillDown"].toBool();
     if (o.contains("modelo"))

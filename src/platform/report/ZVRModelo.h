@@ -29,7 +29,7 @@
 //   "arquivo" -- imagem: a picture file when no field is given;
 //   "formato" -- numbers "#,##0.00" / "0.000"; dates "dd/MM/yyyy";
 //   "fonte", "tamanho" (points), "negrito", "italico", "alinhamento" (0 left, 1 centre, 2 right),
-//   "espessura" (line width mm), "preenchido" (caixa);
+//   "espessura" (line width mm), "preenchido" (caixa), "raio" (caixa: rounded corners, mm);
 //   subRelatorio: "pipeline", "campoMestre", "campoDetalhe" (rows of the sub-pipeline whose
 //   campoDetalhe equals campoMestre of the current row; "A;B" links by several fields), "drillDown" (shown only when expanded),
 //   "modelo" (a nested template: its bands without "pagina") }
@@ -57,6 +57,8 @@ struct TRBElemento {
     int alinhamento = 0;
     double espessura = 0.3;
     bool preenchido = false;
+    // Caixa: radius of rounded corners (mm); 0 draws square corners.
+    double raio = 0;
     // Subreport.
     QString pipeline, campoMestre, campoDetalhe;
     bool drillDown = false;

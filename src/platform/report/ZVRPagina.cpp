@@ -81,7 +81,10 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
         case TRBItem::Caixa:
             p.setPen(QPen(Qt::black, it.espessura * kUnidade));
             p.setBrush(it.preenchido ? QBrush(QColor(220, 220, 220)) : QBrush(Qt::NoBrush));
-            p.drawRect(r);
+            if (it.raio > 0)
+                p.drawRoundedRect(r, it.raio * kUnidade, it.raio * kUnidade);
+            else
+                p.drawRect(r);
             p.setBrush(Qt::NoBrush);
             break;
         case TRBItem::Imagem:

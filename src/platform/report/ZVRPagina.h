@@ -22,6 +22,7 @@ struct TRBItem {
     quint8 alinhamento = 0;
     double espessura = 0.3;
     bool preenchido = false;
+    double raio = 0;
     QImage imagem;
     // The value behind a text when it is a number (spreadsheets write it as a number).
     QVariant valor;

@@ -359,7 +359,7 @@ private:
             TRBItem it;
             it.r = QRectF(m_principal.esquerda + dx + e.x, m_y + e.y, e.largura, e.altura);
             it.fonte = e.fonte; it.tamanho = e.tamanho; it.negrito = e.negrito; it.italico = e.italico;
-            it.alinhamento = quint8(e.alinhamento); it.espessura = e.espessura; it.preenchido = e.preenchido;
+            it.alinhamento = quint8(e.alinhamento); it.espessura = e.espessura; it.preenchido = e.preenchido; it.raio = e.raio;
             bool totalPaginas = false;
             switch (e.tipo) {
             case TRBTipoElemento::Texto:

@@ -1,0 +1,633 @@
+// The product labels window as staff use it: each selection run on the demo rows (rows and
+// quantities), the panel's enabling per selection and its locking, the refusals of the
+// search, references typed in the grid, and printing (checks, the built-in layout and a
+// format's template to PDF, the print connection closed after a failure). The completion
+// rules of typed codes are checked as plain functions and through the fields.
+#include "ZVCGrade.h"
+#include "ZVDETQPR.h"
+#include "ZVFAchaBase.h"
+#include "ZVFETQPR.h"
+#include "ZVRModelo.h"
+#include "ZVTRelatorioPdf.h"
+#include "ZVTestDb.h"
+#include "ZVTesteControles.h"
+#include "zvcFiltroData.h"
+#include "ZVUDataSet.h"
+#include "ZVUETQPR.h"
+#include "ZVUMensagem.h"
+#include "ZVUParametrosConexao.h"
+#include "ZVUSessao.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QTableWidget>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <set>
+#include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace ZVControles;
+
+namespace {
+
+// Rows of the label list as (REFPRO, QTDETI), whatever their order.
+using Lista = std::multiset<std::pair<QString, double>>;
+
+class Etiquetas : public ZVDatabaseTest {
+public:
+    void SetUp() override
+    {
+        pasta = std::make_unique<QTemporaryDir>();
+        qputenv("TMPDIR", pasta->path().toUtf8());
+        mensagens.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            return int(idOK);
+        });
+        IniciaEstadoSessao();
+        TipoBancoSessao = 1;
+        FilialAtual = FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("1");
+        ApelidoUsuario = QStringLiteral("GERENTE");
+        DBGeral = Conexao();
+        pesquisas = 0;
+        DefineRoteiroPesquisas([this](TfrmAchaBase&) { ++pesquisas; });
+        dm = std::make_unique<TdmEtiquetasProd>(nullptr, Conexao());
+        janela = std::make_unique<TfrmEtiquetasProd>(nullptr, dm.get());
+        janela->resize(1100, 800);
+        Ativa(janela.get());
+        // The second price from the wholesale table (both start on the configuration's one).
+        const int atacado = janela->luTabelaSegundoPreco->findText(QStringLiteral("Tabela atacado"));
+        ASSERT_GE(atacado, 0);
+        Escolhe(janela->luTabelaSegundoPreco, atacado);
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        dm.reset();
+        DBGeral = nullptr;
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+        qunsetenv("TMPDIR");
+    }
+    static void Executa(const QString& sql) { ExecutaComoSuperusuario(s_banco, "SET search_path = zelvar, oracle; " + sql); }
+
+    void Seleciona(int selecao) { janela->grSelecao->button(selecao)->click(); }
+    // The demo label products only, over today.
+    void SomenteDemo() { DigitaESai(janela->edProdutoInicia, QStringLiteral("ETQ")); }
+    // REFPRO -> QTDETI of every row, in list order (a reference may repeat).
+    Lista Linhas() const
+    {
+        Lista r;
+        TZQuery* q = dm->DinProduto;
+        if (!q->Active())
+            return r;
+        for (int i = 0; i < q->RecordCount(); ++i)
+            r.emplace(q->ValorLinha(i, q->IndiceCampo("REFPRO")).toString().trimmed(),
+                      q->ValorLinha(i, q->IndiceCampo("QTDETI")).toDouble());
+        return r;
+    }
+    QVariant Valor(int linha, const char* campo) const { return dm->DinProduto->ValorLinha(linha, dm->DinProduto->IndiceCampo(campo)); }
+    int LinhaDe(const QString& referencia, const char* campo = nullptr, const QString& valor = QString()) const
+    {
+        for (int i = 0; i < dm->DinProduto->RecordCount(); ++i)
+            if (Valor(i, "REFPRO").toString().trimmed() == referencia &&
+                (!campo || Valor(i, campo).toString().trimmed() == valor))
+                return i;
+        return -1;
+    }
+    void Pesquisa() { janela->btPesquisa->click(); }
+    void EscolheFormato(int codigo)
+    {
+        const int i = janela->cbFormato->findData(codigo);
+        ASSERT_GE(i, 0) << codigo;
+        Escolhe(janela->cbFormato, i);
+    }
+    // A row typed in the "Nenhuma" list: reference typed in its cell, the cell left.
+    void DigitaReferencia(int linha, const QString& texto)
+    {
+        TZGrade* g = janela->grdProduto;
+        if (linha >= dm->DinProduto->RecordCount()) {
+            // A new row: Insert in an empty list, Down past the last row otherwise.
+            g->setFocus();
+            if (dm->DinProduto->IsEmpty()) {
+                Tecla(g, Qt::Key_Insert);
+            } else {
+                ClicaCelula(g, Celula(g, dm->DinProduto->RecordCount() - 1, QStringLiteral("REFPRO")));
+                Tecla(g, Qt::Key_Down);
+            }
+        }
+        QWidget* editor = EditaCelula(g, linha, QStringLiteral("REFPRO"));
+        auto* e = qobject_cast<QLineEdit*>(editor);
+        if (!e)
+            e = editor ? editor->findChild<QLineEdit*>() : nullptr;
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        Teclas(e, texto);
+        ConfirmaCelula(g, editor);
+        QApplication::processEvents();
+    }
+    // The quantity typed in its cell; the cell left unless `fica` (the editor is returned).
+    QWidget* DigitaQuantidade(int linha, const QString& texto, bool fica = false)
+    {
+        TZGrade* g = janela->grdProduto;
+        QWidget* editor = EditaCelula(g, linha, QStringLiteral("QTDETI"));
+        auto* e = qobject_cast<QLineEdit*>(editor);
+        if (!e)
+            e = editor ? editor->findChild<QLineEdit*>() : nullptr;
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return nullptr;
+        e->selectAll();
+        if (texto.isEmpty())
+            Tecla(e, Qt::Key_Delete);
+        Teclas(e, texto);
+        if (!fica)
+            ConfirmaCelula(g, editor);
+        return e;
+    }
+
+    std::unique_ptr<QTemporaryDir> pasta;
+    std::unique_ptr<TdmEtiquetasProd> dm;
+    std::unique_ptr<TfrmEtiquetasProd> janela;
+    QStringList mensagens;
+    int pesquisas = 0;
+};
+
+struct Caso {
+    const char* nome;
+    int selecao;
+    std::function<void(TfrmEtiquetasProd&)> opcoes;
+    Lista esperado;
+};
+
+TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
+{
+    const QString acucar = QStringLiteral("7893000870020");
+    const std::vector<Caso> casos = {
+        // Purchases 8701 (coffee 12, sugar 1, milk 5) and 8702 (coffee 3); stock: coffee 9, sugar 2.
+        // Milk has no price in the second table: never listed here.
+        {"compra, informada 0: menor entre comprado e estoque", seCompra, [](TfrmEtiquetasProd&) {},
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}, {acucar, 1}}},
+        {"compra, comprada", seCompra, [](TfrmEtiquetasProd& j) { j.rbQTDcomprada->click(); },
+         {{"ETQ-CAFE", 12}, {"ETQ-CAFE", 3}, {acucar, 1}}},
+        {"compra, até o saldo", seCompra, [](TfrmEtiquetasProd& j) { j.rbQTDestoque->click(); },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 9}, {acucar, 2}}},
+        {"compra, menor valor 5", seCompra,
+         [](TfrmEtiquetasProd& j) {
+             j.rbQTDmenorvalor->click();
+             j.QtdInformada->setValue(5);
+         },
+         {{"ETQ-CAFE", 5}, {"ETQ-CAFE", 3}, {acucar, 1}}},
+        {"compra, informada 4", seCompra, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(4); },
+         {{"ETQ-CAFE", 4}, {"ETQ-CAFE", 4}, {acucar, 4}}},
+        // Programmed prices: coffee in both tables, milk in the first only (second price 0).
+        {"reajuste programado", seProgramado, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 9}, {"ETQ-LEITE", 0}}},
+        {"reajuste efetivado: estoque negativo", seEfetivado, [](TfrmEtiquetasProd&) {}, {{"ETQ-FEIJAO", -2}}},
+        {"venda: menor entre vendido e estoque", seVenda, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}},
+        {"venda, até o saldo", seVenda, [](TfrmEtiquetasProd& j) { j.rbQTDestoque->click(); },
+         {{"ETQ-CAFE", 9}, {"ETQ-FEIJAO", -2}}},
+        {"DAV: quantidades dos itens", seDav, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 3}, {acucar, 1}}},
+        {"cadastro, 0 dá uma etiqueta", seCadastro, [](TfrmEtiquetasProd&) {},
+         {{"ETQ-CAFE", 1}, {acucar, 1}, {"ETQ-FEIJAO", 1}}},
+        {"cadastro, 3", seCadastro, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(3); },
+         {{"ETQ-CAFE", 3}, {acucar, 3}, {"ETQ-FEIJAO", 3}}},
+        {"cadastro, exceto EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 1); },
+         {{"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}},
+        {"cadastro, somente EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 2); }, {{acucar, 1}}},
+        {"nenhuma, sem filtro: lista vazia", seNenhuma, [](TfrmEtiquetasProd&) {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Seleciona(c.selecao);
+        SomenteDemo();
+        c.opcoes(*janela);
+        mensagens.clear();
+        Pesquisa();
+        EXPECT_EQ(Linhas(), c.esperado);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        if (janela->EtiquetasMostradas())
+            janela->btCancela->click();
+        // Back to the presets the cases start from.
+        janela->rbQTDinformada->click();
+        janela->QtdInformada->setValue(0);
+        Escolhe(janela->cbReferencia, 0);
+    }
+}
+
+TEST_F(Etiquetas, PrecosDocumentosEPromocaoDasLinhas)
+{
+    Seleciona(seProgramado);
+    SomenteDemo();
+    Pesquisa();
+    int i = LinhaDe("ETQ-CAFE");
+    ASSERT_GE(i, 0);
+    EXPECT_DOUBLE_EQ(Valor(i, "PRECOV").toDouble(), 13.5);
+    EXPECT_DOUBLE_EQ(Valor(i, "PRECOV2").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Valor(LinhaDe("ETQ-LEITE"), "PRECOV2").toDouble(), 0);
+    janela->btCancela->click();
+
+    // The purchase's document and supplier, the promotion in force and the pack factor.
+    Seleciona(seCompra);
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(2));
+    Pesquisa();
+    i = LinhaDe("ETQ-CAFE", "NUMNOT", "8701");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(Valor(i, "SEQCOM").toString().trimmed(), "8701");
+    EXPECT_EQ(Valor(i, "NOMCLI").toString(), "D'AVILA");
+    EXPECT_DOUBLE_EQ(Valor(i, "PRECOP").toDouble(), 10.99);
+    EXPECT_DOUBLE_EQ(Valor(i, "FATCON").toDouble(), 6);
+    EXPECT_TRUE(Valor(i, "LOCALI").toString().startsWith("RUA 3, PRAT 2"));
+    EXPECT_TRUE(Valor(LinhaDe(QStringLiteral("7893000870020")), "PRECOP").isNull());
+    janela->btCancela->click();
+
+    // The sale carries its note, its customer and its seller.
+    Seleciona(seVenda);
+    Pesquisa();
+    i = LinhaDe("ETQ-FEIJAO");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(Valor(i, "SEQVEN").toString().trimmed(), "8701");
+    EXPECT_EQ(Valor(i, "NOMCLI").toString(), "JOAO");
+    EXPECT_EQ(Valor(i, "APEUSU").toString().trimmed(), "GERENTE");
+}
+
+TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
+{
+    // The DAV typed as 8701 is searched as 00008701.
+    Seleciona(seDav);
+    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    DigitaESai(janela->DBNUMORC, QStringLiteral("8701"));
+    EXPECT_EQ(janela->DBNUMORC->text(), "00008701");
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}, {"7893000870020", 1}}));
+    janela->btCancela->click();
+
+    // The purchase note 8702: coffee only.
+    Seleciona(seCompra);
+    SomenteDemo();
+    DigitaESai(janela->ed_com_NumNot, QStringLiteral("8702"));
+    EXPECT_EQ(janela->ed_com_NumNot->text(), "     8702");
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}}));
+    janela->btCancela->click();
+
+    // Programmed prices of that purchase: coffee's purchased quantity.
+    Seleciona(seProgramado);
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}}));
+    janela->btCancela->click();
+
+    // A purchase note without programmed prices: two warnings, no list.
+    DigitaESai(janela->ed_com_NumNot, QStringLiteral("999"));
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(mensagens, (QStringList{
+                             "Aviso: Nenhuma situação foi encontrada. Verifique a data das compras e se a mesmas possuem itens.",
+                             "Aviso: Verifique se os preços dos produtos das compras seleciondas foram programados."}));
+    EXPECT_FALSE(janela->EtiquetasMostradas());
+    DigitaESai(janela->ed_com_NumNot, QString());
+
+    // A class checked before switching to DAV still filters (here: none of the DAV's items).
+    Seleciona(seCadastro);
+    janela->nb_Filtros->setCurrentWidget(janela->pgProdutos);
+    if (!janela->CheckBoxClasse[0]->isEnabled())
+        GTEST_SKIP() << "the demo configuration has no first class caption";
+    janela->CheckBoxClasse[0]->click();
+    Escolhe(janela->ComboClasse[0], 0);
+    const int classe = janela->ComboClasse[0]->currentData().toInt();
+    Executa(QStringLiteral("UPDATE ZV_PRO SET CLASS1 = %1 WHERE CODMAT = '087005'").arg(classe));
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-FEIJAO", 1}}));
+    janela->btCancela->click();
+    Seleciona(seDav);
+    EXPECT_TRUE(janela->CheckBoxClasse[0]->isChecked());
+    EXPECT_FALSE(janela->CheckBoxClasse[0]->isEnabled());
+    DigitaESai(janela->DBNUMORC, QString());
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Nenhuma situação foi encontrada."});
+    // "Nenhuma" with a class: every item of the class.
+    Seleciona(seNenhuma);
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-FEIJAO", 1}}));
+}
+
+TEST_F(Etiquetas, RecusasDaPesquisa)
+{
+    // "Cadastro" needs a filter of the page "Produtos".
+    Seleciona(seCadastro);
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Para a seleção \"Cadastro\" deve ser informado pelo menos um filtro da aba Produtos"});
+    EXPECT_EQ(janela->nb_Filtros->currentWidget(), janela->pgProdutos);
+    EXPECT_FALSE(janela->EtiquetasMostradas());
+
+    // A promotion branch without validity.
+    mensagens.clear();
+    Seleciona(seCompra);
+    janela->ck_PromoSemFilial->click();
+    EXPECT_FALSE(janela->ChkFilPromo->isEnabled());
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Para filtrar promoções é necessário informar o período da validade."});
+    janela->ck_PromoSemFilial->click();
+    EXPECT_TRUE(janela->ChkFilPromo->isEnabled());
+    EXPECT_FALSE(janela->ChkFilPromo->isChecked());
+
+    // Hours that are no time.
+    mensagens.clear();
+    janela->nb_Filtros->setCurrentWidget(janela->pgFiltros);
+    janela->chkHoras->click();
+    EXPECT_TRUE(janela->HoraDe->isVisible());
+    janela->HoraDe->setText(QStringLiteral("25:99"));
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso !!!: Intervalo de Horas Inválido..."});
+
+    // Hours that select: the purchases of 09:00 and 10:00 only from 09:30 on.
+    mensagens.clear();
+    janela->HoraDe->setText(QStringLiteral("09:30"));
+    janela->HoraAte->setText(QStringLiteral("23:59"));
+    SomenteDemo();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}}));
+
+    // A typed text with a quote is a value, not SQL.
+    janela->btCancela->click();
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("ETQ' OR '1'='1"));
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Nenhuma situação foi encontrada."});
+}
+
+TEST_F(Etiquetas, HabilitacaoDoPainelPorSelecao)
+{
+    struct Linha {
+        int selecao;
+        bool periodo, comprada, estoque, informada, formato, produtor, natureza, nfEmitida, nfCompra, dav, codigo, nome;
+    };
+    const Linha tabela[] = {
+        {seCompra, true, true, true, true, true, true, false, false, true, false, false, true},
+        {seProgramado, true, false, true, true, true, true, false, false, true, false, false, true},
+        {seEfetivado, true, false, true, true, true, true, false, false, false, false, false, true},
+        {seVenda, true, false, true, true, true, true, true, true, false, false, false, true},
+        {seDav, true, false, false, false, false, false, false, false, false, true, false, false},
+        {seCadastro, false, false, false, true, true, true, false, false, false, false, true, true},
+        {seNenhuma, false, false, false, false, false, false, false, false, false, false, true, false},
+    };
+    for (const Linha& l : tabela) {
+        SCOPED_TRACE(l.selecao);
+        Seleciona(l.selecao);
+        TfrmEtiquetasProd& j = *janela;
+        EXPECT_EQ(j.DateDe->isEnabled(), l.periodo);
+        EXPECT_EQ(j.chkHoras->isEnabled(), l.periodo);
+        EXPECT_EQ(j.rbQTDcomprada->isEnabled(), l.comprada);
+        EXPECT_EQ(j.rbQTDestoque->isEnabled(), l.estoque);
+        EXPECT_EQ(j.rbQTDinformada->isEnabled(), l.informada);
+        EXPECT_EQ(j.QtdInformada->isEnabled(), l.informada);
+        EXPECT_EQ(j.ckFormato->isEnabled(), l.formato);
+        EXPECT_EQ(j.CheckBoxMarca->isEnabled(), l.produtor);
+        EXPECT_EQ(j.CheckBoxDepto->isEnabled(), l.produtor);
+        EXPECT_EQ(j.ch_Natureza->isEnabled(), l.natureza);
+        EXPECT_EQ(j.gbNFEmitida->isEnabled(), l.nfEmitida);
+        EXPECT_EQ(j.gbNFCompra->isEnabled(), l.nfCompra);
+        EXPECT_EQ(j.gbDav->isEnabled(), l.dav);
+        EXPECT_EQ(j.ch_CodPro->isEnabled(), l.codigo);
+        EXPECT_EQ(j.gbNome->isEnabled(), l.nome);
+        // The ordering's value 2 belongs to selections 0 and 4 only.
+        const int item = j.cb_Ordena->findData(2);
+        if (l.selecao == seCompra)
+            EXPECT_EQ(j.cb_Ordena->itemText(item), "Número do Item");
+        else if (l.selecao == seDav)
+            EXPECT_EQ(j.cb_Ordena->itemText(item), "Itens do Orçamento");
+        else
+            EXPECT_EQ(item, -1);
+    }
+    // "Nenhuma" unchecked the hours; dependent fields follow their boxes.
+    EXPECT_FALSE(janela->chkHoras->isChecked());
+    Seleciona(seCadastro);
+    EXPECT_FALSE(janela->ComboDepto->isEnabled());
+    janela->CheckBoxDepto->click();
+    EXPECT_TRUE(janela->ComboDepto->isEnabled());
+    Escolhe(janela->ComboDepto, 0);
+    janela->CheckBoxDepto->click();
+    EXPECT_FALSE(janela->ComboDepto->isEnabled());
+    EXPECT_EQ(janela->ComboDepto->currentIndex(), -1);
+    EXPECT_FALSE(janela->cd_CodPro->isEnabled());
+    janela->ch_CodPro->click();
+    EXPECT_TRUE(janela->cd_CodPro->isEnabled());
+    EXPECT_TRUE(janela->cb_FilPro->isEnabled());
+}
+
+TEST_F(Etiquetas, TravaEDestravaOPainel)
+{
+    Seleciona(seCadastro);
+    janela->CheckBoxMarca->click();
+    SomenteDemo();
+    const bool antes[] = {janela->cd_CodPro->isEnabled(), janela->edMarcaFil->isEnabled(), janela->edProdutoInicia->isEnabled(),
+                          janela->ChkFilPromo->isEnabled()};
+    Pesquisa();
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    EXPECT_FALSE(janela->btPesquisa->isEnabled());
+    EXPECT_TRUE(janela->btImprime->isEnabled());
+    EXPECT_TRUE(janela->cbFormato->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{janela->rbSelecao, janela->cd_CodPro, janela->edProdutoInicia,
+                                                      janela->ChkFilPromo, janela->FiltroData, janela->pgFiltros, janela->pgOutros})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    janela->btCancela->click();
+    EXPECT_TRUE(janela->btPesquisa->isEnabled());
+    EXPECT_FALSE(janela->btImprime->isEnabled());
+    EXPECT_FALSE(janela->cbFormato->isEnabled());
+    const bool depois[] = {janela->cd_CodPro->isEnabled(), janela->edMarcaFil->isEnabled(), janela->edProdutoInicia->isEnabled(),
+                           janela->ChkFilPromo->isEnabled()};
+    EXPECT_TRUE(std::equal(std::begin(antes), std::end(antes), std::begin(depois)));
+    EXPECT_TRUE(janela->rbSelecao->isEnabled());
+}
+
+TEST_F(Etiquetas, ReferenciaDigitadaPreencheLinhaEPrecos)
+{
+    Seleciona(seNenhuma);
+    Pesquisa();
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    EXPECT_TRUE(mensagens.isEmpty());
+    EXPECT_TRUE(dm->DinProduto->IsEmpty());
+    // An EAN: the row takes the grade reference, the product's columns and the prices.
+    DigitaReferencia(0, QStringLiteral("7890000870011"));
+    EXPECT_EQ(Valor(0, "REFPRO").toString().trimmed(), "ETQ-CAFE");
+    EXPECT_EQ(Valor(0, "DESMAT").toString(), "ETQ CAFE");
+    EXPECT_DOUBLE_EQ(Valor(0, "PRECOV").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(Valor(0, "PRECOV2").toDouble(), 11);
+    EXPECT_DOUBLE_EQ(Valor(0, "PRECOP").toDouble(), 10.99);
+    EXPECT_EQ(pesquisas, 0);
+    // A basic reference: its grade item; no promotion in force.
+    janela->grdProduto->setFocus();
+    DigitaReferencia(1, QStringLiteral("ETQB-FEIJAO"));
+    EXPECT_EQ(Valor(1, "REFPRO").toString().trimmed(), "ETQ-FEIJAO");
+    EXPECT_DOUBLE_EQ(Valor(1, "PRECOV").toDouble(), 8);
+    EXPECT_TRUE(Valor(1, "PRECOP").isNull());
+    // Milk has no price in the second table: all prices empty.
+    DigitaReferencia(2, QStringLiteral("ETQ-LEITE"));
+    EXPECT_EQ(Valor(2, "DESMAT").toString(), "ETQ LEITE");
+    EXPECT_TRUE(Valor(2, "PRECOV").isNull());
+    EXPECT_TRUE(Valor(2, "PRECOV2").isNull());
+    // An unknown text opens the grade search; cancelled, the row keeps the text.
+    DigitaReferencia(3, QStringLiteral("NAOEXISTE"));
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_TRUE(Valor(3, "DESMAT").isNull());
+}
+
+TEST_F(Etiquetas, ConferenciasAntesDeImprimir)
+{
+    Seleciona(seCadastro);
+    SomenteDemo();
+    Pesquisa();
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    // No format.
+    janela->btImprime->click();
+    EXPECT_EQ(mensagens, QStringList{": Informe o formato da etiqueta"});
+    // A row without quantity: the grid goes to it.
+    EscolheFormato(0);
+    dm->DinProduto->SetRecNo(1);
+    const int semQuantidade = 1;
+    DigitaQuantidade(semQuantidade, QString());
+    mensagens.clear();
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("nada.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), -1);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Informe a quantidade para cada produto!"});
+    EXPECT_EQ(dm->DinProduto->RecNo(), semQuantidade + 1);
+    // Every row deleted.
+    while (!dm->DinProduto->IsEmpty())
+        janela->btnApagaRegistro->click();
+    mensagens.clear();
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), -1);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Informe ao menos um produto!"});
+    EXPECT_FALSE(dm->db_Impressao->Connected());
+}
+
+TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
+{
+    Seleciona(seCadastro);
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("ETQ CAFE"));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 1);
+    // A second row typed by reference; quantities 3 and 2 (the last typed without leaving the cell).
+    DigitaReferencia(1, QStringLiteral("ETQ-FEIJAO"));
+    EscolheFormato(0);
+    DigitaQuantidade(0, QStringLiteral("3"));
+    QWidget* editor = DigitaQuantidade(1, QStringLiteral("2"), true);
+    ASSERT_NE(editor, nullptr);
+
+    // The built-in layout, F8 pressed while the quantity is still being typed.
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("interno.pdf");
+    QString relatorio;
+    impressao.relatorio = &relatorio;
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { Tecla(editor, Qt::Key_F8); }, impressao), 1);
+    EXPECT_EQ(relatorio, "rpEtiquetasProd");
+    EXPECT_EQ(dm->qrImpressao->Active(), false);
+    EXPECT_FALSE(dm->db_Impressao->Connected());
+    const QString texto = TextoPdf(impressao.pdf);
+    for (const char* esperado : {"Referência:", "Localização:", "Uni. med.:", "Ref. Básica:", "Peso Bruto:", "Peso Líq.:",
+                                 "Preço de venda:", "Preço unit.:", "ETQ-CAFE", "ETQB-CAFE", "CAFE TORRADO 500G", "$12,00",
+                                 "ETQ-FEIJAO", "$8,00", "RUA 3, PRAT 2"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("ETQ-CAFE")), 3);
+    EXPECT_EQ(texto.count(QStringLiteral("ETQ-FEIJAO")), 2);
+    const QImage pagina = PrimeiraPaginaPdf(impressao.pdf);
+    EXPECT_FALSE(pagina.isNull());
+
+    // A format with a template in the report folder (set without a trailing separator).
+    TRBModelo modelo;
+    modelo.nome = QStringLiteral("Gôndola");
+    TRBElemento texto1 = ElementoRelatorio(TRBTipoElemento::Texto, 0, 40, QStringLiteral("MODELO GONDOLA"));
+    TRBElemento ref = ElementoRelatorio(TRBTipoElemento::Campo, 40, 40, QString(), QStringLiteral("REFPRO"));
+    TRBElemento unit = ElementoRelatorio(TRBTipoElemento::Campo, 80, 30, QString(), QStringLiteral("VLRUNT"), QStringLiteral("#,##0.00"));
+    modelo.bandas << BandaRelatorio(TRBTipoBanda::Detalhe, 6, {texto1, ref, unit});
+    QDir(pasta->path()).mkpath(QStringLiteral("rel/ETIQUETAS"));
+    modelo.Salva(QDir(pasta->path()).filePath("rel/ETIQUETAS/TESTE.rtm"));
+    Executa(QStringLiteral("UPDATE ZV_CFG SET RBPATH = '%1'; UPDATE TD_ETI SET RBFILE = 'ETIQUETAS\\TESTE.rtm' WHERE CODTAB = 1")
+                .arg(QDir(pasta->path()).filePath("rel")));
+    EscolheFormato(1);
+    impressao.pdf = QDir(pasta->path()).filePath("modelo.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    const QString texto2 = TextoPdf(impressao.pdf);
+    EXPECT_EQ(texto2.count(QStringLiteral("MODELO GONDOLA")), 5) << texto2.toStdString();
+    // The coffee's pack price: 12.00 over a factor of 6; the beans, typed by hand, have none.
+    EXPECT_EQ(texto2.count(QStringLiteral("2,00")), 3) << texto2.toStdString();
+    EXPECT_FALSE(texto2.contains(QStringLiteral("8,00"))) << texto2.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("MODELO GONDOLA")));
+}
+
+TEST_F(Etiquetas, ConexaoDeImpressaoFechadaAposFalha)
+{
+    Seleciona(seCadastro);
+    SomenteDemo();
+    Pesquisa();
+    Executa(QStringLiteral("UPDATE ZV_CFG SET RBPATH = '%1'; UPDATE TD_ETI SET RBFILE = 'NAO_EXISTE.rtm' WHERE CODTAB = 1")
+                .arg(pasta->path()));
+    EscolheFormato(1);
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("falha.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), -1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith("Erro: ")) << mensagens[0].toStdString();
+    EXPECT_FALSE(dm->db_Impressao->Connected());
+    // The list is still there and prints with another format.
+    EXPECT_TRUE(janela->EtiquetasMostradas());
+    EscolheFormato(0);
+    impressao.pdf = QDir(pasta->path()).filePath("depois.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_FALSE(dm->db_Impressao->Connected());
+}
+
+TEST_F(Etiquetas, CodigosDigitadosSaoCompletados)
+{
+    Seleciona(seVenda);
+    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    DigitaESai(janela->ed_NumEcf, QStringLiteral("12"));
+    EXPECT_EQ(janela->ed_NumEcf->text(), " 12");
+    DigitaESai(janela->ed_NumNot, QStringLiteral("8701"));
+    EXPECT_EQ(janela->ed_NumNot->text(), "  8701");
+    Seleciona(seCompra);
+    DigitaESai(janela->ed_com_NumNot, QStringLiteral("1234"));
+    EXPECT_EQ(janela->ed_com_NumNot->text(), "     1234");
+    DigitaESai(janela->ed_com_SubSer, QStringLiteral("7"));
+    EXPECT_EQ(janela->ed_com_SubSer->text(), "  7");
+}
+
+TEST(RegrasEtiquetas, CompletaQuantidadeECaminho)
+{
+    EXPECT_EQ(CompletaCodigo(QStringLiteral(" 12 "), 3), " 12");
+    EXPECT_EQ(CompletaCodigo(QStringLiteral("1234"), 9), "     1234");
+    EXPECT_EQ(CompletaNumeroDav(QStringLiteral("123")), "00000123");
+    EXPECT_EQ(CompletaNumeroDav(QStringLiteral("AB12345678")), "12345678");
+    EXPECT_EQ(QuantidadeInteira(QVariant(2.9)), 2);
+    EXPECT_EQ(QuantidadeInteira(QVariant(QStringLiteral("3,5"))), 3);
+    EXPECT_EQ(QuantidadeInteira(QVariant(-1)), -1);
+    EXPECT_EQ(QuantidadeInteira(QVariant()), 0);
+    EXPECT_EQ(CaminhoModeloEtiqueta(QStringLiteral("/rel"), QStringLiteral("ETIQUETAS\\A.rtm")), "/rel/ETIQUETAS/A.rtm");
+    EXPECT_EQ(CaminhoModeloEtiqueta(QStringLiteral("/rel/"), QStringLiteral("A.rtm")), "/rel/A.rtm");
+    EXPECT_EQ(OrdemEtiquetas(seVenda, 2), "");
+    EXPECT_EQ(OrdemEtiquetas(seDav, 2), " ORDER BY NUMITE, DESMAT, ESPMAT");
+    // The demo format's template is one the report layer reads.
+    const TRBModelo demo = TRBModelo::Carrega(QStringLiteral(ZV_RELATORIOS_ESTOQUE "/ETIQUETAS/ETQ_GONDOLA.rtm"));
+    EXPECT_FALSE(demo.bandas.isEmpty());
+    TFiltroEtiquetas f;
+    f.selecao = seCadastro;
+    EXPECT_TRUE(SemFiltroCadastro(f));
+    f.validade = QStringLiteral(" AND (1 = 1)");
+    EXPECT_TRUE(SemFiltroCadastro(f));
+    f.refBas = QStringLiteral("X");
+    EXPECT_FALSE(SemFiltroCadastro(f));
+}
+
+} // namespace

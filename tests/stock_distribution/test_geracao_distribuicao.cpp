@@ -14,6 +14,7 @@
 #include "ZVUGRDIS.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
+#include "ZVURegistroJanelas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -401,6 +402,17 @@ TEST_F(GeracaoDistribuicao, GravacaoRecusadaMantemEdicao)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Linhas("SELECT QTDMOV FROM ZV_IDI WHERE SEQUEN = '      9001' AND NUMITE = 1"), "40");
+}
+
+// The menu's component names reach both windows through the registry of names.
+TEST_F(GeracaoDistribuicao, JanelasRegistradasPeloNome)
+{
+    for (const char* nome : {"frmGeraDistribuicaoEstoque", "frmAplicaDistribuicao"}) {
+        const TFabricaJanela fabrica = FabricaJanela(QString::fromLatin1(nome).toLower());
+        ASSERT_TRUE(fabrica) << nome;
+        std::unique_ptr<QWidget> w(fabrica(nullptr));
+        EXPECT_EQ(w->objectName(), nome);
+    }
 }
 
 } // namespace

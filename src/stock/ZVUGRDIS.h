@@ -15,7 +15,7 @@
 //        the depot's stock is short of the total need each branch gets its share of the
 //        stock, truncated to 4 decimals (products with decimals) or to whole units and
 //        capped by what remains; one remainder pass then hands out what the truncation
-//        left, one unit at a time, larger needs first; the depot's own record takes part.
+//        left, one unit at a time, larger needs first; the depot's own record is served like a branch.
 //   'F'  the depot keeps its own need first, then serves its branches in depot;branch order.
 //   else the branches in depot;branch order, without the own-need step.
 #include <QList>

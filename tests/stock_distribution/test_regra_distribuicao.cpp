@@ -90,7 +90,7 @@ TEST(RegraDistribuicao, CasosPorConfiguracao)
         // Equal needs keep their order (branches in list A's order) under the proportional rule.
         {"empate estavel", "T", {{"001", "001", 2, 0}, {"003", "001", 0, 3}, {"002", "001", 0, 3}},
          {"001>002:1.0000", "001>003:1.0000"}},
-        // The depot's own record takes part under 'T' and holds its share back.
+        // The depot's own record is served like a branch under 'T' and holds its share back.
         {"deposito participa", "T", {{"001", "001", 6, 6}, {"002", "001", 0, 6}}, {"001>002:3.0000"}},
         // Two depots and two products: records grouped by product and depot, appended in
         // depot;branch order.

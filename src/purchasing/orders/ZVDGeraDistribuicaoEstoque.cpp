@@ -16,7 +16,7 @@ TDMGeraDistribuicaoEstoque* CriaDMGeraDistribuicaoEstoque()
 }
 
 namespace {
-// "a/b/c": a separator only before a part that is present.
+// "a/b/c": a separator only before a piece that is present.
 const char* const kEndere =
     "       TRIM(BOTH '/' FROM NVL(TRIM(ENDE.NOMCID), '')"
     " || CASE WHEN TEN.DESEND IS NULL THEN '' ELSE '/' || TRIM(TEN.DESEND) END"

@@ -52,6 +52,10 @@ void TZVinculoCampo::DefineValoresCombo(const QStringList& itens, const QStringL
         m_mostrando = true;
         c->clear();
         c->addItems(itens);
+        // Each item carries its stored value, so code that looks an item up by its code
+        // (findData, currentData) finds the bound list's entries.
+        for (int i = 0; i < itens.size() && i < valores.size(); ++i)
+            c->setItemData(i, valores.at(i));
         m_mostrando = false;
     }
     Mostra();

@@ -583,3 +583,28 @@ TEST_F(GradeEntrada, MascaraDeEdicaoNoCampoLigadoENaCelula)
     EXPECT_EQ(Valor("SELECT CLIENT FROM T_PDG").toString(), "cd-456");
     EXPECT_EQ(Valor("SELECT STRING_AGG(DESCRI, ',' ORDER BY NUMITE) FROM T_IDG").toString(), "CAMISA,XY.9,MEIA");
 }
+
+// A combo bound to a field with a list of values keeps each value as its item's data: the
+// windows look the items up by their codes, and a choice made with the keys writes the code.
+TEST_F(GradeEntrada, ComboLigadoGuardaOCodigoDeCadaItem)
+{
+    TZQuery itens(Conexao());
+    itens.SQL().Add("SELECT NUMPED, NUMITE, FLGBRI FROM T_IDG ORDER BY NUMITE");
+    itens.CachedUpdates = true;
+    itens.DefineTabelaAtualizacao("T_IDG", {"NUMPED", "NUMITE"});
+    itens.Open();
+    QWidget form;
+    auto* lay = new QVBoxLayout(&form);
+    auto* cb = new QComboBox(&form);
+    lay->addWidget(cb);
+    VinculaCampo(cb, &itens, "FLGBRI")->DefineValoresCombo({"Sim", "Não"}, {"T", "F"});
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cb->findData(QStringLiteral("T")), 0);
+    EXPECT_EQ(cb->findData(QStringLiteral("F")), 1);
+    EXPECT_EQ(cb->currentData().toString(), "F") << "the row's value is shown";
+    cb->setFocus();
+    ZVControles::Tecla(cb, Qt::Key_Up);
+    EXPECT_EQ(cb->currentData().toString(), "T");
+    EXPECT_EQ(itens.FieldByName("FLGBRI").AsString(), "T");
+}

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <memory>
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 TEST(RegrasIndisponiveis, RepetidasListadasComVazioNasClassesAbertas)

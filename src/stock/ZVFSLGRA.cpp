@@ -280,7 +280,7 @@ void TfrmSaldoGrade::edREFBASCustomDlg()
 void TfrmSaldoGrade::chFilialClick()
 {
     const bool marcado = chFilial->isChecked();
-    HabilitaControlesTag(this, 2, marcado && btPesquisar->isEnabled());
+    HabilitaControlesTag(cbFilial->parentWidget(), 2, marcado && btPesquisar->isEnabled());
     if (!marcado)
         cbFilial->setCurrentIndex(-1);
 }
@@ -289,15 +289,17 @@ void TfrmSaldoGrade::HabilitaFiltros(bool filtro)
 {
     btPesquisar->setEnabled(filtro);
     btCancela->setEnabled(!filtro);
-    for (QWidget* w : {static_cast<QWidget*>(chFilial), static_cast<QWidget*>(cbFilial), static_cast<QWidget*>(edREFBAS),
+    for (QWidget* w : {static_cast<QWidget*>(chFilial), static_cast<QWidget*>(edREFBAS),
                        static_cast<QWidget*>(btREFBAS), static_cast<QWidget*>(edData), static_cast<QWidget*>(cbVarejo),
                        static_cast<QWidget*>(cbAtacado), static_cast<QWidget*>(cbEstoque)})
         w->setEnabled(filtro);
     edFiltroColunas->setEnabled(!filtro);
-    if (filtro)
+    if (filtro) {
         chFilialClick();
-    else
+    } else {
+        cbFilial->setEnabled(false);
         edFiltroColunasChange();
+    }
     ColoreCamposObrigatorios(this);
 }
 

@@ -150,8 +150,9 @@ TEST_F(SaldoGrade, DiaPassadoLeOResumoDeMovimentos)
     ZVControles::Tecla(janela->grdPesquisa, Qt::Key_Escape);
     EXPECT_TRUE(janela->btPesquisar->isEnabled());
     Dia(QDate::currentDate().addDays(-8));
-    Escolhe(janela->cbFilial, "001"); // disabled while the box is unticked: nothing changes
+    EXPECT_FALSE(janela->cbFilial->isEnabled());
     janela->chFilial->click();
+    EXPECT_TRUE(janela->cbFilial->isEnabled());
     Escolhe(janela->cbFilial, "001");
     janela->btPesquisar->click();
     EXPECT_EQ(Linhas({"SLD87201", "SLD87202", "SLDTOT"}),

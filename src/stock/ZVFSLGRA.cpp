@@ -293,7 +293,6 @@ void TfrmSaldoGrade::HabilitaFiltros(bool filtro)
                        static_cast<QWidget*>(btREFBAS), static_cast<QWidget*>(edData), static_cast<QWidget*>(cbVarejo),
                        static_cast<QWidget*>(cbAtacado), static_cast<QWidget*>(cbEstoque)})
         w->setEnabled(filtro);
-    edFiltroColunas->setEnabled(!filtro);
     if (filtro) {
         chFilialClick();
     } else {

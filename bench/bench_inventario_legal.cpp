@@ -33,7 +33,7 @@ void PreparaLivro()
              "INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, NATURE, DOCUME, QTDMOV, VLRMOV, "
              "GER_CUSTO, FIS_CUSTO) SELECT '001', FILMAT, CODMAT, CODCOR, CODTAM, DATE '2026-01-10', 'E', 'COMPRA', 'NF', 2, "
              "5, 5, 4 FROM ZV_GRA WHERE CODMAT LIKE 'B%'",
-             "ANALYZE"})
+             "ANALYZE ZV_GRA", "ANALYZE ZV_PRO", "ANALYZE ZV_IUF", "ANALYZE TR_CUSMED"})
         q.exec(QString::fromLatin1(sql));
 }
 

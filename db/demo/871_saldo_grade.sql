@@ -2,7 +2,7 @@
 SET client_encoding = 'UTF8';
 
 -- Balance by grade: a box product whose subdivision carries its balance in one item (the
--- box of six, FATCON 6), a shirt in two colours and two sizes, a kit of shirts, their
+-- box of six, FATCON 6), a polo shirt in two colours and two sizes, a kit of shirts, their
 -- balances of today and movement summaries of past days, and a wholesale table meant for
 -- the "Loja Centro" branch only.
 UPDATE ZV_TPR SET VAREJO = 0 WHERE CODFIL = '001' AND CODPRE = 1;
@@ -12,7 +12,7 @@ INSERT INTO ZV_TPR (CODFIL, CODPRE, DESPRE, SIGNAT, VAREJO, FILDES) VALUES
 
 INSERT INTO TD_SUB (CODTAB, NOMSUB, CODSAL, SUBATI) VALUES
     (871, 'Embalagem caixa', 87102, 'T'),
-    (872, 'Tamanho camisa', NULL, 'T');
+    (872, 'Tamanho polo', NULL, 'T');
 INSERT INTO ZV_SUB (CODSUB, NOMEXT, CODITE, ORDSUB, FATCON) VALUES
     (871, 'Unidade', '87101', 1, 1),
     (871, 'Caixa 6', '87102', 2, 6),
@@ -20,13 +20,13 @@ INSERT INTO ZV_SUB (CODSUB, NOMEXT, CODITE, ORDSUB, FATCON) VALUES
     (872, 'P', '87201', 1, NULL);
 INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES
     (871, 'Grade caixa', 'T', 1, 871),
-    (872, 'Grade camisa', 'T', 1, 872);
+    (872, 'Grade polo', 'T', 1, 872);
 
 INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, UNIDAD, USALOT,
                     VALEST, CODGRA, CLASS1, DEPART) VALUES
-    ('001', '087101', 'SUCO CAIXA', 'SLDGRA-CX', 'SUCO', 'CAIXA', '0', 'T', 1, 0, 'UN', 'F', 'T', 871, 1, 2),
-    ('001', '087102', 'CAMISA POLO', 'SLDGRA-CAM', 'CAMISA', 'POLO', '0', 'T', 1, 0, 'UN', 'F', 'T', 872, 2, 1),
-    ('001', '087103', 'KIT CAMISAS', 'SLDGRA-KIT', 'KIT', 'CAMISAS', '0', 'T', 1, 0, 'UN', 'F', 'T', 872, 2, 1);
+    ('001', '087101', 'SUCO CAIXA', 'SLDGRA-CX', 'SUCO', 'CAIXA', '0', 'T', 1, 0, 'UN', 'F', 'T', 871, NULL, NULL),
+    ('001', '087102', 'POLO PIQUET', 'SLDGRA-CAM', 'POLO', 'PIQUET', '0', 'T', 1, 0, 'UN', 'F', 'T', 872, NULL, NULL),
+    ('001', '087103', 'KIT POLOS', 'SLDGRA-KIT', 'KIT', 'DE POLOS', '0', 'T', 1, 0, 'UN', 'F', 'T', 872, NULL, NULL);
 INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB) VALUES
     ('001', '087101', 1, 87101, 'SLDGRA-CX-UN', '001', 1, 'NATURAL', 'Unidade'),
     ('001', '087101', 1, 87102, 'SLDGRA-CX-6', '001', 1, 'NATURAL', 'Caixa 6'),

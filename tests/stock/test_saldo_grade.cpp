@@ -138,7 +138,7 @@ TEST_F(SaldoGrade, DiaPassadoLeOResumoDeMovimentos)
     EXPECT_EQ(janela->cbVarejo->currentData().toString(), "0011");
     Pesquisa("SLDGRA-CAM", QDate::currentDate().addDays(-3));
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.value(0).mensagem.toStdString();
-    EXPECT_EQ(janela->edDESMAT->text(), "CAMISA");
+    EXPECT_EQ(janela->edDESMAT->text(), "POLO");
     EXPECT_FALSE(janela->btPesquisar->isEnabled());
     EXPECT_TRUE(janela->btCancela->isEnabled());
     EXPECT_EQ(Titulos(), (QStringList{"FILIAL", "ITEDIV", "SLD87201", "SLD87202", "SLDTOT"}));

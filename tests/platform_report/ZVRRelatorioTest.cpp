@@ -101,6 +101,38 @@ TEST(RelatorioLayout, QuebraDePaginaRepeteCabecalhoENumera)
     EXPECT_TRUE(TextosPagina(paginas.last()).contains("Total " + FormataValorRelatorio(120 * 1000.5 + 119 * 120 / 2.0, "#,##0.00")));
 }
 
+// A book whose pages carry their total: the header shows what the earlier pages summed
+// (nothing on the first page), the footer the total so far, the folio is the page plus one.
+TEST(RelatorioLayout, ValorTransportadoDePaginaEmPagina)
+{
+    TRBMemPipeline dados({"NOME", "VALOR"});
+    for (int i = 0; i < 120; ++i)
+        dados.AdicionaLinha({QStringLiteral("Item %1").arg(i + 1), 1.25});
+    TRBReport rel;
+    rel.Modelo.bandas = {
+        BandaRelatorio(TRBTipoBanda::CabecalhoPagina, 10, {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 40, "Folha [PAGE:1]"),
+                                                            ElementoRelatorio(TRBTipoElemento::Expressao, 60, 60, "[CARRY:VALOR]", {}, "#,##0.00")}),
+        BandaRelatorio(TRBTipoBanda::Detalhe, 5, {ElementoRelatorio(TRBTipoElemento::Campo, 0, 60, {}, "VALOR", "#,##0.00")}),
+        BandaRelatorio(TRBTipoBanda::RodapePagina, 6, {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 60, "A transportar [RUNSUM:VALOR]", {}, "#,##0.00")}),
+    };
+    rel.DefinePipeline({}, &dados);
+    const auto& paginas = rel.Paginas();
+    ASSERT_GE(paginas.size(), 3);
+    double anterior = 0;
+    for (const TRBPagina& pg : paginas) {
+        const QStringList t = TextosPagina(pg);
+        EXPECT_EQ(t.value(0), QStringLiteral("Folha %1").arg(pg.numero + 1));
+        const int linhas = t.filter(QRegularExpression("^1,25$")).size();
+        if (pg.numero == 1)
+            EXPECT_EQ(t.value(1), "") << "the first page shows no carried value";
+        else
+            EXPECT_EQ(t.value(1), FormataValorRelatorio(anterior, "#,##0.00")) << pg.numero;
+        anterior += linhas * 1.25;
+        EXPECT_EQ(t.last(), "A transportar " + FormataValorRelatorio(anterior, "#,##0.00")) << pg.numero;
+    }
+    EXPECT_DOUBLE_EQ(anterior, 150.0);
+}
+
 // A page header that shows a field of the main pipeline reads the first row, also when the
 // pages are made again (the preview first, then the printer or a file).
 TEST(RelatorioLayout, CabecalhoDaPaginaLeAPrimeiraLinhaATodaVez)

@@ -22,6 +22,9 @@
 //   "nome", "x", "y", "largura", "altura" (mm, relative to the band and the left margin),
 //   "texto"   -- texto: the text; expressao: text with tokens [PAGE] [PAGECOUNT] [DATE] [TIME]
 //                [COUNT] [SUM:F] [AVG:F] [MIN:F] [MAX:F] and [F] (value of field F);
+//                [PAGE:n] the page number plus n; [RUNSUM:F] the sum of F over the main rows
+//                printed so far; [CARRY:F] that sum over the earlier pages (nothing on the
+//                first page), for values carried from page to page;
 //                a field "P.F" is field F of the current row of pipeline P (one-row pipelines
 //                such as the filter text);
 //   "campo"   -- campo, codigoBarras, imagem: the field whose value is shown (imagem: a file

@@ -60,7 +60,7 @@ void ColetaCamposSomados(const TRBModelo& m, QSet<QString>& campos)
                 auto it = ReToken().globalMatch(e.texto);
                 while (it.hasNext()) {
                     const auto mt = it.next();
-                    if (!mt.captured(2).isEmpty())
+                    if (!mt.captured(2).isEmpty() && mt.captured(1).toUpper() != QLatin1String("PAGE"))
                         campos.insert(mt.captured(2).trimmed().toUpper());
                 }
             }
@@ -197,7 +197,7 @@ private:
         };
         ++total.linhas;
         for (Escopo& g : grupos) ++g.linhas;
-        if (principal) ++m_escopoPagina.linhas;
+        if (principal) { ++m_escopoPagina.linhas; ++m_corrido.linhas; }
         for (const QString& campo : somados) {
             const QVariant valor = p->Valor(campo);
             if (valor.isNull()) continue;
@@ -206,7 +206,7 @@ private:
             if (!ok) continue;
             soma(total, campo, v);
             for (Escopo& g : grupos) soma(g, campo, v);
-            if (principal) soma(m_escopoPagina, campo, v);
+            if (principal) { soma(m_escopoPagina, campo, v); soma(m_corrido, campo, v); }
         }
     }
 
@@ -224,6 +224,7 @@ private:
         m_y = m_principal.superior;
         m_coluna = 0;
         m_escopoPagina.Zera();
+        m_anteriores = m_corrido;
         m_inicioCorpo = m_y;
         if (const TRBBanda* c = m_principal.Banda(TRBTipoBanda::CabecalhoPagina)) {
             Contexto ctx{Principal(), &m_escopoPagina};
@@ -302,6 +303,13 @@ private:
                 else if (nome == QLatin1String("TIME")) { r += QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); continue; }
                 else if (nome == QLatin1String("COUNT")) v = ctx.escopo ? ctx.escopo->linhas : 0;
                 else v = Campo(ctx, mt.captured(1));
+            } else if (nome == QLatin1String("PAGE")) {
+                v = m_paginas[m_atual].numero + campo.toInt();
+            } else if (nome == QLatin1String("CARRY")) {
+                if (m_atual == 0) continue;
+                v = m_anteriores.campos.value(campo).soma;
+            } else if (nome == QLatin1String("RUNSUM")) {
+                v = m_corrido.campos.value(campo).soma;
             } else {
                 const Acumulado a = ctx.escopo ? ctx.escopo->campos.value(campo) : Acumulado();
                 if (nome == QLatin1String("SUM")) v = a.soma;
@@ -405,6 +413,8 @@ private:
     int m_coluna = 0;
     double m_y = 0, m_limite = 0, m_inicioCorpo = 0;
     Escopo m_escopoPagina;
+    // The main rows printed so far, and as they stood when the current page began.
+    Escopo m_corrido, m_anteriores;
     QVector<QPair<int, int>> m_totalPaginas;
     QHash<QString, QImage> m_imagens;
 };

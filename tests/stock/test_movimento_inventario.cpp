@@ -1,0 +1,192 @@
+// The inventory movement report as a person asks for it: each refusal in its order with the
+// focus on its field, the question before a run without a product, a grade item without
+// movements in the period, and the report printed to PDF with the opening balance and the
+// period's movements of the average-cost ledger.
+#include "ZVDMOVINV.h"
+#include "ZVFAchaBase.h"
+#include "ZVFMOVINV.h"
+#include "ZVTRelatorioPdf.h"
+#include "ZVTestDb.h"
+#include "ZVTesteControles.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const char* kMovimentos = R"SQL(
+SET search_path = zelvar, oracle, pg_catalog, public;
+UPDATE ZV_CFG SET CLASS1 = 'Origem', CLASS2 = NULL, CLASS3 = 'Linha', CLASS4 = NULL;
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, DEPART, CLASS1) VALUES
+    ('001', 'MOV001', 'CADEIRA', 'CADEIRA', 'GIRATORIA', '0', 'T', 1, 0, 1, 1),
+    ('001', 'MOV002', 'MESA', 'MESA', 'PARADA', '0', 'T', 1, 0, 1, 1);
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB) VALUES
+    ('001', 'MOV001', 0, 0, 'MOV-CAD', '001', 1, 'UNICA', 'UNICO'),
+    ('001', 'MOV002', 0, 0, 'MOV-MESA', '001', 1, 'UNICA', 'UNICO');
+INSERT INTO TR_MOV (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, DATMOV, SALANT, QTDVEN, QTDCOM, QTDOUT, VENFIS) VALUES
+    ('001', '001', 'MOV001', 0, 0, 0, TIMESTAMP '2026-01-05 00:00:00', 4, 0, 10, 0, 0),
+    ('001', '001', 'MOV001', 0, 0, 0, TIMESTAMP '2026-01-20 00:00:00', 14, 3, 0, 0, 0),
+    ('001', '001', 'MOV002', 0, 0, 0, TIMESTAMP '2025-11-20 00:00:00', 0, 0, 2, 0, 0);
+INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, NATURE, DOCUME, QTDMOV, VLRMOV, GER_CUSTO, FIS_CUSTO) VALUES
+    ('001', '001', 'MOV001', 0, 0, TIMESTAMP '2025-12-10 00:00:00', 'E', 'COMPRA', 'NF 900', 4, 40, 40, 40),
+    ('001', '001', 'MOV001', 0, 0, TIMESTAMP '2026-01-05 00:00:00', 'E', 'COMPRA', 'NF 901', 10, 120, 120, 120),
+    ('001', '001', 'MOV001', 0, 0, TIMESTAMP '2026-01-20 00:00:00', 'V', 'VENDA', 'NF 5002', 3, 60, NULL, NULL);
+)SQL";
+
+class MovimentoInventario : public ZVDatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        ZVDatabaseTest::SetUpTestSuite();
+        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(kMovimentos));
+    }
+    void SetUp() override
+    {
+        pasta = std::make_unique<QTemporaryDir>();
+        mensagens.clear();
+        respostas.clear();
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m;
+            if (m.tipo < 3)
+                return int(idOK);
+            return respostas.isEmpty() ? int(idNo) : respostas.takeFirst();
+        });
+        DefineRoteiroPesquisas([](TfrmAchaBase&) {});
+        dm = std::make_unique<TdmMovInven>(nullptr, Conexao());
+        janela = new TfrmMovInven(nullptr, dm.get());
+        ZVControles::Ativa(janela);
+    }
+    void TearDown() override
+    {
+        if (janela)
+            janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dm.reset();
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+    }
+    int Imprime()
+    {
+        TImpressaoTeste impressao;
+        impressao.pdf = QDir(pasta->path()).filePath("movimento.pdf");
+        const int paginas = ImprimeRelatorioDaAcao([&] { ZVControles::Tecla(janela, Qt::Key_F6); }, impressao);
+        texto = paginas > 0 ? TextoPdf(impressao.pdf) : QString();
+        return paginas;
+    }
+    void Periodo(const QDate& de, const QDate& ate)
+    {
+        janela->edDatIni->setDate(de);
+        janela->edDatFim->setDate(ate);
+    }
+    void Escolhe(QComboBox* c, const QString& codigo) { ZVControles::Escolhe(c, c->findData(codigo)); }
+
+    std::unique_ptr<QTemporaryDir> pasta;
+    QList<TMensagemMostrada> mensagens;
+    QList<int> respostas;
+    std::unique_ptr<TdmMovInven> dm;
+    QPointer<TfrmMovInven> janela;
+    QString texto;
+};
+
+TEST_F(MovimentoInventario, RecusasNaOrdemComOFocoNoCampo)
+{
+    EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Movimento de Inventário"));
+    EXPECT_EQ(janela->lbClasse[1]->text(), QString::fromUtf8("2ª Classe"));
+    EXPECT_FALSE(janela->edReferencia->isEnabled());
+    EXPECT_FALSE(janela->cbClasse[2]->isEnabled());
+
+    struct Passo {
+        std::function<void()> prepara;
+        const char* mensagem;
+        QWidget* foco;
+    };
+    const QList<Passo> passos{
+        {[] {}, "Data inicial e data final devem ser informadas", janela->edDatIni},
+        {[this] { janela->edDatIni->setDate(QDate(2026, 2, 1)); }, "Data inicial e data final devem ser informadas", janela->edDatFim},
+        {[this] { janela->edDatFim->setDate(QDate(2026, 1, 31)); }, "Data inicial deve ser menor ou igual a data final", janela->edDatIni},
+        {[this] { janela->edDatIni->setDate(QDate(2026, 1, 1)); }, "Informe a filial", janela->cbFilial},
+        {[this] {
+             Escolhe(janela->cbFilial, "001");
+             janela->chProduto->click();
+         },
+         "Informe os dados do produto", janela->edReferencia},
+        {[this] {
+             janela->chProduto->click();
+             janela->chDepartamento->click();
+         },
+         "Informe o departamento", janela->cbDepartamento},
+        {[this] {
+             Escolhe(janela->cbDepartamento, "1");
+             janela->chClasse[2]->click();
+         },
+         "Informe Linha", janela->cbClasse[2]},
+    };
+    for (const Passo& p : passos) {
+        mensagens.clear();
+        p.prepara();
+        EXPECT_EQ(Imprime(), -1) << p.mensagem;
+        ASSERT_EQ(mensagens.size(), 1) << p.mensagem;
+        EXPECT_EQ(mensagens[0].mensagem, QString::fromUtf8(p.mensagem));
+        EXPECT_EQ(mensagens[0].titulo, "Aviso");
+        EXPECT_EQ(mensagens[0].tipo, 1);
+        EXPECT_EQ(QApplication::focusWidget(), p.foco) << p.mensagem;
+    }
+    // Without a product: the question; No prints nothing.
+    Escolhe(janela->cbClasse[2], "1");
+    mensagens.clear();
+    respostas = {idNo};
+    EXPECT_EQ(Imprime(), -1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].mensagem,
+              QString::fromUtf8("A não seleção de um produto pode gerar uma consulta demorada. Deseja continuar?"));
+    EXPECT_EQ(mensagens[0].tipo, 3);
+}
+
+TEST_F(MovimentoInventario, ProdutoSemMovimentoNoPeriodoNaoImprime)
+{
+    Periodo(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    Escolhe(janela->cbFilial, "001");
+    janela->chProduto->click();
+    ZVControles::DigitaESai(janela->edReferencia, "MOV-MESA");
+    EXPECT_EQ(janela->lbNomePro->text(), "MESA PARADA");
+    EXPECT_EQ(Imprime(), -1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].mensagem, QString::fromUtf8("A consulta não retornou nenhum resultado"));
+    EXPECT_EQ(mensagens[0].tipo, 2);
+}
+
+TEST_F(MovimentoInventario, RelatorioDoProdutoComSaldoAnteriorEMovimentos)
+{
+    Periodo(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    Escolhe(janela->cbFilial, "001");
+    janela->chProduto->click();
+    ZVControles::DigitaESai(janela->edReferencia, "MOV-CAD");
+    ASSERT_GE(Imprime(), 1) << mensagens.value(0).mensagem.toStdString();
+    EXPECT_TRUE(mensagens.isEmpty());
+    for (const char* esperado : {"Movimentação de Inventário", "Período: 01/01/2026 até 31/01/2026", "Departamento: Todos",
+                                 "Origem: Todos", "2ª Classe: Todos", "Produto: CADEIRA", "Referência: MOV-CAD",
+                                 "Custo Médio", "Vlr. Unitário", "Saldos"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The opening row: no date, the balance of the day before the period (4 at 10,0000).
+    EXPECT_TRUE(texto.contains(QRegularExpression("Saldo Anterior +0,0000 +0,0000 +0,0000 +4,0000 +10,0000 +40,0000")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("05/01/2026 +NF 901 +Compra +10,0000 +12,0000 +120,0000 +14,0000")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("20/01/2026 +NF 5002 +Venda +3,0000"))) << texto.toStdString();
+}
+
+} // namespace

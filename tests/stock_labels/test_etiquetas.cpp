@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -236,6 +237,8 @@ TEST_F(Etiquetas, PrecosDocumentosEPromocaoDasLinhas)
     EXPECT_DOUBLE_EQ(Valor(i, "PRECOV").toDouble(), 13.5);
     EXPECT_DOUBLE_EQ(Valor(i, "PRECOV2").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(Valor(LinhaDe("ETQ-LEITE"), "PRECOV2").toDouble(), 0);
+    // A programmed price carries no promotional price (coffee has one in force).
+    EXPECT_TRUE(Valor(i, "PRECOP").isNull());
     janela->btCancela->click();
 
     // The purchase's document and supplier, the promotion in force and the pack factor.
@@ -511,6 +514,87 @@ TEST_F(Etiquetas, ConferenciasAntesDeImprimir)
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), -1);
     EXPECT_EQ(mensagens, QStringList{"Aviso: Informe ao menos um produto!"});
     EXPECT_FALSE(dm->db_Impressao->Connected());
+}
+
+// F4 and Esc from a list of the panel and from the grid; the ordering and the detailed display
+// as the user left them across a Cancelar and a new search.
+TEST_F(Etiquetas, AtalhosOrdenacaoEExibicaoDetalhadaEntrePesquisas)
+{
+    Seleciona(seCompra);
+    SomenteDemo();
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(2));
+    ASSERT_EQ(janela->cb_Ordena->currentText(), QStringLiteral("Número do Item"));
+    // F4 with the ordering list focused searches (it does not open the list).
+    Tecla(janela->cb_Ordena, Qt::Key_F4);
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    ASSERT_FALSE(dm->DinProduto->IsEmpty());
+    janela->btZoom->click();
+    EXPECT_FALSE(Celula(janela->grdProduto, 0, QStringLiteral("DESMAT")).isValid());
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    // Esc from the grid: Cancelar. The ordering chosen stays.
+    janela->grdProduto->setFocus();
+    Tecla(janela->grdProduto, Qt::Key_Escape);
+    EXPECT_FALSE(janela->EtiquetasMostradas());
+    EXPECT_TRUE(janela->btPesquisa->isEnabled());
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 2);
+    // The radio of the current selection clicked again: still the same ordering.
+    Seleciona(seCompra);
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 2);
+    // A new search with the detailed display still on: its columns stay hidden.
+    janela->cb_Ordena->setFocus();
+    Tecla(janela->cb_Ordena, Qt::Key_F4);
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_FALSE(Celula(janela->grdProduto, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    EXPECT_TRUE(Celula(janela->grdProduto, 0, QStringLiteral("REFPRO")).isValid());
+    janela->grdProduto->setFocus();
+    Tecla(janela->grdProduto, Qt::Key_Escape);
+    ASSERT_FALSE(janela->EtiquetasMostradas());
+    // Another selection without that entry: back to no ordering.
+    Seleciona(seVenda);
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 0);
+    // Esc with nothing to cancel closes the window.
+    ASSERT_FALSE(janela->btCancela->isEnabled());
+    QPointer<TfrmEtiquetasProd> vigia(janela.get());
+    Tecla(janela->cb_Ordena, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!vigia)
+        (void)janela.release(); // freed itself when closed
+    EXPECT_TRUE(!vigia || !vigia->isVisible());
+}
+
+// The sales wording of the empty result follows the branch of "NF Emitida" being filled.
+TEST_F(Etiquetas, ResultadoVazioComFilialDaNotaEmitida)
+{
+    Seleciona(seVenda);
+    Escolhe(janela->ed_CodFil, 0);
+    ASSERT_FALSE(janela->ed_CodFil->currentText().isEmpty());
+    Seleciona(seCadastro);
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("NAO HA ESTE PRODUTO"));
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Nenhuma situação foi encontrada. Verifique a data das vendas e se as mesmas possuem itens."});
+}
+
+// A row appended below the last one and left untouched is dropped when printing, not blamed.
+TEST_F(Etiquetas, LinhaEmBrancoAcrescentadaNaoImpedeAImpressao)
+{
+    Seleciona(seCadastro);
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("ETQ CAFE"));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 1);
+    EscolheFormato(0);
+    DigitaQuantidade(0, QStringLiteral("2"));
+    TZGrade* g = janela->grdProduto;
+    ClicaCelula(g, Celula(g, 0, QStringLiteral("REFPRO")));
+    Tecla(g, Qt::Key_Down);
+    mensagens.clear();
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("branco.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 2}}));
 }
 
 TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)

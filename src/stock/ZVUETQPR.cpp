@@ -426,7 +426,7 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
                                          "PRE3.CODCOR, PRE3.CODTAM FROM ZV_PRE PRE3 INNER JOIN ZV_CPM CPM3 ON "
                                          "CPM3.FILPRE = PRE3.FILPRE AND CPM3.SEQPRE = PRE3.SEQUEN WHERE 1 = 1"));
         sql.AdicionaLinhaSe(QStringLiteral("AND CPM3.FILPRO = :FILPROMO"), !f.filialPromocao.isEmpty());
-        sql.AdicionaLinhaSe(QStringLiteral("AND ISNULL(CPM3.FILPRO) = 'T'"), f.semFilialPromocao);
+        sql.AdicionaLinhaSe(QStringLiteral("AND ISNULL(TRIM(CPM3.FILPRO)) = 'T'"), f.semFilialPromocao);
         sql.AdicionaLinha(f.validade + QStringLiteral(")"));
     }
     if (s == seNenhuma) {

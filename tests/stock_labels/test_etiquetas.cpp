@@ -12,6 +12,7 @@
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "zvcFiltroData.h"
+#include "zvcItemFiltroData.h"
 #include "ZVUDataSet.h"
 #include "ZVUETQPR.h"
 #include "ZVUMensagem.h"
@@ -562,6 +563,55 @@ TEST_F(Etiquetas, AtalhosOrdenacaoEExibicaoDetalhadaEntrePesquisas)
     if (!vigia)
         (void)janela.release(); // freed itself when closed
     EXPECT_TRUE(!vigia || !vigia->isVisible());
+}
+
+// The promotion validity with "Somente" and "Exceto", without branch (NULL or blank) and of a branch.
+TEST_F(Etiquetas, FiltrosDaValidadeDaPromocao)
+{
+    const auto referencias = [this] {
+        std::set<QString> r;
+        for (const auto& [ref, qtd] : Linhas())
+            r.insert(ref);
+        return r;
+    };
+    const auto validadeDesde = [this](const QDate& dia) {
+        janela->FiltroData->Inferior(1)->SetChecked(true);
+        janela->FiltroData->Inferior(1)->DefineData(QDateTime(dia, QTime()));
+    };
+    const QDate hoje = QDate::currentDate();
+    Seleciona(seCadastro);
+    SomenteDemo();
+    // Promotions ending from today on: the coffee's.
+    validadeDesde(hoje);
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    // "Exceto": every other product, the beans with their expired promotion too.
+    janela->rbExcetoValidade->click();
+    Pesquisa();
+    EXPECT_FALSE(referencias().count("ETQ-CAFE"));
+    EXPECT_TRUE(referencias().count("ETQ-FEIJAO"));
+    janela->btCancela->click();
+    janela->rbSomenteValidade->click();
+    // Without branch: NULL, and a blank branch alike.
+    janela->ck_PromoSemFilial->click();
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    Executa(QStringLiteral("UPDATE ZV_CPM SET FILPRO = '   ' WHERE FILPRO IS NULL AND PRECOP = 10.99"));
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    janela->ck_PromoSemFilial->click();
+    // Branch 001 over the last month: the beans, with no promotional price in force.
+    validadeDesde(hoje.addDays(-30));
+    janela->ChkFilPromo->click();
+    Escolhe(janela->DBFilialPromo, janela->DBFilialPromo->findText(QStringLiteral("001"), Qt::MatchStartsWith));
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-FEIJAO"}));
+    const int i = LinhaDe("ETQ-FEIJAO");
+    ASSERT_GE(i, 0);
+    EXPECT_TRUE(Valor(i, "PRECOP").isNull());
 }
 
 // The sales wording of the empty result follows the branch of "NF Emitida" being filled.

@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -45,6 +47,27 @@ namespace {
 
 // Rows of the label list as (REFPRO, QTDETI), whatever their order.
 using Lista = std::multiset<std::pair<QString, double>>;
+
+// A number typed into a spin box over what it held, then left with Tab.
+void DigitaNumero(QSpinBox* s, int valor)
+{
+    s->setFocus(Qt::TabFocusReason);
+    s->selectAll();
+    Teclas(s, QString::number(valor));
+    Tecla(s, Qt::Key_Tab);
+}
+
+// The page's tab clicked on the tab bar.
+void ClicaAba(QTabWidget* abas, QWidget* pagina)
+{
+    QTabBar* barra = abas->tabBar();
+    const QPoint p = barra->tabRect(abas->indexOf(pagina)).center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, p, barra->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &aperta);
+    QMouseEvent solta(QEvent::MouseButtonRelease, p, barra->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &solta);
+    QApplication::processEvents();
+}
 
 class Etiquetas : public ZVDatabaseTest {
 public:
@@ -189,10 +212,10 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         {"compra, menor valor 5", seCompra,
          [](TfrmEtiquetasProd& j) {
              j.rbQTDmenorvalor->click();
-             j.QtdInformada->setValue(5);
+             DigitaNumero(j.QtdInformada, 5);
          },
          {{"ETQ-CAFE", 5}, {"ETQ-CAFE", 3}, {acucar, 1}}},
-        {"compra, informada 4", seCompra, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(4); },
+        {"compra, informada 4", seCompra, [](TfrmEtiquetasProd& j) { DigitaNumero(j.QtdInformada, 4); },
          {{"ETQ-CAFE", 4}, {"ETQ-CAFE", 4}, {acucar, 4}}},
         // Programmed prices: coffee in both tables, milk in the first only (second price 0).
         {"reajuste programado", seProgramado, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 9}, {"ETQ-LEITE", 0}}},
@@ -203,7 +226,7 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         {"DAV: quantidades dos itens", seDav, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 3}, {acucar, 1}}},
         {"cadastro, 0 dá uma etiqueta", seCadastro, [](TfrmEtiquetasProd&) {},
          {{"ETQ-CAFE", 1}, {acucar, 1}, {"ETQ-FEIJAO", 1}}},
-        {"cadastro, 3", seCadastro, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(3); },
+        {"cadastro, 3", seCadastro, [](TfrmEtiquetasProd& j) { DigitaNumero(j.QtdInformada, 3); },
          {{"ETQ-CAFE", 3}, {acucar, 3}, {"ETQ-FEIJAO", 3}}},
         {"cadastro, exceto EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 1); },
          {{"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}},
@@ -223,7 +246,7 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
             janela->btCancela->click();
         // Back to the presets the cases start from.
         janela->rbQTDinformada->click();
-        janela->QtdInformada->setValue(0);
+        DigitaNumero(janela->QtdInformada, 0);
         Escolhe(janela->cbReferencia, 0);
     }
 }
@@ -270,7 +293,7 @@ TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
 {
     // The DAV typed as 8701 is searched as 00008701.
     Seleciona(seDav);
-    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
     DigitaESai(janela->DBNUMORC, QStringLiteral("8701"));
     EXPECT_EQ(janela->DBNUMORC->text(), "00008701");
     Pesquisa();
@@ -304,7 +327,7 @@ TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
 
     // A class checked before switching to DAV still filters (here: none of the DAV's items).
     Seleciona(seCadastro);
-    janela->nb_Filtros->setCurrentWidget(janela->pgProdutos);
+    ClicaAba(janela->nb_Filtros, janela->pgProdutos);
     if (!janela->CheckBoxClasse[0]->isEnabled())
         GTEST_SKIP() << "the demo configuration has no first class caption";
     janela->CheckBoxClasse[0]->click();
@@ -349,17 +372,17 @@ TEST_F(Etiquetas, RecusasDaPesquisa)
 
     // Hours that are no time.
     mensagens.clear();
-    janela->nb_Filtros->setCurrentWidget(janela->pgFiltros);
+    ClicaAba(janela->nb_Filtros, janela->pgFiltros);
     janela->chkHoras->click();
     EXPECT_TRUE(janela->HoraDe->isVisible());
-    janela->HoraDe->setText(QStringLiteral("25:99"));
+    DigitaESai(janela->HoraDe, QStringLiteral("2599"));
     Pesquisa();
     EXPECT_EQ(mensagens, QStringList{"Aviso !!!: Intervalo de Horas Inválido..."});
 
     // Hours that select: the purchases of 09:00 and 10:00 only from 09:30 on.
     mensagens.clear();
-    janela->HoraDe->setText(QStringLiteral("09:30"));
-    janela->HoraAte->setText(QStringLiteral("23:59"));
+    DigitaESai(janela->HoraDe, QStringLiteral("0930"));
+    DigitaESai(janela->HoraAte, QStringLiteral("2359"));
     SomenteDemo();
     Pesquisa();
     EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}}));
@@ -726,7 +749,7 @@ TEST_F(Etiquetas, ConexaoDeImpressaoFechadaAposFalha)
 TEST_F(Etiquetas, CodigosDigitadosSaoCompletados)
 {
     Seleciona(seVenda);
-    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
     DigitaESai(janela->ed_NumEcf, QStringLiteral("12"));
     EXPECT_EQ(janela->ed_NumEcf->text(), " 12");
     DigitaESai(janela->ed_NumNot, QStringLiteral("8701"));

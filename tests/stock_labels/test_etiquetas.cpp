@@ -522,7 +522,7 @@ TEST_F(Etiquetas, ConferenciasAntesDeImprimir)
     EXPECT_EQ(mensagens, QStringList{": Informe o formato da etiqueta"});
     // A row without quantity: the grid goes to it.
     EscolheFormato(0);
-    dm->DinProduto->SetRecNo(1);
+    ClicaCelula(janela->grdProduto, Celula(janela->grdProduto, 0, QStringLiteral("REFPRO")));
     const int semQuantidade = 1;
     DigitaQuantidade(semQuantidade, QString());
     mensagens.clear();

@@ -199,7 +199,7 @@ void TdmEtiquetasProd::LePrecos(const QString& referencia, const QString& filial
         sql.AdicionaLinha(QStringLiteral("LEFT OUTER JOIN ZV_CPM CPM ON CPM.FILPRE = PRE.FILPRE AND CPM.SEQPRE = PRE.SEQUEN AND ") +
                           PromocaoVigente(QStringLiteral("CPM")));
         if (!filialPromocao.isEmpty())
-            sql.AdicionaLinhaValor(QStringLiteral("AND (CPM.FILPRO IS NULL OR CPM.FILPRO = :FILPROMO)"), QStringLiteral("FILPROMO"),
+            sql.AdicionaLinhaValor(QStringLiteral("AND (ISNULL(TRIM(CPM.FILPRO)) = 'T' OR CPM.FILPRO = :FILPROMO)"), QStringLiteral("FILPROMO"),
                                    filialPromocao);
         sql.AdicionaLinhaValor(QStringLiteral("WHERE IPR.REFPRO = :REFPRO AND IPR.SIGNAT >= 0"), QStringLiteral("REFPRO"),
                                referencia.trimmed());

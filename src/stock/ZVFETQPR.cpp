@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -492,6 +493,29 @@ void TfrmEtiquetasProd::VinculaEventos()
     connect(btCancela, &QToolButton::clicked, this, [this] { btCancelaClick(); });
     connect(btnApagaRegistro, &QToolButton::clicked, this, [this] { btnApagaRegistroClick(); });
     connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
+    // F4, F8 and Esc wherever the focus is in the window: they come before the control's own use
+    // of the key (a list opens its items with F4), in a cell's editor too.
+    const auto tecla = [this](Qt::Key k, auto acao) {
+        auto* atalho = new QShortcut(QKeySequence(k), this);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, acao);
+    };
+    tecla(Qt::Key_F4, [this] {
+        if (btPesquisa->isEnabled())
+            btPesquisaClick();
+        else
+            BuscaReferencia();
+    });
+    tecla(Qt::Key_F8, [this] {
+        if (btImprime->isEnabled())
+            btImprimeClick();
+    });
+    tecla(Qt::Key_Escape, [this] {
+        if (btCancela->isEnabled())
+            btCancelaClick();
+        else
+            close();
+    });
     connect(grSelecao, &QButtonGroup::idClicked, this, [this](int id) { AjustaSelecao(id); });
     connect(chkHoras, &QCheckBox::clicked, this, [this] { chkHorasClick(); });
     for (QRadioButton* r : {rbQTDcomprada, rbQTDestoque, rbQTDinformada, rbQTDmenorvalor})
@@ -692,13 +716,22 @@ void TfrmEtiquetasProd::ClicaQuantidade(QRadioButton* botao)
 
 void TfrmEtiquetasProd::AjustaOrdenacao(int selecao)
 {
+    QString texto;
+    if (selecao == seCompra)
+        texto = QStringLiteral("Número do Item");
+    else if (selecao == seDav)
+        texto = QStringLiteral("Itens do Orçamento");
     const int existente = cb_Ordena->findData(2);
+    if (existente >= 0 && cb_Ordena->itemText(existente) == texto)
+        return; // already the right entry: the user's choice stays
+    // Swap the entry keeping the chosen ordering; "Sem Ordenação" only when it is gone.
+    const QVariant escolhida = cb_Ordena->currentData();
     if (existente >= 0)
         cb_Ordena->removeItem(existente);
-    if (selecao == seCompra)
-        cb_Ordena->addItem(QStringLiteral("Número do Item"), 2);
-    else if (selecao == seDav)
-        cb_Ordena->addItem(QStringLiteral("Itens do Orçamento"), 2);
+    if (!texto.isEmpty())
+        cb_Ordena->addItem(texto, 2);
+    const int volta = cb_Ordena->findData(escolhida);
+    cb_Ordena->setCurrentIndex(volta >= 0 ? volta : std::max(0, cb_Ordena->findData(0)));
 }
 
 void TfrmEtiquetasProd::AjustaSelecao(int s)
@@ -1037,7 +1070,7 @@ void TfrmEtiquetasProd::btPesquisaClick()
     if (m_dm->DinProduto->IsEmpty() && f.selecao != seNenhuma) {
         pnGrade->setEnabled(false);
         QString texto = QStringLiteral("Nenhuma situação foi encontrada.");
-        if (!f.venFilial.isEmpty())
+        if (!FilialDe(ed_CodFil).isEmpty())
             texto = QStringLiteral("Nenhuma situação foi encontrada. Verifique a data das vendas e se as mesmas possuem itens.");
         else if (f.FiltroCompraAtivo())
             texto = QStringLiteral("Nenhuma situação foi encontrada. Verifique a data das compras e se a mesmas possuem itens.");
@@ -1086,6 +1119,11 @@ void TfrmEtiquetasProd::MostraEtiquetas()
     coluna(QStringLiteral("DESDEP"), 40, QStringLiteral("Departamento"), false);
     coluna(QStringLiteral("DESMOE"), 5, QStringLiteral("Moeda"), false);
     grdProduto->SetSelected(colunas);
+    // The detailed display stays on across searches: its columns stay hidden on the new rows.
+    if (m_detalhado)
+        for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+            if (TZField* f = q->FindField(QString::fromLatin1(campo)))
+                f->Visible = false;
     grdProduto->AtualizaColunas();
     m_mostradas = true;
     for (QWidget* w : {static_cast<QWidget*>(pnGrade), static_cast<QWidget*>(btImprime), static_cast<QWidget*>(btCancela),
@@ -1257,6 +1295,10 @@ void TfrmEtiquetasProd::btImprimeClick()
         if (QWidget* editor = QApplication::focusWidget(); editor && grdProduto->isAncestorOf(editor) && editor != grdProduto)
             grdProduto->setFocus();
         TZQuery* q = dm->DinProduto;
+        // A row appended below the last one and left untouched is no label: it goes away.
+        if (q->State() == TZDataSetState::dsInsert && q->FieldByName(QStringLiteral("REFPRO")).AsString().trimmed().isEmpty() &&
+            q->FieldByName(QStringLiteral("QTDETI")).AsString().trimmed().isEmpty())
+            q->Cancel();
         if (EmEdicao(q))
             q->Post();
         // 3, 4. A list, and a quantity on every row.
@@ -1312,21 +1354,6 @@ void TfrmEtiquetasProd::btImprimeClick()
 void TfrmEtiquetasProd::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_F4:
-        if (btPesquisa->isEnabled())
-            btPesquisaClick();
-        else
-            BuscaReferencia();
-        return;
-    case Qt::Key_F8:
-        btImprimeClick();
-        return;
-    case Qt::Key_Escape:
-        if (btCancela->isEnabled())
-            btCancelaClick();
-        else
-            close();
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         QWidget* foco = QApplication::focusWidget();

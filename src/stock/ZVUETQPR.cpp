@@ -302,10 +302,14 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
     sql.AdicionaLinha(ExpressaoLocalizacao() + QStringLiteral(" AS LOCALI,"));
     sql.AdicionaLinhaSe(QStringLiteral("SRC.NUMITE,"), s == seCompra);
     sql.AdicionaLinhaSe(QStringLiteral("0 AS NUMITE,"), s == seProgramado);
-    sql.AdicionaLinha(QStringLiteral("(SELECT MIN(CPM2.PRECOP) FROM ZV_CPM CPM2 WHERE CPM2.FILPRE = SRC.FILPRE AND CPM2.SEQPRE = SRC.SEQPRE AND ") +
-                      PromocaoVigente(QStringLiteral("CPM2")) +
-                      (f.filialPromocao.isEmpty() ? QString() : QStringLiteral(" AND CPM2.FILPRO = :FILPROMO")) +
-                      QStringLiteral(") AS PRECOP,"));
+    // A programmed price has no promotion of its own.
+    if (s == seProgramado)
+        sql.AdicionaLinha(QStringLiteral("CAST(NULL AS NUMERIC) AS PRECOP,"));
+    else
+        sql.AdicionaLinha(QStringLiteral("(SELECT MIN(CPM2.PRECOP) FROM ZV_CPM CPM2 WHERE CPM2.FILPRE = SRC.FILPRE AND CPM2.SEQPRE = SRC.SEQPRE AND ") +
+                          PromocaoVigente(QStringLiteral("CPM2")) +
+                          (f.filialPromocao.isEmpty() ? QString() : QStringLiteral(" AND CPM2.FILPRO = :FILPROMO")) +
+                          QStringLiteral(") AS PRECOP,"));
     sql.AdicionaLinha(QStringLiteral("0 AS VLRUNT,"));
     if (s == seCompra)
         sql.AdicionaLinha(QStringLiteral("CMP.CODFIL, CMP.SEQUEN AS SEQCOM, CAST(' ' AS VARCHAR(10)) AS SEQVEN, "
@@ -411,7 +415,7 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
         texto(QStringLiteral("MAR.DESMAR"), f.marcaInicia, f.marcaContem, "MARINI", "MARCON");
     sql.AdicionaLinhaSe(QStringLiteral("AND LENGTH(TRIM(IPR.REFPRO)) <> 13"), f.tipoReferencia == 1);
     sql.AdicionaLinhaSe(QStringLiteral("AND LENGTH(TRIM(IPR.REFPRO)) = 13"), f.tipoReferencia == 2);
-    if (!f.filialPromocao.isEmpty()) {
+    if (!f.filialPromocao.isEmpty() && (s != seProgramado || f.ValidadeAtiva())) {
         sql.AdicionaParametro(QStringLiteral("FILPROMO"), f.filialPromocao);
         sql.AdicionaLinhaSe(QStringLiteral("AND EXISTS (SELECT 1 FROM ZV_CPM CPM WHERE CPM.FILPRE = SRC.FILPRE AND "
                                            "CPM.SEQPRE = SRC.SEQPRE AND CPM.FILPRO = :FILPROMO)"),
@@ -422,7 +426,7 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
                                          "PRE3.CODCOR, PRE3.CODTAM FROM ZV_PRE PRE3 INNER JOIN ZV_CPM CPM3 ON "
                                          "CPM3.FILPRE = PRE3.FILPRE AND CPM3.SEQPRE = PRE3.SEQUEN WHERE 1 = 1"));
         sql.AdicionaLinhaSe(QStringLiteral("AND CPM3.FILPRO = :FILPROMO"), !f.filialPromocao.isEmpty());
-        sql.AdicionaLinhaSe(QStringLiteral("AND CPM3.FILPRO IS NULL"), f.semFilialPromocao);
+        sql.AdicionaLinhaSe(QStringLiteral("AND ISNULL(TRIM(CPM3.FILPRO)) = 'T'"), f.semFilialPromocao);
         sql.AdicionaLinha(f.validade + QStringLiteral(")"));
     }
     if (s == seNenhuma) {

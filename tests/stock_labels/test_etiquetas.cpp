@@ -12,6 +12,7 @@
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "zvcFiltroData.h"
+#include "zvcItemFiltroData.h"
 #include "ZVUDataSet.h"
 #include "ZVUETQPR.h"
 #include "ZVUMensagem.h"
@@ -27,8 +28,11 @@
 #include <QTableWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -43,6 +47,27 @@ namespace {
 
 // Rows of the label list as (REFPRO, QTDETI), whatever their order.
 using Lista = std::multiset<std::pair<QString, double>>;
+
+// A number typed into a spin box over what it held, then left with Tab.
+void DigitaNumero(QSpinBox* s, int valor)
+{
+    s->setFocus(Qt::TabFocusReason);
+    s->selectAll();
+    Teclas(s, QString::number(valor));
+    Tecla(s, Qt::Key_Tab);
+}
+
+// The page's tab clicked on the tab bar.
+void ClicaAba(QTabWidget* abas, QWidget* pagina)
+{
+    QTabBar* barra = abas->tabBar();
+    const QPoint p = barra->tabRect(abas->indexOf(pagina)).center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, p, barra->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &aperta);
+    QMouseEvent solta(QEvent::MouseButtonRelease, p, barra->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &solta);
+    QApplication::processEvents();
+}
 
 class Etiquetas : public ZVDatabaseTest {
 public:
@@ -187,10 +212,10 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         {"compra, menor valor 5", seCompra,
          [](TfrmEtiquetasProd& j) {
              j.rbQTDmenorvalor->click();
-             j.QtdInformada->setValue(5);
+             DigitaNumero(j.QtdInformada, 5);
          },
          {{"ETQ-CAFE", 5}, {"ETQ-CAFE", 3}, {acucar, 1}}},
-        {"compra, informada 4", seCompra, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(4); },
+        {"compra, informada 4", seCompra, [](TfrmEtiquetasProd& j) { DigitaNumero(j.QtdInformada, 4); },
          {{"ETQ-CAFE", 4}, {"ETQ-CAFE", 4}, {acucar, 4}}},
         // Programmed prices: coffee in both tables, milk in the first only (second price 0).
         {"reajuste programado", seProgramado, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 9}, {"ETQ-LEITE", 0}}},
@@ -201,7 +226,7 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         {"DAV: quantidades dos itens", seDav, [](TfrmEtiquetasProd&) {}, {{"ETQ-CAFE", 3}, {acucar, 1}}},
         {"cadastro, 0 dá uma etiqueta", seCadastro, [](TfrmEtiquetasProd&) {},
          {{"ETQ-CAFE", 1}, {acucar, 1}, {"ETQ-FEIJAO", 1}}},
-        {"cadastro, 3", seCadastro, [](TfrmEtiquetasProd& j) { j.QtdInformada->setValue(3); },
+        {"cadastro, 3", seCadastro, [](TfrmEtiquetasProd& j) { DigitaNumero(j.QtdInformada, 3); },
          {{"ETQ-CAFE", 3}, {acucar, 3}, {"ETQ-FEIJAO", 3}}},
         {"cadastro, exceto EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 1); },
          {{"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}},
@@ -221,7 +246,7 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
             janela->btCancela->click();
         // Back to the presets the cases start from.
         janela->rbQTDinformada->click();
-        janela->QtdInformada->setValue(0);
+        DigitaNumero(janela->QtdInformada, 0);
         Escolhe(janela->cbReferencia, 0);
     }
 }
@@ -236,6 +261,8 @@ TEST_F(Etiquetas, PrecosDocumentosEPromocaoDasLinhas)
     EXPECT_DOUBLE_EQ(Valor(i, "PRECOV").toDouble(), 13.5);
     EXPECT_DOUBLE_EQ(Valor(i, "PRECOV2").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(Valor(LinhaDe("ETQ-LEITE"), "PRECOV2").toDouble(), 0);
+    // A programmed price carries no promotional price (coffee has one in force).
+    EXPECT_TRUE(Valor(i, "PRECOP").isNull());
     janela->btCancela->click();
 
     // The purchase's document and supplier, the promotion in force and the pack factor.
@@ -266,7 +293,7 @@ TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
 {
     // The DAV typed as 8701 is searched as 00008701.
     Seleciona(seDav);
-    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
     DigitaESai(janela->DBNUMORC, QStringLiteral("8701"));
     EXPECT_EQ(janela->DBNUMORC->text(), "00008701");
     Pesquisa();
@@ -300,7 +327,7 @@ TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
 
     // A class checked before switching to DAV still filters (here: none of the DAV's items).
     Seleciona(seCadastro);
-    janela->nb_Filtros->setCurrentWidget(janela->pgProdutos);
+    ClicaAba(janela->nb_Filtros, janela->pgProdutos);
     if (!janela->CheckBoxClasse[0]->isEnabled())
         GTEST_SKIP() << "the demo configuration has no first class caption";
     janela->CheckBoxClasse[0]->click();
@@ -345,17 +372,17 @@ TEST_F(Etiquetas, RecusasDaPesquisa)
 
     // Hours that are no time.
     mensagens.clear();
-    janela->nb_Filtros->setCurrentWidget(janela->pgFiltros);
+    ClicaAba(janela->nb_Filtros, janela->pgFiltros);
     janela->chkHoras->click();
     EXPECT_TRUE(janela->HoraDe->isVisible());
-    janela->HoraDe->setText(QStringLiteral("25:99"));
+    DigitaESai(janela->HoraDe, QStringLiteral("2599"));
     Pesquisa();
     EXPECT_EQ(mensagens, QStringList{"Aviso !!!: Intervalo de Horas Inválido..."});
 
     // Hours that select: the purchases of 09:00 and 10:00 only from 09:30 on.
     mensagens.clear();
-    janela->HoraDe->setText(QStringLiteral("09:30"));
-    janela->HoraAte->setText(QStringLiteral("23:59"));
+    DigitaESai(janela->HoraDe, QStringLiteral("0930"));
+    DigitaESai(janela->HoraAte, QStringLiteral("2359"));
     SomenteDemo();
     Pesquisa();
     EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}}));
@@ -495,7 +522,7 @@ TEST_F(Etiquetas, ConferenciasAntesDeImprimir)
     EXPECT_EQ(mensagens, QStringList{": Informe o formato da etiqueta"});
     // A row without quantity: the grid goes to it.
     EscolheFormato(0);
-    dm->DinProduto->SetRecNo(1);
+    ClicaCelula(janela->grdProduto, Celula(janela->grdProduto, 0, QStringLiteral("REFPRO")));
     const int semQuantidade = 1;
     DigitaQuantidade(semQuantidade, QString());
     mensagens.clear();
@@ -511,6 +538,136 @@ TEST_F(Etiquetas, ConferenciasAntesDeImprimir)
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), -1);
     EXPECT_EQ(mensagens, QStringList{"Aviso: Informe ao menos um produto!"});
     EXPECT_FALSE(dm->db_Impressao->Connected());
+}
+
+// F4 and Esc from a list of the panel and from the grid; the ordering and the detailed display
+// as the user left them across a Cancelar and a new search.
+TEST_F(Etiquetas, AtalhosOrdenacaoEExibicaoDetalhadaEntrePesquisas)
+{
+    Seleciona(seCompra);
+    SomenteDemo();
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(2));
+    ASSERT_EQ(janela->cb_Ordena->currentText(), QStringLiteral("Número do Item"));
+    // F4 with the ordering list focused searches (it does not open the list).
+    Tecla(janela->cb_Ordena, Qt::Key_F4);
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    ASSERT_FALSE(dm->DinProduto->IsEmpty());
+    janela->btZoom->click();
+    EXPECT_FALSE(Celula(janela->grdProduto, 0, QStringLiteral("DESMAT")).isValid());
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    // Esc from the grid: Cancelar. The ordering chosen stays.
+    janela->grdProduto->setFocus();
+    Tecla(janela->grdProduto, Qt::Key_Escape);
+    EXPECT_FALSE(janela->EtiquetasMostradas());
+    EXPECT_TRUE(janela->btPesquisa->isEnabled());
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 2);
+    // The radio of the current selection clicked again: still the same ordering.
+    Seleciona(seCompra);
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 2);
+    // A new search with the detailed display still on: its columns stay hidden.
+    janela->cb_Ordena->setFocus();
+    Tecla(janela->cb_Ordena, Qt::Key_F4);
+    ASSERT_TRUE(janela->EtiquetasMostradas());
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_FALSE(Celula(janela->grdProduto, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    EXPECT_TRUE(Celula(janela->grdProduto, 0, QStringLiteral("REFPRO")).isValid());
+    janela->grdProduto->setFocus();
+    Tecla(janela->grdProduto, Qt::Key_Escape);
+    ASSERT_FALSE(janela->EtiquetasMostradas());
+    // Another selection without that entry: back to no ordering.
+    Seleciona(seVenda);
+    EXPECT_EQ(janela->cb_Ordena->currentData().toInt(), 0);
+    // Esc with nothing to cancel closes the window.
+    ASSERT_FALSE(janela->btCancela->isEnabled());
+    QPointer<TfrmEtiquetasProd> vigia(janela.get());
+    Tecla(janela->cb_Ordena, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!vigia)
+        (void)janela.release(); // freed itself when closed
+    EXPECT_TRUE(!vigia || !vigia->isVisible());
+}
+
+// The promotion validity with "Somente" and "Exceto", without branch (NULL or blank) and of a branch.
+TEST_F(Etiquetas, FiltrosDaValidadeDaPromocao)
+{
+    const auto referencias = [this] {
+        std::set<QString> r;
+        for (const auto& [ref, qtd] : Linhas())
+            r.insert(ref);
+        return r;
+    };
+    const auto validadeDesde = [this](const QDate& dia) {
+        janela->FiltroData->Inferior(1)->SetChecked(true);
+        janela->FiltroData->Inferior(1)->DefineData(QDateTime(dia, QTime()));
+    };
+    const QDate hoje = QDate::currentDate();
+    Seleciona(seCadastro);
+    SomenteDemo();
+    // Promotions ending from today on: the coffee's.
+    validadeDesde(hoje);
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    // "Exceto": every other product, the beans with their expired promotion too.
+    janela->rbExcetoValidade->click();
+    Pesquisa();
+    EXPECT_FALSE(referencias().count("ETQ-CAFE"));
+    EXPECT_TRUE(referencias().count("ETQ-FEIJAO"));
+    janela->btCancela->click();
+    janela->rbSomenteValidade->click();
+    // Without branch: NULL, and a blank branch alike.
+    janela->ck_PromoSemFilial->click();
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    Executa(QStringLiteral("UPDATE ZV_CPM SET FILPRO = '   ' WHERE FILPRO IS NULL AND PRECOP = 10.99"));
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-CAFE"}));
+    janela->btCancela->click();
+    janela->ck_PromoSemFilial->click();
+    // Branch 001 over the last month: the beans, with no promotional price in force.
+    validadeDesde(hoje.addDays(-30));
+    janela->ChkFilPromo->click();
+    Escolhe(janela->DBFilialPromo, janela->DBFilialPromo->findText(QStringLiteral("001"), Qt::MatchStartsWith));
+    Pesquisa();
+    EXPECT_EQ(referencias(), (std::set<QString>{"ETQ-FEIJAO"}));
+    const int i = LinhaDe("ETQ-FEIJAO");
+    ASSERT_GE(i, 0);
+    EXPECT_TRUE(Valor(i, "PRECOP").isNull());
+}
+
+// The sales wording of the empty result follows the branch of "NF Emitida" being filled.
+TEST_F(Etiquetas, ResultadoVazioComFilialDaNotaEmitida)
+{
+    Seleciona(seVenda);
+    Escolhe(janela->ed_CodFil, 0);
+    ASSERT_FALSE(janela->ed_CodFil->currentText().isEmpty());
+    Seleciona(seCadastro);
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("NAO HA ESTE PRODUTO"));
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Nenhuma situação foi encontrada. Verifique a data das vendas e se as mesmas possuem itens."});
+}
+
+// A row appended below the last one and left untouched is dropped when printing, not blamed.
+TEST_F(Etiquetas, LinhaEmBrancoAcrescentadaNaoImpedeAImpressao)
+{
+    Seleciona(seCadastro);
+    DigitaESai(janela->edProdutoInicia, QStringLiteral("ETQ CAFE"));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 1);
+    EscolheFormato(0);
+    DigitaQuantidade(0, QStringLiteral("2"));
+    TZGrade* g = janela->grdProduto;
+    ClicaCelula(g, Celula(g, 0, QStringLiteral("REFPRO")));
+    Tecla(g, Qt::Key_Down);
+    mensagens.clear();
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("branco.pdf");
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 2}}));
 }
 
 TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
@@ -592,7 +749,7 @@ TEST_F(Etiquetas, ConexaoDeImpressaoFechadaAposFalha)
 TEST_F(Etiquetas, CodigosDigitadosSaoCompletados)
 {
     Seleciona(seVenda);
-    janela->nb_Filtros->setCurrentWidget(janela->pgOutros);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
     DigitaESai(janela->ed_NumEcf, QStringLiteral("12"));
     EXPECT_EQ(janela->ed_NumEcf->text(), " 12");
     DigitaESai(janela->ed_NumNot, QStringLiteral("8701"));

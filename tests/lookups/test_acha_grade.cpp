@@ -701,7 +701,7 @@ TEST_F(SqlGrades, CadaCondicaoNoServidor)
         {"departamento", [](TFiltroGrade& f) {
              f.departamento = 1;
              f.ordem = 4;
-         }, {"AC700", "CB200", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P"}},
+         }, {"AC700", "CB200", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "ETQ-FEIJAO"}},
         {"classe", [](TFiltroGrade& f) { f.classe[0] = 2; }, {"CB200"}},
         {"serviço com equipamento", [](TFiltroGrade& f) { f.servico = "E"; }, {"SRV-AR"}},
         {"sem serviços", [](TFiltroGrade& f) {
@@ -735,11 +735,11 @@ TEST_F(SqlGrades, CadaCondicaoNoServidor)
              f.filCla = "001";
              f.seqCla = "         2";
          }, {"AC700"}},
-        {"palavras ignorando a grafia", [](TFiltroGrade& f) { f.palavras = "ACUCAR"; }, {"AC700"}},
+        {"palavras ignorando a grafia", [](TFiltroGrade& f) { f.palavras = "ACUCAR"; }, {"AC700", "7893000870020"}},
         {"palavras como digitadas", [](TFiltroGrade& f) {
              f.palavras = "ACUCAR";
              f.grafia = false;
-         }, {}},
+         }, {"7893000870020"}},  // the labels' demo sugar is written without accents
         {"palavras associadas", [](TFiltroGrade& f) { f.palavras = "adocante CRISTAL"; }, {"AC700"}},
         {"palavras com apóstrofo", [](TFiltroGrade& f) { f.palavras = "D'AGUA CHUVA"; }, {"CD'300"}},
         {"preço de venda", [](TFiltroGrade& f) {
@@ -764,8 +764,9 @@ TEST_F(SqlGrades, CadaCondicaoNoServidor)
              f.refBas = true;
              f.refBasica = "%";
              f.ordem = 4;
-         }, {"AC700", "CB200", "CD'300", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "PC6", "PF6", "RC857", "RC858",
-            "RC859", "RC860", "RC861", "RC862", "SRV-AR", "SRV-GAR"}},
+         }, {"7893000870020", "AC700", "CB200", "CD'300", "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "ETQ-CAFE",
+            "ETQ-FEIJAO", "ETQ-LEITE", "PC6", "PF6", "RC857", "RC858", "RC859", "RC860", "RC861", "RC862",
+            "SLDGRA-CAM-AZ-GG", "SLDGRA-CAM-AZ-P", "SLDGRA-CAM-VD-P", "SLDGRA-CX-6", "SRV-AR", "SRV-GAR"}},
     };
     for (const CasoSql& c : casos) {
         TFiltroGrade f;

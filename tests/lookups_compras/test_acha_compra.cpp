@@ -136,7 +136,8 @@ TEST_F(AchaCompra, PesquisaDatasSituacoesENotaIdentificada)
         // The period limits the list; the old purchase of note 900 is outside it.
         d.Tecla(Qt::Key_F4);
         const QStringList todas = Resultado();
-        EXPECT_EQ(Ordenado(todas), QStringList({"001/1", "001/2", "001/3", "001/4", "001/5", "001/6", "002/1"}));
+        EXPECT_EQ(Ordenado(todas), QStringList({"001/1", "001/2", "001/3", "001/4", "001/5", "001/6", "001/8701", "001/8702",
+                                                 "002/1"}));
         EXPECT_EQ(todas.last(), "002/1") << "ordered by branch first";
 
         // Situations: only returned purchases; none ticked lists every situation.
@@ -145,7 +146,7 @@ TEST_F(AchaCompra, PesquisaDatasSituacoesENotaIdentificada)
         EXPECT_EQ(Ordenado(Resultado()), QStringList({"001/2", "001/3"}));
         Situacoes(d, false, false, false);
         d.Tecla(Qt::Key_F4);
-        EXPECT_EQ(Resultado().size(), 7);
+        EXPECT_EQ(Resultado().size(), 9);
 
         // Pictures: freight document 29, paid 50, returned 9, open 24.
         TZGrade* g = d.Grade();
@@ -354,7 +355,7 @@ TEST_F(AchaCompra, FiltrosNoServidor)
     const QVector<Caso> casos = {
         {"filial 002", [](TFiltroCompra& p) { p.filial = true; p.codFilial = "002"; }, {"002/1"}},
         {"sem complementar", [](TFiltroCompra& p) { p.admiteComplementar = false; p.filial = true; p.codFilial = "001"; },
-         {"001/1", "001/2", "001/3", "001/4", "001/5"}},
+         {"001/1", "001/2", "001/3", "001/4", "001/5", "001/8701", "001/8702"}},
         // A purchase without a purpose counts as '0'.
         {"finalidade 0", [](TFiltroCompra& p) { p.finalidade = true; p.finNFe = "0"; }, {"002/1"}},
         {"ordem por documento", [](TFiltroCompra& p) { p.ordenacao = 1; p.documento = true; p.numero = "     1003"; },

@@ -56,7 +56,11 @@ public:
         });
         FilialAtual = QStringLiteral("001");
         DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
-        for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL"})
+        // The suite works on the three price tables of branch 001 (the balance-by-grade demo's
+        // table for branch 002's prices is left out).
+        for (const char* sql : {"DELETE FROM ZV_IED", "UPDATE ZV_CFG SET OBRIGA_CODEAN = 'F', PATIPOREF = '0', MASK_LOCALI = NULL",
+                                "DELETE FROM ZV_PRE WHERE FILPRE = '001' AND CODPRE = 871",
+                                "DELETE FROM ZV_TPR WHERE CODFIL = '001' AND CODPRE = 871"})
             Valor(QString::fromUtf8(sql));
         dm = std::make_unique<TdmProduto>(nullptr, Conexao());
     }

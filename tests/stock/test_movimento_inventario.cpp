@@ -189,4 +189,43 @@ TEST_F(MovimentoInventario, RelatorioDoProdutoComSaldoAnteriorEMovimentos)
     EXPECT_TRUE(texto.contains(QRegularExpression("20/01/2026 +NF 5002 +Venda +3,0000"))) << texto.toStdString();
 }
 
+// The ledger by group reads calendar months: a period inside a month or over several months
+// still prints every movement of the period and only those.
+TEST_F(MovimentoInventario, PeriodoForaDoMesCalendario)
+{
+    struct Caso {
+        QDate de, ate;
+        QStringList presentes, ausentes;
+    };
+    const QList<Caso> casos{
+        {QDate(2026, 1, 10), QDate(2026, 1, 25),
+         {"Período: 10/01/2026 até 25/01/2026",
+          // the balance at the end of the 9th: 14 at (40 + 120) / 14
+          "Saldo Anterior +0,0000 +0,0000 +0,0000 +14,0000 +11,4286 +160,0000", "20/01/2026 +NF 5002 +Venda +3,0000"},
+         {"NF 901", "NF 900"}},
+        {QDate(2025, 12, 1), QDate(2026, 1, 31),
+         {"Período: 01/12/2025 até 31/01/2026", "10/12/2025 +NF 900 +Compra +4,0000 +10,0000 +40,0000 +4,0000",
+          "05/01/2026 +NF 901 +Compra +10,0000 +12,0000 +120,0000 +14,0000", "20/01/2026 +NF 5002 +Venda +3,0000"},
+         {"Saldo Anterior"}},
+        {QDate(2026, 1, 1), QDate(2026, 1, 15),
+         {"Saldo Anterior +0,0000 +0,0000 +0,0000 +4,0000 +10,0000 +40,0000",
+          "05/01/2026 +NF 901 +Compra +10,0000 +12,0000 +120,0000 +14,0000"},
+         {"NF 5002"}},
+    };
+    Escolhe(janela->cbFilial, "001");
+    janela->chProduto->click();
+    ZVControles::DigitaESai(janela->edReferencia, "MOV-CAD");
+    for (const Caso& c : casos) {
+        const QString periodo = c.de.toString("dd/MM/yyyy") + " - " + c.ate.toString("dd/MM/yyyy");
+        mensagens.clear();
+        Periodo(c.de, c.ate);
+        ASSERT_GE(Imprime(), 1) << periodo.toStdString() << " " << mensagens.value(0).mensagem.toStdString();
+        for (const QString& r : c.presentes)
+            EXPECT_TRUE(texto.contains(QRegularExpression(r))) << periodo.toStdString() << ": " << r.toStdString() << "\n"
+                                                               << texto.toStdString();
+        for (const QString& r : c.ausentes)
+            EXPECT_FALSE(texto.contains(r)) << periodo.toStdString() << ": " << r.toStdString();
+    }
+}
+
 } // namespace

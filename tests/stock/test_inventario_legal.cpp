@@ -206,4 +206,38 @@ TEST_F(InventarioLegal, FiltroDeCustoECustoComImpostos)
     EXPECT_TRUE(todas.contains(QRegularExpression("LIVRO ITEM 002 +1,000 +3,0000 +3,00"))) << todas.toStdString();
 }
 
+// The branch's special regime against the product's: a branch without a regime (NULL or
+// blank) takes the products whose regime is blank, and only those.
+TEST_F(InventarioLegal, RegimeEspecialEmBrancoOuAusente)
+{
+    ExecutaComoSuperusuario(s_banco, "SET search_path = zelvar, oracle, pg_catalog, public;"
+                                     "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, CODFPS)"
+                                     " VALUES ('001', 'LREG', 'REG', 'REGIME', 'EM BRANCO', '0', 'T', 1, 0, '00');"
+                                     "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB)"
+                                     " VALUES ('001', 'LREG', 0, 0, 'REF-LREG', '001', 1, 'UNICA', 'UNICO');"
+                                     "INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP) VALUES ('001', 'LREG', 'SP', ' ');");
+    struct Caso {
+        const char* regimeFilial; // SQL literal
+        int total;                // LREG alone; 0: the book of regime '0' (at least this fixture's 62 items)
+        bool lreg;
+    };
+    const QList<Caso> casos{{"NULL", 1, true}, {"''", 1, true}, {"'  '", 1, true}, {"'0'", 0, false}};
+    for (const Caso& c : casos) {
+        ExecutaComoSuperusuario(s_banco, QString("UPDATE zelvar.TD_FIL SET REGESP = %1 WHERE CODFIL = '001'").arg(c.regimeFilial));
+        dm->Abre("001", QDate(2026, 1, 31), false, false);
+        const qint64 total = dm->qrTotal->FieldByName("TOTAL").AsInteger();
+        if (c.total)
+            EXPECT_EQ(total, c.total) << c.regimeFilial;
+        else
+            EXPECT_GE(total, 62) << c.regimeFilial;
+        bool achou = false;
+        for (dm->qrLivro->First(); !dm->qrLivro->Eof(); dm->qrLivro->Next())
+            achou = achou || dm->qrLivro->FieldByName("CODMAT").AsString() == "LREG";
+        EXPECT_EQ(achou, c.lreg) << c.regimeFilial;
+        if (c.total)
+            EXPECT_EQ(dm->qrLivro->RecordCount(), c.total) << c.regimeFilial;
+    }
+    dm->Fecha();
+}
+
 } // namespace

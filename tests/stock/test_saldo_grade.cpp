@@ -62,7 +62,10 @@ protected:
         ExecutaComoSuperusuario(s_banco, QString::fromUtf8(
             "SET search_path = zelvar, oracle, pg_catalog, public;"
             "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, CODGRA) "
-            "VALUES ('001', '087199', 'SEM ITENS', 'SLDGRA-VAZIA', 'SEM', 'ITENS', '0', 'T', 1, 0, 1);"));
+            "VALUES ('001', '087199', 'SEM ITENS', 'SLDGRA-VAZIA', 'SEM', 'ITENS', '0', 'T', 1, 0, 1);"
+            // The shirt's sizes with factors of their own: its grade has no balance item, so
+            // they must neither divide nor split a colour's line.
+            "UPDATE ZV_SUB SET FATCON = CASE CODITE WHEN '87201' THEN 1 ELSE 12 END WHERE CODSUB = 872;"));
     }
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteDatas.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURecalculoCusto.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -96,6 +98,7 @@ protected:
         const QString pdf = QDir(pasta->path()).filePath("livro.pdf");
         TImpressaoTeste impressao;
         impressao.pdf = pdf;
+        impressao.aberto = [this] { pintadaComAPrevia = janela->updatesEnabled(); };
         if (ImprimeRelatorioDaAcao([&] { ZVControles::Tecla(janela, Qt::Key_F8); }, impressao) < 0)
             return {};
         arquivo = pdf;
@@ -124,6 +127,7 @@ protected:
     std::unique_ptr<TdmInventarioLegal> dm;
     QPointer<TfrmInventarioLegal> janela;
     QString arquivo;
+    std::optional<bool> pintadaComAPrevia;
 };
 
 TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
@@ -135,7 +139,8 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
     EXPECT_EQ(janela->mmAviso->toPlainText().split('\n'), TfrmInventarioLegal::LinhasAviso());
     EXPECT_EQ(TfrmInventarioLegal::LinhasAviso().value(8), QString::fromUtf8("reza compatível. Solicite suporte para  tratamentos de "));
 
-    janela->edData->setDate(QDate(1899, 12, 30));
+    ZVControles::ApagaData(janela->edData);
+    EXPECT_EQ(janela->edData->date(), QDate(1899, 12, 30));
     EXPECT_TRUE(Imprime().isEmpty());
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens[0].mensagem, "Informe Filial.");
@@ -147,7 +152,7 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
     EXPECT_EQ(QApplication::focusWidget(), janela->edData);
     EXPECT_TRUE(recalculadas.isEmpty());
 
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     recalculo = false;
     EXPECT_TRUE(Imprime().isEmpty());
     EXPECT_EQ(recalculadas, QStringList{"001"});
@@ -159,7 +164,7 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
 TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
 {
     ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("001"));
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     janela->rbNao->click();
     const QStringList paginas = Imprime();
     ASSERT_GE(paginas.size(), 2) << mensagens.value(0).mensagem.toStdString();
@@ -189,6 +194,9 @@ TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
     const QString ultimo = Linha(paginas.last(), "Total Geral:");
     EXPECT_EQ(Valor(ultimo, "Total Geral:"), Valor(Linha(paginas.last(), "Saldo a Transportar:"), "Saldo a Transportar:"));
     EXPECT_TRUE(Valor(ultimo, "Total Geral:").startsWith("1")) << ultimo.toStdString();
+    // Not painted while the preview is open; painted again once it closes.
+    EXPECT_EQ(pintadaComAPrevia, std::optional<bool>(false));
+    EXPECT_TRUE(janela->updatesEnabled());
     const QImage figura = PrimeiraPaginaPdf(arquivo);
     EXPECT_FALSE(figura.isNull());
 }
@@ -196,7 +204,7 @@ TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
 TEST_F(InventarioLegal, FiltroDeCustoECustoComImpostos)
 {
     ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("001"));
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     janela->chCusto->click();
     const QString todas = Imprime().join('\n');
     ASSERT_FALSE(todas.isEmpty());

@@ -8,6 +8,7 @@
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteDatas.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -83,14 +85,15 @@ protected:
     {
         TImpressaoTeste impressao;
         impressao.pdf = QDir(pasta->path()).filePath("movimento.pdf");
+        impressao.aberto = [this] { pintadaComAPrevia = janela->updatesEnabled(); };
         const int paginas = ImprimeRelatorioDaAcao([&] { ZVControles::Tecla(janela, Qt::Key_F6); }, impressao);
         texto = paginas > 0 ? TextoPdf(impressao.pdf) : QString();
         return paginas;
     }
     void Periodo(const QDate& de, const QDate& ate)
     {
-        janela->edDatIni->setDate(de);
-        janela->edDatFim->setDate(ate);
+        ZVControles::DigitaData(janela->edDatIni, de.toString("ddMMyyyy"));
+        ZVControles::DigitaData(janela->edDatFim, ate.toString("ddMMyyyy"));
     }
     void Escolhe(QComboBox* c, const QString& codigo) { ZVControles::Escolhe(c, c->findData(codigo)); }
 
@@ -100,6 +103,7 @@ protected:
     std::unique_ptr<TdmMovInven> dm;
     QPointer<TfrmMovInven> janela;
     QString texto;
+    std::optional<bool> pintadaComAPrevia;
 };
 
 TEST_F(MovimentoInventario, RecusasNaOrdemComOFocoNoCampo)
@@ -116,9 +120,9 @@ TEST_F(MovimentoInventario, RecusasNaOrdemComOFocoNoCampo)
     };
     const QList<Passo> passos{
         {[] {}, "Data inicial e data final devem ser informadas", janela->edDatIni},
-        {[this] { janela->edDatIni->setDate(QDate(2026, 2, 1)); }, "Data inicial e data final devem ser informadas", janela->edDatFim},
-        {[this] { janela->edDatFim->setDate(QDate(2026, 1, 31)); }, "Data inicial deve ser menor ou igual a data final", janela->edDatIni},
-        {[this] { janela->edDatIni->setDate(QDate(2026, 1, 1)); }, "Informe a filial", janela->cbFilial},
+        {[this] { ZVControles::DigitaData(janela->edDatIni, "01022026"); }, "Data inicial e data final devem ser informadas", janela->edDatFim},
+        {[this] { ZVControles::DigitaData(janela->edDatFim, "31012026"); }, "Data inicial deve ser menor ou igual a data final", janela->edDatIni},
+        {[this] { ZVControles::DigitaData(janela->edDatIni, "01012026"); }, "Informe a filial", janela->cbFilial},
         {[this] {
              Escolhe(janela->cbFilial, "001");
              janela->chProduto->click();
@@ -187,6 +191,9 @@ TEST_F(MovimentoInventario, RelatorioDoProdutoComSaldoAnteriorEMovimentos)
     EXPECT_TRUE(texto.contains(QRegularExpression("05/01/2026 +NF 901 +Compra +10,0000 +12,0000 +120,0000 +14,0000")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression("20/01/2026 +NF 5002 +Venda +3,0000"))) << texto.toStdString();
+    // Not painted while the preview is open; painted again once it closes.
+    EXPECT_EQ(pintadaComAPrevia, std::optional<bool>(false));
+    EXPECT_TRUE(janela->updatesEnabled());
 }
 
 // The ledger by group reads calendar months: a period inside a month or over several months
@@ -227,5 +234,7 @@ TEST_F(MovimentoInventario, PeriodoForaDoMesCalendario)
             EXPECT_FALSE(texto.contains(r)) << periodo.toStdString() << ": " << r.toStdString();
     }
 }
+
+
 
 } // namespace

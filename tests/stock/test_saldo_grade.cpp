@@ -9,6 +9,7 @@
 #include "ZVFSLGRA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteDatas.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
@@ -95,11 +96,7 @@ protected:
         ASSERT_GE(i, 0) << codigo.toStdString();
         ZVControles::Escolhe(c, i);
     }
-    void Dia(const QDate& d)
-    {
-        janela->edData->setFocus();
-        janela->edData->setDate(d);
-    }
+    void Dia(const QDate& d) { ZVControles::DigitaData(janela->edData, d.toString("ddMMyyyy")); }
     void Pesquisa(const QString& referencia, const QDate& dia, const QString& atacado = QStringLiteral("001871"))
     {
         ZVControles::DigitaESai(janela->edREFBAS, referencia);
@@ -238,5 +235,7 @@ TEST_F(SaldoGrade, GradeSemItensNaoMostraNada)
     EXPECT_TRUE(janela->btPesquisar->isEnabled());
     EXPECT_FALSE(janela->btCancela->isEnabled());
 }
+
+
 
 } // namespace

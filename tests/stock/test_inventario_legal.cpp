@@ -191,7 +191,25 @@ TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
     EXPECT_FALSE(todas.contains("OUTRO ESTADO"));
     // The purchase after the date does not count: L00001 has one unit too.
     EXPECT_TRUE(todas.contains(QRegularExpression("LIVRO ITEM 001 +1,000 +2,5000 +2,50")));
+    // "Total Geral:" is the sum of the printed (truncated) "Valor Total" cells of every page.
+    auto centavos = [](QString v) {
+        const bool negativo = v.startsWith('(');
+        v.remove('(').remove(')').remove('.').remove(',');
+        return negativo ? -v.toLongLong() : v.toLongLong();
+    };
+    const QRegularExpression linhaDoLivro("^(?:\\S+ +)?\\d{3} \\S+-\\d+-\\d+ .* (\\(?[\\d.]+,\\d{2}\\)?)$");
+    qint64 soma = 0;
+    int linhas = 0;
+    for (const QString& l : todas.split('\n')) {
+        const QRegularExpressionMatch m = linhaDoLivro.match(l.simplified());
+        if (m.hasMatch()) {
+            soma += centavos(m.captured(1));
+            ++linhas;
+        }
+    }
+    EXPECT_GE(linhas, 62);
     const QString ultimo = Linha(paginas.last(), "Total Geral:");
+    EXPECT_EQ(centavos(Valor(ultimo, "Total Geral:")), soma) << ultimo.toStdString();
     EXPECT_EQ(Valor(ultimo, "Total Geral:"), Valor(Linha(paginas.last(), "Saldo a Transportar:"), "Saldo a Transportar:"));
     EXPECT_TRUE(Valor(ultimo, "Total Geral:").startsWith("1")) << ultimo.toStdString();
     // Not painted while the preview is open; painted again once it closes.

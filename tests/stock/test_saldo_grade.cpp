@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -236,6 +237,69 @@ TEST_F(SaldoGrade, GradeSemItensNaoMostraNada)
     EXPECT_FALSE(janela->btCancela->isEnabled());
 }
 
+// A base without retail nor wholesale tables nor sub-stocks: the lists come empty and the
+// search names each of them.
+TEST_F(SaldoGrade, SemTabelasNemEstoqueRecusa)
+{
+    const QString sp = "SET search_path = zelvar, oracle, pg_catalog, public;";
+    ExecutaComoSuperusuario(s_banco, sp + "CREATE TABLE TD_MUL_GUARDADA AS SELECT * FROM TD_MUL; DELETE FROM TD_MUL;"
+                                          "UPDATE ZV_TPR SET VAREJO = -VAREJO - 1;");
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    janela = new TfrmSaldoGrade(nullptr, dm.get());
+    ZVControles::Ativa(janela);
+    EXPECT_EQ(janela->cbVarejo->count(), 0);
+    EXPECT_EQ(janela->cbAtacado->count(), 0);
+    EXPECT_EQ(janela->cbEstoque->count(), 0);
+    ZVControles::DigitaESai(janela->edREFBAS, "SLDGRA-CAM");
+    Dia(QDate::currentDate());
+    ZVControles::Tecla(janela->edREFBAS, Qt::Key_F4);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].titulo, "Erro");
+    EXPECT_EQ(mensagens[0].mensagem, QString::fromUtf8("Erro ao realizar pesquisa.\r\n"
+                                                       "Tabela de Preço Varejo não informada!\r\n"
+                                                       "Tabela de Preço Atacado não informada!\r\n"
+                                                       "Estoque não informada!\r\n"));
+    EXPECT_TRUE(janela->btPesquisar->isEnabled());
+    EXPECT_FALSE(janela->btCancela->isEnabled());
+    ExecutaComoSuperusuario(s_banco, sp + "INSERT INTO TD_MUL SELECT * FROM TD_MUL_GUARDADA; DROP TABLE TD_MUL_GUARDADA;"
+                                          "UPDATE ZV_TPR SET VAREJO = -VAREJO - 1;");
+}
 
+// The base reference's search button: the product chosen in the product search is loaded.
+TEST_F(SaldoGrade, BotaoDePesquisaDoProduto)
+{
+    // The product search asks before a search by the base reference alone: Yes.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m;
+        return int(m.tipo == 3 ? idYes : idOK);
+    });
+    int mostradas = 0;
+    DefineRoteiroPesquisas([&mostradas](TfrmAchaBase& d) {
+        ++mostradas;
+        d.Marca("ckREFBAS");
+        d.Digita("edREFBAS", "SLDGRA-CAM");
+        d.Tecla(Qt::Key_F4);
+        d.Clica("btOK");
+    });
+    janela->btREFBAS->click();
+    EXPECT_EQ(mostradas, 1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].tipo, 3);
+    mensagens.clear();
+    EXPECT_TRUE(janela->ProdutoCarregado());
+    EXPECT_EQ(janela->edREFBAS->text(), "SLDGRA-CAM");
+    EXPECT_EQ(janela->edDESMAT->text(), "POLO");
+
+    // Cancelled: the product stays.
+    DefineRoteiroPesquisas([&mostradas](TfrmAchaBase& d) {
+        ++mostradas;
+        d.Tecla(Qt::Key_Escape);
+    });
+    janela->btREFBAS->click();
+    EXPECT_EQ(mostradas, 2);
+    EXPECT_EQ(janela->edREFBAS->text(), "SLDGRA-CAM");
+    EXPECT_TRUE(mensagens.isEmpty());
+}
 
 } // namespace

@@ -144,7 +144,7 @@ void MontaSqlMovimentoCustoMedio(const QString& filial, const QString& filialPro
       << QStringLiteral("               M.GER_CUSTO, M.FIS_CUSTO, M.CODSER, M.DATFIS");
     if (porGrupo)
         l << QStringLiteral("          FROM tv_cusmedgru M")
-          << QStringLiteral("         WHERE M.datini = %1 AND M.datfim = %2").arg(dataInicio, Data(fim));
+          << QStringLiteral("         WHERE M.datini <= %1 AND M.datfim >= %2").arg(Data(fim), dataInicio);
     else
         l << QStringLiteral("          FROM tv_cusmed M");
     l << QStringLiteral("       ) CM")

@@ -17,13 +17,16 @@ QString FormataCnpj(const QString& cnpj)
 }
 
 namespace {
+// The same special regime on both sides: a missing regime and a blank one are alike (TRIM of
+// a blank text is an empty text, not NULL).
+#define ZV_MESMO_REGIME "COALESCE(NULLIF(TRIM(IUF.REGESP), ''), ' ') = COALESCE(NULLIF(TRIM(FIL.REGESP), ''), ' ')"
 // The grade items of the book: those whose product has a ZV_IUF row for the branch's state
 // and special regime.
 const char* const kItensDoEstado =
     "  FROM TV_IPR IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT"
     " INNER JOIN TD_FIL FIL ON FIL.CODFIL = CAST(:CODFIL AS VARCHAR(3))"
     " WHERE EXISTS (SELECT 1 FROM ZV_IUF IUF WHERE IUF.FILMAT = IPR.FILMAT AND IUF.CODMAT = IPR.CODMAT"
-    " AND IUF.ESTADO = FIL.UFLOJA AND COALESCE(TRIM(IUF.REGESP), ' ') = COALESCE(TRIM(FIL.REGESP), ' '))";
+    " AND IUF.ESTADO = FIL.UFLOJA AND " ZV_MESMO_REGIME ")";
 } // namespace
 
 TdmInventarioLegal::TdmInventarioLegal(QObject* owner, TZConnection* conexao)
@@ -79,7 +82,7 @@ void TdmInventarioLegal::Abre(const QString& filial, const QDate& data, bool com
     q.SQL().Add(QStringLiteral("       INNER JOIN TD_FIL FIL ON FIL.CODFIL = CAST(:CODFIL AS VARCHAR(3))"));
     q.SQL().Add(QStringLiteral("       LEFT OUTER JOIN TD_MED MED ON CAST(MED.CODTAB AS VARCHAR(6)) = PRO.UNIDAD"));
     q.SQL().Add(QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ZV_IUF IUF WHERE IUF.FILMAT = IPR.FILMAT AND IUF.CODMAT = IPR.CODMAT"));
-    q.SQL().Add(QStringLiteral("               AND IUF.ESTADO = FIL.UFLOJA AND COALESCE(TRIM(IUF.REGESP), ' ') = COALESCE(TRIM(FIL.REGESP), ' '))"));
+    q.SQL().Add(QStringLiteral("               AND IUF.ESTADO = FIL.UFLOJA AND " ZV_MESMO_REGIME ")"));
     q.SQL().Add(QStringLiteral("   AND COALESCE(PRO.CODFPS, ' ') NOT IN ('07', '08')"));
     const QString texto = q.SQL().Text();
     q.SQL().Clear();

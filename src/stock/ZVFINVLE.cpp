@@ -5,6 +5,7 @@
 #include "ZVDINVLE.h"
 #include "ZVFRELAT.h"
 #include "ZVFRINVL.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVURecalculoCusto.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,6 +79,7 @@ TfrmInventarioLegal::TfrmInventarioLegal(QWidget* pai, TdmInventarioLegal* dm)
     edData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edData->setMinimumDate(kDataVazia);
     edData->setSpecialValueText(QStringLiteral(" "));
+    PermiteDataEmBranco(edData);
     f->addRow(QStringLiteral("Data:"), edData);
     cbFilial = new QComboBox(gbDados);
     cbFilial->setObjectName(QStringLiteral("cbFilial"));
@@ -160,14 +163,18 @@ void TfrmInventarioLegal::btImprimeClick()
 
 void TfrmInventarioLegal::Imprime()
 {
+    // The window is not painted while the preview is open; painting resumes when the preview
+    // closes, however it closes.
     setUpdatesEnabled(false);
+    const auto retoma = qScopeGuard([this] { setUpdatesEnabled(true); });
     QWidget* formulario = nullptr;
     TdmInventarioLegal* dm = m_dm;
     TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
         this, [dm]() -> QWidget* { return new TfrmReportInventarioLegal(dm); }, formulario, QStringLiteral("rpInv"),
         QStringLiteral("dsInv"), ObtemCaminhoRelatorio(kEntrada, m_modelo), QString(), QString(), QString(), QString(),
         QString(), QString(), false, true, QString());
-    setUpdatesEnabled(true);
+    if (!janela)
+        return;
     janela->exec();
     delete janela;
 }

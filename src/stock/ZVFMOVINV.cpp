@@ -6,6 +6,7 @@
 #include "ZVFLCGRA.h"
 #include "ZVFRELAT.h"
 #include "ZVRMOVINV.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,6 +41,7 @@ QDateEdit* NovaData(QWidget* pai, const char* nome)
     d->setMinimumDate(kDataVazia);
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(kDataVazia);
+    PermiteDataEmBranco(d);
     return d;
 }
 QDate Data(const QDateEdit* d) { return d->date() == kDataVazia ? QDate() : d->date(); }
@@ -296,14 +299,18 @@ void TfrmMovInven::btImprimirClick()
 
 void TfrmMovInven::Imprime()
 {
+    // The window is not painted while the preview is open; painting resumes when the preview
+    // closes, however it closes.
     setUpdatesEnabled(false);
+    const auto retoma = qScopeGuard([this] { setUpdatesEnabled(true); });
     QWidget* formulario = nullptr;
     TdmMovInven* dm = m_dm;
     TFRMRELATORIOS* janela = TFRMRELATORIOS::CriaRelatorio(
         this, [dm]() -> QWidget* { return new TfrmRelMovInv(dm); }, formulario, QStringLiteral("rpMovInv"),
         QStringLiteral("rdMovInv"), ObtemCaminhoRelatorio(kEntrada, m_modelo), QString(), QString(), QString(), QString(),
         QString(), QString(), false, true, QString());
-    setUpdatesEnabled(true);
+    if (!janela)
+        return;
     janela->exec();
     delete janela;
 }

@@ -5,6 +5,7 @@
 #include "ZVDSLGRA.h"
 #include "ZVFLCPRO.h"
 #include "ZVSpliter.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
@@ -107,6 +108,7 @@ void TfrmSaldoGrade::MontaTela()
     edData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edData->setMinimumDate(kDataVazia);
     edData->setSpecialValueText(QStringLiteral(" "));
+    PermiteDataEmBranco(edData);
     Marca(edData, 1, true);
     fcs->addRow(S("Saldo até Dia:"), edData);
     le->addWidget(gbConsulta);

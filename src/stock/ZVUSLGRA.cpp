@@ -78,15 +78,18 @@ QString MontaSqlSaldoGrade(const TParametrosSaldoGrade& p, const QVector<TItemSu
         filial = QStringLiteral(" AND FIL.CODFIL = ") + Q(p.filial);
     const QString linhas =
         QStringLiteral("SELECT FIL.CODFIL, SUBSTR(FIL.CODFIL || ' - ' || FIL.NOMFIL, 1, 50) AS FILIAL, IPR.ITEDIV,"
-                       " IPR.FILMAT, IPR.CODMAT, IPR.CODCOR, TSB.CODSAL, IPR.FATCON,"
+                       " IPR.FILMAT, IPR.CODMAT, IPR.CODCOR, TSB.CODSAL,"
+                       // the factor divides by the balance item only: without one it would
+                       // split a line by the sizes' own factors
+                       " CASE WHEN TSB.CODSAL IS NULL THEN NULL ELSE IPR.FATCON END AS FATCON,"
                        " CASE WHEN EXISTS (SELECT 1 FROM ZV_KIT KIT WHERE KIT.FILMAT = IPR.FILMAT AND KIT.CODMAT = IPR.CODMAT"
                        " AND KIT.CODCOR = IPR.CODCOR AND KIT.CODTAM = IPR.CODTAM) THEN 'T' ELSE 'F' END AS PROKIT"
                        " FROM TD_FIL FIL CROSS JOIN TV_IPR IPR LEFT OUTER JOIN TD_SUB TSB ON TSB.CODTAB = IPR.CODSUB"
                        " WHERE FIL.FILATI = 'T'%1 AND IPR.FILMAT = %2 AND IPR.CODMAT = %3"
                        " AND (TSB.CODSAL IS NULL OR TSB.CODSAL = IPR.CODTAM)")
             .arg(filial, Q(p.filmat), Q(p.codmat));
-    const QString gra = QStringLiteral("SELECT CODFIL, FILIAL, ITEDIV, FILMAT, CODMAT, CODCOR, PROKIT, CODSAL, FATCON FROM (%1) L"
-                                       " GROUP BY CODFIL, FILIAL, ITEDIV, FILMAT, CODMAT, CODCOR, PROKIT, CODSAL, FATCON")
+    const QString gra = QStringLiteral("SELECT CODFIL, FILIAL, ITEDIV, FILMAT, CODMAT, CODCOR, MAX(PROKIT) AS PROKIT, CODSAL,"
+                                       " FATCON FROM (%1) L GROUP BY CODFIL, FILIAL, ITEDIV, FILMAT, CODMAT, CODCOR, CODSAL, FATCON")
                             .arg(linhas);
     return QStringLiteral("SELECT X.*, %1 AS SLDTOT FROM (SELECT GRA.CODFIL, GRA.FILIAL, GRA.ITEDIV, GRA.FILMAT, GRA.CODMAT,"
                           " GRA.CODCOR, GRA.CODSAL, GRA.FATCON, %2 FROM (%3) GRA) X ORDER BY X.FILIAL, X.ITEDIV, X.CODCOR")

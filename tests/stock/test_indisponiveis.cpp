@@ -99,6 +99,22 @@ protected:
         ZVControles::Escolhe(combo, i);
         ZVControles::ConfirmaCelula(janela->grdRegras, combo);
     }
+    // Clicks the grid row whose cells show those texts (a field may be a hidden one).
+    void ClicaLinha(const QList<QPair<QString, QString>>& celulas)
+    {
+        TZGrade* g = janela->grdRegras;
+        for (int l = 0; l < g->Modelo()->rowCount(); ++l) {
+            bool bate = true;
+            for (const auto& [campo, texto] : celulas)
+                bate = bate && ZVControles::Celula(g, l, campo).data().toString() == texto;
+            if (bate) {
+                ZVControles::ClicaCelula(g, ZVControles::Celula(g, l, "CODCL1"));
+                ASSERT_EQ(Regras()->RecNo() - 1, l);
+                return;
+            }
+        }
+        FAIL() << "no row shows " << celulas.value(0).second.toStdString();
+    }
     QString Gravadas()
     {
         return Valor("SELECT STRING_AGG(CODFIL || ':' || COALESCE(CODCL1::text, '-') || ',' || COALESCE(CODCL2::text, '-') "
@@ -148,7 +164,7 @@ TEST_F(ProdutosIndisponiveis, RepetidaDeOutraFilialRecusadaDepoisCorrigidaEGrava
     EXPECT_TRUE(janela->btOk->isEnabled());
 
     // The repeated rule gets a third class and the save goes through.
-    ASSERT_TRUE(Regras()->Locate(QStringList{"CODFIL", "CODCL1"}, QVariantList{"001", "2"}));
+    ClicaLinha({{"CODFIL", "001"}, {"CODCL1", "Importado"}});
     Escolhe(3, QString::fromUtf8("Básico"));
     janela->btOk->click();
     ASSERT_EQ(mensagens.size(), 1) << mensagens.last().mensagem.toStdString();
@@ -172,7 +188,7 @@ TEST_F(ProdutosIndisponiveis, RegraSemClasseDescartadaSemAvisoEExclusaoGravada)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.value(0).mensagem.toStdString();
     EXPECT_EQ(Gravadas(), "001:-,-,-,1 002:2,1,-,-");
 
-    ASSERT_TRUE(Regras()->Locate("CODFIL", "002"));
+    ClicaLinha({{"CODFIL", "002"}});
     janela->btExclui->click();
     EXPECT_TRUE(janela->btDesfaz->isEnabled());
     janela->btOk->click();
@@ -182,7 +198,7 @@ TEST_F(ProdutosIndisponiveis, RegraSemClasseDescartadaSemAvisoEExclusaoGravada)
 TEST_F(ProdutosIndisponiveis, FalhaDoBancoDesfazTudoEMantemAsEdicoes)
 {
     Executa("ALTER TABLE ZV_PIV ADD CONSTRAINT CK_PIV_TESTE CHECK (CODCL3 IS NULL OR CODCL3 <> 2)");
-    ASSERT_TRUE(Regras()->Locate("CODFIL", "002"));
+    ClicaLinha({{"CODFIL", "002"}});
     Escolhe(1, "Nacional");
     janela->btInclui->click();
     Escolhe(3, QString::fromUtf8("Intermediário"));
@@ -193,7 +209,7 @@ TEST_F(ProdutosIndisponiveis, FalhaDoBancoDesfazTudoEMantemAsEdicoes)
     EXPECT_TRUE(janela->btOk->isEnabled());
     ASSERT_EQ(Regras()->RecordCount(), 2);
 
-    ASSERT_TRUE(Regras()->Locate("CODCL3", "2"));
+    ClicaLinha({{"CODCL3", QString::fromUtf8("Intermediário")}});
     Escolhe(3, QString::fromUtf8("Básico"));
     janela->btOk->click();
     EXPECT_EQ(mensagens.size(), 1);
@@ -229,7 +245,7 @@ TEST_F(ProdutosIndisponiveis, DesfazEFecharPerguntamAntesDeAbandonar)
 
 TEST_F(ProdutosIndisponiveis, DesfazComSimReleRegras)
 {
-    ASSERT_TRUE(Regras()->Locate("CODFIL", "002"));
+    ClicaLinha({{"CODFIL", "002"}});
     janela->btExclui->click();
     respostas = {idYes};
     janela->btDesfaz->click();

@@ -8,6 +8,7 @@
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteDatas.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVURecalculoCusto.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -96,6 +98,7 @@ protected:
         const QString pdf = QDir(pasta->path()).filePath("livro.pdf");
         TImpressaoTeste impressao;
         impressao.pdf = pdf;
+        impressao.aberto = [this] { pintadaComAPrevia = janela->updatesEnabled(); };
         if (ImprimeRelatorioDaAcao([&] { ZVControles::Tecla(janela, Qt::Key_F8); }, impressao) < 0)
             return {};
         arquivo = pdf;
@@ -124,6 +127,7 @@ protected:
     std::unique_ptr<TdmInventarioLegal> dm;
     QPointer<TfrmInventarioLegal> janela;
     QString arquivo;
+    std::optional<bool> pintadaComAPrevia;
 };
 
 TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
@@ -135,7 +139,8 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
     EXPECT_EQ(janela->mmAviso->toPlainText().split('\n'), TfrmInventarioLegal::LinhasAviso());
     EXPECT_EQ(TfrmInventarioLegal::LinhasAviso().value(8), QString::fromUtf8("reza compatível. Solicite suporte para  tratamentos de "));
 
-    janela->edData->setDate(QDate(1899, 12, 30));
+    ZVControles::ApagaData(janela->edData);
+    EXPECT_EQ(janela->edData->date(), QDate(1899, 12, 30));
     EXPECT_TRUE(Imprime().isEmpty());
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens[0].mensagem, "Informe Filial.");
@@ -147,7 +152,7 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
     EXPECT_EQ(QApplication::focusWidget(), janela->edData);
     EXPECT_TRUE(recalculadas.isEmpty());
 
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     recalculo = false;
     EXPECT_TRUE(Imprime().isEmpty());
     EXPECT_EQ(recalculadas, QStringList{"001"});
@@ -159,7 +164,7 @@ TEST_F(InventarioLegal, RecusasNaOrdemERecalculoQueFalha)
 TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
 {
     ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("001"));
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     janela->rbNao->click();
     const QStringList paginas = Imprime();
     ASSERT_GE(paginas.size(), 2) << mensagens.value(0).mensagem.toStdString();
@@ -186,9 +191,30 @@ TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
     EXPECT_FALSE(todas.contains("OUTRO ESTADO"));
     // The purchase after the date does not count: L00001 has one unit too.
     EXPECT_TRUE(todas.contains(QRegularExpression("LIVRO ITEM 001 +1,000 +2,5000 +2,50")));
+    // "Total Geral:" is the sum of the printed (truncated) "Valor Total" cells of every page.
+    auto centavos = [](QString v) {
+        const bool negativo = v.startsWith('(');
+        v.remove('(').remove(')').remove('.').remove(',');
+        return negativo ? -v.toLongLong() : v.toLongLong();
+    };
+    const QRegularExpression linhaDoLivro("^(?:\\S+ +)?\\d{3} \\S+-\\d+-\\d+ .* (\\(?[\\d.]+,\\d{2}\\)?)$");
+    qint64 soma = 0;
+    int linhas = 0;
+    for (const QString& l : todas.split('\n')) {
+        const QRegularExpressionMatch m = linhaDoLivro.match(l.simplified());
+        if (m.hasMatch()) {
+            soma += centavos(m.captured(1));
+            ++linhas;
+        }
+    }
+    EXPECT_GE(linhas, 62);
     const QString ultimo = Linha(paginas.last(), "Total Geral:");
+    EXPECT_EQ(centavos(Valor(ultimo, "Total Geral:")), soma) << ultimo.toStdString();
     EXPECT_EQ(Valor(ultimo, "Total Geral:"), Valor(Linha(paginas.last(), "Saldo a Transportar:"), "Saldo a Transportar:"));
     EXPECT_TRUE(Valor(ultimo, "Total Geral:").startsWith("1")) << ultimo.toStdString();
+    // Not painted while the preview is open; painted again once it closes.
+    EXPECT_EQ(pintadaComAPrevia, std::optional<bool>(false));
+    EXPECT_TRUE(janela->updatesEnabled());
     const QImage figura = PrimeiraPaginaPdf(arquivo);
     EXPECT_FALSE(figura.isNull());
 }
@@ -196,7 +222,7 @@ TEST_F(InventarioLegal, LivroComFolhasEValorTransportado)
 TEST_F(InventarioLegal, FiltroDeCustoECustoComImpostos)
 {
     ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("001"));
-    janela->edData->setDate(QDate(2026, 1, 31));
+    ZVControles::DigitaData(janela->edData, "31012026");
     janela->chCusto->click();
     const QString todas = Imprime().join('\n');
     ASSERT_FALSE(todas.isEmpty());
@@ -204,6 +230,40 @@ TEST_F(InventarioLegal, FiltroDeCustoECustoComImpostos)
     EXPECT_FALSE(todas.contains("AGENDA NEGATIVA"));
     // "Sim": the managerial cost, with the recoverable taxes.
     EXPECT_TRUE(todas.contains(QRegularExpression("LIVRO ITEM 002 +1,000 +3,0000 +3,00"))) << todas.toStdString();
+}
+
+// The branch's special regime against the product's: a branch without a regime (NULL or
+// blank) takes the products whose regime is blank, and only those.
+TEST_F(InventarioLegal, RegimeEspecialEmBrancoOuAusente)
+{
+    ExecutaComoSuperusuario(s_banco, "SET search_path = zelvar, oracle, pg_catalog, public;"
+                                     "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, CODFPS)"
+                                     " VALUES ('001', 'LREG', 'REG', 'REGIME', 'EM BRANCO', '0', 'T', 1, 0, '00');"
+                                     "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB)"
+                                     " VALUES ('001', 'LREG', 0, 0, 'REF-LREG', '001', 1, 'UNICA', 'UNICO');"
+                                     "INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP) VALUES ('001', 'LREG', 'SP', ' ');");
+    struct Caso {
+        const char* regimeFilial; // SQL literal
+        int total;                // LREG alone; 0: the book of regime '0' (at least this fixture's 62 items)
+        bool lreg;
+    };
+    const QList<Caso> casos{{"NULL", 1, true}, {"''", 1, true}, {"'  '", 1, true}, {"'0'", 0, false}};
+    for (const Caso& c : casos) {
+        ExecutaComoSuperusuario(s_banco, QString("UPDATE zelvar.TD_FIL SET REGESP = %1 WHERE CODFIL = '001'").arg(c.regimeFilial));
+        dm->Abre("001", QDate(2026, 1, 31), false, false);
+        const qint64 total = dm->qrTotal->FieldByName("TOTAL").AsInteger();
+        if (c.total)
+            EXPECT_EQ(total, c.total) << c.regimeFilial;
+        else
+            EXPECT_GE(total, 62) << c.regimeFilial;
+        bool achou = false;
+        for (dm->qrLivro->First(); !dm->qrLivro->Eof(); dm->qrLivro->Next())
+            achou = achou || dm->qrLivro->FieldByName("CODMAT").AsString() == "LREG";
+        EXPECT_EQ(achou, c.lreg) << c.regimeFilial;
+        if (c.total)
+            EXPECT_EQ(dm->qrLivro->RecordCount(), c.total) << c.regimeFilial;
+    }
+    dm->Fecha();
 }
 
 } // namespace

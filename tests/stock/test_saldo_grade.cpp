@@ -9,6 +9,7 @@
 #include "ZVFSLGRA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteDatas.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -62,7 +64,10 @@ protected:
         ExecutaComoSuperusuario(s_banco, QString::fromUtf8(
             "SET search_path = zelvar, oracle, pg_catalog, public;"
             "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, CODGRA) "
-            "VALUES ('001', '087199', 'SEM ITENS', 'SLDGRA-VAZIA', 'SEM', 'ITENS', '0', 'T', 1, 0, 1);"));
+            "VALUES ('001', '087199', 'SEM ITENS', 'SLDGRA-VAZIA', 'SEM', 'ITENS', '0', 'T', 1, 0, 1);"
+            // The shirt's sizes with factors of their own: its grade has no balance item, so
+            // they must neither divide nor split a colour's line.
+            "UPDATE ZV_SUB SET FATCON = CASE CODITE WHEN '87201' THEN 1 ELSE 12 END WHERE CODSUB = 872;"));
     }
     void SetUp() override
     {
@@ -92,11 +97,7 @@ protected:
         ASSERT_GE(i, 0) << codigo.toStdString();
         ZVControles::Escolhe(c, i);
     }
-    void Dia(const QDate& d)
-    {
-        janela->edData->setFocus();
-        janela->edData->setDate(d);
-    }
+    void Dia(const QDate& d) { ZVControles::DigitaData(janela->edData, d.toString("ddMMyyyy")); }
     void Pesquisa(const QString& referencia, const QDate& dia, const QString& atacado = QStringLiteral("001871"))
     {
         ZVControles::DigitaESai(janela->edREFBAS, referencia);
@@ -234,6 +235,71 @@ TEST_F(SaldoGrade, GradeSemItensNaoMostraNada)
     EXPECT_EQ(mensagens[0].titulo, "Erro");
     EXPECT_TRUE(janela->btPesquisar->isEnabled());
     EXPECT_FALSE(janela->btCancela->isEnabled());
+}
+
+// A base without retail nor wholesale tables nor sub-stocks: the lists come empty and the
+// search names each of them.
+TEST_F(SaldoGrade, SemTabelasNemEstoqueRecusa)
+{
+    const QString sp = "SET search_path = zelvar, oracle, pg_catalog, public;";
+    ExecutaComoSuperusuario(s_banco, sp + "CREATE TABLE TD_MUL_GUARDADA AS SELECT * FROM TD_MUL; DELETE FROM TD_MUL;"
+                                          "UPDATE ZV_TPR SET VAREJO = -VAREJO - 1;");
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    janela = new TfrmSaldoGrade(nullptr, dm.get());
+    ZVControles::Ativa(janela);
+    EXPECT_EQ(janela->cbVarejo->count(), 0);
+    EXPECT_EQ(janela->cbAtacado->count(), 0);
+    EXPECT_EQ(janela->cbEstoque->count(), 0);
+    ZVControles::DigitaESai(janela->edREFBAS, "SLDGRA-CAM");
+    Dia(QDate::currentDate());
+    ZVControles::Tecla(janela->edREFBAS, Qt::Key_F4);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].titulo, "Erro");
+    EXPECT_EQ(mensagens[0].mensagem, QString::fromUtf8("Erro ao realizar pesquisa.\r\n"
+                                                       "Tabela de Preço Varejo não informada!\r\n"
+                                                       "Tabela de Preço Atacado não informada!\r\n"
+                                                       "Estoque não informada!\r\n"));
+    EXPECT_TRUE(janela->btPesquisar->isEnabled());
+    EXPECT_FALSE(janela->btCancela->isEnabled());
+    ExecutaComoSuperusuario(s_banco, sp + "INSERT INTO TD_MUL SELECT * FROM TD_MUL_GUARDADA; DROP TABLE TD_MUL_GUARDADA;"
+                                          "UPDATE ZV_TPR SET VAREJO = -VAREJO - 1;");
+}
+
+// The base reference's search button: the product chosen in the product search is loaded.
+TEST_F(SaldoGrade, BotaoDePesquisaDoProduto)
+{
+    // The product search asks before a search by the base reference alone: Yes.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m;
+        return int(m.tipo == 3 ? idYes : idOK);
+    });
+    int mostradas = 0;
+    DefineRoteiroPesquisas([&mostradas](TfrmAchaBase& d) {
+        ++mostradas;
+        d.Marca("ckREFBAS");
+        d.Digita("edREFBAS", "SLDGRA-CAM");
+        d.Tecla(Qt::Key_F4);
+        d.Clica("btOK");
+    });
+    janela->btREFBAS->click();
+    EXPECT_EQ(mostradas, 1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].tipo, 3);
+    mensagens.clear();
+    EXPECT_TRUE(janela->ProdutoCarregado());
+    EXPECT_EQ(janela->edREFBAS->text(), "SLDGRA-CAM");
+    EXPECT_EQ(janela->edDESMAT->text(), "POLO");
+
+    // Cancelled: the product stays.
+    DefineRoteiroPesquisas([&mostradas](TfrmAchaBase& d) {
+        ++mostradas;
+        d.Tecla(Qt::Key_Escape);
+    });
+    janela->btREFBAS->click();
+    EXPECT_EQ(mostradas, 2);
+    EXPECT_EQ(janela->edREFBAS->text(), "SLDGRA-CAM");
+    EXPECT_TRUE(mensagens.isEmpty());
 }
 
 } // namespace

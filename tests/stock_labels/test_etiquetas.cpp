@@ -670,6 +670,163 @@ TEST_F(Etiquetas, LinhaEmBrancoAcrescentadaNaoImpedeAImpressao)
     EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 2}}));
 }
 
+// The row of a search dialog's result whose column holds the value (trimmed), or -1.
+int LinhaDaPesquisa(TfrmAchaBase& d, const char* campo, const QString& valor)
+{
+    TZQuery* q = d.Consulta();
+    if (!q->Active())
+        return -1;
+    for (int i = 0; i < q->RecordCount(); ++i)
+        if (q->ValorLinha(i, q->IndiceCampo(QString::fromLatin1(campo))).toString().trimmed() == valor)
+            return i;
+    return -1;
+}
+
+// The product, producer, supplier and DAV lookups of the panel through the real searches: a
+// code found at once, a search picked, a search cancelled.
+TEST_F(Etiquetas, BuscasDoPainel)
+{
+    std::function<void(TfrmAchaBase&)> roteiro;
+    QStringList abertas;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        abertas << d.objectName();
+        if (roteiro)
+            roteiro(d);
+    });
+    const auto procura = [this](const QString& nome, const char* campo, const QString& valor, bool confirma) {
+        return [=, this](TfrmAchaBase& d) {
+            d.Digita(QStringLiteral("edNomeInicia"), nome);
+            d.Tecla(Qt::Key_F4);
+            const int linha = LinhaDaPesquisa(d, campo, valor);
+            ASSERT_GE(linha, 0) << valor.toStdString()  << " rows " << (d.Consulta()->Active() ? d.Consulta()->RecordCount() : -1) << mensagens.join(QLatin1Char(10)).toStdString();
+            d.EscolheLinha(linha);
+            if (confirma)
+                d.Tecla(Qt::Key_F12);
+        };
+    };
+    // The product search asks before a slow search: yes.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        return int(m.mensagem.contains(QStringLiteral("demorada")) ? idYes : idOK);
+    });
+    const auto escolheFilial = [](QComboBox* c, const char* filial) {
+        Escolhe(c, c->findData(QString::fromLatin1(filial)));
+        ASSERT_EQ(c->currentData().toString(), QString::fromLatin1(filial));
+    };
+
+    // The product search lists products of a grade only; the demo label products have none.
+    Executa(QStringLiteral("UPDATE ZV_PRO SET CODGRA = 530 WHERE FILMAT = '001' AND CODMAT = '087005'"));
+    // Product: a code of branch 001 found at once, its description shown.
+    Seleciona(seCadastro);
+    ClicaAba(janela->nb_Filtros, janela->pgProdutos);
+    janela->ch_CodPro->click();
+    escolheFilial(janela->cb_FilPro, "001");
+    DigitaESai(janela->cd_CodPro, QStringLiteral("087001"));
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(',').toStdString();
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ CAFE");
+    // An unknown code opens the search; cancelled, nothing changes but the typed code.
+    roteiro = nullptr;
+    DigitaESai(janela->cd_CodPro, QStringLiteral("99999"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPro"});
+    EXPECT_EQ(janela->cd_CodPro->text(), "99999");
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ CAFE");
+    // Picked in the search: branch, code and description of the product chosen.
+    roteiro = procura(QStringLiteral("ETQ FEIJAO"), "CODMAT", QStringLiteral("087005"), true);
+    janela->btCodPro->click();
+    EXPECT_EQ(abertas.size(), 2);
+    EXPECT_EQ(janela->cd_CodPro->text(), "087005");
+    EXPECT_EQ(janela->cb_FilPro->currentData().toString(), "001");
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ FEIJAO");
+    // The product picked is the one the search lists.
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-FEIJAO", 1}}));
+    janela->btCancela->click();
+    janela->ch_CodPro->click();
+
+    // Producer: 001/9 found at once; a partner that is no producer opens the search, which
+    // cancelled leaves the code as typed; picked, the producer chosen and its name.
+    abertas.clear();
+    roteiro = nullptr;
+    janela->CheckBoxMarca->click();
+    escolheFilial(janela->edMarcaFil, "001");
+    DigitaESai(janela->ComboDlgMarca, QStringLiteral("9"));
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "     9");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO");
+    DigitaESai(janela->ComboDlgMarca, QStringLiteral("401"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPar"});
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "   401");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO");
+    roteiro = procura(QStringLiteral("JOAO PEDRO"), "CODCLI", QStringLiteral("12"), true);
+    janela->btMarca->click();
+    EXPECT_EQ(janela->edMarcaFil->currentData().toString(), "002");
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "    12");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO PEDRO");
+    janela->CheckBoxMarca->click();
+
+    // Supplier: 001/8 found at once, nothing shown.
+    abertas.clear();
+    roteiro = nullptr;
+    Seleciona(seCompra);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
+    escolheFilial(janela->ed_com_filfor, "001");
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("8"));
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_EQ(janela->DB_com_codfor->text(), "     8");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // Not found, the search closed without a row selected: both fields emptied.
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("999"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPar"});
+    EXPECT_EQ(janela->DB_com_codfor->text().trimmed(), "");
+    EXPECT_EQ(janela->ed_com_filfor->currentIndex(), -1);
+    // Not found, a supplier picked and confirmed.
+    escolheFilial(janela->ed_com_filfor, "001");
+    roteiro = procura(QStringLiteral("DISTRIBUIDORA"), "CODCLI", QStringLiteral("401"), true);
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("998"));
+    EXPECT_EQ(abertas.size(), 2);
+    EXPECT_EQ(janela->DB_com_codfor->text(), "   401");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // Not found, a supplier selected but the search cancelled: the fields still take it.
+    roteiro = procura(QStringLiteral("INDUSTRIA"), "CODCLI", QStringLiteral("402"), false);
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("997"));
+    EXPECT_EQ(abertas.size(), 3);
+    EXPECT_EQ(janela->DB_com_codfor->text(), "   402");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // The supplier filters the purchases: 001/8's.
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("8"));
+    SomenteDemo();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}, {"7893000870020", 1}}));
+    janela->btCancela->click();
+
+    // DAV: the budget search cancelled changes nothing; picked, its branch and number.
+    Seleciona(seDav);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
+    roteiro = nullptr;
+    janela->btDav->click();
+    EXPECT_EQ(abertas.size(), 4);
+    EXPECT_EQ(abertas.last(), "frmAchaOrd");
+    EXPECT_EQ(janela->DBNUMORC->text(), "");
+    EXPECT_EQ(janela->cbFilOrc->currentIndex(), -1);
+    roteiro = [](TfrmAchaBase& d) {
+        d.DefineData(QStringLiteral("dtde"), QDate::currentDate());
+        d.DefineData(QStringLiteral("dtate"), QDate::currentDate());
+        d.Tecla(Qt::Key_F4);
+        const int linha = LinhaDaPesquisa(d, "NUMPED", QStringLiteral("00008701"));
+        ASSERT_GE(linha, 0);
+        d.EscolheLinha(linha);
+        d.Tecla(Qt::Key_F12);
+    };
+    janela->btDav->click();
+    EXPECT_EQ(janela->DBNUMORC->text(), "00008701");
+    EXPECT_EQ(janela->cbFilOrc->currentData().toString(), "001");
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}, {"7893000870020", 1}}));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+}
+
 TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
 {
     Seleciona(seCadastro);

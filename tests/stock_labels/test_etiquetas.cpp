@@ -195,11 +195,54 @@ struct Caso {
     int selecao;
     std::function<void(TfrmEtiquetasProd&)> opcoes;
     Lista esperado;
+    // Puts back what the options changed (after Cancelar).
+    std::function<void(TfrmEtiquetasProd&)> desfaz = nullptr;
+    QStringList avisos = {};
 };
+
+// The branch of a branch combo chosen with the arrow keys.
+void EscolheFilial(QComboBox* c, const char* filial)
+{
+    Escolhe(c, c->findData(QString::fromLatin1(filial)));
+    ASSERT_EQ(c->currentData().toString(), QString::fromLatin1(filial));
+}
+
+// Options of the panel used by the table of selections, and what puts them back.
+void DesfazFilial(TfrmEtiquetasProd& j)
+{
+    EscolheFilial(j.edFilial, "001");
+    j.chkFilial->click();
+}
+// Series, ECF and number of "NF Emitida" typed (empty texts erase them).
+void NotaEmitida(TfrmEtiquetasProd& j, const char* serie, const char* ecf, const char* numero)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    DigitaESai(j.ed_CodSer, QString::fromLatin1(serie));
+    DigitaESai(j.ed_NumEcf, QString::fromLatin1(ecf));
+    DigitaESai(j.ed_NumNot, QString::fromLatin1(numero));
+}
+void SemNotaEmitida(TfrmEtiquetasProd& j) { NotaEmitida(j, "", "", ""); }
+void Natureza(TfrmEtiquetasProd& j, int codigo)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    j.ch_Natureza->click();
+    Escolhe(j.cb_Nature, j.cb_Nature->findData(codigo));
+    ASSERT_EQ(j.cb_Nature->currentData().toInt(), codigo);
+}
+void SemNatureza(TfrmEtiquetasProd& j) { j.ch_Natureza->click(); }
+void Formato(TfrmEtiquetasProd& j, int codigo)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    j.ckFormato->click();
+    Escolhe(j.cbGridFormato, j.cbGridFormato->findData(codigo));
+    ASSERT_EQ(j.cbGridFormato->currentData().toInt(), codigo);
+}
+void SemFormato(TfrmEtiquetasProd& j) { j.ckFormato->click(); }
 
 TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
 {
     const QString acucar = QStringLiteral("7893000870020");
+    Executa(QStringLiteral("UPDATE ZV_VEN SET CODNAT = 1 WHERE CODFIL = '001' AND SEQUEN = '      8701'"));
     const std::vector<Caso> casos = {
         // Purchases 8701 (coffee 12, sugar 1, milk 5) and 8702 (coffee 3); stock: coffee 9, sugar 2.
         // Milk has no price in the second table: never listed here.
@@ -232,6 +275,95 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
          {{"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}},
         {"cadastro, somente EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 2); }, {{acucar, 1}}},
         {"nenhuma, sem filtro: lista vazia", seNenhuma, [](TfrmEtiquetasProd&) {}, {}},
+        // "Somente Filial": the branch's purchases, sales and balance rows.
+        {"compra, somente filial 001", seCompra, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}, {acucar, 1}}, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); }},
+        {"programado, somente filial 002: sem saldo nela", seProgramado,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             EscolheFilial(j.edFilial, "002");
+         },
+         {{"ETQ-CAFE", 0}, {"ETQ-LEITE", 0}}, DesfazFilial},
+        {"efetivado, somente filial 002", seEfetivado,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             EscolheFilial(j.edFilial, "002");
+         },
+         {{"ETQ-FEIJAO", 0}}, DesfazFilial},
+        {"venda, somente filial 001, até o saldo", seVenda,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             j.rbQTDestoque->click();
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-FEIJAO", -2}}, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); }},
+        // "NF Emitida" and "Natureza" (the demo sale: series D1, ECF 001, number 8701, nature 1).
+        {"venda, série, ECF e número da nota", seVenda,
+         [](TfrmEtiquetasProd& j) { NotaEmitida(j, "d1", "001", "8701"); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemNotaEmitida},
+        {"venda, outro ECF", seVenda, [](TfrmEtiquetasProd& j) { NotaEmitida(j, "", "002", ""); }, {},
+         SemNotaEmitida, {"Aviso: Nenhuma situação foi encontrada."}},
+        {"venda, outra série", seVenda, [](TfrmEtiquetasProd& j) { NotaEmitida(j, "XX", "", ""); }, {},
+         SemNotaEmitida, {"Aviso: Nenhuma situação foi encontrada."}},
+        {"venda, natureza da nota", seVenda, [](TfrmEtiquetasProd& j) { Natureza(j, 1); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemNatureza},
+        {"venda, outra natureza", seVenda, [](TfrmEtiquetasProd& j) { Natureza(j, 2); }, {}, SemNatureza,
+         {"Aviso: Nenhuma situação foi encontrada."}},
+        // "Somente do Formato": sugar's labels are of format 2 (the product joined in, or the
+        // register's own column).
+        {"compra, somente do formato 2", seCompra, [](TfrmEtiquetasProd& j) { Formato(j, 2); }, {{acucar, 1}}, SemFormato},
+        {"cadastro, somente do formato 2", seCadastro, [](TfrmEtiquetasProd& j) { Formato(j, 2); }, {{acucar, 1}}, SemFormato},
+        {"venda, somente do formato 1", seVenda, [](TfrmEtiquetasProd& j) { Formato(j, 1); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemFormato},
+        // Producer and department. Coffee's producer 001/401 is no registered producer: its
+        // search opens and, cancelled, leaves the code as typed.
+        {"compra, produtor 001/401", seCompra,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.CheckBoxMarca->click();
+             EscolheFilial(j.edMarcaFil, "001");
+             DigitaESai(j.ComboDlgMarca, QStringLiteral("401"));
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}}, [](TfrmEtiquetasProd& j) { j.CheckBoxMarca->click(); }},
+        {"venda, departamento 1", seVenda,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.CheckBoxDepto->click();
+             Escolhe(j.ComboDepto, j.ComboDepto->findData(1));
+         },
+         {{"ETQ-FEIJAO", -2}}, [](TfrmEtiquetasProd& j) { j.CheckBoxDepto->click(); }},
+        // Basic reference and brand name.
+        {"cadastro, referência básica", seCadastro,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.ckREFBAS->click();
+             DigitaESai(j.edREFBAS, QStringLiteral("ETQB-CAFE"));
+         },
+         {{"ETQ-CAFE", 1}},
+         [](TfrmEtiquetasProd& j) {
+             DigitaESai(j.edREFBAS, QString());
+             j.ckREFBAS->click();
+         }},
+        {"compra, marca inicia com", seCompra,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             DigitaESai(j.edMarIni, QStringLiteral("AROMA"));
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}}, [](TfrmEtiquetasProd& j) { DigitaESai(j.edMarIni, QString()); }},
+        {"cadastro, marca contém", seCadastro,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             DigitaESai(j.edMarCon, QStringLiteral("do campo"));
+         },
+         {{"ETQ-CAFE", 1}}, [](TfrmEtiquetasProd& j) { DigitaESai(j.edMarCon, QString()); }},
+        // "Nenhuma" with a product code: its grade items, one label each.
+        {"nenhuma, código do produto", seNenhuma,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.ch_CodPro->click();
+             EscolheFilial(j.cb_FilPro, "001");
+             DigitaESai(j.cd_CodPro, QStringLiteral("087002"));
+         },
+         {{acucar, 1}}, [](TfrmEtiquetasProd& j) { j.ch_CodPro->click(); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -241,13 +373,62 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         mensagens.clear();
         Pesquisa();
         EXPECT_EQ(Linhas(), c.esperado);
-        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        EXPECT_EQ(mensagens, c.avisos);
         if (janela->EtiquetasMostradas())
             janela->btCancela->click();
+        if (c.desfaz)
+            c.desfaz(*janela);
         // Back to the presets the cases start from.
         janela->rbQTDinformada->click();
         DigitaNumero(janela->QtdInformada, 0);
         Escolhe(janela->cbReferencia, 0);
+    }
+}
+
+// Each ordering on each selection family: the references in list order. Descriptions: ACUCAR <
+// CAFE < FEIJAO < LEITE; specifications: CRISTAL (sugar) < INTEGRAL (milk) < PRETO (beans) <
+// TORRADO (coffee); item numbers: coffee 1 in both purchases and the DAV, sugar 2.
+TEST_F(Etiquetas, OrdenacaoDasLinhas)
+{
+    const QString acucar = QStringLiteral("7893000870020");
+    struct Ordem {
+        int selecao, ordem;
+        QStringList esperado;
+    };
+    const Ordem casos[] = {
+        {seCadastro, 1, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCadastro, 3, {acucar, "ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seCadastro, 4, {acucar, "ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seCadastro, 5, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCadastro, 6, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCompra, 1, {acucar, "ETQ-CAFE", "ETQ-CAFE"}},
+        {seCompra, 2, {"ETQ-CAFE", "ETQ-CAFE", acucar}},
+        {seCompra, 4, {acucar, "ETQ-CAFE", "ETQ-CAFE"}},
+        {seProgramado, 3, {"ETQ-LEITE", "ETQ-CAFE"}},
+        {seProgramado, 6, {"ETQ-CAFE", "ETQ-LEITE"}},
+        {seEfetivado, 5, {"ETQ-FEIJAO"}},
+        {seVenda, 1, {"ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seVenda, 3, {"ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seDav, 2, {"ETQ-CAFE", acucar}},
+        {seDav, 4, {acucar, "ETQ-CAFE"}},
+        {seDav, 5, {acucar, "ETQ-CAFE"}},
+    };
+    for (const Ordem& c : casos) {
+        SCOPED_TRACE(testing::Message() << "selecao " << c.selecao << ", ordem " << c.ordem);
+        Seleciona(c.selecao);
+        SomenteDemo();
+        ClicaAba(janela->nb_Filtros, janela->pgFiltros);
+        Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(c.ordem));
+        ASSERT_EQ(janela->cb_Ordena->currentData().toInt(), c.ordem);
+        mensagens.clear();
+        Pesquisa();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        QStringList ordem;
+        for (int i = 0; i < dm->DinProduto->RecordCount(); ++i)
+            ordem << Valor(i, "REFPRO").toString().trimmed();
+        EXPECT_EQ(ordem, c.esperado);
+        if (janela->EtiquetasMostradas())
+            janela->btCancela->click();
     }
 }
 

@@ -88,11 +88,17 @@ public:
         DBGeral = Conexao();
         pesquisas = 0;
         DefineRoteiroPesquisas([this](TfrmAchaBase&) { ++pesquisas; });
+        AbreJanela();
+    }
+    // A new window (and data module) as the menu opens it, the second price from the wholesale
+    // table (both start on the configuration's one).
+    void AbreJanela()
+    {
+        janela.reset();
         dm = std::make_unique<TdmEtiquetasProd>(nullptr, Conexao());
         janela = std::make_unique<TfrmEtiquetasProd>(nullptr, dm.get());
         janela->resize(1100, 800);
         Ativa(janela.get());
-        // The second price from the wholesale table (both start on the configuration's one).
         const int atacado = janela->luTabelaSegundoPreco->findText(QStringLiteral("Tabela atacado"));
         ASSERT_GE(atacado, 0);
         Escolhe(janela->luTabelaSegundoPreco, atacado);
@@ -1060,6 +1066,102 @@ TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
     EXPECT_EQ(texto2.count(QStringLiteral("2,00")), 3) << texto2.toStdString();
     EXPECT_FALSE(texto2.contains(QStringLiteral("8,00"))) << texto2.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("MODELO GONDOLA")));
+}
+
+// The detailed display by its button: four columns hidden, the grid 327 pixels high, the
+// panel's line and its division captions following the row moved to with the arrow keys.
+TEST_F(Etiquetas, ExibicaoDetalhadaSegueALinha)
+{
+    Seleciona(seCadastro);
+    SomenteDemo();
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(1));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 3);
+    TZGrade* g = janela->grdProduto;
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Ativar exibição detalhada"));
+    EXPECT_FALSE(janela->pnProduto->isVisible());
+    const auto linhaDoPainel = [this] {
+        QStringList r;
+        for (int c = 0; c < 3; ++c)
+            r << (janela->gdProduto->item(0, c) ? janela->gdProduto->item(0, c)->text() : QString());
+        for (int c = 3; c < 5; ++c)
+            r << janela->gdProduto->horizontalHeaderItem(c)->text();
+        return r;
+    };
+
+    janela->btZoom->click();
+    EXPECT_TRUE(janela->btZoom->isChecked());
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Desativa exibição detalhada"));
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    EXPECT_EQ(g->height(), 327);
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_FALSE(Celula(g, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ ACUCAR", "CRISTAL 1KG", "KG", "UNICA", "UNICO"}));
+    ClicaCelula(g, Celula(g, 0, QStringLiteral("REFPRO")));
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ CAFE", "TORRADO 500G", "PC", "UNICA", "UNICO"}));
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ FEIJAO", "PRETO 1KG", "PC", "UNICA", "UNICO"}));
+    Tecla(g, Qt::Key_Up);
+    EXPECT_EQ(linhaDoPainel().first(), "ETQ CAFE");
+
+    // Off: the columns back, the panel hidden, the grid free to grow.
+    janela->btZoom->click();
+    EXPECT_FALSE(janela->btZoom->isChecked());
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Ativa exibição detalhada"));
+    EXPECT_FALSE(janela->pnProduto->isVisible());
+    EXPECT_EQ(g->maximumHeight(), QWIDGETSIZE_MAX);
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_TRUE(Celula(g, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    // Moving with the display off leaves the panel's line alone.
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel().first(), "ETQ CAFE");
+}
+
+// Each label prints the characterisations of its own product: the characterisation queries
+// follow the print list as the report moves through it.
+TEST_F(Etiquetas, CaracterizacoesSeguemAEtiquetaImpressa)
+{
+    Executa(QStringLiteral(
+        "INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (87001, 'SABOR', 'P', 1);"
+        "INSERT INTO ZV_CRTXPRO (FILMAT, CODMAT, CODCRT, USODET, DESCRT) VALUES"
+        " ('001', '087001', 87001, 'P', 'SABOR FORTE'), ('001', '087005', 87001, 'P', 'SABOR CASEIRO')"));
+    // The declared characterisations are read when the window opens.
+    AbreJanela();
+
+    // A label of the reference with a sub-report over the product's characterisations.
+    TRBModelo modelo;
+    modelo.nome = QStringLiteral("Caracterização");
+    TRBElemento sub = ElementoRelatorio(TRBTipoElemento::SubRelatorio, 60, 80, QString());
+    sub.pipeline = QStringLiteral("pl_CaracterizacaoPro");
+    sub.modelo = std::make_shared<TRBModelo>();
+    sub.modelo->bandas = {BandaRelatorio(TRBTipoBanda::Detalhe, 6, {ElementoRelatorio(TRBTipoElemento::Campo, 0, 80, QString(), QStringLiteral("SABOR"))})};
+    modelo.bandas << BandaRelatorio(TRBTipoBanda::Detalhe, 8,
+                                    {ElementoRelatorio(TRBTipoElemento::Campo, 0, 50, QString(), QStringLiteral("REFPRO")), sub});
+    QDir(pasta->path()).mkpath(QStringLiteral("rel/ETIQUETAS"));
+    modelo.Salva(QDir(pasta->path()).filePath("rel/ETIQUETAS/CRT.rtm"));
+    Executa(QStringLiteral("UPDATE ZV_CFG SET RBPATH = '%1'; UPDATE TD_ETI SET RBFILE = 'ETIQUETAS\\CRT.rtm' WHERE CODTAB = 1")
+                .arg(QDir(pasta->path()).filePath("rel")));
+
+    // Sugar (none), coffee and beans, two labels each.
+    Seleciona(seCadastro);
+    SomenteDemo();
+    DigitaNumero(janela->QtdInformada, 2);
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(1));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 3);
+    EscolheFormato(1);
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("caracterizacao.pdf");
+    ASSERT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    QStringList linhas;
+    for (const QString& l : TextoPdf(impressao.pdf).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            linhas << l.simplified();
+    EXPECT_EQ(linhas, (QStringList{"7893000870020", "7893000870020", "ETQ-CAFE", "SABOR FORTE", "ETQ-CAFE", "SABOR FORTE",
+                                   "ETQ-FEIJAO", "SABOR CASEIRO", "ETQ-FEIJAO", "SABOR CASEIRO"}));
+    EXPECT_FALSE(dm->db_Impressao->Connected());
 }
 
 TEST_F(Etiquetas, ConexaoDeImpressaoFechadaAposFalha)

@@ -586,45 +586,82 @@ TEST_F(Etiquetas, HabilitacaoDoPainelPorSelecao)
 {
     struct Linha {
         int selecao;
-        bool periodo, comprada, estoque, informada, formato, produtor, natureza, nfEmitida, nfCompra, dav, codigo, nome;
+        bool periodo, comprada, estoque, informada, menorValor, filial, formato, produtor, classes, tabelas, natureza,
+            nfEmitida, nfCompra, dav, codigo, produto;
     };
+    // Price tables and "Outros Filtros" are unchanged in DAV and "Nenhuma": enabled here, as
+    // the selection before left them.
     const Linha tabela[] = {
-        {seCompra, true, true, true, true, true, true, false, false, true, false, false, true},
-        {seProgramado, true, false, true, true, true, true, false, false, true, false, false, true},
-        {seEfetivado, true, false, true, true, true, true, false, false, false, false, false, true},
-        {seVenda, true, false, true, true, true, true, true, true, false, false, false, true},
-        {seDav, true, false, false, false, false, false, false, false, false, true, false, false},
-        {seCadastro, false, false, false, true, true, true, false, false, false, false, true, true},
-        {seNenhuma, false, false, false, false, false, false, false, false, false, false, true, false},
+        {seCompra, true, true, true, true, true, true, true, true, true, true, false, false, true, false, false, true},
+        {seProgramado, true, false, true, true, true, true, true, true, true, true, false, false, true, false, false, true},
+        {seEfetivado, true, false, true, true, true, true, true, true, true, true, false, false, false, false, false, true},
+        {seVenda, true, false, true, true, true, true, true, true, true, true, true, true, false, false, false, true},
+        {seDav, true, false, false, false, false, false, false, false, false, true, false, false, false, true, false, false},
+        {seCadastro, false, false, false, true, false, false, true, true, true, true, false, false, false, false, true, true},
+        {seNenhuma, false, false, false, false, false, false, false, false, true, true, false, false, false, false, true, false},
     };
-    for (const Linha& l : tabela) {
-        SCOPED_TRACE(l.selecao);
-        Seleciona(l.selecao);
-        TfrmEtiquetasProd& j = *janela;
-        EXPECT_EQ(j.DateDe->isEnabled(), l.periodo);
-        EXPECT_EQ(j.chkHoras->isEnabled(), l.periodo);
-        EXPECT_EQ(j.rbQTDcomprada->isEnabled(), l.comprada);
-        EXPECT_EQ(j.rbQTDestoque->isEnabled(), l.estoque);
-        EXPECT_EQ(j.rbQTDinformada->isEnabled(), l.informada);
-        EXPECT_EQ(j.QtdInformada->isEnabled(), l.informada);
-        EXPECT_EQ(j.ckFormato->isEnabled(), l.formato);
-        EXPECT_EQ(j.CheckBoxMarca->isEnabled(), l.produtor);
-        EXPECT_EQ(j.CheckBoxDepto->isEnabled(), l.produtor);
-        EXPECT_EQ(j.ch_Natureza->isEnabled(), l.natureza);
-        EXPECT_EQ(j.gbNFEmitida->isEnabled(), l.nfEmitida);
-        EXPECT_EQ(j.gbNFCompra->isEnabled(), l.nfCompra);
-        EXPECT_EQ(j.gbDav->isEnabled(), l.dav);
-        EXPECT_EQ(j.ch_CodPro->isEnabled(), l.codigo);
-        EXPECT_EQ(j.gbNome->isEnabled(), l.nome);
-        // The ordering's value 2 belongs to selections 0 and 4 only.
-        const int item = j.cb_Ordena->findData(2);
-        if (l.selecao == seCompra)
-            EXPECT_EQ(j.cb_Ordena->itemText(item), "Número do Item");
-        else if (l.selecao == seDav)
-            EXPECT_EQ(j.cb_Ordena->itemText(item), "Itens do Orçamento");
-        else
-            EXPECT_EQ(item, -1);
+    // The branch and format combos with their boxes unchecked, then checked: "Somente Filial"'s
+    // combo is enabled in "Cadastro" while the box itself is not, and left as it was in
+    // "Reajuste Programado" (here: as "Compra" left it).
+    const bool filialMarcada[] = {true, true, true, true, false, true, false};
+    const bool formatoMarcado[] = {true, true, true, true, false, true, false};
+    for (const bool marcadas : {false, true}) {
+        if (marcadas) {
+            Seleciona(seCompra);
+            janela->chkFilial->click();
+            janela->ckFormato->click();
+        }
+        for (const Linha& l : tabela) {
+            SCOPED_TRACE(testing::Message() << "selecao " << l.selecao << (marcadas ? ", caixas marcadas" : ""));
+            Seleciona(l.selecao);
+            TfrmEtiquetasProd& j = *janela;
+            EXPECT_EQ(j.DateDe->isEnabled(), l.periodo);
+            EXPECT_EQ(j.chkHoras->isEnabled(), l.periodo);
+            EXPECT_EQ(j.rbQTDcomprada->isEnabled(), l.comprada);
+            EXPECT_EQ(j.rbQTDestoque->isEnabled(), l.estoque);
+            EXPECT_EQ(j.rbQTDinformada->isEnabled(), l.informada);
+            EXPECT_EQ(j.QtdInformada->isEnabled(), l.informada);
+            EXPECT_EQ(j.rbQTDmenorvalor->isEnabled(), l.menorValor);
+            EXPECT_EQ(j.chkFilial->isEnabled(), l.filial);
+            EXPECT_EQ(j.edFilial->isEnabled(), marcadas && filialMarcada[l.selecao]);
+            EXPECT_EQ(j.ckFormato->isEnabled(), l.formato);
+            EXPECT_EQ(j.cbGridFormato->isEnabled(), marcadas && formatoMarcado[l.selecao]);
+            EXPECT_EQ(j.CheckBoxMarca->isEnabled(), l.produtor);
+            EXPECT_EQ(j.CheckBoxDepto->isEnabled(), l.produtor);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(j.CheckBoxClasse[i]->isEnabled(), l.classes && dm->TamanhoClasse(i + 1) > 0) << i + 1;
+            EXPECT_EQ(j.luTabelaPreco->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.luTabelaSegundoPreco->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.pgOutros->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.ch_Natureza->isEnabled(), l.natureza);
+            EXPECT_EQ(j.gbNFEmitida->isEnabled(), l.nfEmitida);
+            EXPECT_EQ(j.gbNFCompra->isEnabled(), l.nfCompra);
+            EXPECT_EQ(j.gbDav->isEnabled(), l.dav);
+            EXPECT_EQ(j.ch_CodPro->isEnabled(), l.codigo);
+            for (QGroupBox* g : {j.gbRefBas, j.gbNome, j.gbEspecificacao, j.gbMarca})
+                EXPECT_EQ(g->isEnabled(), l.produto) << g->objectName().toStdString();
+            // The ordering's value 2 belongs to selections 0 and 4 only.
+            const int item = j.cb_Ordena->findData(2);
+            if (l.selecao == seCompra)
+                EXPECT_EQ(j.cb_Ordena->itemText(item), "Número do Item");
+            else if (l.selecao == seDav)
+                EXPECT_EQ(j.cb_Ordena->itemText(item), "Itens do Orçamento");
+            else
+                EXPECT_EQ(item, -1);
+        }
     }
+    // "Reajuste Programado" after DAV: "Somente Filial" enabled because it is checked, its
+    // branch combo left disabled; unchecked, the box too stays as DAV left it.
+    Seleciona(seDav);
+    Seleciona(seProgramado);
+    EXPECT_TRUE(janela->chkFilial->isEnabled());
+    EXPECT_FALSE(janela->edFilial->isEnabled());
+    Seleciona(seCompra);
+    janela->chkFilial->click();
+    janela->ckFormato->click();
+    Seleciona(seDav);
+    Seleciona(seProgramado);
+    EXPECT_FALSE(janela->chkFilial->isEnabled());
     // "Nenhuma" unchecked the hours; dependent fields follow their boxes.
     EXPECT_FALSE(janela->chkHoras->isChecked());
     Seleciona(seCadastro);

@@ -88,11 +88,17 @@ public:
         DBGeral = Conexao();
         pesquisas = 0;
         DefineRoteiroPesquisas([this](TfrmAchaBase&) { ++pesquisas; });
+        AbreJanela();
+    }
+    // A new window (and data module) as the menu opens it, the second price from the wholesale
+    // table (both start on the configuration's one).
+    void AbreJanela()
+    {
+        janela.reset();
         dm = std::make_unique<TdmEtiquetasProd>(nullptr, Conexao());
         janela = std::make_unique<TfrmEtiquetasProd>(nullptr, dm.get());
         janela->resize(1100, 800);
         Ativa(janela.get());
-        // The second price from the wholesale table (both start on the configuration's one).
         const int atacado = janela->luTabelaSegundoPreco->findText(QStringLiteral("Tabela atacado"));
         ASSERT_GE(atacado, 0);
         Escolhe(janela->luTabelaSegundoPreco, atacado);
@@ -195,11 +201,54 @@ struct Caso {
     int selecao;
     std::function<void(TfrmEtiquetasProd&)> opcoes;
     Lista esperado;
+    // Puts back what the options changed (after Cancelar).
+    std::function<void(TfrmEtiquetasProd&)> desfaz = nullptr;
+    QStringList avisos = {};
 };
+
+// The branch of a branch combo chosen with the arrow keys.
+void EscolheFilial(QComboBox* c, const char* filial)
+{
+    Escolhe(c, c->findData(QString::fromLatin1(filial)));
+    ASSERT_EQ(c->currentData().toString(), QString::fromLatin1(filial));
+}
+
+// Options of the panel used by the table of selections, and what puts them back.
+void DesfazFilial(TfrmEtiquetasProd& j)
+{
+    EscolheFilial(j.edFilial, "001");
+    j.chkFilial->click();
+}
+// Series, ECF and number of "NF Emitida" typed (empty texts erase them).
+void NotaEmitida(TfrmEtiquetasProd& j, const char* serie, const char* ecf, const char* numero)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    DigitaESai(j.ed_CodSer, QString::fromLatin1(serie));
+    DigitaESai(j.ed_NumEcf, QString::fromLatin1(ecf));
+    DigitaESai(j.ed_NumNot, QString::fromLatin1(numero));
+}
+void SemNotaEmitida(TfrmEtiquetasProd& j) { NotaEmitida(j, "", "", ""); }
+void Natureza(TfrmEtiquetasProd& j, int codigo)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    j.ch_Natureza->click();
+    Escolhe(j.cb_Nature, j.cb_Nature->findData(codigo));
+    ASSERT_EQ(j.cb_Nature->currentData().toInt(), codigo);
+}
+void SemNatureza(TfrmEtiquetasProd& j) { j.ch_Natureza->click(); }
+void Formato(TfrmEtiquetasProd& j, int codigo)
+{
+    ClicaAba(j.nb_Filtros, j.pgOutros);
+    j.ckFormato->click();
+    Escolhe(j.cbGridFormato, j.cbGridFormato->findData(codigo));
+    ASSERT_EQ(j.cbGridFormato->currentData().toInt(), codigo);
+}
+void SemFormato(TfrmEtiquetasProd& j) { j.ckFormato->click(); }
 
 TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
 {
     const QString acucar = QStringLiteral("7893000870020");
+    Executa(QStringLiteral("UPDATE ZV_VEN SET CODNAT = 1 WHERE CODFIL = '001' AND SEQUEN = '      8701'"));
     const std::vector<Caso> casos = {
         // Purchases 8701 (coffee 12, sugar 1, milk 5) and 8702 (coffee 3); stock: coffee 9, sugar 2.
         // Milk has no price in the second table: never listed here.
@@ -232,6 +281,95 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
          {{"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}},
         {"cadastro, somente EAN13", seCadastro, [](TfrmEtiquetasProd& j) { Escolhe(j.cbReferencia, 2); }, {{acucar, 1}}},
         {"nenhuma, sem filtro: lista vazia", seNenhuma, [](TfrmEtiquetasProd&) {}, {}},
+        // "Somente Filial": the branch's purchases, sales and balance rows.
+        {"compra, somente filial 001", seCompra, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}, {acucar, 1}}, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); }},
+        {"programado, somente filial 002: sem saldo nela", seProgramado,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             EscolheFilial(j.edFilial, "002");
+         },
+         {{"ETQ-CAFE", 0}, {"ETQ-LEITE", 0}}, DesfazFilial},
+        {"efetivado, somente filial 002", seEfetivado,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             EscolheFilial(j.edFilial, "002");
+         },
+         {{"ETQ-FEIJAO", 0}}, DesfazFilial},
+        {"venda, somente filial 001, até o saldo", seVenda,
+         [](TfrmEtiquetasProd& j) {
+             j.chkFilial->click();
+             j.rbQTDestoque->click();
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-FEIJAO", -2}}, [](TfrmEtiquetasProd& j) { j.chkFilial->click(); }},
+        // "NF Emitida" and "Natureza" (the demo sale: series D1, ECF 001, number 8701, nature 1).
+        {"venda, série, ECF e número da nota", seVenda,
+         [](TfrmEtiquetasProd& j) { NotaEmitida(j, "d1", "001", "8701"); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemNotaEmitida},
+        {"venda, outro ECF", seVenda, [](TfrmEtiquetasProd& j) { NotaEmitida(j, "", "002", ""); }, {},
+         SemNotaEmitida, {"Aviso: Nenhuma situação foi encontrada."}},
+        {"venda, outra série", seVenda, [](TfrmEtiquetasProd& j) { NotaEmitida(j, "XX", "", ""); }, {},
+         SemNotaEmitida, {"Aviso: Nenhuma situação foi encontrada."}},
+        {"venda, natureza da nota", seVenda, [](TfrmEtiquetasProd& j) { Natureza(j, 1); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemNatureza},
+        {"venda, outra natureza", seVenda, [](TfrmEtiquetasProd& j) { Natureza(j, 2); }, {}, SemNatureza,
+         {"Aviso: Nenhuma situação foi encontrada."}},
+        // "Somente do Formato": sugar's labels are of format 2 (the product joined in, or the
+        // register's own column).
+        {"compra, somente do formato 2", seCompra, [](TfrmEtiquetasProd& j) { Formato(j, 2); }, {{acucar, 1}}, SemFormato},
+        {"cadastro, somente do formato 2", seCadastro, [](TfrmEtiquetasProd& j) { Formato(j, 2); }, {{acucar, 1}}, SemFormato},
+        {"venda, somente do formato 1", seVenda, [](TfrmEtiquetasProd& j) { Formato(j, 1); },
+         {{"ETQ-CAFE", 2}, {"ETQ-FEIJAO", -2}}, SemFormato},
+        // Producer and department. Coffee's producer 001/401 is no registered producer: its
+        // search opens and, cancelled, leaves the code as typed.
+        {"compra, produtor 001/401", seCompra,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.CheckBoxMarca->click();
+             EscolheFilial(j.edMarcaFil, "001");
+             DigitaESai(j.ComboDlgMarca, QStringLiteral("401"));
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}}, [](TfrmEtiquetasProd& j) { j.CheckBoxMarca->click(); }},
+        {"venda, departamento 1", seVenda,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.CheckBoxDepto->click();
+             Escolhe(j.ComboDepto, j.ComboDepto->findData(1));
+         },
+         {{"ETQ-FEIJAO", -2}}, [](TfrmEtiquetasProd& j) { j.CheckBoxDepto->click(); }},
+        // Basic reference and brand name.
+        {"cadastro, referência básica", seCadastro,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.ckREFBAS->click();
+             DigitaESai(j.edREFBAS, QStringLiteral("ETQB-CAFE"));
+         },
+         {{"ETQ-CAFE", 1}},
+         [](TfrmEtiquetasProd& j) {
+             DigitaESai(j.edREFBAS, QString());
+             j.ckREFBAS->click();
+         }},
+        {"compra, marca inicia com", seCompra,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             DigitaESai(j.edMarIni, QStringLiteral("AROMA"));
+         },
+         {{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}}, [](TfrmEtiquetasProd& j) { DigitaESai(j.edMarIni, QString()); }},
+        {"cadastro, marca contém", seCadastro,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             DigitaESai(j.edMarCon, QStringLiteral("do campo"));
+         },
+         {{"ETQ-CAFE", 1}}, [](TfrmEtiquetasProd& j) { DigitaESai(j.edMarCon, QString()); }},
+        // "Nenhuma" with a product code: its grade items, one label each.
+        {"nenhuma, código do produto", seNenhuma,
+         [](TfrmEtiquetasProd& j) {
+             ClicaAba(j.nb_Filtros, j.pgProdutos);
+             j.ch_CodPro->click();
+             EscolheFilial(j.cb_FilPro, "001");
+             DigitaESai(j.cd_CodPro, QStringLiteral("087002"));
+         },
+         {{acucar, 1}}, [](TfrmEtiquetasProd& j) { j.ch_CodPro->click(); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -241,13 +379,62 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
         mensagens.clear();
         Pesquisa();
         EXPECT_EQ(Linhas(), c.esperado);
-        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        EXPECT_EQ(mensagens, c.avisos);
         if (janela->EtiquetasMostradas())
             janela->btCancela->click();
+        if (c.desfaz)
+            c.desfaz(*janela);
         // Back to the presets the cases start from.
         janela->rbQTDinformada->click();
         DigitaNumero(janela->QtdInformada, 0);
         Escolhe(janela->cbReferencia, 0);
+    }
+}
+
+// Each ordering on each selection family: the references in list order. Descriptions: ACUCAR <
+// CAFE < FEIJAO < LEITE; specifications: CRISTAL (sugar) < INTEGRAL (milk) < PRETO (beans) <
+// TORRADO (coffee); item numbers: coffee 1 in both purchases and the DAV, sugar 2.
+TEST_F(Etiquetas, OrdenacaoDasLinhas)
+{
+    const QString acucar = QStringLiteral("7893000870020");
+    struct Ordem {
+        int selecao, ordem;
+        QStringList esperado;
+    };
+    const Ordem casos[] = {
+        {seCadastro, 1, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCadastro, 3, {acucar, "ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seCadastro, 4, {acucar, "ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seCadastro, 5, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCadastro, 6, {acucar, "ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seCompra, 1, {acucar, "ETQ-CAFE", "ETQ-CAFE"}},
+        {seCompra, 2, {"ETQ-CAFE", "ETQ-CAFE", acucar}},
+        {seCompra, 4, {acucar, "ETQ-CAFE", "ETQ-CAFE"}},
+        {seProgramado, 3, {"ETQ-LEITE", "ETQ-CAFE"}},
+        {seProgramado, 6, {"ETQ-CAFE", "ETQ-LEITE"}},
+        {seEfetivado, 5, {"ETQ-FEIJAO"}},
+        {seVenda, 1, {"ETQ-CAFE", "ETQ-FEIJAO"}},
+        {seVenda, 3, {"ETQ-FEIJAO", "ETQ-CAFE"}},
+        {seDav, 2, {"ETQ-CAFE", acucar}},
+        {seDav, 4, {acucar, "ETQ-CAFE"}},
+        {seDav, 5, {acucar, "ETQ-CAFE"}},
+    };
+    for (const Ordem& c : casos) {
+        SCOPED_TRACE(testing::Message() << "selecao " << c.selecao << ", ordem " << c.ordem);
+        Seleciona(c.selecao);
+        SomenteDemo();
+        ClicaAba(janela->nb_Filtros, janela->pgFiltros);
+        Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(c.ordem));
+        ASSERT_EQ(janela->cb_Ordena->currentData().toInt(), c.ordem);
+        mensagens.clear();
+        Pesquisa();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+        QStringList ordem;
+        for (int i = 0; i < dm->DinProduto->RecordCount(); ++i)
+            ordem << Valor(i, "REFPRO").toString().trimmed();
+        EXPECT_EQ(ordem, c.esperado);
+        if (janela->EtiquetasMostradas())
+            janela->btCancela->click();
     }
 }
 
@@ -399,45 +586,82 @@ TEST_F(Etiquetas, HabilitacaoDoPainelPorSelecao)
 {
     struct Linha {
         int selecao;
-        bool periodo, comprada, estoque, informada, formato, produtor, natureza, nfEmitida, nfCompra, dav, codigo, nome;
+        bool periodo, comprada, estoque, informada, menorValor, filial, formato, produtor, classes, tabelas, natureza,
+            nfEmitida, nfCompra, dav, codigo, produto;
     };
+    // Price tables and "Outros Filtros" are unchanged in DAV and "Nenhuma": enabled here, as
+    // the selection before left them.
     const Linha tabela[] = {
-        {seCompra, true, true, true, true, true, true, false, false, true, false, false, true},
-        {seProgramado, true, false, true, true, true, true, false, false, true, false, false, true},
-        {seEfetivado, true, false, true, true, true, true, false, false, false, false, false, true},
-        {seVenda, true, false, true, true, true, true, true, true, false, false, false, true},
-        {seDav, true, false, false, false, false, false, false, false, false, true, false, false},
-        {seCadastro, false, false, false, true, true, true, false, false, false, false, true, true},
-        {seNenhuma, false, false, false, false, false, false, false, false, false, false, true, false},
+        {seCompra, true, true, true, true, true, true, true, true, true, true, false, false, true, false, false, true},
+        {seProgramado, true, false, true, true, true, true, true, true, true, true, false, false, true, false, false, true},
+        {seEfetivado, true, false, true, true, true, true, true, true, true, true, false, false, false, false, false, true},
+        {seVenda, true, false, true, true, true, true, true, true, true, true, true, true, false, false, false, true},
+        {seDav, true, false, false, false, false, false, false, false, false, true, false, false, false, true, false, false},
+        {seCadastro, false, false, false, true, false, false, true, true, true, true, false, false, false, false, true, true},
+        {seNenhuma, false, false, false, false, false, false, false, false, true, true, false, false, false, false, true, false},
     };
-    for (const Linha& l : tabela) {
-        SCOPED_TRACE(l.selecao);
-        Seleciona(l.selecao);
-        TfrmEtiquetasProd& j = *janela;
-        EXPECT_EQ(j.DateDe->isEnabled(), l.periodo);
-        EXPECT_EQ(j.chkHoras->isEnabled(), l.periodo);
-        EXPECT_EQ(j.rbQTDcomprada->isEnabled(), l.comprada);
-        EXPECT_EQ(j.rbQTDestoque->isEnabled(), l.estoque);
-        EXPECT_EQ(j.rbQTDinformada->isEnabled(), l.informada);
-        EXPECT_EQ(j.QtdInformada->isEnabled(), l.informada);
-        EXPECT_EQ(j.ckFormato->isEnabled(), l.formato);
-        EXPECT_EQ(j.CheckBoxMarca->isEnabled(), l.produtor);
-        EXPECT_EQ(j.CheckBoxDepto->isEnabled(), l.produtor);
-        EXPECT_EQ(j.ch_Natureza->isEnabled(), l.natureza);
-        EXPECT_EQ(j.gbNFEmitida->isEnabled(), l.nfEmitida);
-        EXPECT_EQ(j.gbNFCompra->isEnabled(), l.nfCompra);
-        EXPECT_EQ(j.gbDav->isEnabled(), l.dav);
-        EXPECT_EQ(j.ch_CodPro->isEnabled(), l.codigo);
-        EXPECT_EQ(j.gbNome->isEnabled(), l.nome);
-        // The ordering's value 2 belongs to selections 0 and 4 only.
-        const int item = j.cb_Ordena->findData(2);
-        if (l.selecao == seCompra)
-            EXPECT_EQ(j.cb_Ordena->itemText(item), "Número do Item");
-        else if (l.selecao == seDav)
-            EXPECT_EQ(j.cb_Ordena->itemText(item), "Itens do Orçamento");
-        else
-            EXPECT_EQ(item, -1);
+    // The branch and format combos with their boxes unchecked, then checked: "Somente Filial"'s
+    // combo is enabled in "Cadastro" while the box itself is not, and left as it was in
+    // "Reajuste Programado" (here: as "Compra" left it).
+    const bool filialMarcada[] = {true, true, true, true, false, true, false};
+    const bool formatoMarcado[] = {true, true, true, true, false, true, false};
+    for (const bool marcadas : {false, true}) {
+        if (marcadas) {
+            Seleciona(seCompra);
+            janela->chkFilial->click();
+            janela->ckFormato->click();
+        }
+        for (const Linha& l : tabela) {
+            SCOPED_TRACE(testing::Message() << "selecao " << l.selecao << (marcadas ? ", caixas marcadas" : ""));
+            Seleciona(l.selecao);
+            TfrmEtiquetasProd& j = *janela;
+            EXPECT_EQ(j.DateDe->isEnabled(), l.periodo);
+            EXPECT_EQ(j.chkHoras->isEnabled(), l.periodo);
+            EXPECT_EQ(j.rbQTDcomprada->isEnabled(), l.comprada);
+            EXPECT_EQ(j.rbQTDestoque->isEnabled(), l.estoque);
+            EXPECT_EQ(j.rbQTDinformada->isEnabled(), l.informada);
+            EXPECT_EQ(j.QtdInformada->isEnabled(), l.informada);
+            EXPECT_EQ(j.rbQTDmenorvalor->isEnabled(), l.menorValor);
+            EXPECT_EQ(j.chkFilial->isEnabled(), l.filial);
+            EXPECT_EQ(j.edFilial->isEnabled(), marcadas && filialMarcada[l.selecao]);
+            EXPECT_EQ(j.ckFormato->isEnabled(), l.formato);
+            EXPECT_EQ(j.cbGridFormato->isEnabled(), marcadas && formatoMarcado[l.selecao]);
+            EXPECT_EQ(j.CheckBoxMarca->isEnabled(), l.produtor);
+            EXPECT_EQ(j.CheckBoxDepto->isEnabled(), l.produtor);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(j.CheckBoxClasse[i]->isEnabled(), l.classes && dm->TamanhoClasse(i + 1) > 0) << i + 1;
+            EXPECT_EQ(j.luTabelaPreco->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.luTabelaSegundoPreco->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.pgOutros->isEnabled(), l.tabelas);
+            EXPECT_EQ(j.ch_Natureza->isEnabled(), l.natureza);
+            EXPECT_EQ(j.gbNFEmitida->isEnabled(), l.nfEmitida);
+            EXPECT_EQ(j.gbNFCompra->isEnabled(), l.nfCompra);
+            EXPECT_EQ(j.gbDav->isEnabled(), l.dav);
+            EXPECT_EQ(j.ch_CodPro->isEnabled(), l.codigo);
+            for (QGroupBox* g : {j.gbRefBas, j.gbNome, j.gbEspecificacao, j.gbMarca})
+                EXPECT_EQ(g->isEnabled(), l.produto) << g->objectName().toStdString();
+            // The ordering's value 2 belongs to selections 0 and 4 only.
+            const int item = j.cb_Ordena->findData(2);
+            if (l.selecao == seCompra)
+                EXPECT_EQ(j.cb_Ordena->itemText(item), "Número do Item");
+            else if (l.selecao == seDav)
+                EXPECT_EQ(j.cb_Ordena->itemText(item), "Itens do Orçamento");
+            else
+                EXPECT_EQ(item, -1);
+        }
     }
+    // "Reajuste Programado" after DAV: "Somente Filial" enabled because it is checked, its
+    // branch combo left disabled; unchecked, the box too stays as DAV left it.
+    Seleciona(seDav);
+    Seleciona(seProgramado);
+    EXPECT_TRUE(janela->chkFilial->isEnabled());
+    EXPECT_FALSE(janela->edFilial->isEnabled());
+    Seleciona(seCompra);
+    janela->chkFilial->click();
+    janela->ckFormato->click();
+    Seleciona(seDav);
+    Seleciona(seProgramado);
+    EXPECT_FALSE(janela->chkFilial->isEnabled());
     // "Nenhuma" unchecked the hours; dependent fields follow their boxes.
     EXPECT_FALSE(janela->chkHoras->isChecked());
     Seleciona(seCadastro);
@@ -670,6 +894,163 @@ TEST_F(Etiquetas, LinhaEmBrancoAcrescentadaNaoImpedeAImpressao)
     EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 2}}));
 }
 
+// The row of a search dialog's result whose column holds the value (trimmed), or -1.
+int LinhaDaPesquisa(TfrmAchaBase& d, const char* campo, const QString& valor)
+{
+    TZQuery* q = d.Consulta();
+    if (!q->Active())
+        return -1;
+    for (int i = 0; i < q->RecordCount(); ++i)
+        if (q->ValorLinha(i, q->IndiceCampo(QString::fromLatin1(campo))).toString().trimmed() == valor)
+            return i;
+    return -1;
+}
+
+// The product, producer, supplier and DAV lookups of the panel through the real searches: a
+// code found at once, a search picked, a search cancelled.
+TEST_F(Etiquetas, BuscasDoPainel)
+{
+    std::function<void(TfrmAchaBase&)> roteiro;
+    QStringList abertas;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        abertas << d.objectName();
+        if (roteiro)
+            roteiro(d);
+    });
+    const auto procura = [this](const QString& nome, const char* campo, const QString& valor, bool confirma) {
+        return [=, this](TfrmAchaBase& d) {
+            d.Digita(QStringLiteral("edNomeInicia"), nome);
+            d.Tecla(Qt::Key_F4);
+            const int linha = LinhaDaPesquisa(d, campo, valor);
+            ASSERT_GE(linha, 0) << valor.toStdString()  << " rows " << (d.Consulta()->Active() ? d.Consulta()->RecordCount() : -1) << mensagens.join(QLatin1Char(10)).toStdString();
+            d.EscolheLinha(linha);
+            if (confirma)
+                d.Tecla(Qt::Key_F12);
+        };
+    };
+    // The product search asks before a slow search: yes.
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        return int(m.mensagem.contains(QStringLiteral("demorada")) ? idYes : idOK);
+    });
+    const auto escolheFilial = [](QComboBox* c, const char* filial) {
+        Escolhe(c, c->findData(QString::fromLatin1(filial)));
+        ASSERT_EQ(c->currentData().toString(), QString::fromLatin1(filial));
+    };
+
+    // The product search lists products of a grade only; the demo label products have none.
+    Executa(QStringLiteral("UPDATE ZV_PRO SET CODGRA = 530 WHERE FILMAT = '001' AND CODMAT = '087005'"));
+    // Product: a code of branch 001 found at once, its description shown.
+    Seleciona(seCadastro);
+    ClicaAba(janela->nb_Filtros, janela->pgProdutos);
+    janela->ch_CodPro->click();
+    escolheFilial(janela->cb_FilPro, "001");
+    DigitaESai(janela->cd_CodPro, QStringLiteral("087001"));
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(',').toStdString();
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ CAFE");
+    // An unknown code opens the search; cancelled, nothing changes but the typed code.
+    roteiro = nullptr;
+    DigitaESai(janela->cd_CodPro, QStringLiteral("99999"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPro"});
+    EXPECT_EQ(janela->cd_CodPro->text(), "99999");
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ CAFE");
+    // Picked in the search: branch, code and description of the product chosen.
+    roteiro = procura(QStringLiteral("ETQ FEIJAO"), "CODMAT", QStringLiteral("087005"), true);
+    janela->btCodPro->click();
+    EXPECT_EQ(abertas.size(), 2);
+    EXPECT_EQ(janela->cd_CodPro->text(), "087005");
+    EXPECT_EQ(janela->cb_FilPro->currentData().toString(), "001");
+    EXPECT_EQ(janela->ed_DesPro->text(), "ETQ FEIJAO");
+    // The product picked is the one the search lists.
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-FEIJAO", 1}}));
+    janela->btCancela->click();
+    janela->ch_CodPro->click();
+
+    // Producer: 001/9 found at once; a partner that is no producer opens the search, which
+    // cancelled leaves the code as typed; picked, the producer chosen and its name.
+    abertas.clear();
+    roteiro = nullptr;
+    janela->CheckBoxMarca->click();
+    escolheFilial(janela->edMarcaFil, "001");
+    DigitaESai(janela->ComboDlgMarca, QStringLiteral("9"));
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "     9");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO");
+    DigitaESai(janela->ComboDlgMarca, QStringLiteral("401"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPar"});
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "   401");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO");
+    roteiro = procura(QStringLiteral("JOAO PEDRO"), "CODCLI", QStringLiteral("12"), true);
+    janela->btMarca->click();
+    EXPECT_EQ(janela->edMarcaFil->currentData().toString(), "002");
+    EXPECT_EQ(janela->ComboDlgMarca->text(), "    12");
+    EXPECT_EQ(janela->DBNOMMAR->text(), "JOAO PEDRO");
+    janela->CheckBoxMarca->click();
+
+    // Supplier: 001/8 found at once, nothing shown.
+    abertas.clear();
+    roteiro = nullptr;
+    Seleciona(seCompra);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
+    escolheFilial(janela->ed_com_filfor, "001");
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("8"));
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_EQ(janela->DB_com_codfor->text(), "     8");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // Not found, the search closed without a row selected: both fields emptied.
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("999"));
+    EXPECT_EQ(abertas, QStringList{"frmAchaPar"});
+    EXPECT_EQ(janela->DB_com_codfor->text().trimmed(), "");
+    EXPECT_EQ(janela->ed_com_filfor->currentIndex(), -1);
+    // Not found, a supplier picked and confirmed.
+    escolheFilial(janela->ed_com_filfor, "001");
+    roteiro = procura(QStringLiteral("DISTRIBUIDORA"), "CODCLI", QStringLiteral("401"), true);
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("998"));
+    EXPECT_EQ(abertas.size(), 2);
+    EXPECT_EQ(janela->DB_com_codfor->text(), "   401");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // Not found, a supplier selected but the search cancelled: the fields still take it.
+    roteiro = procura(QStringLiteral("INDUSTRIA"), "CODCLI", QStringLiteral("402"), false);
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("997"));
+    EXPECT_EQ(abertas.size(), 3);
+    EXPECT_EQ(janela->DB_com_codfor->text(), "   402");
+    EXPECT_EQ(janela->ed_com_filfor->currentData().toString(), "001");
+    // The supplier filters the purchases: 001/8's.
+    DigitaESai(janela->DB_com_codfor, QStringLiteral("8"));
+    SomenteDemo();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 9}, {"ETQ-CAFE", 3}, {"7893000870020", 1}}));
+    janela->btCancela->click();
+
+    // DAV: the budget search cancelled changes nothing; picked, its branch and number.
+    Seleciona(seDav);
+    ClicaAba(janela->nb_Filtros, janela->pgOutros);
+    roteiro = nullptr;
+    janela->btDav->click();
+    EXPECT_EQ(abertas.size(), 4);
+    EXPECT_EQ(abertas.last(), "frmAchaOrd");
+    EXPECT_EQ(janela->DBNUMORC->text(), "");
+    EXPECT_EQ(janela->cbFilOrc->currentIndex(), -1);
+    roteiro = [](TfrmAchaBase& d) {
+        d.DefineData(QStringLiteral("dtde"), QDate::currentDate());
+        d.DefineData(QStringLiteral("dtate"), QDate::currentDate());
+        d.Tecla(Qt::Key_F4);
+        const int linha = LinhaDaPesquisa(d, "NUMPED", QStringLiteral("00008701"));
+        ASSERT_GE(linha, 0);
+        d.EscolheLinha(linha);
+        d.Tecla(Qt::Key_F12);
+    };
+    janela->btDav->click();
+    EXPECT_EQ(janela->DBNUMORC->text(), "00008701");
+    EXPECT_EQ(janela->cbFilOrc->currentData().toString(), "001");
+    mensagens.clear();
+    Pesquisa();
+    EXPECT_EQ(Linhas(), (Lista{{"ETQ-CAFE", 3}, {"7893000870020", 1}}));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+}
+
 TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
 {
     Seleciona(seCadastro);
@@ -722,6 +1103,102 @@ TEST_F(Etiquetas, ImprimeNoLeiauteInternoENoModeloDoFormato)
     EXPECT_EQ(texto2.count(QStringLiteral("2,00")), 3) << texto2.toStdString();
     EXPECT_FALSE(texto2.contains(QStringLiteral("8,00"))) << texto2.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("MODELO GONDOLA")));
+}
+
+// The detailed display by its button: four columns hidden, the grid 327 pixels high, the
+// panel's line and its division captions following the row moved to with the arrow keys.
+TEST_F(Etiquetas, ExibicaoDetalhadaSegueALinha)
+{
+    Seleciona(seCadastro);
+    SomenteDemo();
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(1));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 3);
+    TZGrade* g = janela->grdProduto;
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Ativar exibição detalhada"));
+    EXPECT_FALSE(janela->pnProduto->isVisible());
+    const auto linhaDoPainel = [this] {
+        QStringList r;
+        for (int c = 0; c < 3; ++c)
+            r << (janela->gdProduto->item(0, c) ? janela->gdProduto->item(0, c)->text() : QString());
+        for (int c = 3; c < 5; ++c)
+            r << janela->gdProduto->horizontalHeaderItem(c)->text();
+        return r;
+    };
+
+    janela->btZoom->click();
+    EXPECT_TRUE(janela->btZoom->isChecked());
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Desativa exibição detalhada"));
+    EXPECT_TRUE(janela->pnProduto->isVisible());
+    EXPECT_EQ(g->height(), 327);
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_FALSE(Celula(g, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ ACUCAR", "CRISTAL 1KG", "KG", "UNICA", "UNICO"}));
+    ClicaCelula(g, Celula(g, 0, QStringLiteral("REFPRO")));
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ CAFE", "TORRADO 500G", "PC", "UNICA", "UNICO"}));
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel(), (QStringList{"ETQ FEIJAO", "PRETO 1KG", "PC", "UNICA", "UNICO"}));
+    Tecla(g, Qt::Key_Up);
+    EXPECT_EQ(linhaDoPainel().first(), "ETQ CAFE");
+
+    // Off: the columns back, the panel hidden, the grid free to grow.
+    janela->btZoom->click();
+    EXPECT_FALSE(janela->btZoom->isChecked());
+    EXPECT_EQ(janela->btZoom->toolTip(), QStringLiteral("Ativa exibição detalhada"));
+    EXPECT_FALSE(janela->pnProduto->isVisible());
+    EXPECT_EQ(g->maximumHeight(), QWIDGETSIZE_MAX);
+    for (const char* campo : {"DESMAT", "ESPMAT", "NOMDIV", "NOMSUB"})
+        EXPECT_TRUE(Celula(g, 0, QString::fromLatin1(campo)).isValid()) << campo;
+    // Moving with the display off leaves the panel's line alone.
+    Tecla(g, Qt::Key_Down);
+    EXPECT_EQ(linhaDoPainel().first(), "ETQ CAFE");
+}
+
+// Each label prints the characterisations of its own product: the characterisation queries
+// follow the print list as the report moves through it.
+TEST_F(Etiquetas, CaracterizacoesSeguemAEtiquetaImpressa)
+{
+    Executa(QStringLiteral(
+        "INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (87001, 'SABOR', 'P', 1);"
+        "INSERT INTO ZV_CRTXPRO (FILMAT, CODMAT, CODCRT, USODET, DESCRT) VALUES"
+        " ('001', '087001', 87001, 'P', 'SABOR FORTE'), ('001', '087005', 87001, 'P', 'SABOR CASEIRO')"));
+    // The declared characterisations are read when the window opens.
+    AbreJanela();
+
+    // A label of the reference with a sub-report over the product's characterisations.
+    TRBModelo modelo;
+    modelo.nome = QStringLiteral("Caracterização");
+    TRBElemento sub = ElementoRelatorio(TRBTipoElemento::SubRelatorio, 60, 80, QString());
+    sub.pipeline = QStringLiteral("pl_CaracterizacaoPro");
+    sub.modelo = std::make_shared<TRBModelo>();
+    sub.modelo->bandas = {BandaRelatorio(TRBTipoBanda::Detalhe, 6, {ElementoRelatorio(TRBTipoElemento::Campo, 0, 80, QString(), QStringLiteral("SABOR"))})};
+    modelo.bandas << BandaRelatorio(TRBTipoBanda::Detalhe, 8,
+                                    {ElementoRelatorio(TRBTipoElemento::Campo, 0, 50, QString(), QStringLiteral("REFPRO")), sub});
+    QDir(pasta->path()).mkpath(QStringLiteral("rel/ETIQUETAS"));
+    modelo.Salva(QDir(pasta->path()).filePath("rel/ETIQUETAS/CRT.rtm"));
+    Executa(QStringLiteral("UPDATE ZV_CFG SET RBPATH = '%1'; UPDATE TD_ETI SET RBFILE = 'ETIQUETAS\\CRT.rtm' WHERE CODTAB = 1")
+                .arg(QDir(pasta->path()).filePath("rel")));
+
+    // Sugar (none), coffee and beans, two labels each.
+    Seleciona(seCadastro);
+    SomenteDemo();
+    DigitaNumero(janela->QtdInformada, 2);
+    Escolhe(janela->cb_Ordena, janela->cb_Ordena->findData(1));
+    Pesquisa();
+    ASSERT_EQ(dm->DinProduto->RecordCount(), 3);
+    EscolheFormato(1);
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("caracterizacao.pdf");
+    ASSERT_EQ(ImprimeRelatorioDaAcao([&] { janela->btImprime->click(); }, impressao), 1);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    QStringList linhas;
+    for (const QString& l : TextoPdf(impressao.pdf).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            linhas << l.simplified();
+    EXPECT_EQ(linhas, (QStringList{"7893000870020", "7893000870020", "ETQ-CAFE", "SABOR FORTE", "ETQ-CAFE", "SABOR FORTE",
+                                   "ETQ-FEIJAO", "SABOR CASEIRO", "ETQ-FEIJAO", "SABOR CASEIRO"}));
+    EXPECT_FALSE(dm->db_Impressao->Connected());
 }
 
 TEST_F(Etiquetas, ConexaoDeImpressaoFechadaAposFalha)

@@ -206,6 +206,42 @@ TEST_F(AplicaDistribuicao, ProcessaEmUmPedido)
                                             "9002/2:Transferidos:F"}));
 }
 
+// The order counter failing (its row cannot be read): the processing says so and writes
+// nothing; the whole list is shown again, not only the marked rows, and the grid answers
+// clicks, so the same list can be processed once the counter reads again.
+TEST_F(AplicaDistribuicao, ContadorComFalhaDevolveALista)
+{
+    TfrmAplicaDistribuicao* j = Abre(dm.get());
+    Filiais(j, "003", "002");
+    j->btPesquisar->click();
+    ClicaCelula(j->gd, Celula(j->gd, 0, "APLICA"));
+    Executa("REVOKE SELECT ON ZV_COD FROM zelvar");
+    mensagens.clear();
+    Tecla(j, Qt::Key_F12);
+    EXPECT_EQ(mensagens, QStringList{"Atenção: Problemas na geração de pedidos."});
+    TZQuery* q = dm->qrDin_Distribuicao;
+    EXPECT_FALSE(q->Filtered());
+    EXPECT_FALSE(q->ControlsDisabled());
+    EXPECT_EQ(j->gd->model()->rowCount(), 4);
+    EXPECT_TRUE(j->btOk->isEnabled());
+    EXPECT_TRUE(j->btDesfaz->isEnabled());
+    Executa("GRANT SELECT ON ZV_COD TO zelvar");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PED WHERE FILFOR = '003'").toInt(), 0);
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_IDI ORDER BY SEQUEN, NUMITE"), "A|A|T|A");
+
+    ClicaCelula(j->gd, Celula(j->gd, 0, "APLICA"));
+    ClicaCelula(j->gd, Celula(j->gd, 1, "APLICA"));
+    EXPECT_EQ(Lista(dm.get()), QStringList({"9001/1:A Transferir:T", "9001/2:A Transferir:F", "9002/1:Transferidos:F",
+                                            "9002/2:A Transferir:T"}));
+    mensagens.clear();
+    Tecla(j, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT IPE.NUMITE, IPE.CODMAT FROM ZV_IPE IPE INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL "
+                     "AND PED.NUMPED = IPE.NUMPED WHERE PED.FILFOR = '003' ORDER BY IPE.NUMITE"),
+              "1,074001|2,074002");
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_IDI ORDER BY SEQUEN, NUMITE"), "T|A|T|T");
+}
+
 // Two workstations list the same movements; the first processes them, the second's
 // processing fails whole: one order only, the second's list kept to retry or cancel.
 TEST_F(AplicaDistribuicao, DuasEstacoesUmPedido)

@@ -404,6 +404,38 @@ TEST_F(GeracaoDistribuicao, GravacaoRecusadaMantemEdicao)
     EXPECT_EQ(Linhas("SELECT QTDMOV FROM ZV_IDI WHERE SEQUEN = '      9001' AND NUMITE = 1"), "40");
 }
 
+// A failure while numbering a new movement (the highest stored one cannot be read) is a
+// failed save like any other: the message, the edit kept on screen, nothing written; the
+// same edit saves once the database answers again.
+TEST_F(GeracaoDistribuicao, FalhaAoNumerarMantemEdicao)
+{
+    Abre();
+    Carrega("9001");
+    SelecionaProduto("AG'UA");
+    janela->btnIncluiMovimentacao->click();
+    DigitaMovimento("FILORI", "003");
+    DigitaMovimento("FILDES", "005");
+    DigitaMovimento("QTDMOV", "4");
+    Executa("REVOKE SELECT ON ZV_IDI FROM zelvar");
+    Tecla(janela, Qt::Key_F12);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Problemas na geração da Distribuição."});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->OkBtn->isEnabled());
+    EXPECT_FALSE(Movimentos()->ControlsDisabled());
+    EXPECT_EQ(Movimentos()->RecordCount(), 2);
+    EXPECT_EQ(MovimentosNaTela(), QStringList({"CF5:003>002:20.0000", "AG'UA:003>002:5.0000", "AG'UA:003>005:4.0000"}));
+    Executa("GRANT SELECT ON ZV_IDI TO zelvar");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IDI WHERE SEQUEN = '      9001'").toInt(), 2);
+
+    mensagens.clear();
+    Tecla(janela, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, CODMAT, FILORI, FILDES, QTDMOV FROM ZV_IDI "
+                     "WHERE SEQUEN = '      9001' ORDER BY NUMITE"),
+              "1,A,074001,003,002,20|2,A,869001,003,002,5|3,A,869001,003,005,4");
+}
+
 // The menu's component names reach both windows through the registry of names.
 TEST_F(GeracaoDistribuicao, JanelasRegistradasPeloNome)
 {

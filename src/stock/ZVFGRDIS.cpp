@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -397,14 +398,20 @@ void TfrmGeraDistribuicaoEstoque::FormataCampos()
     ConfiguraCampoNumerico(&s->FieldByName(QStringLiteral("VENPER")), 12, 4, false, 0);
     TZQuery* mov = m_dm->qrDistribuicao_produto;
     ConfiguraCampoNumerico(&mov->FieldByName(QStringLiteral("QTDMOV")), 7, 4, false, 0);
+    // A closed dataset keeps its fields, handlers included, for its next opening, and the data
+    // module outlives the window: a handler left by a closed window must not reach it.
+    const QPointer<TfrmGeraDistribuicaoEstoque> janela(this);
     for (const char* c : {"FILORI", "FILDES"}) {
         const QString campo = QString::fromLatin1(c);
-        mov->FieldByName(campo).OnValidate = [this, campo](TZField& f) { ValidaFilial(campo, f.Value()); };
+        mov->FieldByName(campo).OnValidate = [janela, campo](TZField& f) {
+            if (janela)
+                janela->ValidaFilial(campo, f.Value());
+        };
     }
     for (const char* c : {"FILORI", "FILDES", "QTDMOV"})
-        mov->FieldByName(QString::fromLatin1(c)).OnChange = [this](TZField&) {
-            if (!m_suspenso)
-                CarimbaMovimento();
+        mov->FieldByName(QString::fromLatin1(c)).OnChange = [janela](TZField&) {
+            if (janela && !janela->m_suspenso)
+                janela->CarimbaMovimento();
         };
 }
 

@@ -1,10 +1,12 @@
 -- The texts below are UTF-8.
 SET client_encoding = 'UTF8';
 
--- Stock distribution: the depot 003 supplies 002 (the purchase suggestion's demo); a saved
--- distribution of two grocery products waits to be applied from 003 to 002.
+-- Stock distribution: the depot 003 supplies every other branch of the demo (002 already, for
+-- the purchase suggestion's demo, and the head office 001), so a suggestion in distribution
+-- mode sends goods to more than one branch; a saved distribution of two grocery products
+-- waits to be applied from 003 to 002.
 UPDATE ZV_CFG SET DISPOR = 'F' WHERE DISPOR IS NULL;
-UPDATE TD_FIL SET CODDEP = '003' WHERE CODFIL = '003';
+UPDATE TD_FIL SET CODDEP = '003' WHERE CODDEP IS NULL;
 INSERT INTO ZV_DIS (CODFIL, SEQUEN, DATOPE, FILUSU, CODUSU)
 VALUES ('001', '         1', CURRENT_DATE - 1 + TIME '09:30', '001', '  1');
 INSERT INTO ZV_EDI (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, FILEST, QTDEST, NECESS, QTDMIN, QTDMAX, VENPER) VALUES

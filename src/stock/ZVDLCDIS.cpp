@@ -16,10 +16,11 @@ void TdmBuscaDistribuicaoEstoque::Pesquisa(const TFiltroBuscaDistribuicao& f)
     TSqlAdd s(qrPesquisa);
     s.AdicionaLinha(QStringLiteral("SELECT DIS.CODFIL, DIS.SEQUEN, DIS.DATOPE, DIS.FILFOR, DIS.CODFOR, DIS.NUMEND,"));
     s.AdicionaLinha(QStringLiteral("       CLI.NOMCLI, CLI.ULTNOM,"));
-    s.AdicionaLinha(QStringLiteral("       CASE WHEN TRIM(ENDE.NOMCID) IS NULL THEN '' ELSE TRIM(ENDE.NOMCID) || '/' END ||"));
-    s.AdicionaLinha(QStringLiteral("       CASE WHEN TRIM(TEN.DESEND) IS NULL THEN '' ELSE TRIM(TEN.DESEND) || '/' END ||"));
-    s.AdicionaLinha(QStringLiteral("       CASE WHEN ENDE.CODFIL IS NULL THEN '' ELSE ENDE.CODFIL || '/' END ||"));
-    s.AdicionaLinha(QStringLiteral("       CASE WHEN ENDE.NUMDOC IS NULL THEN '' ELSE ENDE.NUMDOC || '/' END ||"));
+    // A part is present when it holds more than blanks (on PostgreSQL an empty text is not NULL).
+    s.AdicionaLinha(QStringLiteral("       CASE WHEN NULLIF(TRIM(ENDE.NOMCID), '') IS NULL THEN '' ELSE TRIM(ENDE.NOMCID) || '/' END ||"));
+    s.AdicionaLinha(QStringLiteral("       CASE WHEN NULLIF(TRIM(TEN.DESEND), '') IS NULL THEN '' ELSE TRIM(TEN.DESEND) || '/' END ||"));
+    s.AdicionaLinha(QStringLiteral("       CASE WHEN NULLIF(TRIM(ENDE.CODFIL), '') IS NULL THEN '' ELSE ENDE.CODFIL || '/' END ||"));
+    s.AdicionaLinha(QStringLiteral("       CASE WHEN NULLIF(TRIM(ENDE.NUMDOC), '') IS NULL THEN '' ELSE ENDE.NUMDOC || '/' END ||"));
     s.AdicionaLinha(QStringLiteral("       NVL(ENDE.SIGEST, '') AS ENDERE"));
     s.AdicionaLinha(QStringLiteral("  FROM ZV_DIS DIS"));
     s.AdicionaLinha(QStringLiteral("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = DIS.FILFOR AND CLI.CODCLI = DIS.CODFOR"));

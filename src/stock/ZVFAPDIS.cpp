@@ -65,6 +65,24 @@ struct SemControles {
     explicit SemControles(TZQuery* d) : q(d) { q->DisableControls(); }
     ~SemControles() { q->EnableControls(); }
 };
+// The list seen through its marked rows, with the grid's controls off, while it lives.
+struct SoMarcados {
+    TZQuery* q;
+    explicit SoMarcados(TZQuery* d) : q(d)
+    {
+        q->DisableControls();
+        q->OnFilterRecord = [](TZQuery& l) { return l.FieldByName(QStringLiteral("APLICA")).AsString() == QLatin1String("T"); };
+        q->SetFiltered(true);
+    }
+    ~SoMarcados()
+    {
+        q->SetFiltered(false);
+        q->OnFilterRecord = nullptr;
+        q->EnableControls();
+    }
+    SoMarcados(const SoMarcados&) = delete;
+    SoMarcados& operator=(const SoMarcados&) = delete;
+};
 } // namespace
 
 TfrmAplicaDistribuicao::TfrmAplicaDistribuicao(QWidget* pai, TdmAplicaDistribuicao* dm)
@@ -494,46 +512,49 @@ void TfrmAplicaDistribuicao::btOkClick()
     const QString origem = Codigo(cbFilialOrigem);
     const QString destino = Codigo(cbfilialdestino);
     QVector<TMovimentoAplicar> movimentos;
-    q->DisableControls();
-    q->OnFilterRecord = [](TZQuery& d) { return d.FieldByName(QStringLiteral("APLICA")).AsString() == QLatin1String("T"); };
-    q->SetFiltered(true);
-    for (q->First(); !q->Eof(); q->Next()) {
-        TMovimentoAplicar m;
-        m.CODFIL = q->FieldByName(QStringLiteral("CODFIL")).AsString();
-        m.SEQUEN = q->FieldByName(QStringLiteral("SEQUEN")).AsString();
-        m.NUMITE = int(q->FieldByName(QStringLiteral("NUMITE")).AsInteger());
-        m.FILMAT = q->FieldByName(QStringLiteral("FILMAT")).AsString();
-        m.CODMAT = q->FieldByName(QStringLiteral("CODMAT")).AsString();
-        m.CODCOR = int(q->FieldByName(QStringLiteral("CODCOR")).AsInteger());
-        m.CODTAM = int(q->FieldByName(QStringLiteral("CODTAM")).AsInteger());
-        m.UNIDAD = q->FieldByName(QStringLiteral("UNIDAD")).AsString();
-        m.UNIFOR = q->FieldByName(QStringLiteral("UNIFOR")).AsString();
-        m.REFPRO = q->FieldByName(QStringLiteral("REFPRO")).AsString();
-        m.QTDMOV = q->FieldByName(QStringLiteral("QTDMOV")).AsFloat();
-        m.VALCON = q->FieldByName(QStringLiteral("VALCON")).AsFloat();
-        m.VLRTRA = q->FieldByName(QStringLiteral("VLRTRA")).AsCurrency();
-        movimentos << m;
+    QString erro;
+    bool gerado = false;
+    {
+        // The list filtered to the marked rows, and the grid's controls off, only while this
+        // block runs: left in any way, the filter goes and the controls come back.
+        SoMarcados filtro(q);
+        for (q->First(); !q->Eof(); q->Next()) {
+            TMovimentoAplicar m;
+            m.CODFIL = q->FieldByName(QStringLiteral("CODFIL")).AsString();
+            m.SEQUEN = q->FieldByName(QStringLiteral("SEQUEN")).AsString();
+            m.NUMITE = int(q->FieldByName(QStringLiteral("NUMITE")).AsInteger());
+            m.FILMAT = q->FieldByName(QStringLiteral("FILMAT")).AsString();
+            m.CODMAT = q->FieldByName(QStringLiteral("CODMAT")).AsString();
+            m.CODCOR = int(q->FieldByName(QStringLiteral("CODCOR")).AsInteger());
+            m.CODTAM = int(q->FieldByName(QStringLiteral("CODTAM")).AsInteger());
+            m.UNIDAD = q->FieldByName(QStringLiteral("UNIDAD")).AsString();
+            m.UNIFOR = q->FieldByName(QStringLiteral("UNIFOR")).AsString();
+            m.REFPRO = q->FieldByName(QStringLiteral("REFPRO")).AsString();
+            m.QTDMOV = q->FieldByName(QStringLiteral("QTDMOV")).AsFloat();
+            m.VALCON = q->FieldByName(QStringLiteral("VALCON")).AsFloat();
+            m.VLRTRA = q->FieldByName(QStringLiteral("VLRTRA")).AsCurrency();
+            movimentos << m;
+        }
+        if (!movimentos.isEmpty()) {
+            try {
+                // The counter reports its own refusal (no number); a database error while it
+                // reads or writes its row comes here as any other failure of the processing.
+                const QString numped = m_dm->NumeroPedido(destino);
+                if (numped.isEmpty())
+                    return;
+                m_dm->GeraPedido(numped, origem, destino, movimentos);
+                gerado = true;
+            } catch (const std::exception& e) {
+                erro = QString::fromUtf8(e.what());
+            }
+        }
     }
-    const auto fim = [q] {
-        q->SetFiltered(false);
-        q->OnFilterRecord = nullptr;
-        q->EnableControls();
-    };
     if (movimentos.isEmpty()) {
-        fim();
         Aviso(S("Marque pelo menos uma distribuição!"));
         return;
     }
-    const QString numped = m_dm->NumeroPedido(destino);
-    if (numped.isEmpty()) {
-        fim();
-        return;
-    }
-    try {
-        m_dm->GeraPedido(numped, origem, destino, movimentos);
-    } catch (const std::exception& e) {
-        GravaLogErro(QString::fromUtf8(e.what()), windowTitle(), objectName());
-        fim();
+    if (!gerado) {
+        GravaLogErro(erro, windowTitle(), objectName());
         MostraMensagem(S("Problemas na geração de pedidos."), S("Atenção"), 1);
         btPesquisar->setEnabled(false);
         for (QPushButton* b : {bt_InvSel, bt_MarSel, bt_DesSel})
@@ -542,7 +563,6 @@ void TfrmAplicaDistribuicao::btOkClick()
         btDesfaz->setEnabled(true);
         return;
     }
-    fim();
     q->Close();
     EstadoPesquisa();
 }

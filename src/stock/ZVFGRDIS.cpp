@@ -691,7 +691,6 @@ void TfrmGeraDistribuicaoEstoque::OkBtnClick()
         return;
     TZQuery* mov = m_dm->qrDistribuicao_produto;
     TZQuery* saldos = m_dm->qrSaldos;
-    TZQuery* cab = m_dm->qrDistribuicao;
     if (mov->Active() && (mov->State() == TZDataSetState::dsEdit || mov->State() == TZDataSetState::dsInsert)) {
         if (mov->State() == TZDataSetState::dsInsert && !mov->Modified())
             mov->Cancel();
@@ -721,41 +720,18 @@ void TfrmGeraDistribuicaoEstoque::OkBtnClick()
             FiltraPorProduto();
             return;
         }
-        // 5.2 Numbers, keys and states.
-        Suspende s(m_suspenso);
-        SemControles a(mov), b(saldos);
-        mov->SetFiltered(false);
-        saldos->SetFiltered(false);
-        const QString codfil = Texto(cab, "CODFIL");
-        const QString sequen = Texto(cab, "SEQUEN");
-        int proximo = -1;
-        for (mov->First(); !mov->Eof(); mov->Next()) {
-            mov->Edit();
-            mov->FieldByName(QStringLiteral("CODFIL")).SetAsString(codfil);
-            mov->FieldByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
-            if (mov->FieldByName(QStringLiteral("NUMITE")).AsInteger() == 0) {
-                if (proximo < 0)
-                    proximo = ProximoItem(codfil, sequen);
-                mov->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(proximo++);
-            }
-            if (Texto(mov, "FLGEST").isEmpty())
-                mov->FieldByName(QStringLiteral("FLGEST")).SetAsString(QStringLiteral("A"));
-            mov->Post();
-        }
-        int item = 0;
-        for (saldos->First(); !saldos->Eof(); saldos->Next()) {
-            saldos->Edit();
-            saldos->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(++item);
-            saldos->FieldByName(QStringLiteral("CODFIL")).SetAsString(codfil);
-            saldos->FieldByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
-            saldos->Post();
-        }
     }
-    // 5.3 One transaction.
+    // 5.2 numbers, keys and states, and 5.3 the one transaction: a failure of either (the
+    // highest stored movement read, a statement refused) says so and keeps the edit.
     try {
+        if (comProdutos)
+            NumeraParaGravar();
         Suspende s(m_suspenso);
         m_dm->Grava();
     } catch (const std::exception& e) {
+        for (TZQuery* q : {mov, saldos})
+            if (q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert))
+                q->Cancel();
         GravaLogErro(QString::fromUtf8(e.what()), windowTitle(), objectName());
         Aviso(S("Problemas na geração da Distribuição."));
         FiltraPorProduto();
@@ -769,6 +745,43 @@ void TfrmGeraDistribuicaoEstoque::OkBtnClick()
         LimpaFornecedor();
     }
     EstadoOcioso();
+}
+
+// 5.2 Numbers, keys and states: every movement and balance takes the distribution's key;
+// new movements are numbered after the highest stored, balances 1 to n; an empty state is 'A'.
+void TfrmGeraDistribuicaoEstoque::NumeraParaGravar()
+{
+    TZQuery* mov = m_dm->qrDistribuicao_produto;
+    TZQuery* saldos = m_dm->qrSaldos;
+    TZQuery* cab = m_dm->qrDistribuicao;
+    Suspende s(m_suspenso);
+    SemControles a(mov), b(saldos);
+    mov->SetFiltered(false);
+    saldos->SetFiltered(false);
+    const QString codfil = Texto(cab, "CODFIL");
+    const QString sequen = Texto(cab, "SEQUEN");
+    int proximo = -1;
+    for (mov->First(); !mov->Eof(); mov->Next()) {
+        mov->Edit();
+        mov->FieldByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+        mov->FieldByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
+        if (mov->FieldByName(QStringLiteral("NUMITE")).AsInteger() == 0) {
+            if (proximo < 0)
+                proximo = ProximoItem(codfil, sequen);
+            mov->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(proximo++);
+        }
+        if (Texto(mov, "FLGEST").isEmpty())
+            mov->FieldByName(QStringLiteral("FLGEST")).SetAsString(QStringLiteral("A"));
+        mov->Post();
+    }
+    int item = 0;
+    for (saldos->First(); !saldos->Eof(); saldos->Next()) {
+        saldos->Edit();
+        saldos->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(++item);
+        saldos->FieldByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+        saldos->FieldByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
+        saldos->Post();
+    }
 }
 
 // ------------------------------------------------------------------ 6. undo

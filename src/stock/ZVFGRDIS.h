@@ -95,6 +95,7 @@ private:
     void ProdutoAlterado();
     void MovimentoAlterado();
     void CarimbaMovimento();
+    void NumeraParaGravar();
     void ValidaFilial(const QString& campo, const QVariant& valor);
     void FormataCampos();
 

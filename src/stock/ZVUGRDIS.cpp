@@ -25,7 +25,9 @@ double QuotaProporcional(const TRegProduto& deposito, const TRegProduto& filial,
 {
     const double percentual = filial.Necess / necessidadeTotal * 100;
     double quota = percentual / 100 * estoqueInicial;
-    quota = TruncaDecimais(quota, CondicaoInteiro(filial.Decima == QLatin1String("T"), 4, 0));
+    // A share that is whole in decimal (4 of 6 needs of 3 units: 2) can come out of the
+    // binary arithmetic a hair under it (1.9999999999999996); the cut must not lose that unit.
+    quota = TruncaDecimais(quota + 1e-9, CondicaoInteiro(filial.Decima == QLatin1String("T"), 4, 0));
     return std::min(quota, deposito.QtdEst);
 }
 

@@ -417,8 +417,9 @@ TEST_F(ConsultaSugestao, TodasAsFiliaisOuUmaFilial)
     EXPECT_EQ(r->FieldByName("FILIAL").AsString().toStdString(), "002 (Loja Centro)");
 }
 
-// The distribution lists the branches with a depot and the depots, inactive ones included,
-// one row per branch; the depot's rows stay whatever the filters.
+// The distribution lists the branches with a depot (the demo's depot 003 supplies 001 and 002)
+// and the depots, inactive ones included, one row per branch; the depot's rows stay whatever
+// the filters.
 TEST_F(ConsultaSugestao, DistribuicaoTrazFiliaisComDepositoEOsDepositos)
 {
     const auto distribui = [](TParametrosSugestao& p) {
@@ -428,8 +429,8 @@ TEST_F(ConsultaSugestao, DistribuicaoTrazFiliaisComDepositoEOsDepositos)
     };
     const QStringList linhas = Linhas(Pesquisa(distribui));
     EXPECT_EQ(QSet<QString>(linhas.begin(), linhas.end()),
-              (QSet<QString>{"002/074001", "002/074002", "002/074003", "002/074004", "003/074001", "003/074002", "003/074003",
-                             "003/074004"}));
+              (QSet<QString>{"001/074001", "001/074002", "001/074003", "001/074004", "002/074001", "002/074002", "002/074003",
+                             "002/074004", "003/074001", "003/074002", "003/074003", "003/074004"}));
     // Each branch row carries its own open orders: the sugar order of 002 on 002's row only.
     QStringList pendentes;
     TZQuery* r = dm->qrDim_Pesquisa;
@@ -438,13 +439,14 @@ TEST_F(ConsultaSugestao, DistribuicaoTrazFiliaisComDepositoEOsDepositos)
             pendentes << r->FieldByName("CODFIL").AsString() + "=" + QString::number(r->FieldByName("QTDPEN").AsFloat()) + "/"
                              + QString::number(r->FieldByName("SALPED").AsFloat());
     pendentes.sort();
-    EXPECT_EQ(pendentes.join('|').toStdString(), "002=50/110|003=0/300");
+    EXPECT_EQ(pendentes.join('|').toStdString(), "001=0/4|002=50/110|003=0/300");
     const QStringList filtradas = Linhas(Pesquisa([&](TParametrosSugestao& p) {
         distribui(p);
-        p.TipoSaldo = QStringLiteral("AM"); // 002 is above its minimum
+        p.TipoSaldo = QStringLiteral("AM"); // 002 is above its minimum, 001 is not
     }));
     EXPECT_EQ(QSet<QString>(filtradas.begin(), filtradas.end()),
-              (QSet<QString>{"003/074001", "003/074002", "003/074003", "003/074004"}));
+              (QSet<QString>{"001/074001", "001/074002", "001/074003", "001/074004", "003/074001", "003/074002", "003/074003",
+                             "003/074004"}));
 }
 
 // Months shown 3: three months of sales, the rest 0, the average of the three; none: zeros.

@@ -5,17 +5,89 @@
 //   9001 (10/03/2026): CF5 20 and AG'UA 5, both to transfer;
 //   9002 (11/03/2026): AC1 7 transferred by CAIXA into order 002/900001, AC1 3 to transfer.
 #include "ZVFAchaBase.h"
+#include "ZVTesteControles.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStringList>
+#include <functional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ZVTDistribuicao {
+
+// A check box brought to the state asked with a click (a person looks at it first).
+inline void MarcaCaixa(QCheckBox* c, bool marcada = true)
+{
+    if (c->isChecked() != marcada)
+        c->click();
+}
+
+// Entered with Tab (which puts the cursor on its first part), typed and left with Tab.
+inline void EntraDigitaESai(QWidget* w, const std::function<void()>& digita)
+{
+    QApplication::setActiveWindow(w->window());
+    w->clearFocus();
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    digita();
+    ZVControles::Tecla(w, Qt::Key_Tab);
+}
+
+// A date typed in its field (dd/MM/yyyy): a step up leaves the blank "no date", Tab twice
+// reaches the year, typed first so that no part typed makes a date before the field's first
+// one; back to the day, then day and month, each part moving on to the next when full.
+inline void DigitaData(QDateEdit* d, const QDate& data)
+{
+    EntraDigitaESai(d, [&] {
+        ZVControles::Tecla(d, Qt::Key_Up);
+        ZVControles::Tecla(d, Qt::Key_Tab);
+        ZVControles::Tecla(d, Qt::Key_Tab);
+        ZVControles::Teclas(d, data.toString(QStringLiteral("yyyy")));
+        ZVControles::Tecla(d, Qt::Key_Backtab, Qt::ShiftModifier);
+        ZVControles::Tecla(d, Qt::Key_Backtab, Qt::ShiftModifier);
+        ZVControles::Teclas(d, data.toString(QStringLiteral("ddMM")));
+    });
+}
+
+// The date erased: everything selected and a blank typed, which the field takes as no date.
+inline void ApagaData(QDateEdit* d)
+{
+    EntraDigitaESai(d, [&] {
+        ZVControles::Tecla(d, Qt::Key_A, Qt::ControlModifier);
+        ZVControles::Teclas(d, QStringLiteral(" "));
+    });
+}
+
+// A number typed over what the field holds.
+inline void DigitaNumero(QSpinBox* s, const QString& texto)
+{
+    EntraDigitaESai(s, [&] {
+        ZVControles::Tecla(s, Qt::Key_A, Qt::ControlModifier);
+        ZVControles::Teclas(s, texto);
+    });
+}
+
+// Text typed over what an editable list shows (an empty text erases it).
+inline void DigitaNaLista(QComboBox* c, const QString& texto)
+{
+    QApplication::setActiveWindow(c->window());
+    c->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ZVControles::Tecla(c->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    if (texto.isEmpty())
+        ZVControles::Tecla(c->lineEdit(), Qt::Key_Delete);
+    else
+        ZVControles::Teclas(c->lineEdit(), texto);
+}
 
 inline const char* kFixture = R"SQL(
 SET search_path = zelvar, oracle, pg_catalog, public;

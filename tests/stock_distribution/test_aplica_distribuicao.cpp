@@ -20,6 +20,7 @@
 namespace {
 
 using namespace ZVControles;
+using namespace ZVTDistribuicao;
 
 class AplicaDistribuicao : public ZVTDistribuicao::Base {
 protected:
@@ -46,10 +47,20 @@ protected:
         Ativa(janelas.back().get());
         return janelas.back().get();
     }
+    // The branches chosen in their lists (an empty code leaves the list as it is).
     static void Filiais(TfrmAplicaDistribuicao* j, const QString& origem, const QString& destino)
     {
-        j->cbFilialOrigem->setCurrentIndex(j->cbFilialOrigem->findData(origem));
-        j->cbfilialdestino->setCurrentIndex(j->cbfilialdestino->findData(destino));
+        if (!origem.isEmpty())
+            Escolhe(j->cbFilialOrigem, j->cbFilialOrigem->findData(origem));
+        if (!destino.isEmpty())
+            Escolhe(j->cbfilialdestino, j->cbfilialdestino->findData(destino));
+    }
+    // An item of a list chosen by its code.
+    static void EscolheCodigo(QComboBox* c, const QString& codigo)
+    {
+        const int i = c->findData(codigo);
+        ASSERT_GE(i, 0) << c->objectName().toStdString() << " " << codigo.toStdString();
+        Escolhe(c, i);
     }
     // The list as "NUMITE/SEQUEN:STATUS:APLICA".
     static QStringList Lista(TdmAplicaDistribuicao* d)
@@ -72,44 +83,50 @@ protected:
 // Each check ends the search with its warning, in order.
 TEST_F(AplicaDistribuicao, VerificacoesDaPesquisa)
 {
+    // Only the destination chosen.
+    TfrmAplicaDistribuicao* semOrigem = Abre(dm.get());
+    Filiais(semOrigem, "", "002");
+    semOrigem->btPesquisar->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Informe a filial de origem."});
+    janelas.clear();
+
     TfrmAplicaDistribuicao* j = Abre(dm.get());
     struct Caso {
         std::function<void()> prepara;
         const char* mensagem;
     };
     const std::vector<Caso> casos{
-        {[&] { Filiais(j, "", "002"); }, "Aviso: Informe a filial de origem."},
         {[&] { Filiais(j, "003", ""); }, "Aviso: Informe a filial de destino."},
-        {[&] { Filiais(j, "003", "003"); }, "Aviso: Filial de origem e destino não devem ser iguais."},
+        {[&] { Filiais(j, "", "003"); }, "Aviso: Filial de origem e destino não devem ser iguais."},
         {[&] {
-             Filiais(j, "003", "002");
-             j->ck_situacao->setChecked(true);
+             Filiais(j, "", "002");
+             j->ck_situacao->click();
          },
          "Aviso: Informe a situação."},
         {[&] {
-             j->ck_situacao->setChecked(false);
-             j->ck_data->setChecked(true);
-             j->dt_data->setDate(j->dt_data->minimumDate());
+             j->ck_situacao->click();
+             j->ck_data->click();
+             ApagaData(j->dt_data);
          },
          "Aviso: Informe a data."},
         {[&] {
-             j->ck_data->setChecked(false);
-             j->ckDepto->setChecked(true);
+             j->ck_data->click();
+             j->ckDepto->click();
          },
          "Aviso: Informe o Departamento."},
         {[&] {
-             j->ckDepto->setChecked(false);
-             j->ckClasse1->setChecked(true);
+             j->ckDepto->click();
+             j->ckClasse1->click();
          },
          "Aviso: Informe a Classe \"Origem\"."},
         {[&] {
-             j->ckClasse1->setChecked(false);
-             j->ckClasse->setChecked(true);
+             j->ckClasse1->click();
+             j->ckClasse->click();
          },
          "Aviso: Informe a Classificação."},
         {[&] {
-             j->ckClasse->setChecked(false);
-             Filiais(j, "003", "004");
+             j->ckClasse->click();
+             Filiais(j, "", "004");
          },
          "Atenção: Nenhuma distribuição feita entre estas filiais"},
     };
@@ -161,8 +178,8 @@ TEST_F(AplicaDistribuicao, ListaEMarcas)
     // Only the transferred ones: none can be marked.
     j->btDesfaz->click();
     EXPECT_TRUE(j->btPesquisar->isEnabled());
-    j->ck_situacao->setChecked(true);
-    j->cbSituacao->setCurrentIndex(1);
+    j->ck_situacao->click();
+    Escolhe(j->cbSituacao, 1);
     j->btPesquisar->click();
     EXPECT_EQ(Lista(dm.get()), QStringList{"9002/1:Transferidos:F"});
     j->bt_MarSel->click();
@@ -204,6 +221,133 @@ TEST_F(AplicaDistribuicao, ProcessaEmUmPedido)
     j->btPesquisar->click();
     EXPECT_EQ(Lista(dm.get()), QStringList({"9001/1:Transferidos:F", "9001/2:Transferidos:F", "9002/1:Transferidos:F",
                                             "9002/2:Transferidos:F"}));
+}
+
+// The order counter failing (its row cannot be read): the processing says so and writes
+// nothing; the whole list is shown again, not only the marked rows, and the grid answers
+// clicks, so the same list can be processed once the counter reads again.
+TEST_F(AplicaDistribuicao, ContadorComFalhaDevolveALista)
+{
+    TfrmAplicaDistribuicao* j = Abre(dm.get());
+    Filiais(j, "003", "002");
+    j->btPesquisar->click();
+    ClicaCelula(j->gd, Celula(j->gd, 0, "APLICA"));
+    Executa("REVOKE SELECT ON ZV_COD FROM zelvar");
+    mensagens.clear();
+    Tecla(j, Qt::Key_F12);
+    EXPECT_EQ(mensagens, QStringList{"Atenção: Problemas na geração de pedidos."});
+    TZQuery* q = dm->qrDin_Distribuicao;
+    EXPECT_FALSE(q->Filtered());
+    EXPECT_FALSE(q->ControlsDisabled());
+    EXPECT_EQ(j->gd->model()->rowCount(), 4);
+    EXPECT_TRUE(j->btOk->isEnabled());
+    EXPECT_TRUE(j->btDesfaz->isEnabled());
+    Executa("GRANT SELECT ON ZV_COD TO zelvar");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PED WHERE FILFOR = '003'").toInt(), 0);
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_IDI ORDER BY SEQUEN, NUMITE"), "A|A|T|A");
+
+    ClicaCelula(j->gd, Celula(j->gd, 0, "APLICA"));
+    ClicaCelula(j->gd, Celula(j->gd, 1, "APLICA"));
+    EXPECT_EQ(Lista(dm.get()), QStringList({"9001/1:A Transferir:T", "9001/2:A Transferir:F", "9002/1:Transferidos:F",
+                                            "9002/2:A Transferir:T"}));
+    mensagens.clear();
+    Tecla(j, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT IPE.NUMITE, IPE.CODMAT FROM ZV_IPE IPE INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL "
+                     "AND PED.NUMPED = IPE.NUMPED WHERE PED.FILFOR = '003' ORDER BY IPE.NUMITE"),
+              "1,074001|2,074002");
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_IDI ORDER BY SEQUEN, NUMITE"), "T|A|T|T");
+}
+
+// Each filter lists the movements whose distribution or product answers it, and only those:
+// the day of the distribution, the state, the department, each of the four classes, the
+// classification typed by its number or chosen in its search.
+TEST_F(AplicaDistribuicao, FiltrosDaPesquisa)
+{
+    Executa("UPDATE ZV_CFG SET CLASS2 = 'Linha', CLASS3 = 'Nivel', CLASS4 = 'Curva';"
+            "UPDATE ZV_PRO SET DEPART = 1, CLASS1 = 1, CLASS2 = 1, CLASS3 = 1, CLASS4 = 1, FILCLA = '001', "
+            "                  SEQCLA = '         2' WHERE CODMAT = '074001';"
+            "UPDATE ZV_PRO SET DEPART = 2, CLASS1 = 2, CLASS2 = 2, CLASS3 = 2, CLASS4 = 2, FILCLA = '001', "
+            "                  SEQCLA = '         4' WHERE CODMAT = '869001';"
+            "UPDATE ZV_PRO SET DEPART = NULL, CLASS1 = NULL, CLASS2 = NULL, CLASS3 = NULL, CLASS4 = NULL, "
+            "                  FILCLA = NULL, SEQCLA = NULL WHERE CODMAT = '074002'");
+    using J = TfrmAplicaDistribuicao*;
+    struct Caso {
+        const char* nome;
+        std::function<void(J)> filtra;
+        QStringList movimentos;  // "distribution/item"
+    };
+    const std::vector<Caso> casos{
+        {"dia", [](J j) { j->ck_data->click(); DigitaData(j->dt_data, QDate(2026, 3, 11)); }, {"9002/1", "9002/2"}},
+        {"outro dia", [](J j) { j->ck_data->click(); DigitaData(j->dt_data, QDate(2026, 3, 10)); }, {"9001/1", "9001/2"}},
+        {"a transferir", [](J j) { j->ck_situacao->click(); Escolhe(j->cbSituacao, 0); }, {"9001/1", "9001/2", "9002/2"}},
+        {"transferidos", [](J j) { j->ck_situacao->click(); Escolhe(j->cbSituacao, 1); }, {"9002/1"}},
+        {"departamento", [](J j) { j->ckDepto->click(); EscolheCodigo(j->cbDepto, "2"); }, {"9001/2"}},
+        {"classe 1", [](J j) { j->ckClasse1->click(); EscolheCodigo(j->cbClasse1, "1"); }, {"9001/1"}},
+        {"classe 2", [](J j) { j->ckClasse2->click(); EscolheCodigo(j->cbClasse2, "2"); }, {"9001/2"}},
+        {"classe 3", [](J j) { j->ckClasse3->click(); EscolheCodigo(j->cbClasse3, "1"); }, {"9001/1"}},
+        {"classe 4", [](J j) { j->ckClasse4->click(); EscolheCodigo(j->cbClasse4, "2"); }, {"9001/2"}},
+        {"classificacao digitada",
+         [](J j) {
+             j->ckClasse->click();
+             EscolheCodigo(j->cbFilcla, "001");
+             DigitaESai(j->edSeqcla, "2");
+             EXPECT_EQ(j->edSeqcla->text(), "         2");
+             EXPECT_EQ(j->edDescla->text(), "MERCEARIA");
+         },
+         {"9001/1"}},
+        {"classificacao escolhida na busca",
+         [](J j) {
+             j->ckClasse->click();
+             DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+                 d.Digita("ed_descla", "cama");
+                 d.Tecla(Qt::Key_F4);
+                 d.Tecla(Qt::Key_F12);
+             });
+             j->btSeqcla->click();
+             EXPECT_EQ(j->cbFilcla->currentData().toString(), "001");
+             EXPECT_EQ(j->edSeqcla->text(), "         4");
+             EXPECT_EQ(j->edDescla->text(), "CAMA, MESA E BANHO");
+         },
+         {"9001/2"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janelas.clear();
+        TfrmAplicaDistribuicao* j = Abre(dm.get());
+        Filiais(j, "003", "002");
+        c.filtra(j);
+        mensagens.clear();
+        Tecla(j, Qt::Key_F4);
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        QStringList lidos;
+        for (const QString& l : Lista(dm.get()))
+            lidos << l.section(':', 0, 0);
+        EXPECT_EQ(lidos, c.movimentos);
+    }
+}
+
+// The transfer value by the company's fiscal average cost ('M'): a grade item is valued over
+// every branch holding it (10 units at 5 in 003 and 10 at 7 in 002 make 6); one with no cost
+// history at its replacement cost; one with neither at 0.01. A branch's own value stays its own.
+TEST_F(AplicaDistribuicao, ValorDeTransferenciaPeloCustoMedio)
+{
+    Executa("UPDATE ZV_CFG SET VALORTRANSFERENCIA = 'M';"
+            "INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, QTDMOV, GER_CUSTO, FIS_CUSTO) VALUES"
+            " ('003', '001', '074001', 0, 0, TIMESTAMP '2026-03-01 08:00:00', 'E', 10, 40, 50),"
+            " ('002', '001', '074001', 0, 0, TIMESTAMP '2026-03-02 08:00:00', 'E', 10, 60, 70)");
+    TfrmAplicaDistribuicao* j = Abre(dm.get());
+    Filiais(j, "003", "002");
+    Tecla(j, Qt::Key_F4);
+    mensagens.clear();
+    Tecla(j, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT IPE.NUMITE, IPE.CODMAT, IPE.VLRUNI, IPE.VLRITE FROM ZV_IPE IPE INNER JOIN ZV_PED PED "
+                     "ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED WHERE PED.FILFOR = '003' ORDER BY IPE.NUMITE"),
+              "1,074001,6,1200|2,869001,0.01,0.01|3,074002,3.2,9.6");
+    EXPECT_EQ(Linhas("SELECT VLRTOT FROM ZV_PED WHERE FILFOR = '003'"), "1209.61");
+    EXPECT_DOUBLE_EQ(Valor("SELECT ValoresProduto('M', '001', '074001', 0, 0, '003', 11)").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(Valor("SELECT ValoresProduto('G', '001', '074001', 0, 0, CAST(NULL AS VARCHAR), 11)").toDouble(), 5);
 }
 
 // Two workstations list the same movements; the first processes them, the second's

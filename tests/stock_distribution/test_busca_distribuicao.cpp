@@ -22,6 +22,7 @@
 namespace {
 
 using namespace ZVControles;
+using namespace ZVTDistribuicao;
 
 class BuscaDistribuicao : public ZVTDistribuicao::Base {
 protected:
@@ -79,35 +80,40 @@ TEST_F(BuscaDistribuicao, FiltrosPorNomeEstadoEData)
 
     // State: a partly applied distribution is listed under both; a typed text other than
     // "Abertos" looks for transferred movements.
-    busca->ckSituacao->setChecked(true);
-    busca->cbSituacao->setCurrentIndex(0);
+    busca->ckSituacao->click();
+    Escolhe(busca->cbSituacao, 0);
     EXPECT_EQ(Pesquisa(), QStringList({"9001", "9002"}));
-    busca->cbSituacao->setCurrentIndex(1);
+    Escolhe(busca->cbSituacao, 1);
     EXPECT_EQ(Pesquisa(), QStringList{"9002"});
-    busca->cbSituacao->setEditText("Qualquer");
+    DigitaNaLista(busca->cbSituacao, "Qualquer");
     EXPECT_EQ(Pesquisa(), QStringList{"9002"});
-    busca->cbSituacao->setEditText("");
+    DigitaNaLista(busca->cbSituacao, "");
     Pesquisa();
     EXPECT_EQ(mensagens, QStringList{"Aviso: Informe a situação do produto."});
-    busca->ckSituacao->setChecked(false);
+    busca->ckSituacao->click();
 
     // Dates: both on the same day list that day's distributions; a checked empty date is refused.
-    busca->ckDatade->setChecked(true);
-    busca->ckDataate->setChecked(true);
-    busca->edInicial->setDate(QDate(2026, 3, 11));
-    busca->edfinal->setDate(QDate(2026, 3, 11));
+    busca->ckDatade->click();
+    busca->ckDataate->click();
+    DigitaData(busca->edInicial, QDate(2026, 3, 11));
+    DigitaData(busca->edfinal, QDate(2026, 3, 11));
     EXPECT_EQ(Pesquisa(), QStringList{"9002"});
-    busca->edfinal->setDate(busca->edfinal->minimumDate());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ApagaData(busca->edfinal);
     Pesquisa();
     EXPECT_EQ(mensagens, QStringList{"Aviso: Informe a data final da pesquisa."});
-    busca->edInicial->setDate(busca->edInicial->minimumDate());
+    ApagaData(busca->edInicial);
     Pesquisa();
     EXPECT_EQ(mensagens, QStringList{"Aviso: Informe a data incial da pesquisa."});
 }
 
-// The choice writes branch and number into the generation window and loads it there.
+// The choice writes branch and number into the generation window and loads it there. The
+// supplier's address shows only the parts it has, a blank city and document number included.
 TEST_F(BuscaDistribuicao, EscolhaCarregaNaGeracao)
 {
+    Executa("INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NOMCID, NUMDOC, SIGEST) "
+            "VALUES ('001', '   401', '001', 869, '  ', '', 'SP');"
+            "UPDATE ZV_DIS SET FILFOR = '001', CODFOR = '   401', FILEND = '001', NUMEND = 869 WHERE SEQUEN = '      9002'");
     auto dmGeracao = std::make_unique<TDMGeraDistribuicaoEstoque>(nullptr, Conexao());
     QPointer<TfrmGeraDistribuicaoEstoque> geracao = new TfrmGeraDistribuicaoEstoque(nullptr, dmGeracao.get());
     Ativa(geracao);
@@ -117,9 +123,10 @@ TEST_F(BuscaDistribuicao, EscolhaCarregaNaGeracao)
         if (!d)
             return;
         rodou = true;
-        d->ckSituacao->setChecked(true);
-        d->cbSituacao->setCurrentIndex(1);
+        d->ckSituacao->click();
+        Escolhe(d->cbSituacao, 1);
         d->bt_pesq->click();
+        EXPECT_EQ(Celula(d->dbgrid, 0, "ENDERE").data().toString(), "001/SP");
         Tecla(d, Qt::Key_F12);
     });
     Tecla(geracao, Qt::Key_F4);
@@ -127,6 +134,7 @@ TEST_F(BuscaDistribuicao, EscolhaCarregaNaGeracao)
     EXPECT_EQ(geracao->EditCodigo->text(), "9002");
     EXPECT_TRUE(geracao->Editando()) << mensagens.join('|').toStdString();
     EXPECT_EQ(dmGeracao->qrDistribuicao_produto->RecordCount(), 2);
+    EXPECT_EQ(dmGeracao->qrDistribuicao->FieldByName("ENDERE").AsString(), "001/SP");
     delete geracao;
 }
 

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace ZVControles;
+using namespace ZVTDistribuicao;
 
 class GeracaoDistribuicao : public ZVTDistribuicao::Base {
 protected:
@@ -116,6 +118,14 @@ protected:
     void SetUp() override
     {
         GeracaoDistribuicao::SetUp();
+        // The suggestion reads a branch's products through the tax rows of its state: the
+        // fixture's branches 004 to 006 stand in the state of 002.
+        Executa("UPDATE TD_FIL SET UFLOJA = D.UFLOJA, REGESP = D.REGESP FROM TD_FIL D "
+                "WHERE D.CODFIL = '002' AND TD_FIL.CODFIL IN ('004', '005', '006');"
+                // The demo's daily sales without their day-of-month part, so that the needs
+                // (and the movements below) are the same whatever day the tests run.
+                "UPDATE TR_MOV SET QTDVEN = QTDVEN - MOD(CAST(EXTRACT(DAY FROM DATMOV) AS INTEGER), 3) "
+                "WHERE CODMAT LIKE '0740%'");
         sug = std::make_unique<TDmsugcom>(nullptr, Conexao());
         dmSugCom = sug.get();
         ImprimeAoSalvar = false;
@@ -144,27 +154,28 @@ protected:
         janela->BtnSugestao->click();
         EXPECT_TRUE(rodou) << mensagens.join('|').toStdString();
     }
+    static QDate Dia(int dias) { return QDate::currentDate().addDays(dias); }
     static void Pesquisa(TFrmsugcom& s)
     {
-        s.Cmbcomparativo->setCurrentIndex(2);
-        s.CmbSaldo->setCurrentIndex(2);
-        s.DtEstoque->setDate(QDate::currentDate().addDays(30));
-        s.dtProporcionalIni->setDate(QDate::currentDate().addDays(-60));
-        s.dtProporcionalFim->setDate(QDate::currentDate().addDays(-1));
-        s.CheckBoxGiroEstoque->setChecked(true);
-        s.seMeses->setValue(2);
-        s.edCrescimento->setText("10");
-        s.CheckBoxFil->setChecked(false);
-        s.ComboFil->setCurrentIndex(-1);
-        s.CBOrdemFornecedor->setChecked(false);
-        s.ckMultEstoques->setChecked(false);
-        s.chkProdDes->setChecked(true);
-        s.ckReposicaoParaQtdMin->setChecked(true);
-        s.edProdutoInicia->clear();
+        Escolhe(s.Cmbcomparativo, 2);
+        Escolhe(s.CmbSaldo, 2);
+        DigitaData(s.DtEstoque, Dia(30));
+        DigitaData(s.dtProporcionalIni, Dia(-60));
+        DigitaData(s.dtProporcionalFim, Dia(-1));
+        MarcaCaixa(s.CheckBoxGiroEstoque);
+        DigitaNumero(s.seMeses, "2");
+        DigitaESai(s.edCrescimento, "10");
+        MarcaCaixa(s.CheckBoxFil, false);
+        MarcaCaixa(s.CBOrdemFornecedor, false);
+        MarcaCaixa(s.ckMultEstoques, false);
+        MarcaCaixa(s.chkProdDes);
+        MarcaCaixa(s.ckReposicaoParaQtdMin);
+        Substitui(s.edProdutoInicia, "");
         // The grocery supplier's products.
-        s.CheckBoxFornecedor->setChecked(true);
-        s.edFornecedorFil->setCurrentIndex(s.edFornecedorFil->findData("001"));
-        s.ComboDlgFornecedor->setText("   401");
+        MarcaCaixa(s.CheckBoxFornecedor);
+        Escolhe(s.edFornecedorFil, s.edFornecedorFil->findData("001"));
+        DigitaESai(s.ComboDlgFornecedor, "401");
+        ASSERT_EQ(s.ComboDlgFornecedor->text(), "   401");
         s.btPesquisar->click();
         ASSERT_TRUE(s.EstadoResultado());
     }
@@ -173,9 +184,26 @@ protected:
 
 // The real suggestion in distribution mode over the depot 003 and its branches: the window
 // receives its products and balances, numbers the distribution from SQDIS and holds the
-// movements of the rule; saving writes them numbered, and the window goes idle, silent.
+// movements of the rule; no product can be removed before the first save; saving writes them
+// numbered, and the window goes idle, silent.
 TEST_F(SugestaoDistribuicao, SugestaoGeraOsMovimentosDaRegraESalva)
 {
+    // What the fixture's balances give under each rule ("reference:origin>destination:quantity").
+    // Proportional ('T'): every branch a share of each product. Own need first ('F'): the
+    // branches by need, the largest (001) taking all the sugar (AC1) before the next.
+    const QMap<QString, QStringList> previstos{
+        {"T",
+         {"AC1:003>001:202.0000", "CF5:003>001:15.8000", "FP1:003>001:62.0000", "OS9:003>001:194.0000",
+          "AC1:003>002:72.0000", "CF5:003>002:0.6000", "OS9:003>002:39.0000", "AC1:003>004:9.0000", "CF5:003>004:1.8000",
+          "FP1:003>004:18.0000", "OS9:003>004:18.0000", "AC1:003>005:10.0000", "CF5:003>005:2.0000",
+          "FP1:003>005:20.0000", "OS9:003>005:20.0000", "AC1:003>006:7.0000", "CF5:003>006:1.5000",
+          "FP1:003>006:15.0000", "OS9:003>006:15.0000"}},
+        {"F",
+         {"AC1:003>001:300.0000", "CF5:003>001:15.8000", "FP1:003>001:62.0000", "OS9:003>001:194.0000",
+          "CF5:003>002:0.6000", "OS9:003>002:39.0000", "CF5:003>004:1.8000", "FP1:003>004:18.0000", "OS9:003>004:18.0000",
+          "CF5:003>005:2.0000", "FP1:003>005:20.0000", "OS9:003>005:20.0000", "CF5:003>006:1.5000",
+          "FP1:003>006:15.0000", "OS9:003>006:15.0000"}},
+    };
     for (const char* dispor : {"T", "F"}) {
         SCOPED_TRACE(dispor);
         Executa(QStringLiteral("UPDATE ZV_CFG SET DISPOR = '%1'").arg(dispor));
@@ -217,9 +245,17 @@ TEST_F(SugestaoDistribuicao, SugestaoGeraOsMovimentosDaRegraESalva)
         const QStringList movimentos = MovimentosNaTela();
         ASSERT_FALSE(movimentos.isEmpty()) << saldos->RecordCount();
         EXPECT_EQ(movimentos, esperados);
+        EXPECT_EQ(movimentos, previstos.value(dispor));
         for (const QString& m : movimentos)
             EXPECT_TRUE(m.contains(":003>")) << m.toStdString();
         const int nSaldos = saldos->RecordCount();
+
+        mensagens.clear();
+        janela->btnExcluiProduto->click();
+        EXPECT_EQ(mensagens, QStringList{"Aviso: Antes de excluir um produto é preciso salvar a distribuição."});
+        EXPECT_EQ(MovimentosNaTela(), movimentos);
+        saldos->SetFiltered(false);
+        EXPECT_EQ(saldos->RecordCount(), nSaldos);
 
         mensagens.clear();
         janela->OkBtn->click();
@@ -346,7 +382,7 @@ TEST_F(GeracaoDistribuicao, RecusasDaEdicao)
     Carrega("9002");
     ASSERT_TRUE(janela->Editando());
     // The applied movement (the first of AC1) is grey and read-only.
-    Movimentos()->First();
+    ClicaCelula(janela->gdMovimentacao, Celula(janela->gdMovimentacao, 0, "QTDMOV"));
     ASSERT_EQ(Movimentos()->FieldByName("FLGEST").AsString(), "T");
     EXPECT_TRUE(janela->gdMovimentacao->ReadOnly);
     janela->btnExcluiMovimentacao->click();
@@ -355,7 +391,7 @@ TEST_F(GeracaoDistribuicao, RecusasDaEdicao)
 
     // Same branch at both ends.
     mensagens.clear();
-    Movimentos()->Last();
+    ClicaCelula(janela->gdMovimentacao, Celula(janela->gdMovimentacao, Movimentos()->RecordCount() - 1, "QTDMOV"));
     EXPECT_FALSE(janela->gdMovimentacao->ReadOnly);
     DigitaMovimento("FILDES", "003");
     EXPECT_EQ(mensagens, QStringList{"Mensagem: Filial de Origem não deve ser igual a filial de destino."});
@@ -402,6 +438,38 @@ TEST_F(GeracaoDistribuicao, GravacaoRecusadaMantemEdicao)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(Linhas("SELECT QTDMOV FROM ZV_IDI WHERE SEQUEN = '      9001' AND NUMITE = 1"), "40");
+}
+
+// A failure while numbering a new movement (the highest stored one cannot be read) is a
+// failed save like any other: the message, the edit kept on screen, nothing written; the
+// same edit saves once the database answers again.
+TEST_F(GeracaoDistribuicao, FalhaAoNumerarMantemEdicao)
+{
+    Abre();
+    Carrega("9001");
+    SelecionaProduto("AG'UA");
+    janela->btnIncluiMovimentacao->click();
+    DigitaMovimento("FILORI", "003");
+    DigitaMovimento("FILDES", "005");
+    DigitaMovimento("QTDMOV", "4");
+    Executa("REVOKE SELECT ON ZV_IDI FROM zelvar");
+    Tecla(janela, Qt::Key_F12);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Problemas na geração da Distribuição."});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->OkBtn->isEnabled());
+    EXPECT_FALSE(Movimentos()->ControlsDisabled());
+    EXPECT_EQ(Movimentos()->RecordCount(), 2);
+    EXPECT_EQ(MovimentosNaTela(), QStringList({"CF5:003>002:20.0000", "AG'UA:003>002:5.0000", "AG'UA:003>005:4.0000"}));
+    Executa("GRANT SELECT ON ZV_IDI TO zelvar");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IDI WHERE SEQUEN = '      9001'").toInt(), 2);
+
+    mensagens.clear();
+    Tecla(janela, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, CODMAT, FILORI, FILDES, QTDMOV FROM ZV_IDI "
+                     "WHERE SEQUEN = '      9001' ORDER BY NUMITE"),
+              "1,A,074001,003,002,20|2,A,869001,003,002,5|3,A,869001,003,005,4");
 }
 
 // The menu's component names reach both windows through the registry of names.

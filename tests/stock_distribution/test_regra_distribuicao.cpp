@@ -87,6 +87,14 @@ TEST(RegraDistribuicao, CasosPorConfiguracao)
         {"sobra em unidades", "T",
          {{"001", "001", 10, 0}, {"002", "001", 0, 4}, {"003", "001", 0, 4}, {"004", "001", 0, 4}, {"005", "001", 0, 4}},
          {"001>002:3.0000", "001>003:3.0000", "001>004:2.0000", "001>005:2.0000"}},
+        // A share whole in decimal but a hair under it in binary (4/6 of 3) keeps its unit: the
+        // remainder pass has nothing left to spread.
+        {"quota inteira exata", "T", {{"001", "001", 3, 0}, {"002", "001", 0, 4}, {"003", "001", 0, 1}, {"004", "001", 0, 1}},
+         {"001>002:3.0000"}},
+        {"quota exata com decimais", "T",
+         {{"001", "001", 3, 0, "P1", "T"}, {"002", "001", 0, 4, "P1", "T"}, {"003", "001", 0, 1, "P1", "T"},
+          {"004", "001", 0, 1, "P1", "T"}},
+         {"001>002:2.0000", "001>003:0.5000", "001>004:0.5000"}},
         // Equal needs keep their order (branches in list A's order) under the proportional rule.
         {"empate estavel", "T", {{"001", "001", 2, 0}, {"003", "001", 0, 3}, {"002", "001", 0, 3}},
          {"001>002:1.0000", "001>003:1.0000"}},

@@ -16,13 +16,14 @@ TDMGeraDistribuicaoEstoque* CriaDMGeraDistribuicaoEstoque()
 }
 
 namespace {
-// "a/b/c": a separator only before a piece that is present.
+// "a/b/c": a separator only before a piece that is present, that is holding more than blanks
+// (on PostgreSQL an empty text is not NULL).
 const char* const kEndere =
     "       TRIM(BOTH '/' FROM NVL(TRIM(ENDE.NOMCID), '')"
-    " || CASE WHEN TEN.DESEND IS NULL THEN '' ELSE '/' || TRIM(TEN.DESEND) END"
-    " || CASE WHEN ENDE.CODFIL IS NULL THEN '' ELSE '/' || ENDE.CODFIL END"
-    " || CASE WHEN ENDE.NUMDOC IS NULL THEN '' ELSE '/' || ENDE.NUMDOC END"
-    " || CASE WHEN ENDE.SIGEST IS NULL THEN '' ELSE '/' || ENDE.SIGEST END) AS ENDERE";
+    " || CASE WHEN NULLIF(TRIM(TEN.DESEND), '') IS NULL THEN '' ELSE '/' || TRIM(TEN.DESEND) END"
+    " || CASE WHEN NULLIF(TRIM(ENDE.CODFIL), '') IS NULL THEN '' ELSE '/' || ENDE.CODFIL END"
+    " || CASE WHEN NULLIF(TRIM(ENDE.NUMDOC), '') IS NULL THEN '' ELSE '/' || ENDE.NUMDOC END"
+    " || CASE WHEN NULLIF(TRIM(ENDE.SIGEST), '') IS NULL THEN '' ELSE '/' || ENDE.SIGEST END) AS ENDERE";
 
 TZQuery* Nova(QObject* dono, TZConnection* conexao, const char* nome, const QStringList& sql, bool cache)
 {

@@ -732,6 +732,7 @@ void TfrmGeraDistribuicaoEstoque::OkBtnClick()
         for (TZQuery* q : {mov, saldos})
             if (q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert))
                 q->Cancel();
+        DevolveNumeros();
         GravaLogErro(QString::fromUtf8(e.what()), windowTitle(), objectName());
         Aviso(S("Problemas na geração da Distribuição."));
         FiltraPorProduto();
@@ -781,6 +782,26 @@ void TfrmGeraDistribuicaoEstoque::NumeraParaGravar()
         saldos->FieldByName(QStringLiteral("CODFIL")).SetAsString(codfil);
         saldos->FieldByName(QStringLiteral("SEQUEN")).SetAsString(sequen);
         saldos->Post();
+    }
+}
+
+// A failed save takes back the numbers it gave to new movements: the next save numbers them
+// again after the highest stored one, together with movements added meanwhile, so no two
+// unsaved movements share a number (nor one stored by another workstation in between).
+void TfrmGeraDistribuicaoEstoque::DevolveNumeros()
+{
+    TZQuery* mov = m_dm->qrDistribuicao_produto;
+    if (!mov->Active())
+        return;
+    Suspende s(m_suspenso);
+    SemControles a(mov);
+    mov->SetFiltered(false);
+    for (mov->First(); !mov->Eof(); mov->Next()) {
+        if (mov->UpdateStatus() != TZUpdateStatus::usInserted || mov->FieldByName(QStringLiteral("NUMITE")).AsInteger() == 0)
+            continue;
+        mov->Edit();
+        mov->FieldByName(QStringLiteral("NUMITE")).SetAsInteger(0);
+        mov->Post();
     }
 }
 

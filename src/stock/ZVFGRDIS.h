@@ -96,6 +96,7 @@ private:
     void MovimentoAlterado();
     void CarimbaMovimento();
     void NumeraParaGravar();
+    void DevolveNumeros();
     void ValidaFilial(const QString& campo, const QVariant& valor);
     void FormataCampos();
 

@@ -472,6 +472,41 @@ TEST_F(GeracaoDistribuicao, FalhaAoNumerarMantemEdicao)
               "1,A,074001,003,002,20|2,A,869001,003,002,5|3,A,869001,003,005,4");
 }
 
+// A movement added after a failed save does not take a number given to an unsaved movement
+// during that attempt: the next save succeeds and numbers the new movements after the
+// highest stored one, in the order they stand.
+TEST_F(GeracaoDistribuicao, IncluidoAposGravacaoRecusadaTemNumeroProprio)
+{
+    Executa("ALTER TABLE ZV_IDI ADD CONSTRAINT CK_TESTE_QTD CHECK (QTDMOV < 500)");
+    Abre();
+    Carrega("9001");
+    SelecionaProduto("AG'UA");
+    janela->btnIncluiMovimentacao->click();
+    DigitaMovimento("FILORI", "003");
+    DigitaMovimento("FILDES", "004");
+    DigitaMovimento("QTDMOV", "600");
+    janela->OkBtn->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Problemas na geração da Distribuição."});
+    ASSERT_TRUE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IDI WHERE SEQUEN = '      9001'").toInt(), 2);
+
+    // The refused quantity corrected, and one more movement added through the grid.
+    mensagens.clear();
+    ClicaCelula(janela->gdMovimentacao, Celula(janela->gdMovimentacao, 1, "QTDMOV"));
+    ASSERT_EQ(Movimentos()->FieldByName("FILDES").AsString(), "004");
+    DigitaMovimento("QTDMOV", "40");
+    janela->btnIncluiMovimentacao->click();
+    DigitaMovimento("FILORI", "003");
+    DigitaMovimento("FILDES", "005");
+    DigitaMovimento("QTDMOV", "4");
+    janela->OkBtn->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, CODMAT, FILORI, FILDES, QTDMOV FROM ZV_IDI "
+                     "WHERE SEQUEN = '      9001' ORDER BY NUMITE"),
+              "1,A,074001,003,002,20|2,A,869001,003,002,5|3,A,869001,003,004,40|4,A,869001,003,005,4");
+}
+
 // The menu's component names reach both windows through the registry of names.
 TEST_F(GeracaoDistribuicao, JanelasRegistradasPeloNome)
 {

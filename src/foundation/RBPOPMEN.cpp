@@ -68,7 +68,9 @@ QString TRBPopupMenu::PastaEntrada(const QString& entrada) const
     if (pasta.startsWith(QLatin1Char('/'))) pasta.remove(0, 1);
     pasta = IncluiBarraFinal(pasta);
     QString base;
-    if (DataSource && DataSource->Active() && !DataField.isEmpty() && DataSource->FindField(DataField))
+    if (!DataSource)
+        base = ObtemPastaRelatorios();  // the configured report folder (the program's when none)
+    else if (DataSource->Active() && !DataField.isEmpty() && DataSource->FindField(DataField))
         base = DataSource->FieldByName(DataField).AsString().trimmed();
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return (base.isEmpty() ? ObtemPastaPrograma() : IncluiBarraFinal(base)) + pasta;
@@ -145,6 +147,9 @@ void TRBPopupMenu::AtualizaItens()
                     break;
                 }
             QAction* pai = nome == kRaiz ? nullptr : LocalizaItem(nome, this);
+            // The item of an outer menu that opens this one: its templates are listed here.
+            if (!pai && nome != kRaiz && !nome.isEmpty() && menuAction()->objectName() == nome)
+                pai = menuAction();
             QMenu* menu = Submenu(pai);
             auto* grupo = new QActionGroup(menu);
             grupo->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

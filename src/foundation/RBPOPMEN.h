@@ -30,11 +30,12 @@ public:
     static constexpr int kTagGerado = -9876;
 
     // Entries name=folder: the name is the component name of a static item under which the
-    // files are listed, or "<< RAIZ >>" for the top level; the folder is relative to the
-    // report folder.
+    // files are listed (this menu's own item in an outer menu lists them in this menu), or
+    // "<< RAIZ >>" for the top level; the folder is relative to the report folder.
     QStringList RBList;
     // The dataset and field that hold the report folder (the configuration row, "RBPATH");
-    // cleared when the dataset is deleted first.
+    // cleared when the dataset is deleted first. Without one, the configured report folder
+    // of the session (ObtemPastaRelatorios).
     QPointer<TZQuery> DataSource;
     QString DataField;
     // Key prefix in the INI file; the component name when blank.

@@ -184,3 +184,48 @@ TEST_F(MenuRelatorios, PastaQueNaoPodeSerCriada)
     EXPECT_EQ(pastas.mensagens, QStringList{"Não foi possível criar o diretório " + base + "/BLOQUEIO/SUB/"});
     EXPECT_EQ(Itens(m.get()), (QStringList{"Padrão", "Texto"}));
 }
+
+TEST_F(MenuRelatorios, MenuAbertoPeloItemDeOutroMenuListaOsModelosNeleMesmo)
+{
+    // A save button's menu: "Salva" and "Salva e Imprime", whose submenu is the template menu
+    // holding "Padrão"; the entry names that item of the outer menu. With or without the
+    // configuration row as data source, the templates come from the configured report folder.
+    QDir().mkpath(base + "/LANEST");
+    TPastasTeste::Escreve(base + "/LANEST/Conferencia.rtm", "{}");
+    for (const bool comFonte : {true, false}) {
+        QMenu ok;
+        ok.addAction("Salva")->setObjectName("Salva");
+        auto* m = new TRBPopupMenu(&ok);
+        m->setObjectName("pmImprime");
+        m->setTitle("Salva e Imprime");
+        QAction* salvaImprime = ok.addMenu(m);
+        salvaImprime->setObjectName("SalvaImprime");
+        m->addAction("Padrão")->setObjectName("Padrao");
+        m->RBList = {"SalvaImprime=LANEST"};
+        if (comFonte) {
+            m->DataSource = cfg;
+            m->DataField = "RBPATH";
+        }
+        m->OnRBEventItem = [this](QAction* a) { escolhidos << a->text(); };
+        m->AtualizaItens();
+        EXPECT_EQ(Itens(m), (QStringList{"Padrão", "-*", "CONFERENCIA*"})) << comFonte;
+        EXPECT_EQ(Itens(&ok), (QStringList{"Salva", "Salva e Imprime"})) << comFonte;
+        auto* item = qobject_cast<TRBMenuItem*>(m->actions().value(2));
+        ASSERT_TRUE(item) << comFonte;
+        escolhidos.clear();
+        item->trigger();
+        EXPECT_EQ(escolhidos, QStringList{"CONFERENCIA"});
+        EXPECT_EQ(m->CaminhoEscolhido(), base + "/LANEST/Conferencia.rtm") << comFonte;
+    }
+}
+
+TEST_F(MenuRelatorios, SemFonteDeDadosAPastaConfiguradaOuADoPrograma)
+{
+    TRBPopupMenu m;
+    struct Caso { const char* rbpath; QString pasta; };
+    for (const Caso& c : {Caso{"'/srv/relatorios\\'", "/srv/relatorios/MOVINV/"},
+                          Caso{"NULL", ObtemPastaPrograma() + "MOVINV/"}, Caso{"'  '", ObtemPastaPrograma() + "MOVINV/"}}) {
+        Conexao()->ExecSQL(QString("UPDATE ZV_CFG SET RBPATH = ") + c.rbpath);
+        EXPECT_EQ(m.PastaEntrada("<< RAIZ >>=\\MOVINV"), c.pasta) << c.rbpath;
+    }
+}

@@ -12,7 +12,11 @@
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVFRELAT.h"
+#include "ZVFReportPedido.h"
+#include "ZVRRelatorio.h"
+#include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
+#include "ZVTesteMenus.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUMensagem.h"
@@ -24,10 +28,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -461,6 +467,53 @@ TEST_F(GravacaoPedido, EntregueOuAutorizadoNaoGravaELimitesDecidem)
     EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     103'").toString(), QStringLiteral("0"));
     usuario = true;
     janela->btDesfaz->click();
+}
+
+TEST_F(GravacaoPedido, ModeloDaPastaDeRelatoriosNoSalvaEImprime)
+{
+    // An order template kept in the configured report folder, under PEDIDOS.
+    QTemporaryDir pasta;
+    const QString base = pasta.filePath("relatorios");
+    ASSERT_TRUE(QDir().mkpath(base + "/PEDIDOS"));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(base));
+    {
+        TfrmReportPedido modelos(dm.get());
+        TRBModelo m = modelos.rpPedido->Modelo;
+        m.nome = "Cotacao";
+        MarcaModelo(m, "COTACAO DA PASTA PEDIDOS");
+        m.Salva(base + "/PEDIDOS/Cotacao.RTM");
+    }
+    Digita("106");
+    dm->Item->First();
+    Muda(dm->Item, "QTDPED", 4);
+    Muda(dm->Item, "QTDITE", 48);
+    Muda(dm->Item, "VLRITE", 57.60);
+    janela->CalculaTotaisPedido();
+    Instalment(" 1", QDate::currentDate().addDays(30), dm->Pedido->FieldByName("VLRLIQ").AsFloat());
+    // OK's menu, then "Salva e Imprime": "Padrão", the branch's submenu and the template.
+    QMenu* modelos = ZVControles::AbreMenu(janela->pmOk, janela->MenuItemSalvaImprime);
+    ASSERT_TRUE(modelos->isVisible());
+    QAction* modelo = ZVControles::ItemDoMenu(modelos, "Cotacao");
+    ZVControles::FechaMenu(janela->pmOk);
+    ASSERT_TRUE(modelo) << "the template of the report folder";
+    QString arquivo;
+    TImpressaoTeste impressao;
+    impressao.pdf = pasta.filePath("pedido.pdf");
+    impressao.aberto = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFRMRELATORIOS*>(w); r && r->isVisible())
+                arquivo = r->ObtemRelatorio()->TemplateFileName;
+    };
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<TfrmProdXFor*>(QApplication::activeModalWidget()))
+            d->btOk->click();
+    });
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { modelo->trigger(); }, impressao), 1);
+    EXPECT_FALSE(janela->Editando()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT QTDPED FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     106' ORDER BY NUMITE LIMIT 1").toDouble(), 4);
+    EXPECT_EQ(arquivo, base + "/PEDIDOS/Cotacao.RTM");
+    EXPECT_TRUE(TextoPdf(impressao.pdf).contains("COTACAO DA PASTA PEDIDOS"));
+    EXPECT_TRUE(janela->MenuItemSalvaImprime->isChecked());
 }
 
 TEST_F(GravacaoPedido, ExcluirItemBaixaOsTotaisEOsDescontosDoItem)

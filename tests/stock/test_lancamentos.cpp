@@ -12,10 +12,12 @@
 #include "ZVDLCCOM.h"
 #include "ZVFPRINC.h"
 #include "ZVFRELAT.h"
+#include "ZVRLCEST.h"
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteMenus.h"
 #include "ZVFckaut.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -261,6 +263,18 @@ public:
         return r;
     }
     static int ContaLancamentos() { return Valor("SELECT COUNT(*) FROM ZV_LAN").toInt(); }
+    // The program's identification row the reports head their pages with.
+    static void CabecalhoDosRelatorios()
+    {
+        TZQuery* cabecalho = ObtemDummy()->IDFCFG;
+        cabecalho->Close();
+        cabecalho->SetConnection(Conexao());
+        cabecalho->ParamCheck = false;
+        cabecalho->SQL().Clear();
+        cabecalho->SQL().Add("SELECT '54d' AS VERSAO, '54d' AS VEREXE, 'PGSQL' AS VERBAS, 'EMPRESA LCT' AS NOMEMP, "
+                             "'GERENTE' AS APEUSU, '001' AS CODFIL FROM DUAL");
+        cabecalho->Open();
+    }
 
     std::unique_ptr<QTemporaryDir> pasta;
     QStringList mensagens;
@@ -705,14 +719,7 @@ TEST_F(Lancamentos, LinhasDeNotaDeCompraEParticao)
 
 TEST_F(Lancamentos, ListaImpressaEmPdf)
 {
-    TZQuery* cabecalho = ObtemDummy()->IDFCFG;
-    cabecalho->Close();
-    cabecalho->SetConnection(Conexao());
-    cabecalho->ParamCheck = false;
-    cabecalho->SQL().Clear();
-    cabecalho->SQL().Add("SELECT '54d' AS VERSAO, '54d' AS VEREXE, 'PGSQL' AS VERBAS, 'EMPRESA LCT' AS NOMEMP, "
-                         "'GERENTE' AS APEUSU, '001' AS CODFIL FROM DUAL");
-    cabecalho->Open();
+    CabecalhoDosRelatorios();
     Abre();
     Linha("1", "LCT-A", "4", "NF 70");
     Linha("2", "LCT-A", "2", "NF 71");
@@ -739,6 +746,50 @@ TEST_F(Lancamentos, ListaImpressaEmPdf)
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->Salva->trigger(); }, impressao), -1);
     EXPECT_FALSE(janela->ModoImpressao());
     EXPECT_EQ(ContaLancamentos(), 4);
+}
+
+TEST_F(Lancamentos, ModeloDaPastaDeRelatoriosNoSalvaEImprime)
+{
+    // A template kept in the configured report folder, under LANEST, with a line of its own.
+    const QString base = QDir(pasta->path()).filePath("relatorios");
+    ASSERT_TRUE(QDir().mkpath(base + "/LANEST"));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(base));
+    {
+        TfrmImpLan modelos(dm.get());
+        TRBModelo m = modelos.rpLanEst->Modelo;
+        m.nome = "Conferencia";
+        MarcaModelo(m, "MODELO CONFERENCIA DA PASTA LANEST");
+        m.Salva(base + "/LANEST/Conferencia.RTM");
+    }
+    CabecalhoDosRelatorios();
+    Abre();
+    Linha("1", "LCT-A", "4", "NF 70");
+    // OK's menu, then "Salva e Imprime": "Padrão" and the template of the folder.
+    QMenu* modelos = ZVControles::AbreMenu(janela->mnLanEst, janela->SalvaImprime);
+    ASSERT_TRUE(modelos->isVisible());
+    QAction* modelo = ZVControles::ItemDoMenu(modelos, "Conferencia");
+    EXPECT_TRUE(ZVControles::ItemDoMenu(modelos, "Padrão"));
+    ZVControles::FechaMenu(janela->mnLanEst);
+    ASSERT_TRUE(modelo) << "the template of the report folder";
+    QString arquivo;
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("modelo.pdf");
+    impressao.aberto = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFRMRELATORIOS*>(w); r && r->isVisible())
+                arquivo = r->ObtemRelatorio()->TemplateFileName;
+    };
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { modelo->trigger(); }, impressao), 1);
+    EXPECT_EQ(arquivo, base + "/LANEST/Conferencia.RTM");
+    EXPECT_TRUE(TextoPdf(impressao.pdf).contains("MODELO CONFERENCIA DA PASTA LANEST"));
+    EXPECT_EQ(ContaLancamentos(), 1) << mensagens.join("\n").toStdString();
+    EXPECT_TRUE(janela->SalvaImprime->isChecked());
+    // The next OK prints with the same template.
+    Linha("2", "LCT-A", "1", "NF 71");
+    arquivo.clear();
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);
+    EXPECT_EQ(arquivo, base + "/LANEST/Conferencia.RTM");
+    EXPECT_EQ(ContaLancamentos(), 2);
 }
 
 TEST_F(Lancamentos, FecharComPendenciaPergunta)

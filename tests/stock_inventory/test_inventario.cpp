@@ -7,11 +7,14 @@
 #include "ZVCGrade.h"
 #include "ZVFAchaBase.h"
 #include "ZVFINVAB.h"
+#include "RBPOPMEN.h"
+#include "ZVFRELAT.h"
 #include "ZVFLCGRA.h"
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteMenus.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUDialeto.h"
@@ -21,6 +24,7 @@
 #include "ZvdInven.h"
 #include "ZvfInven.h"
 #include "zvfcoletor.h"
+#include "zvfrInve.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -847,6 +851,44 @@ TEST_F(Inventarios, FolhasDeContagemEConferencia)
     // The mode stays for a plain OK.
     Carrega("901");
     EXPECT_EQ(ImprimeRelatorioDaAcao([&] { janela->btOk->click(); }, impressao), 1);
+}
+
+TEST_F(Inventarios, ModeloDaPastaDeRelatoriosNaConferencia)
+{
+    // A conference sheet kept in the configured report folder, under INVCONFE.
+    const QString base = QDir(pasta->path()).filePath("relatorios");
+    ASSERT_TRUE(QDir().mkpath(base + "/INVCONFE"));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(base));
+    {
+        TfrmReportInventario modelos(dm.get());
+        TRBModelo m = modelos.rpInventarioConferencia->Modelo;
+        m.nome = "Resumida";
+        MarcaModelo(m, "CONFERENCIA RESUMIDA DA PASTA INVCONFE");
+        m.Salva(base + "/INVCONFE/Resumida.RTM");
+    }
+    Abre();
+    Carrega("901");
+    // OK's menu, then "Salva e Imprime Conferência": "Padrão" and the template of the folder.
+    QMenu* modelos = ZVControles::AbreMenu(janela->mnOk, janela->MenuItemSalvaImprimeConferencia);
+    ASSERT_TRUE(modelos->isVisible());
+    QAction* modelo = ZVControles::ItemDoMenu(modelos, "Resumida");
+    ZVControles::FechaMenu(janela->mnOk);
+    ASSERT_TRUE(modelo) << "the template of the report folder";
+    QString arquivo, relatorio;
+    TImpressaoTeste impressao;
+    impressao.pdf = QDir(pasta->path()).filePath("conferencia.pdf");
+    impressao.relatorio = &relatorio;
+    impressao.aberto = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<TFRMRELATORIOS*>(w); r && r->isVisible())
+                arquivo = r->ObtemRelatorio()->TemplateFileName;
+    };
+    EXPECT_EQ(ImprimeRelatorioDaAcao([&] { modelo->trigger(); }, impressao), 1);
+    EXPECT_EQ(relatorio, "rpInventarioConferencia");
+    EXPECT_EQ(arquivo, base + "/INVCONFE/Resumida.RTM");
+    EXPECT_TRUE(TextoPdf(impressao.pdf).contains("CONFERENCIA RESUMIDA DA PASTA INVCONFE"));
+    EXPECT_EQ(janela->ModoImpressao(), 2);
+    EXPECT_FALSE(janela->Editando()) << mensagens.join("\n").toStdString();
 }
 
 TEST_F(Inventarios, VerificaInventarioAbertoNasDuasFormas)

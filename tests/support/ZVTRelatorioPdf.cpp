@@ -1,6 +1,7 @@
 #include "ZVTRelatorioPdf.h"
 
 #include "ZVFRELAT.h"
+#include "ZVRModelo.h"
 #include "ZVRRelatorio.h"
 
 #include <QApplication>
@@ -66,4 +67,15 @@ QImage PrimeiraPaginaPdf(const QString& pdf)
     if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
         QFile::copy(png, qEnvironmentVariable("ZV_GUARDA_FIGURAS") + "/" + QFileInfo(png).fileName());
     return QImage(png);
+}
+
+void MarcaModelo(TRBModelo& modelo, const QString& texto)
+{
+    if (modelo.bandas.isEmpty())
+        modelo.bandas << BandaRelatorio(TRBTipoBanda::Titulo, 0, {});
+    TRBBanda& banda = modelo.bandas.first();
+    TRBElemento e = ElementoRelatorio(TRBTipoElemento::Texto, 0, 150, texto);
+    e.y = banda.altura + 0.5;
+    banda.altura += 6;
+    banda.elementos << e;
 }

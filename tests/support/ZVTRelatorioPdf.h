@@ -8,6 +8,7 @@
 #include <functional>
 
 class QImage;
+struct TRBModelo;
 
 struct TImpressaoTeste {
     QString pdf;
@@ -23,3 +24,7 @@ struct TImpressaoTeste {
 int ImprimeRelatorioDaAcao(const std::function<void()>& acao, const TImpressaoTeste& opcoes);
 QString TextoPdf(const QString& pdf);
 QImage PrimeiraPaginaPdf(const QString& pdf);
+
+// A line of text added at the foot of the template's first band: the printout then tells
+// which template it was made from.
+void MarcaModelo(TRBModelo& modelo, const QString& texto);

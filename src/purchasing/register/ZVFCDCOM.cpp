@@ -1231,7 +1231,7 @@ bool TfrmRegCompras::eventFilter(QObject* objeto, QEvent* evento)
         auto* w = qobject_cast<QWidget*>(objeto);
         if (w && (w == this || isAncestorOf(w)) && w->window() == window()) {
             auto* k = static_cast<QKeyEvent*>(evento);
-            if (FormKeyDown(w, k->key()))
+            if (TeclaGradeItens(w, k->key()) || FormKeyDown(w, k->key()))
                 return true;
         }
     }

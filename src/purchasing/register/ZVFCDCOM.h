@@ -435,6 +435,10 @@ public:
     void DBCODNCMServicosExit();
     void DBCODNCMServicosCustomDlg();
     bool IncluiServicosEscolhidos(const QStringList& lista, bool botao);
+    // The item grids' keys (gd_ProdutosKeyDown, gd_ServicosKeyDown): the replicate commands
+    // evaluated again; F4 in the reference column opens the reference's search. True when
+    // the key was consumed.
+    bool TeclaGradeItens(QWidget* foco, int tecla);
     // The filters the CFOP lists were given at their last drop-down ("" none).
     QString FiltroCFOP, FiltroCFOPItens;
 

@@ -365,7 +365,7 @@ void TfrmRegCompras::gd_ServicosFieldChanged(int campo)
                     AlteraCST(q, true, cst);
                     AplicaSituacaoICMS(q, false);
                 }
-            } else if (nome == QLatin1String("ICMTIP") && Txt(q, "CODCST") == QLatin1String("90") && CompraNova) {
+            } else if (nome == QLatin1String("ICMTIP") && Txt(q, "CODCST") == QLatin1String("90")) {
                 // The kind chosen: its description, the situation, and the amounts kept.
                 TZQuery* d = m_dm->qrDominio;
                 if (d->Active() && d->Locate(N("CODCHR"), q->FieldByName(N("ICMTIP")).Value()))
@@ -624,4 +624,26 @@ void TfrmRegCompras::DBCODNCMServicosCustomDlg()
         const CampoAlteradoDesligado desligado(m_campoAlteradoDesligado);
         Forca(q, "CODNCM", t);
     }
+}
+
+bool TfrmRegCompras::TeclaGradeItens(QWidget* foco, int tecla)
+{
+    for (TZGrade* g : {gd_Produtos, gd_Servicos}) {
+        if (!g || !(foco == g || g->isAncestorOf(foco)))
+            continue;
+        pm_ReplicarPopup();
+        if (tecla != Qt::Key_F4 || !g->Modelo())
+            return false;
+        const QModelIndex i = g->currentIndex();
+        const int c = i.isValid() ? g->Modelo()->CampoDaColuna(i.column()) : -1;
+        TZQuery* q = g->DataSet();
+        if (c < 0 || !q || q->Fields(c).FieldName().compare(QLatin1String("REFPRO"), Qt::CaseInsensitive) != 0 || Travado(q, "REFPRO"))
+            return false;
+        if (g == gd_Servicos)
+            DBREFPROServicosCustomDlg();
+        else
+            DBREFPROCustomDlg();
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 // The cell rules of the product and service rows of a purchase.
 #include "ZVURegrasItemCompra.h"
 
+#include "ZVURegrasItemApoio.h"
+
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -12,48 +14,12 @@
 #include <initializer_list>
 
 namespace {
-QString N(const QString& nome) { return AjustaNomeBanco(nome); }
-QString N(const char* nome) { return AjustaNomeBanco(QString::fromLatin1(nome)); }
-double A2(double v) { return ArredondaValor(v, 2); }
-double A4(double v) { return ArredondaValor(v, 4); }
-bool Zero(double v) { return A4(v) == 0; }
-bool Positivo(double v) { return A4(v) > 0; }
-
-TZField* Campo(TZQuery* q, const QString& nome) { return q ? q->FindField(nome) : nullptr; }
-double Val(TZQuery* q, const QString& nome)
-{
-    TZField* f = Campo(q, nome);
-    return f ? f->AsFloat() : 0.0;
-}
-double Val(TZQuery* q, const char* nome) { return Val(q, QString::fromLatin1(nome)); }
-QString Txt(TZQuery* q, const char* nome)
-{
-    TZField* f = Campo(q, QString::fromLatin1(nome));
-    return f ? f->AsString().trimmed() : QString();
-}
+using namespace RegrasItemApoio;
 QVariant Valor(TZQuery* q, const char* nome)
 {
     TZField* f = Campo(q, QString::fromLatin1(nome));
     return f ? f->Value() : QVariant();
 }
-void Edita(TZQuery* q)
-{
-    if (q->State() != TZDataSetState::dsEdit && q->State() != TZDataSetState::dsInsert)
-        q->Edit();
-}
-// Rules write the columns they compute whatever their lock for typing; the lock stays.
-void Poe(TZQuery* q, const QString& nome, const QVariant& v)
-{
-    TZField* f = Campo(q, nome);
-    if (!f)
-        return;
-    Edita(q);
-    const bool ro = f->ReadOnly;
-    f->ReadOnly = false;
-    f->SetValue(v);
-    f->ReadOnly = ro;
-}
-void Poe(TZQuery* q, const char* nome, const QVariant& v) { Poe(q, QString::fromLatin1(nome), v); }
 void Trava(TZQuery* q, const char* nome, bool trava)
 {
     if (TZField* f = Campo(q, QString::fromLatin1(nome)))
@@ -212,6 +178,19 @@ void TRegrasCampoItem::CampoAlterado(const QString& campo)
         if (SomaTotaisItens)
             SomaTotaisItens();
     }
+}
+
+// The item discount from the net value: percentage and value of the discount over the item
+// value (none on a zero item value), then the ICMS situation.
+void TRegrasCampoItem::DescontoDoLiquido(TZQuery* q)
+{
+    const double ite = Val(q, "VLRITE");
+    if (!Zero(ite)) {
+        const double p = (Val(q, "VLRMOV") - Val(q, "ICO_OUTTAX")) * 100 / ite - 100;
+        Poe(q, "PERDES_TOT", p);
+        Poe(q, "VLRDES_TOT", ite * p / 100);
+    }
+    R.AplicaSituacaoICMS(q, false);
 }
 
 void TRegrasCampoItem::PassoDescontoItem(TZQuery* q)
@@ -426,25 +405,16 @@ void TRegrasCampoItem::Grupos(const QString& c)
     if (repasse && c == QLatin1String("REPASE"))
         R.AplicaRepasse();
     // 28-29. The item discount from the net value (a zero item value has no percentage).
-    const auto descontoDoLiquido = [&] {
-        const double ite = Val(q, "VLRITE");
-        if (!Zero(ite)) {
-            const double p = (Val(q, "VLRMOV") - Val(q, "ICO_OUTTAX")) * 100 / ite - 100;
-            Poe(q, "PERDES_TOT", p);
-            Poe(q, "VLRDES_TOT", ite * p / 100);
-        }
-        R.AplicaSituacaoICMS(q, false);
-    };
     if (c == QLatin1String("VLRMOV")) {
         if (Zero(Val(q, "VLRITE")))
             Poe(q, "VLRITE", Val(q, "VLRMOV"));
-        descontoDoLiquido();
+        DescontoDoLiquido(q);
     }
     if (c == QLatin1String("VLRUNI")) {
         if (Zero(Val(q, "VLRITE_UNI")))
             Poe(q, "VLRITE_UNI", Val(q, "VLRUNI"));
         Poe(q, "VLRMOV", Val(q, "VLRUNI") * Divisor(Val(q, "QTDMOV")));
-        descontoDoLiquido();
+        DescontoDoLiquido(q);
     }
     // 30. The item value.
     if (c == QLatin1String("VLRITE")) {
@@ -806,26 +776,17 @@ void TRegrasCampoItem::Servicos(const QString& c)
     if (c == QLatin1String("ISEICM"))
         Aviso(MsgIsentos, 2);
     // 16-17.
-    const auto desconto = [&] {
-        const double ite = Val(q, "VLRITE");
-        if (!Zero(ite)) {
-            const double p = (Val(q, "VLRMOV") - Val(q, "ICO_OUTTAX")) * 100 / ite - 100;
-            Poe(q, "PERDES_TOT", p);
-            Poe(q, "VLRDES_TOT", ite * p / 100);
-        }
-        R.AplicaSituacaoICMS(q, false);
-    };
     if (c == QLatin1String("VLRMOV")) {
         if (Zero(Val(q, "VLRITE")))
             Poe(q, "VLRITE", Val(q, "VLRMOV"));
-        desconto();
+        DescontoDoLiquido(q);
     }
     if (c == QLatin1String("VLRUNI")) {
         if (Zero(Val(q, "VLRITE_UNI")))
             Poe(q, "VLRITE_UNI", Val(q, "VLRUNI"));
         R.DivisorQtdMov = Divisor(Val(q, "QTDMOV"));
         Poe(q, "VLRMOV", Val(q, "VLRUNI") * R.DivisorQtdMov);
-        desconto();
+        DescontoDoLiquido(q);
     }
     // 18.
     if (c == QLatin1String("VLRICM")) {

@@ -63,6 +63,7 @@ private:
     void Grupos(const QString& c);
     void Servicos(const QString& c);
     void PassoDescontoItem(TZQuery* q); // steps 4 and 5 of the item discount groups
+    void DescontoDoLiquido(TZQuery* q);
 };
 
 // ---- totals (both grids and the header)

@@ -2,6 +2,8 @@
 // apportionment over the product items, and the replication of a value to the items.
 #include "ZVURegrasItemCompra.h"
 
+#include "ZVURegrasItemApoio.h"
+
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -13,42 +15,9 @@
 #include <cmath>
 
 namespace {
-QString N(const QString& nome) { return AjustaNomeBanco(nome); }
-QString N(const char* nome) { return AjustaNomeBanco(QString::fromLatin1(nome)); }
-double A2(double v) { return ArredondaValor(v, 2); }
-double A4(double v) { return ArredondaValor(v, 4); }
-bool Zero(double v) { return A4(v) == 0; }
-bool Positivo(double v) { return A4(v) > 0; }
+using namespace RegrasItemApoio;
 const QString CRLF = QStringLiteral("\r\n");
 
-TZField* Campo(TZQuery* q, const QString& nome) { return q ? q->FindField(nome) : nullptr; }
-double Val(TZQuery* q, const char* nome)
-{
-    TZField* f = Campo(q, QString::fromLatin1(nome));
-    return f ? f->AsFloat() : 0.0;
-}
-QString Txt(TZQuery* q, const char* nome)
-{
-    TZField* f = Campo(q, QString::fromLatin1(nome));
-    return f ? f->AsString().trimmed() : QString();
-}
-void Edita(TZQuery* q)
-{
-    if (q->State() != TZDataSetState::dsEdit && q->State() != TZDataSetState::dsInsert)
-        q->Edit();
-}
-void Poe(TZQuery* q, const QString& nome, const QVariant& v)
-{
-    TZField* f = Campo(q, nome);
-    if (!f)
-        return;
-    Edita(q);
-    const bool ro = f->ReadOnly;
-    f->ReadOnly = false;
-    f->SetValue(v);
-    f->ReadOnly = ro;
-}
-void Poe(TZQuery* q, const char* nome, const QVariant& v) { Poe(q, QString::fromLatin1(nome), v); }
 bool Aberto(TZQuery* q) { return q && q->Active() && !q->IsEmpty(); }
 
 // Controls off and the current row kept for a walk over the rows; both restored at the end,

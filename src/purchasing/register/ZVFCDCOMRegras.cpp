@@ -149,7 +149,8 @@ void TfrmRegCompras::AtualizaTotaisCompra()
 
 void TfrmRegCompras::CalcVlrLiqExit()
 {
-    if (Aberto(m_dm->qrDin_Compra) && CompraAberta)
+    // The empty amounts are written as 0: only for a user who may change the purchase.
+    if (Aberto(m_dm->qrDin_Compra) && CompraAberta && P35())
         ValorNotaCalculado = CalculaValorNota(m_dm->qrDin_Compra, VendaVeiculoConsumidorFinal());
 }
 

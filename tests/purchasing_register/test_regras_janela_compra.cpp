@@ -264,9 +264,9 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
     Digita(0, "QTDCOM", "4");
     Digita(0, "VLRITE_UNI", "100");
     ASSERT_EQ(V(0, "VLRMOV"), 400.0);
-    const auto abre = [this](const std::function<void(TFRMDescCompra&)>& passo) {
+    const auto abre = [this](const std::function<void(TFRMDescCompra&)>& passo, int linha = 0) {
         bool visto = false;
-        QWidget* editor = EditaCelula(janela->gd_Produtos, 0, "PERDES_BRU");
+        QWidget* editor = EditaCelula(janela->gd_Produtos, linha, "PERDES_BRU");
         auto* botao = editor ? editor->findChild<QToolButton*>("botao") : nullptr;
         ASSERT_NE(botao, nullptr);
         // The dialog is driven once it is shown (modal: from the event loop it runs).
@@ -323,6 +323,18 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
     });
     EXPECT_EQ(l->RecordCount(), 0);
     EXPECT_EQ(V(0, "VLRDES"), 0.0);
+
+    // A product the supplier grants no standard discount opens without lines.
+    NovoItem("RC861");
+    Digita(1, "QTDCOM", "1");
+    Digita(1, "VLRITE_UNI", "50");
+    abre(
+        [&](TFRMDescCompra& d) {
+            leLinhas(d);
+            Tecla(&d, Qt::Key_Escape);
+        },
+        1);
+    EXPECT_TRUE(linhas.isEmpty()) << linhas.join('|').toStdString();
 }
 
 // The header's freight spread from the apportionment button, by value and, with an item
@@ -355,6 +367,13 @@ TEST_F(RegrasJanela, FreteRateadoPeloBotao)
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("RATEIO_FRETE").AsString(), QStringLiteral("V"));
     EXPECT_EQ(V(0, "ICO_VLRFRE"), 50.0);
     EXPECT_EQ(V(1, "ICO_VLRFRE"), 50.0);
+    // The ICMS base suggestion: the company view's base, exempt and other amounts of the
+    // items add up to the note's net value.
+    double soma = 0;
+    for (int i = 0; i < 2; ++i)
+        soma += V(i, "BASICMDIF") + V(i, "ISEICMDIF") + V(i, "OUTICMDIF");
+    EXPECT_NEAR(soma, 300.0, 1e-9);
+    EXPECT_GT(V(0, "BASICMDIF"), 0.0);
 }
 
 // Services typed on their tab: a product refused, the service's value as its ISS base, the

@@ -10,6 +10,7 @@
 #include "ZVUFormat.h"
 #include "ZVUMensagem.h"
 #include "ZVUValoresItemCompra.h"
+#include "ZVUZelvarException.h"
 
 #include <QVariant>
 #include <cmath>
@@ -34,7 +35,9 @@ public:
         if (m_q->State() != TZDataSetState::dsBrowse && m_q->State() != TZDataSetState::dsInactive)
             try {
                 m_q->Post();
-            } catch (...) {
+            } catch (const Exception& e) {
+                // A destructor cannot throw: the row stays in edit and the failure is logged.
+                GravaLogErro(e.Message(), QStringLiteral("Erro"), QStringLiteral("TPercurso"));
             }
         if (!m_marca.Vazio() && m_q->BookmarkValid(m_marca))
             m_q->GotoBookmark(m_marca);

@@ -132,9 +132,9 @@ protected:
         Digita(q->RecNo() - 1, "REFPRO", QString::fromLatin1(referencia), servicos);
     }
     // The cell's list opened and its first entry beginning with `inicio` chosen.
-    void EscolheNaLista(int linha, const char* campo, const QString& inicio)
+    void EscolheNaLista(int linha, const char* campo, const QString& inicio, bool servicos = false)
     {
-        TZGrade* g = janela->gd_Produtos;
+        TZGrade* g = Grade(servicos);
         QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
         auto* c = qobject_cast<QComboBox*>(editor);
         ASSERT_NE(c, nullptr) << campo;
@@ -142,7 +142,10 @@ protected:
         for (int i = 0; i < c->count() && k < 0; ++i)
             if (c->itemText(i).startsWith(inicio))
                 k = i;
-        ASSERT_GE(k, 0) << campo << " " << inicio.toStdString();
+        QStringList itens;
+        for (int i = 0; i < c->count(); ++i)
+            itens << c->itemText(i);
+        ASSERT_GE(k, 0) << campo << " " << inicio.toStdString() << " in " << itens.join('|').toStdString();
         Escolhe(c, k);
         ConfirmaCelula(g, c);
     }
@@ -403,6 +406,18 @@ TEST_F(RegrasJanela, ServicosComISS)
     EXPECT_EQ(mensagens, QStringList{"Aviso: Porcentagem de ICMS deve ser menor ou igual a 100"});
     EXPECT_TRUE(dm->qr_Servicos->FieldByName("PERISS").IsNull());
     EXPECT_EQ(V(0, "VLRISS", true), 10.0);
+    // The COFINS situation goes to PIS too; the situations without credit lock the amounts.
+    struct Caso {
+        const char* sit;
+        bool travado;
+    } casos[] = {{"70", true}, {"50", false}, {"98", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sit);
+        EscolheNaLista(0, "SITCOF", QString::fromLatin1(c.sit), true);
+        EXPECT_EQ(dm->qr_Servicos->FieldByName("SITPIS").AsString().trimmed(), QString::fromLatin1(c.sit));
+        for (const char* campo : {"BASCOF", "PERCOF", "VLRCOF", "BASPIS", "PERPIS", "VLRPIS"})
+            EXPECT_EQ(dm->qr_Servicos->FieldByName(campo).ReadOnly, c.travado) << campo;
+    }
     ClicaAba(janela->Fichario, janela->FichaGeral);
     EXPECT_EQ(H("VLRSRV"), 500.0);
     EXPECT_EQ(H("VLRISS"), 10.0);

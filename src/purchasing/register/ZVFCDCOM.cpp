@@ -30,6 +30,7 @@
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVURegrasItemCompra.h"
 #include "ZVUValoresItemCompra.h"
 #include "ZVUXMLNFe.h"
 #include "ZVUZelvarException.h"
@@ -259,10 +260,12 @@ TfrmRegCompras::~TfrmRegCompras()
 {
     // The grid's children go after this destructor: leaving the grid then is no user's act.
     QObject::disconnect(m_conexaoFoco);
+    QObject::disconnect(m_conexaoFocoServicos);
     qApp->removeEventFilter(this);
     if (!m_fechado)
         FormClose();
     delete ReferenciasInformadas;
+    delete m_regrasCampo;
     delete m_regras;
     if (m_dm) {
         m_dm->MostraVinculoFatura = nullptr;
@@ -818,6 +821,7 @@ void TfrmRegCompras::FormCreate()
     VinculaCampos();
     MontaGradesAbertura();
     ConfiguraGradeProdutos();
+    ConfiguraRegrasItens();
     // The branch's PIS/COFINS regime decides how every item's PIS/COFINS is computed; it is
     // read here, without the header copy of its rates (that belongs to the load and the link).
     ConfiguraPISCOFINSFilial(false);
@@ -931,6 +935,7 @@ void TfrmRegCompras::FormShow()
     m_dm->qrCFG->Open();
     PreencheCombos();
     ConfiguraListasItens();
+    ConfiguraListasServicos();
     PreencheListasCabecalho();
     {
         const QSignalBlocker b(EditFilial);
@@ -1226,7 +1231,7 @@ bool TfrmRegCompras::eventFilter(QObject* objeto, QEvent* evento)
         auto* w = qobject_cast<QWidget*>(objeto);
         if (w && (w == this || isAncestorOf(w)) && w->window() == window()) {
             auto* k = static_cast<QKeyEvent*>(evento);
-            if (FormKeyDown(w, k->key()))
+            if (TeclaGradeItens(w, k->key()) || FormKeyDown(w, k->key()))
                 return true;
         }
     }
@@ -3146,8 +3151,8 @@ TRegrasItemCompra& TfrmRegCompras::RegrasItem()
     r.DivisorQtdMov = DivisorQtdMov;
     r.TextoPercentualBruto = TextoPercentualBruto;
     r.TextoPercentualItem = dbPERDES_TOT->currentText();
-    r.SomaTotaisItens = nullptr;
-    r.RateiaFrete = nullptr;
+    r.SomaTotaisItens = [this] { SomaTotaisItens(); };
+    r.RateiaFrete = [this] { RateiaFrete(); };
     r.FocaValorRetido = [this] {
         if (DBVLRRET->isVisible() && DBVLRRET->isEnabled())
             DBVLRRET->setFocus();

@@ -31,6 +31,9 @@
 // database before the save.
 #include <QWidget>
 #include <functional>
+#include <map>
+
+#include "ZVUCurrency.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +57,7 @@ class TdmRegCompras;
 class TfrmImpNFE;
 class TfrmRegCompras;
 class TRegrasItemCompra;
+class TRegrasCampoItem;
 class TXMLNFe;
 
 // State of the register that outlives its window.
@@ -73,8 +77,6 @@ using TDescargaCombustivel = std::function<void(const QString& filfor, const QSt
 void DefineDescargaCombustivel(TDescargaCombustivel descarga);
 // The import of a supplier NF-e XML into the register ("Importar NF-e"). Unset: nothing.
 void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
-// The discounts of an item (the button of the gross-discount cell). Unset: nothing.
-void DefineDescontosItem(std::function<void(TfrmRegCompras&)> descontos);
 
 class TfrmRegCompras : public QWidget {
     Q_OBJECT
@@ -172,8 +174,9 @@ public:
     QStringList* LinhasXML = nullptr;
     int SequenciaParcela = 0;
     int SequenciaItem = 0;
-    double TotalParcelas = 0, ValorNotaCalculado = 0, TotaisItens = 0, PercentualRepasse = 0, DivisorQtdMov = 1,
-           DivisorQtdCom = 1;
+    double TotalParcelas = 0, ValorNotaCalculado = 0, PercentualRepasse = 0, DivisorQtdMov = 1, DivisorQtdCom = 1;
+    // The exact sums under the item grids, by column (upper case): products and services.
+    std::map<QString, Currency> TotaisItens, TotaisServicos;
     // True when the creation failed ("Falha na abertura da tabela."): the window closes itself.
     bool FalhaAbertura() const { return m_falhaAbertura; }
 
@@ -387,9 +390,55 @@ public:
     void gd_ProdutosExit();
     void btZoomClick();
     void btHistoricoClick();
-    // The totals of the items and of the header (their rules come with the items' cell rules).
+    // The totals of the items and of the header: the footers of both grids (of a tab
+    // shown), the header's totals and the expected note total, the total after the IPI.
     void SomaTotaisItens();
     void AtualizaTotaisCompra();
+    void CalcVlrLiqExit();
+    void DBIPITOTExit();
+
+    // ---- the cell rules of the items (TRegrasCampoItem with the window's state),
+    // replication, the discounts of an item and the freight (ZVFCDCOMRegras.cpp).
+    TRegrasCampoItem& RegrasCampo();
+    void CalculaValoresUnitarios(TZQuery* ds);
+    QToolButton* btRateio = nullptr;
+    QMenu* pm_Replicar = nullptr;
+    QAction *mi_ReplicarParaTodos = nullptr, *mi_ReplicarParaMarcados = nullptr;
+    void ConfiguraRegrasItens();
+    void pm_ReplicarPopup();
+    // Every item from mi_ReplicarParaTodos; the marked items from any other sender.
+    void mi_ReplicarParaTodosClick(QObject* sender);
+    void dbPERDES_BRUCustomDlg();
+    void RateiaFrete();
+    void RateiaFreteItem(QChar modo, double peso);
+    void ck_TipoRateioClick();
+    void EDVLRFREExit();
+    void btRateioClick();
+
+    // ---- the services tab (ZVFCDCOMServicos.cpp): the grid, its lists, locks and colours,
+    // the reference entry restricted to services and the tab's commands.
+    QToolButton *bt_ZoomServicos = nullptr, *bt_HistoricoServicos = nullptr;
+    QWidget* pnl_ZoomServicos = nullptr;
+    QTreeWidget* lv_ZoomServicos = nullptr;
+    void ConfiguraGradeServicos();
+    void ConfiguraListasServicos();
+    void gd_ServicosCellChanged();
+    void gd_ServicosCalcCellColors(const QString& campo, TZAparenciaCelula& a);
+    void gd_ServicosFieldChanged(int campo);
+    void gd_ServicosExit();
+    void bt_IncluirServicoClick();
+    void bt_ExcluirServicoClick();
+    void bt_ZoomServicosClick();
+    void bt_HistoricoServicosClick();
+    void DBREFPROServicosExit();
+    void DBREFPROServicosCustomDlg();
+    void DBCODNCMServicosExit();
+    void DBCODNCMServicosCustomDlg();
+    bool IncluiServicosEscolhidos(const QStringList& lista, bool botao);
+    // The item grids' keys (gd_ProdutosKeyDown, gd_ServicosKeyDown): the replicate commands
+    // evaluated again; F4 in the reference column opens the reference's search. True when
+    // the key was consumed.
+    bool TeclaGradeItens(QWidget* foco, int tecla);
     // The filters the CFOP lists were given at their last drop-down ("" none).
     QString FiltroCFOP, FiltroCFOPItens;
 
@@ -440,6 +489,9 @@ private:
     bool m_resolvendoReferencia = false;
     TdmRegCompras* m_dm;
     TRegrasItemCompra* m_regras = nullptr;
+    TRegrasCampoItem* m_regrasCampo = nullptr;
+    bool m_resolvendoServico = false;
+    QMetaObject::Connection m_conexaoFocoServicos;
     bool m_falhaAbertura = false;
     bool m_mostrada = false;
     bool m_fechado = false;

@@ -18,6 +18,7 @@
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVURegrasItemCompra.h"
 #include "ZVUValoresItemCompra.h"
 #include "ZVUZelvarException.h"
 #include "zvflcref.h"
@@ -35,8 +36,6 @@
 #include <optional>
 
 namespace {
-std::function<void(TfrmRegCompras&)> g_descontosItem;
-
 QString N(const char* nome) { return QString::fromLatin1(nome); }
 QString Aviso() { return QStringLiteral("Aviso"); }
 bool P35() { return TemPermissao(35); }
@@ -258,7 +257,6 @@ void AbreProdutoFornecedor(TZQuery& q, const char* colunas, const QVariantList& 
 }
 } // namespace
 
-void DefineDescontosItem(std::function<void(TfrmRegCompras&)> descontos) { g_descontosItem = std::move(descontos); }
 
 // ---------------------------------------------------------------- the grid
 
@@ -326,8 +324,6 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
     gd_Produtos->SetColunasFixas(4);
     gd_Produtos->setWordWrap(true);
     gd_Produtos->ColumnResize = true;
-    for (const char* c : {"QTDMOV", "QTDCOM", "VLRITE", "VLRMOV", "VLRICM", "VLR_ST", "VLRIPI_ITEM"})
-        gd_Produtos->DefineRodape(N(c), rfSoma);
     gd_Produtos->DefineColunaFigura(N("SITMOV"), [](const QVariant& v) { return FiguraSituacaoItem(v.toString()); });
     gd_Produtos->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         gd_ProdutosCalcCellColors(campo, a);
@@ -343,10 +339,7 @@ void TfrmRegCompras::ConfiguraGradeProdutos()
     ListaCFOPItens();
     TZEditorColuna descontos;
     descontos.tipo = TZEditorColuna::ecReticencias;
-    descontos.aoClicar = [this](TZGrade&) {
-        if (g_descontosItem)
-            g_descontosItem(*this);
-    };
+    descontos.aoClicar = [this](TZGrade&) { dbPERDES_BRUCustomDlg(); };
     gd_Produtos->DefineEditorColuna(N("PERDES_BRU"), descontos);
     TZEditorColuna percentual;
     percentual.tipo = TZEditorColuna::ecNumero;
@@ -435,10 +428,12 @@ void TfrmRegCompras::gd_ProdutosFieldChanged(int campo)
 {
     if (m_campoAlteradoDesligado > 0)
         return;
-    {
-        TZQuery* q = m_dm->qr_Produto;
-        const QString nome = q->Fields(campo).FieldName().toUpper();
-        const QString valor = q->Fields(campo).AsString();
+    TZQuery* q = m_dm->qr_Produto;
+    const QString nome = q->Fields(campo).FieldName().toUpper();
+    const QString valor = q->Fields(campo).AsString();
+    try {
+        // The in-cell lists first (their close-ups write the code behind the text chosen),
+        // then the rule pass of the column.
         if (nome == QLatin1String("DESCFO"))
             dbCFOPgridCloseUp(false);
         else if (nome == QLatin1String("CODNCM"))
@@ -459,15 +454,22 @@ void TfrmRegCompras::gd_ProdutosFieldChanged(int campo)
         } else if (nome == QLatin1String("SITPIS")) {
             PoeNoCodigo(cb_SITPIS, valor);
             cb_SITPISCloseUp();
-            AjustaNATBCC(q);
         } else if (nome == QLatin1String("SITCOF")) {
             PoeNoCodigo(cb_SITCOF, valor);
             cb_SITCOFCloseUp();
-            AjustaNATBCC(q);
         }
-        if (nome != QLatin1String("REFPRO"))
-            gd_ProdutosChanged();
+        // A typed reference is resolved when its cell is left (DBREFPROExit), which fills the
+        // row and keeps the list of references: the text typed may be a bar code or a base
+        // reference, not yet a reference of the purchase.
+        if (nome != QLatin1String("REFPRO")) {
+            RegrasCampo().CampoAlterado(nome);
+            DevolveEstadoItem();
+        }
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
     }
+    if (nome != QLatin1String("REFPRO"))
+        gd_ProdutosChanged();
 }
 
 // The CFOP cell's list: "code - description - status" of the rows qrCFOPItens shows, the
@@ -687,8 +689,6 @@ void TfrmRegCompras::btHistoricoClick()
     DefineReferenciaHistorico(QString());
 }
 
-void TfrmRegCompras::SomaTotaisItens() {}
-void TfrmRegCompras::AtualizaTotaisCompra() {}
 
 // ---------------------------------------------------------------- reference entry
 

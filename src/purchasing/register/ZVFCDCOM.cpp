@@ -1048,7 +1048,12 @@ void TfrmRegCompras::MontaMenuRelatorios()
     MenuFilial->setText(QStringLiteral("Relatórios da Filial ") + FilialAtual);
 }
 
-int TfrmRegCompras::GravaCompra() { return g_grava ? g_grava(*this) : 0; }
+int TfrmRegCompras::GravaCompra()
+{
+    if (!ValidaGravacao())
+        return 0;
+    return g_grava ? g_grava(*this) : 0;
+}
 
 QString TfrmRegCompras::FilialEscolhida() const
 {
@@ -1780,7 +1785,7 @@ void TfrmRegCompras::SugereContaContabil()
 
 bool TfrmRegCompras::FormCloseQuery()
 {
-    if (!m_dm->AlteracoesPendentes() || !btOk->isEnabled())
+    if (ConsultaFechamentoDesligada || !m_dm->AlteracoesPendentes() || !btOk->isEnabled())
         return true;
     const int r = MostraMensagem(QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?"),
                                  Aviso(), 4);

@@ -300,6 +300,15 @@ TEST_F(ValidacaoCompra, ListasDeErrosEInconsistencias)
          "UPDATE zelvar.ZV_CLI SET FLGTIP = 0 WHERE CODCLI = '   401'",
          "CST de PIS com direito a crédito não pode ser usado para fornecedor pessoa física. Item nº 1.|"
          "É necessário informar Base de Cálculo de Crédito de PIS/Cofins. Item nº 1."},
+        {"fatura sem moeda dos juros, correção, juros e multa",
+         "UPDATE zelvar.ZV_COM SET MOEJUR = NULL, INCOJU = NULL, INTPJU = ' ', INTPMU = NULL WHERE SEQUEN = '    859001'",
+         "Informe a moeda referente aos juros.|Informe o tipo de correção para esta compra.|"
+         "Informe o tipo de juros para esta compra.|Informe o tipo de multa para esta compra."},
+        {"nota complementar",
+         "UPDATE zelvar.ZV_COM SET FINNFE = '2', RATEIO_FRETE = 'P' WHERE SEQUEN = '    859001'",
+         "Informe zero para o número de volumes.|Tipo deve ser \"Nota Fiscal\".|Rateio de frete deve ser por valor.|"
+         "Nota de referência é obrigatório para finalidade complementar.|"
+         "Informe zero na quantidade comprada para o item nº 1."},
         {"erro e inconsistência juntos: só O&K",
          "UPDATE zelvar.ZV_ICO SET CODCST = '20', CODCSTDIF = '20', QTDCOM = 1.5, QTDMOV = 1.5 WHERE SEQUEN = '    859001'",
          "Quantidade comprada não pode ter decimais no item nº 1.|"

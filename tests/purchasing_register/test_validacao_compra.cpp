@@ -652,4 +652,46 @@ TEST_F(ValidacaoCompra, CustoDeReposicaoPorTipoDeVariacao)
     }
 }
 
+// A new purchase typed with only its item's reference: one window lists every header field
+// and item column still missing (the business unit "0" a new purchase starts with is not in
+// TD_CTR, so it reads as deactivated with no name); nothing is written.
+TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
+{
+    respostas[QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?")] = idNo;
+    Abre("8599");
+    EXPECT_EQ(ModoCompra, "I");
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    QApplication::processEvents();
+    janela->btIncluiItem->click();
+    TZGrade* g = janela->gd_Produtos;
+    QWidget* editor = EditaCelula(g, dm->qr_Produto->RecNo() - 1, QStringLiteral("REFPRO"));
+    ASSERT_NE(editor, nullptr);
+    auto* ed = qobject_cast<QLineEdit*>(editor);
+    if (!ed)
+        ed = editor->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    Teclas(ed, QStringLiteral("RC857"));
+    ConfirmaCelula(g, editor);
+    Tecla(g, Qt::Key_Tab);
+    const QString antes = Foto();
+    Ok();
+    ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Lista()->texto.toStdString(),
+              "Informe o número de volumes.|Informe o Setor!|Informe a Unidade Federativa da Nota!|"
+              "Informe a CFOP da Nota em Dados Fiscais!|Informe a Espécie!|Unidade de Negócio selecionada está  desativada: \"\".|"
+              "CST de impostos diferenciados não pode estar em branco para o item nº 1.|"
+              "CST Tributado. Valor de PIS deve ser superior a 0 para o item nº 1.|"
+              "CST Tributado. Base de PIS deve ser superior a 0 para o item nº 1.|"
+              "CST Tributado. Percentual de PIS deve ser superior a 0 para o item nº 1.|"
+              "CST Tributado. Valor de COFINS deve ser superior a 0 para o item nº 1.|"
+              "CST Tributado. Base de COFINS deve ser superior a 0 para o item nº 1.|"
+              "CST Tributado. Percentual de COFINS deve ser superior a 0 para o item nº 1.|"
+              "Informe corretamente a quantidade comprada para o item nº 1.|Informe a CFOP para o item nº 1.|"
+              "Informe a Origem para o item nº 1.|Informe o CST para o item nº 1.|Informe o CST para o item nº 1.|"
+              "Informe o Tipo de Tributação para o item nº 1.");
+    EXPECT_EQ(Tipos(), QStringList{"lista"});
+    EXPECT_EQ(gravacoes, 0);
+    EXPECT_EQ(Foto(), antes);
+}
+
 } // namespace

@@ -694,4 +694,33 @@ TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
     EXPECT_EQ(Foto(), antes);
 }
 
+// The purchase's account becomes the one of its largest accounting row (the first of equal
+// ones), in the window until the save.
+TEST_F(ValidacaoCompra, ContaDaCompraEhADoMaiorRateio)
+{
+    struct Caso {
+        const char* nome;
+        int conta10, conta11, esperada;
+    };
+    for (const Caso& c : {Caso{"a maior é a segunda", 40, 60, 11}, Caso{"iguais: a primeira", 50, 50, 10}}) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        Sql(QStringLiteral("UPDATE zelvar.ZV_COMXCTA SET VLRRAT = %1 WHERE SEQUEN = '    859001';"
+                           "INSERT INTO zelvar.ZV_COMXCTA (CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, VLRRAT)"
+                           " VALUES ('001', '    859001', '001', 11, 'G', 'C', %2)")
+                .arg(c.conta10)
+                .arg(c.conta11));
+        Abre();
+        ASSERT_EQ(dm->ContasContabeis->RecordCount(), 2);
+        const QString antes = Foto();
+        Ok();
+        EXPECT_EQ(Lista(), nullptr) << Lista()->texto.toStdString();
+        EXPECT_EQ(gravacoes, 1);
+        EXPECT_EQ(dm->qrDin_Compra->FieldByName("SEQCTA").AsInteger(), c.esperada);
+        EXPECT_EQ(dm->qrDin_Compra->FieldByName("FILCTA").AsString(), "001");
+        EXPECT_EQ(Foto(), antes);
+        Fecha();
+    }
+}
+
 } // namespace

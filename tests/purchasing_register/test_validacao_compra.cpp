@@ -20,7 +20,11 @@
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -114,7 +118,10 @@ protected:
             codigo = QStringLiteral("7");
             return resultadosAutorizacao.isEmpty() ? 0 : resultadosAutorizacao.takeFirst();
         });
-        DefineGravacaoCompra([this](TfrmRegCompras&) { return ++gravacoes, 0; });
+        DefineGravacaoCompra([this](TfrmRegCompras&) {
+            impressaoNaGravacao = dm->db_Impressao->Connected();
+            return ++gravacoes, 0;
+        });
         IniciaEstadoSessao();
         TipoBancoSessao = 1;
         FilialAtual = QStringLiteral("001");
@@ -145,6 +152,7 @@ protected:
         janelas.clear();
         cancelaLista = cancelaResumo = fechaResumo = cancelaProdutos = false;
         gravacoes = 0;
+        impressaoNaGravacao = false;
     }
     // The window closed without saving.
     void Fecha()
@@ -239,6 +247,18 @@ protected:
                 return &j;
         return nullptr;
     }
+    // The tab of a page clicked on its tab bar.
+    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
+    {
+        QTabBar* b = abas->tabBar();
+        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+        QApplication::processEvents();
+    }
     QString Foto() { return Conexao()->ExecSQLScalar(QString::fromLatin1(Fotografia)).toString(); }
     void Sql(const QString& sql) { ExecutaComoSuperusuario(s_banco, sql); }
 
@@ -249,6 +269,7 @@ protected:
     QList<Janela> janelas;
     bool cancelaLista = false, cancelaResumo = false, fechaResumo = false, cancelaProdutos = false;
     int gravacoes = 0;
+    bool impressaoNaGravacao = false;
     std::unique_ptr<TdmRegCompras> dm;
     QPointer<TfrmRegCompras> janela;
     std::unique_ptr<QTemporaryDir> m_ini;
@@ -414,6 +435,9 @@ TEST_F(ValidacaoCompra, ResumoTributario)
         ASSERT_EQ(Tipos(), QStringList{"resumo"}) << mensagens.join('|').toStdString();
         EXPECT_EQ(janelas[0].texto.toStdString(), "1102;0;0;0;100;1 rodapé 100,00");
         EXPECT_EQ(gravacoes, c.gravacoes);
+        // The printing connection serves the whole save and is gone once OK is done.
+        EXPECT_EQ(impressaoNaGravacao, c.gravacoes == 1);
+        EXPECT_FALSE(dm->db_Impressao->Connected());
         Fecha();
     }
 }
@@ -483,10 +507,42 @@ TEST_F(ValidacaoCompra, CustosDaCompraEDoFornecedor)
             EXPECT_EQ(aut->FieldByName("COMPLE").AsString(), QString::fromUtf8(c.pendente));
             EXPECT_EQ(aut->FieldByName("TIPAUT").AsInteger(), 68);
             EXPECT_EQ(aut->FieldByName("MODULO").AsString(), "VQ");
+            // Stamped with the supervisor who gave 233 once he did, never with a later one.
+            EXPECT_EQ(aut->FieldByName("FILUSU").AsString().trimmed(), c.gravacoes ? "001" : "");
+            EXPECT_EQ(aut->FieldByName("CODUSU").AsString().trimmed(), c.gravacoes ? "7" : "");
         }
         EXPECT_EQ(Foto(), antes);
         Fecha();
     }
+}
+
+// An OK given up after a supervisor authorised (here at the tax summary) leaves nobody
+// behind: the next OK, which asks for no authorisation, hands the save no authoriser.
+TEST_F(ValidacaoCompra, AutorizadorNaoFicaDeUmaGravacaoDesistida)
+{
+    Sql(QStringLiteral("UPDATE zelvar.ZV_COM SET ATUCUS = 'T' WHERE SEQUEN = '    859001';"
+                       "UPDATE zelvar.ZV_CLI SET ATUCUS = 'F' WHERE CODCLI = '   401'"));
+    Abre();
+    cancelaResumo = true;
+    Ok();
+    EXPECT_EQ(autorizacoes, QStringList{"233S"});
+    EXPECT_EQ(Tipos(), QStringList{"resumo"});
+    EXPECT_EQ(gravacoes, 0);
+    EXPECT_EQ(janela->CodigoAutorizador, "7");
+    // The buyer agrees with the supplier and saves again.
+    ASSERT_TRUE(janela->cbAtuCus->isChecked());
+    janela->cbAtuCus->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dm->qrDin_Compra->FieldByName("ATUCUS").AsString(), "F");
+    autorizacoes.clear();
+    cancelaResumo = false;
+    Ok();
+    EXPECT_TRUE(autorizacoes.isEmpty()) << autorizacoes.join(',').toStdString();
+    EXPECT_EQ(gravacoes, 1);
+    EXPECT_FALSE(janela->AutorizaCustoPendente);
+    EXPECT_EQ(janela->FilialAutorizador, "");
+    EXPECT_EQ(janela->CodigoAutorizador, "");
+    EXPECT_EQ(janela->PermissoesAutorizador, "");
 }
 
 // Products not linked to the supplier: listed once each; with permission 115 confirming
@@ -607,6 +663,16 @@ TEST_F(ValidacaoCompra, PrimeiraLinhaSemReferenciaNaoEscondeAsOutras)
     const QString texto = Lista()->texto;
     EXPECT_FALSE(texto.contains("Deve haver pelo menos um item de compra")) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Informe corretamente o fator de conversão para o item nº 1."))) << texto.toStdString();
+    // The blank row is numbered after the filled one and its own messages name it so.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Informe corretamente a quantidade comprada para o item nº 2."))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("quantidade comprada para o item nº 1."))) << texto.toStdString();
+    TZQuery* p = dm->qr_Produto;
+    QStringList numeros;
+    for (int i = 0; i < p->RecordCount(); ++i)
+        numeros << p->ValorLinha(i, p->IndiceCampo("NUMITE")).toString() + "=" + p->ValorLinha(i, p->IndiceCampo("REFPRO")).toString().trimmed();
+    numeros.sort();
+    EXPECT_EQ(numeros.size(), 2);
+    EXPECT_NE(numeros.value(0).section('=', 0, 0), numeros.value(1).section('=', 0, 0)) << numeros.join(',').toStdString();
     EXPECT_EQ(gravacoes, 0);
 }
 
@@ -652,16 +718,23 @@ TEST_F(ValidacaoCompra, CustoDeReposicaoPorTipoDeVariacao)
     }
 }
 
-// A new purchase typed with only its item's reference: one window lists every header field
-// and item column still missing (the business unit "0" a new purchase starts with is not in
-// TD_CTR, so it reads as deactivated with no name); nothing is written.
+// A new purchase typed with only its net value and its item's reference: one window lists
+// every header field and item column still missing; nothing is written.
 TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
 {
     respostas[QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?")] = idNo;
     Abre("8599");
     EXPECT_EQ(ModoCompra, "I");
-    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    // The items wait for the note's net value: typed on the totals page, then the products
+    // tab clicked.
+    ClicaAba(janela->pcNegocios, janela->tsTotais);
+    janela->edValorLiq->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
+    janela->edValorLiq->selectAll();
+    Teclas(janela->edValorLiq, QStringLiteral("100,00"));
+    Tecla(janela->edValorLiq, Qt::Key_Tab);
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos) << mensagens.join('|').toStdString();
     janela->btIncluiItem->click();
     TZGrade* g = janela->gd_Produtos;
     QWidget* editor = EditaCelula(g, dm->qr_Produto->RecNo() - 1, QStringLiteral("REFPRO"));
@@ -678,7 +751,8 @@ TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
     ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
     EXPECT_EQ(Lista()->texto.toStdString(),
               "Informe o número de volumes.|Informe o Setor!|Informe a Unidade Federativa da Nota!|"
-              "Informe a CFOP da Nota em Dados Fiscais!|Informe a Espécie!|Unidade de Negócio selecionada está  desativada: \"\".|"
+              "Informe a CFOP da Nota em Dados Fiscais!|Informe a Espécie!|Informe as condições de pagamento da compra.|"
+              "O total líquido informado (100,00) difere em (-100,00).|"
               "CST de impostos diferenciados não pode estar em branco para o item nº 1.|"
               "CST Tributado. Valor de PIS deve ser superior a 0 para o item nº 1.|"
               "CST Tributado. Base de PIS deve ser superior a 0 para o item nº 1.|"

@@ -1050,6 +1050,18 @@ void TfrmRegCompras::MontaMenuRelatorios()
 
 int TfrmRegCompras::GravaCompra()
 {
+    // The printing connection (opened by the checks) serves the whole save, the report
+    // printed after it included, and goes whatever the outcome.
+    struct Impressao {
+        TdmRegCompras* dm;
+        ~Impressao()
+        {
+            try {
+                dm->DesconectaImpressao();
+            } catch (...) {
+            }
+        }
+    } impressao{m_dm};
     if (!ValidaGravacao())
         return 0;
     return g_grava ? g_grava(*this) : 0;

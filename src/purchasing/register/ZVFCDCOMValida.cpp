@@ -79,7 +79,30 @@ TContextoValidacao TfrmRegCompras::ContextoValidacao()
     x.TotalParcelas = TotalParcelas;
     x.Hoje = ObtemDataHoraServidor().date();
     x.ValidaNCM = [this](const QString& codigo) { return ValidaNCM(codigo); };
-    x.RenumeraItens = [this] { RenumeraLinhas(1, true); };
+    x.RenumeraItens = [this] {
+        RenumeraLinhas(1, true);
+        // Rows without a reference are numbered after the filled ones, so that a message
+        // about such a row never names another item's number.
+        TZQuery* itens = m_dm->qr_Produto;
+        if (!itens->Active())
+            return;
+        const TZBookmark marca = itens->GetBookmark();
+        itens->DisableControls();
+        try {
+            for (itens->First(); !itens->Eof(); itens->Next())
+                if (Txt(itens, "REFPRO").trimmed().isEmpty()) {
+                    RenumeraLinha(1);
+                    if (itens->State() == TZDataSetState::dsEdit || itens->State() == TZDataSetState::dsInsert)
+                        itens->Post();
+                }
+        } catch (...) {
+            itens->GotoBookmark(marca);
+            itens->EnableControls();
+            throw;
+        }
+        itens->GotoBookmark(marca);
+        itens->EnableControls();
+    };
     x.BloqueiaCamposItens = [this](bool bloqueia) { BloqueiaCamposItens(bloqueia); };
     x.LigaEventosRateio = [this](int grade, bool ligado) {
         m_eventosRateio[grade] = m_rodapeRateio[grade] = ligado;
@@ -96,19 +119,13 @@ bool TfrmRegCompras::ValidaGravacao()
     TZQuery* c = m_dm->qrDin_Compra;
     if (!c->Active() || c->IsEmpty())
         return false;
-    // The second connection lives for one save; it goes whatever the outcome.
-    struct Impressao {
-        TdmRegCompras* dm;
-        ~Impressao()
-        {
-            try {
-                dm->DesconectaImpressao();
-            } catch (...) {
-            }
-        }
-    } impressao{m_dm};
+    // Nobody has authorised anything in this run yet (a run given up earlier may have
+    // left its authoriser here).
+    FilialAutorizador.clear();
+    CodigoAutorizador.clear();
+    PermissoesAutorizador.clear();
     try {
-        // Preparation.
+        // Preparation (the printing connection stays until GravaCompra ends).
         m_dm->ConectaImpressao();
         gd_ProdutosExit();
         TValidacaoCompra v(*m_dm, ContextoValidacao());
@@ -195,6 +212,19 @@ bool TfrmRegCompras::ConfirmacoesGravacao(const TValidacaoCompra& v)
         FilialAutorizador = filial;
         CodigoAutorizador = codigo;
         PermissoesAutorizador = permissoes;
+        // The pending cost rows carry the one who authorised them: a later authorisation
+        // (the cost variation) must not be recorded as his.
+        if (TZQuery* aut = ListaAutorizacoes(false); aut && aut->Active()) {
+            const TZBookmark marca = aut->GetBookmark();
+            for (aut->First(); !aut->Eof(); aut->Next())
+                if (F(aut, "TIPAUT").AsInteger() == 68 && Txt(aut, "CODUSU").trimmed().isEmpty()) {
+                    aut->Edit();
+                    TdmRegCompras::DefineForcado(*aut, N("FILUSU"), filial);
+                    TdmRegCompras::DefineForcado(*aut, N("CODUSU"), codigo);
+                    aut->Post();
+                }
+            aut->GotoBookmark(marca);
+        }
     }
     const bool comProdutos = !v.SemProdutos && p->Active();
     double somaBaseST = 0, somaST = 0;

@@ -171,7 +171,7 @@ void TValidacaoCompra::AjustaValorNota()
         - R2(Valor(c, "VLRBON")) + R2(Valor(c, "DESCON")) + R2(Valor(c, "TOT_VLRDES")) + R2(Valor(c, "FCP_ST"));
     if (!Desativada() && FornecedorPlaceholder() && R(c, "VLRNOT", 4) == 0) {
         EmEdicao(c);
-        F(c, "VLRNOT").SetValue(Valor(c, "VLRTOT") - Valor(c, "VLRIPI"));
+        TdmRegCompras::DefineForcado(*c, N("VLRNOT"), Valor(c, "VLRTOT") - Valor(c, "VLRIPI"));
         ValorNotaCalculado = Valor(c, "VLRNOT");
     }
 }
@@ -413,12 +413,24 @@ void TValidacaoCompra::PassaLinhas()
             E(U("Não é permitido informar Serviços em nota complementar, remova os serviços lançados."));
         Controles desligados(s, true);
         for (s->First(); !s->Eof(); s->Next()) {
+            // The item columns are opened for the row's rules and locked again whatever
+            // happens (a failing row must not leave them writable).
+            struct Bloqueio {
+                const std::function<void(bool)>& bloqueia;
+                ~Bloqueio()
+                {
+                    if (bloqueia) {
+                        try {
+                            bloqueia(true);
+                        } catch (...) {
+                        }
+                    }
+                }
+            } bloqueio{m_ctx.BloqueiaCamposItens};
             if (m_ctx.BloqueiaCamposItens)
                 m_ctx.BloqueiaCamposItens(false);
             RegrasServico(s, Txt(s, "NUMITE").trimmed());
             PostaSePendente(s);
-            if (m_ctx.BloqueiaCamposItens)
-                m_ctx.BloqueiaCamposItens(true);
         }
     }
 }

@@ -102,7 +102,7 @@ protected:
             mensagens << m.titulo + ": " + m.mensagem;
             if (m.tipo < 3)
                 return int(idOK);
-            return respostas.value(m.mensagem, int(idYes));
+            return respostas.value(m.mensagem, respostaPadrao);
         });
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         DefineAutorizadorPermissoes([this](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
@@ -146,6 +146,7 @@ protected:
         Permissoes({35, 39, 259, 115});
         mensagens.clear();
         respostas.clear();
+        respostaPadrao = idYes;
         autorizacoes.clear();
         resultadosAutorizacao.clear();
         permissoesAutorizador = QString(1000, QLatin1Char('S'));
@@ -264,6 +265,7 @@ protected:
 
     QStringList mensagens, autorizacoes;
     QMap<QString, int> respostas;
+    int respostaPadrao = idYes; // the answer to a question not in `respostas`
     QList<int> resultadosAutorizacao;
     QString permissoesAutorizador = QString(1000, QLatin1Char('S'));
     QList<Janela> janelas;
@@ -627,6 +629,54 @@ TEST_F(ValidacaoCompra, SubstituicaoSemItemSubstituido)
         if (c.lista) {
             EXPECT_EQ(Lista()->texto.toStdString(), "Esta nota possui valor de Substituição Tributária, porém nenhum produto foi informado como "
                                       "substituído.");
+        }
+        EXPECT_EQ(gravacoes, c.gravacoes);
+        Fecha();
+    }
+}
+
+// The header's ST totals against the substituted items: the base is asked about first, the
+// value only when the base agrees; a difference under half a cent passes, and an item whose
+// CST differs from its own ST CST silences both questions. Only Yes goes on.
+TEST_F(ValidacaoCompra, TotaisDeSubstituicaoContraOsItens)
+{
+    const QString base = QStringLiteral("Confirmação: Existe diferença de R$ %1 entre o total informado da Base de Substituição");
+    const QString valor = QStringLiteral("Confirmação: Existe diferença de R$ %1 entre o total informado do Valor de Substituição");
+    struct Caso {
+        const char* nome;
+        const char* itens;   // SET of the item row
+        const char* bassub;  // the header's ST base
+        int resposta;
+        QString pergunta;    // the question's start; empty: none
+        int gravacoes;
+    };
+    const Caso casos[] = {
+        {"base diferente, Sim", "BASSUBDIF = 50, VLR_STDIF = 5", "0", idYes, base.arg("50,00"), 1},
+        {"base diferente, Não", "BASSUBDIF = 50, VLR_STDIF = 5", "0", idNo, base.arg("50,00"), 0},
+        {"base confere, valor não", "BASSUBDIF = 50, VLR_STDIF = 5", "50", idYes, valor.arg("5,00"), 1},
+        {"menos de meio centavo", "BASSUBDIF = 50.004, VLR_STDIF = 0.004", "50", idNo, QString(), 1},
+        {"item com CST de ST diferente", "BASSUBDIF = 50, VLR_STDIF = 5, VLR_ST = 5, CODCST = '00'", "0", idNo, QString(), 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        Sql(QStringLiteral("UPDATE zelvar.ZV_ICO SET %1 WHERE SEQUEN = '    859001';"
+                           "UPDATE zelvar.ZV_COM SET BASSUB = %2 WHERE SEQUEN = '    859001'")
+                .arg(QLatin1String(c.itens), QLatin1String(c.bassub)));
+        Abre();
+        respostaPadrao = c.resposta;
+        Ok();
+        EXPECT_EQ(Lista(), nullptr) << Lista()->texto.toStdString();
+        QStringList perguntas;
+        for (const QString& m : mensagens)
+            if (m.contains(QStringLiteral("entre o total informado")))
+                perguntas << m;
+        if (c.pergunta.isEmpty()) {
+            EXPECT_TRUE(perguntas.isEmpty()) << perguntas.join('|').toStdString();
+        } else {
+            ASSERT_EQ(perguntas.size(), 1) << mensagens.join('|').toStdString();
+            EXPECT_TRUE(perguntas[0].startsWith(c.pergunta)) << perguntas[0].toStdString();
+            EXPECT_TRUE(perguntas[0].endsWith(QStringLiteral("Deseja gravar mesmo assim?"))) << perguntas[0].toStdString();
         }
         EXPECT_EQ(gravacoes, c.gravacoes);
         Fecha();

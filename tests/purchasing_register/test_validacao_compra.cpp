@@ -471,6 +471,34 @@ TEST_F(ValidacaoCompra, ResumoAgrupaPelaAliquotaSemArredondar)
     EXPECT_EQ(rodape, "150,00");
 }
 
+// Through the register: two items at 18.004 % and 17.996 % give two summary rows, both shown
+// as 18 % (the grouping is by the unrounded rate), each with its own base, tax and value.
+TEST_F(ValidacaoCompra, ResumoDosItensPelaAliquotaSemArredondar)
+{
+    Sql(QStringLiteral("UPDATE zelvar.ZV_ICO SET VLRMOV = 60, VLRITE = 60, ICMITE = 18.004, ICMITEDIF = 18.004, BASICM = 60,"
+                       " BASICMDIF = 60, VLRICM = 10.8, VLRICMDIF = 10.8, OUTICM = 0, OUTICMDIF = 0 WHERE SEQUEN = '    859001';"
+                       "INSERT INTO zelvar.ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV, QTDCOM,"
+                       " VLRMOV, VLRITE, UNIVEN, UNICOM, VALCON, CODMOE, COM_DATOPE, ICMITE, ICMITEDIF, BASICM, BASICMDIF, VLRICM,"
+                       " VLRICMDIF, ISEICM, ISEICMDIF, OUTICM, OUTICMDIF, VLRIPI, IPIITE, CODCFO, SITMOV, LANEST, CODORI, CODCST,"
+                       " CODCSTDIF, ICMTIP, SITPIS, SITCOF, VLRPIS, VLRCOF, BASPIS, BASCOF, PERPIS, PERCOF, BASSUB, BASSUBDIF,"
+                       " VLR_ST, VLR_STDIF, PERDIF, VLRDIF, REDITE, REDITEDIF)"
+                       " SELECT CODFIL, SEQUEN, 2, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, 2, 2, 40, 40, UNIVEN, UNICOM, VALCON,"
+                       " CODMOE, COM_DATOPE, 17.996, 17.996, 40, 40, 7.2, 7.2, 0, 0, 0, 0, VLRIPI, IPIITE, CODCFO, SITMOV, LANEST,"
+                       " CODORI, CODCST, CODCSTDIF, ICMTIP, SITPIS, SITCOF, VLRPIS, VLRCOF, BASPIS, BASCOF, PERPIS, PERCOF,"
+                       " BASSUB, BASSUBDIF, VLR_ST, VLR_STDIF, PERDIF, VLRDIF, REDITE, REDITEDIF"
+                       "   FROM zelvar.ZV_ICO WHERE SEQUEN = '    859001' AND NUMITE = 1;"
+                       "UPDATE zelvar.ZV_COM SET QTDTOT = 3 WHERE SEQUEN = '    859001'"));
+    Abre();
+    ASSERT_EQ(dm->qr_Produto->RecordCount(), 2);
+    Ok();
+    ASSERT_EQ(Tipos(), QStringList{"resumo"}) << (Lista() ? Lista()->texto.toStdString() : mensagens.join('|').toStdString());
+    QStringList linhas = janelas[0].texto.section(" rodapé ", 0, 0).split('|');
+    linhas.sort();
+    EXPECT_EQ(linhas.join('|').toStdString(), "1102;18;40;7.2;40;2|1102;18;60;10.8;60;1");
+    EXPECT_EQ(janelas[0].texto.section(" rodapé ", 1).toStdString(), "100,00");
+    EXPECT_EQ(gravacoes, 1);
+}
+
 // A purchase and its supplier that disagree on updating costs: a pending authorisation row
 // for the save and a supervisor with permission 233; a refusal stops with nothing written.
 TEST_F(ValidacaoCompra, CustosDaCompraEDoFornecedor)

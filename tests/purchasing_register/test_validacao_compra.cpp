@@ -332,6 +332,15 @@ TEST_F(ValidacaoCompra, ListasDeErrosEInconsistencias)
          "Informe zero para o número de volumes.|Tipo deve ser \"Nota Fiscal\".|Rateio de frete deve ser por valor.|"
          "Nota de referência é obrigatório para finalidade complementar.|"
          "Informe zero na quantidade comprada para o item nº 1."},
+        {"sem rateio por centros de custo", "DELETE FROM zelvar.ZV_CUS WHERE SEQUEN = '    859001'",
+         "Informe o Centro de Custo!|Efetue o Rateio por Centros de Custos.|"
+         "O Valor Líquido (R$ 100,00) não confere com o Total de Centro de Custo(R$ 0,00)."},
+        {"centro de custo e conta com valor zero",
+         "UPDATE zelvar.ZV_CUS SET VLRRAT = 0 WHERE SEQUEN = '    859001' AND CODCUS = 2;"
+         "UPDATE zelvar.ZV_CUS SET VLRRAT = 100 WHERE SEQUEN = '    859001' AND CODCUS = 1;"
+         "UPDATE zelvar.ZV_COMXCTA SET VLRRAT = 0 WHERE SEQUEN = '    859001'",
+         "Há valor inválido no Centro de Custos.|Há valor inválido no Contas Contábeis.|"
+         "O Valor Líquido (R$ 100,00) não confere com o Total das Contas Contábeis(R$ 0,00)."},
         {"erro e inconsistência juntos: só O&K",
          "UPDATE zelvar.ZV_ICO SET CODCST = '20', CODCSTDIF = '20', QTDCOM = 1.5, QTDMOV = 1.5 WHERE SEQUEN = '    859001'",
          "Quantidade comprada não pode ter decimais no item nº 1.|"

@@ -672,6 +672,39 @@ TEST_F(ValidacaoCompra, SubstituicaoSemItemSubstituido)
     }
 }
 
+// A retained ST value on the header with no item that retains it: an error, but a question
+// when an item has CST 90 (only Yes goes on).
+TEST_F(ValidacaoCompra, RetencaoSemItemQueRetem)
+{
+    const QString texto = QStringLiteral("Esta nota possui valor de Retenção de Substituição Tributária, porém nenhum produto foi "
+                                         "informado como Retém ST na Fonte.");
+    struct Caso {
+        const char* nome;
+        const char* cst;
+        int resposta;
+        bool lista;
+        int gravacoes;
+    };
+    const Caso casos[] = {{"CST 00: erro", "00", idYes, true, 0}, {"CST 90, Sim", "90", idYes, false, 1}, {"CST 90, Não", "90", idNo, false, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        Sql(QStringLiteral("UPDATE zelvar.ZV_COM SET VLRRET = 5 WHERE SEQUEN = '    859001';"
+                           "UPDATE zelvar.ZV_ICO SET CODCSTDIF = '%1', CODCST = '%1' WHERE SEQUEN = '    859001'")
+                .arg(QLatin1String(c.cst)));
+        Abre();
+        respostas[texto + QStringLiteral(" Continuar?")] = c.resposta;
+        Ok();
+        EXPECT_EQ(mensagens.contains("Aviso: " + texto + " Continuar?"), !c.lista) << mensagens.join('|').toStdString();
+        ASSERT_EQ(Lista() != nullptr, c.lista) << (Lista() ? Lista()->texto.toStdString() : std::string());
+        if (c.lista) {
+            EXPECT_EQ(Lista()->texto.toStdString(), texto.toStdString());
+        }
+        EXPECT_EQ(gravacoes, c.gravacoes);
+        Fecha();
+    }
+}
+
 // The header's ST totals against the substituted items: the base is asked about first, the
 // value only when the base agrees; a difference under half a cent passes, and an item whose
 // CST differs from its own ST CST silences both questions. Only Yes goes on.

@@ -7,6 +7,16 @@ TAutorizador& Autorizador()
     static TAutorizador autorizador;
     return autorizador;
 }
+TAutorizadorPermissoes& AutorizadorPermissoes()
+{
+    static TAutorizadorPermissoes autorizador;
+    return autorizador;
+}
+TListaAutorizacoes& Lista()
+{
+    static TListaAutorizacoes lista;
+    return lista;
+}
 } // namespace
 
 int AutorizaPermissao(QString& filial, QString& codigo, int permissao, bool supervisor)
@@ -17,3 +27,17 @@ int AutorizaPermissao(QString& filial, QString& codigo, int permissao, bool supe
 }
 
 void DefineAutorizador(TAutorizador autorizador) { Autorizador() = std::move(autorizador); }
+
+int AutorizaPermissoes(QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor)
+{
+    if (AutorizadorPermissoes())
+        return AutorizadorPermissoes()(filial, codigo, permissoes, permissao, supervisor);
+    permissoes.clear();
+    return AutorizaPermissao(filial, codigo, permissao, supervisor);
+}
+
+void DefineAutorizadorPermissoes(TAutorizadorPermissoes autorizador) { AutorizadorPermissoes() = std::move(autorizador); }
+
+TZQuery* ListaAutorizacoes(bool reabre) { return Lista() ? Lista()(reabre) : nullptr; }
+
+void DefineListaAutorizacoes(TListaAutorizacoes lista) { Lista() = std::move(lista); }

@@ -13,7 +13,23 @@
 #include <QString>
 #include <functional>
 
+class TZQuery;
+
 using TAutorizador = std::function<int(QString& filial, QString& codigo, int permissao, bool supervisor)>;
 
 int AutorizaPermissao(QString& filial, QString& codigo, int permissao, bool supervisor);
 void DefineAutorizador(TAutorizador autorizador);
+
+// The same with the authoriser's permission string ('S' at position n grants n), for
+// callers that look at other permissions of the one who authorised. With only a plain
+// authoriser registered the string stays empty.
+using TAutorizadorPermissoes =
+    std::function<int(QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor)>;
+int AutorizaPermissoes(QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor);
+void DefineAutorizadorPermissoes(TAutorizadorPermissoes autorizador);
+
+// The dialog's buffer of pending authorisation rows (ZV_AUT rows not yet written, which the
+// dialog lists while it asks): reopened empty with `reabre`. Null when no dialog registered.
+using TListaAutorizacoes = std::function<TZQuery*(bool reabre)>;
+TZQuery* ListaAutorizacoes(bool reabre = false);
+void DefineListaAutorizacoes(TListaAutorizacoes lista);

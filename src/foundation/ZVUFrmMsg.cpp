@@ -42,7 +42,13 @@ void TFrmMensagem::AdicionaMensagem(const QString& texto, bool limpaAntes)
 {
     if (limpaAntes)
         re_Mensagem->clear();
-    re_Mensagem->append(texto);
+    // A line break is one line whichever pair the caller used (CR LF, or LF CR as the
+    // validation lists do); a lone CR or LF breaks too.
+    QString linhas = texto;
+    linhas.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    linhas.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    linhas.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    re_Mensagem->append(linhas);
 }
 
 void TFrmMensagem::MostraBotoes(bool comCancelar)

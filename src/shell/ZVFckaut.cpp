@@ -39,6 +39,15 @@ static const bool s_autorizador = [] {
     DefineAutorizador([](QString& filial, QString& codigo, int permissao, bool supervisor) {
         return CriaFrmAutoriza()->Autoriza(filial, codigo, permissao, supervisor);
     });
+    DefineAutorizadorPermissoes([](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
+        return CriaFrmAutoriza()->AutorizaPermissoes(filial, codigo, permissoes, permissao, supervisor);
+    });
+    DefineListaAutorizacoes([](bool reabre) {
+        TfrmAutoriza* f = CriaFrmAutoriza();
+        if (reabre)
+            f->AbreListaAutorizacoes();
+        return f->qr_Aut;
+    });
     return true;
 }();
 

@@ -101,6 +101,9 @@ TEST(FrmMensagem, LinhasTituloETeclas)
     EXPECT_EQ(f.re_Mensagem->toPlainText(), "primeira\nsegunda");
     f.AdicionaMensagem("terceira", true);
     EXPECT_EQ(f.re_Mensagem->toPlainText(), "terceira");
+    // One line per break, whichever pair of characters ends a line.
+    f.AdicionaMensagem("\n\rum\n\rdois\r\ntres\n\r\n\rquatro", true);
+    EXPECT_EQ(f.re_Mensagem->toPlainText(), "\num\ndois\ntres\n\nquatro");
     f.DefineTitulo("");
     EXPECT_EQ(f.windowTitle(), "Avisos");
     f.MostraBotoes(false);

@@ -48,6 +48,8 @@ protected:
         m_ini.reset(new QTemporaryDir);
         qputenv("TMPDIR", m_ini->path().toUtf8());
         VerificaDataFilial(FilialAtual, true, QDateTime());
+        // What happens around the save is tested here; its checks have their own suite.
+        DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
     }
     void TearDown() override
@@ -62,6 +64,7 @@ protected:
         DefineGravacaoCompra(nullptr);
         DefineDescargaCombustivel(nullptr);
         DefineVisualizacaoFinanceiro(nullptr);
+        DefineValidacaoCompra(nullptr);
         ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.TD_FIL SET FINMIN = NULL, FINMAX = NULL;"
                                                         "UPDATE zelvar.ZV_CFG SET TIPPOS = 'F'"));
     }

@@ -65,6 +65,8 @@ protected:
         m_ini.reset(new QTemporaryDir);
         qputenv("TMPDIR", m_ini->path().toUtf8());
         VerificaDataFilial(FilialAtual, true, QDateTime());
+        // What happens around the save is tested here; its checks have their own suite.
+        DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
         janela = new TfrmRegCompras(nullptr, dm.get());
         janela->resize(1100, 750);
@@ -83,6 +85,7 @@ protected:
         DefineImportacaoNFe(nullptr);
         DefineRespostaParcelamento(nullptr);
         DefineAutorizador(nullptr);
+        DefineValidacaoCompra(nullptr);
     }
     // The keys typed and the note number left.
     void Nota(const char* codfor, const char* serie, const char* numero, const char* subserie = "")

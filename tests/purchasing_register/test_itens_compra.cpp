@@ -75,6 +75,8 @@ protected:
         m_ini.reset(new QTemporaryDir);
         qputenv("TMPDIR", m_ini->path().toUtf8());
         VerificaDataFilial(FilialAtual, true, QDateTime());
+        // What happens around the save is tested here; its checks have their own suite.
+        DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
     }
     void TearDown() override
@@ -92,6 +94,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefinePesquisaNCM(nullptr);
+        DefineValidacaoCompra(nullptr);
     }
     // The window on a new purchase of the supplier 001/   401, note 1/950, typed as the
     // buyer types the keys; the products tab in front.

@@ -1053,7 +1053,24 @@ void TfrmRegCompras::MontaMenuRelatorios()
     MenuFilial->setText(QStringLiteral("Relatórios da Filial ") + FilialAtual);
 }
 
-int TfrmRegCompras::GravaCompra() { return g_grava ? g_grava(*this) : 0; }
+int TfrmRegCompras::GravaCompra()
+{
+    // The printing connection (opened by the checks) serves the whole save, the report
+    // printed after it included, and goes whatever the outcome.
+    struct Impressao {
+        TdmRegCompras* dm;
+        ~Impressao()
+        {
+            try {
+                dm->DesconectaImpressao();
+            } catch (...) {
+            }
+        }
+    } impressao{m_dm};
+    if (!ValidaGravacao())
+        return 0;
+    return g_grava ? g_grava(*this) : 0;
+}
 
 QString TfrmRegCompras::FilialEscolhida() const
 {
@@ -1785,7 +1802,7 @@ void TfrmRegCompras::SugereContaContabil()
 
 bool TfrmRegCompras::FormCloseQuery()
 {
-    if (!m_dm->AlteracoesPendentes() || !btOk->isEnabled())
+    if (ConsultaFechamentoDesligada || !m_dm->AlteracoesPendentes() || !btOk->isEnabled())
         return true;
     const int r = MostraMensagem(QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?"),
                                  Aviso(), 4);

@@ -29,6 +29,7 @@
 // (cost centres, business units, accounting accounts: percentages and values derived from
 // each other against the net value) belong to the open purchase; nothing reaches the
 // database before the save.
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -59,6 +60,8 @@ class TfrmRegCompras;
 class TRegrasItemCompra;
 class TRegrasCampoItem;
 class TXMLNFe;
+class TValidacaoCompra;
+struct TContextoValidacao;
 
 // State of the register that outlives its window.
 extern QString ModoCompra;   // '' none, 'I' new purchase, 'E' stored purchase
@@ -77,6 +80,12 @@ using TDescargaCombustivel = std::function<void(const QString& filfor, const QSt
 void DefineDescargaCombustivel(TDescargaCombustivel descarga);
 // The import of a supplier NF-e XML into the register ("Importar NF-e"). Unset: nothing.
 void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
+// The checks and confirmations that precede the save (true: go on), replaced for tests of
+// what surrounds the save. Unset: the register's own (ValidaGravacao).
+void DefineValidacaoCompra(std::function<bool(TfrmRegCompras&)> valida);
+// The lots of the individualised items of a new purchase, asked before it is written
+// (false stops the save). Unset: nothing to ask, the save goes on.
+void DefineLotesItensGravacao(std::function<bool(TfrmRegCompras&)> lotes);
 
 class TfrmRegCompras : public QWidget {
     Q_OBJECT
@@ -193,7 +202,28 @@ public:
     bool ExisteFuncaoPISSemICMS();
     bool LeBaixaPedido();
     void MontaMenuRelatorios();
+    // The save: the checks and confirmations (ValidaGravacao), then the writing half.
     int GravaCompra();
+    // The first half of the save, in its order: preparation, header rules, row rules,
+    // totals and apportionments, referenced notes, the purchase/supplier cost-update
+    // consistency, the two message lists (errors stop; inconsistencies need a confirmation
+    // and a supervisor with permission 360), the cost authorisation (233), the warnings of
+    // a never-saved purchase, the ST totals, the lots, the tax summary, the products not
+    // linked to the supplier (115) and the freight apportionment. False: the save stops
+    // there with nothing written (the rows keep what the checks normalised).
+    bool ValidaGravacao();
+    TContextoValidacao ContextoValidacao();
+    bool MostraListasValidacao(const TValidacaoCompra& v);
+    bool ConfirmacoesGravacao(const TValidacaoCompra& v);
+    bool MostraLotesItens();
+    // A pending authorisation row (ZV_AUT, written by the save) in the dialog's buffer.
+    void RegistraAutorizacao(const QString& mensagem, const QString& complemento, int tipo);
+    // Working values of the last checks, for the writing half.
+    bool SemProdutosGravacao = true, SemServicosGravacao = true;
+    bool VinculaProdutosFornecedor = false;
+    QStringList CustosReposicaoGravacao;
+    // While the message lists are shown, closing asks nothing.
+    bool ConsultaFechamentoDesligada = false;
     // Turns the five header keys into an open purchase: the stored one of the supplier note
     // (the search when the note is in several branches or was cancelled), or a new one.
     // With a branch and sequence (Busca's choice) that very purchase is opened. False when

@@ -1,0 +1,7 @@
+-- Suppliers as the purchase register reads them, with the partner's kind (FLGTIP 0: a
+-- natural person), which the PIS/COFINS checks of a purchase's items look at.
+CREATE OR REPLACE VIEW TV_FOR AS
+SELECT PAR.*, CLI.ATUCUS, CLI.REPASE, CLI.SIMPLE, CLI.FLGTIP
+  FROM TV_PAR PAR
+ INNER JOIN ZV_CLI CLI ON CLI.FILCLI = PAR.FILCLI AND CLI.CODCLI = PAR.CODCLI
+ WHERE EXISTS (SELECT 1 FROM ZV_REL REL WHERE REL.FILPAR = PAR.FILCLI AND REL.CODPAR = PAR.CODCLI AND REL.TIPPAR = 'F');

@@ -374,6 +374,17 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
     EXPECT_EQ(doc->FieldByName("UFNOTA").AsString(), "MG");
     EXPECT_EQ(janela->DBUFNOTA->currentData().toString(), "MG");
 
+    // The business units take half of the apportionment tab.
+    ClicaAba(3);
+    janela->resize(1000, 700);
+    QApplication::processEvents();
+    QGroupBox* unidades = nullptr;
+    for (QGroupBox* g : janela->Fichario->widget(3)->findChildren<QGroupBox*>())
+        if (g->title() == QString::fromUtf8("&7 - Unidade de Negócios"))
+            unidades = g;
+    ASSERT_TRUE(unidades);
+    EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
+
     // "Conhecimento": its instalments tab warns and stays disabled; the instalments go.
     janela->rbConhecimento->click();
     mensagens.clear();
@@ -427,4 +438,66 @@ TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
     Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "5102"));
     EXPECT_FALSE(janela->DBNATBCC->isEnabled());
     EXPECT_TRUE(doc->FieldByName("NATBCC").IsNull());
+}
+
+TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
+{
+    Abre();
+    DigitaChave("10", "U", "", "173");
+    IncluiCompras({"881001", "881002"});
+    ClicaAba(0);
+    DigitaESai(janela->DBVLRTOT, "100,00");
+    DigitaESai(janela->DBBASFRE, "100,00");
+    DigitaESai(janela->DBPERFRE, "12,00");
+    PreencheClassificacao();
+    ClicaAba(1);
+    Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
+    TZQuery* pag = dm->PagCompra;
+    const QString d1 = hoje.addDays(10).toString("dd/MM/yyyy"), d2 = hoje.addDays(40).toString("dd/MM/yyyy");
+    std::optional<QStringList> resposta;
+    DefineRespostaParcelamento([&resposta](const TPresetParcelamento&) { return resposta; });
+
+    // Generated once; then the dialog cancelled and an unreadable answer: nothing changes.
+    resposta = QStringList{d1 + ";40,00", d2 + ";60,00"};
+    janela->btParcelar->click();
+    ASSERT_EQ(pag->RecordCount(), 2) << mensagens.join('|').toStdString();
+    mensagens.clear();
+    resposta = std::nullopt;
+    janela->btParcelar->click();
+    resposta = QStringList{d1 + ";40,00", d2 + " 60,00"};
+    janela->btParcelar->click();
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: Parcela sugerida inválida: \"%1 60,00\". Nenhuma parcela foi incluída.").arg(d2)});
+    ASSERT_EQ(pag->RecordCount(), 2);
+    EXPECT_EQ(Cur(pag->ValorLinha(1, pag->IndiceCampo("VLRPAR"))), Currency(60));
+
+    const struct {
+        QStringList entradas;
+        QString erro;  // empty: saved
+    } casos[] = {
+        {{d2 + ";50,00", d1 + ";50,00"}, QString::fromUtf8("As datas de vencimento no parcelamento do frete não estão em ordem crescente.")},
+        {{d1 + ";60,00", d2 + ";50,00"}, QString::fromUtf8("O total do parcelamento do frete (110,00) é diferente do valor líquido (100,00).")},
+        // Equal due dates are in order.
+        {{d1 + ";50,00", d1 + ";50,00"}, QString()},
+    };
+    for (const auto& c : casos) {
+        resposta = c.entradas;
+        ClicaAba(1);
+        janela->btParcelar->click();
+        mensagens.clear();
+        janela->btOK->click();
+        QApplication::processEvents();
+        const QString juntas = mensagens.join('|');
+        if (c.erro.isEmpty()) {
+            EXPECT_TRUE(mensagens.isEmpty()) << juntas.toStdString();
+        } else {
+            ASSERT_EQ(mensagens.size(), 1) << juntas.toStdString();
+            EXPECT_TRUE(mensagens[0].contains(c.erro)) << juntas.toStdString();
+            EXPECT_TRUE(janela->btOK->isEnabled());
+        }
+    }
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT STRING_AGG(P.NUMPAR || '=' || P.VLRPAR, ';' ORDER BY P.NUMPAR) FROM ZV_PAG P JOIN ZV_COM C"
+                    " ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      173'")
+                  .toString(),
+              " 1=50.00; 2=50.00");
 }

@@ -3,6 +3,7 @@
 // percentages typed, the instalments typed and generated, the save read back, the saved bill
 // reopened and cancelled. Also the refusals of "D&esativa", the credit-base rule, the
 // instalments tab of a "Conhecimento" and the field handlers (ICMS, dates, address).
+#include "ZVFMSGER.h"
 #include "ZVTesteFrete.h"
 
 #include <QDir>
@@ -500,4 +501,51 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
                     " ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      173'")
                   .toString(),
               " 1=50.00; 2=50.00");
+}
+
+TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
+{
+    // A saved "Conhecimento" carrying both purchases.
+    Abre();
+    DigitaChave("10", "U", "", "174");
+    IncluiCompras({"881001", "881002"});
+    PreencheNovo();
+    PreencheCentros();
+    janela->btOK->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    const QString onde = " FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      174'";
+    const QString seq = Valor("SELECT SEQUEN" + onde).toString();
+
+    // The database refuses to release the second purchase.
+    Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
+        " IF pSequen = '    881002' THEN RAISE EXCEPTION 'Compra bloqueada para teste'; END IF;"
+        " UPDATE zelvar.ZV_ICO SET CUSFRE = 0 WHERE CODFIL = pCodFil AND SEQUEN = pSequen; END $$ LANGUAGE plpgsql");
+    QStringList dialogos;
+    TfrmMsgDBError* erro = CriaFrmMsgDBError();
+    erro->ExibeDialogo = [&dialogos](TfrmMsgDBError& d) { dialogos << d.MensagemTraduzida; };
+    DigitaChave("10", "U", "", "174");
+    ASSERT_TRUE(janela->BtDesativa->isEnabled()) << mensagens.join('|').toStdString();
+    janela->BtDesativa->click();
+    janela->btOK->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos.size() + mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE((dialogos + mensagens).join('|').contains("Compra bloqueada para teste"));
+    // Nothing of the cancellation stays: state, links, apportionment.
+    EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "Q");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE FILFRE = '001' AND SEQFRE = '%1'").arg(seq)).toInt(), 2);
+    EXPECT_DOUBLE_EQ(Valor("SELECT CUSFRE FROM ZV_ICO WHERE SEQUEN = '    881001'").toDouble(), 6.0);
+    // The window still holds the cancellation, ready for another attempt.
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("FLGEST").AsString(), "D");
+
+    // Accepted: cancelled, both purchases free.
+    Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
+        " UPDATE zelvar.ZV_ICO SET CUSFRE = 0 WHERE CODFIL = pCodFil AND SEQUEN = pSequen; END $$ LANGUAGE plpgsql");
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE FILFRE = '001' AND SEQFRE = '%1'").arg(seq)).toInt(), 0);
+    delete erro;
 }

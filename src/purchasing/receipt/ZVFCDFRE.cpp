@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -134,6 +135,19 @@ void CorInformacao(QWidget* w)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, CorInfo);
     w->setPalette(p);
+}
+
+// A handler's failure is told (the database's own message) instead of escaping to the event
+// loop; its scope guards have put the window back.
+template <typename F>
+void Protegido(F&& f)
+{
+    try {
+        f();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), Erro, 0);
+    }
 }
 
 bool Editando(const TZQuery* q)
@@ -301,7 +315,7 @@ void TfrmFrete::MontaTela()
     connect(btBusca, &QToolButton::clicked, this, [this] { btBuscaClick(); });
     connect(btDesfaz, &QToolButton::clicked, this, [this] { btDesfazClick(); });
     connect(btOK, &QToolButton::clicked, this, [this] { btOKClick(); });
-    connect(BtDesativa, &QToolButton::clicked, this, [this] { BtDesativaClick(); });
+    connect(BtDesativa, &QToolButton::clicked, this, [this] { Protegido([this] { BtDesativaClick(); }); });
     connect(btCodigo, &QToolButton::clicked, this, [this] { ValidaTransportadora(QString(), QString()); });
     connect(edNroSerie, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) {
@@ -312,17 +326,18 @@ void TfrmFrete::MontaTela()
     });
     connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerie->setText(edNroSerie->text().trimmed()); });
     connect(rbConhecimento, &QRadioButton::toggled, this, [this] { ckSemCompromissoClick(); });
-    connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { cbContaChange(); });
+    connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { cbContaChange(); }); });
     connect(btInsereItens, &QToolButton::clicked, this, [this] { btInsereItensClick(); });
     connect(btApagaItens, &QToolButton::clicked, this, [this] { btApagaItensClick(); });
-    connect(btInsereParcela, &QToolButton::clicked, this, [this] { btInsereParcCompraClick(); });
-    connect(btApagaParcela, &QToolButton::clicked, this, [this] { btApagaParcCompraClick(); });
-    connect(btParcelar, &QToolButton::clicked, this, [this] { btCondCompraClick(); });
-    connect(btFinanceiro, &QToolButton::clicked, this, [this] { btnFinanceiroClick(); });
-    connect(Fichario, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-    connect(cbEndereco, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { ed_EndForChange(i); });
+    connect(btInsereParcela, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereParcCompraClick(); }); });
+    connect(btApagaParcela, &QToolButton::clicked, this, [this] { Protegido([this] { btApagaParcCompraClick(); }); });
+    connect(btParcelar, &QToolButton::clicked, this, [this] { Protegido([this] { btCondCompraClick(); }); });
+    connect(btFinanceiro, &QToolButton::clicked, this, [this] { Protegido([this] { btnFinanceiroClick(); }); });
+    connect(Fichario, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PageControlChange(); }); });
+    connect(cbEndereco, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { Protegido([this, i] { ed_EndForChange(i); }); });
     for (QComboBox* c : {DBCODCFO, DBSITPIS, DBSITCOF})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { HabilitaNATBCC(); });
+        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { HabilitaNATBCC(); }); });
     // The credit base's enabled state is the window's rule, not the binding's.
     DBNATBCC->setProperty("HabilitacaoDaJanela", true);
     auto insere = [](TZQuery* q) {
@@ -612,13 +627,15 @@ void TfrmFrete::FormCreate()
         // Cells typed: the instalments renumbered, values and percentages kept in step.
     connect(GridParcelas->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int) {
         if (m_eventosParcelas)
-            NumeraParcelas();
+            Protegido([this] { NumeraParcelas(); });
     });
     connect(GridCentroCusto->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
-        CentroFieldChanged(GridCentroCusto, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CentroDeCusto->Fields(campo).FieldName());
+        Protegido([this, campo] {
+            CentroFieldChanged(GridCentroCusto, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CentroDeCusto->Fields(campo).FieldName());
+        });
     });
     connect(GridCTR->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
-        CentroFieldChanged(GridCTR, m_dm->qrDin_CTR, m_dm->qrDin_CTR->Fields(campo).FieldName());
+        Protegido([this, campo] { CentroFieldChanged(GridCTR, m_dm->qrDin_CTR, m_dm->qrDin_CTR->Fields(campo).FieldName()); });
     });
     } catch (const Exception& e) {
         MostraErroOriginal(N("Falha na abertura da tabela."), e.Message());
@@ -869,7 +886,7 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::FocusIn) {
         for (QLineEdit* e : {DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU})
             if (objeto == e)
-                CampoDinheiroEnter(e);
+                Protegido([this, e] { CampoDinheiroEnter(e); });
         if (objeto == DBDATOPE)
             m_dataOperacaoAnterior = m_dm->qrDin_Compra->Active() ? m_dm->qrDin_Compra->FieldByName(N("DATOPE")).AsDateTime()
                                                                    : QDateTime();
@@ -877,13 +894,13 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason) {
         if (objeto == DBVLRTOT || objeto == DBOUTTAX || objeto == DBDESCON)
-            CalcVlrLiqExit();
+            Protegido([this] { CalcVlrLiqExit(); });
         else if (objeto == DBBASFRE || objeto == DBPERFRE)
-            CalculaICMSFrete();
+            Protegido([this] { CalculaICMSFrete(); });
         else if (objeto == DBDATCMP)
-            dt_EmissaoExit();
+            Protegido([this] { dt_EmissaoExit(); });
         else if (objeto == DBDATOPE)
-            DBDATOPEExit();
+            Protegido([this] { DBDATOPEExit(); });
     }
     if (evento->type() == QEvent::FocusOut) {
         if (objeto == EditCodigo && EditCodigo->isEnabled())
@@ -921,7 +938,7 @@ bool TfrmFrete::FormKeyDown(int tecla)
         return true;
     case Qt::Key_F6:
         if (BtDesativa->isEnabled())
-            BtDesativaClick();
+            Protegido([this] { BtDesativaClick(); });
         return true;
     case Qt::Key_F12:
         if (btOK->isEnabled())
@@ -1787,40 +1804,48 @@ void TfrmFrete::CalcVlrLiqExit()
 void TfrmFrete::SrcCompraDataChange()
 {
     TZQuery* doc = m_dm->qrDin_Compra;
+    TZQuery* cus = m_dm->qrDin_CentroDeCusto;
     if (!Editando(doc))
         return;
-    const bool eventos = m_eventosDocumento;
-    m_eventosDocumento = false;
-    // 1. The account chosen in "Conta".
-    if (cbConta->currentIndex() >= 0) {
-        const QStringList partes = cbConta->currentData().toString().split(QLatin1Char('|'));
-        TdmFrete::DefineForcado(*doc, N("FILCTA"), partes.value(0));
-        TdmFrete::DefineForcado(*doc, N("SEQCTA"), partes.value(1));
-        TdmFrete::DefineForcado(*doc, N("TIPCTA"), partes.value(2));
-    }
-    // 2. - 4. The cost centres become the account's default split, when it adds up to at
-    // most 100 %.
-    TZQuery* cus = m_dm->qrDin_CentroDeCusto;
-    m_eventosCentros = false;
-    m_dm->EsvaziaCentroCustos();
-    m_dm->AbreRateio(doc->FieldByName(N("FILCTA")).AsString(), doc->FieldByName(N("SEQCTA")).Value());
-    const Currency total = m_dm->qrTotal->IsEmpty() ? Currency() : m_dm->qrTotal->FieldByName(N("TOTAL")).AsCurrency();
-    TZQuery* r = m_dm->qrRateio;
-    if (total <= Currency(100) && !r->IsEmpty()) {
-        const Currency liquido = doc->FieldByName(N("VLRLIQ")).AsCurrency();
-        cus->DisableControls();
-        for (r->First(); !r->Eof(); r->Next()) {
-            cus->Append();
-            cus->FieldByName(N("VIRTUAL")).SetValue(r->FieldByName(N("RATEIO")).Value());
-            cus->FieldByName(N("CODCUS")).SetValue(r->FieldByName(N("CODCUS")).AsString().trimmed());
-            cus->FieldByName(N("VLRRAT")).SetValue(ValorCentroFrete(r->FieldByName(N("RATEIO")).AsCurrency(), liquido).ParaVariant());
+    {
+        const bool eventos = m_eventosDocumento;
+        m_eventosDocumento = false;
+        m_eventosCentros = false;
+        bool desabilitado = false;
+        // Whatever fails, the events and the grid come back.
+        const auto volta = qScopeGuard([&] {
+            if (desabilitado)
+                cus->EnableControls();
+            m_eventosCentros = true;
+            m_eventosDocumento = eventos;
+        });
+        // 1. The account chosen in "Conta".
+        if (cbConta->currentIndex() >= 0) {
+            const QStringList partes = cbConta->currentData().toString().split(QLatin1Char('|'));
+            TdmFrete::DefineForcado(*doc, N("FILCTA"), partes.value(0));
+            TdmFrete::DefineForcado(*doc, N("SEQCTA"), partes.value(1));
+            TdmFrete::DefineForcado(*doc, N("TIPCTA"), partes.value(2));
         }
-        cus->Post();
-        cus->First();
-        cus->EnableControls();
+        // 2. - 4. The cost centres become the account's default split, when it adds up to at
+        // most 100 %. The split is read first: when it cannot be read, the centres typed stay.
+        m_dm->AbreRateio(doc->FieldByName(N("FILCTA")).AsString(), doc->FieldByName(N("SEQCTA")).Value());
+        m_dm->EsvaziaCentroCustos();
+        const Currency total = m_dm->qrTotal->IsEmpty() ? Currency() : m_dm->qrTotal->FieldByName(N("TOTAL")).AsCurrency();
+        TZQuery* r = m_dm->qrRateio;
+        if (total <= Currency(100) && !r->IsEmpty()) {
+            const Currency liquido = doc->FieldByName(N("VLRLIQ")).AsCurrency();
+            cus->DisableControls();
+            desabilitado = true;
+            for (r->First(); !r->Eof(); r->Next()) {
+                cus->Append();
+                cus->FieldByName(N("VIRTUAL")).SetValue(r->FieldByName(N("RATEIO")).Value());
+                cus->FieldByName(N("CODCUS")).SetValue(r->FieldByName(N("CODCUS")).AsString().trimmed());
+                cus->FieldByName(N("VLRRAT")).SetValue(ValorCentroFrete(r->FieldByName(N("RATEIO")).AsCurrency(), liquido).ParaVariant());
+            }
+            cus->Post();
+            cus->First();
+        }
     }
-    m_eventosCentros = true;
-    m_eventosDocumento = eventos;
     CentroUpdateFooter(GridCentroCusto, cus);
 }
 
@@ -1831,6 +1856,7 @@ void TfrmFrete::DefineUnidadeNegocioPadrao()
     if (!ctr->Active())
         return;
     m_eventosCentros = false;
+    const auto volta = qScopeGuard([this] { m_eventosCentros = true; });
     if (ctr->IsEmpty())
         ctr->Append();
     else if (ctr->State() == TZDataSetState::dsBrowse)
@@ -1839,7 +1865,6 @@ void TfrmFrete::DefineUnidadeNegocioPadrao()
     ctr->FieldByName(N("VLRRAT")).SetValue(doc->FieldByName(N("VLRLIQ")).Value());
     ctr->FieldByName(N("VIRTUAL")).SetValue(100);
     ctr->Post();
-    m_eventosCentros = true;
     CentroUpdateFooter(GridCTR, ctr);
 }
 
@@ -2065,20 +2090,24 @@ void TfrmFrete::btCondCompraClick()
         pag->CancelUpdates();
     }
     m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
-    const bool eventos = m_eventosParcelas;
-    m_eventosParcelas = false;
-    pag->DisableControls();
-    for (const auto& [vencimento, valor] : lidas) {
-        pag->Append();
-        pag->FieldByName(N("DATVEN")).SetAsDateTime(vencimento.startOfDay());
-        pag->FieldByName(N("VLRPAR")).SetValue(valor.ParaVariant());
-        pag->Post();
+    {
+        const bool eventos = m_eventosParcelas;
+        m_eventosParcelas = false;
+        pag->DisableControls();
+        const auto volta = qScopeGuard([&] {
+            pag->EnableControls();
+            m_eventosParcelas = eventos;
+        });
+        for (const auto& [vencimento, valor] : lidas) {
+            pag->Append();
+            pag->FieldByName(N("DATVEN")).SetAsDateTime(vencimento.startOfDay());
+            pag->FieldByName(N("VLRPAR")).SetValue(valor.ParaVariant());
+            pag->Post();
+        }
+        // 4.
+        NumeraParcelas();
+        pag->First();
     }
-    m_eventosParcelas = eventos;
-    // 4.
-    NumeraParcelas();
-    pag->First();
-    pag->EnableControls();
     GridParcelas->VaiParaCampo(N("VLRPAR"));
     GridParcelas->setFocus();
 }
@@ -2159,16 +2188,20 @@ void TfrmFrete::CalculaPercentuaisCentros(TZGrade* grade, TZQuery* q, Currency t
 {
     if (!q->Active() || q->IsEmpty())
         return;
-    m_eventosCentros = false;
-    q->DisableControls();
-    for (q->First(); !q->Eof(); q->Next()) {
-        q->Edit();
-        q->FieldByName(N("VIRTUAL")).SetValue(PercentualCentroFrete(q->FieldByName(N("VLRRAT")).AsCurrency(), total).ParaVariant());
-        q->Post();
+    {
+        m_eventosCentros = false;
+        q->DisableControls();
+        const auto volta = qScopeGuard([this, q] {
+            q->EnableControls();
+            m_eventosCentros = true;
+        });
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(N("VIRTUAL")).SetValue(PercentualCentroFrete(q->FieldByName(N("VLRRAT")).AsCurrency(), total).ParaVariant());
+            q->Post();
+        }
+        q->First();
     }
-    q->First();
-    q->EnableControls();
-    m_eventosCentros = true;
     grade->DefineTextoRodape(N("VLRRAT"), FormatFloat(N("#,##0.00"), total.ParaReal()));
     grade->DefineTextoRodape(N("VIRTUAL"), FormatFloat(N("#,##0.00"), total == Currency(0) ? 0 : 100));
 }

@@ -296,8 +296,8 @@ TEST_F(FaturaFrete, CentrosSeguemValorOuPercentualDigitado)
     ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
     TZQuery* cus = dm->qrDin_CentroDeCusto;
     for (const auto& c : casos) {
-        mensagens.clear();
         ClicaAba(0);
+        mensagens.clear();
         DigitaESai(janela->DBVLRTOT, c.frete);
         ASSERT_EQ(cus->RecordCount(), 2) << c.frete;
         ClicaAba(3);
@@ -314,8 +314,18 @@ TEST_F(FaturaFrete, CentrosSeguemValorOuPercentualDigitado)
         else
             EXPECT_EQ(janela->GridCentroCusto->TextoRodape("VIRTUAL"), "100,00") << c.frete;
     }
-    // Business units the same way: half of the net value typed as a percentage.
+    // Leaving the cost centres while out of range tells it again.
+    mensagens.clear();
+    ConfirmaCelula(janela->GridCTR, EditaCelula(janela->GridCTR, 0, "VIRTUAL"));
+    // (once for each try to leave: the focus is given back to the cost centres)
+    ASSERT_FALSE(mensagens.isEmpty());
+    for (const QString& m : mensagens)
+        EXPECT_EQ(m, "Aviso: Valores percentuais fora da faixa (0 a 100%).");
+    // Mended; business units the same way: half of the net value typed as a percentage.
+    DigitaCelula(janela->GridCentroCusto, 1, "VIRTUAL", "90");
+    mensagens.clear();
     DigitaCelula(janela->GridCTR, 0, "VIRTUAL", "50");
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Cur(dm->qrDin_CTR->ValorLinha(0, dm->qrDin_CTR->IndiceCampo("VLRRAT"))), C("500.005"));
 }
 

@@ -364,7 +364,7 @@ void TfrmFrete::MontaTela()
     // Enter and exit handlers of the body's fields (installed before the fields are bound,
     // so that on leaving a field the binding has written its value when they run).
     for (QWidget* w : std::initializer_list<QWidget*>{DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU, DBBASFRE, DBPERFRE,
-                                                      DBDATCMP, DBDATOPE})
+                                                      DBDATCMP, DBDATOPE, GridCentroCusto, GridCTR})
         w->installEventFilter(this);
 }
 
@@ -901,6 +901,15 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
             Protegido([this] { dt_EmissaoExit(); });
         else if (objeto == DBDATOPE)
             Protegido([this] { DBDATOPEExit(); });
+        // A centre grid left (not for its own cell editor): its column computed again.
+        else if (objeto == GridCentroCusto || objeto == GridCTR) {
+            auto* grade = static_cast<TZGrade*>(objeto);
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || (foco != grade && !grade->isAncestorOf(foco))) {
+                TZQuery* q = grade == GridCTR ? m_dm->qrDin_CTR : m_dm->qrDin_CentroDeCusto;
+                Protegido([this, grade, q] { CentroFieldChanged(grade, q, grade->CampoSelecionado()); });
+            }
+        }
     }
     if (evento->type() == QEvent::FocusOut) {
         if (objeto == EditCodigo && EditCodigo->isEnabled())

@@ -887,9 +887,6 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
         for (QLineEdit* e : {DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU})
             if (objeto == e)
                 Protegido([this, e] { CampoDinheiroEnter(e); });
-        if (objeto == DBDATOPE)
-            m_dataOperacaoAnterior = m_dm->qrDin_Compra->Active() ? m_dm->qrDin_Compra->FieldByName(N("DATOPE")).AsDateTime()
-                                                                   : QDateTime();
     }
     if (evento->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason) {

@@ -16,7 +16,6 @@
 // title window; until that window exists, the seam DefineTituloFrete receives the call.
 #include "ZVUCurrency.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -173,7 +172,6 @@ private:
     bool m_eventosCentros = true;
     Currency m_totalCompras, m_totalParcelas;
     QString m_freteAoEntrar, m_freteAoSair;
-    QDateTime m_dataOperacaoAnterior;
     QWidget *m_abaRateios = nullptr, *m_abaObservacoes = nullptr;
     QGroupBox *m_grupoCTR = nullptr, *m_grupoFatura = nullptr;
 };

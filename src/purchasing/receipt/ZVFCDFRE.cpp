@@ -625,18 +625,18 @@ void TfrmFrete::FormCreate()
         GridItens->SetDataSet(m_dm->Item);
         GridParcelas->SetDataSet(m_dm->PagCompra);
         // Cells typed: the instalments renumbered, values and percentages kept in step.
-    connect(GridParcelas->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int) {
-        if (m_eventosParcelas)
-            Protegido([this] { NumeraParcelas(); });
-    });
-    connect(GridCentroCusto->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
-        Protegido([this, campo] {
-            CentroFieldChanged(GridCentroCusto, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CentroDeCusto->Fields(campo).FieldName());
+        connect(GridParcelas->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int) {
+            if (m_eventosParcelas)
+                Protegido([this] { NumeraParcelas(); });
         });
-    });
-    connect(GridCTR->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
-        Protegido([this, campo] { CentroFieldChanged(GridCTR, m_dm->qrDin_CTR, m_dm->qrDin_CTR->Fields(campo).FieldName()); });
-    });
+        connect(GridCentroCusto->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+            Protegido([this, campo] {
+                CentroFieldChanged(GridCentroCusto, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CentroDeCusto->Fields(campo).FieldName());
+            });
+        });
+        connect(GridCTR->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+            Protegido([this, campo] { CentroFieldChanged(GridCTR, m_dm->qrDin_CTR, m_dm->qrDin_CTR->Fields(campo).FieldName()); });
+        });
     } catch (const Exception& e) {
         MostraErroOriginal(N("Falha na abertura da tabela."), e.Message());
         FechaForm(this);

@@ -559,3 +559,30 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE FILFRE = '001' AND SEQFRE = '%1'").arg(seq)).toInt(), 0);
     delete erro;
 }
+
+TEST_F(FaturaFrete, CentrosSalvosEmPercentuaisDaPropriaSoma)
+{
+    // Saved rows that do not add up to the net value (10.00): the percentages are of their
+    // own sums (9.99 and 120.00), so each list shows 100 %.
+    BillGravada("881075", "175", "A", "F", "A");
+    Sql("INSERT INTO ZV_CUS (CODFIL, SEQUEN, CODCUS, VLRRAT, TIPNOT) VALUES ('001', '    881075', 1, 3.33, 'A'), ('001', '    881075', 2, 6.66, 'A');"
+        "INSERT INTO ZV_CTR (CODFIL, SEQUEN, CODCTR, VLRRAT, TIPNOT) VALUES ('001', '    881075', 1, 30, 'A'), ('001', '    881075', 2, 90, 'A')");
+    Abre();
+    DigitaChave("10", "U", "", "175");
+    ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
+    const struct {
+        TZGrade* grade;
+        TZQuery* q;
+        const char *p0, *p1, *rodapeValor;
+    } listas[] = {
+        {janela->GridCentroCusto, dm->qrDin_CentroDeCusto, "33.33", "66.67", "9,99"},
+        {janela->GridCTR, dm->qrDin_CTR, "25", "75", "120,00"},
+    };
+    for (const auto& l : listas) {
+        ASSERT_EQ(l.q->RecordCount(), 2) << l.rodapeValor;
+        EXPECT_EQ(Cur(l.q->ValorLinha(0, l.q->IndiceCampo("VIRTUAL"))), C(l.p0)) << l.rodapeValor;
+        EXPECT_EQ(Cur(l.q->ValorLinha(1, l.q->IndiceCampo("VIRTUAL"))), C(l.p1)) << l.rodapeValor;
+        EXPECT_EQ(l.grade->TextoRodape("VIRTUAL"), "100,00") << l.rodapeValor;
+        EXPECT_EQ(l.grade->TextoRodape("VLRRAT"), l.rodapeValor);
+    }
+}

@@ -84,3 +84,18 @@ std::optional<QStringList> TfrmParcela::GeraParcelas(int numero, int dias, int i
         return std::nullopt;
     return Parcelas(p);
 }
+
+bool LeValorTexto(const QString& texto, Currency& valor)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char('.'));
+    if (t.isEmpty())
+        return false;
+    return Currency::Converte(t, valor);
+}
+
+bool LeEntradaParcela(const QString& entrada, QDate& vencimento, Currency& valor)
+{
+    vencimento = QDate::fromString(entrada.left(10), QStringLiteral("dd/MM/yyyy"));
+    return vencimento.isValid() && entrada.mid(10, 1) == QLatin1String(";") && LeValorTexto(entrada.mid(11), valor);
+}

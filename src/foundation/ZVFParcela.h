@@ -33,3 +33,12 @@ QStringList Parcelas(const TPresetParcelamento& p);
 
 using TRespostaParcelamento = std::function<std::optional<QStringList>(const TPresetParcelamento&)>;
 void DefineRespostaParcelamento(TRespostaParcelamento resposta);
+
+// A pt-BR amount as an edit shows it ("1.234,56", "-12,5", "150"): the thousands points
+// dropped, the comma read as the decimal mark whatever the locale. False for an unreadable
+// text.
+bool LeValorTexto(const QString& texto, Currency& valor);
+
+// One entry of the generator's answer, "dd/mm/yyyy;value" (the value may carry thousands
+// points): false when either part cannot be read.
+bool LeEntradaParcela(const QString& entrada, QDate& vencimento, Currency& valor);

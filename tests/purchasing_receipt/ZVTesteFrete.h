@@ -14,6 +14,8 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDFRE.h"
 #include "ZVFLCCOM.h"
+#include "ZVFParcela.h"
+#include "ZVFVisLctos.h"
 #include "ZVTestDb.h"
 #include "ZVUAutorizacao.h"
 #include "ZVTesteControles.h"
@@ -99,6 +101,8 @@ protected:
         DefineAutorizador(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineTituloFrete(nullptr);
+        DefineRespostaParcelamento(nullptr);
+        DefineVisualizacaoFinanceiro(nullptr);
         delete frmAchaCom;
         delete dmAchaCom;
         qunsetenv("TMPDIR");
@@ -176,7 +180,7 @@ protected:
         ZVControles::ConfirmaCelula(g, ed);
     }
     // The header of a new bill typed: values, ICMS, fiscal classification, currency,
-    // kind "Conhecimento", cost centres 60/40 and one business unit.
+    // kind "Conhecimento"; then (PreencheCentros) cost centres 60/40 and one business unit.
     void PreencheNovo(const QString& valor = QStringLiteral("100,00"))
     {
         using namespace ZVControles;
@@ -185,6 +189,13 @@ protected:
         DigitaESai(janela->DBBASFRE, valor);
         DigitaESai(janela->DBPERFRE, QStringLiteral("12,00"));
         DigitaESai(janela->DBICMFRE, QStringLiteral("12,00"));
+        PreencheClassificacao();
+        ClicaCelula(janela->rbConhecimento, QModelIndex());
+    }
+    // Currency, sector and the fiscal classification chosen from their lists.
+    void PreencheClassificacao()
+    {
+        using namespace ZVControles;
         Escolhe(janela->DBCODMOE, janela->DBCODMOE->findData("1"));
         Escolhe(janela->DBCODSET, 0);
         Escolhe(janela->DBUFNOTA, janela->DBUFNOTA->findData("SP"));
@@ -192,14 +203,15 @@ protected:
         Escolhe(janela->DBTIPFRE, 0);
         Escolhe(janela->DBCODTRI, 0);
         Escolhe(janela->DBNATFRE, 0);
-        ClicaCelula(janela->rbConhecimento, QModelIndex());
     }
     void PreencheCentros()
     {
         ClicaAba(3);
         DigitaCelula(janela->GridCentroCusto, 0, "VLRRAT", "60,00");
         DigitaCelula(janela->GridCentroCusto, 1, "VLRRAT", "40,00");
-        janela->btInsereCTR->click();
+        // The freight value typed gave the default business unit "0": its code is typed over.
+        if (dm->qrDin_CTR->IsEmpty())
+            janela->btInsereCTR->click();
         DigitaCelula(janela->GridCTR, 0, "CODCTR", "1");
         DigitaCelula(janela->GridCTR, 0, "VLRRAT", "100,00");
     }

@@ -8,6 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
 #include "ZVFPRINC.h"
+#include "ZVFVisLctos.h"
 #include "ZVTestDb.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUMensagem.h"

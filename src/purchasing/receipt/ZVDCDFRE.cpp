@@ -412,11 +412,29 @@ void TdmFrete::AbrePagCompra(const QString& codfil, const QString& sequen)
         ConfiguraCampoNumerico(f, 12, 2, false, 2);
 }
 
+// Value and percentage shown with twelve digits and two decimals.
+void TdmFrete::FormataCentros(TZQuery* q)
+{
+    for (const char* c : {"VLRRAT", "VIRTUAL"})
+        if (TZField* f = q->FindField(N(c)))
+            ConfiguraCampoNumerico(f, 12, 2, false, 2);
+}
+
+void TdmFrete::EsvaziaCentroCustos()
+{
+    if (qrDin_CentroDeCusto->Active() && qrDin_CentroDeCusto->State() != TZDataSetState::dsBrowse)
+        qrDin_CentroDeCusto->Cancel();
+    qrDin_CentroDeCusto->Close();
+    qrDin_CentroDeCusto->Open();
+    FormataCentros(qrDin_CentroDeCusto);
+}
+
 void TdmFrete::AbreCentroCustos()
 {
     qrDin_TabTemp->Close();
     qrDin_CentroDeCusto->Close();
     qrDin_CentroDeCusto->Open();
+    FormataCentros(qrDin_CentroDeCusto);
 }
 
 void TdmFrete::AbreCentroDeReceitas()
@@ -424,6 +442,7 @@ void TdmFrete::AbreCentroDeReceitas()
     qrDin_TabTemp2->Close();
     qrDin_CTR->Close();
     qrDin_CTR->Open();
+    FormataCentros(qrDin_CTR);
 }
 
 namespace {
@@ -751,6 +770,11 @@ void TdmFrete::VinculaCompras(const QString& codfil, const QString& sequen)
     Item->ApplyUpdates();
 }
 
+void TdmFrete::RetiraFreteMov(const QString& codfil, const QString& sequen)
+{
+    m_conexao->ExecSQL(MontaExecucaoProcedure(N("RETIRA_FRETE_MOV"), QuotedStr(codfil) + QLatin1Char(',') + QuotedStr(sequen)));
+}
+
 void TdmFrete::DesvinculaCompras()
 {
     ProtegeCamposCompra(false);
@@ -758,8 +782,7 @@ void TdmFrete::DesvinculaCompras()
     Item->DisableControls();
     const QDateTime agora = ObtemDataHoraServidor();
     for (Item->First(); !Item->Eof(); Item->Next()) {
-        if (AoDesvincularCompra)
-            AoDesvincularCompra(Item->FieldByName(N("CODFIL")).AsString(), Item->FieldByName(N("SEQUEN")).AsString());
+        RetiraFreteMov(Item->FieldByName(N("CODFIL")).AsString(), Item->FieldByName(N("SEQUEN")).AsString());
         Item->Edit();
         Item->FieldByName(N("FILFRE")).Clear();
         Item->FieldByName(N("SEQFRE")).Clear();

@@ -89,6 +89,8 @@ public:
     // Empty edited sets of cost centres and business units.
     void AbreCentroCustos();
     void AbreCentroDeReceitas();
+    // The edited cost centres emptied (the saved ones keep their deletions).
+    void EsvaziaCentroCustos();
     // The saved cost centres (business units) of a bill copied into the edited set, the saved
     // rows deleted in memory; the sum of their values.
     Currency CarregaCentroCustos(const QString& codfil, const QString& sequen);
@@ -127,9 +129,10 @@ public:
     bool LeSTFrete(const QString& codstf, const QString& codfil, const QString& sequen, TPerfilSTFrete& perfil,
                    Currency& total);
 
-    // Runs for each purchase a cancelled bill releases, before its link is cleared (the
-    // database's own release of the purchase goes here).
-    std::function<void(const QString& codfil, const QString& sequen)> AoDesvincularCompra;
+    // The database's own release of a purchase that a cancelled bill carried (the procedure
+    // RETIRA_FRETE_MOV with the purchase's branch and sequence), run before its link is
+    // cleared, inside the caller's transaction.
+    void RetiraFreteMov(const QString& codfil, const QString& sequen);
 
     // Writes a field whatever its read-only flag.
     static void DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor);
@@ -140,6 +143,7 @@ private:
     TZQuery* Cria(const char* nome, bool cache = false);
     void MontaSelecaoDocumento(class TSqlAdd& sql);
     void PreparaDocumento();
+    static void FormataCentros(TZQuery* q);
     void GravaCentros(const QString& codfil, const QString& sequen, const QString& tipnot);
     void VinculaCompras(const QString& codfil, const QString& sequen);
     void DesvinculaCompras();

@@ -8,9 +8,12 @@
 #include "ZVFLCCOM.h"
 #include "ZVFLCFRE.h"
 #include "ZVFLCPAR.h"
+#include "ZVFParcela.h"
+#include "ZVFVisLctos.h"
 #include "ZVRtf.h"
 #include "ZVUCDFRE.h"
 #include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERDatas.h"
@@ -39,6 +42,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -116,11 +122,32 @@ void Cor(QWidget* w, QPalette::ColorRole papel)
 
 const QColor CorInfo(255, 255, 225);
 
+// The bound fields made read-only stay so when their binding shows the field again.
+void TravaSomenteLeitura(QWidget* container, bool somenteLeitura)
+{
+    for (QWidget* w : container->findChildren<QWidget*>())
+        if (w->property("Tag").toInt() < 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)))
+            w->setProperty("TravaSomenteLeitura", somenteLeitura);
+}
+
 void CorInformacao(QWidget* w)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, CorInfo);
     w->setPalette(p);
+}
+
+// A handler's failure is told (the database's own message) instead of escaping to the event
+// loop; its scope guards have put the window back.
+template <typename F>
+void Protegido(F&& f)
+{
+    try {
+        f();
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), Erro, 0);
+    }
 }
 
 bool Editando(const TZQuery* q)
@@ -263,7 +290,8 @@ void TfrmFrete::MontaTela()
     Fichario->addTab(MontaCompras(), N("&3 - Compras"));
     Fichario->addTab(MontaRateios(), N("&4 - Rateios"));
     auto* obs = new QWidget(Fichario);
-    auto* lo = new QHBoxLayout(obs);
+    m_abaObservacoes = obs;
+    auto* lo = new QVBoxLayout(obs);
     auto* gFat = new QGroupBox(N("&9 - Fatura"), obs);
     auto* gFre = new QGroupBox(N("1&0 - Frete"), obs);
     DBOBSFAT = new TZRichEdit(gFat);
@@ -273,7 +301,8 @@ void TfrmFrete::MontaTela()
     (new QVBoxLayout(gFat))->addWidget(DBOBSFAT);
     (new QVBoxLayout(gFre))->addWidget(DBOBSERV);
     lo->addWidget(gFat);
-    lo->addWidget(gFre);
+    lo->addWidget(gFre, 1);
+    m_grupoFatura = gFat;
     Fichario->addTab(obs, N("&5 - Observações"));
     raiz->addWidget(Fichario, 1);
 
@@ -286,7 +315,7 @@ void TfrmFrete::MontaTela()
     connect(btBusca, &QToolButton::clicked, this, [this] { btBuscaClick(); });
     connect(btDesfaz, &QToolButton::clicked, this, [this] { btDesfazClick(); });
     connect(btOK, &QToolButton::clicked, this, [this] { btOKClick(); });
-    connect(BtDesativa, &QToolButton::clicked, this, [this] { BtDesativaClick(); });
+    connect(BtDesativa, &QToolButton::clicked, this, [this] { Protegido([this] { BtDesativaClick(); }); });
     connect(btCodigo, &QToolButton::clicked, this, [this] { ValidaTransportadora(QString(), QString()); });
     connect(edNroSerie, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) {
@@ -297,17 +326,20 @@ void TfrmFrete::MontaTela()
     });
     connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerie->setText(edNroSerie->text().trimmed()); });
     connect(rbConhecimento, &QRadioButton::toggled, this, [this] { ckSemCompromissoClick(); });
-    connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { cbContaChange(); });
+    connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { cbContaChange(); }); });
     connect(btInsereItens, &QToolButton::clicked, this, [this] { btInsereItensClick(); });
     connect(btApagaItens, &QToolButton::clicked, this, [this] { btApagaItensClick(); });
-    connect(btInsereParcela, &QToolButton::clicked, this, [this] {
-        if (m_dm->PagCompra->Active())
-            m_dm->PagCompra->Append();
-    });
-    connect(btApagaParcela, &QToolButton::clicked, this, [this] {
-        if (m_dm->PagCompra->Active() && !m_dm->PagCompra->IsEmpty())
-            m_dm->PagCompra->Delete();
-    });
+    connect(btInsereParcela, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereParcCompraClick(); }); });
+    connect(btApagaParcela, &QToolButton::clicked, this, [this] { Protegido([this] { btApagaParcCompraClick(); }); });
+    connect(btParcelar, &QToolButton::clicked, this, [this] { Protegido([this] { btCondCompraClick(); }); });
+    connect(btFinanceiro, &QToolButton::clicked, this, [this] { Protegido([this] { btnFinanceiroClick(); }); });
+    connect(Fichario, &QTabWidget::currentChanged, this, [this] { Protegido([this] { PageControlChange(); }); });
+    connect(cbEndereco, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { Protegido([this, i] { ed_EndForChange(i); }); });
+    for (QComboBox* c : {DBCODCFO, DBSITPIS, DBSITCOF})
+        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { HabilitaNATBCC(); }); });
+    // The credit base's enabled state is the window's rule, not the binding's.
+    DBNATBCC->setProperty("HabilitacaoDaJanela", true);
     auto insere = [](TZQuery* q) {
         if (q->Active())
             q->Append();
@@ -317,11 +349,22 @@ void TfrmFrete::MontaTela()
             q->Delete();
     };
     connect(btInsereCusto, &QToolButton::clicked, this, [=, this] { insere(m_dm->qrDin_CentroDeCusto); });
-    connect(btApagaCusto, &QToolButton::clicked, this, [=, this] { apaga(m_dm->qrDin_CentroDeCusto); });
+    connect(btApagaCusto, &QToolButton::clicked, this, [=, this] {
+        apaga(m_dm->qrDin_CentroDeCusto);
+        CentroUpdateFooter(GridCentroCusto, m_dm->qrDin_CentroDeCusto);
+    });
     connect(btInsereCTR, &QToolButton::clicked, this, [=, this] { insere(m_dm->qrDin_CTR); });
-    connect(btApagaCTR, &QToolButton::clicked, this, [=, this] { apaga(m_dm->qrDin_CTR); });
+    connect(btApagaCTR, &QToolButton::clicked, this, [=, this] {
+        apaga(m_dm->qrDin_CTR);
+        CentroUpdateFooter(GridCTR, m_dm->qrDin_CTR);
+    });
     // Exits of the key fields (focus leaving them, as Tab or a click does).
     for (QWidget* w : std::initializer_list<QWidget*>{EditCodigo, edSubserie, edNroNota})
+        w->installEventFilter(this);
+    // Enter and exit handlers of the body's fields (installed before the fields are bound,
+    // so that on leaving a field the binding has written its value when they run).
+    for (QWidget* w : std::initializer_list<QWidget*>{DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU, DBBASFRE, DBPERFRE,
+                                                      DBDATCMP, DBDATOPE, GridCentroCusto, GridCTR})
         w->installEventFilter(this);
 }
 
@@ -336,6 +379,8 @@ QWidget* TfrmFrete::MontaGeral()
     DBDESCON = Edicao(gbTotais, "DBDESCON");
     DBVLRLIQ = Edicao(gbTotais, "DBVLRLIQ");
     DBVLRLIQ->setReadOnly(true);
+    // Computed, never typed: Tab and Enter pass it by.
+    DBVLRLIQ->setFocusPolicy(Qt::NoFocus);
     DBCODMOE = Combo(gbTotais, "DBCODMOE");
     ft->addRow(N("Valor do Frete"), DBVLRTOT);
     ft->addRow(N("Valor Seguro"), DBOUTTAX);
@@ -428,6 +473,18 @@ QWidget* TfrmFrete::MontaParcelas()
     GridParcelas = new TZGrade(gp);
     GridParcelas->setObjectName(N("GridParcelas"));
     GridParcelas->SetSelected({N("NUMPAR\t4\tNº\tT"), N("DATVEN\t12\tVencimento\tF"), N("VLRPAR\t14\tValor a Pagar\tF")});
+    TZEditorColuna data;
+    data.tipo = TZEditorColuna::ecData;
+    GridParcelas->DefineEditorColuna(N("DATVEN"), data);
+    GridParcelas->DefineRodape(N("VLRPAR"), rfTexto);
+    GridParcelas->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
+        if (!btInsereParcela->isEnabled()) {
+            a.fundo = QApplication::palette().color(QPalette::Button);
+        } else if (campo.compare(N("DATVEN"), Qt::CaseInsensitive) == 0 || campo.compare(N("VLRPAR"), Qt::CaseInsensitive) == 0) {
+            a.fundo = CorInfo;
+            a.texto = Qt::black;
+        }
+    };
     lp->addWidget(GridParcelas);
     lo->addWidget(gp, 1);
     auto* linha = new QHBoxLayout;
@@ -510,7 +567,9 @@ QWidget* TfrmFrete::MontaCompras()
 QWidget* TfrmFrete::MontaRateios()
 {
     auto* p = new QWidget(Fichario);
+    m_abaRateios = p;
     auto* lo = new QHBoxLayout(p);
+    QGroupBox* ultimo = nullptr;
     auto grade = [&](const char* titulo, const char* nome, QToolButton*& inclui, QToolButton*& exclui, const QStringList& colunas,
                      QWidget* extra) {
         auto* g = new QGroupBox(N(titulo), p);
@@ -529,10 +588,19 @@ QWidget* TfrmFrete::MontaRateios()
         grid->SetSelected(colunas);
         lg->addWidget(grid);
         lo->addWidget(g);
+        ultimo = g;
+        // Code, percentage and value are the cells typed.
+        grid->OnCalcCellColors = [](TZGrade&, const QString&, TZAparenciaCelula& a) {
+            a.fundo = CorInfo;
+            a.texto = Qt::black;
+        };
+        grid->DefineRodape(N("VIRTUAL"), rfTexto);
+        grid->DefineRodape(N("VLRRAT"), rfTexto);
         return grid;
     };
     GridCTR = grade("&7 - Unidade de Negócios", "GridCTR", btInsereCTR, btApagaCTR,
                     {N("CODCTR\t10\tCentro\tF"), N("VIRTUAL\t8\tPercentual\tF"), N("VLRRAT\t12\tRateio\tF")}, nullptr);
+    m_grupoCTR = ultimo;
     lkContaCentro = Combo(p, "lkContaCentro");
     GridCentroCusto = grade("&8 - Centro de Custo", "GridCentroCusto", btInsereCusto, btApagaCusto,
                             {N("CODCUS\t10\tCentro de Custo\tF"), N("VIRTUAL\t8\tPercentual\tF"), N("VLRRAT\t12\tValor\tF")},
@@ -556,6 +624,19 @@ void TfrmFrete::FormCreate()
         GridCTR->SetDataSet(m_dm->qrDin_CTR);
         GridItens->SetDataSet(m_dm->Item);
         GridParcelas->SetDataSet(m_dm->PagCompra);
+        // Cells typed: the instalments renumbered, values and percentages kept in step.
+        connect(GridParcelas->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int) {
+            if (m_eventosParcelas)
+                Protegido([this] { NumeraParcelas(); });
+        });
+        connect(GridCentroCusto->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+            Protegido([this, campo] {
+                CentroFieldChanged(GridCentroCusto, m_dm->qrDin_CentroDeCusto, m_dm->qrDin_CentroDeCusto->Fields(campo).FieldName());
+            });
+        });
+        connect(GridCTR->Modelo(), &TZDataSetModel::CelulaAlterada, this, [this](int campo) {
+            Protegido([this, campo] { CentroFieldChanged(GridCTR, m_dm->qrDin_CTR, m_dm->qrDin_CTR->Fields(campo).FieldName()); });
+        });
     } catch (const Exception& e) {
         MostraErroOriginal(N("Falha na abertura da tabela."), e.Message());
         FechaForm(this);
@@ -654,15 +735,6 @@ void TfrmFrete::Vincula()
         for (int i = 0; i < valores.size() && i < combo->count(); ++i)
             combo->setItemData(i, valores[i]);
     }
-    // The net value follows freight, insurance and discount.
-    for (const char* campo : {"VLRTOT", "OUTTAX", "DESCON"})
-        c->FieldByName(N(campo)).OnChange = [this, c](TZField&) {
-            if (!m_eventosDocumento)
-                return;
-            const Currency liquido = c->FieldByName(N("VLRTOT")).AsCurrency() + c->FieldByName(N("OUTTAX")).AsCurrency() +
-                                     c->FieldByName(N("DESCON")).AsCurrency();
-            TdmFrete::DefineForcado(*c, N("VLRLIQ"), liquido.ParaVariant());
-        };
     // Corrected purchase values follow the operation date and the currency.
     for (const char* campo : {"DATOPE", "CODMOE"})
         c->FieldByName(N(campo)).OnChange = [this](TZField&) {
@@ -695,6 +767,7 @@ void TfrmFrete::HabilitaEdicao(bool editando, bool novo)
             w->setEnabled(editando);
         const bool somenteLeitura = editando && !novo;
         DefineSomenteLeitura(Fichario, somenteLeitura);
+        TravaSomenteLeitura(Fichario, somenteLeitura);
         ColoreCamposSomenteLeitura(Fichario, somenteLeitura);
         if (editando) {
             if (DBVLRTOT->isEnabled() && !DBVLRTOT->isReadOnly())
@@ -708,7 +781,10 @@ void TfrmFrete::HabilitaEdicao(bool editando, bool novo)
         }
         for (QComboBox* c : {DBCODTRI, DBSITPIS, DBSITCOF, DBCODCFO})
             c->setEnabled(true);
+        DBDATCMP->setProperty("TravaSomenteLeitura", false);
         DBDATCMP->setReadOnly(false);
+        if (editando)
+            HabilitaNATBCC();
     } else {
         for (QWidget* w : std::initializer_list<QWidget*>{gbTotais, gbOutros, gbFiscais, Fichario})
             w->setEnabled(false);
@@ -762,8 +838,26 @@ void TfrmFrete::MostraEstado()
 
 void TfrmFrete::ckSemCompromissoClick()
 {
-    // The instalments tab belongs to the kind "Conhecimento Fatura".
-    Fichario->setTabEnabled(1, rbConhecimentoFatura->isChecked());
+    // The instalments belong to the kind "Conhecimento Fatura": its tab can still be chosen,
+    // its page is disabled (PageControlChange tells why).
+    const bool fatura = rbConhecimentoFatura->isChecked();
+    Fichario->widget(1)->setEnabled(fatura);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBMOEJUR, DBVLTXJU, DBINCOJU, DBINTPJU, DBVLTXMU, DBINTPMU})
+        Cor(w, fatura ? QPalette::Base : QPalette::Button);
+    TZQuery* doc = m_dm->qrDin_Compra;
+    TZQuery* pag = m_dm->PagCompra;
+    if (fatura) {
+        if (!pag->Active() && doc->Active())
+            m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
+    } else if (pag->Active()) {
+        // What was typed for this kind goes with it.
+        if (pag->State() != TZDataSetState::dsBrowse)
+            pag->Cancel();
+        pag->CancelUpdates();
+        pag->Close();
+        m_totalParcelas = Currency();
+    }
+    GridParcelasUpdateFooter();
 }
 
 // ---- keys
@@ -788,6 +882,31 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
         const QString texto = static_cast<QKeyEvent*>(evento)->text();
         if (!texto.isEmpty() && texto.at(0).isPrint())
             return true;
+    }
+    if (evento->type() == QEvent::FocusIn) {
+        for (QLineEdit* e : {DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU})
+            if (objeto == e)
+                Protegido([this, e] { CampoDinheiroEnter(e); });
+    }
+    if (evento->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason) {
+        if (objeto == DBVLRTOT || objeto == DBOUTTAX || objeto == DBDESCON)
+            Protegido([this] { CalcVlrLiqExit(); });
+        else if (objeto == DBBASFRE || objeto == DBPERFRE)
+            Protegido([this] { CalculaICMSFrete(); });
+        else if (objeto == DBDATCMP)
+            Protegido([this] { dt_EmissaoExit(); });
+        else if (objeto == DBDATOPE)
+            Protegido([this] { DBDATOPEExit(); });
+        // A centre grid left (not for its own cell editor): its column computed again.
+        else if (objeto == GridCentroCusto || objeto == GridCTR) {
+            auto* grade = static_cast<TZGrade*>(objeto);
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || (foco != grade && !grade->isAncestorOf(foco))) {
+                TZQuery* q = grade == GridCTR ? m_dm->qrDin_CTR : m_dm->qrDin_CentroDeCusto;
+                Protegido([this, grade, q] { CentroFieldChanged(grade, q, grade->CampoSelecionado()); });
+            }
+        }
     }
     if (evento->type() == QEvent::FocusOut) {
         if (objeto == EditCodigo && EditCodigo->isEnabled())
@@ -825,7 +944,7 @@ bool TfrmFrete::FormKeyDown(int tecla)
         return true;
     case Qt::Key_F6:
         if (BtDesativa->isEnabled())
-            BtDesativaClick();
+            Protegido([this] { BtDesativaClick(); });
         return true;
     case Qt::Key_F12:
         if (btOK->isEnabled())
@@ -1018,7 +1137,7 @@ bool TfrmFrete::CarregaFrete()
         doc->CancelUpdates();
     // 3.
     m_dm->AbreDocumento(chave);
-    const bool primeiraVez = !doc->FindField(N("VLRTOT")) || doc->FieldByName(N("VLRTOT")).OnChange == nullptr;
+    const bool primeiraVez = !doc->FindField(N("DATOPE")) || doc->FieldByName(N("DATOPE")).OnChange == nullptr;
     if (primeiraVez)
         Vincula();
     // 4.
@@ -1166,26 +1285,13 @@ void TfrmFrete::CarregaCentrosSalvos()
 {
     TZQuery* doc = m_dm->qrDin_Compra;
     const QString codfil = doc->FieldByName(N("CODFIL")).AsString(), sequen = doc->FieldByName(N("SEQUEN")).AsString();
-    auto percentuais = [](TZQuery* q, Currency total, TZGrade* grade) {
-        if (q->IsEmpty())
-            return;
-        q->DisableControls();
-        for (q->First(); !q->Eof(); q->Next()) {
-            q->Edit();
-            // A set whose values sum to 0 has no percentages to show.
-            const Currency v = q->FieldByName(QStringLiteral("VLRRAT")).AsCurrency();
-            q->FieldByName(QStringLiteral("VIRTUAL")).SetValue(
-                total == Currency(0) ? Currency().ParaVariant()
-                                     : (InteiroParFrete(v * Currency(10000) / total) / Currency(100)).ParaVariant());
-            q->Post();
-        }
-        q->First();
-        q->EnableControls();
-        grade->DefineTextoRodape(QStringLiteral("VLRRAT"), FormatFloat(QStringLiteral("#,##0.00"), total.ParaReal()));
-        grade->DefineTextoRodape(QStringLiteral("VIRTUAL"), FormatFloat(QStringLiteral("#,##0.00"), total == Currency(0) ? 0 : 100));
-    };
-    percentuais(m_dm->qrDin_CentroDeCusto, m_dm->CarregaCentroCustos(codfil, sequen), GridCentroCusto);
-    percentuais(m_dm->qrDin_CTR, m_dm->CarregaCentroReceitas(codfil, sequen), GridCTR);
+    // Percentages relative to the sum of the saved rows (a set summing to 0 shows none).
+    m_eventosCentros = false;
+    const Currency custos = m_dm->CarregaCentroCustos(codfil, sequen);
+    const Currency receitas = m_dm->CarregaCentroReceitas(codfil, sequen);
+    m_eventosCentros = true;
+    CalculaPercentuaisCentros(GridCentroCusto, m_dm->qrDin_CentroDeCusto, custos);
+    CalculaPercentuaisCentros(GridCTR, m_dm->qrDin_CTR, receitas);
 }
 
 void TfrmFrete::MostraConta()
@@ -1203,7 +1309,7 @@ void TfrmFrete::MostraConta()
 void TfrmFrete::cbContaChange()
 {
     TZQuery* doc = m_dm->qrDin_Compra;
-    if (!doc->Active() || cbConta->currentIndex() < 0)
+    if (!Editando(doc) || cbConta->currentIndex() < 0)
         return;
     const QStringList partes = cbConta->currentData().toString().split(QLatin1Char('|'));
     if (doc->State() == TZDataSetState::dsBrowse)
@@ -1212,6 +1318,7 @@ void TfrmFrete::cbContaChange()
     TdmFrete::DefineForcado(*doc, N("SEQCTA"), partes.value(1));
     TdmFrete::DefineForcado(*doc, N("TIPCTA"), partes.value(2));
     TdmFrete::DefineForcado(*doc, N("TITCTA"), cbConta->currentText());
+    SrcCompraDataChange();
 }
 
 void TfrmFrete::btBuscaClick()
@@ -1553,15 +1660,10 @@ TDadosFrete TfrmFrete::DadosVerificacao() const
     TZQuery* p = m_dm->PagCompra;
     if (p->Active()) {
         d.parcelas = p->RecordCount();
-        QDate anterior;
+        d.vencimentosEmOrdem = VencimentosEmOrdem();
         Currency total;
-        for (int l = 0; l < p->RecordCount(); ++l) {
-            const QDate venc = p->ValorLinha(l, p->IndiceCampo(N("DATVEN"))).toDate();
-            if (anterior.isValid() && venc < anterior)
-                d.vencimentosEmOrdem = false;
-            anterior = venc;
+        for (int l = 0; l < p->RecordCount(); ++l)
             total += CurrencyDeVariant(p->ValorLinha(l, p->IndiceCampo(N("VLRPAR"))));
-        }
         d.totalParcelas = total;
     }
     auto centros = [](TZQuery* q, const char* codigo) {
@@ -1666,4 +1768,446 @@ void TfrmFrete::TrataErroGravacao(const Exception& e)
     } else {
         MostraMensagem(e.Message(), Erro, 0);
     }
+}
+
+// ---- values typed
+
+void TfrmFrete::CampoDinheiroEnter(QLineEdit* campo)
+{
+    // The user types over a plain number: the thousands points go, the decimal comma stays.
+    campo->setText(SemMilharesFrete(campo->text()));
+    campo->setModified(false);
+    campo->selectAll();
+    if (campo == DBVLRTOT)
+        m_freteAoEntrar = campo->text();
+}
+
+void TfrmFrete::CalcVlrLiqExit()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!Editando(doc))
+        return;
+    // The field shows the plain number while focused and the formatted one once left
+    // ("100" and "100,00"): texts that read as the same amount are the same text.
+    m_freteAoSair = SemMilharesFrete(DBVLRTOT->text());
+    Currency entrada, saida;
+    const bool mudou = LeValorTexto(m_freteAoEntrar, entrada) && LeValorTexto(m_freteAoSair, saida)
+                           ? entrada != saida
+                           : m_freteAoSair != m_freteAoEntrar;
+    if (!DBVLRTOT->isReadOnly() && mudou) {
+        const TLiquidoFrete l = LiquidoFrete(doc->FieldByName(N("VLRTOT")).AsCurrency(), doc->FieldByName(N("OUTTAX")).AsCurrency(),
+                                             doc->FieldByName(N("DESCON")).AsCurrency());
+        if (l.descontoZerado)
+            doc->FieldByName(N("DESCON")).SetValue(Currency().ParaVariant());
+        TdmFrete::DefineForcado(*doc, N("VLRLIQ"), l.liquido.ParaVariant());
+        SrcCompraDataChange();
+        DefineUnidadeNegocioPadrao();
+    }
+    if (DBDESCON->text().trimmed().isEmpty())
+        doc->FieldByName(N("DESCON")).SetValue(Currency().ParaVariant());
+}
+
+void TfrmFrete::SrcCompraDataChange()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    TZQuery* cus = m_dm->qrDin_CentroDeCusto;
+    if (!Editando(doc))
+        return;
+    {
+        const bool eventos = m_eventosDocumento;
+        m_eventosDocumento = false;
+        m_eventosCentros = false;
+        bool desabilitado = false;
+        // Whatever fails, the events and the grid come back.
+        const auto volta = qScopeGuard([&] {
+            if (desabilitado)
+                cus->EnableControls();
+            m_eventosCentros = true;
+            m_eventosDocumento = eventos;
+        });
+        // 1. The account chosen in "Conta".
+        if (cbConta->currentIndex() >= 0) {
+            const QStringList partes = cbConta->currentData().toString().split(QLatin1Char('|'));
+            TdmFrete::DefineForcado(*doc, N("FILCTA"), partes.value(0));
+            TdmFrete::DefineForcado(*doc, N("SEQCTA"), partes.value(1));
+            TdmFrete::DefineForcado(*doc, N("TIPCTA"), partes.value(2));
+        }
+        // 2. - 4. The cost centres become the account's default split, when it adds up to at
+        // most 100 %. The split is read first: when it cannot be read, the centres typed stay.
+        m_dm->AbreRateio(doc->FieldByName(N("FILCTA")).AsString(), doc->FieldByName(N("SEQCTA")).Value());
+        m_dm->EsvaziaCentroCustos();
+        const Currency total = m_dm->qrTotal->IsEmpty() ? Currency() : m_dm->qrTotal->FieldByName(N("TOTAL")).AsCurrency();
+        TZQuery* r = m_dm->qrRateio;
+        if (total <= Currency(100) && !r->IsEmpty()) {
+            const Currency liquido = doc->FieldByName(N("VLRLIQ")).AsCurrency();
+            cus->DisableControls();
+            desabilitado = true;
+            for (r->First(); !r->Eof(); r->Next()) {
+                cus->Append();
+                cus->FieldByName(N("VIRTUAL")).SetValue(r->FieldByName(N("RATEIO")).Value());
+                cus->FieldByName(N("CODCUS")).SetValue(r->FieldByName(N("CODCUS")).AsString().trimmed());
+                cus->FieldByName(N("VLRRAT")).SetValue(ValorCentroFrete(r->FieldByName(N("RATEIO")).AsCurrency(), liquido).ParaVariant());
+            }
+            cus->Post();
+            cus->First();
+        }
+    }
+    CentroUpdateFooter(GridCentroCusto, cus);
+}
+
+void TfrmFrete::DefineUnidadeNegocioPadrao()
+{
+    TZQuery* ctr = m_dm->qrDin_CTR;
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!ctr->Active())
+        return;
+    m_eventosCentros = false;
+    const auto volta = qScopeGuard([this] { m_eventosCentros = true; });
+    if (ctr->IsEmpty())
+        ctr->Append();
+    else if (ctr->State() == TZDataSetState::dsBrowse)
+        ctr->Edit();
+    ctr->FieldByName(N("CODCTR")).SetValue(N("0"));
+    ctr->FieldByName(N("VLRRAT")).SetValue(doc->FieldByName(N("VLRLIQ")).Value());
+    ctr->FieldByName(N("VIRTUAL")).SetValue(100);
+    ctr->Post();
+    CentroUpdateFooter(GridCTR, ctr);
+}
+
+void TfrmFrete::CalculaICMSFrete()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!Editando(doc))
+        return;
+    doc->FieldByName(N("ICMFRE"))
+        .SetValue(IcmsFrete(doc->FieldByName(N("BASFRE")).AsCurrency(), doc->FieldByName(N("PERFRE")).AsCurrency()).ParaVariant());
+}
+
+void TfrmFrete::dt_EmissaoExit()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!Editando(doc))
+        return;
+    TZField& f = doc->FieldByName(N("DATCMP"));
+    if (f.IsNull())
+        f.SetAsDateTime(ObtemDataHoraServidor());
+    const QDateTime agora = ObtemDataHoraServidor();
+    if (f.AsDateTime() > agora) {
+        MostraMensagem(N("Data de Emissão superior a data de hoje."), Aviso, 1);
+        f.SetAsDateTime(agora);
+    }
+}
+
+void TfrmFrete::DBDATOPEExit()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!Editando(doc))
+        return;
+    // A future operation date goes back to the server's now, without a word; the picker
+    // keeps the focus.
+    const QDateTime agora = ObtemDataHoraServidor();
+    if (doc->FieldByName(N("DATOPE")).AsDateTime() > agora) {
+        doc->FieldByName(N("DATOPE")).SetAsDateTime(agora);
+        QTimer::singleShot(0, DBDATOPE, [this] { DBDATOPE->setFocus(); });
+    }
+}
+
+void TfrmFrete::ed_EndForChange(int indice)
+{
+    TZQuery* e = m_dm->qr_End;
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!e->Active() || e->IsEmpty() || indice < 0 || indice >= e->RecordCount() || !doc->Active())
+        return;
+    e->SetRecNo(indice + 1);
+    if (e->FieldByName(N("NUMEND")).IsNull())
+        return;
+    const QSignalBlocker b(cbEndereco);
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    doc->FieldByName(N("FILEND")).SetValue(e->FieldByName(N("CODFIL")).Value());
+    doc->FieldByName(N("NUMEND")).SetValue(e->FieldByName(N("NUMEND")).Value());
+    doc->FieldByName(N("UFNOTA")).SetValue(e->FieldByName(N("SIGEST")).Value());
+}
+
+void TfrmFrete::HabilitaNATBCC()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!doc->Active())
+        return;
+    // The chosen CFOP's "generates credit" flag, from the CFOP list.
+    QString geraCredito;
+    TZQuery* cfo = m_dm->qrCFOP;
+    const QString codigo = DBCODCFO->currentData().toString();
+    if (cfo->Active() && !codigo.isEmpty())
+        for (int l = 0; l < cfo->RecordCount(); ++l)
+            if (cfo->ValorLinha(l, cfo->IndiceCampo(N("CODTAB"))).toString() == codigo)
+                geraCredito = cfo->ValorLinha(l, cfo->IndiceCampo(N("GERACREDITO"))).toString();
+    const bool credito = CreditoPisCofinsFrete(DBCODCFO->currentText(), geraCredito, DBSITPIS->currentText(), DBSITPIS->isEnabled(),
+                                               DBSITCOF->currentText(), DBSITCOF->isEnabled());
+    if (credito) {
+        DBNATBCC->setEnabled(true);
+        CorInformacao(DBNATBCC);
+        return;
+    }
+    if (doc->State() == TZDataSetState::dsBrowse)
+        doc->Edit();
+    if (!doc->FieldByName(N("NATBCC")).IsNull())
+        doc->FieldByName(N("NATBCC")).Clear();
+    DBNATBCC->setEnabled(false);
+    Cor(DBNATBCC, QPalette::Button);
+}
+
+void TfrmFrete::PageControlChange()
+{
+    const bool fatura = rbConhecimentoFatura->isChecked();
+    Fichario->widget(1)->setEnabled(fatura);
+    if (!fatura && Fichario->currentIndex() == 1)
+        MostraMensagem(N("Não existem Parcelamentos para opção de Conhecimento."), Aviso, 1);
+}
+
+void TfrmFrete::btnFinanceiroClick()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    if (!doc->Active() || doc->IsEmpty())
+        return;
+    TfrmVisualisaLctosFinanceiros::ExibeLancamentos(N("COM"), doc->FieldByName(N("CODFIL")).AsString(),
+                                                    doc->FieldByName(N("SEQUEN")).AsString(), QString(), QString());
+}
+
+void TfrmFrete::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The business units take half of the apportionment tab, the invoice notes half of the
+    // notes tab (less 4 pixels).
+    if (m_abaRateios && m_grupoCTR)
+        m_grupoCTR->setFixedWidth(m_abaRateios->width() / 2);
+    if (m_abaObservacoes && m_grupoFatura)
+        m_grupoFatura->setFixedHeight(qMax(0, m_abaObservacoes->height() / 2 - 4));
+}
+
+// ---- instalments
+
+void TfrmFrete::GridParcelasUpdateFooter()
+{
+    GridParcelas->DefineTextoRodape(N("VLRPAR"), FormatFloat(N("#,##0.00"), m_totalParcelas.ParaReal()));
+}
+
+void TfrmFrete::btInsereParcCompraClick()
+{
+    if (m_dm->PagCompra->Active())
+        m_dm->PagCompra->Append();
+}
+
+void TfrmFrete::btApagaParcCompraClick()
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (!pag->Active() || (pag->IsEmpty() && pag->State() != TZDataSetState::dsInsert))
+        return;
+    if (pag->State() == TZDataSetState::dsInsert) {
+        pag->Cancel();
+    } else {
+        if (pag->State() == TZDataSetState::dsBrowse)
+            pag->Edit();
+        pag->Delete();
+    }
+    GridParcelas->viewport()->update();
+    NumeraParcelas();
+}
+
+void TfrmFrete::NumeraParcelas()
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (!pag->Active())
+        return;
+    const bool eventos = m_eventosParcelas;
+    m_eventosParcelas = false;
+    if (Editando(pag))
+        pag->Post();
+    const TZBookmark marca = pag->GetBookmark();
+    pag->DisableControls();
+    Currency total;
+    int n = 0;
+    try {
+        for (pag->First(); !pag->Eof(); pag->Next()) {
+            const QString numero = NumeroParcelaFrete(++n);
+            if (pag->FieldByName(N("NUMPAR")).AsString() != numero || pag->FieldByName(N("SUBPAR")).AsString() != QLatin1String(" 0")) {
+                pag->Edit();
+                pag->FieldByName(N("NUMPAR")).SetAsString(numero);
+                pag->FieldByName(N("SUBPAR")).SetAsString(N(" 0"));
+                pag->Post();
+            }
+            total += pag->FieldByName(N("VLRPAR")).AsCurrency();
+        }
+    } catch (...) {
+        pag->GotoBookmark(marca);
+        pag->EnableControls();
+        m_eventosParcelas = eventos;
+        throw;
+    }
+    m_totalParcelas = total;
+    pag->GotoBookmark(marca);
+    pag->EnableControls();
+    m_eventosParcelas = eventos;
+    GridParcelasUpdateFooter();
+    GridParcelas->viewport()->update();
+}
+
+bool TfrmFrete::VencimentosEmOrdem() const
+{
+    TZQuery* pag = m_dm->PagCompra;
+    QVector<QDate> datas;
+    if (pag->Active())
+        for (int l = 0; l < pag->RecordCount(); ++l) {
+            const QVariant v = pag->ValorLinha(l, pag->IndiceCampo(N("DATVEN")));
+            datas << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+        }
+    return VencimentosEmOrdemFrete(datas);
+}
+
+void TfrmFrete::btCondCompraClick()
+{
+    TZQuery* doc = m_dm->qrDin_Compra;
+    TZQuery* pag = m_dm->PagCompra;
+    if (!doc->Active())
+        return;
+    // 1.
+    const std::optional<QStringList> lista =
+        TfrmParcela::GeraParcelas(0, 0, 0, doc->FieldByName(N("VLRLIQ")).AsCurrency().ParaReal(),
+                                  doc->FieldByName(N("DATCMP")).AsDateTime().date());
+    // 2.
+    if (!lista)
+        return;
+    // Every entry is read first: one that cannot be read is told and the instalments stay
+    // as they were.
+    QList<QPair<QDate, Currency>> lidas;
+    for (const QString& entrada : *lista) {
+        QDate vencimento;
+        Currency valor;
+        if (!LeEntradaParcela(entrada, vencimento, valor)) {
+            MostraMensagem(N("Parcela sugerida inválida: \"%1\". Nenhuma parcela foi incluída.").arg(entrada), Erro, 0);
+            return;
+        }
+        lidas.append({vencimento, valor});
+    }
+    // 3. What was typed is replaced.
+    if (pag->Active()) {
+        if (pag->State() != TZDataSetState::dsBrowse)
+            pag->Cancel();
+        pag->CancelUpdates();
+    }
+    m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
+    {
+        const bool eventos = m_eventosParcelas;
+        m_eventosParcelas = false;
+        pag->DisableControls();
+        const auto volta = qScopeGuard([&] {
+            pag->EnableControls();
+            m_eventosParcelas = eventos;
+        });
+        for (const auto& [vencimento, valor] : lidas) {
+            pag->Append();
+            pag->FieldByName(N("DATVEN")).SetAsDateTime(vencimento.startOfDay());
+            pag->FieldByName(N("VLRPAR")).SetValue(valor.ParaVariant());
+            pag->Post();
+        }
+        // 4.
+        NumeraParcelas();
+        pag->First();
+    }
+    GridParcelas->VaiParaCampo(N("VLRPAR"));
+    GridParcelas->setFocus();
+}
+
+// ---- cost centres and business units
+
+void TfrmFrete::CentroUpdateFooter(TZGrade* grade, TZQuery* q)
+{
+    Currency valores, percentuais;
+    if (q->Active()) {
+        for (int l = 0; l < q->RecordCount(); ++l) {
+            valores += CurrencyDeVariant(q->ValorLinha(l, q->IndiceCampo(N("VLRRAT"))));
+            percentuais += CurrencyDeVariant(q->ValorLinha(l, q->IndiceCampo(N("VIRTUAL"))));
+        }
+    }
+    grade->DefineTextoRodape(N("VLRRAT"), FormatFloat(N("#,##0.00"), valores.ParaReal()));
+    grade->DefineTextoRodape(N("VIRTUAL"), FormatFloat(N("#,##0.00"), percentuais.ParaReal()));
+}
+
+void TfrmFrete::CentroFieldChanged(TZGrade* grade, TZQuery* q, const QString& campo)
+{
+    if (!m_eventosCentros || !q->Active())
+        return;
+    // 1. The base is the net value as shown.
+    Currency base;
+    if (!LeValorTexto(DBVLRLIQ->text(), base) || base == Currency(0))
+        return;
+    // 2.
+    m_eventosCentros = false;
+    const TZDataSetState estado = q->State();
+    if (Editando(q))
+        q->Post();
+    const TZBookmark marca = q->GetBookmark();
+    q->DisableControls();
+    const bool valores = campo.compare(N("VLRRAT"), Qt::CaseInsensitive) == 0;
+    const bool percentuais = campo.compare(N("VIRTUAL"), Qt::CaseInsensitive) == 0;
+    Currency soma;
+    try {
+        // 3. Values typed: the percentages follow, rounded to cents.
+        if (valores)
+            for (q->First(); !q->Eof(); q->Next()) {
+                q->Edit();
+                q->FieldByName(N("VIRTUAL")).SetValue(PercentualCentroFrete(q->FieldByName(N("VLRRAT")).AsCurrency(), base).ParaVariant());
+                q->Post();
+            }
+        // 4. Percentages typed: the values follow, not rounded.
+        if (percentuais)
+            for (q->First(); !q->Eof(); q->Next()) {
+                soma += q->FieldByName(N("VIRTUAL")).AsCurrency();
+                q->Edit();
+                q->FieldByName(N("VLRRAT")).SetValue(ValorCentroFrete(q->FieldByName(N("VIRTUAL")).AsCurrency(), base).ParaVariant());
+                q->Post();
+            }
+    } catch (...) {
+        q->GotoBookmark(marca);
+        q->EnableControls();
+        m_eventosCentros = true;
+        throw;
+    }
+    // 5.
+    grade->DefineTextoRodape(N("VLRRAT"), FormatFloat(N("#,##0.00"), base.ParaReal()));
+    grade->DefineTextoRodape(N("VIRTUAL"), FormatFloat(N("#,##0.00"), 100));
+    q->GotoBookmark(marca);
+    q->EnableControls();
+    if (estado == TZDataSetState::dsEdit && !q->IsEmpty())
+        q->Edit();
+    m_eventosCentros = true;
+    // 6. The range of the percentages.
+    if (soma < Currency(0) || soma > Currency(100) || q->FieldByName(N("VIRTUAL")).AsCurrency() < Currency(0)) {
+        MostraMensagem(N("Valores percentuais fora da faixa (0 a 100%)."), Aviso, 1);
+        grade->VaiParaCampo(N("VIRTUAL"));
+        if (grade->isEnabled() && grade->isVisible())
+            grade->setFocus();
+    }
+}
+
+void TfrmFrete::CalculaPercentuaisCentros(TZGrade* grade, TZQuery* q, Currency total)
+{
+    if (!q->Active() || q->IsEmpty())
+        return;
+    {
+        m_eventosCentros = false;
+        q->DisableControls();
+        const auto volta = qScopeGuard([this, q] {
+            q->EnableControls();
+            m_eventosCentros = true;
+        });
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(N("VIRTUAL")).SetValue(PercentualCentroFrete(q->FieldByName(N("VLRRAT")).AsCurrency(), total).ParaVariant());
+            q->Post();
+        }
+        q->First();
+    }
+    grade->DefineTextoRodape(N("VLRRAT"), FormatFloat(N("#,##0.00"), total.ParaReal()));
+    grade->DefineTextoRodape(N("VIRTUAL"), FormatFloat(N("#,##0.00"), total == Currency(0) ? 0 : 100));
 }

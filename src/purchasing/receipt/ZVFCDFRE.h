@@ -31,6 +31,8 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class TZGrade;
+class TZQuery;
+class QResizeEvent;
 class TZRichEdit;
 class TdmFrete;
 struct TChaveFrete;
@@ -81,6 +83,8 @@ public:
 
     Currency TotalCompras() const { return m_totalCompras; }
     Currency TotalParcelas() const { return m_totalParcelas; }
+    // The text of "Valor do Frete" when the field was last entered (plain number).
+    QString FreteAoEntrar() const { return m_freteAoEntrar; }
 
     // Operations.
     void HabilitaEdicao(bool editando, bool novo);
@@ -97,12 +101,25 @@ public:
     void btInsereItensClick();
     void btApagaItensClick();
     void LeTipoRateio();
+    // Instalments: numbers and total, the due-date order, "Parcelar".
+    void NumeraParcelas();
+    bool VencimentosEmOrdem() const;
+    void btCondCompraClick();
+    // The net value from freight, insurance and discount (on leaving those fields).
+    void CalcVlrLiqExit();
+    // The chosen account's default cost-centre split (the document's TITCTA changed).
+    void SrcCompraDataChange();
+    void DefineUnidadeNegocioPadrao();
+    void CalculaICMSFrete();
+    void HabilitaNATBCC();
+    void btnFinanceiroClick();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void MontaTela();
@@ -134,12 +151,29 @@ private:
     TChaveFrete ChaveMostrada() const;
     void TrataErroGravacao(const class Exception& e);
     void DesligaEventosDocumento(bool desliga) { m_eventosDocumento = !desliga; }
+    void CampoDinheiroEnter(QLineEdit* campo);
+    void dt_EmissaoExit();
+    void DBDATOPEExit();
+    void ed_EndForChange(int indice);
+    void PageControlChange();
+    void GridParcelasUpdateFooter();
+    void btInsereParcCompraClick();
+    void btApagaParcCompraClick();
+    // The cost-centre (business-unit) grid: values and percentages in step, footers.
+    void CentroFieldChanged(TZGrade* grade, TZQuery* q, const QString& campo);
+    void CentroUpdateFooter(TZGrade* grade, TZQuery* q);
+    void CalculaPercentuaisCentros(TZGrade* grade, TZQuery* q, Currency total);
 
     TdmFrete* m_dm;
     bool m_mostrada = false;
     bool m_eventosDocumento = true;
     bool m_abrindo = false;
+    bool m_eventosParcelas = true;
+    bool m_eventosCentros = true;
     Currency m_totalCompras, m_totalParcelas;
+    QString m_freteAoEntrar, m_freteAoSair;
+    QWidget *m_abaRateios = nullptr, *m_abaObservacoes = nullptr;
+    QGroupBox *m_grupoCTR = nullptr, *m_grupoFatura = nullptr;
 };
 
 // The payables title window's PreparaTituloFrete (the ST payable of a freight bill): until

@@ -184,3 +184,75 @@ QString TextoSemPesoFrete(const QStringList& identificacoes)
         s += QStringLiteral("Compra: ") + c + QStringLiteral("\r\n");
     return s + QStringLiteral("O frete será rateado pelo valor dos produtos.");
 }
+
+// ---- values kept in step while a bill is typed
+
+QString NumeroParcelaFrete(int n) { return QString::number(n).rightJustified(2, QLatin1Char(' ')); }
+
+bool VencimentosEmOrdemFrete(const QVector<QDate>& vencimentos)
+{
+    if (vencimentos.isEmpty())
+        return true;
+    QDate referencia = vencimentos.first();
+    for (const QDate& d : vencimentos) {
+        if (d < referencia)
+            return false;
+        referencia = d;
+    }
+    return true;
+}
+
+TLiquidoFrete LiquidoFrete(Currency frete, Currency seguro, Currency desconto, Currency servico)
+{
+    TLiquidoFrete r;
+    r.desconto = desconto;
+    if (desconto < Currency(0) && -desconto > frete - servico + seguro) {
+        r.desconto = Currency();
+        r.descontoZerado = true;
+    }
+    r.liquido = ArredondaValor(servico + frete + seguro + r.desconto, 2);
+    return r;
+}
+
+Currency PercentualCentroFrete(Currency valor, Currency base)
+{
+    if (base == Currency(0))
+        return Currency();
+    // valor / base x 100 in hundredths of a percent: valor x 10^4 / base, a half to the even.
+    __int128 num = __int128(valor.Bruto()) * 10000;
+    __int128 den = base.Bruto();
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den, r = num % den;
+    if (r < 0) {
+        --q;
+        r += den;
+    }
+    if (2 * r > den || (2 * r == den && q % 2 != 0))
+        ++q;
+    return Currency::DoBruto(int64_t(q) * 100);
+}
+
+Currency ValorCentroFrete(Currency percentual, Currency base) { return percentual * base / Currency(100); }
+
+Currency IcmsFrete(Currency base, Currency aliquota) { return ArredondaValor(aliquota / Currency(100) * base, 2); }
+
+bool CreditoPisCofinsFrete(const QString& cfop, const QString& geraCredito, const QString& sitpis, bool sitpisGravavel,
+                           const QString& sitcof, bool sitcofGravavel)
+{
+    const QString c = cfop.trimmed();
+    if (c.isEmpty() || !QStringLiteral("123").contains(c.at(0)) || geraCredito == QLatin1String("F"))
+        return false;
+    auto credita = [](const QString& situacao, bool gravavel) {
+        if (situacao.trimmed().isEmpty() || !gravavel)
+            return false;
+        bool ok = false;
+        const int n = situacao.left(2).toInt(&ok);
+        return ok && ((n >= 50 && n <= 56) || (n >= 60 && n <= 66));
+    };
+    return credita(sitpis, sitpisGravavel) || credita(sitcof, sitcofGravavel);
+}
+
+QString SemMilharesFrete(const QString& texto) { return QString(texto).remove(QLatin1Char('.')); }

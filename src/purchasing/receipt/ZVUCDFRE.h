@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QDate>
 #include <QVector>
 
 // Separator of the register's message lists: line feed, then carriage return.
@@ -67,3 +68,41 @@ QString TextoSemPesoFrete(const QStringList& identificacoes);
 QString TextoGeralFrete(Currency valor);
 // Rounded to a whole number, a half to the even neighbour.
 Currency InteiroParFrete(Currency valor);
+
+// ---- values kept in step while a bill is typed
+
+// The instalment number of the n-th row (from 1): right-aligned to 2 with blanks (" 1",
+// "10"), three characters from 100 on.
+QString NumeroParcelaFrete(int n);
+// Due dates never decrease from one row to the next (equal dates are in order; no rows
+// are in order).
+bool VencimentosEmOrdemFrete(const QVector<QDate>& vencimentos);
+
+// The net value of a bill from freight, insurance and discount (negative) or increase:
+// a discount larger than freight plus insurance is dropped (set to 0); the sum is rounded
+// to cents.
+struct TLiquidoFrete {
+    Currency desconto;
+    Currency liquido;
+    bool descontoZerado = false;
+};
+TLiquidoFrete LiquidoFrete(Currency frete, Currency seguro, Currency desconto, Currency servico = Currency());
+
+// A cost centre's (business unit's) share of the base in percent, rounded to cents, a half
+// to the even cent (333.33 of 1,000.00 is 33.33); 0 when the base is 0.
+Currency PercentualCentroFrete(Currency valor, Currency base);
+// The value of a percentage of the base, not rounded to cents (it keeps four decimals).
+Currency ValorCentroFrete(Currency percentual, Currency base);
+
+// The freight's ICMS: rate / 100 x base, rounded to cents as ArredondaValor does.
+Currency IcmsFrete(Currency base, Currency aliquota);
+
+// The PIS/COFINS credit base may be typed: an entry CFOP (first digit 1 to 3) that
+// generates credit ("GeraCredito" not 'F') and a writable PIS or COFINS situation whose
+// first two digits lie in 50..56 or 60..66. Otherwise the base is cleared.
+bool CreditoPisCofinsFrete(const QString& cfop, const QString& geraCredito, const QString& sitpis, bool sitpisGravavel,
+                           const QString& sitcof, bool sitcofGravavel);
+
+// A money field's text as it is typed over: its thousands points dropped ("1.234,56" gives
+// "1234,56").
+QString SemMilharesFrete(const QString& texto);

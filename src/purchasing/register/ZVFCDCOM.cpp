@@ -2,6 +2,7 @@
 
 #include "RBPOPMEN.h"
 #include "ZVCGrade.h"
+#include "ZVFVisLctos.h"
 #include "ZVCVinculo.h"
 #include "ZVDCDCOM.h"
 #include "ZVDDOMIN.h"
@@ -68,7 +69,6 @@ static TRegistraJanela s_registro("frmRegCompras", [](QWidget* pai) -> QWidget* 
 
 namespace {
 std::function<int(TfrmRegCompras&)> g_grava;
-std::function<void(const QString&, const QString&, const QString&)> g_financeiro;
 TDescargaCombustivel g_descarga;
 
 const QString CodigoFilialPropria = QStringLiteral("     0");
@@ -240,10 +240,6 @@ void DescargaPadrao(TdmRegCompras* dm, const QString& filfor, const QString& cod
 } // namespace
 
 void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava) { g_grava = std::move(grava); }
-void DefineVisualizacaoFinanceiro(std::function<void(const QString&, const QString&, const QString&)> exibe)
-{
-    g_financeiro = std::move(exibe);
-}
 void DefineDescargaCombustivel(TDescargaCombustivel descarga) { g_descarga = std::move(descarga); }
 
 TfrmRegCompras::TfrmRegCompras(QWidget* pai, TdmRegCompras* dm) : QWidget(pai), m_dm(dm ? dm : CriaDmRegCompras())
@@ -1501,8 +1497,7 @@ void TfrmRegCompras::btnFinanceiroClick()
     TZQuery* c = m_dm->qrDin_Compra;
     if (!c->Active() || c->IsEmpty())
         return;
-    if (g_financeiro)
-        g_financeiro(QStringLiteral("COM"), Txt(c, "CODFIL"), Txt(c, "SEQUEN"));
+    TfrmVisualisaLctosFinanceiros::ExibeLancamentos(QStringLiteral("COM"), Txt(c, "CODFIL"), Txt(c, "SEQUEN"));
 }
 
 void TfrmRegCompras::btAdicionaClick() { InsereLinhaRateio(1); }

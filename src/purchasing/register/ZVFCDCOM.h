@@ -15,7 +15,7 @@
 // control except in grids and rich-text memos.
 //
 // What other windows provide sits behind seams: the save (DefineGravacaoCompra, 0 until
-// set), the financial entries viewer (DefineVisualizacaoFinanceiro), the fuel unloading
+// set), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
 // window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
 // tell their two messages) and the NF-e import of "Importar NF-e" (DefineImportacaoNFe;
 // unset, nothing is imported).
@@ -71,8 +71,6 @@ extern bool ImprimeAoGravar;
 
 // The save (validation and write): 0 nothing written, 1 committed, 2 rolled back. Unset: 0.
 void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava);
-// The financial entries of a document (origin "COM", branch, sequence). Unset: nothing.
-void DefineVisualizacaoFinanceiro(std::function<void(const QString& origem, const QString& codfil, const QString& sequen)> exibe);
 // The fuel unloading of a saved purchase: supplier branch, supplier code (6), flag, caller,
 // note number (9), subseries (3), series.
 using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,

@@ -50,18 +50,3 @@ Currency ValorRateio(Currency percentual, Currency base)
     const int64_t centavos = DivideParaPar(__int128(percentual.Bruto()) * base.Bruto(), __int128(10000) * 10000);
     return Currency::DoBruto(centavos * 100);
 }
-
-bool LeValorTexto(const QString& texto, Currency& valor)
-{
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char('.'));
-    if (t.isEmpty())
-        return false;
-    return Currency::Converte(t, valor);
-}
-
-bool LeEntradaParcela(const QString& entrada, QDate& vencimento, Currency& valor)
-{
-    vencimento = QDate::fromString(entrada.left(10), QStringLiteral("dd/MM/yyyy"));
-    return vencimento.isValid() && entrada.mid(10, 1) == QLatin1String(";") && LeValorTexto(entrada.mid(11), valor);
-}

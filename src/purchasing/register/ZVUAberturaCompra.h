@@ -8,6 +8,7 @@
 //     PercentualRateio(250, 1000)                == 25.00   (nullopt when the base is 0)
 //     ValorRateio(33.33, 1000)                   == 333.30
 //     LeEntradaParcela("05/03/2024;1.234,56")    -> 5 March 2024, 1234.56
+#include "ZVFParcela.h"
 #include "ZVUCurrency.h"
 
 #include <QDate>
@@ -25,11 +26,3 @@ Currency ArredondaCentavos(Currency valor);
 std::optional<Currency> PercentualRateio(Currency valor, Currency base);
 // The value (cents) of a percentage of `base`.
 Currency ValorRateio(Currency percentual, Currency base);
-
-// A pt-BR amount as an edit shows it ("1.234,56", "-12,5", "150"): the thousands points
-// dropped, the comma read as the decimal mark. False for an unreadable text.
-bool LeValorTexto(const QString& texto, Currency& valor);
-
-// One entry of the instalment generator, "dd/mm/yyyy;value" (the value may carry thousands
-// points); false when either part cannot be read.
-bool LeEntradaParcela(const QString& entrada, QDate& vencimento, Currency& valor);

@@ -295,6 +295,19 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
         for (int i = 0; i < w->RecordCount(); ++i)
             linhas << w->ValorLinha(i, w->IndiceCampo("NUMDES")).toString() + ":" + w->ValorLinha(i, w->IndiceCampo("DESCON")).toString();
     };
+    // A first opening closed with Esc: the standard discounts were only offered, the item
+    // keeps no line and no discount, and the next opening offers them again.
+    TZQuery* l = dm->quDescon;
+    abre([&](TFRMDescCompra& d) {
+        leLinhas(d);
+        Tecla(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(linhas, (QStringList{"1:-10", "2:-5"}));
+    EXPECT_EQ(l->RecordCount(), 0);
+    EXPECT_EQ(V(0, "PERDES_BRU"), 0.0);
+    EXPECT_EQ(V(0, "VLRDES"), 0.0);
+    EXPECT_EQ(V(0, "VLRMOV"), 400.0);
+
     abre([&](TFRMDescCompra& d) {
         leLinhas(d);
         // The close box does nothing.
@@ -314,7 +327,6 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
         Tecla(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(linhas, (QStringList{"1:-10", "2:-5"}));
-    TZQuery* l = dm->quDescon;
     EXPECT_EQ(l->RecordCount(), 2);
     EXPECT_NEAR(V(0, "PERDES_BRU"), -14.5, 1e-9);
 

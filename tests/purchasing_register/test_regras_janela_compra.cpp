@@ -252,7 +252,7 @@ TEST_F(RegrasJanela, ReplicaParaOsMarcados)
     EXPECT_EQ(V(2, "IPIITE"), 5.0);
     EXPECT_EQ(V(2, "VLRIPI_ITEM"), V(0, "VLRIPI_ITEM"));
     EXPECT_GT(V(2, "VLRIPI_ITEM"), 0.0);
-    // An integer column cannot be replicated: the button is off on it.
+    // QTDCOM is not among the replicable columns: the button is off on it.
     ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 0, "QTDCOM"));
     EXPECT_FALSE(janela->btReplica->isEnabled());
 }

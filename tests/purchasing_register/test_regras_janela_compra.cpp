@@ -391,6 +391,36 @@ TEST_F(RegrasJanela, FreteRateadoPeloBotao)
     EXPECT_GT(V(0, "BASICMDIF"), 0.0);
 }
 
+// Freight by weight from the apportionment button: each item's share follows its quantity
+// times the product's gross weight (10 × 0,02 and 1 × 0,5 of 70,00), not its value.
+TEST_F(RegrasJanela, FreteRateadoPorPesoPeloBotao)
+{
+    NovaCompra("300,00");
+    ClicaAba(janela->pcNegocios, janela->tsTotais);
+    DigitaESai(janela->EDVLRFRE, QStringLiteral("70,00"));
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    const struct {
+        const char *ref, *qtd, *unitario;
+    } itens[] = {{"RC857", "10", "10"}, {"RC858", "1", "200"}};
+    for (const auto& it : itens) {
+        NovoItem(it.ref);
+        const int linha = Itens()->RecNo() - 1;
+        Digita(linha, "QTDCOM", it.qtd);
+        Digita(linha, "VLRITE_UNI", it.unitario);
+        EscolheNaLista(linha, "DESORI", "0");
+        EscolheNaLista(linha, "CODCSTDIF", "00");
+        EscolheNaLista(linha, "CODCST", "00");
+    }
+    ASSERT_EQ(Itens()->RecordCount(), 2) << mensagens.join('|').toStdString();
+    janela->rbRateioPeso->click();
+    mensagens.clear();
+    janela->btRateio->click();
+    EXPECT_FALSE(mensagens.join('|').contains(QStringLiteral("não possuem peso"))) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->rbRateioPeso->isChecked());
+    EXPECT_NEAR(V(0, "ICO_VLRFRE"), 20.0, 1e-9);
+    EXPECT_NEAR(V(1, "ICO_VLRFRE"), 50.0, 1e-9);
+}
+
 // Services typed on their tab: a product refused, the service's value as its ISS base, the
 // ISS rate typed, the footers and the header's services and ISS totals.
 TEST_F(RegrasJanela, ServicosComISS)

@@ -246,7 +246,33 @@ TEST_F(RegrasJanela, ReplicaParaOsMarcados)
     EXPECT_TRUE(janela->btReplica->isEnabled());
     EXPECT_EQ(janela->mi_ReplicarParaMarcados->text(), QStringLiteral("Replicar '% IPI' para marcados"))
         << janela->mi_ReplicarParaMarcados->text().toStdString();
-    janela->mi_ReplicarParaMarcados->trigger();
+    // The button's drop-down opened by its arrow and the second item clicked.
+    bool escolhido = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no drop-down";
+            return;
+        }
+        const QPoint p = menu->actionGeometry(janela->mi_ReplicarParaMarcados).center();
+        for (const QEvent::Type t : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, menu->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &e);
+        }
+        escolhido = true;
+    });
+    {
+        QToolButton* b = janela->btReplica;
+        const QPoint p(b->width() - 3, b->height() / 2);
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(escolhido);
     EXPECT_EQ(V(0, "IPIITE"), 5.0);
     EXPECT_EQ(V(1, "IPIITE"), 0.0);
     EXPECT_EQ(V(2, "IPIITE"), 5.0);

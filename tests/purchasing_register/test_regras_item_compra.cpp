@@ -190,6 +190,19 @@ TEST_F(RegrasItem, EntradaDaPassagem)
     }
 }
 
+// A pass leaves the row in edit whatever the column changed, also one no rule reads.
+TEST_F(RegrasItem, PassagemDeixaALinhaEmEdicao)
+{
+    for (const char* campo : {"PESBRU", "VLRDIF", "MVACOM"}) {
+        SCOPED_TRACE(campo);
+        itens.Clear();
+        Item({{"QTDCOM", 1.0}, {"VALCON", 1.0}, {"VLRITE", 50.0}});
+        ASSERT_EQ(itens.State(), TZDataSetState::dsBrowse);
+        regras.CampoAlterado(QString::fromLatin1(campo));
+        EXPECT_EQ(itens.State(), TZDataSetState::dsEdit);
+    }
+}
+
 // A failure inside a rule still enables the controls again and reaches the caller.
 TEST_F(RegrasItem, FalhaNumGrupoReabilitaOsControles)
 {
@@ -647,7 +660,12 @@ TEST_F(RegrasItem, TotaisDoCabecalho)
     EXPECT_NEAR(nota, 387.51, 1e-9);
     EXPECT_NEAR(AtualizaTotaisCompra(&itens, &servicos, &cab, true), 357.51, 1e-9);
 
-    // The expected total of the header: empty amounts become 0.
+    // The expected total of the header: empty amounts become 0; for a user who may not
+    // change the purchase they count as 0 and stay empty, and the total is still computed.
+    cab.Edit();
+    cab.FieldByName("VLRBON").Clear();
+    EXPECT_NEAR(CalculaValorNota(&cab, false, false), 350 + 30 + 100 + 10 + 1.01 - 0 - 5 - 5 + 0.5, 1e-9);
+    EXPECT_TRUE(cab.FieldByName("VLRBON").IsNull());
     EXPECT_NEAR(CalculaValorNota(&cab, false), 350 + 30 + 100 + 10 + 1.01 - 0 - 5 - 5 + 0.5, 1e-9);
     EXPECT_FALSE(cab.FieldByName("VLRBON").IsNull());
     Cab({{"VLRNOT", 1000.0}, {"TOT_VLRDES", -50.0}, {"VLRIPI", 100.0}});

@@ -246,13 +246,39 @@ TEST_F(RegrasJanela, ReplicaParaOsMarcados)
     EXPECT_TRUE(janela->btReplica->isEnabled());
     EXPECT_EQ(janela->mi_ReplicarParaMarcados->text(), QStringLiteral("Replicar '% IPI' para marcados"))
         << janela->mi_ReplicarParaMarcados->text().toStdString();
-    janela->mi_ReplicarParaMarcados->trigger();
+    // The button's drop-down opened by its arrow and the second item clicked.
+    bool escolhido = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no drop-down";
+            return;
+        }
+        const QPoint p = menu->actionGeometry(janela->mi_ReplicarParaMarcados).center();
+        for (const QEvent::Type t : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, menu->mapToGlobal(p), t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &e);
+        }
+        escolhido = true;
+    });
+    {
+        QToolButton* b = janela->btReplica;
+        const QPoint p(b->width() - 3, b->height() / 2);
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(escolhido);
     EXPECT_EQ(V(0, "IPIITE"), 5.0);
     EXPECT_EQ(V(1, "IPIITE"), 0.0);
     EXPECT_EQ(V(2, "IPIITE"), 5.0);
     EXPECT_EQ(V(2, "VLRIPI_ITEM"), V(0, "VLRIPI_ITEM"));
     EXPECT_GT(V(2, "VLRIPI_ITEM"), 0.0);
-    // An integer column cannot be replicated: the button is off on it.
+    // QTDCOM is not among the replicable columns: the button is off on it.
     ClicaCelula(janela->gd_Produtos, Celula(janela->gd_Produtos, 0, "QTDCOM"));
     EXPECT_FALSE(janela->btReplica->isEnabled());
 }
@@ -295,6 +321,19 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
         for (int i = 0; i < w->RecordCount(); ++i)
             linhas << w->ValorLinha(i, w->IndiceCampo("NUMDES")).toString() + ":" + w->ValorLinha(i, w->IndiceCampo("DESCON")).toString();
     };
+    // A first opening closed with Esc: the standard discounts were only offered, the item
+    // keeps no line and no discount, and the next opening offers them again.
+    TZQuery* l = dm->quDescon;
+    abre([&](TFRMDescCompra& d) {
+        leLinhas(d);
+        Tecla(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(linhas, (QStringList{"1:-10", "2:-5"}));
+    EXPECT_EQ(l->RecordCount(), 0);
+    EXPECT_EQ(V(0, "PERDES_BRU"), 0.0);
+    EXPECT_EQ(V(0, "VLRDES"), 0.0);
+    EXPECT_EQ(V(0, "VLRMOV"), 400.0);
+
     abre([&](TFRMDescCompra& d) {
         leLinhas(d);
         // The close box does nothing.
@@ -314,7 +353,6 @@ TEST_F(RegrasJanela, DescontosDoItemNoDialogo)
         Tecla(&d, Qt::Key_Escape);
     });
     EXPECT_EQ(linhas, (QStringList{"1:-10", "2:-5"}));
-    TZQuery* l = dm->quDescon;
     EXPECT_EQ(l->RecordCount(), 2);
     EXPECT_NEAR(V(0, "PERDES_BRU"), -14.5, 1e-9);
 
@@ -377,6 +415,36 @@ TEST_F(RegrasJanela, FreteRateadoPeloBotao)
         soma += V(i, "BASICMDIF") + V(i, "ISEICMDIF") + V(i, "OUTICMDIF");
     EXPECT_NEAR(soma, 300.0, 1e-9);
     EXPECT_GT(V(0, "BASICMDIF"), 0.0);
+}
+
+// Freight by weight from the apportionment button: each item's share follows its quantity
+// times the product's gross weight (10 × 0,02 and 1 × 0,5 of 70,00), not its value.
+TEST_F(RegrasJanela, FreteRateadoPorPesoPeloBotao)
+{
+    NovaCompra("300,00");
+    ClicaAba(janela->pcNegocios, janela->tsTotais);
+    DigitaESai(janela->EDVLRFRE, QStringLiteral("70,00"));
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    const struct {
+        const char *ref, *qtd, *unitario;
+    } itens[] = {{"RC857", "10", "10"}, {"RC858", "1", "200"}};
+    for (const auto& it : itens) {
+        NovoItem(it.ref);
+        const int linha = Itens()->RecNo() - 1;
+        Digita(linha, "QTDCOM", it.qtd);
+        Digita(linha, "VLRITE_UNI", it.unitario);
+        EscolheNaLista(linha, "DESORI", "0");
+        EscolheNaLista(linha, "CODCSTDIF", "00");
+        EscolheNaLista(linha, "CODCST", "00");
+    }
+    ASSERT_EQ(Itens()->RecordCount(), 2) << mensagens.join('|').toStdString();
+    janela->rbRateioPeso->click();
+    mensagens.clear();
+    janela->btRateio->click();
+    EXPECT_FALSE(mensagens.join('|').contains(QStringLiteral("não possuem peso"))) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->rbRateioPeso->isChecked());
+    EXPECT_NEAR(V(0, "ICO_VLRFRE"), 20.0, 1e-9);
+    EXPECT_NEAR(V(1, "ICO_VLRFRE"), 50.0, 1e-9);
 }
 
 // Services typed on their tab: a product refused, the service's value as its ISS base, the

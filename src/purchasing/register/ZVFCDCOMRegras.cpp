@@ -149,9 +149,10 @@ void TfrmRegCompras::AtualizaTotaisCompra()
 
 void TfrmRegCompras::CalcVlrLiqExit()
 {
-    // The empty amounts are written as 0: only for a user who may change the purchase.
-    if (Aberto(m_dm->qrDin_Compra) && CompraAberta && P35())
-        ValorNotaCalculado = CalculaValorNota(m_dm->qrDin_Compra, VendaVeiculoConsumidorFinal());
+    // The expected total is always computed; the empty amounts are written as 0 only for a
+    // user who may change the purchase.
+    if (Aberto(m_dm->qrDin_Compra))
+        ValorNotaCalculado = CalculaValorNota(m_dm->qrDin_Compra, VendaVeiculoConsumidorFinal(), CompraAberta && P35());
 }
 
 void TfrmRegCompras::DBIPITOTExit()
@@ -233,7 +234,7 @@ void TfrmRegCompras::dbPERDES_BRUCustomDlg()
     try {
         if (!linhas->Active())
             linhas->Open();
-        // 1-2. The item's lines; a first opening takes the supplier's standard discounts.
+        // 1-2. The item's lines.
         linhas->SetFiltered(false);
         linhas->OnFilterRecord = [n](TZQuery& l) { return l.FieldByName(N("NUMICO")).AsInteger() == n; };
         linhas->SetFiltered(true);
@@ -246,30 +247,9 @@ void TfrmRegCompras::dbPERDES_BRUCustomDlg()
             }
         } filtro{linhas};
         linhas->First();
-        if (linhas->IsEmpty() || static_cast<qint64>(linhas->FieldByName(N("DESCON")).AsFloat()) == 0) {
-            TZQuery dxg(m_dm->Conexao());
-            dxg.SQL().Assign({N("SELECT DESCON, TIPDES FROM ZV_DXG"),
-                              N(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT AND CODMAT = :CODMAT"),
-                              N("   AND CODCOR = :CODCOR AND CODTAM = :CODTAM ORDER BY SEQUEN")});
-            TZQuery* c = m_dm->qrDin_Compra;
-            dxg.ParamByName(N("FILFOR")).SetValue(c->FieldByName(N("FILFOR")).Value());
-            dxg.ParamByName(N("CODFOR")).SetValue(c->FieldByName(N("CODFOR")).Value());
-            for (const char* k : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
-                dxg.ParamByName(N(k)).SetValue(q->FieldByName(N(k)).Value());
-            dxg.Open();
-            int numdes = 0;
-            for (; !dxg.Eof(); dxg.Next()) {
-                linhas->Append();
-                linhas->FieldByName(N("FILICO")).SetValue(q->FieldByName(N("CODFIL")).Value());
-                linhas->FieldByName(N("SEQICO")).SetValue(q->FieldByName(N("SEQUEN")).Value());
-                linhas->FieldByName(N("NUMICO")).SetValue(numite);
-                linhas->FieldByName(N("NUMDES")).SetValue(++numdes);
-                linhas->FieldByName(N("DESCON")).SetValue(dxg.FieldByName(N("DESCON")).Value());
-                linhas->FieldByName(N("TIPDES")).SetValue(dxg.FieldByName(N("TIPDES")).Value());
-                linhas->Post();
-            }
-        }
-        // 3-4. The working copy holds the item's lines.
+        const bool primeira = linhas->IsEmpty() || static_cast<qint64>(linhas->FieldByName(N("DESCON")).AsFloat()) == 0;
+        // 3-4. The working copy holds the item's lines; only O&K writes them back, so a
+        // dialog closed with Esc leaves the item's lines as they were.
         if (!copia->Active()) {
             copia->ParamByName(N("FILICO")).SetValue(q->FieldByName(N("CODFIL")).Value());
             copia->ParamByName(N("SEQICO")).SetValue(q->FieldByName(N("SEQUEN")).Value());
@@ -278,13 +258,36 @@ void TfrmRegCompras::dbPERDES_BRUCustomDlg()
         while (!copia->IsEmpty())
             copia->Delete();
         TZField& numdes = copia->FieldByName(N("NUMDES"));
-        for (linhas->First(); !linhas->Eof(); linhas->Next()) {
+        const auto acrescenta = [&](const QVariant& num, const QVariant& descon, const QVariant& tipdes) {
             copia->Append();
             numdes.ReadOnly = false;
-            for (const char* k : {"NUMICO", "NUMDES", "DESCON", "TIPDES", "FILICO", "SEQICO"})
-                copia->FieldByName(N(k)).SetValue(linhas->FieldByName(N(k)).Value());
+            copia->FieldByName(N("NUMICO")).SetValue(numite);
+            copia->FieldByName(N("NUMDES")).SetValue(num);
+            copia->FieldByName(N("DESCON")).SetValue(descon);
+            copia->FieldByName(N("TIPDES")).SetValue(tipdes);
+            copia->FieldByName(N("FILICO")).SetValue(q->FieldByName(N("CODFIL")).Value());
+            copia->FieldByName(N("SEQICO")).SetValue(q->FieldByName(N("SEQUEN")).Value());
             numdes.ReadOnly = true;
             copia->Post();
+        };
+        for (linhas->First(); !linhas->Eof(); linhas->Next())
+            acrescenta(linhas->FieldByName(N("NUMDES")).Value(), linhas->FieldByName(N("DESCON")).Value(),
+                       linhas->FieldByName(N("TIPDES")).Value());
+        if (primeira) {
+            // A first opening offers the supplier's standard discounts, in their order.
+            TZQuery dxg(m_dm->Conexao());
+            dxg.SQL().Assign({N("SELECT DESCON, TIPDES FROM ZV_DXG"),
+                              N(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT AND CODMAT = :CODMAT"),
+                              N("   AND CODCOR = :CODCOR AND CODTAM = :CODTAM ORDER BY NUMDES, SEQUEN")});
+            TZQuery* c = m_dm->qrDin_Compra;
+            dxg.ParamByName(N("FILFOR")).SetValue(c->FieldByName(N("FILFOR")).Value());
+            dxg.ParamByName(N("CODFOR")).SetValue(c->FieldByName(N("CODFOR")).Value());
+            for (const char* k : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+                dxg.ParamByName(N(k)).SetValue(q->FieldByName(N(k)).Value());
+            dxg.Open();
+            int num = copia->RecordCount();
+            for (; !dxg.Eof(); dxg.Next())
+                acrescenta(++num, dxg.FieldByName(N("DESCON")).Value(), dxg.FieldByName(N("TIPDES")).Value());
         }
         copia->First();
     } catch (const Exception& e) {

@@ -527,9 +527,9 @@ void TRegrasCampoItem::Grupos(const QString& c)
                        "VLRUNI", "BASICM", "BASICMDIF", "ICMITEDIF", "VLRBRU_UNI", "VLRBRU_TOT", "PERDES_BRU", "VLRITE_UNI",
                        "VLRDES_TOT", "PERDES_TOT", "VLRIPI_ITEM"}))
         R.RecalculaSubstituicao(false, false, false, Nova());
-    // 45. S2.
+    // 45. S2: the row is put in edit whatever the column.
+    Edita(q);
     if (Em(c, {"MVACOM", "VLR_ST", "BASSUB", "ICMVEN", "VLRICM", "OUTICM", "ISEICM"})) {
-        Edita(q);
         if (c == QLatin1String("MVACOM"))
             Copia(q, "MVACOMDIF", "MVACOM");
         else if (c == QLatin1String("VLR_ST"))

@@ -79,8 +79,9 @@ QStringList ColunasTotaisServicos();
 TTotaisItens SomaColunasItens(TZQuery* ds, const QStringList& colunas);
 // x * 100 rounded to a whole number, a half to the even neighbour, then / 100.
 double R2Par(double valor);
-// The expected note total of the header (nulls of its amounts first written as 0).
-double CalculaValorNota(TZQuery* cabecalho, bool vendaVeiculoConsumidorFinal);
+// The expected note total of the header; with `zeraNulos` the empty amounts are first
+// written as 0 (otherwise they count as 0 and stay empty).
+double CalculaValorNota(TZQuery* cabecalho, bool vendaVeiculoConsumidorFinal, bool zeraNulos = true);
 // VLRTOT after the header's IPI was typed.
 void TotalAposIPI(TZQuery* cabecalho);
 // Sums both item datasets into the header's totals; returns the expected note total.

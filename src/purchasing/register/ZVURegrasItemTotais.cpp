@@ -104,11 +104,12 @@ TTotaisItens SomaColunasItens(TZQuery* ds, const QStringList& colunas)
 
 double R2Par(double valor) { return std::nearbyint(valor * 100) / 100; }
 
-double CalculaValorNota(TZQuery* cab, bool vendaVeiculo)
+double CalculaValorNota(TZQuery* cab, bool vendaVeiculo, bool zeraNulos)
 {
     if (!Aberto(cab))
         return 0;
-    ZeraNulos(cab, {"OUTTAX", "VLRFRE", "DESCON", "SUBSTT", "BASSUB", "VLRLIQ", "VLRBON", "ICMFRE", "PERFRE", "VLRNOT", "VLRSRV",
+    if (zeraNulos)
+        ZeraNulos(cab, {"OUTTAX", "VLRFRE", "DESCON", "SUBSTT", "BASSUB", "VLRLIQ", "VLRBON", "ICMFRE", "PERFRE", "VLRNOT", "VLRSRV",
                     "VLRISS", "VLRTOT", "TOT_VLRDES", "TOT_VLRMOV", "VLRNOT_SUBSTT", "FCP_ST"});
     const double s = vendaVeiculo ? 0 : R2Par(Val(cab, "SUBSTT"));
     return R2Par(Val(cab, "VLRNOT")) + s + R2Par(Val(cab, "VLRIPI")) + R2Par(Val(cab, "VLRFRE")) + R2Par(Val(cab, "OUTTAX"))

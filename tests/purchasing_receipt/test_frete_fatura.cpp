@@ -5,9 +5,11 @@
 // instalments tab of a "Conhecimento" and the field handlers (ICMS, dates, address).
 #include "ZVFMSGER.h"
 #include "ZVTesteFrete.h"
+#include "ZVUFNGERPagamento.h"
 
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QTabWidget>
 
 namespace {
@@ -526,6 +528,8 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     ASSERT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
     const QString onde = " FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      174'";
     const QString seq = Valor("SELECT SEQUEN" + onde).toString();
+    const QString signat = "SELECT SIGNAT FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '    881001'";
+    const int signatAntes = Valor(signat).toInt();
 
     // The database refuses to release the second purchase.
     Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
@@ -548,6 +552,10 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     // The window still holds the cancellation, ready for another attempt.
     EXPECT_TRUE(janela->btOK->isEnabled());
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("FLGEST").AsString(), "D");
+    // The purchases grid still follows its rows, both purchases linked as stored.
+    EXPECT_EQ(janela->GridItens->verticalHeader()->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dm->Item->ValorLinha(i, dm->Item->IndiceCampo("SEQFRE")).toString().toStdString(), seq.toStdString()) << i;
 
     // Accepted: cancelled, both purchases free.
     Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
@@ -557,6 +565,13 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE FILFRE = '001' AND SEQFRE = '%1'").arg(seq)).toInt(), 0);
+    // The refused attempt left no step of its own in the purchase's signature.
+    EXPECT_EQ(Valor(signat).toInt(), AtualizaSignat(true, QVariant(signatAntes)));
+    // The purchases grid follows the next bill: a freed purchase attached to a new one shows alone.
+    DigitaChave("10", "U", "", "177");
+    IncluiCompras({"881001"});
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+    EXPECT_EQ(janela->GridItens->verticalHeader()->count(), 1);
     delete erro;
 }
 

@@ -482,6 +482,23 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
     EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: Parcela sugerida inválida: \"%1 60,00\". Nenhuma parcela foi incluída.").arg(d2)});
     ASSERT_EQ(pag->RecordCount(), 2);
     EXPECT_EQ(Cur(pag->ValorLinha(1, pag->IndiceCampo("VLRPAR"))), Currency(60));
+    // 100 instalments do not fit the stored two-character number: refused before anything changes
+    // (99 are taken).
+    for (const int n : {100, 99}) {
+        mensagens.clear();
+        resposta = QStringList();
+        for (int i = 0; i < n; ++i)
+            *resposta << d1 + ";1,00";
+        janela->btParcelar->click();
+        if (n > 99) {
+            EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: O parcelamento do frete admite no máximo 99 parcelas. Nenhuma parcela foi incluída.")});
+            EXPECT_EQ(pag->RecordCount(), 2);
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+            EXPECT_EQ(pag->RecordCount(), 99);
+            EXPECT_EQ(pag->ValorLinha(98, pag->IndiceCampo("NUMPAR")).toString(), "99");
+        }
+    }
 
     const struct {
         QStringList entradas;

@@ -2089,6 +2089,10 @@ void TfrmFrete::btCondCompraClick()
         }
         lidas.append({vencimento, valor});
     }
+    if (lidas.size() > MaximoParcelasFrete) {
+        MostraMensagem(TextoMaximoParcelasFrete() + N(" Nenhuma parcela foi incluída."), Erro, 0);
+        return;
+    }
     // 3. What was typed is replaced.
     if (pag->Active()) {
         if (pag->State() != TZDataSetState::dsBrowse)

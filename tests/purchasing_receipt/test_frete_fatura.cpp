@@ -186,7 +186,8 @@ TEST_F(FaturaFrete, NovaFaturaComParcelasCentrosEUnidadesGravadaReabertaECancela
     EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.995,00");
     ASSERT_EQ(ctr->RecordCount(), 1);
     EXPECT_EQ(Valor2(ctr, 0, "VIRTUAL"), Currency(100));
-    // Leaving the insurance of a saved bill changes nothing.
+    // Leaving the insurance of a saved bill changes nothing (its freight text is the one last entered;
+    // the saved lists kept with a freight text that differs are checked in CentrosSalvosEmPercentuaisDaPropriaSoma).
     ClicaAba(0);
     DigitaESai(janela->DBOUTTAX, "50,00");
     EXPECT_EQ(doc->FieldByName("VLRLIQ").AsCurrency(), Currency(1995));
@@ -398,7 +399,13 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
     ASSERT_TRUE(unidades);
     EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
 
-    // "Conhecimento": its instalments tab warns and stays disabled; the instalments go.
+    // "Conhecimento": its instalments tab warns and stays disabled; the instalments go, a typed one too.
+    ClicaAba(1);
+    janela->btInsereParcela->click();
+    DigitaCelula(janela->GridParcelas, dm->PagCompra->RecNo() - 1, "VLRPAR", "25,00");
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 1) << mensagens.join('|').toStdString();
+    ASSERT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "25,00");
+    ClicaAba(0);
     janela->rbConhecimento->click();
     mensagens.clear();
     ClicaAba(1);
@@ -412,6 +419,10 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
     EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_TRUE(janela->Fichario->widget(1)->isEnabled());
     EXPECT_TRUE(dm->PagCompra->Active());
+    // "Conhecimento Fatura" again starts from an empty grid.
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 0);
+    EXPECT_EQ(janela->GridParcelas->verticalHeader()->count(), 0);
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "0,00");
 }
 
 TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
@@ -617,4 +628,17 @@ TEST_F(FaturaFrete, CentrosSalvosEmPercentuaisDaPropriaSoma)
         EXPECT_EQ(l.grade->TextoRodape("VIRTUAL"), "100,00") << l.rodapeValor;
         EXPECT_EQ(l.grade->TextoRodape("VLRRAT"), l.rodapeValor);
     }
+    // The values of a saved bill are fixed: leaving them (the freight's text differs from the one
+    // last entered) recomputes nothing, so neither the account's split nor the default business
+    // unit replaces the saved lists.
+    ClicaAba(0);
+    for (QLineEdit* e : {janela->DBOUTTAX, janela->DBDESCON, janela->DBVLRTOT})
+        DigitaESai(e, "50,00");
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("VLRLIQ").AsCurrency(), Currency(10));
+    for (const auto& l : listas) {
+        ASSERT_EQ(l.q->RecordCount(), 2) << l.rodapeValor;
+        EXPECT_EQ(l.grade->TextoRodape("VLRRAT"), l.rodapeValor);
+    }
+    EXPECT_EQ(Cur(dm->qrDin_CentroDeCusto->ValorLinha(0, dm->qrDin_CentroDeCusto->IndiceCampo("VLRRAT"))), C("3.33"));
+    EXPECT_EQ(dm->qrDin_CTR->ValorLinha(1, dm->qrDin_CTR->IndiceCampo("CODCTR")).toString().trimmed().toStdString(), "2");
 }

@@ -642,3 +642,53 @@ TEST_F(FaturaFrete, CentrosSalvosEmPercentuaisDaPropriaSoma)
     EXPECT_EQ(Cur(dm->qrDin_CentroDeCusto->ValorLinha(0, dm->qrDin_CentroDeCusto->IndiceCampo("VLRRAT"))), C("3.33"));
     EXPECT_EQ(dm->qrDin_CTR->ValorLinha(1, dm->qrDin_CTR->IndiceCampo("CODCTR")).toString().trimmed().toStdString(), "2");
 }
+
+TEST_F(FaturaFrete, ParcelasDigitadasGravadas)
+{
+    Abre();
+    DigitaChave("10", "U", "", "176");
+    IncluiCompras({"881001", "881002"});
+    ClicaAba(0);
+    DigitaESai(janela->DBVLRTOT, "100,00");
+    DigitaESai(janela->DBBASFRE, "100,00");
+    DigitaESai(janela->DBPERFRE, "12,00");
+    PreencheClassificacao();
+    ClicaAba(1);
+    Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
+    TZQuery* pag = dm->PagCompra;
+
+    // Each instalment typed as a person does: the due date through the grid's date editor, key by key.
+    const QDate d1 = hoje.addDays(12), d2 = hoje.addDays(45);
+    const struct {
+        QDate vencimento;
+        const char* valor;
+    } parcelas[] = {{d1, "35,50"}, {d2, "64,50"}};
+    for (const auto& p : parcelas) {
+        janela->btInsereParcela->click();
+        const int linha = pag->RecNo() - 1;
+        QWidget* ed = ZVControles::EditaCelula(janela->GridParcelas, linha, "DATVEN");
+        auto* data = qobject_cast<QDateEdit*>(ed);
+        ASSERT_TRUE(data);
+        QApplication::setActiveWindow(data->window());
+        data->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const QChar c : p.vencimento.toString("ddMMyyyy"))
+            ZVControles::Tecla(data, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        ASSERT_EQ(data->date(), p.vencimento);
+        ZVControles::ConfirmaCelula(janela->GridParcelas, ed);
+        DigitaCelula(janela->GridParcelas, linha, "VLRPAR", p.valor);
+    }
+    ASSERT_EQ(pag->RecordCount(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "100,00");
+
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT STRING_AGG(P.NUMPAR || '|' || P.SUBPAR || '|' || TO_CHAR(P.DATVEN, 'DD/MM/YYYY') || '|' || P.VLRPAR, ';'"
+                    " ORDER BY P.NUMPAR) FROM ZV_PAG P JOIN ZV_COM C ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN"
+                    " WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      176'")
+                  .toString()
+                  .toStdString(),
+              QStringLiteral(" 1| 0|%1|35.50; 2| 0|%2|64.50").arg(d1.toString("dd/MM/yyyy"), d2.toString("dd/MM/yyyy")).toStdString());
+}

@@ -398,6 +398,14 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
             unidades = g;
     ASSERT_TRUE(unidades);
     EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
+    // Resized while another tab is shown: the half follows once the tab is shown again.
+    ClicaAba(0);
+    janela->resize(1300, 700);
+    QApplication::processEvents();
+    ClicaAba(3);
+    QApplication::processEvents();
+    EXPECT_GT(janela->Fichario->widget(3)->width(), 1000);
+    EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
 
     // "Conhecimento": its instalments tab warns and stays disabled; the instalments go, a typed one too.
     ClicaAba(1);

@@ -406,6 +406,13 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
     QApplication::processEvents();
     EXPECT_GT(janela->Fichario->widget(3)->width(), 1000);
     EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
+    // And back to a smaller window at once: the large half does not hold the tabs' minimum up.
+    EXPECT_LT(janela->Fichario->minimumSizeHint().width(), 900);
+    janela->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_LE(janela->width(), 900);
+    EXPECT_LT(janela->Fichario->widget(3)->width(), 900);
+    EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
 
     // "Conhecimento": its instalments tab warns and stays disabled; the instalments go, a typed one too.
     ClicaAba(1);

@@ -305,8 +305,12 @@ void TfrmFrete::MontaTela()
     m_grupoFatura = gFat;
     Fichario->addTab(obs, N("&5 - Observações"));
     // The halves follow the pages' own sizes: a page not shown is laid out when it is shown.
-    m_abaRateios->installEventFilter(this);
-    m_abaObservacoes->installEventFilter(this);
+    // A fixed half must not become the page's minimum (the window could not shrink back): the
+    // pages keep a minimum of their own.
+    for (QWidget* aba : {m_abaRateios, m_abaObservacoes}) {
+        aba->installEventFilter(this);
+        aba->setMinimumSize(1, 1);
+    }
     raiz->addWidget(Fichario, 1);
 
     // The controls that stay writable on a saved bill.

@@ -445,6 +445,8 @@ TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
     Sql("INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODINT, CODCHR, CODSTR, DESDOM) VALUES"
         " ('ICO', 'SITPIS', 50, 50, '50', '50', 'Credito'), ('ICO', 'SITPIS', 70, 70, '70', '70', 'Sem credito'),"
         " ('ICO', 'SITCOF', 50, 50, '50', '50', 'Credito'), ('ICO', 'SITCOF', 70, 70, '70', '70', 'Sem credito')");
+    // An entry CFOP whose entries give no credit.
+    Sql("INSERT INTO TD_CFO (CODTAB, DESCFO, CFOATI, CODCFO, GERCRE) VALUES (880001, 'Entrada sem credito', 'T', '1949', 'F')");
     Abre();
     DigitaChave("10", "U", "", "172");
     ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
@@ -475,6 +477,15 @@ TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
     // An exit CFOP: locked whatever the situations.
     Escolhe(janela->DBNATBCC, 0);
     Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "5102"));
+    EXPECT_FALSE(janela->DBNATBCC->isEnabled());
+    EXPECT_TRUE(doc->FieldByName("NATBCC").IsNull());
+    // An entry CFOP that generates no credit: locked and cleared even with PIS and COFINS 50.
+    Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "1102"));
+    Escolhe(janela->DBSITPIS, item(janela->DBSITPIS, "50"));
+    ASSERT_TRUE(janela->DBNATBCC->isEnabled());
+    Escolhe(janela->DBNATBCC, 0);
+    ASSERT_GE(item(janela->DBCODCFO, "1949"), 0);
+    Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "1949"));
     EXPECT_FALSE(janela->DBNATBCC->isEnabled());
     EXPECT_TRUE(doc->FieldByName("NATBCC").IsNull());
 }

@@ -5,9 +5,11 @@
 // instalments tab of a "Conhecimento" and the field handlers (ICMS, dates, address).
 #include "ZVFMSGER.h"
 #include "ZVTesteFrete.h"
+#include "ZVUFNGERPagamento.h"
 
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QTabWidget>
 
 namespace {
@@ -184,7 +186,8 @@ TEST_F(FaturaFrete, NovaFaturaComParcelasCentrosEUnidadesGravadaReabertaECancela
     EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.995,00");
     ASSERT_EQ(ctr->RecordCount(), 1);
     EXPECT_EQ(Valor2(ctr, 0, "VIRTUAL"), Currency(100));
-    // Leaving the insurance of a saved bill changes nothing.
+    // Leaving the insurance of a saved bill changes nothing (its freight text is the one last entered;
+    // the saved lists kept with a freight text that differs are checked in CentrosSalvosEmPercentuaisDaPropriaSoma).
     ClicaAba(0);
     DigitaESai(janela->DBOUTTAX, "50,00");
     EXPECT_EQ(doc->FieldByName("VLRLIQ").AsCurrency(), Currency(1995));
@@ -395,8 +398,29 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
             unidades = g;
     ASSERT_TRUE(unidades);
     EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
+    // Resized while another tab is shown: the half follows once the tab is shown again.
+    ClicaAba(0);
+    janela->resize(1300, 700);
+    QApplication::processEvents();
+    ClicaAba(3);
+    QApplication::processEvents();
+    EXPECT_GT(janela->Fichario->widget(3)->width(), 1000);
+    EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
+    // And back to a smaller window at once: the large half does not hold the tabs' minimum up.
+    EXPECT_LT(janela->Fichario->minimumSizeHint().width(), 900);
+    janela->resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_LE(janela->width(), 900);
+    EXPECT_LT(janela->Fichario->widget(3)->width(), 900);
+    EXPECT_EQ(unidades->width(), janela->Fichario->widget(3)->width() / 2);
 
-    // "Conhecimento": its instalments tab warns and stays disabled; the instalments go.
+    // "Conhecimento": its instalments tab warns and stays disabled; the instalments go, a typed one too.
+    ClicaAba(1);
+    janela->btInsereParcela->click();
+    DigitaCelula(janela->GridParcelas, dm->PagCompra->RecNo() - 1, "VLRPAR", "25,00");
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 1) << mensagens.join('|').toStdString();
+    ASSERT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "25,00");
+    ClicaAba(0);
     janela->rbConhecimento->click();
     mensagens.clear();
     ClicaAba(1);
@@ -410,6 +434,10 @@ TEST_F(FaturaFrete, ValoresDatasEEnderecoDoConhecimento)
     EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_TRUE(janela->Fichario->widget(1)->isEnabled());
     EXPECT_TRUE(dm->PagCompra->Active());
+    // "Conhecimento Fatura" again starts from an empty grid.
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 0);
+    EXPECT_EQ(janela->GridParcelas->verticalHeader()->count(), 0);
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "0,00");
 }
 
 TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
@@ -417,6 +445,8 @@ TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
     Sql("INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODINT, CODCHR, CODSTR, DESDOM) VALUES"
         " ('ICO', 'SITPIS', 50, 50, '50', '50', 'Credito'), ('ICO', 'SITPIS', 70, 70, '70', '70', 'Sem credito'),"
         " ('ICO', 'SITCOF', 50, 50, '50', '50', 'Credito'), ('ICO', 'SITCOF', 70, 70, '70', '70', 'Sem credito')");
+    // An entry CFOP whose entries give no credit.
+    Sql("INSERT INTO TD_CFO (CODTAB, DESCFO, CFOATI, CODCFO, GERCRE) VALUES (880001, 'Entrada sem credito', 'T', '1949', 'F')");
     Abre();
     DigitaChave("10", "U", "", "172");
     ASSERT_TRUE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
@@ -447,6 +477,15 @@ TEST_F(FaturaFrete, BaseDeCreditoSegueCfopESituacoes)
     // An exit CFOP: locked whatever the situations.
     Escolhe(janela->DBNATBCC, 0);
     Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "5102"));
+    EXPECT_FALSE(janela->DBNATBCC->isEnabled());
+    EXPECT_TRUE(doc->FieldByName("NATBCC").IsNull());
+    // An entry CFOP that generates no credit: locked and cleared even with PIS and COFINS 50.
+    Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "1102"));
+    Escolhe(janela->DBSITPIS, item(janela->DBSITPIS, "50"));
+    ASSERT_TRUE(janela->DBNATBCC->isEnabled());
+    Escolhe(janela->DBNATBCC, 0);
+    ASSERT_GE(item(janela->DBCODCFO, "1949"), 0);
+    Escolhe(janela->DBCODCFO, item(janela->DBCODCFO, "1949"));
     EXPECT_FALSE(janela->DBNATBCC->isEnabled());
     EXPECT_TRUE(doc->FieldByName("NATBCC").IsNull());
 }
@@ -480,6 +519,23 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
     EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: Parcela sugerida inválida: \"%1 60,00\". Nenhuma parcela foi incluída.").arg(d2)});
     ASSERT_EQ(pag->RecordCount(), 2);
     EXPECT_EQ(Cur(pag->ValorLinha(1, pag->IndiceCampo("VLRPAR"))), Currency(60));
+    // 100 instalments do not fit the stored two-character number: refused before anything changes
+    // (99 are taken).
+    for (const int n : {100, 99}) {
+        mensagens.clear();
+        resposta = QStringList();
+        for (int i = 0; i < n; ++i)
+            *resposta << d1 + ";1,00";
+        janela->btParcelar->click();
+        if (n > 99) {
+            EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: O parcelamento do frete admite no máximo 99 parcelas. Nenhuma parcela foi incluída.")});
+            EXPECT_EQ(pag->RecordCount(), 2);
+        } else {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+            EXPECT_EQ(pag->RecordCount(), 99);
+            EXPECT_EQ(pag->ValorLinha(98, pag->IndiceCampo("NUMPAR")).toString(), "99");
+        }
+    }
 
     const struct {
         QStringList entradas;
@@ -526,6 +582,8 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     ASSERT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
     const QString onde = " FROM ZV_COM WHERE TIPPAR = 'T' AND NUMNOT = '      174'";
     const QString seq = Valor("SELECT SEQUEN" + onde).toString();
+    const QString signat = "SELECT SIGNAT FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '    881001'";
+    const int signatAntes = Valor(signat).toInt();
 
     // The database refuses to release the second purchase.
     Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
@@ -548,6 +606,10 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     // The window still holds the cancellation, ready for another attempt.
     EXPECT_TRUE(janela->btOK->isEnabled());
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("FLGEST").AsString(), "D");
+    // The purchases grid still follows its rows, both purchases linked as stored.
+    EXPECT_EQ(janela->GridItens->verticalHeader()->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dm->Item->ValorLinha(i, dm->Item->IndiceCampo("SEQFRE")).toString().toStdString(), seq.toStdString()) << i;
 
     // Accepted: cancelled, both purchases free.
     Sql("CREATE OR REPLACE FUNCTION zelvar.RETIRA_FRETE_MOV(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VOID AS $$ BEGIN"
@@ -557,6 +619,13 @@ TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)
     EXPECT_FALSE(janela->btOK->isEnabled()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE FILFRE = '001' AND SEQFRE = '%1'").arg(seq)).toInt(), 0);
+    // The refused attempt left no step of its own in the purchase's signature.
+    EXPECT_EQ(Valor(signat).toInt(), AtualizaSignat(true, QVariant(signatAntes)));
+    // The purchases grid follows the next bill: a freed purchase attached to a new one shows alone.
+    DigitaChave("10", "U", "", "177");
+    IncluiCompras({"881001"});
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+    EXPECT_EQ(janela->GridItens->verticalHeader()->count(), 1);
     delete erro;
 }
 
@@ -585,4 +654,67 @@ TEST_F(FaturaFrete, CentrosSalvosEmPercentuaisDaPropriaSoma)
         EXPECT_EQ(l.grade->TextoRodape("VIRTUAL"), "100,00") << l.rodapeValor;
         EXPECT_EQ(l.grade->TextoRodape("VLRRAT"), l.rodapeValor);
     }
+    // The values of a saved bill are fixed: leaving them (the freight's text differs from the one
+    // last entered) recomputes nothing, so neither the account's split nor the default business
+    // unit replaces the saved lists.
+    ClicaAba(0);
+    for (QLineEdit* e : {janela->DBOUTTAX, janela->DBDESCON, janela->DBVLRTOT})
+        DigitaESai(e, "50,00");
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("VLRLIQ").AsCurrency(), Currency(10));
+    for (const auto& l : listas) {
+        ASSERT_EQ(l.q->RecordCount(), 2) << l.rodapeValor;
+        EXPECT_EQ(l.grade->TextoRodape("VLRRAT"), l.rodapeValor);
+    }
+    EXPECT_EQ(Cur(dm->qrDin_CentroDeCusto->ValorLinha(0, dm->qrDin_CentroDeCusto->IndiceCampo("VLRRAT"))), C("3.33"));
+    EXPECT_EQ(dm->qrDin_CTR->ValorLinha(1, dm->qrDin_CTR->IndiceCampo("CODCTR")).toString().trimmed().toStdString(), "2");
+}
+
+TEST_F(FaturaFrete, ParcelasDigitadasGravadas)
+{
+    Abre();
+    DigitaChave("10", "U", "", "176");
+    IncluiCompras({"881001", "881002"});
+    ClicaAba(0);
+    DigitaESai(janela->DBVLRTOT, "100,00");
+    DigitaESai(janela->DBBASFRE, "100,00");
+    DigitaESai(janela->DBPERFRE, "12,00");
+    PreencheClassificacao();
+    ClicaAba(1);
+    Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
+    TZQuery* pag = dm->PagCompra;
+
+    // Each instalment typed as a person does: the due date through the grid's date editor, key by key.
+    const QDate d1 = hoje.addDays(12), d2 = hoje.addDays(45);
+    const struct {
+        QDate vencimento;
+        const char* valor;
+    } parcelas[] = {{d1, "35,50"}, {d2, "64,50"}};
+    for (const auto& p : parcelas) {
+        janela->btInsereParcela->click();
+        const int linha = pag->RecNo() - 1;
+        QWidget* ed = ZVControles::EditaCelula(janela->GridParcelas, linha, "DATVEN");
+        auto* data = qobject_cast<QDateEdit*>(ed);
+        ASSERT_TRUE(data);
+        QApplication::setActiveWindow(data->window());
+        data->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const QChar c : p.vencimento.toString("ddMMyyyy"))
+            ZVControles::Tecla(data, Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        ASSERT_EQ(data->date(), p.vencimento);
+        ZVControles::ConfirmaCelula(janela->GridParcelas, ed);
+        DigitaCelula(janela->GridParcelas, linha, "VLRPAR", p.valor);
+    }
+    ASSERT_EQ(pag->RecordCount(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "100,00");
+
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT STRING_AGG(P.NUMPAR || '|' || P.SUBPAR || '|' || TO_CHAR(P.DATVEN, 'DD/MM/YYYY') || '|' || P.VLRPAR, ';'"
+                    " ORDER BY P.NUMPAR) FROM ZV_PAG P JOIN ZV_COM C ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN"
+                    " WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      176'")
+                  .toString()
+                  .toStdString(),
+              QStringLiteral(" 1| 0|%1|35.50; 2| 0|%2|64.50").arg(d1.toString("dd/MM/yyyy"), d2.toString("dd/MM/yyyy")).toStdString());
 }

@@ -288,6 +288,9 @@ TEST(VerificacaoFrete, CadaErroComSuaMensagem)
          "Informe as condições de pagamento do frete."},
         {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.totalParcelas = Currency(100); d.vencimentosEmOrdem = false; },
          "As datas de vencimento no parcelamento do frete não estão em ordem crescente."},
+        // The stored number holds two characters.
+        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 100; d.totalParcelas = Currency(100); },
+         "O parcelamento do frete admite no máximo 99 parcelas."},
         {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.novo = true; d.totalParcelas = Currency::DoTexto("1099.5"); },
          "O total do parcelamento do frete (1.099,50) é diferente do valor líquido (100,00)."},
         {[](TDadosFrete& d) { d.centros.clear(); }, "Efetue o Rateio por Centros de Custos"},

@@ -12,6 +12,8 @@
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
 
+#include <QScopeGuard>
+
 TdmFrete* dmFrete = nullptr;
 
 TdmFrete* CriaDmFrete()
@@ -780,6 +782,11 @@ void TdmFrete::DesvinculaCompras()
     ProtegeCamposCompra(false);
     Item->CheckBrowseMode();
     Item->DisableControls();
+    // A refused procedure must not leave the purchases grid frozen nor their fields open.
+    const auto volta = qScopeGuard([this] {
+        Item->EnableControls();
+        ProtegeCamposCompra(true);
+    });
     const QDateTime agora = ObtemDataHoraServidor();
     for (Item->First(); !Item->Eof(); Item->Next()) {
         RetiraFreteMov(Item->FieldByName(N("CODFIL")).AsString(), Item->FieldByName(N("SEQUEN")).AsString());
@@ -790,8 +797,6 @@ void TdmFrete::DesvinculaCompras()
         AtualizaSignat(true, Item->FieldByName(N("SIGNAT")));
         Item->Post();
     }
-    Item->EnableControls();
-    ProtegeCamposCompra(true);
     Item->ApplyUpdates();
 }
 
@@ -881,13 +886,14 @@ TResultadoGravacaoFrete TdmFrete::GravaExistente(const TOpcoesGravacaoFrete& o)
     TResultadoGravacaoFrete r;
     TZQuery& doc = *qrDin_Compra;
     TTransacaoEscopo t(*m_conexao);
+    bool cancelado = false;
     try {
         if (doc.State() == TZDataSetState::dsBrowse)
             doc.Edit();
         doc.FieldByName(N("CODFPS")).SetAsString(N("09"));
         const QString codfil = doc.FieldByName(N("CODFIL")).AsString();
         const QString sequen = doc.FieldByName(N("SEQUEN")).AsString();
-        const bool cancelado = doc.FieldByName(N("FLGEST")).AsString() == QLatin1String("D");
+        cancelado = doc.FieldByName(N("FLGEST")).AsString() == QLatin1String("D");
         if (cancelado)
             LimpaRateioFrete(o.chave);
         GravaCentros(codfil, sequen, doc.FieldByName(N("TIPNOT")).AsString());
@@ -903,6 +909,10 @@ TResultadoGravacaoFrete TdmFrete::GravaExistente(const TOpcoesGravacaoFrete& o)
         r.sequen = sequen;
     } catch (...) {
         t.Rollback();
+        // The purchases unlinked in the cache go back as stored (a saved bill's purchases are never
+        // edited by the user): a retry steps them once, a reactivation keeps them linked.
+        if (cancelado)
+            Item->CancelUpdates();
         if (doc.State() == TZDataSetState::dsBrowse)
             doc.Edit();
         throw;

@@ -304,6 +304,13 @@ void TfrmFrete::MontaTela()
     lo->addWidget(gFre, 1);
     m_grupoFatura = gFat;
     Fichario->addTab(obs, N("&5 - Observações"));
+    // The halves follow the pages' own sizes: a page not shown is laid out when it is shown.
+    // A fixed half must not become the page's minimum (the window could not shrink back): the
+    // pages keep a minimum of their own.
+    for (QWidget* aba : {m_abaRateios, m_abaObservacoes}) {
+        aba->installEventFilter(this);
+        aba->setMinimumSize(1, 1);
+    }
     raiz->addWidget(Fichario, 1);
 
     // The controls that stay writable on a saved bill.
@@ -864,6 +871,8 @@ void TfrmFrete::ckSemCompromissoClick()
 
 bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::Resize && (objeto == m_abaRateios || objeto == m_abaObservacoes))
+        AjustaMetades();
     if (evento->type() == QEvent::ChildPolished && GridItens && objeto == GridItens->viewport()) {
         if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child())) {
             QList<QLineEdit*> linhas = w->findChildren<QLineEdit*>();
@@ -1977,6 +1986,11 @@ void TfrmFrete::btnFinanceiroClick()
 void TfrmFrete::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    AjustaMetades();
+}
+
+void TfrmFrete::AjustaMetades()
+{
     // The business units take half of the apportionment tab, the invoice notes half of the
     // notes tab (less 4 pixels).
     if (m_abaRateios && m_grupoCTR)
@@ -2088,6 +2102,10 @@ void TfrmFrete::btCondCompraClick()
             return;
         }
         lidas.append({vencimento, valor});
+    }
+    if (lidas.size() > MaximoParcelasFrete) {
+        MostraMensagem(TextoMaximoParcelasFrete() + N(" Nenhuma parcela foi incluída."), Erro, 0);
+        return;
     }
     // 3. What was typed is replaced.
     if (pag->Active()) {

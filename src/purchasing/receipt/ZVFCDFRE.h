@@ -120,6 +120,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* e) override;
+    void AjustaMetades();
 
 private:
     void MontaTela();

@@ -124,6 +124,8 @@ TVerificacaoFrete VerificaFrete(const TDadosFrete& d)
         if (d.parcelas == 0) {
             e << QStringLiteral("Informe as condições de pagamento do frete.");
         } else if (!d.cancelado) {
+            if (d.parcelas > MaximoParcelasFrete)
+                e << TextoMaximoParcelasFrete();
             if (!d.vencimentosEmOrdem)
                 e << QStringLiteral("As datas de vencimento no parcelamento do ") + QStringLiteral("frete não estão em ordem crescente.");
             if (d.novo) {
@@ -188,6 +190,11 @@ QString TextoSemPesoFrete(const QStringList& identificacoes)
 // ---- values kept in step while a bill is typed
 
 QString NumeroParcelaFrete(int n) { return QString::number(n).rightJustified(2, QLatin1Char(' ')); }
+
+QString TextoMaximoParcelasFrete()
+{
+    return QStringLiteral("O parcelamento do frete admite no máximo %1 parcelas.").arg(MaximoParcelasFrete);
+}
 
 bool VencimentosEmOrdemFrete(const QVector<QDate>& vencimentos)
 {

@@ -74,6 +74,9 @@ Currency InteiroParFrete(Currency valor);
 // The instalment number of the n-th row (from 1): right-aligned to 2 with blanks (" 1",
 // "10"), three characters from 100 on.
 QString NumeroParcelaFrete(int n);
+// The stored instalment number holds two characters: a bill takes at most 99 instalments.
+constexpr int MaximoParcelasFrete = 99;
+QString TextoMaximoParcelasFrete();
 // Due dates never decrease from one row to the next (equal dates are in order; no rows
 // are in order).
 bool VencimentosEmOrdemFrete(const QVector<QDate>& vencimentos);

@@ -869,8 +869,9 @@ TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
     const QString antes = Foto();
     Ok();
     ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
+    // A new purchase starts in the first sector of its list, so the sector is not asked for.
     EXPECT_EQ(Lista()->texto.toStdString(),
-              "Informe o número de volumes.|Informe o Setor!|Informe a Unidade Federativa da Nota!|"
+              "Informe o número de volumes.|Informe a Unidade Federativa da Nota!|"
               "Informe a CFOP da Nota em Dados Fiscais!|Informe a Espécie!|Informe as condições de pagamento da compra.|"
               "O total líquido informado (100,00) difere em (-100,00).|"
               "CST de impostos diferenciados não pode estar em branco para o item nº 1.|"

@@ -229,6 +229,34 @@ TEST_F(RegrasJanela, CelulasDigitadasMovemALinhaEOsRodapes)
     EXPECT_EQ(janela->dbVLRNOT->text(), QStringLiteral("2.126,00"));
 }
 
+// A reference typed over a filled row: the new product's conversion factor moves the
+// quantity moved, and the unit values follow at once (no cell of the row typed again).
+TEST_F(RegrasJanela, ReferenciaDigitadaRefazOsValoresUnitarios)
+{
+    // A pen sold in boxes of 12, a copy of RC857 of this test's own.
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "DELETE FROM zelvar.ZV_GRA WHERE FILMAT = '001' AND CODMAT = ' 8594';"
+        "DELETE FROM zelvar.ZV_PRO WHERE FILMAT = '001' AND CODMAT = ' 8594';"
+        "CREATE TEMP TABLE pro AS SELECT * FROM zelvar.ZV_PRO WHERE FILMAT = '001' AND CODMAT = '  857';"
+        "UPDATE pro SET CODMAT = ' 8594', REFBAS = 'B-RC8594', VALCON = 12;"
+        "INSERT INTO zelvar.ZV_PRO SELECT * FROM pro;"
+        "CREATE TEMP TABLE gra AS SELECT * FROM zelvar.ZV_GRA WHERE FILMAT = '001' AND CODMAT = '  857';"
+        "UPDATE gra SET CODMAT = ' 8594', REFPRO = 'RC8594';"
+        "INSERT INTO zelvar.ZV_GRA SELECT * FROM gra;"));
+    NovaCompra();
+    NovoItem("RC857");
+    ASSERT_EQ(Itens()->RecordCount(), 1) << mensagens.join('|').toStdString();
+    Digita(0, "QTDCOM", "2");
+    Digita(0, "VLRITE_UNI", "15");
+    ASSERT_EQ(V(0, "VLRUNI"), 15.0);
+    mensagens.clear();
+    Digita(0, "REFPRO", "RC8594");
+    ASSERT_EQ(Itens()->FieldByName("REFPRO").AsString().trimmed(), "RC8594") << mensagens.join('|').toStdString();
+    EXPECT_EQ(V(0, "QTDMOV"), 24.0);
+    EXPECT_NEAR(V(0, "VLRUNI"), 1.25, 1e-9);
+    EXPECT_NEAR(V(0, "VLRITE_UNI"), 15.0, 1e-9);
+}
+
 // The value of the focused column goes to the marked items from the second menu item.
 TEST_F(RegrasJanela, ReplicaParaOsMarcados)
 {

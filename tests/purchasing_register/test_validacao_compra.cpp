@@ -21,6 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -341,6 +344,9 @@ TEST_F(ValidacaoCompra, ListasDeErrosEInconsistencias)
          "UPDATE zelvar.ZV_COMXCTA SET VLRRAT = 0 WHERE SEQUEN = '    859001'",
          "Há valor inválido no Centro de Custos.|Há valor inválido no Contas Contábeis.|"
          "O Valor Líquido (R$ 100,00) não confere com o Total das Contas Contábeis(R$ 0,00)."},
+        {"total esperado com bonificação e desconto vazio",
+         "UPDATE zelvar.ZV_COM SET VLRBON = 1.25, DESCON = NULL WHERE SEQUEN = '    859001'",
+         "O total líquido informado (100,00) difere em (-1,25)."},
         {"erro e inconsistência juntos: só O&K",
          "UPDATE zelvar.ZV_ICO SET CODCST = '20', CODCSTDIF = '20', QTDCOM = 1.5, QTDMOV = 1.5 WHERE SEQUEN = '    859001'",
          "Quantidade comprada não pode ter decimais no item nº 1.|"
@@ -796,6 +802,138 @@ TEST_F(ValidacaoCompra, PrimeiraLinhaSemReferenciaNaoEscondeAsOutras)
     EXPECT_EQ(gravacoes, 0);
 }
 
+// A new purchase whose item's quantity is typed: the current item stays in edit and the
+// services tab, which has no service, keeps a new empty service ready. OK does not take that
+// empty row for a service: nothing of it is checked, numbered or kept.
+TEST_F(ValidacaoCompra, LinhaVaziaDosServicosNaoEhItem)
+{
+    respostas[QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?")] = idNo;
+    Abre("8599");
+    ClicaAba(janela->pcNegocios, janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("100,00"));
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos) << mensagens.join('|').toStdString();
+    janela->btIncluiItem->click();
+    TZGrade* g = janela->gd_Produtos;
+    for (const auto& [campo, texto] : {std::pair{"REFPRO", "RC857"}, std::pair{"QTDCOM", "1"}}) {
+        QWidget* editor = EditaCelula(g, dm->qr_Produto->RecNo() - 1, QString::fromLatin1(campo));
+        ASSERT_NE(editor, nullptr) << campo;
+        auto* ed = qobject_cast<QLineEdit*>(editor);
+        if (!ed)
+            ed = editor->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr) << campo;
+        ed->selectAll();
+        Teclas(ed, QString::fromLatin1(texto));
+        ConfirmaCelula(g, editor);
+        Tecla(g, Qt::Key_Tab);
+    }
+    EXPECT_EQ(dm->qr_Produto->RecordCount(), 1);
+    EXPECT_EQ(dm->qr_Produto->State(), TZDataSetState::dsEdit);
+    EXPECT_EQ(dm->qr_Servicos->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(dm->qr_Servicos->RecordCount(), 1);
+    Ok();
+    ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
+    for (const QString& l : Lista()->texto.split('|')) {
+        EXPECT_FALSE(l.startsWith(QStringLiteral("Serviços"))) << l.toStdString();
+        EXPECT_FALSE(l.contains(QStringLiteral("item nº 2"))) << l.toStdString();
+    }
+    EXPECT_FALSE(janela->SemProdutosGravacao);
+    EXPECT_TRUE(janela->SemServicosGravacao);
+    EXPECT_EQ(dm->qr_Servicos->RecordCount(), 0);
+    EXPECT_FALSE(dm->qr_Servicos->UpdatesPending());
+    EXPECT_EQ(dm->qr_Produto->RecordCount(), 1);
+    EXPECT_EQ(gravacoes, 0);
+}
+
+// A service row beside the product: its own rules, named "Serviços - " and numbered after the
+// products; a valid one passes and joins the tax summary.
+TEST_F(ValidacaoCompra, RegrasDaLinhaDeServico)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;   // run on the service row (NUMITE 2)
+        const char* lista; // the window's lines joined by "|"; empty: no window
+    };
+    const Caso casos[] = {
+        {"válido", "", ""},
+        {"sem quantidade", "QTDCOM = 0", "Serviços - Informe corretamente a quantidade comprada para o item nº 2."},
+        {"ISS zerado", "BASISS = 0, PERISS = 0, VLRISS = 0",
+         "Serviços - Valor de Base de ISS deve ser informado para o item nº 2.|"
+         "Serviços - Valor de % de ISS deve ser informado para o item nº 2.|"
+         "Serviços - Valor de ISS deve ser informado para o item nº 2."},
+        {"ISS vazio e negativo", "BASISS = NULL, VLRISS = -1",
+         "Serviços - Valor de ISS não pode ser negativo para o item nº 2.|"
+         "Serviços - Valor de Base de ISS não pode ser nulo para o item nº 2.|"
+         "Serviços - Valor de Base de ISS deve ser informado para o item nº 2."},
+        {"sem CFOP, CST, origem e tributação", "CODCFO = NULL, CODCST = NULL, CODORI = NULL, ICMTIP = NULL",
+         "Serviços - Informe a CFOP para o item nº 2.|Informe o CST para o item nº 2.|Informe a Origem para o item nº 2.|"
+         "Informe o Tipo de Tributação para o item nº 2."},
+        {"base de ICMS sem alíquota", "BASICM = 10", "Informe o valor para %ICMS para o item nº 2."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        // The installation service (INSTALACAO, taxed by the branch's city) of 50,00 with its
+        // ISS; every amount that must agree with the net value is 150,00.
+        Sql(QStringLiteral("INSERT INTO zelvar.ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV,"
+                           " QTDCOM, VLRMOV, VLRITE, UNIVEN, UNICOM, VALCON, CODMOE, COM_DATOPE, ICMITE, ICMITEDIF, BASICM, BASICMDIF,"
+                           " VLRICM, VLRICMDIF, ISEICM, ISEICMDIF, OUTICM, OUTICMDIF, VLRIPI, IPIITE, CODCFO, SITMOV, LANEST, CODORI,"
+                           " CODCST, CODCSTDIF, ICMTIP, SITPIS, SITCOF, VLRPIS, VLRCOF, BASPIS, BASCOF, PERPIS, PERCOF, BASISS,"
+                           " PERISS, VLRISS)"
+                           " VALUES ('001', '    859001', 2, '001', '000104', 0, 0, '1', 1, 1, 50, 50, 'UN', 'UN', 1, 1,"
+                           " CURRENT_DATE - 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 'N', 'N', 0, '90', '90', '0', '70', '70',"
+                           " 0, 0, 0, 0, 0, 0, 50, 2, 1);"
+                           "UPDATE zelvar.ZV_COM SET QTDTOT = 2, VLRLIQ = 150 WHERE SEQUEN = '    859001';"
+                           "UPDATE zelvar.ZV_PAG SET VLRPAR = 150 WHERE SEQUEN = '    859001';"
+                           "UPDATE zelvar.ZV_CUS SET VLRRAT = 90 WHERE SEQUEN = '    859001' AND CODCUS = 1;"
+                           "UPDATE zelvar.ZV_CUS SET VLRRAT = 60 WHERE SEQUEN = '    859001' AND CODCUS = 2;"
+                           "UPDATE zelvar.ZV_CTR SET VLRRAT = 150 WHERE SEQUEN = '    859001';"
+                           "UPDATE zelvar.ZV_COMXCTA SET VLRRAT = 150 WHERE SEQUEN = '    859001'"));
+        if (*c.sql)
+            Sql(QStringLiteral("UPDATE zelvar.ZV_ICO SET %1 WHERE SEQUEN = '    859001' AND NUMITE = 2").arg(QString::fromUtf8(c.sql)));
+        Abre();
+        ASSERT_EQ(dm->qr_Servicos->RecordCount(), 1);
+        const QString antes = Foto();
+        Ok();
+        const QString esperado = QString::fromUtf8(c.lista);
+        if (esperado.isEmpty()) {
+            EXPECT_EQ(Lista(), nullptr) << Lista()->texto.toStdString();
+            EXPECT_EQ(Tipos(), QStringList{"resumo"}) << mensagens.join('|').toStdString();
+            EXPECT_EQ(gravacoes, 1);
+            EXPECT_FALSE(janela->SemServicosGravacao);
+        } else {
+            ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
+            EXPECT_EQ(Lista()->texto.toStdString(), esperado.toStdString());
+            EXPECT_EQ(gravacoes, 0);
+        }
+        EXPECT_EQ(Foto(), antes);
+        Fecha();
+    }
+}
+
+// A note holds at most 990 product items: 990 pass that rule, 991 do not.
+TEST_F(ValidacaoCompra, NotaDeNoMaximo990Itens)
+{
+    const QString limite = QStringLiteral("A nota deve conter no máximo 990 itens.");
+    for (const int itens : {990, 991}) {
+        SCOPED_TRACE(itens);
+        Prepara();
+        // The first item repeated under the next numbers.
+        Sql(QStringLiteral("DROP TABLE IF EXISTS ico; CREATE TEMP TABLE ico AS SELECT * FROM zelvar.ZV_ICO WHERE SEQUEN = '    859001' AND NUMITE = 1;"
+                           "DO $$ BEGIN FOR n IN 2..%1 LOOP"
+                           " UPDATE ico SET NUMITE = n; INSERT INTO zelvar.ZV_ICO SELECT * FROM ico;"
+                           " END LOOP; END $$;")
+                .arg(itens));
+        Abre();
+        ASSERT_EQ(dm->qr_Produto->RecordCount(), itens);
+        Ok();
+        ASSERT_NE(Lista(), nullptr);
+        EXPECT_EQ(Lista()->texto.contains(limite), itens > 990) << Lista()->texto.left(300).toStdString();
+        EXPECT_EQ(gravacoes, 0);
+        Fecha();
+    }
+}
+
 // The replacement cost of each item, kept for the save when the purchase updates costs and a
 // cost variation is set: the product's (kind "G", ZV_GRA) or the branch's (kind "C", ZV_SAL).
 TEST_F(ValidacaoCompra, CustoDeReposicaoPorTipoDeVariacao)
@@ -887,6 +1025,75 @@ TEST_F(ValidacaoCompra, CompraNovaSoComAReferencia)
     EXPECT_EQ(Tipos(), QStringList{"lista"});
     EXPECT_EQ(gravacoes, 0);
     EXPECT_EQ(Foto(), antes);
+}
+
+// The due dates of a new invoice's instalments, typed in their grid: they must not go back
+// from one instalment to the next (equal dates pass) and none may fall before the purchase.
+TEST_F(ValidacaoCompra, VencimentosDasParcelasDeUmaCompraNova)
+{
+    const QString ordem = QStringLiteral("As datas de vencimento no parcelamento das compras não estão em ordem crescente.");
+    const QString antes1 = QStringLiteral("Vencimento da 1ª parcela é inferior à data da compra.");
+    struct Caso {
+        const char* nome;
+        int dia1, dia2; // days from the purchase date
+        QStringList mensagens;
+    };
+    const Caso casos[] = {{"em ordem", 10, 20, {}},
+                          {"mesma data", 10, 10, {}},
+                          {"a segunda antes da primeira", 20, 10, {ordem}},
+                          {"a primeira antes da compra", -1, 10, {antes1}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        respostas[QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?")] = idNo;
+        Abre("8599");
+        ASSERT_EQ(ModoCompra, "I");
+        ClicaAba(janela->pcNegocios, janela->tsTotais);
+        DigitaESai(janela->edValorLiq, QStringLiteral("100,00"));
+        ASSERT_TRUE(janela->rbNFFatura->isChecked());
+        ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+        const QDate compra = dm->qrDin_Compra->FieldByName("DATCMP").AsDate();
+        ASSERT_TRUE(compra.isValid());
+        TZGrade* g = janela->GridParcelas;
+        TZQuery* pag = dm->PagCompra;
+        for (const int dia : {c.dia1, c.dia2}) {
+            janela->btIncluiParcela->click();
+            const int linha = pag->RecNo() - 1;
+            QWidget* editor = EditaCelula(g, linha, QStringLiteral("DATVEN"));
+            ASSERT_NE(editor, nullptr);
+            const QDate d = compra.addDays(dia);
+            if (auto* data = qobject_cast<QDateEdit*>(editor)) {
+                data->setFocus();
+                data->setCurrentSection(QDateTimeEdit::DaySection);
+                Teclas(data, d.toString(QStringLiteral("ddMMyyyy")));
+            } else {
+                auto* ed = qobject_cast<QLineEdit*>(editor);
+                ASSERT_NE(ed, nullptr);
+                ed->selectAll();
+                Teclas(ed, d.toString(QStringLiteral("dd/MM/yyyy")));
+            }
+            ConfirmaCelula(g, editor);
+            ASSERT_EQ(pag->FieldByName("DATVEN").AsDate(), d);
+            editor = EditaCelula(g, linha, QStringLiteral("VLRPAR"));
+            auto* ed = qobject_cast<QLineEdit*>(editor);
+            if (!ed && editor)
+                ed = editor->findChild<QLineEdit*>();
+            ASSERT_NE(ed, nullptr);
+            ed->selectAll();
+            Teclas(ed, QStringLiteral("50,00"));
+            ConfirmaCelula(g, editor);
+        }
+        ASSERT_EQ(pag->RecordCount(), 2);
+        Ok();
+        ASSERT_NE(Lista(), nullptr) << mensagens.join('|').toStdString();
+        QStringList vistas;
+        for (const QString& l : Lista()->texto.split('|'))
+            if (l.contains(QStringLiteral("parcela")) || l.contains(QStringLiteral("vencimento")))
+                vistas << l;
+        EXPECT_EQ(vistas, c.mensagens) << Lista()->texto.toStdString();
+        EXPECT_EQ(gravacoes, 0);
+        Fecha();
+    }
 }
 
 // The purchase's account becomes the one of its largest accounting row (the first of equal

@@ -1432,6 +1432,10 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
         MostraMensagem(QString::fromLocal8Bit(e.what()), QString(), 0);
         return false;
     }
+    // The unit values follow what the product brought (its conversion factor moves the
+    // quantity moved), as when a quantity or a value is typed.
+    if (!s)
+        CalculaValoresUnitarios(q);
     // 19.
     BloqueiaCamposItens(true);
     q->EnableControls();

@@ -38,6 +38,15 @@ void EmEdicao(TZQuery* q)
     if (q->State() == TZDataSetState::dsBrowse)
         q->Edit();
 }
+// After a sum the current item is left in edit; an empty set gets its new empty item (none
+// when the set refuses new rows, e.g. its reference column is locked).
+void DeixaItemEmEdicao(TZQuery* q)
+{
+    try {
+        EmEdicao(q);
+    } catch (const EAbort&) {
+    }
+}
 } // namespace
 
 void TfrmRegCompras::ConfiguraRegrasItens()
@@ -121,11 +130,13 @@ void TfrmRegCompras::SomaTotaisItens()
         TotaisItens = SomaColunasItens(m_dm->qr_Produto, ColunasTotaisProdutos(MostraRepasse));
         for (const auto& [c, v] : TotaisItens)
             gd_Produtos->DefineRodape(N(c), rfTexto, Valor2(v));
+        DeixaItemEmEdicao(m_dm->qr_Produto);
     }
     if (visivel(FichaServicos) && m_dm->qr_Servicos->Active()) {
         TotaisServicos = SomaColunasItens(m_dm->qr_Servicos, ColunasTotaisServicos());
         for (const auto& [c, v] : TotaisServicos)
             gd_Servicos->DefineRodape(N(c), rfTexto, Valor2(v));
+        DeixaItemEmEdicao(m_dm->qr_Servicos);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ZVUValidaCompra.h"
 
 #include "ZVDCDCOM.h"
+#include "ZVURegrasItemCompra.h"
 #include "ZVUDataSet.h"
 #include "ZVUEnumeradores.h"
 #include "ZVUFNGER.h"
@@ -37,13 +38,20 @@ double Valor(TZQuery* q, const char* campo)
 // The value rounded to n places (ArredondaValor).
 double R(TZQuery* q, const char* campo, int n) { return ArredondaValor(Valor(q, campo), n); }
 bool Vazio(TZQuery* q, const char* campo) { return Txt(q, campo).trimmed().isEmpty(); }
-// x × 100 rounded to a whole number, halves to the even neighbour, over 100.
-double R2(double x) { return std::nearbyint(x * 100) / 100; }
 
 void PostaSePendente(TZQuery* q)
 {
     if (q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert))
         q->Post();
+}
+// The row being typed is posted; the empty row a grid keeps ready for the next item (being
+// added, nothing typed in it, no reference) is dropped instead: it is no item.
+void PostaOuDescartaVazia(TZQuery* q)
+{
+    if (q->Active() && q->State() == TZDataSetState::dsInsert && !q->Modified() && Vazio(q, "REFPRO"))
+        q->Cancel();
+    else
+        PostaSePendente(q);
 }
 void EmEdicao(TZQuery* q)
 {
@@ -157,18 +165,9 @@ void TValidacaoCompra::AjustaValorNota()
     TZQuery* c = m_dm.qrDin_Compra;
     if (!c->Active() || c->IsEmpty())
         return;
-    // Empty header amounts count as 0.
-    for (const char* campo : {"OUTTAX", "VLRFRE", "DESCON", "SUBSTT", "BASSUB", "VLRLIQ", "VLRBON", "ICMFRE", "PERFRE",
-                              "VLRNOT", "VLRSRV", "VLRISS", "VLRTOT", "TOT_VLRDES", "TOT_VLRMOV", "VLRNOT_SUBSTT", "FCP_ST"}) {
-        TZField* f = c->FindField(N(campo));
-        if (f && f->IsNull()) {
-            EmEdicao(c);
-            TdmRegCompras::DefineForcado(*c, N(campo), 0);
-        }
-    }
-    const double st = m_ctx.VendaVeiculoConsumidorFinal ? 0 : R2(Valor(c, "SUBSTT"));
-    ValorNotaCalculado = R2(Valor(c, "VLRNOT")) + st + R2(Valor(c, "VLRIPI")) + R2(Valor(c, "VLRFRE")) + R2(Valor(c, "OUTTAX"))
-        - R2(Valor(c, "VLRBON")) + R2(Valor(c, "DESCON")) + R2(Valor(c, "TOT_VLRDES")) + R2(Valor(c, "FCP_ST"));
+    // The header's own expected total (empty amounts written as 0 first), the one the
+    // window keeps up to date while the purchase is typed.
+    ValorNotaCalculado = CalculaValorNota(c, m_ctx.VendaVeiculoConsumidorFinal, true);
     if (!Desativada() && FornecedorPlaceholder() && R(c, "VLRNOT", 4) == 0) {
         EmEdicao(c);
         TdmRegCompras::DefineForcado(*c, N("VLRNOT"), Valor(c, "VLRTOT") - Valor(c, "VLRIPI"));
@@ -388,8 +387,8 @@ void TValidacaoCompra::PassaLinhas()
     if (p->Active() && p->RecordCount() > 990)
         E(U("A nota deve conter no máximo 990 itens."));
     SomaIPI = 0;
-    PostaSePendente(p);
-    PostaSePendente(s);
+    PostaOuDescartaVazia(p);
+    PostaOuDescartaVazia(s);
     {
         // "No products" only when no product row has a reference: a blank first row must
         // not hide the rows after it (they would be neither checked nor written).

@@ -263,6 +263,101 @@ protected:
         }
         QApplication::processEvents();
     }
+    // The cell's text replaced by what is typed (a date as its digits) and taken in.
+    static void DigitaCelula(TZGrade* g, int linha, const char* campo, const QString& texto)
+    {
+        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
+        ASSERT_NE(editor, nullptr) << campo;
+        if (auto* data = qobject_cast<QDateEdit*>(editor)) {
+            data->setFocus();
+            data->setCurrentSection(QDateTimeEdit::DaySection);
+            Teclas(data, texto);
+        } else {
+            auto* ed = qobject_cast<QLineEdit*>(editor);
+            if (!ed)
+                ed = editor->findChild<QLineEdit*>();
+            ASSERT_NE(ed, nullptr) << campo;
+            ed->selectAll();
+            Tecla(ed, Qt::Key_Delete);
+            Teclas(ed, texto);
+        }
+        ConfirmaCelula(g, editor);
+    }
+    // A new purchase 1/8599 typed whole as the buyer does: state SP, CFOP 1102, species,
+    // one volume, net value 110,01 with a freight of 10,01, one instalment of the whole, two
+    // pens of 60,00 and 40,00 (CST 90, ICMS 18 %, PIS/COFINS 70) of the ICMS kind given.
+    void DigitaCompraNova(const QString& tipoICMS)
+    {
+        respostas[QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?")] = idNo;
+        Abre("8599");
+        ASSERT_EQ(ModoCompra, "I");
+        // Fiscal data: the note's state and CFOP chosen in their lists, species and volumes typed.
+        ClicaAba(janela->pcdados, janela->tsFiscais);
+        {
+            QComboBox* uf = janela->DBComboUFNOTA;
+            const int i = uf->findText(QStringLiteral("São Paulo"), Qt::MatchStartsWith);
+            ASSERT_GE(i, 0);
+            Escolhe(uf, i);
+            QApplication::processEvents();
+            QComboBox* cfop = janela->DBNATURE;
+            QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(cfop, &aperta);
+            QApplication::processEvents();
+            cfop->hidePopup();
+            const int k = cfop->findText(QStringLiteral("1102"), Qt::MatchStartsWith);
+            ASSERT_GE(k, 0);
+            Escolhe(cfop, k);
+            QApplication::processEvents();
+        }
+        DigitaESai(janela->edEspecie, QStringLiteral("NFE"));
+        DigitaESai(janela->edNumVol, QStringLiteral("1"));
+        // The net value and the freight on the totals page.
+        ClicaAba(janela->pcNegocios, janela->tsTotais);
+        DigitaESai(janela->edValorLiq, QStringLiteral("110,01"));
+        DigitaESai(janela->EDVLRFRE, QStringLiteral("10,01"));
+        ASSERT_EQ(dm->qrDin_Compra->FieldByName("VLRFRE").AsFloat(), 10.01) << mensagens.join('|').toStdString();
+        // One instalment of the whole.
+        ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+        const auto lista = [](TZGrade* g, int linha, const char* campo, const QString& inicio) {
+            QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
+            auto* c = qobject_cast<QComboBox*>(editor);
+            ASSERT_NE(c, nullptr) << campo;
+            int k = -1;
+            for (int i = 0; i < c->count() && k < 0; ++i)
+                if (c->itemText(i).startsWith(inicio))
+                    k = i;
+            QStringList itens;
+            for (int i = 0; i < c->count(); ++i)
+                itens << c->itemText(i);
+            ASSERT_GE(k, 0) << campo << " " << inicio.toStdString() << " in " << itens.join('|').toStdString();
+            Escolhe(c, k);
+            ConfirmaCelula(g, c);
+        };
+        janela->btIncluiParcela->click();
+        const QDate vencimento = dm->qrDin_Compra->FieldByName("DATCMP").AsDate().addDays(30);
+        DigitaCelula(janela->GridParcelas, 0, "DATVEN", vencimento.toString(QStringLiteral("ddMMyyyy")));
+        DigitaCelula(janela->GridParcelas, 0, "VLRPAR", QStringLiteral("110,01"));
+        // The two pens, their taxes chosen in the cells' lists.
+        ClicaAba(janela->Fichario, janela->FichaProdutos);
+        ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos) << mensagens.join('|').toStdString();
+        TZGrade* g = janela->gd_Produtos;
+        for (const char* unitario : {"60", "40"}) {
+            janela->btIncluiItem->click();
+            const int linha = dm->qr_Produto->RecNo() - 1;
+            DigitaCelula(g, linha, "REFPRO", QStringLiteral("RC857"));
+            Tecla(g, Qt::Key_Tab);
+            DigitaCelula(g, linha, "QTDCOM", QStringLiteral("1"));
+            DigitaCelula(g, linha, "VLRITE_UNI", QString::fromLatin1(unitario));
+            lista(g, linha, "DESORI", QStringLiteral("0"));
+            lista(g, linha, "CODCST", QStringLiteral("90"));
+            lista(g, linha, "CODCSTDIF", QStringLiteral("90"));
+            lista(g, linha, "DESDOM", tipoICMS);
+            DigitaCelula(g, linha, "ICMITE", QStringLiteral("18"));
+            lista(g, linha, "SITPIS", QStringLiteral("70"));
+            lista(g, linha, "SITCOF", QStringLiteral("70"));
+        }
+        ASSERT_EQ(dm->qr_Produto->RecordCount(), 2) << mensagens.join('|').toStdString();
+    }
     QString Foto() { return Conexao()->ExecSQLScalar(QString::fromLatin1(Fotografia)).toString(); }
     void Sql(const QString& sql) { ExecutaComoSuperusuario(s_banco, sql); }
 
@@ -802,6 +897,59 @@ TEST_F(ValidacaoCompra, PrimeiraLinhaSemReferenciaNaoEscondeAsOutras)
     EXPECT_EQ(gravacoes, 0);
 }
 
+// A new purchase typed whole, with a freight of 10,01 over two pens of 60,00 and 40,00: OK
+// spreads the freight over the items before the save, by value, the cent cut off the shares
+// going to the first item.
+TEST_F(ValidacaoCompra, FreteDeUmaCompraNovaRateadoAoGravar)
+{
+    DigitaCompraNova(QStringLiteral("0 - Tributado"));
+    if (HasFatalFailure())
+        return;
+    mensagens.clear();
+    Ok();
+    EXPECT_EQ(Lista(), nullptr) << Lista()->texto.toStdString();
+    EXPECT_EQ(gravacoes, 1) << mensagens.join('|').toStdString();
+    TZQuery* p = dm->qr_Produto;
+    QStringList fretes;
+    for (int i = 0; i < p->RecordCount(); ++i)
+        fretes << p->ValorLinha(i, p->IndiceCampo("VLRMOV")).toString() + "=" + p->ValorLinha(i, p->IndiceCampo("ICO_VLRFRE")).toString();
+    EXPECT_EQ(fretes.join(',').toStdString(), "60=6.01,40=4");
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("RATEIO_FRETE").AsString(), "V");
+}
+
+// The questions only a never-saved purchase asks: a substituted item on a note without an
+// ST value asks whether to save anyway (No stops, nothing saved; Yes goes on to the save);
+// plain taxed items ask nothing.
+TEST_F(ValidacaoCompra, AvisosDeUmaCompraNova)
+{
+    const QString pergunta = QStringLiteral("Confirmação: Esta nota não possui valor de Substituição Tributária, porém um produto "
+                                            "foi informado como substituído.\r\nDeseja gravar mesmo assim?");
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        int resposta;
+        bool perguntou;
+        int gravacoes;
+    };
+    const Caso casos[] = {{"tributado", "0 - Tributado", idNo, false, 1},
+                          {"substituído, Não", "3 - Substituído", idNo, true, 0},
+                          {"substituído, Sim", "3 - Substituído", idYes, true, 1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Prepara();
+        DigitaCompraNova(QString::fromUtf8(c.tipo));
+        if (HasFatalFailure())
+            return;
+        respostas[pergunta.section(QStringLiteral(": "), 1)] = c.resposta;
+        mensagens.clear();
+        Ok();
+        EXPECT_EQ(Lista(), nullptr) << Lista()->texto.toStdString();
+        EXPECT_EQ(mensagens.contains(pergunta), c.perguntou) << mensagens.join('|').toStdString();
+        EXPECT_EQ(gravacoes, c.gravacoes);
+        Fecha();
+    }
+}
+
 // A new purchase whose item's quantity is typed: the current item stays in edit and the
 // services tab, which has no service, keeps a new empty service ready. OK does not take that
 // empty row for a service: nothing of it is checked, numbered or kept.
@@ -816,15 +964,7 @@ TEST_F(ValidacaoCompra, LinhaVaziaDosServicosNaoEhItem)
     janela->btIncluiItem->click();
     TZGrade* g = janela->gd_Produtos;
     for (const auto& [campo, texto] : {std::pair{"REFPRO", "RC857"}, std::pair{"QTDCOM", "1"}}) {
-        QWidget* editor = EditaCelula(g, dm->qr_Produto->RecNo() - 1, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        auto* ed = qobject_cast<QLineEdit*>(editor);
-        if (!ed)
-            ed = editor->findChild<QLineEdit*>();
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Teclas(ed, QString::fromLatin1(texto));
-        ConfirmaCelula(g, editor);
+        DigitaCelula(g, dm->qr_Produto->RecNo() - 1, campo, QString::fromLatin1(texto));
         Tecla(g, Qt::Key_Tab);
     }
     EXPECT_EQ(dm->qr_Produto->RecordCount(), 1);
@@ -1059,29 +1199,10 @@ TEST_F(ValidacaoCompra, VencimentosDasParcelasDeUmaCompraNova)
         for (const int dia : {c.dia1, c.dia2}) {
             janela->btIncluiParcela->click();
             const int linha = pag->RecNo() - 1;
-            QWidget* editor = EditaCelula(g, linha, QStringLiteral("DATVEN"));
-            ASSERT_NE(editor, nullptr);
             const QDate d = compra.addDays(dia);
-            if (auto* data = qobject_cast<QDateEdit*>(editor)) {
-                data->setFocus();
-                data->setCurrentSection(QDateTimeEdit::DaySection);
-                Teclas(data, d.toString(QStringLiteral("ddMMyyyy")));
-            } else {
-                auto* ed = qobject_cast<QLineEdit*>(editor);
-                ASSERT_NE(ed, nullptr);
-                ed->selectAll();
-                Teclas(ed, d.toString(QStringLiteral("dd/MM/yyyy")));
-            }
-            ConfirmaCelula(g, editor);
+            DigitaCelula(g, linha, "DATVEN", d.toString(QStringLiteral("ddMMyyyy")));
             ASSERT_EQ(pag->FieldByName("DATVEN").AsDate(), d);
-            editor = EditaCelula(g, linha, QStringLiteral("VLRPAR"));
-            auto* ed = qobject_cast<QLineEdit*>(editor);
-            if (!ed && editor)
-                ed = editor->findChild<QLineEdit*>();
-            ASSERT_NE(ed, nullptr);
-            ed->selectAll();
-            Teclas(ed, QStringLiteral("50,00"));
-            ConfirmaCelula(g, editor);
+            DigitaCelula(g, linha, "VLRPAR", QStringLiteral("50,00"));
         }
         ASSERT_EQ(pag->RecordCount(), 2);
         Ok();

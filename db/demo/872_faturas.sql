@@ -1,11 +1,11 @@
 -- The texts below are UTF-8.
 SET client_encoding = 'UTF8';
 
--- Rates of the demo currencies (Real 1, Dólar americano 5) from 2000 on, so that documents
--- of any date convert.
+-- Rates of the demo currencies (Real 1, Dólar americano 5) from a month ago, so that the
+-- documents of the demo and today's operations convert (Euro has none).
 INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF)
-SELECT V.m, TIMESTAMP '2000-01-01 00:00:00', V.v FROM (VALUES (1, 1), (2, 5)) V(m, v)
- WHERE NOT EXISTS (SELECT 1 FROM ZV_CAM C WHERE C.CODMOE = V.m AND C.DATREF = TIMESTAMP '2000-01-01 00:00:00');
+SELECT V.m, CURRENT_DATE - 30, V.v FROM (VALUES (1, 1), (2, 5)) V(m, v)
+ WHERE NOT EXISTS (SELECT 1 FROM ZV_CAM C WHERE C.CODMOE = V.m AND C.DATREF = CURRENT_DATE - 30);
 
 -- The series of supplier invoices.
 INSERT INTO ZV_FIS (ORIGEM, CODSER, SUBSER, SEREXP, SUBEXP, EXPORT, NOMSER, SERATI)

@@ -343,3 +343,61 @@ TEST_F(JanelaFatura, ParcelarSubstituiAsParcelasNaoGravadas)
     janela->btCondCompra->click();
     EXPECT_EQ(dm->PagCompra->RecordCount(), 1) << "a cancelled dialog changes nothing";
 }
+
+TEST_F(JanelaFatura, NovoNoLugarDeUmaCanceladaCopiaOsValores)
+{
+    FaturaGravada("D");
+    Sql("UPDATE ZV_COM SET SEQCAN = '         9', CODSET = 2, VLRTOT = 650, OUTTAX = 5 WHERE SEQUEN = '    872100';"
+        "UPDATE ZV_COM SET SEQFAT = NULL WHERE SEQFAT = '    872100'");
+    // The search shows the cancelled invoice; "Novo" asks for a new one in its place.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.Clica("btNovo"); });
+    Abre();
+    DigitaChave("401", "FT", "555");
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active() && doc->State() == TZDataSetState::dsInsert) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const std::pair<const char*, const char*> copiados[] = {{"FLGEST", "A"}, {"CODSET", "2"}, {"CODMOE", "1"}, {"MOEJUR", "1"},
+                                                            {"TIPPAR", "F"}, {"TIPNOT", "F"}, {"NOTESP", "F"}};
+    for (const auto& [campo, valor] : copiados)
+        EXPECT_EQ(doc->FieldByName(campo).AsString(), valor) << campo;
+    EXPECT_EQ(doc->FieldByName("OUTTAX").AsCurrency(), Currency(5));
+    EXPECT_TRUE(doc->FieldByName("SEQUEN").AsString().trimmed().isEmpty());
+    EXPECT_TRUE(doc->FieldByName("SEQCAN").IsNull());
+    EXPECT_EQ(doc->FieldByName("DATOPE").AsDateTime().date(), hoje.addDays(-2));
+    EXPECT_TRUE(janela->btnFinanceiro->isEnabled());
+    EXPECT_TRUE(janela->btInsereItens->isEnabled());
+}
+
+TEST_F(JanelaFatura, DataFuturaVoltaAHojeEAsNotasTemSeuEditor)
+{
+    Abre();
+    DigitaChave("401", "FT", "126");
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active());
+    // A year ahead in the operation date: left, it is today again.
+    janela->DBDATOPE->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(janela->DBDATOPE, Qt::Key_End);
+    ZVControles::Tecla(janela->DBDATOPE, Qt::Key_Up);
+    ZVControles::Sai(janela->DBDATOPE);
+    EXPECT_EQ(doc->FieldByName("DATOPE").AsDateTime(), QDateTime(hoje, QTime(0, 0)));
+
+    // Double click on a note, and Ctrl+Enter for the record notes, open the note's editor.
+    QStringList titulos;
+    DefineEditorNotasFatura([&titulos](const QString& titulo, QString& texto) {
+        titulos << titulo;
+        texto += QStringLiteral("editado");
+        return true;
+    });
+    ClicaAba(janela->pcNegocios, 2);
+    QWidget* area = janela->DBOBSFAT->viewport();
+    const QPoint p = area->rect().center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, area->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(area, &e);
+    }
+    ZVControles::Tecla(janela, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro"}));
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSFAT").AsString()), "editado");
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editado");
+}

@@ -12,12 +12,13 @@ INSERT INTO ZV_FIS (ORIGEM, CODSER, SUBSER, SEREXP, SUBEXP, EXPORT, NOMSER, SERA
 SELECT 'C', 'FT', '   ', 'FT', '  ', 'F', 'Série de Compra', 'T'
  WHERE NOT EXISTS (SELECT 1 FROM ZV_FIS WHERE ORIGEM = 'C' AND CODSER = 'FT');
 
--- Purchase notes of DISTRIBUIDORA ALFA 001/   401 that no invoice groups yet, dated five days
--- ago: 8721 of 300,00 in Real and 8722 of 100,00 in Dólar americano.
+-- Purchase notes of DISTRIBUIDORA ALFA 001/   401 that no invoice groups yet, dated in the
+-- last days of the previous month (the purchase searches of the current month leave them
+-- out): 8721 of 300,00 in Real and 8722 of 100,00 in Dólar americano.
 INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, TIPPAR, FLGEST, DATCMP, DATOPE,
                     VLRLIQ, VLRTOT, CODMOE, QTDTOT, OBSERV)
-VALUES ('001', '    872001', '001', '   401', 'N2', NULL, '     8721', 'N', 'F', 'A', CURRENT_DATE - 5, CURRENT_DATE - 5,
+VALUES ('001', '    872001', '001', '   401', 'N2', NULL, '     8721', 'N', 'F', 'A', date_trunc('month', CURRENT_DATE) - INTERVAL '5 days', date_trunc('month', CURRENT_DATE) - INTERVAL '5 days',
         300.00, 300.00, 1, 1, 'Nota a faturar'),
-       ('001', '    872002', '001', '   401', 'N2', NULL, '     8722', 'N', 'F', 'A', CURRENT_DATE - 5, CURRENT_DATE - 5,
+       ('001', '    872002', '001', '   401', 'N2', NULL, '     8722', 'N', 'F', 'A', date_trunc('month', CURRENT_DATE) - INTERVAL '5 days', date_trunc('month', CURRENT_DATE) - INTERVAL '5 days',
         100.00, 100.00, 2, 1, 'Nota a faturar em dólar')
 ON CONFLICT DO NOTHING;

@@ -198,7 +198,7 @@ TEST_F(JanelaFatura, CancelamentoSoltaOsDocumentosEOsListaNasNotas)
     EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '    872100'").toInt(), 0);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQUEN IN ('    872001', '    872002') AND SIGNAT IS NOT NULL").toInt(), 2);
-    const QString datas = Valor("SELECT TO_CHAR(CURRENT_DATE - 5, 'DD/MM/YYYY')").toString();
+    const QString datas = Valor("SELECT TO_CHAR(DATCMP, 'DD/MM/YYYY') FROM ZV_COM WHERE SEQUEN = '    872001'").toString();
     EXPECT_EQ(Valor("SELECT OBSERV" + onde).toString(),
               "Registro antigo\r\nItens cancelados desta fatura (em 02/01/2026 10:00:00):\r\nIdentificação e Data da Compra:\r\n"
               "N2/8721  " + datas + "\r\nN2/8722  " + datas);

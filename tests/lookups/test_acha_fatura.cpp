@@ -221,8 +221,9 @@ TEST_F(AchaFatura, FiltrosDaPesquisaNoServidor)
         {"só canceladas", [](TAchaFat& a, TFiltroFatura&) { a.Estados = 2; }, {"9203"}},
         {"fora do período da compra", [](TAchaFat& a, TFiltroFatura&) { a.DataInicial = a.DataFinal = QDate(2025, 5, 11); }, {}},
         {"último dia inteiro", [](TAchaFat& a, TFiltroFatura&) { a.DataInicial = a.DataFinal = QDate(2025, 5, 20); }, {"9202"}},
+        // Every note of a supplier of the branch, the invoice register's demo notes of ALFA too.
         {"período desmarcado", [](TAchaFat& a, TFiltroFatura& x) { a.DataInicial = a.DataFinal = QDate(2025, 5, 11); x.compra = false; },
-         {"9201", "9202", "9203"}},
+         {"9201", "9202", "9203", "872001", "872002"}},
         {"fretes fora de fatura", [](TAchaFat& a, TFiltroFatura&) { a.TipNot = "F"; a.TipoParceiro = 1; }, {"9205"}},
         {"avulsos e notas sem tipo ou fornecedor", [](TAchaFat& a, TFiltroFatura&) { a.TipNot = "AN"; a.TipoParceiro = 3; },
          {"9201", "9202", "9203", "9204"}},

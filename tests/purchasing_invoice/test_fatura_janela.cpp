@@ -1,0 +1,403 @@
+// The invoice register as finance staff use it: the key typed and left with Tab, a new
+// invoice with its defaults, documents ticked in the real invoice search, instalments from
+// the instalment dialog, O&K; then the rows read back. Also an existing invoice opened
+// read-only and changed, a cancellation, a carrier's invoice, the refusals of key entry and
+// the checks of O&K as the user meets them.
+#include "ZVFMSGER.h"
+#include "ZVFPRINC.h"
+#include "ZVTesteFatura.h"
+#include "ZVUFNGERPagamento.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+QString Texto(const QVariant& v) { return v.toString(); }
+const QString Onde = QStringLiteral(" FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'");
+} // namespace
+
+TEST_F(JanelaFatura, MenuAbreORegistro)
+{
+    QTemporaryDir pasta;
+    auto m = std::make_unique<TfrmMenu>();
+    QSettings ini(QDir(pasta.path()).filePath(QStringLiteral("TESTE.INI")), QSettings::IniFormat);
+    m->LeLayout(ini);
+    m->AplicaPermissoes();
+    m->show();
+    m->ExecutaAcao(QStringLiteral("acComFat"));
+    auto* form = qobject_cast<TfrmFatura*>(m->FormAtual());
+    ASSERT_TRUE(form) << mensagens.join('|').toStdString();
+    EXPECT_EQ(form->windowTitle(), "Registro de Faturas");
+    EXPECT_EQ(form->lbParceiro->text(), "Fornecedor");
+    EXPECT_EQ(form->EditFilial->currentData().toString(), "001");
+    EXPECT_TRUE(form->btBusca->isEnabled());
+    EXPECT_FALSE(form->btOK->isEnabled());
+    EXPECT_FALSE(form->btnFinanceiro->isEnabled());
+    EXPECT_FALSE(form->PainelDados->isEnabled());
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(JanelaFatura, NovaFaturaComDuasNotasUmaEmDolarGravada)
+{
+    Abre();
+    DigitaChave("401", "ft", "000123");
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active() && doc->State() == TZDataSetState::dsInsert) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->edNroNota->text(), "      123");
+    EXPECT_EQ(janela->DBNOMCLI->text(), "DISTRIBUIDORA");
+    // A new invoice's defaults.
+    const std::pair<const char*, const char*> padroes[] = {
+        {"CODFIL", "001"}, {"TIPPAR", "F"}, {"TIPNOT", "F"}, {"NOTESP", "F"}, {"FLGEST", "A"}, {"CODSER", "FT"},
+        {"INCOJU", "D"}, {"INTPJU", "S"}, {"INTPMU", "%"}, {"CODFPS", "07"}, {"CODSET", "1"}, {"SITPIS", "98"}, {"SITCOF", "98"}};
+    for (const auto& [campo, valor] : padroes)
+        EXPECT_EQ(doc->FieldByName(campo).AsString().trimmed(), valor) << campo;
+    EXPECT_EQ(doc->FieldByName("DATOPE").AsDateTime().date(), hoje);
+    EXPECT_FALSE(janela->DBCODFOR->isEnabled());
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_FALSE(janela->BtDesativa->isEnabled());
+    EXPECT_FALSE(janela->btnFinanceiro->isEnabled());
+    EXPECT_TRUE(janela->btInsereItens->isEnabled());
+    EXPECT_FALSE(janela->DBOUTTAX->isReadOnly());
+
+    IncluiDocumentos({"872001", "872002"});
+    EXPECT_TRUE(multipla) << "the search offers its selection column";
+    EXPECT_EQ(listados, (QStringList{"872001", "872002"})) << "open notes of the supplier outside any invoice";
+    EXPECT_FALSE(dm->IncluindoDocumentos());
+    TZQuery* itens = dm->Item;
+    ASSERT_EQ(itens->RecordCount(), 2) << mensagens.join('|').toStdString();
+    auto celula = [itens](int l, const char* c) { return itens->ValorLinha(l, itens->IndiceCampo(c)); };
+    EXPECT_EQ(Texto(celula(0, "VIRTUAL")), "N2/     8721");
+    // The note in dollars keeps its own value and shows it converted at rate 5.
+    EXPECT_EQ(CurrencyDeVariant(celula(1, "VLRLIQ")), Currency(100));
+    EXPECT_EQ(CurrencyDeVariant(celula(1, "VLRCOR")), Currency(500));
+    EXPECT_EQ(Texto(celula(1, "DESMOE")), "Dólar americano");
+    EXPECT_EQ(janela->TotalCompras(), Currency(800));
+    EXPECT_EQ(janela->GridItens->TextoRodape("VLRCOR"), "800,00");
+    EXPECT_EQ(doc->FieldByName("VLRTOT").AsCurrency(), Currency(800));
+    EXPECT_EQ(janela->DBVLRLIQ->text(), "800,00");
+
+    // Another invoice currency converts every document again: 300 / 5 + 100.
+    ZVControles::Escolhe(janela->DBComboCODMOE, janela->DBComboCODMOE->findData("2"));
+    ZVControles::Sai(janela->DBComboCODMOE);
+    EXPECT_EQ(janela->TotalCompras(), Currency(160));
+    EXPECT_EQ(CurrencyDeVariant(celula(0, "VLRCOR")), Currency(60));
+    CompletaCabecalho();
+    EXPECT_EQ(janela->TotalCompras(), Currency(800));
+    Parcelamento({Data(30) + ";400,00", Data(60) + ";400,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    ASSERT_EQ(presets.size(), 1);
+    EXPECT_DOUBLE_EQ(presets[0].Total, 800.0);
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 2);
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "800,00");
+
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->DBCODFOR->isEnabled()) << "back to the key bar";
+    EXPECT_TRUE(janela->btnFinanceiro->isEnabled());
+
+    const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND CODSER = 'FT' AND NUMNOT = '      123'").toString();
+    ASSERT_EQ(seq.size(), 10);
+    const QString onde = Onde.arg(seq);
+    const std::pair<const char*, const char*> gravados[] = {
+        {"FILFOR", "001"}, {"CODFOR", "   401"}, {"TIPPAR", "F"}, {"FLGEST", "A"}, {"CODMOE", "1"}, {"MOEJUR", "1"},
+        {"CODFPS", "07"}, {"VLRTOT", "800.00"}, {"VLRLIQ", "800.00"}, {"FILUSU", "001"}, {"CODUSU", "  1"}};
+    for (const auto& [coluna, valor] : gravados)
+        EXPECT_EQ(Valor(QStringLiteral("SELECT CAST(%1 AS VARCHAR)").arg(coluna) + onde).toString(), valor) << coluna;
+    EXPECT_EQ(Valor("SELECT SIGNAT" + onde).toInt(), AtualizaSignat(true, QVariant()));
+    EXPECT_TRUE(Valor("SELECT SUBSER" + onde).isNull());
+    EXPECT_TRUE(Valor("SELECT SEQCAN" + onde).isNull());
+    EXPECT_FALSE(Valor("SELECT ATU_EM" + onde).isNull());
+    EXPECT_TRUE(Texto(Valor("SELECT OBSFAT" + onde)).contains("Fatura de teste"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(NUMPAR || SUBPAR || '=' || VLRPAR || FLGEST || TO_CHAR(DATVEN, 'DD/MM/YYYY'), ';'"
+                                   " ORDER BY NUMPAR) FROM ZV_PAG WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq))
+                  .toString(),
+              " 1 0=400.00A" + Data(30) + "; 2 0=400.00A" + Data(60));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(TRIM(SEQUEN), ',' ORDER BY SEQUEN) FROM ZV_COM WHERE SEQFAT = '%1'").arg(seq))
+                  .toString(),
+              "872001,872002");
+    EXPECT_FALSE(dm->qrDin_Fatura->UpdatesPending());
+    EXPECT_FALSE(dm->Item->UpdatesPending());
+    EXPECT_FALSE(dm->PagCompra->UpdatesPending());
+}
+
+TEST_F(JanelaFatura, FaturaExistenteAbreSomenteLeituraEGravaSoOQuePodeMudar)
+{
+    FaturaGravada();
+    const QString antes = Valor("SELECT STRING_AGG(NUMPAR || VLRPAR || FLGEST, ';' ORDER BY NUMPAR) FROM ZV_PAG WHERE SEQUEN = '    872100'")
+                              .toString();
+    Abre();
+    DigitaChave("401", "FT", "555");
+    EXPECT_EQ(mensagens, QStringList{"Aviso!: Este documento já foi reprocessado !"});
+    mensagens.clear();
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active());
+    EXPECT_EQ(doc->FieldByName("SEQUEN").AsString(), "    872100");
+    // Values, dates and currency fixed; fiscal fields, key, sector, interest and notes open.
+    EXPECT_TRUE(janela->DBOUTTAX->isReadOnly());
+    EXPECT_TRUE(janela->DBDATOPE->isReadOnly());
+    EXPECT_TRUE(janela->DBComboCODMOE->property("ReadOnly").toBool());
+    EXPECT_FALSE(janela->DBCODCFO->property("ReadOnly").toBool());
+    EXPECT_FALSE(janela->DBCODSET->property("ReadOnly").toBool());
+    EXPECT_FALSE(janela->DBCHAVEA->isReadOnly());
+    EXPECT_FALSE(janela->DBVLTXJU->isReadOnly());
+    EXPECT_FALSE(janela->DBOBSFAT->isReadOnly());
+    EXPECT_FALSE(janela->btInsereItens->isEnabled());
+    EXPECT_FALSE(janela->btCondCompra->isEnabled());
+    EXPECT_TRUE(janela->BtDesativa->isEnabled());
+    EXPECT_TRUE(janela->btnFinanceiro->isEnabled());
+    EXPECT_EQ(dm->Item->RecordCount(), 2);
+    EXPECT_EQ(janela->TotalCompras(), Currency(800));
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "800,00");
+    EXPECT_EQ(Texto(dm->PagCompra->ValorLinha(1, dm->PagCompra->IndiceCampo("SITUACAO"))), "Pago");
+
+    // "Financeiro" shows the invoice's entries.
+    QStringList financeiro;
+    DefineVisualizacaoFinanceiro([&](const QString& o, const QString& f, const QString& s, const QString& p, const QString& sp) {
+        financeiro << o + "|" + f + "|" + s + "|" + p + "|" + sp;
+    });
+    janela->btnFinanceiro->click();
+    EXPECT_EQ(financeiro, QStringList{"COM|001|    872100||"});
+
+    ClicaAba(janela->PainelDados, 1);
+    ZVControles::Escolhe(janela->DBCODCFO, janela->DBCODCFO->findData("2"));
+    ZVControles::DigitaESai(janela->DBCHAVEA, QString(44, QLatin1Char('3')));
+    DigitaNota(janela->DBOBSFAT, " revista");
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = Onde.arg("    872100");
+    EXPECT_EQ(Valor("SELECT CAST(CODCFO AS VARCHAR)" + onde).toString(), "2");
+    EXPECT_EQ(Valor("SELECT CHAVEA" + onde).toString(), QString(44, QLatin1Char('3')));
+    EXPECT_TRUE(Texto(Valor("SELECT OBSFAT" + onde)).contains("Fatura antiga revista"));
+    EXPECT_EQ(Valor("SELECT CAST(SIGNAT AS VARCHAR)" + onde).toString(), "3");
+    EXPECT_EQ(Valor("SELECT CAST(VLRLIQ AS VARCHAR)" + onde).toString(), "800.00");
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NUMPAR || VLRPAR || FLGEST, ';' ORDER BY NUMPAR) FROM ZV_PAG WHERE SEQUEN = '    872100'").toString(),
+              antes)
+        << "the instalments are not written again";
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '    872100'").toInt(), 2);
+}
+
+TEST_F(JanelaFatura, CancelamentoSoltaOsDocumentosEOsListaNasNotas)
+{
+    FaturaGravada();
+    Abre();
+    DigitaChave("401", "FT", "555");
+    mensagens.clear();
+    janela->BtDesativa->click();
+    EXPECT_EQ(janela->BtDesativa->text(), "&Ativa");
+    EXPECT_EQ(janela->FlagCom->toolTip(), "Esta fatura foi cancelada.");
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = Onde.arg("    872100");
+    EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '    872100'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQUEN IN ('    872001', '    872002') AND SIGNAT IS NOT NULL").toInt(), 2);
+    const QString datas = Valor("SELECT TO_CHAR(DATCMP, 'DD/MM/YYYY') FROM ZV_COM WHERE SEQUEN = '    872001'").toString();
+    EXPECT_EQ(Valor("SELECT OBSERV" + onde).toString(),
+              "Registro antigo\r\nItens cancelados desta fatura (em 02/01/2026 10:00:00):\r\nIdentificação e Data da Compra:\r\n"
+              "N2/8721  " + datas + "\r\nN2/8722  " + datas);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAG WHERE SEQUEN = '    872100'").toInt(), 2) << "instalments left as they are";
+
+    // Opened again (the search shows the cancelled invoice; OK keeps it) it is only looked at.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.Tecla(Qt::Key_F12); });
+    DigitaChave("401", "FT", "555");
+    EXPECT_TRUE(dm->qrDin_Fatura->Active());
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_FALSE(janela->BtDesativa->isEnabled());
+    EXPECT_TRUE(janela->DBOBSFAT->isReadOnly());
+    EXPECT_TRUE(janela->btDesfaz->isEnabled());
+}
+
+TEST_F(JanelaFatura, QuitadaIgnoraDesativaEDesativaDuasVezesVolta)
+{
+    FaturaGravada("Q");
+    Abre();
+    DigitaChave("401", "FT", "555");
+    EXPECT_EQ(janela->FlagCom->toolTip(), "Esta fatura já foi quitada.");
+    ZVControles::Tecla(janela, Qt::Key_F6);
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "Q");
+    EXPECT_EQ(janela->BtDesativa->text(), "D&esativa");
+
+    Sql("UPDATE ZV_COM SET FLGEST = 'A' WHERE SEQUEN = '    872100'");
+    resposta = idYes;
+    janela->btDesfaz->click();
+    DigitaChave("401", "FT", "555");
+    janela->BtDesativa->click();
+    janela->BtDesativa->click();
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "A");
+    EXPECT_EQ(janela->FlagCom->toolTip(), "Esta fatura está ativa.");
+    EXPECT_EQ(janela->BtDesativa->toolTip(), "Cancela a compra. Via teclado use F6.");
+}
+
+TEST_F(JanelaFatura, FaturaDeTransportadoraAgrupaConhecimentos)
+{
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, TIPPAR, NOTESP, FLGEST, DATCMP, DATOPE,"
+        " VLRLIQ, VLRTOT, CODMOE) VALUES"
+        " ('001', '    872201', '001', '    10', 'U', NULL, '      901', 'N', 'T', 'T', 'Q', CURRENT_DATE, CURRENT_DATE, 70, 70, 1),"
+        " ('001', '    872202', '001', '    10', 'U', NULL, '      902', 'N', 'T', 'T', 'A', CURRENT_DATE, CURRENT_DATE, 30, 30, 1)");
+    Abre();
+    ZVControles::Escolhe(janela->cmbBuscaPor, 1);
+    EXPECT_EQ(janela->lbParceiro->text(), "Transportadora");
+    EXPECT_EQ(janela->pcNegocios->tabText(1), "&2 - Conhecimento");
+    DigitaChave("10", "FT", "77");
+    ASSERT_TRUE(dm->qrDin_Fatura->Active()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("TIPPAR").AsString(), "T");
+    IncluiDocumentos({"872201", "872202"});
+    ASSERT_EQ(dm->Item->RecordCount(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->TotalCompras(), Currency(100));
+    CompletaCabecalho();
+    Parcelamento({Data(10) + ";100,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    ZVControles::Tecla(janela, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND CODFOR = '    10' AND NUMNOT = '       77'").toString();
+    ASSERT_FALSE(seq.isEmpty());
+    EXPECT_EQ(Valor(Onde.arg(seq).prepend("SELECT TIPPAR")).toString(), "T");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '%1'").arg(seq)).toInt(), 2);
+}
+
+TEST_F(JanelaFatura, EntradaDaChaveRecusada)
+{
+    FaturaGravada();
+    Sql("UPDATE ZV_COM SET CODFIL = '002' WHERE SEQUEN = '    872100'");
+    const struct {
+        const char *codigo, *serie, *numero;
+        QStringList esperadas;
+    } casos[] = {
+        {"401", "N2", "8721", {"Aviso: Este documento já existe como Compra"}},
+        {"401", "FT", "555", {"Aviso: Documento já cadastrado na filial 002"}},
+        {"401", "FT", "", {"Atenção: Informe o número da nota."}},
+        // The right is asked when the code is left and again before the invoice opens.
+        {"2", "FT", "1",
+         {"Aviso: Usuário sem permissão para registrar fatura para este parceiro!",
+          "Aviso: Usuário sem permissão para registrar fatura para este parceiro!"}},
+    };
+    for (const auto& c : casos) {
+        Abre();
+        mensagens.clear();
+        DigitaChave(c.codigo, c.serie, c.numero);
+        EXPECT_EQ(mensagens, c.esperadas) << c.codigo << "/" << c.serie << "/" << c.numero;
+        EXPECT_FALSE(dm->qrDin_Fatura->Active() && janela->btOK->isEnabled()) << c.numero;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(JanelaFatura, OKListaOQueFaltaEMantemAFaturaEmEdicao)
+{
+    Abre();
+    DigitaChave("401", "FT", "124");
+    ASSERT_TRUE(dm->qrDin_Fatura->Active());
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens, QStringList{"Erro: Informe a moeda!\n\rO valor da fatura precisa ser informado!\n\r"
+                                     "Informe a moeda referente aos juros!\n\r"
+                                     "Preeencha a observação da fatura com uma informação complementar!\n\r"
+                                     "Informe as condições de pagamento da fatura!\n\rDeve haver pelo menos uma nota de compra!"});
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_EQ(dm->qrDin_Fatura->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      124'").toInt(), 0);
+
+    // One cent more in the instalments is told with both values.
+    IncluiDocumentos({"872001"});
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";300,01"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens, QStringList{"Erro: O total do parcelamento da fatura (300,01) é diferente do valor líquido (300,00)!"});
+
+    // Choosing the listed note again is refused and leaves no second row.
+    mensagens.clear();
+    IncluiDocumentos({"872001"});
+    EXPECT_EQ(mensagens, QStringList{"Aviso !: Esta compra já foi informada nesta fatura."});
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+}
+
+TEST_F(JanelaFatura, ParcelarSubstituiAsParcelasNaoGravadas)
+{
+    Abre();
+    DigitaChave("401", "FT", "125");
+    IncluiDocumentos({"872001"});
+    ClicaAba(janela->pcNegocios, 0);
+    Parcelamento({Data(30) + ";100,00", Data(60) + ";100,00", Data(90) + ";100,00"});
+    janela->btCondCompra->click();
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 3);
+    Parcelamento({Data(30) + ";1.234,56"});
+    janela->btCondCompra->click();
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 1);
+    EXPECT_EQ(dm->PagCompra->FieldByName("VLRPAR").AsCurrency(), Currency::DoTexto("1234.56"));
+    EXPECT_EQ(dm->PagCompra->FieldByName("NUMPAR").AsString(), " 1");
+    DefineRespostaParcelamento([](const TPresetParcelamento&) -> std::optional<QStringList> { return std::nullopt; });
+    janela->btCondCompra->click();
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 1) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(JanelaFatura, NovoNoLugarDeUmaCanceladaCopiaOsValores)
+{
+    FaturaGravada("D");
+    Sql("UPDATE ZV_COM SET SEQCAN = '         9', CODSET = 2, VLRTOT = 650, OUTTAX = 5 WHERE SEQUEN = '    872100';"
+        "UPDATE ZV_COM SET SEQFAT = NULL WHERE SEQFAT = '    872100'");
+    // The search shows the cancelled invoice; "Novo" asks for a new one in its place.
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.Clica("btNovo"); });
+    Abre();
+    DigitaChave("401", "FT", "555");
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active() && doc->State() == TZDataSetState::dsInsert) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const std::pair<const char*, const char*> copiados[] = {{"FLGEST", "A"}, {"CODSET", "2"}, {"CODMOE", "1"}, {"MOEJUR", "1"},
+                                                            {"TIPPAR", "F"}, {"TIPNOT", "F"}, {"NOTESP", "F"}};
+    for (const auto& [campo, valor] : copiados)
+        EXPECT_EQ(doc->FieldByName(campo).AsString(), valor) << campo;
+    EXPECT_EQ(doc->FieldByName("OUTTAX").AsCurrency(), Currency(5));
+    EXPECT_TRUE(doc->FieldByName("SEQUEN").AsString().trimmed().isEmpty());
+    EXPECT_TRUE(doc->FieldByName("SEQCAN").IsNull());
+    EXPECT_EQ(doc->FieldByName("DATOPE").AsDateTime().date(), hoje.addDays(-2));
+    EXPECT_TRUE(janela->btnFinanceiro->isEnabled());
+    EXPECT_TRUE(janela->btInsereItens->isEnabled());
+}
+
+TEST_F(JanelaFatura, DataFuturaVoltaAHojeEAsNotasTemSeuEditor)
+{
+    Abre();
+    DigitaChave("401", "FT", "126");
+    TZQuery* doc = dm->qrDin_Fatura;
+    ASSERT_TRUE(doc->Active());
+    // A year ahead in the operation date: left, it is today again.
+    janela->DBDATOPE->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(janela->DBDATOPE, Qt::Key_End);
+    ZVControles::Tecla(janela->DBDATOPE, Qt::Key_Up);
+    ZVControles::Sai(janela->DBDATOPE);
+    EXPECT_EQ(doc->FieldByName("DATOPE").AsDateTime(), QDateTime(hoje, QTime(0, 0)));
+
+    // Double click on a note, and Ctrl+Enter for the record notes, open the note's editor.
+    QStringList titulos;
+    DefineEditorNotasFatura([&titulos](const QString& titulo, QString& texto) {
+        titulos << titulo;
+        texto += QStringLiteral("editado");
+        return true;
+    });
+    ClicaAba(janela->pcNegocios, 2);
+    QWidget* area = janela->DBOBSFAT->viewport();
+    const QPoint p = area->rect().center();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, area->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(area, &e);
+    }
+    ZVControles::Tecla(janela, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro"}));
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSFAT").AsString()), "editado");
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editado");
+}

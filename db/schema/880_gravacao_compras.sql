@@ -1,7 +1,7 @@
 -- What the save of a purchase writes beyond the purchase tables: the change log of the
 -- items (TL_COM), the integration header's status (TI_COM), the rejection reason of an
--- imported purchase, the supplier discounts per grade item keyed by the database, the
--- codes a new lot carries and the state of a lot's purchase link.
+-- imported purchase, the product x supplier columns, the codes a new lot carries and the
+-- state of a lot's purchase link, the NCM of a grade item.
 
 -- Change log of the purchases: one row per note written on a save, with the access
 -- register row (ZV_UID) of the database session that wrote it.
@@ -30,20 +30,6 @@ CREATE TABLE IF NOT EXISTS TI_COM (
 ALTER TABLE TI_COM ADD COLUMN IF NOT EXISTS FLGEST CHAR(1);
 
 ALTER TABLE ZV_COM ADD COLUMN IF NOT EXISTS MOTREJ VARCHAR(4000);
-
--- The supplier's discounts of a grade item: the save inserts them without a SEQUEN,
--- which the database gives from SQDXG (right-aligned to 10, as the program writes keys).
-CREATE SEQUENCE IF NOT EXISTS SQDXG INCREMENT 1 MINVALUE 1;
-CREATE OR REPLACE FUNCTION ZV_DXG_SEQUEN() RETURNS TRIGGER AS $$
-BEGIN
-    IF NEW.SEQUEN IS NULL OR btrim(NEW.SEQUEN) = '' THEN
-        NEW.SEQUEN := lpad(nextval('SQDXG')::text, 10, ' ');
-    END IF;
-    RETURN NEW;
-END
-$$ LANGUAGE plpgsql;
-DROP TRIGGER IF EXISTS TG_ZV_DXG_SEQUEN ON ZV_DXG;
-CREATE TRIGGER TG_ZV_DXG_SEQUEN BEFORE INSERT ON ZV_DXG FOR EACH ROW EXECUTE FUNCTION ZV_DXG_SEQUEN();
 
 -- Product x supplier: the last base reduction and pass-through flag of the pair.
 ALTER TABLE ZV_PXF ADD COLUMN IF NOT EXISTS ULTBAS NUMERIC(9,4),

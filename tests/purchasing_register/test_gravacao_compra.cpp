@@ -8,6 +8,7 @@
 #include "ZVDCDCOM.h"
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
+#include "ZVFDSCOM.h"
 #include "ZVRModelo.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
@@ -36,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -654,4 +656,56 @@ TEST_F(GravacaoCompra, LoteDigitadoNoItem)
     EXPECT_EQ(Valor("SELECT FILLOT || SEQLOT FROM ZV_ICO WHERE SEQUEN = (SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9671')"),
               "001      9673")
         << mensagens.join('|').toStdString();
+}
+
+// The item's discount lines become the supplier's discounts of the grade item, replacing the
+// ones stored; the pair's last base reduction and pass-through flag follow the item. An item
+// without lines leaves its supplier discounts alone; the purchase keeps the lines of an item
+// with a gross discount.
+TEST_F(GravacaoCompra, DescontosEUltimaReducaoDoFornecedor)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET MOSTRA_REPASSE = 'T';"
+                       "INSERT INTO ZV_DXG (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMDES, DESCON, TIPDES)"
+                       " VALUES ('001', '001', '  857', 0, 0, '001', '   401', 3, -1, 1),"
+                       "        ('001', '001', '  861', 0, 0, '001', '   401', 1, -7, 1);"
+                       "INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, ULTBAS)"
+                       " VALUES ('001', '  861', 0, 0, '001', '   401', 33);"
+                       "UPDATE ZV_PXF SET ULTBAS = 0 WHERE FILMAT = '001' AND CODMAT = '  857' AND FILFOR = '001' AND CODFOR = '   401'");
+    NovaCompra("9681", "400,00");
+    Item("RC857", "4", "100");
+    Item("RC861", "1", "50");
+    // The pen's base reduction typed (the company's view).
+    Digita(0, "REDITEDIF", "20");
+    // The discounts dialog of the pen: the supplier's standard lines offered, the first one
+    // deleted, the rest taken with O&K.
+    QWidget* editor = EditaCelula(janela->gd_Produtos, 0, "PERDES_BRU");
+    auto* botao = editor ? editor->findChild<QToolButton*>("botao") : nullptr;
+    ASSERT_NE(botao, nullptr);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<TFRMDescCompra*>(QApplication::activeModalWidget())) {
+            visto = true;
+            d->btApaga->click();
+            d->sbOk->click();
+        } else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    botao->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(visto);
+    mensagens.clear();
+    janela->btOk->click();
+    const std::string seq = Valor("SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9681'");
+    ASSERT_FALSE(seq.empty()) << mensagens.join('|').toStdString();
+    const QString linhas = QStringLiteral("SELECT string_agg(NUMDES || ':' || DESCON::numeric(9,2) || ':' || TIPDES, ',' ORDER BY NUMDES)");
+    // The pen's supplier discounts are the item's lines; the brush's stay.
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DESXICO WHERE SEQICO = '" + QString::fromStdString(seq) + "'"), "1:-5.00:2,2:-1.00:1");
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DXG WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  857'"), "1:-5.00:2,2:-1.00:1");
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DXG WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  861'"), "1:-7.00:1");
+    // The pair's last base reduction is the item's (the typed one for the pen).
+    EXPECT_EQ(Valor("SELECT ULTBAS::numeric(9,2) FROM ZV_PXF WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  857'"), "20");
+    EXPECT_EQ(Valor("SELECT string_agg(TRIM(CODMAT) || ':' || COALESCE(ULTBAS, -1)::numeric(9,2), ',' ORDER BY CODMAT) FROM ZV_PXF"
+                    " WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT IN ('  857', '  861')"),
+              Valor("SELECT string_agg(TRIM(CODMAT) || ':' || COALESCE(REDITEDIF, 0)::numeric(9,2), ',' ORDER BY CODMAT) FROM ZV_ICO"
+                    " WHERE SEQUEN = '" + QString::fromStdString(seq) + "'"));
 }

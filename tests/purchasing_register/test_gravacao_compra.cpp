@@ -709,3 +709,64 @@ TEST_F(GravacaoCompra, DescontosEUltimaReducaoDoFornecedor)
               Valor("SELECT string_agg(TRIM(CODMAT) || ':' || COALESCE(REDITEDIF, 0)::numeric(9,2), ',' ORDER BY CODMAT) FROM ZV_ICO"
                     " WHERE SEQUEN = '" + QString::fromStdString(seq) + "'"));
 }
+
+// A referenced note picked by its NF-e key typed in the tab's grid: an unknown key and a
+// complementary note are refused with their messages and the row dropped; a normal note of
+// any supplier fills the row, which the save writes with the purchase's key. A purchase
+// loaded from an NF-e takes no new reference.
+TEST_F(GravacaoCompra, NotaDeReferenciaPelaChave)
+{
+    const QString normal = QStringLiteral("35261100000000000191550010000096921000000011");
+    const QString complementar = QStringLiteral("35261100000000000191550010000096931000000012");
+    Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, CHAVEA,"
+                                      " FINNFE, VLRLIQ) VALUES"
+                                      " ('001', '    969201', '001', '   999', '1', '     9692', 'F', 'A', '%1', '1', 50),"
+                                      " ('001', '    969301', '001', '   401', '1', '     9693', 'F', 'A', '%2', '2', 5)")
+                           .arg(normal, complementar));
+    NovaCompra("9691");
+    Item("RC857", "10", "12,5");
+    ClicaAba(janela->pcNegocios, janela->tsReferencias);
+    TZQuery* r = dm->qr_COMXCOM;
+    struct Caso {
+        QString chave;
+        const char* mensagem;
+        int linhas;
+    } casos[] = {
+        {QStringLiteral("35261100000000000191550010000099999999999999"), "Aviso: Chave da NFe não localizada.", 0},
+        {complementar, "Aviso: Nota vinculada deve ser apenas com finalidade \"Normal\".\r\n", 0},
+        {normal, "", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        mensagens.clear();
+        janela->btIncluirNotaReferencia->click();
+        ASSERT_EQ(r->State(), TZDataSetState::dsInsert);
+        QWidget* editor = EditaCelula(janela->gd_Referencias, r->RecNo() - 1, "VIRTUAL");
+        ASSERT_NE(editor, nullptr);
+        auto* ed = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr);
+        Teclas(ed, c.chave);
+        ConfirmaCelula(janela->gd_Referencias, editor);
+        QApplication::processEvents();
+        EXPECT_EQ(mensagens.join('|').toStdString(), QString::fromUtf8(c.mensagem).toStdString());
+        EXPECT_EQ(r->RecordCount(), c.linhas);
+    }
+    EXPECT_EQ((r->FieldByName("NUMNOT").AsString().trimmed() + "/" + r->FieldByName("CODFOR").AsString().trimmed()).toStdString(),
+              "9692/999");
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT FILDOC || SEQDOC || '>' || FILCOM || SEQCOM FROM ZV_COMXCOM X JOIN ZV_COM C"
+                    " ON C.CODFIL = X.FILDOC AND C.SEQUEN = X.SEQDOC WHERE C.NUMNOT = '     9691'"),
+              (QStringLiteral("001") + QString::fromStdString(Valor("SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9691'"))
+               + ">001    969201")
+                  .toStdString())
+        << mensagens.join('|').toStdString();
+    // From an NF-e: refused.
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NovaCompra("9694");
+    janela->CompraDeNFe = true;
+    mensagens.clear();
+    janela->btIncluirNotaReferencia->click();
+    EXPECT_EQ(mensagens.join('|').toStdString(),
+              "Aviso: Não é possível realizar a inclusão de novas referências em Notas Fiscais Eletrônicas.");
+}

@@ -532,6 +532,16 @@ public:
     // The purchase log and the report printed after a save (ZVFCDCOMRelatorio.cpp).
     void GravaLogCompra();
     void ImprimeCompra();
+    // Referenced notes (ZVFCDCOMReferencias.cpp): "Inclui" and "Exclui" of the tab, the key
+    // typed in the grid's VIRTUAL cell, the row filled from the purchase of that key (a
+    // non-empty message says why it cannot be).
+    QToolButton *btIncluirNotaReferencia = nullptr, *btExcluirNotaReferencia = nullptr;
+    void btIncluirNotaReferenciaClick();
+    void btExcluirNotaReferenciaClick();
+    void DBVIRTUALExit();
+    void PreencheNotaReferencia(const QString& filial, const QString& sequencia, QString& mensagem);
+    void DefineEdicaoNotaReferencia(TZQuery* ds, bool editavel);
+    void LigaNotasReferencia();
     // The template chosen in the OK button's report menu (empty: the built-in layout).
     QString ModeloImpressao;
     // Wires the commands of the parts above (called once by the constructor).

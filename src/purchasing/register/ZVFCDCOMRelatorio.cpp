@@ -85,4 +85,5 @@ void TfrmRegCompras::ImprimeCompra()
 void TfrmRegCompras::LigaComandosGravacao()
 {
     connect(btDesativa, &QToolButton::clicked, this, [this] { BtDesativaClick(); });
+    LigaNotasReferencia();
 }

@@ -128,6 +128,16 @@ protected:
         ClicaAba(janela->Fichario, janela->FichaProdutos);
         mensagens.clear();
     }
+    // The stored demo purchase of the supplier 001/   401, note 1/7001, opened by its keys.
+    void AbreCompraDemo()
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+        DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+    }
     void Digita(int linha, const char* campo, const QString& texto)
     {
         TZGrade* g = janela->gd_Produtos;
@@ -535,12 +545,7 @@ TEST_F(GravacaoCompra, CancelaEReativa)
         Conexao()->ExecSQL("DELETE FROM ZV_IED WHERE TABELA = 'COM'; DELETE FROM ZV_IVE WHERE SEQUEN = '    965001';"
                            "UPDATE ZV_COM SET SEQFAT = NULL, FILFRE = NULL, SEQFRE = NULL WHERE SEQUEN = '    700001'");
         Conexao()->ExecSQL(QString::fromUtf8(c.sql));
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+        AbreCompraDemo();
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
         ASSERT_TRUE(janela->btDesativa->isEnabled());
         mensagens.clear();
@@ -585,12 +590,7 @@ TEST_F(GravacaoCompra, CancelamentoDevolveAOrigemDoCusto)
                                           "UPDATE ZV_GRA SET SEQCOM = '%1', PRECOM = 75 WHERE FILMAT = '001' AND CODMAT = '005001'"
                                           " AND CODCOR = 1 AND CODTAM = 1")
                                .arg(QString::fromLatin1(c.origem)));
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+        AbreCompraDemo();
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
         ASSERT_TRUE(janela->cbAtuCus->isChecked());
         janela->btDesativa->click();

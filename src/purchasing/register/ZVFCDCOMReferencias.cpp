@@ -10,6 +10,7 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -47,11 +48,18 @@ void TfrmRegCompras::LigaNotasReferencia()
     connect(btExcluirNotaReferencia, &QToolButton::clicked, this, [this] { btExcluirNotaReferenciaClick(); });
     // The key typed in the VIRTUAL cell is looked at once the cell has written it.
     TZQuery* r = Dm()->qr_COMXCOM;
-    auto liga = [this](TZQuery& q) {
+    // The data module outlives the window: what it keeps of the window checks it is alive.
+    const QPointer<TfrmRegCompras> janela(this);
+    auto liga = [janela](TZQuery& q) {
+        if (!janela)
+            return;
         if (TZField* f = q.FindField(N("VIRTUAL")))
-            f->OnChange = [this](TZField&) {
-                if (!g_preenchendo)
-                    QTimer::singleShot(0, this, [this] { DBVIRTUALExit(); });
+            f->OnChange = [janela](TZField&) {
+                if (janela && !g_preenchendo)
+                    QTimer::singleShot(0, janela, [janela] {
+                        if (janela)
+                            janela->DBVIRTUALExit();
+                    });
             };
     };
     auto anterior = r->AfterOpen;

@@ -703,8 +703,15 @@ void TfrmRegCompras::MontaTela()
     // Commands.
     connect(btOk, &QToolButton::clicked, this, [this] { btOKClick(); });
     connect(MenuItemSalva, &QAction::triggered, this, [this] { MenuItemSalvaClick(); });
-    connect(MenuPadrao, &QAction::triggered, this, [this] { MenuPadraoClick(); });
-    pmRelatorios->OnRBEventItem = [this](QAction*) { MenuPadraoClick(); };
+    connect(MenuPadrao, &QAction::triggered, this, [this] {
+        ModeloImpressao.clear();
+        MenuPadraoClick();
+    });
+    LigaComandosGravacao();
+    pmRelatorios->OnRBEventItem = [this](QAction*) {
+        ModeloImpressao = pmRelatorios->CaminhoEscolhido();
+        MenuPadraoClick();
+    };
     connect(btDesfaz, &QToolButton::clicked, this, [this] { btDesfazClick(); });
     connect(btBusca, &QToolButton::clicked, this, [this] { btBuscaClick(); });
     connect(btnFinanceiro, &QToolButton::clicked, this, [this] { btnFinanceiroClick(); });
@@ -1065,7 +1072,7 @@ int TfrmRegCompras::GravaCompra()
     } impressao{m_dm};
     if (!ValidaGravacao())
         return 0;
-    return g_grava ? g_grava(*this) : 0;
+    return g_grava ? g_grava(*this) : GravaCompraBanco();
 }
 
 QString TfrmRegCompras::FilialEscolhida() const
@@ -1283,7 +1290,10 @@ bool TfrmRegCompras::FormKeyDown(QWidget* foco, int tecla)
         btOKClick();
         return true;
     case Qt::Key_F6:
-        return btDesativa->isEnabled(); // cancelling and reactivating belong to their own command
+        if (!btDesativa->isEnabled())
+            return false;
+        BtDesativaClick();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         for (QWidget* w = foco; w && w != this; w = w->parentWidget())

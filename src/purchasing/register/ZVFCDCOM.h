@@ -14,8 +14,8 @@
 // Busca, Esc Desfaz (or close), F6 Cancela, F8 Pedido, F12 OK; Enter moves to the next
 // control except in grids and rich-text memos.
 //
-// What other windows provide sits behind seams: the save (DefineGravacaoCompra, 0 until
-// set), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
+// What other windows provide sits behind seams: the save (DefineGravacaoCompra, the
+// register's own when unset), the lots register (DefineCadastroLotes), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
 // window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
 // tell their two messages) and the NF-e import of "Importar NF-e" (DefineImportacaoNFe;
 // unset, nothing is imported).
@@ -30,6 +30,7 @@
 // each other against the net value) belong to the open purchase; nothing reaches the
 // database before the save.
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -69,8 +70,16 @@ extern bool CompraNova;
 extern QString UFFilial;
 extern bool ImprimeAoGravar;
 
-// The save (validation and write): 0 nothing written, 1 committed, 2 rolled back. Unset: 0.
+// The save (validation and write): 0 nothing written, 1 committed, 2 rolled back. Unset:
+// the register's own writing half (GravaCompraBanco) after the checks.
 void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava);
+// The lots register opened to register a typed lot on the spot (caller, branch, size CODTAM,
+// colour CODCOR, CODMAT, FILMAT, lot number, supplier code, supplier branch); it returns when
+// the user closes it. Unset: nothing is registered.
+using TCadastroLotes = std::function<void(QWidget* chamador, const QString& filial, const QVariant& codtam,
+                                          const QVariant& codcor, const QString& codmat, const QString& filmat,
+                                          const QString& numlot, const QString& codfor, const QString& filfor)>;
+void DefineCadastroLotes(TCadastroLotes cadastro);
 // The fuel unloading of a saved purchase: supplier branch, supplier code (6), flag, caller,
 // note number (9), subseries (3), series.
 using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,
@@ -469,6 +478,74 @@ public:
     bool TeclaGradeItens(QWidget* foco, int tecla);
     // The filters the CFOP lists were given at their last drop-down ("" none).
     QString FiltroCFOP, FiltroCFOPItens;
+
+    // ---- the writing half of the save (ZVFCDCOMGrava.cpp): one transaction on the
+    // register's database, the steps of a stored purchase or of a new one, the commit, the
+    // NF-e XML stored after it, the cost-variation warning, the print and the reset.
+    // 0 nothing written, 1 committed, 2 rolled back.
+    int GravaCompraBanco();
+    void CompletaAutorizacoes();
+    void GravaMotivoRejeicao();
+    // The purchase's items that no order item points to ("- Item: n Ref: r", CR LF).
+    QString ItensSemPedido(const QString& codfil, const QString& sequen);
+    void AlteraComplementos();
+    void InsereComplementos();
+    void GravaNotasReferencia();
+    void GravaXMLCompra();
+    // Pending statements of a save run after its writes: the NCM updates (bound values)
+    // and the order-item origins queued while order items are split.
+    struct TComandoPendente {
+        QString sql;
+        QList<QPair<QString, QVariant>> parametros;
+    };
+    QList<TComandoPendente> ComandosNCM;
+    QStringList ComandosPedidos, PedidosAtendidos;
+    // The inconsistency list the user accepted in the last checks (empty when none).
+    QString InconsistenciasAceitas;
+    // Cost and product updates of the save (ZVFCDCOMCustos.cpp).
+    void InsereFornecedorProduto();
+    void AtualizaFornecedorProduto();
+    void EnfileiraNCM(TZQuery* itens);
+    void AtualizaCustoReposicao();
+    // Every product item's grade item refreshed from its previous cost source (qr_graico
+    // as it stands); false when UPDGRAICO failed and `trataFalha` showed why.
+    void AtualizaGradeCompras();
+    QString VerificaVariacaoCusto(const QStringList& lista);
+    // Order links of the items (ZVUGravaItensPedido.cpp): prepares and writes the items of
+    // one grid; the settlement of the linked order items runs in its own steps.
+    void GravaItensPedido(TZQuery* itens, bool semItens);
+    bool BaixaPedidosDesejada() const;
+    void PreparaBaixaPedidos(TZQuery* itens);
+    void BaixaItemPedido(TZQuery* itens);
+    void GravaPedidosBaixados();
+    // Lots of the items (ZVFCDCOMLotes.cpp).
+    void ValidaLoteItem();
+    bool LocalizaLote(const QString& numlot, const QString& filfor, QString& filial, QString& sequencia,
+                      const QVariant& codtam, const QVariant& codcor, const QString& codmat, const QString& filmat,
+                      const QString& codfor);
+    void DefineLoteItem(const QString& filial, const QString& sequencia);
+    void GravaLotesItens();
+    // Cancelling and reactivating a stored purchase (ZVFCDCOMCancela.cpp).
+    void BtDesativaClick();
+    bool TemItensDevolvidos(const QString& codfil, const QString& sequen);
+    bool TemTitulosPagar(const QString& codfil, const QString& sequen);
+    // The purchase log and the report printed after a save (ZVFCDCOMRelatorio.cpp).
+    void GravaLogCompra();
+    void ImprimeCompra();
+    // Referenced notes (ZVFCDCOMReferencias.cpp): "Inclui" and "Exclui" of the tab, the key
+    // typed in the grid's VIRTUAL cell, the row filled from the purchase of that key (a
+    // non-empty message says why it cannot be).
+    QToolButton *btIncluirNotaReferencia = nullptr, *btExcluirNotaReferencia = nullptr;
+    void btIncluirNotaReferenciaClick();
+    void btExcluirNotaReferenciaClick();
+    void DBVIRTUALExit();
+    void PreencheNotaReferencia(const QString& filial, const QString& sequencia, QString& mensagem);
+    void DefineEdicaoNotaReferencia(TZQuery* ds, bool editavel);
+    void LigaNotasReferencia();
+    // The template chosen in the OK button's report menu (empty: the built-in layout).
+    QString ModeloImpressao;
+    // Wires the commands of the parts above (called once by the constructor).
+    void LigaComandosGravacao();
 
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;

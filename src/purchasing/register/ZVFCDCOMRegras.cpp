@@ -110,6 +110,7 @@ TRegrasCampoItem& TfrmRegCompras::RegrasCampo()
     c.ReferenciasInformadas = ReferenciasInformadas;
     c.Descontos = m_dm->quDescon;
     c.AjustaNATBCC = [this](TZQuery* q) { AjustaNATBCC(q); };
+    c.ValidaLoteItem = [this] { ValidaLoteItem(); };
     c.SomaTotaisItens = [this] { SomaTotaisItens(); };
     c.AtualizaTotaisCompra = [this] { AtualizaTotaisCompra(); };
     return c;

@@ -164,6 +164,7 @@ bool TfrmRegCompras::ValidaGravacao()
 
 bool TfrmRegCompras::MostraListasValidacao(const TValidacaoCompra& v)
 {
+    InconsistenciasAceitas.clear();
     if (v.Erros.isEmpty() && v.Inconsistencias.isEmpty())
         return true;
     std::unique_ptr<TFrmMensagem> propria;
@@ -195,6 +196,7 @@ bool TfrmRegCompras::MostraListasValidacao(const TValidacaoCompra& v)
     FilialAutorizador = filial;
     CodigoAutorizador = codigo;
     PermissoesAutorizador = permissoes;
+    InconsistenciasAceitas = v.Inconsistencias;
     return true;
 }
 

@@ -1,0 +1,54 @@
+-- What the save of a purchase writes beyond the purchase tables: the change log of the
+-- items (TL_COM), the integration header's status (TI_COM), the rejection reason of an
+-- imported purchase, the product x supplier columns, the codes a new lot carries and the
+-- state of a lot's purchase link, the NCM of a grade item.
+
+-- Change log of the purchases: one row per note written on a save, with the access
+-- register row (ZV_UID) of the database session that wrote it.
+CREATE SEQUENCE IF NOT EXISTS SQTLCOM INCREMENT 1 MINVALUE 1;
+CREATE TABLE IF NOT EXISTS TL_COM (
+    NUMLOG  NUMERIC(12) NOT NULL DEFAULT nextval('sqtlcom'),
+    CODFIL  VARCHAR(3) NOT NULL,
+    SEQUEN  VARCHAR(10) NOT NULL,
+    FILUSU  VARCHAR(3),
+    CODUSU  VARCHAR(6),
+    DATOPE  TIMESTAMP(0),
+    MSGLOG  VARCHAR(4000),
+    CODUID  NUMERIC(10),
+    CONSTRAINT PK_TL_COM PRIMARY KEY (NUMLOG)
+);
+CREATE INDEX IF NOT EXISTS IX_TL_COM_COMPRA ON TL_COM (CODFIL, SEQUEN);
+
+-- Purchases of the integration tables (the data exchange fills them; the register reads
+-- them and marks a purchase saved with import errors 'Q').
+CREATE TABLE IF NOT EXISTS TI_COM (
+    CODFIL  VARCHAR(3) NOT NULL,
+    SEQUEN  VARCHAR(10) NOT NULL,
+    FLGEST  CHAR(1),
+    CONSTRAINT PK_TI_COM PRIMARY KEY (CODFIL, SEQUEN)
+);
+ALTER TABLE TI_COM ADD COLUMN IF NOT EXISTS FLGEST CHAR(1);
+
+ALTER TABLE ZV_COM ADD COLUMN IF NOT EXISTS MOTREJ VARCHAR(4000);
+
+-- Product x supplier: the last base reduction and pass-through flag of the pair.
+ALTER TABLE ZV_PXF ADD COLUMN IF NOT EXISTS ULTBAS NUMERIC(9,4),
+                   ADD COLUMN IF NOT EXISTS REPASE CHAR(1),
+                   ADD COLUMN IF NOT EXISTS TIPFOR CHAR(1);
+
+-- Lots: the alternative and external codes typed for a new lot; the abatement.
+ALTER TABLE ZV_LOT ADD COLUMN IF NOT EXISTS CODALT VARCHAR(20),
+                   ADD COLUMN IF NOT EXISTS CODEXT VARCHAR(20),
+                   ADD COLUMN IF NOT EXISTS PERABA NUMERIC(7,4) DEFAULT 0;
+CREATE INDEX IF NOT EXISTS IX_ZV_LOT_CODEXT ON ZV_LOT (CODEXT);
+-- A purchase link of a lot: 'N' active; FILDEV set once the item was returned.
+ALTER TABLE ZV_ICOXLOT ADD COLUMN IF NOT EXISTS SITMOV CHAR(1) DEFAULT 'N',
+                       ADD COLUMN IF NOT EXISTS FILDEV VARCHAR(3);
+
+-- Outgoing items that return a purchase item.
+ALTER TABLE ZV_IVE ADD COLUMN IF NOT EXISTS SITMOV CHAR(1),
+                   ADD COLUMN IF NOT EXISTS FILICOORI VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS SEQICOORI VARCHAR(10);
+
+-- The NCM of a grade item (the save keeps it with the product's).
+ALTER TABLE ZV_GRA ADD COLUMN IF NOT EXISTS CODNCM VARCHAR(8);

@@ -1,0 +1,584 @@
+// The writing half of the purchase register's save: one transaction on the register's
+// database ("Geral") that writes the purchase and everything that hangs on it, then the
+// commit and what follows it. The steps keep their order and are named after what they do;
+// the checks that precede them live in ZVFCDCOMValida.cpp.
+#include "ZVCGrade.h"
+#include "ZVDCDCOM.h"
+#include "ZVFCDCOM.h"
+#include "ZVUAutorizacao.h"
+#include "ZVUCustoCompra.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUFNGERPagamento.h"
+#include "ZVUMensagem.h"
+#include "ZVURegrasItemApoio.h"
+#include "ZVUServidor.h"
+#include "ZVUSessao.h"
+#include "ZVUTransacao.h"
+#include "ZVUZelvarException.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace RegrasItemApoio;
+
+namespace {
+const QString LFCR = QStringLiteral("\n\r");
+const QString CRLF = QStringLiteral("\r\n");
+
+QString Aviso() { return QStringLiteral("Aviso"); }
+
+// While the save runs, a failed apply raises to the save (which says why) instead of
+// showing the program's database-error dialog as well.
+class ErrosParaGravacao {
+public:
+    explicit ErrosParaGravacao(const QList<TZQuery*>& ds)
+    {
+        for (TZQuery* q : ds)
+            if (q) {
+                m_anteriores << qMakePair(q, q->OnErrorAtualizacao);
+                q->OnErrorAtualizacao = [](TZQuery&, const Exception&) {};
+            }
+    }
+    ~ErrosParaGravacao()
+    {
+        for (auto& [q, f] : m_anteriores)
+            q->OnErrorAtualizacao = f;
+    }
+
+private:
+    QList<QPair<TZQuery*, std::function<void(TZQuery&, const Exception&)>>> m_anteriores;
+};
+
+struct Controles {
+    TZQuery* q;
+    explicit Controles(TZQuery* d) : q(d) { q->DisableControls(); }
+    ~Controles() { q->EnableControls(); }
+};
+
+void Posta(TZQuery* q)
+{
+    if (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert)
+        q->Post();
+}
+
+bool Aberto(TZQuery* q) { return q && q->Active(); }
+} // namespace
+
+int TfrmRegCompras::GravaCompraBanco()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TZConnection* db = dm->Conexao();
+    const bool nova = ModoCompra == QLatin1String("I");
+    ComandosNCM.clear();
+    ComandosPedidos.clear();
+    // No products (no services): the first row of the grid has no reference.
+    const auto semItens = [](TZQuery* q) { return !Aberto(q) || q->IsEmpty() || q->ValorLinha(0, q->IndiceCampo(N("REFPRO"))).toString().trimmed().isEmpty(); };
+    SemProdutosGravacao = semItens(dm->qr_Produto);
+    SemServicosGravacao = semItens(dm->qr_Servicos);
+    PedidosAtendidos.clear();
+    TZQuery* autorizacoes = ListaAutorizacoes(false);
+    const QList<TZQuery*> gravados{c,
+                                   dm->qr_Produto,
+                                   dm->qr_Servicos,
+                                   dm->PagCompra,
+                                   dm->qr_COMXCOM,
+                                   dm->quDescon,
+                                   dm->qrDin_CentroDeCusto,
+                                   dm->qrDin_TabTemp,
+                                   dm->CentroDeResultados,
+                                   dm->qrDin_TabTemp2,
+                                   dm->ContasContabeis,
+                                   dm->qrDin_TabTemp3,
+                                   dm->ProdutoFornecedor,
+                                   dm->qrDin_Pedido,
+                                   dm->qrItemxLote,
+                                   autorizacoes};
+    int resultado = 0;
+    {
+        const ErrosParaGravacao erros(gravados);
+        try {
+            // 1.
+            TTransacaoEscopo transacao(db);
+            try {
+                // 2. A cancelled purchase gives its grade items back to their previous cost source.
+                if (Txt(c, "FLGEST") == QLatin1String("D") && EstornaCustos)
+                    AtualizaGradeCompras();
+                // 3. - 4.
+                if (VinculaProdutosFornecedor)
+                    InsereFornecedorProduto();
+                AtualizaFornecedorProduto();
+                // 5.
+                if (c->FieldByName(N("BASRET")).IsNull())
+                    Poe(c, "BASRET", 0);
+                if (c->FieldByName(N("VLRRET")).IsNull())
+                    Poe(c, "VLRRET", 0);
+                if (c->FindField(N("NATURE")) && c->FieldByName(N("NATURE")).IsNull() && DBNATURE->currentIndex() >= 0)
+                    Poe(c, "NATURE", DBNATURE->currentData());
+                Posta(c);
+                // 6.
+                if (!SemProdutosGravacao)
+                    EnfileiraNCM(dm->qr_Produto);
+                if (!SemServicosGravacao)
+                    EnfileiraNCM(dm->qr_Servicos);
+                // 7.
+                if (!nova) {
+                    // 8.a - b.
+                    Edita(c);
+                    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
+                    Posta(c);
+                    if (!SemProdutosGravacao)
+                        dm->qr_Produto->ApplyUpdates();
+                    if (!SemServicosGravacao)
+                        dm->qr_Servicos->ApplyUpdates();
+                    if (Aberto(dm->qr_COMXCOM))
+                        dm->qr_COMXCOM->ApplyUpdates();
+                    c->ApplyUpdates();
+                    // 8.c.
+                    if (Txt(c, "ATUCUS") == QLatin1String("T"))
+                        AtualizaCustoReposicao();
+                    // 8.d. Grade items refreshed from their latest cost purchase, this one included.
+                    if (Txt(c, "FLGEST") != QLatin1String("D")) {
+                        TZQuery* g = dm->qr_graico;
+                        g->SQL().Assign(SqlUltimaCompraGrade(true));
+                        try {
+                            AtualizaGradeCompras();
+                        } catch (const Exception& e) {
+                            g->SQL().Assign(SqlUltimaCompraGrade(false));
+                            MostraMensagem(QStringLiteral("Erro inesperado ao executar função UPDGRAICO. Contate o suporte.") + CRLF
+                                               + e.Message(),
+                                           QStringLiteral("Erro"), 1);
+                            throw EGravacaoDesfeita(e.Message());
+                        }
+                        g->SQL().Assign(SqlUltimaCompraGrade(false));
+                    }
+                    // 8.e.
+                    AlteraComplementos();
+                } else {
+                    // 9.a. The header with its final key.
+                    Edita(c);
+                    if (c->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty()) {
+                        const QVariant proximo = db->ExecSQLScalar(db->Provider() == TZProvider::Oracle
+                                                                       ? QStringLiteral("SELECT SQCOM.NEXTVAL FROM DUAL")
+                                                                       : QStringLiteral("SELECT NEXTVAL('SQCOM')"));
+                        Poe(c, "SEQUEN", PreencheEsquerda(proximo.toString(), QLatin1Char(' '), 10));
+                    }
+                    Poe(c, "ATU_EM", ObtemDataHoraServidor());
+                    Poe(c, "FILUSU", FilialUsuario);
+                    Poe(c, "CODUSU", CodigoUsuario);
+                    const double vlrliq = A4(Val(c, "VLRLIQ"));
+                    if (vlrliq == 0)
+                        Poe(c, "FLGEST", QStringLiteral("Q"));
+                    if (vlrliq == 0 && A4(Val(c, "VLRBON")) > 0) {
+                        Poe(c, "NOTESP", QStringLiteral("T"));
+                        Poe(c, "TIPNOT", QStringLiteral("N"));
+                    } else if (rbNFFatura->isChecked()) {
+                        Poe(c, "NOTESP", QStringLiteral("F"));
+                        Poe(c, "TIPNOT", QStringLiteral("A"));
+                    } else {
+                        Poe(c, "NOTESP", QStringLiteral("T"));
+                        Poe(c, "TIPNOT", QStringLiteral("N"));
+                    }
+                    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
+                    Posta(c);
+                    c->ApplyUpdates();
+                    const QString codfil = Txt(c, "CODFIL");
+                    const QString sequen = c->FieldByName(N("SEQUEN")).AsString();
+                    // 9.b. The change log of the items' notes.
+                    if (!SemProdutosGravacao) {
+                        TZQuery* itens = dm->qr_Produto;
+                        const Controles ctl(itens);
+                        TZQuery log(db);
+                        log.SQL().Assign({QStringLiteral("INSERT INTO TL_COM (CODFIL, SEQUEN, FILUSU, CODUSU, DATOPE, MSGLOG, CODUID)"),
+                                          QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILUSU, :CODUSU, AGORA(), :MSGLOG,"),
+                                          QStringLiteral("        (SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')))")});
+                        for (itens->First(); !itens->Eof(); itens->Next()) {
+                            const QString nota = itens->FieldByName(N("INCONSISTENCIA_ITEM")).AsString();
+                            if (nota.trimmed().isEmpty())
+                                continue;
+                            log.ParamByName(QStringLiteral("CODFIL")).SetValue(codfil);
+                            log.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
+                            log.ParamByName(QStringLiteral("FILUSU")).SetValue(Txt(c, "FILUSU"));
+                            log.ParamByName(QStringLiteral("CODUSU")).SetValue(Txt(c, "CODUSU"));
+                            log.ParamByName(QStringLiteral("MSGLOG")).SetValue(nota);
+                            log.ExecSQL();
+                        }
+                        itens->First();
+                    }
+                    // 9.c. Services.
+                    if (!SemServicosGravacao) {
+                        TZQuery* s = dm->qr_Servicos;
+                        const Controles ctl(s);
+                        BloqueiaCamposItens(false);
+                        for (s->First(); !s->Eof(); s->Next()) {
+                            Poe(s, "CODFIL", codfil);
+                            Poe(s, "SEQUEN", sequen);
+                            Poe(s, "SITMOV", QStringLiteral("N"));
+                            Poe(s, "LANEST", QStringLiteral("N"));
+                            Posta(s);
+                        }
+                        BloqueiaCamposItens(true);
+                    }
+                    // 9.d. Instalments.
+                    TZQuery* pag = dm->PagCompra;
+                    if (Aberto(pag)) {
+                        if (rbNFFatura->isChecked() && GridParcelas->isEnabled()) {
+                            const QDateTime agora = ObtemDataHoraServidor();
+                            const Controles ctl(pag);
+                            for (pag->First(); !pag->Eof(); pag->Next()) {
+                                Poe(pag, "CODFIL", codfil);
+                                Poe(pag, "SEQUEN", sequen);
+                                Poe(pag, "FLGEST", QStringLiteral("A"));
+                                Poe(pag, "ATU_EM", agora);
+                                Poe(pag, "FILUSU", FilialUsuario);
+                                Poe(pag, "CODUSU", CodigoUsuario);
+                                AtualizaSignat(true, pag->FieldByName(N("SIGNAT")));
+                                Posta(pag);
+                            }
+                            pag->ApplyUpdates();
+                        } else {
+                            pag->CancelUpdates();
+                        }
+                    }
+                    // 9.e.
+                    GravaNotasReferencia();
+                    // 9.f.
+                    BloqueiaCamposItens(false);
+                    RenumeraLinhas(1, true);
+                    BloqueiaCamposItens(true);
+                    // 9.g.
+                    GravaLogCompra();
+                    // 9.h.
+                    GravaItensPedido(dm->qr_Produto, SemProdutosGravacao);
+                    GravaItensPedido(dm->qr_Servicos, SemServicosGravacao);
+                    // 9.i.
+                    if (Txt(c, "ATUCUS") == QLatin1String("T"))
+                        AtualizaCustoReposicao();
+                    // 9.j. - 9.l.
+                    CompletaAutorizacoes();
+                    GravaMotivoRejeicao();
+                    if (Aberto(dm->ProdutoFornecedor) && dm->ProdutoFornecedor->UpdatesPending())
+                        dm->ProdutoFornecedor->ApplyUpdates();
+                    // 9.m. The grade items take this purchase's data (not for a complementary note).
+                    if (Txt(c, "FINNFE") != QLatin1String("2")) {
+                        QString texto = MontaExecucaoFuncao(QStringLiteral(" UPDGRAICO(") + QuotedStr(codfil) + QLatin1Char(',')
+                                                            + QuotedStr(sequen) + QStringLiteral(",0)"));
+                        if (texto.isEmpty())
+                            texto = QStringLiteral("SELECT UPDGRAICO(%1,%2,0)").arg(QuotedStr(codfil), QuotedStr(sequen));
+                        db->ExecSQL(texto);
+                    }
+                    // 9.n. Discount lines of the items.
+                    TZQuery* desc = dm->quDescon;
+                    if (Aberto(desc)) {
+                        desc->SetFiltered(false);
+                        for (desc->First(); !desc->Eof(); desc->Next()) {
+                            Poe(desc, "FILICO", codfil);
+                            Poe(desc, "SEQICO", sequen);
+                            if (desc->FieldByName(N("TIPDES")).AsString().trimmed().isEmpty())
+                                Poe(desc, "TIPDES", 0);
+                            Posta(desc);
+                        }
+                        TZQuery* itens = dm->qr_Produto;
+                        const Controles ctl(itens);
+                        if (!SemProdutosGravacao)
+                            for (itens->First(); !itens->Eof(); itens->Next()) {
+                                const qint64 numite = itens->FieldByName(N("NUMITE")).AsVariant().toLongLong();
+                                const bool mantem = MostraRepasse && itens->FindField(N("PERDES_BRU"))
+                                    && A4(Val(itens, "PERDES_BRU")) != 0;
+                                desc->First();
+                                while (!desc->Eof()) {
+                                    if (!mantem && desc->FieldByName(N("NUMICO")).AsVariant().toLongLong() == numite)
+                                        desc->Delete();
+                                    else
+                                        desc->Next();
+                                }
+                            }
+                        desc->ApplyUpdates();
+                    }
+                    // 9.o. - 9.p.
+                    InsereComplementos();
+                    GravaLotesItens();
+                }
+                // 10.
+                for (const TComandoPendente& cmd : ComandosNCM) {
+                    TZQuery q(db);
+                    q.SQL().Add(cmd.sql);
+                    for (const auto& [nome, valor] : cmd.parametros)
+                        q.ParamByName(nome).SetValue(valor);
+                    q.ExecSQL();
+                }
+                for (const QString& cmd : ComandosPedidos)
+                    db->ExecSQL(cmd);
+                // 11. Items left without an order after orders were linked by hand.
+                if (nova && PedidoVinculado && !BaixaPedidos) {
+                    const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString());
+                    if (!lista.isEmpty()) {
+                        const QString pergunta = QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista
+                            + LFCR + LFCR
+                            + QStringLiteral("Será necessário autorização do supervisor com a permissão \"259 - Registrar Notas sem "
+                                             "Pedido\" para prosseguir.")
+                            + LFCR + QStringLiteral("Deseja gravar mesmo assim?") + LFCR + InconsistenciasAceitas;
+                        if (MostraMensagem(pergunta, Aviso(), 3) != idYes)
+                            throw Exception(QStringLiteral("Operação desfeita."));
+                        if (AutorizaPermissoes(FilialAutorizador, CodigoAutorizador, PermissoesAutorizador, 259, true) != 0)
+                            throw Exception(QStringLiteral("Usuário sem permissão para gravar compra sem pedido. Operação desfeita."));
+                    }
+                }
+                // 12.
+                transacao.Commit();
+                resultado = 1;
+            } catch (const EGravacaoDesfeita&) {
+                transacao.Rollback();
+                return 0;
+            }
+        } catch (const Exception& e) {
+            // The guard rolled the transaction back; the edits stay on screen, pending.
+            MostraMensagem(e.Message(), Aviso(), 1);
+            if (Aberto(c)) {
+                c->First();
+                Edita(c);
+            }
+            return 2;
+        }
+    }
+    // The database holds the purchase: the cached changes are applied now.
+    for (TZQuery* q : gravados)
+        if (Aberto(q))
+            q->CommitUpdates();
+    try {
+        // 13.
+        GravaXMLCompra();
+        // 14. The saved purchase read back by its key.
+        const QVariant codfil = c->FieldByName(N("CODFIL")).AsVariant(), sequen = c->FieldByName(N("SEQUEN")).AsVariant();
+        c->Close();
+        dm->MontaSQLCompra(true);
+        c->ParamByName(QStringLiteral("CODFIL")).SetValue(codfil);
+        c->ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
+        c->Open();
+        // 15.
+        if (!c->IsEmpty() && Txt(c, "ATUCUS") == QLatin1String("T")) {
+            TZQuery cfg(db);
+            cfg.SQL().Add(QStringLiteral("SELECT VARIACAO_CUSTO FROM ZV_CFG"));
+            cfg.Open();
+            const double percentual = cfg.IsEmpty() ? 0 : cfg.FieldByName(N("VARIACAO_CUSTO")).AsFloat();
+            if (A4(percentual) != 0) {
+                const QString linhas = VerificaVariacaoCusto(CustosReposicaoGravacao);
+                if (!linhas.isEmpty())
+                    MostraMensagem(QStringLiteral("O Custo dos produtos abaixo tiveram variação acima do permitido que é de ")
+                                       + NumeroCurto(ArredondaValor(percentual, 2)) + QStringLiteral("%:") + CRLF + linhas,
+                                   Aviso(), 1);
+            }
+        }
+        // 16. - 17.
+        ck_ConfereItens->setEnabled(true);
+        if (ImprimeAoGravar)
+            ImprimeCompra();
+    } catch (const Exception& e) {
+        MostraMensagem(e.Message(), Aviso(), 1);
+    }
+    // 18.
+    CompraDeNFe = false;
+    if (LinhasXML)
+        LinhasXML->clear();
+    DesfazSemPergunta();
+    if (dm->PagCompra->Active())
+        dm->PagCompra->Close();
+    pcNegocios->setCurrentIndex(0);
+    pcNegocios->setTabVisible(pcNegocios->indexOf(tsParcelamentos), true);
+    if (c->Active()) {
+        for (const char* campo : {"QTDTOT", "VLRTOT", "VLRIPI", "OUTTAX", "VLRFRE", "SUBSTT", "BASSUB"})
+            if (TZField* f = c->FindField(N(campo)))
+                ConfiguraCampoNumerico(f, 12, 2, false, 0);
+        if (TZField* f = c->FindField(N("DESCON")))
+            ConfiguraCampoNumerico(f, 12, 2, false, 1);
+        if (TZField* f = c->FindField(N("VLRBON")))
+            ConfiguraCampoNumerico(f, 14, 2, false, 0);
+        for (const char* campo : {"ICMFRE", "PERFRE", "VLRLIQ", "VLTXJU", "VLTXMU", "BASRET", "VLRRET", "DESPAR", "OUTDES",
+                                  "VLRPIS", "VLRCOF", "FCP_ST"})
+            if (TZField* f = c->FindField(N(campo)))
+                ConfiguraCampoNumerico(f, 12, 2, false, 0);
+    }
+    return resultado;
+}
+
+void TfrmRegCompras::CompletaAutorizacoes()
+{
+    TZQuery* aut = ListaAutorizacoes(false);
+    if (!aut || !aut->Active())
+        return;
+    TZQuery* c = Dm()->qrDin_Compra;
+    const QDateTime agora = ObtemDataHoraServidor();
+    const Controles ctl(aut);
+    for (aut->First(); !aut->Eof(); aut->Next()) {
+        if (aut->UpdateStatus() == TZUpdateStatus::usUnmodified)
+            continue;
+        Poe(aut, "DATOPE", agora);
+        Poe(aut, "CODFIL", Txt(c, "CODFIL"));
+        Poe(aut, "FILCOM", Txt(c, "CODFIL"));
+        Poe(aut, "SEQCOM", c->FieldByName(N("SEQUEN")).AsString().trimmed());
+        Poe(aut, "FILCLI", Txt(c, "FILFOR"));
+        Poe(aut, "CODCLI", c->FieldByName(N("CODFOR")).AsString());
+        Poe(aut, "FILUSU", FilialAutorizador);
+        Poe(aut, "CODUSU", CodigoAutorizador);
+        Posta(aut);
+    }
+    aut->ApplyUpdates();
+}
+
+void TfrmRegCompras::GravaMotivoRejeicao()
+{
+    const QString texto = MemoError->toPlainText();
+    if (!texto.trimmed().isEmpty()) {
+        TZQuery* c = Dm()->qrDin_Compra;
+        for (const QString& sql : {QStringLiteral("UPDATE ZV_COM SET MOTREJ = :MOTREJ WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"),
+                                   QStringLiteral("UPDATE TI_COM SET FLGEST = 'Q' WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN")}) {
+            TZQuery q(Dm()->Conexao());
+            q.SQL().Add(sql);
+            if (q.FindParam(QStringLiteral("MOTREJ")))
+                q.ParamByName(QStringLiteral("MOTREJ")).SetAsMemo(texto.left(4000));
+            q.ParamByName(QStringLiteral("CODFIL")).SetValue(Txt(c, "CODFIL"));
+            q.ParamByName(QStringLiteral("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).AsString());
+            q.ExecSQL();
+        }
+    }
+    MemoError->clear();
+}
+
+QString TfrmRegCompras::ItensSemPedido(const QString& codfil, const QString& sequen)
+{
+    TZQuery q(Dm()->Conexao());
+    q.SQL().Assign({QStringLiteral("SELECT ICO.NUMITE, GRA.REFPRO"),
+                    QStringLiteral("  FROM ZV_ICO ICO"),
+                    QStringLiteral(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = ICO.FILMAT AND GRA.CODMAT = ICO.CODMAT"),
+                    QStringLiteral("                      AND GRA.CODCOR = ICO.CODCOR AND GRA.CODTAM = ICO.CODTAM"),
+                    QStringLiteral("  LEFT JOIN ZV_IPE IPE ON IPE.FILICO = ICO.CODFIL AND IPE.SEQICO = ICO.SEQUEN"),
+                    QStringLiteral("                      AND IPE.NUMICO = ICO.NUMITE"),
+                    QStringLiteral(" WHERE ICO.CODFIL = :CODFIL AND ICO.SEQUEN = :SEQUEN AND IPE.FILICO IS NULL"),
+                    QStringLiteral(" ORDER BY ICO.NUMITE")});
+    q.ParamByName(QStringLiteral("CODFIL")).SetValue(codfil);
+    q.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
+    q.Open();
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next())
+        linhas << QStringLiteral("- Item: ") + q.FieldByName(N("NUMITE")).AsString().trimmed() + QStringLiteral(" Ref: ")
+                + q.FieldByName(N("REFPRO")).AsString().trimmed();
+    return linhas.join(CRLF);
+}
+
+void TfrmRegCompras::AlteraComplementos()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    const QVariant tipnot = c->FieldByName(N("TIPNOT")).AsVariant();
+    for (TZQuery* q : {dm->qrDin_CentroDeCusto, dm->CentroDeResultados})
+        if (Aberto(q)) {
+            const Controles ctl(q);
+            for (q->First(); !q->Eof(); q->Next())
+                if (q->FieldByName(N("TIPNOT")).AsVariant() != tipnot) {
+                    Poe(q, "TIPNOT", tipnot);
+                    Posta(q);
+                }
+        }
+    if (Aberto(dm->CentroDeResultados)) {
+        if (TZField* f = dm->CentroDeResultados->FindField(N("VLRRAT")))
+            ConfiguraCampoNumerico(f, 12, 2, false, 0);
+        if (TZField* f = dm->CentroDeResultados->FindField(N("VIRTUAL")))
+            ConfiguraCampoNumerico(f, 5, 2, false, 0);
+    }
+    const bool positivo = A4(Val(c, "VLRLIQ")) > 0;
+    for (const auto& [temp, rateio] : {std::pair{dm->qrDin_TabTemp, dm->qrDin_CentroDeCusto},
+                                       std::pair{dm->qrDin_TabTemp2, dm->CentroDeResultados},
+                                       std::pair{dm->qrDin_TabTemp3, dm->ContasContabeis}}) {
+        if (Aberto(temp))
+            temp->ApplyUpdates();
+        if (positivo && Aberto(rateio))
+            rateio->ApplyUpdates();
+    }
+}
+
+void TfrmRegCompras::InsereComplementos()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    if (A4(Val(c, "VLRLIQ")) <= 0)
+        return;
+    for (const auto& [grade, q] : {std::pair{GridCentroDeCusto, dm->qrDin_CentroDeCusto},
+                                   std::pair{GridCentroDeResultados, dm->CentroDeResultados},
+                                   std::pair{GridContasContabeis, dm->ContasContabeis}}) {
+        if (!grade->isEnabled() || !Aberto(q))
+            continue;
+        {
+            const Controles ctl(q);
+            for (q->First(); !q->Eof(); q->Next()) {
+                Poe(q, "CODFIL", Txt(c, "CODFIL"));
+                Poe(q, "SEQUEN", c->FieldByName(N("SEQUEN")).AsString());
+                Poe(q, "TIPNOT", c->FieldByName(N("TIPNOT")).AsVariant());
+                Posta(q);
+            }
+        }
+        q->ApplyUpdates();
+    }
+}
+
+void TfrmRegCompras::GravaNotasReferencia()
+{
+    TZQuery* r = Dm()->qr_COMXCOM;
+    if (!Aberto(r))
+        return;
+    TZQuery* c = Dm()->qrDin_Compra;
+    {
+        const Controles ctl(r);
+        for (r->First(); !r->Eof(); r->Next()) {
+            Poe(r, "CODFIL", Txt(c, "CODFIL"));
+            Poe(r, "FILDOC", Txt(c, "CODFIL"));
+            Poe(r, "SEQDOC", c->FieldByName(N("SEQUEN")).AsString());
+            Posta(r);
+        }
+    }
+    r->ApplyUpdates();
+}
+
+namespace {
+// The XML text for a LATIN1 database: characters outside LATIN1 become XML character
+// references, which every XML reader turns back into the same characters.
+QString TextoLatin1(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (char32_t u : texto.toUcs4()) {
+        if (u <= 0xFF)
+            r += QChar(u);
+        else
+            r += QStringLiteral("&#%1;").arg(uint(u));
+    }
+    return r;
+}
+} // namespace
+
+void TfrmRegCompras::GravaXMLCompra()
+{
+    if (TipoBancoSessao != 1 || ModoCompra != QLatin1String("I") || !CompraDeNFe || !LinhasXML || LinhasXML->isEmpty())
+        return;
+    TZQuery* c = Dm()->qrDin_Compra;
+    TZQuery* q = Dm()->qr_UpdXml;
+    TZConnection* central = q->Connection();
+    try {
+        TTransacaoEscopo t(central);
+        q->SQL().Clear();
+        q->SQL().Add(QStringLiteral("UPDATE ZV_COM SET XMLNFE = :XMLNFE WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"));
+        q->ParamByName(QStringLiteral("XMLNFE")).SetAsMemo(TextoLatin1(LinhasXML->join(CRLF)));
+        q->ParamByName(QStringLiteral("CODFIL")).SetValue(Txt(c, "CODFIL"));
+        q->ParamByName(QStringLiteral("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).AsString());
+        q->ExecSQL();
+        t.Commit();
+    } catch (const Exception& e) {
+        GravaLogDiario(QStringLiteral("Erro ao gravar XML na ZV_COM:") + CRLF + e.Message());
+        // The purchase stands; the user is told that its XML was not kept with it.
+        MostraMensagem(QStringLiteral("A compra foi gravada, mas não foi possível gravar o XML da NF-e:") + CRLF + e.Message(),
+                       Aviso(), 1);
+    }
+}

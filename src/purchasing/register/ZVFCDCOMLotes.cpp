@@ -1,0 +1,169 @@
+// Lots of the purchased items: the lot typed for an item (its own size or the stock size of
+// its subdivision), registered on the spot through the lots register when the user may, and
+// the lots of a new purchase written by the save.
+#include "ZVDCDCOM.h"
+#include "ZVFCDCOM.h"
+#include "ZVUCodigos.h"
+#include "ZVUDataSet.h"
+#include "ZVUMensagem.h"
+#include "ZVURegrasItemApoio.h"
+#include "ZVUSessao.h"
+
+using namespace RegrasItemApoio;
+
+namespace {
+TCadastroLotes g_cadastroLotes;
+}
+
+void DefineCadastroLotes(TCadastroLotes cadastro) { g_cadastroLotes = std::move(cadastro); }
+
+bool TfrmRegCompras::LocalizaLote(const QString& numlot, const QString& filfor, QString& filial, QString& sequencia,
+                                  const QVariant& codtam, const QVariant& codcor, const QString& codmat, const QString& filmat,
+                                  const QString& codfor)
+{
+    TZQuery q(Dm()->Conexao());
+    q.SQL().Assign({QStringLiteral("SELECT LOT.CODFIL, LOT.SEQUEN FROM ZV_LOT LOT"),
+                    QStringLiteral(" WHERE LOT.FILMAT = :FILMAT AND LOT.CODMAT = :CODMAT AND LOT.CODCOR = :CODCOR"),
+                    QStringLiteral("   AND LOT.NUMLOT = :NUMLOT AND LOT.FILFOR = :FILFOR AND LOT.CODFOR = :CODFOR"),
+                    // The lot of the item's own size, or of the stock size of its subdivision.
+                    QStringLiteral("   AND (LOT.CODTAM = :CODTAM"),
+                    QStringLiteral("        OR LOT.CODTAM IN (SELECT TD.CODSAL FROM TD_SUB TD"),
+                    QStringLiteral("                           INNER JOIN ZV_SUB ZV ON TD.CODTAB = ZV.CODSUB"),
+                    QStringLiteral("                           INNER JOIN ZV_SUB SUB ON SUB.CODSUB = ZV.CODSUB"),
+                    QStringLiteral("                           WHERE SUB.CODITE = CAST(:CODTAM AS VARCHAR(10)) AND TD.CODSAL IS NOT NULL))")});
+    q.ParamByName(QStringLiteral("FILMAT")).SetValue(filmat.trimmed());
+    q.ParamByName(QStringLiteral("CODMAT")).SetValue(codmat);
+    q.ParamByName(QStringLiteral("CODCOR")).SetValue(codcor.toLongLong());
+    q.ParamByName(QStringLiteral("CODTAM")).SetValue(codtam.toLongLong());
+    q.ParamByName(QStringLiteral("NUMLOT")).SetValue(numlot);
+    q.ParamByName(QStringLiteral("FILFOR")).SetValue(filfor.trimmed());
+    q.ParamByName(QStringLiteral("CODFOR")).SetValue(codfor);
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    filial = q.FieldByName(N("CODFIL")).AsString();
+    sequencia = q.FieldByName(N("SEQUEN")).AsString();
+    return true;
+}
+
+void TfrmRegCompras::DefineLoteItem(const QString& filial, const QString& sequencia)
+{
+    TZQuery* i = Dm()->qr_Produto;
+    Poe(i, "FILLOT", filial.isEmpty() ? QVariant() : QVariant(filial));
+    Poe(i, "SEQLOT", sequencia.isEmpty() ? QVariant() : QVariant(sequencia));
+}
+
+void TfrmRegCompras::ValidaLoteItem()
+{
+    TZQuery* i = Dm()->qr_Produto;
+    TZQuery* c = Dm()->qrDin_Compra;
+    const QString numlot = i->FieldByName(N("NUMLOT")).AsString().trimmed();
+    const QVariant codtam = i->FieldByName(N("CODTAM")).AsVariant(), codcor = i->FieldByName(N("CODCOR")).AsVariant();
+    const QString codmat = i->FieldByName(N("CODMAT")).AsString(), filmat = Txt(i, "FILMAT");
+    const QString filfor = Txt(c, "FILFOR"), codfor = c->FieldByName(N("CODFOR")).AsString();
+    QString filial, sequencia;
+    auto procura = [&] { return LocalizaLote(numlot, filfor, filial, sequencia, codtam, codcor, codmat, filmat, codfor); };
+    auto limpa = [&] {
+        DefineLoteItem(QString(), QString());
+        Poe(i, "NUMLOT", QVariant());
+    };
+    if (procura()) {
+        DefineLoteItem(filial, sequencia);
+        return;
+    }
+    if (TemPermissao(367)) {
+        if (g_cadastroLotes)
+            g_cadastroLotes(this, FilialAtual, codtam, codcor, codmat, filmat, numlot, codfor, filfor);
+        if (procura())
+            DefineLoteItem(filial, sequencia);
+        else
+            limpa();
+        return;
+    }
+    MostraMensagem(QStringLiteral("Lote não cadastrado. Usuário não possui permissão para cadastrar novos lotes.\r\n"
+                                  "367 - Acessar manutenção de lotes."),
+                   QStringLiteral("Aviso"), 1);
+    limpa();
+}
+
+void TfrmRegCompras::GravaLotesItens()
+{
+    TZQuery* l = Dm()->qrItemxLote;
+    if (!l->Active() || l->IsEmpty())
+        return;
+    TZQuery* c = Dm()->qrDin_Compra;
+    TZConnection* db = Dm()->Conexao();
+    const QString codfil = Txt(c, "CODFIL"), sequen = c->FieldByName(N("SEQUEN")).AsString();
+    TZQuery lote(db), saldo(db), saldos(db), vinculo(db);
+    lote.SQL().Assign({QStringLiteral("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT,"),
+                       QStringLiteral("                    TONALI, TAMANH, DATVAL, FLGPON, PERABA, CODALT, CODEXT)"),
+                       QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILMAT, :CODMAT, :CODCOR, :CODTAM, :FILFOR, :CODFOR, :NUMLOT,"),
+                       QStringLiteral("        :TONALI, :TAMANH, :DATVAL, :FLGPON, :PERABA, :CODALT, :CODEXT)")});
+    saldos.SQL().Assign({QStringLiteral("SELECT SAL.CODFIL, SAL.CODMUL FROM ZV_SAL SAL"),
+                         QStringLiteral(" INNER JOIN TD_FIL FIL ON FIL.CODFIL = SAL.CODFIL AND FIL.FILATI = 'T'"),
+                         QStringLiteral(" INNER JOIN TD_MUL MUL ON MUL.CODTAB = SAL.CODMUL AND MUL.MULATI = 'T'"),
+                         QStringLiteral(" WHERE SAL.FILMAT = :FILMAT AND SAL.CODMAT = :CODMAT AND SAL.CODCOR = :CODCOR"),
+                         QStringLiteral("   AND SAL.CODTAM = :CODTAM"),
+                         QStringLiteral(" ORDER BY SAL.CODFIL, SAL.CODMUL")});
+    saldo.SQL().Add(
+        QStringLiteral("INSERT INTO ZV_SLT (CODFIL, CODMUL, FILLOT, SEQLOT, QTDEST) VALUES (:CODFIL, :CODMUL, :FILLOT, :SEQLOT, 0)"));
+    vinculo.SQL().Assign({QStringLiteral("INSERT INTO ZV_ICOXLOT (CODFIL, FILICO, SEQICO, ITEICO, FILLOT, SEQLOT, QTDMOV)"),
+                          QStringLiteral("VALUES (:CODFIL, :FILICO, :SEQICO, :ITEICO, :FILLOT, :SEQLOT, :QTDMOV)")});
+    l->DisableControls();
+    struct Reabilita {
+        TZQuery* q;
+        ~Reabilita() { q->EnableControls(); }
+    } reabilita{l};
+    auto v = [&](const char* campo) { return l->FieldByName(N(campo)).AsVariant(); };
+    for (l->First(); !l->Eof(); l->Next()) {
+        // 1. The lot's key: a new lot takes the next code of its branch (central connection).
+        const bool novo = Txt(l, "NOVO_LOTE") == QLatin1String("T");
+        Poe(l, "FILICO", codfil);
+        Poe(l, "SEQICO", sequen);
+        if (novo) {
+            QString seq;
+            ObtemProximaSequencia(QStringLiteral("ZV_LOT"), Txt(l, "CODFIL"), Dm()->ConexaoCentral(), 2, seq);
+            Poe(l, "FILLOT", Txt(l, "CODFIL"));
+            Poe(l, "SEQLOT", seq.trimmed());
+        }
+        l->Post();
+        // 2.
+        if (novo) {
+            for (const char* campo : {"FILMAT", "CODMAT", "FILFOR", "CODFOR", "NUMLOT", "TONALI", "TAMANH", "FLGPON", "CODALT",
+                                      "CODEXT"})
+                lote.ParamByName(QString::fromLatin1(campo)).SetValue(l->FindField(N(campo)) ? v(campo) : QVariant());
+            lote.ParamByName(QStringLiteral("CODFIL")).SetValue(v("FILLOT"));
+            lote.ParamByName(QStringLiteral("SEQUEN")).SetValue(v("SEQLOT"));
+            lote.ParamByName(QStringLiteral("CODCOR")).SetValue(v("CODCOR").toLongLong());
+            lote.ParamByName(QStringLiteral("CODTAM")).SetValue(v("CODTAM").toLongLong());
+            lote.ParamByName(QStringLiteral("PERABA")).SetAsCurrency(l->FieldByName(N("PERABA")).AsCurrency());
+            const QDateTime validade = l->FieldByName(N("DATVAL")).AsDateTime();
+            lote.ParamByName(QStringLiteral("DATVAL")).SetValue(validade.isValid() && validade.date() > QDate(1899, 12, 30)
+                                                                   ? QVariant(validade)
+                                                                   : QVariant());
+            lote.ExecSQL();
+            saldos.Close();
+            saldos.ParamByName(QStringLiteral("FILMAT")).SetValue(v("FILMAT"));
+            saldos.ParamByName(QStringLiteral("CODMAT")).SetValue(v("CODMAT"));
+            saldos.ParamByName(QStringLiteral("CODCOR")).SetValue(v("CODCOR").toLongLong());
+            saldos.ParamByName(QStringLiteral("CODTAM")).SetValue(v("CODTAM").toLongLong());
+            saldos.Open();
+            for (saldos.First(); !saldos.Eof(); saldos.Next()) {
+                saldo.ParamByName(QStringLiteral("CODFIL")).SetValue(saldos.FieldByName(N("CODFIL")).AsVariant());
+                saldo.ParamByName(QStringLiteral("CODMUL")).SetValue(saldos.FieldByName(N("CODMUL")).AsVariant());
+                saldo.ParamByName(QStringLiteral("FILLOT")).SetValue(v("FILLOT"));
+                saldo.ParamByName(QStringLiteral("SEQLOT")).SetValue(v("SEQLOT"));
+                saldo.ExecSQL();
+            }
+        }
+        // 3.
+        vinculo.ParamByName(QStringLiteral("CODFIL")).SetValue(v("CODFIL"));
+        vinculo.ParamByName(QStringLiteral("FILICO")).SetValue(codfil);
+        vinculo.ParamByName(QStringLiteral("SEQICO")).SetValue(sequen);
+        vinculo.ParamByName(QStringLiteral("ITEICO")).SetValue(v("ITEICO").toLongLong());
+        vinculo.ParamByName(QStringLiteral("FILLOT")).SetValue(v("FILLOT"));
+        vinculo.ParamByName(QStringLiteral("SEQLOT")).SetValue(v("SEQLOT"));
+        vinculo.ParamByName(QStringLiteral("QTDMOV")).SetAsCurrency(l->FieldByName(N("QTDMOV")).AsCurrency());
+        vinculo.ExecSQL();
+    }
+}

@@ -1,0 +1,772 @@
+// Saving a purchase as a buyer does it: a new purchase typed key by key, its items typed
+// into the grid, OK clicked; then the rows read back from every table the save writes. The
+// checks before the save have their own suite (they are answered "go on" here). Failures
+// forced in the middle of the save leave no row; a stored purchase is cancelled with F6 and
+// its grade items go back to their previous cost source; the purchase log, the printout,
+// the NF-e XML kept with the purchase and the lots typed for an item.
+#include "ZVCGrade.h"
+#include "ZVDCDCOM.h"
+#include "ZVFAchaBase.h"
+#include "ZVFCDCOM.h"
+#include "ZVFDSCOM.h"
+#include "ZVRModelo.h"
+#include "ZVTRelatorioPdf.h"
+#include "ZVTestDb.h"
+#include "ZVTesteControles.h"
+#include "ZVUAutorizacao.h"
+#include "ZVUCustoCompra.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUFNGERDatas.h"
+#include "ZVUIniLocal.h"
+#include "ZVUMensagem.h"
+#include "ZVURegistroAcesso.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using namespace ZVControles;
+
+namespace {
+
+const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?");
+const QString PerguntaSair = QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?");
+
+class GravacaoCompra : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        respostas[PerguntaXml] = idNo;
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, respostaPadrao);
+        });
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        IniciaEstadoSessao();
+        TipoBancoSessao = 1;
+        FilialAtual = FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("1");
+        PermissoesSessao.fill(false);
+        for (int n : {35, 39, 259})
+            PermissoesSessao[n - 1] = true;
+        m_ini.reset(new QTemporaryDir);
+        qputenv("TMPDIR", m_ini->path().toUtf8());
+        VerificaDataFilial(FilialAtual, true, QDateTime());
+        // The checks before the save have their own suite.
+        DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CLI SET ATUCUS = 'T' WHERE FILCLI = '001' AND CODCLI = '   401'"));
+        dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), m_central ? m_central : Conexao());
+    }
+    void TearDown() override
+    {
+        if (janela) {
+            respostas[PerguntaSair] = idNo;
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+        DefineValidacaoCompra(nullptr);
+        DefineAutorizadorPermissoes(nullptr);
+        DefineCadastroLotes(nullptr);
+    }
+    // The session's row in the access register, as the login writes it.
+    static void RegistraSessao()
+    {
+        TZConnection* c = Conexao();
+        c->StartTransaction();
+        try {
+            RegistraAcesso("comprador", "estacao01", ObtemTextoVersao(), NomeSistema, c, 5, true, 'T');
+        } catch (...) {
+            c->Rollback();
+            throw;
+        }
+        c->Commit();
+    }
+    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
+    {
+        QTabBar* b = abas->tabBar();
+        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(b, &e);
+        }
+        QApplication::processEvents();
+    }
+    // A new purchase of the supplier 001/   401 typed key by key, the net value and the bonus
+    // typed on the totals page.
+    void NovaCompra(const char* nota, const char* liquido = "125,00", const char* bonus = nullptr)
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+        DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        ClicaAba(janela->pcNegocios, janela->tsTotais);
+        DigitaESai(janela->edValorLiq, QString::fromLatin1(liquido));
+        if (bonus)
+            DigitaESai(janela->edBonif, QString::fromLatin1(bonus));
+        ClicaAba(janela->Fichario, janela->FichaProdutos);
+        mensagens.clear();
+    }
+    // The stored demo purchase of the supplier 001/   401, note 1/7001, opened by its keys.
+    void AbreCompraDemo()
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+        DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+    }
+    void Digita(int linha, const char* campo, const QString& texto)
+    {
+        TZGrade* g = janela->gd_Produtos;
+        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
+        ASSERT_NE(editor, nullptr) << campo;
+        auto* ed = qobject_cast<QLineEdit*>(editor);
+        if (!ed)
+            ed = editor->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr) << campo;
+        ed->selectAll();
+        Tecla(ed, Qt::Key_Delete);
+        Teclas(ed, texto);
+        ConfirmaCelula(g, editor);
+        Tecla(g, Qt::Key_Tab);
+    }
+    // An item typed: its reference, quantity and unit value.
+    void Item(const char* referencia, const char* quantidade, const char* unitario)
+    {
+        janela->btIncluiItem->click();
+        const int linha = dm->qr_Produto->RecNo() - 1;
+        Digita(linha, "REFPRO", QString::fromLatin1(referencia));
+        Digita(linha, "QTDCOM", QString::fromLatin1(quantidade));
+        Digita(linha, "VLRITE_UNI", QString::fromLatin1(unitario));
+    }
+    // The purchase the last save wrote for the note.
+    QString Sequencia(const char* nota) const
+    {
+        return Conexao()
+            ->ExecSQLScalar(QStringLiteral("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '%1'")
+                                .arg(QString::fromLatin1(nota).rightJustified(9)))
+            .toString();
+    }
+    static std::string Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString().toStdString(); }
+    static int Conta(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toInt(); }
+
+    QStringList mensagens;
+    QMap<QString, int> respostas;
+    int respostaPadrao = idYes;
+    std::unique_ptr<TdmRegCompras> dm;
+    QPointer<TfrmRegCompras> janela;
+    std::unique_ptr<QTemporaryDir> m_ini;
+    TZConnection* m_central = nullptr;
+};
+
+} // namespace
+
+// A new purchase of two items with notes from the NF-e load: the header with its final key
+// and flags, the items, the change log with the session's access row, the grade items'
+// purchase data, the replacement cost, the NCM of a product changed in the grid.
+TEST_F(GravacaoCompra, NovaCompraGravadaEmTodasAsTabelas)
+{
+    RegistraSessao();
+    const QString coduid = QString::fromStdString(Valor("SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')"));
+    ASSERT_FALSE(coduid.isEmpty());
+    NovaCompra("9601", "140,00");
+    Item("RC857", "10", "12,5");
+    Item("RC861", "3", "5");
+    Digita(1, "CODNCM", QStringLiteral("96081000"));
+    // Where the NF-e load leaves its notes on the items.
+    for (int i = 0; i < 2; ++i) {
+        dm->qr_Produto->SetRecNo(i + 1);
+        dm->qr_Produto->Edit();
+        dm->qr_Produto->FieldByName("INCONSISTENCIA_ITEM").SetValue(QStringLiteral("MVA diferente do cadastro %1").arg(i + 1));
+        dm->qr_Produto->Post();
+    }
+    mensagens.clear();
+    janela->btOk->click();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Sequencia("9601");
+    ASSERT_EQ(seq.size(), 10) << seq.toStdString();
+    EXPECT_EQ(seq, seq.trimmed().rightJustified(10));
+    const QString chave = QStringLiteral("CODFIL = '001' AND SEQUEN = '%1'").arg(seq);
+    EXPECT_EQ(Valor("SELECT FLGEST || NOTESP || TIPNOT || SIGNAT || FILUSU || CODUSU FROM ZV_COM WHERE " + chave), "AFA30011");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE ATU_EM IS NOT NULL AND " + chave), 1);
+    EXPECT_EQ(Valor("SELECT string_agg(NUMITE || SITMOV || ':' || QTDMOV::numeric(9,0), ',' ORDER BY NUMITE) FROM ZV_ICO WHERE " + chave),
+              "1N:10,2N:3");
+    // Two notes, one login row.
+    EXPECT_EQ(Valor("SELECT string_agg(MSGLOG || '/' || CODUID || '/' || FILUSU || CODUSU, '|' ORDER BY MSGLOG) FROM TL_COM WHERE "
+                    + chave),
+              QStringLiteral("MVA diferente do cadastro 1/%1/0011|MVA diferente do cadastro 2/%1/0011").arg(coduid).toStdString());
+    // The grade items carry this purchase.
+    EXPECT_EQ(Valor("SELECT string_agg(CODMAT || ':' || FILCOM || SEQCOM || ':' || PRECOM::numeric(9,2), ',' ORDER BY CODMAT)"
+                    " FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT IN ('  857', '  861')"),
+              QStringLiteral("  857:001%1:12.50,  861:001%1:5.00").arg(seq).toStdString());
+    // The replacement cost of every item was computed (not left null).
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_ICO WHERE CUSREP IS NOT NULL AND CUSREP > 0 AND " + chave), 2);
+    // The NCM typed for the brush reached its product and grade item; the pen's stayed.
+    EXPECT_EQ(Valor("SELECT string_agg(P.CODNCM || '/' || COALESCE(G.CODNCM, '-'), ',' ORDER BY P.CODMAT) FROM ZV_PRO P JOIN ZV_GRA G"
+                    " ON G.FILMAT = P.FILMAT AND G.CODMAT = P.CODMAT WHERE P.FILMAT = '001' AND P.CODMAT IN ('  857', '  861')"),
+              "96081000/-,96081000/96081000");
+    // Back to key entry.
+    EXPECT_FALSE(janela->CompraAberta);
+}
+
+// The header's flags by the note's values and kind: a bonus-only note is settled and
+// special whatever the kind chosen.
+TEST_F(GravacaoCompra, SituacaoETipoDaNota)
+{
+    struct Caso {
+        const char *nota, *liquido, *bonus;
+        bool fatura;
+        const char* esperado; // FLGEST NOTESP TIPNOT
+    } casos[] = {{"9611", "125,00", nullptr, false, "ATN"},
+                 {"9612", "125,00", nullptr, true, "AFA"},
+                 {"9613", "0", "50,00", true, "QTN"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        NovaCompra(c.nota, c.liquido, c.bonus);
+        if (c.fatura)
+            janela->rbNFFatura->click();
+        else
+            janela->rbNotaFiscal->click();
+        Item("RC857", "10", "12,5");
+        janela->btOk->click();
+        const QString seq = Sequencia(c.nota);
+        ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("SELECT FLGEST || NOTESP || TIPNOT FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq)),
+                  c.esperado) << mensagens.join('|').toStdString();
+        respostas[PerguntaSair] = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A failure in the middle of the save leaves nothing: the replacement cost of a configured
+// expression that fails (its own message, result 0, the entry stays), the question about
+// items without an order answered No (the warning of any failure, result 2).
+TEST_F(GravacaoCompra, FalhaNoMeioNaoDeixaLinhas)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TfrmRegCompras&)> prepara;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"custo", [](TfrmRegCompras&) { Conexao()->ExecSQL("UPDATE ZV_CFG SET SQL_CUSREP = 'ICO.VLRMOV / COLUNA_QUE_NAO_EXISTE'"); },
+         QStringLiteral("Erro: Erro ao atualizar Custo de Reposição, utilizando query personalizada.\n\r")},
+        {"sem pedido",
+         [this](TfrmRegCompras& j) {
+             j.PedidoVinculado = true;
+             respostaPadrao = idNo;
+         },
+         QStringLiteral("Aviso: Operação desfeita.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("UPDATE ZV_CFG SET SQL_CUSREP = NULL");
+        NovaCompra("9621");
+        Item("RC857", "10", "12,5");
+        c.prepara(*janela);
+        respostas.remove(PerguntaSair);
+        janela->btOk->click();
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9621'"), 0) << mensagens.join('|').toStdString();
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_ICO I WHERE NOT EXISTS (SELECT 1 FROM ZV_COM C WHERE C.CODFIL = I.CODFIL"
+                        " AND C.SEQUEN = I.SEQUEN)"),
+                  0);
+        EXPECT_EQ(Valor("SELECT FILCOM FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '  857'"), "") << mensagens.join('|').toStdString();
+        ASSERT_FALSE(mensagens.isEmpty());
+        EXPECT_FALSE(mensagens.filter(c.mensagem).isEmpty()) << mensagens.join('|').toStdString();
+        // The entry stays on screen (the custo case) or is dropped after the question.
+        respostas[PerguntaSair] = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mensagens.clear();
+        respostaPadrao = idYes;
+    }
+}
+
+// The items left without an order after an order was linked by hand: Yes and a supervisor
+// with permission 259 save the purchase; a refused authorisation undoes it.
+TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)
+{
+    QList<int> resultados{1, 0};
+    QStringList pedidas;
+    DefineAutorizadorPermissoes([&](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
+        pedidas << QString::number(permissao) + (supervisor ? "S" : "U");
+        filial = "001";
+        codigo = "7";
+        permissoes = QString(1000, 'S');
+        return resultados.takeFirst();
+    });
+    QStringList vistas;
+    for (const char* nota : {"9631", "9632"}) {
+        SCOPED_TRACE(nota);
+        NovaCompra(nota);
+        Item("RC857", "10", "12,5");
+        janela->PedidoVinculado = true;
+        const int antes = mensagens.size();
+        janela->btOk->click();
+        vistas << mensagens.mid(antes);
+        respostas[PerguntaSair] = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(pedidas.join(',').toStdString(), "259S,259S") << mensagens.join('|').toStdString();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9631'"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9632'"), 1);
+    mensagens = vistas;
+    ASSERT_GE(mensagens.size(), 2);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Aviso: Alguns itens da compra ficaram sem vínculo com pedido:\n\r- Item: 1 Ref: RC857\n\r\n\r")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(mensagens[1].toStdString(), "Aviso: Usuário sem permissão para gravar compra sem pedido. Operação desfeita.");
+}
+
+// The NF-e XML of a purchase loaded from its file is kept with it after the commit; the
+// characters the LATIN1 database cannot hold become character references. When it cannot
+// be kept the purchase stands and the user is told.
+TEST_F(GravacaoCompra, XMLDaNFeGuardadoComACompra)
+{
+    QStringList linhas{"<?xml version=\"1.0\"?>", "<nfeProc><xProd>Caneta d'água € 𝄞 ção</xProd></nfeProc>"};
+    NovaCompra("9641");
+    Item("RC857", "10", "12,5");
+    // Where the NF-e load leaves the document.
+    janela->CompraDeNFe = true;
+    *janela->LinhasXML = linhas;
+    janela->btOk->click();
+    const QString seq = Sequencia("9641");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT XMLNFE FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq)),
+              QStringLiteral("<?xml version=\"1.0\"?>\r\n<nfeProc><xProd>Caneta d'água &#8364; &#119070; ção</xProd></nfeProc>")
+                  .toStdString());
+    EXPECT_TRUE(mensagens.filter(QStringLiteral("XML")).isEmpty()) << mensagens.join('|').toStdString();
+}
+
+TEST_F(GravacaoCompra, XMLQueNaoSeGuardaAvisaEMantemACompra)
+{
+    // A central connection of its own, lost before the save: the XML cannot be stored there.
+    auto* central = new TZConnection;
+    TZConnection* c = Conexao();
+    central->ProviderName = c->ProviderName;
+    central->Server = c->Server;
+    central->Database = c->Database;
+    central->Username = c->Username;
+    central->Password = c->Password;
+    central->Port = c->Port;
+    central->SpecificOptions = c->SpecificOptions;
+    central->Connect();
+    m_central = central;
+    dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), central);
+    NovaCompra("9642");
+    Item("RC857", "10", "12,5");
+    janela->CompraDeNFe = true;
+    *janela->LinhasXML = QStringList{"<nfeProc/>"};
+    central->Disconnect();
+    janela->btOk->click();
+    const QString seq = Sequencia("9642");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COALESCE(XMLNFE, 'nulo') FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq)),
+              "nulo");
+    mensagens = mensagens.filter(QStringLiteral("XML"));
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Aviso: A compra foi gravada, mas não foi possível gravar o XML da NF-e:")))
+        << mensagens[0].toStdString();
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dm.reset();
+    delete central;
+}
+
+// The replacement cost of the default expression against the database, per item: the unit
+// value, the shares of the header's discount, expenses and freight, ST of the ST situations,
+// IPI, and the credits of a branch outside the Simples Nacional.
+TEST_F(GravacaoCompra, CustoDeReposicaoPadrao)
+{
+    Conexao()->ExecSQL(
+        "INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, VLRTOT, DESCON, OUTDES, DESPAR,"
+        " VLRFRE, OUTTAX) VALUES ('001', '    964001', '001', '   401', '1', '     9640', 'F', 'A', 200, -20, 10, 0, 30, 0)");
+    Conexao()->ExecSQL(
+        "INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRMOV, IPIITE, CODCSTDIF, VLR_STDIF,"
+        " VLRICMDIF, VLRPIS, VLRCOF, ICO_VLRRET, SITMOV) VALUES"
+        " ('001', '    964001', 1, '001', '  857', 0, 0, 4, 100, 0, '00', 9, 12, 1.65, 7.6, 0, 'N'),"
+        " ('001', '    964001', 2, '001', '  858', 0, 0, 2, 100, 10, '10', 9, 12, 0, 0, 2, 'N'),"
+        " ('001', '    964001', 3, '001', '  859', 0, 0, 0, 0, 0, '00', 0, 0, 0, 0, 0, 'N')");
+    struct Caso {
+        const char* regime;
+        const char* esperado;
+    } casos[] = {
+        // Item 1: (100 - 20*100/200 + 10*100/200 + 30*100/200) / 4 = 27.5; credits (12 + 1.65 + 7.6) / 4.
+        // Item 2: weight 110: (100 - 11 + 5.5 + 16.5 + 9 (ST of CST 10) + 2 + 10 (IPI)) / 2 = 66; no ICMS credit.
+        // Item 3: no quantity and no value: 0.
+        {"S", "1:27.5000,2:66.0000,3:0.0000"},
+        {"N", "1:22.1875,2:66.0000,3:0.0000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.regime);
+        TZQuery q(Conexao());
+        q.ParamCheck = false;
+        q.SQL().Assign(SqlCustoReposicao(ExpressaoCustoReposicao(QString::fromLatin1(c.regime)), "001", "    964001"));
+        q.ExecSQL();
+        EXPECT_EQ(Valor("SELECT string_agg(NUMITE || ':' || ROUND(CUSREP, 4), ',' ORDER BY NUMITE) FROM ZV_ICO"
+                        " WHERE SEQUEN = '    964001'"),
+                  c.esperado);
+    }
+}
+
+// The variation report: equal costs and costs inside old +/- old x percentage / 100 (in
+// cents) are not reported; items without a stored cost are passed over.
+TEST_F(GravacaoCompra, VariacaoDoCustoDeReposicao)
+{
+    const QMap<QString, QVariant> atuais{{"1", 10.0}, {"2", 11.0}, {"3", 11.01}, {"4", 8.99}, {"5", QVariant()}, {"6", 12.345}};
+    const QStringList lista{"1;001;857;0;0;10", "2;001;857;0;0;10", "3;001;857;0;0;10.00",
+                            "4;001;857;0;0;10", "5;001;857;0;0;10", "6;001;857;0;0;10,5"};
+    const QString r = VariacaoCusto(lista, 10, [&](const QStringList& p) { return atuais.value(p[0]); });
+    EXPECT_EQ(r.toStdString(), QStringLiteral("\r\nProduto 3 - Custo Reposição Anterior: R$10 - Custo Reposição Atual: R$11,01"
+                                "\r\nProduto 4 - Custo Reposição Anterior: R$10 - Custo Reposição Atual: R$8,99"
+                                "\r\nProduto 6 - Custo Reposição Anterior: R$10,5 - Custo Reposição Atual: R$12,35").toStdString());
+}
+
+// The purchase log: off, nothing is written and no folder made; on, each save appends its
+// block (header, the current product and service rows); a log that cannot be written fails
+// the save, which leaves nothing.
+TEST_F(GravacaoCompra, LogDeCompras)
+{
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/Log");
+    const QString arquivo = pasta + QStringLiteral("/Compras.log");
+    QDir(pasta).removeRecursively();
+    QFile::remove(pasta);
+    auto grava = [&](const char* nota) {
+        NovaCompra(nota);
+        Item("RC857", "10", "12,5");
+        janela->btOk->click();
+        respostas[PerguntaSair] = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    grava("9651");
+    EXPECT_FALSE(QFileInfo::exists(pasta));
+    TIniFile(ObtemArquivoIni()).WriteBool("LOG", "LogCompras", true);
+    grava("9652");
+    grava("9653");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    f.close();
+    EXPECT_EQ(linhas.count(QStringLiteral("Log de Compra")), 2);
+    EXPECT_EQ(linhas.count(QStringLiteral("Log de Produtos")), 2);
+    EXPECT_EQ(linhas.count(QString::fromUtf8("Log de Serviços")), 2);
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Campo: NUMNOT | Valor:      9652"), Qt::CaseInsensitive))
+        << linhas.mid(0, 8).join('|').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Campo: REFPRO | Valor: RC857"), Qt::CaseInsensitive));
+    // The folder is a file: the log cannot be written and the purchase is not saved.
+    QDir(pasta).removeRecursively();
+    {
+        QFile bloqueia(pasta);
+        ASSERT_TRUE(bloqueia.open(QIODevice::WriteOnly));
+    }
+    mensagens.clear();
+    grava("9654");
+    QFile::remove(pasta);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9654'"), 0);
+    EXPECT_TRUE(mensagens.filter(QStringLiteral("Aviso: ")).size() >= 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT IN ('     9652', '     9653')"), 2);
+}
+
+// "Salva e Imprime" with the default layout: the saved purchase printed on A4 landscape,
+// its instalments and items side by side.
+TEST_F(GravacaoCompra, RelatorioDaCompraGravada)
+{
+    NovaCompra("9661");
+    Item("RC857", "10", "12,5");
+    Item("RC858", "2", "7,5");
+    QString relatorio;
+    TImpressaoTeste opcoes;
+    opcoes.pdf = m_ini->path() + QStringLiteral("/compra.pdf");
+    opcoes.relatorio = &relatorio;
+    const int paginas = ImprimeRelatorioDaAcao([&] { janela->MenuPadrao->trigger(); }, opcoes);
+    ASSERT_EQ(paginas, 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(relatorio, QStringLiteral("rpCompra"));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9661'"), 1);
+    const QString texto = TextoPdf(opcoes.pdf);
+    for (const char* t : {"Fornecedor: 001/", "401", "Compra:", "9661", "Vlr. Líq.:", "Referência", "RC857", "RC858",
+                          "REGCOMP CANETA", "Vencimento", "Emitido em"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    const QImage pagina = PrimeiraPaginaPdf(opcoes.pdf);
+    EXPECT_GT(pagina.width(), pagina.height());
+    if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
+        pagina.save(qEnvironmentVariable("ZV_GUARDA_FIGURAS") + QStringLiteral("/compra_gravada.png"));
+}
+
+// F6 on a stored purchase: the refusals in their order, each with its message and no
+// change; without one the purchase is cancelled on screen and F6 again reactivates it.
+TEST_F(GravacaoCompra, CancelaEReativa)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        const char* mensagem;
+        const char* situacao;
+    } casos[] = {
+        {"sem bloqueio", "SELECT 1", nullptr, "D"},
+        {"troca proibida", "INSERT INTO ZV_IED (TABELA, EXCLUI) VALUES ('COM', 'F')", "Aviso: Não é possível cancelar compras.", "A"},
+        {"fatura", "UPDATE ZV_COM SET SEQFAT = '    700002' WHERE SEQUEN = '    700001'",
+         "Atenção: Esta compra não pode ser cancelada. Existe um Frete ou Fatura registrada.", "A"},
+        {"fatura propria", "UPDATE ZV_COM SET SEQFAT = '    700001' WHERE SEQUEN = '    700001'", nullptr, "D"},
+        {"frete", "UPDATE ZV_COM SET FILFRE = '001', SEQFRE = '1' WHERE SEQUEN = '    700001'",
+         "Atenção: Esta compra não pode ser cancelada. Existe um Frete ou Fatura registrada.", "A"},
+        {"frete sem sequencia", "UPDATE ZV_COM SET FILFRE = '001' WHERE SEQUEN = '    700001'", nullptr, "D"},
+        {"devolvida",
+         "INSERT INTO ZV_VEN (CODFIL, SEQUEN) VALUES ('001', '    965001');"
+         "INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILICOORI, SEQICOORI, SITMOV) VALUES ('001', '    965001', 1, '001', '    700001', 'N')",
+         "Aviso: Esta compra não pode ser cancelada. Existem itens devolvidos.", "A"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("DELETE FROM ZV_IED WHERE TABELA = 'COM'; DELETE FROM ZV_IVE WHERE SEQUEN = '    965001';"
+                           "UPDATE ZV_COM SET SEQFAT = NULL, FILFRE = NULL, SEQFRE = NULL WHERE SEQUEN = '    700001'");
+        Conexao()->ExecSQL(QString::fromUtf8(c.sql));
+        AbreCompraDemo();
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        ASSERT_TRUE(janela->btDesativa->isEnabled());
+        mensagens.clear();
+        Tecla(janela->edQtdTot, Qt::Key_F6);
+        EXPECT_EQ(mensagens.join('|').toStdString(), c.mensagem ? QString::fromUtf8(c.mensagem).toStdString() : std::string());
+        EXPECT_EQ(dm->qrDin_Compra->FieldByName("FLGEST").AsString().toStdString(), c.situacao);
+        if (QLatin1String(c.situacao) == QLatin1String("D")) {
+            EXPECT_EQ(janela->btDesativa->text(), QStringLiteral("&Ativa"));
+            EXPECT_EQ(janela->FlagCom->toolTip(), QStringLiteral("Esta compra foi cancelada."));
+            janela->btDesativa->click();
+            EXPECT_EQ(dm->qrDin_Compra->FieldByName("FLGEST").AsString(), QStringLiteral("A"));
+            EXPECT_EQ(janela->btDesativa->text(), QStringLiteral("&Cancela"));
+            EXPECT_EQ(janela->FlagCom->toolTip(), QString::fromUtf8("Esta compra está ativa."));
+        }
+        respostas[PerguntaSair] = idNo;
+        respostas[QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?")] = idYes;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A stored purchase cancelled with its cost update and saved: the grade items whose data it
+// supplied go back to the purchase before it; one whose data came from another purchase
+// stays as it was.
+TEST_F(GravacaoCompra, CancelamentoDevolveAOrigemDoCusto)
+{
+    Conexao()->ExecSQL(
+        "UPDATE ZV_COM SET ATUCUS = 'T' WHERE SEQUEN = '    700001';"
+        "INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, ATUCUS, VLRTOT, VLRLIQ)"
+        " VALUES ('001', '    700900', '001', '   401', '1', '     7009', 'F', 'A', 'T', 90, 90);"
+        "INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV, VLRMOV, COM_DATOPE, SITMOV)"
+        " VALUES ('001', '    700900', 1, '001', '005001', 1, 1, '0', 1, 90, CURRENT_DATE + 30, 'N');"
+        "UPDATE ZV_GRA SET FILCOM = '001', SEQCOM = '    700001', PRECOM = 75 WHERE FILMAT = '001' AND CODMAT = '005001'"
+        " AND CODCOR = 1 AND CODTAM = 1;");
+    struct Caso {
+        const char* origem;  // the purchase the grade item's data came from
+        const char* esperado;
+    } casos[] = {{"    700001", "001    700900:90.00"}, {"    123456", "001    123456:75.00"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.origem);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_COM SET FLGEST = 'A' WHERE SEQUEN = '    700001';"
+                                          "UPDATE ZV_GRA SET SEQCOM = '%1', PRECOM = 75 WHERE FILMAT = '001' AND CODMAT = '005001'"
+                                          " AND CODCOR = 1 AND CODTAM = 1")
+                               .arg(QString::fromLatin1(c.origem)));
+        AbreCompraDemo();
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        ASSERT_TRUE(janela->cbAtuCus->isChecked());
+        janela->btDesativa->click();
+        ASSERT_TRUE(janela->EstornaCustos);
+        mensagens.clear();
+        janela->btOk->click();
+        EXPECT_EQ(Valor("SELECT FLGEST FROM ZV_COM WHERE SEQUEN = '    700001'"), "D") << mensagens.join('|').toStdString();
+        EXPECT_EQ(Valor("SELECT FILCOM || SEQCOM || ':' || PRECOM::numeric(9,2) FROM ZV_GRA WHERE FILMAT = '001'"
+                        " AND CODMAT = '005001' AND CODCOR = 1 AND CODTAM = 1"),
+                  c.esperado);
+        respostas[PerguntaSair] = idNo;
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The lot typed for an item of a lot product: a lot of the grade item and supplier is
+// taken; an unknown one is refused with its message without permission 367, and with it the
+// lots register is opened and the lot it registered taken. The saved item keeps its lot.
+TEST_F(GravacaoCompra, LoteDigitadoNoItem)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT)"
+                       " VALUES ('001', '      9671', '001', '  858', 0, 0, '001', '   401', 'L-EXISTE'),"
+                       "        ('001', '      9672', '001', '  858', 0, 0, '001', '   999', 'L-OUTRO')");
+    QStringList chamadas;
+    DefineCadastroLotes([&](QWidget* chamador, const QString& filial, const QVariant& codtam, const QVariant& codcor,
+                            const QString& codmat, const QString& filmat, const QString& numlot, const QString& codfor,
+                            const QString& filfor) {
+        chamadas << QStringList{chamador->objectName(), filial, codtam.toString(), codcor.toString(), codmat, filmat, numlot,
+                                codfor, filfor}
+                        .join(';');
+        Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR,"
+                                          " NUMLOT) VALUES ('001', '      9673', '001', '  858', 0, 0, '001', '   401', %1)")
+                               .arg(QuotedStr(numlot)));
+    });
+    NovaCompra("9671");
+    Item("RC858", "2", "7,5");
+    struct Caso {
+        const char* lote;
+        bool p367;
+        const char* chave;  // FILLOT/SEQLOT and NUMLOT left on the item
+        const char* mensagem;
+    } casos[] = {
+        {"L-EXISTE", false, "001/      9671/L-EXISTE", ""},
+        {"L-OUTRO", false, "//",
+         "Aviso: Lote não cadastrado. Usuário não possui permissão para cadastrar novos lotes.\r\n367 - Acessar manutenção de lotes."},
+        {"L-NOVO", true, "001/      9673/L-NOVO", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lote);
+        PermissoesSessao[366] = c.p367;
+        mensagens.clear();
+        Digita(0, "NUMLOT", QString::fromLatin1(c.lote));
+        TZQuery* i = dm->qr_Produto;
+        EXPECT_EQ((i->FieldByName("FILLOT").AsString() + "/" + i->FieldByName("SEQLOT").AsString() + "/"
+                   + i->FieldByName("NUMLOT").AsString())
+                      .toStdString(),
+                  c.chave);
+        EXPECT_EQ(mensagens.join('|').toStdString(), QString::fromUtf8(c.mensagem).toStdString());
+    }
+    EXPECT_EQ(chamadas, QStringList{"frmRegCompras;001;0;0;  858;001;L-NOVO;   401;001"});
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT FILLOT || SEQLOT FROM ZV_ICO WHERE SEQUEN = (SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9671')"),
+              "001      9673")
+        << mensagens.join('|').toStdString();
+}
+
+// The item's discount lines become the supplier's discounts of the grade item, replacing the
+// ones stored; the pair's last base reduction and pass-through flag follow the item. An item
+// without lines leaves its supplier discounts alone; the purchase keeps the lines of an item
+// with a gross discount.
+TEST_F(GravacaoCompra, DescontosEUltimaReducaoDoFornecedor)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET MOSTRA_REPASSE = 'T';"
+                       "INSERT INTO ZV_DXG (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMDES, DESCON, TIPDES)"
+                       " VALUES ('001', '001', '  857', 0, 0, '001', '   401', 3, -1, 1),"
+                       "        ('001', '001', '  861', 0, 0, '001', '   401', 1, -7, 1);"
+                       "INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, ULTBAS)"
+                       " VALUES ('001', '  861', 0, 0, '001', '   401', 33);"
+                       "UPDATE ZV_PXF SET ULTBAS = 0 WHERE FILMAT = '001' AND CODMAT = '  857' AND FILFOR = '001' AND CODFOR = '   401'");
+    NovaCompra("9681", "400,00");
+    Item("RC857", "4", "100");
+    Item("RC861", "1", "50");
+    // The pen's base reduction typed (the company's view).
+    Digita(0, "REDITEDIF", "20");
+    // The discounts dialog of the pen: the supplier's standard lines offered, the first one
+    // deleted, the rest taken with O&K.
+    QWidget* editor = EditaCelula(janela->gd_Produtos, 0, "PERDES_BRU");
+    auto* botao = editor ? editor->findChild<QToolButton*>("botao") : nullptr;
+    ASSERT_NE(botao, nullptr);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<TFRMDescCompra*>(QApplication::activeModalWidget())) {
+            visto = true;
+            d->btApaga->click();
+            d->sbOk->click();
+        } else if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    botao->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(visto);
+    mensagens.clear();
+    janela->btOk->click();
+    const std::string seq = Valor("SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9681'");
+    ASSERT_FALSE(seq.empty()) << mensagens.join('|').toStdString();
+    const QString linhas = QStringLiteral("SELECT string_agg(NUMDES || ':' || DESCON::numeric(9,2) || ':' || TIPDES, ',' ORDER BY NUMDES)");
+    // The pen's supplier discounts are the item's lines; the brush's stay.
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DESXICO WHERE SEQICO = '" + QString::fromStdString(seq) + "'"), "1:-5.00:2,2:-1.00:1");
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DXG WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  857'"), "1:-5.00:2,2:-1.00:1");
+    EXPECT_EQ(Valor(linhas + " FROM ZV_DXG WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  861'"), "1:-7.00:1");
+    // The pair's last base reduction is the item's (the typed one for the pen).
+    EXPECT_EQ(Valor("SELECT ULTBAS::numeric(9,2) FROM ZV_PXF WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  857'"), "20");
+    EXPECT_EQ(Valor("SELECT string_agg(TRIM(CODMAT) || ':' || COALESCE(ULTBAS, -1)::numeric(9,2), ',' ORDER BY CODMAT) FROM ZV_PXF"
+                    " WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT IN ('  857', '  861')"),
+              Valor("SELECT string_agg(TRIM(CODMAT) || ':' || COALESCE(REDITEDIF, 0)::numeric(9,2), ',' ORDER BY CODMAT) FROM ZV_ICO"
+                    " WHERE SEQUEN = '" + QString::fromStdString(seq) + "'"));
+}
+
+// A referenced note picked by its NF-e key typed in the tab's grid: an unknown key and a
+// complementary note are refused with their messages and the row dropped; a normal note of
+// any supplier fills the row, which the save writes with the purchase's key. A purchase
+// loaded from an NF-e takes no new reference.
+TEST_F(GravacaoCompra, NotaDeReferenciaPelaChave)
+{
+    const QString normal = QStringLiteral("35261100000000000191550010000096921000000011");
+    const QString complementar = QStringLiteral("35261100000000000191550010000096931000000012");
+    Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, CHAVEA,"
+                                      " FINNFE, VLRLIQ) VALUES"
+                                      " ('001', '    969201', '001', '   999', '1', '     9692', 'F', 'A', '%1', '1', 50),"
+                                      " ('001', '    969301', '001', '   401', '1', '     9693', 'F', 'A', '%2', '2', 5)")
+                           .arg(normal, complementar));
+    NovaCompra("9691");
+    Item("RC857", "10", "12,5");
+    ClicaAba(janela->pcNegocios, janela->tsReferencias);
+    TZQuery* r = dm->qr_COMXCOM;
+    struct Caso {
+        QString chave;
+        const char* mensagem;
+        int linhas;
+    } casos[] = {
+        {QStringLiteral("35261100000000000191550010000099999999999999"), "Aviso: Chave da NFe não localizada.", 0},
+        {complementar, "Aviso: Nota vinculada deve ser apenas com finalidade \"Normal\".\r\n", 0},
+        {normal, "", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        mensagens.clear();
+        janela->btIncluirNotaReferencia->click();
+        ASSERT_EQ(r->State(), TZDataSetState::dsInsert);
+        QWidget* editor = EditaCelula(janela->gd_Referencias, r->RecNo() - 1, "VIRTUAL");
+        ASSERT_NE(editor, nullptr);
+        auto* ed = qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr);
+        Teclas(ed, c.chave);
+        ConfirmaCelula(janela->gd_Referencias, editor);
+        QApplication::processEvents();
+        EXPECT_EQ(mensagens.join('|').toStdString(), QString::fromUtf8(c.mensagem).toStdString());
+        EXPECT_EQ(r->RecordCount(), c.linhas);
+    }
+    EXPECT_EQ((r->FieldByName("NUMNOT").AsString().trimmed() + "/" + r->FieldByName("CODFOR").AsString().trimmed()).toStdString(),
+              "9692/999");
+    janela->btOk->click();
+    EXPECT_EQ(Valor("SELECT FILDOC || SEQDOC || '>' || FILCOM || SEQCOM FROM ZV_COMXCOM X JOIN ZV_COM C"
+                    " ON C.CODFIL = X.FILDOC AND C.SEQUEN = X.SEQDOC WHERE C.NUMNOT = '     9691'"),
+              (QStringLiteral("001") + QString::fromStdString(Valor("SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9691'"))
+               + ">001    969201")
+                  .toStdString())
+        << mensagens.join('|').toStdString();
+    // From an NF-e: refused.
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NovaCompra("9694");
+    janela->CompraDeNFe = true;
+    mensagens.clear();
+    janela->btIncluirNotaReferencia->click();
+    EXPECT_EQ(mensagens.join('|').toStdString(),
+              "Aviso: Não é possível realizar a inclusão de novas referências em Notas Fiscais Eletrônicas.");
+}

@@ -7,10 +7,6 @@ SET client_encoding = 'UTF8';
 --   note 000124 of supplier 001/   401, already taken (FLGEST 'Q'): never offered.
 UPDATE ZV_GRA SET CODEXT = 'INT5001'
  WHERE FILMAT = '001' AND CODMAT = '005001' AND CODCOR = 1 AND CODTAM = 1 AND CODEXT IS NULL;
--- The interstate purchase CFOP the import falls back on outside SC.
-INSERT INTO TD_CFO (CODTAB, DESCFO, CFOATI, CODCFO)
-SELECT 21020, '2102 - Compra para comercialização', 'T', '2102'
- WHERE NOT EXISTS (SELECT 1 FROM TD_CFO WHERE TRIM(CODCFO) = '2102');
 
 INSERT INTO TI_COM (CODFIL, NUMNOT, CODFOR, CODSER, SUBSER, CODUSU, DATOPE, DATCMP, FLGEST, INCOJU, INTPJU, INTPMU,
                     TIPCTA, TIPNOT, ATU_EM, OUTTAX, QTDTOT, VLRLIQ, VLRTOT, VLRNOT, CODMOE, TIPPAR, FILCTA, VLTXJU, VLTXMU,
@@ -21,7 +17,7 @@ INSERT INTO TI_COM (CODFIL, NUMNOT, CODFOR, CODSER, SUBSER, CODUSU, DATOPE, DATC
      1, 0, 0, 'NFE', 'Compra da integração', NULL, NULL, 0, 1102, 'T', 0, 'SP', 0, 'F'),
     ('001', '000123', '001402', '1', NULL, '  1', CURRENT_DATE - 1, CURRENT_DATE - 2, 'A', 'D', 'S', '%',
      'G', 'C', CURRENT_DATE - 1, 0, 1, 50.00, 50.00, 50.00, 'Real', 'F', '001', 0, 0,
-     1, 0, 0, 'NFE', 'Outro fornecedor, mesma nota', NULL, NULL, 0, 5999, 'T', 0, 'PR', 0, 'F'),
+     1, 0, 0, 'NFE', 'Outro fornecedor, mesma nota', NULL, NULL, 0, 1102, 'T', 0, 'PR', 0, 'F'),
     ('001', '000124', '001401', '1', NULL, '  1', CURRENT_DATE - 1, CURRENT_DATE - 2, 'Q', 'D', 'S', '%',
      'G', 'C', CURRENT_DATE - 1, 0, 1, 10.00, 10.00, 10.00, 'Real', 'F', '001', 0, 0,
      1, 0, 0, 'NFE', 'Já importada', NULL, NULL, 0, 1102, 'T', 0, 'SP', 0, 'F');
@@ -33,7 +29,7 @@ INSERT INTO TI_ICO (CODFIL, NUMNOT, CODFOR, CODSER, NUMITE, CODMAT, IPIITE, BASI
      150.00, 160.00, 10.00, '0'),
     ('001', '000123', '001401', '1', NULL, 'SEMCAD', 0, 50.00, 1102, 18, 0, 0, 2, 2, 'N', '0', 'UN', 'UN', 1, 9.00, 'S',
      50.00, 50.00, 0, '0'),
-    ('001', '000123', '001402', '1', 1, 'INT5001', 0, 50.00, 5999, 18, 0, 0, 1, 1, 'N', '0', 'UN', 'UN', 1, 9.00, 'S',
+    ('001', '000123', '001402', '1', 1, 'INT5001', 0, 50.00, 1102, 18, 0, 0, 1, 1, 'N', '0', 'UN', 'UN', 1, 9.00, 'S',
      50.00, 50.00, 0, '0');
 
 INSERT INTO TI_PAG (CODFIL, CODSER, NUMNOT, CODFOR, NUMPAR, SUBPAR, FLGEST, DATVEN, VLRPAR, VLRPGT, VLRDES, VLRDIF) VALUES

@@ -180,6 +180,7 @@ TEST_F(IntegracaoCompras, ValorAbaixoDeUmCentavoInterrompe)
 TEST_F(IntegracaoCompras, CfopDaImportacaoECompraMarcada)
 {
     TdmAchaPDI pdi(nullptr, Conexao());
+    Conexao()->ExecSQL("INSERT INTO TD_CFO (CODTAB, DESCFO, CFOATI, CODCFO) VALUES (21020, '2102 - Compra', 'T', '2102')");
     // The integration's CFOP, else 1102 for SC and 2102 elsewhere.
     struct Caso {
         int cfop;

@@ -8,6 +8,7 @@
 #include "ZVCGrade.h"
 #include "ZVTesteControles.h"
 #include "ZVFVISAO.h"
+#include "ZVFckaut.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUIniLocal.h"
@@ -339,4 +340,28 @@ TEST_F(JanelaImportacao, FornecedorSimplesComServico)
     EXPECT_DOUBLE_EQ(Valor(s, "VLRISS"), 0);
     EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaProdutos)));
     EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaServicos)));
+}
+
+TEST_F(JanelaImportacao, SupervisorLiberaVisaoDoFornecedor)
+{
+    Abre();
+    ImportaNFe(NotaCompra());
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* q = dm->qr_Produto;
+    EXPECT_TRUE(q->FieldByName("BASICM").ReadOnly);
+    // Another user, a supervisor holding 359, authorises at the cashier's session.
+    CodigoUsuario = QStringLiteral("  2");
+    CriaFrmAutoriza()->AoMostrar = [](TfrmAutoriza& f) {
+        ZVControles::Substitui(f.edNome, "GERENTE");
+        ZVControles::Substitui(f.edSenha, "Tarvix25");
+        f.btnOk->click();
+    };
+    janela->bt_EditarNFE->click();
+    frmAutoriza->AoMostrar = nullptr;
+    EXPECT_FALSE(q->FieldByName("BASICM").ReadOnly) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(q->FieldByName("CODCST").ReadOnly);
+    EXPECT_FALSE(q->FieldByName("BASICMDIF").ReadOnly);
+    EXPECT_TRUE(janela->bt_EditarNFE->isHidden());
+    EXPECT_EQ(janela->FilialAutorizador, "001");
+    EXPECT_EQ(janela->CodigoAutorizador.trimmed(), "1");
 }

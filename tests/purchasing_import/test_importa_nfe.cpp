@@ -335,6 +335,7 @@ TEST_F(JanelaImportacao, FornecedorSimplesComServico)
     ASSERT_TRUE(Item(s, "SRV-1")) << Referencias(s).toStdString();
     EXPECT_DOUBLE_EQ(Valor(s, "VLRMOV"), 80);
     EXPECT_DOUBLE_EQ(Valor(s, "QTDCOM"), 1);
+    EXPECT_DOUBLE_EQ(Valor(s, "VLRUNI"), 80);
     EXPECT_EQ(Campo(s, "CODORI").trimmed(), "0");
     // A Simples supplier's ISS is not the company's.
     EXPECT_DOUBLE_EQ(Valor(s, "VLRISS"), 0);

@@ -21,6 +21,7 @@
 #include "ZVUParceiro.h"
 #include "ZVUProdutoServico.h"
 #include "ZVURecebimento.h"
+#include "ZVURegrasItemCompra.h"
 #include "ZVUSessao.h"
 #include "ZVUValoresItemCompra.h"
 #include "ZVUXMLNFe.h"
@@ -675,7 +676,8 @@ bool TfrmRegCompras::ImportaServicoXML(TXMLItemNFe& item)
     ForcaValor(q, "VLRITE", item.ValorProduto);
     ForcaValor(q, "QTDCOM", item.QuantidadeOriginal);
     Forca(q, "VLRDES_TOT", 0);
-    CalculaValoresUnitarios(q);
+    // The window's wrapper stays silent while an XML loads; the unit values are the load's.
+    TRegrasCampoItem::CalculaValoresUnitarios(q);
     // 3.
     DefineOrigemItem(m_dm->qrOrigem, q, N("0"));
     // 4.

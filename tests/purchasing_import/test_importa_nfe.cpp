@@ -113,6 +113,13 @@ TEST_F(JanelaImportacao, NotaCarregadaDeUmaVez)
     EXPECT_FALSE(janela->bt_EditarNFE->isHidden());
     EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaProdutos)));
     EXPECT_FALSE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaServicos)));
+    // The accounting accounts: one row of 100 % of the net value on the merchandise account.
+    TZQuery* contas = dm->ContasContabeis;
+    ASSERT_EQ(contas->RecordCount(), 1);
+    contas->First();
+    EXPECT_DOUBLE_EQ(Valor(contas, "VIRTUAL"), 100);
+    EXPECT_DOUBLE_EQ(Valor(contas, "VLRRAT"), Valor(c, "VLRLIQ"));
+    EXPECT_EQ(contas->FieldByName("SEQCTA").AsInteger(), 10);
     // Nothing reached the database.
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     1234'").toInt(), 0);
 
@@ -217,6 +224,9 @@ TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
     QString t = TrocaElemento(NotaCompra(), "<ide>", "finNFe", "2");
     t = TrocaElemento(t, "<transp>", "modFrete", "2");
     t = TrocaElemento(t, "<dup>", "vDup", "0.00");
+    // No state of that code: the issuer's address gives it.
+    t = TrocaElemento(t, "<ide>", "cUF", "99");
+    t = TrocaElemento(t, "<enderEmit>", "UF", "PR");
     Abre();
     ImportaNFe(t);
     ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
@@ -224,6 +234,7 @@ TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
     EXPECT_EQ(Campo(c, "FINNFE"), "2");
     EXPECT_EQ(Campo(c, "TIPFRE").trimmed(), "0");
     EXPECT_EQ(dm->PagCompra->RecordCount(), 1);
+    EXPECT_EQ(Campo(c, "UFNOTA"), "PR");
     TZQuery* q = dm->qr_Produto;
     for (q->First(); !q->Eof(); q->Next())
         EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 0) << Campo(q, "REFPRO").toStdString();

@@ -130,6 +130,25 @@ public:
     // supplier branch and code, the note number (9) and, when not blank, the subseries
     // compared trimmed. 0 without a branch, a code or a number.
     int ContaComprasNota(const QString& filfor, const QString& codfor, const QString& numnot, const QString& subser);
+    // Imports of a purchase (ZVDCDCOMImportacao.cpp). The registered purchases (TV_COM, open
+    // or settled) of a supplier note, with the subseries and the access key when not blank
+    // (both compared trimmed); 0 without a branch, a code or a number.
+    int ContaComprasNotaChave(const QString& filfor, const QString& codfor, const QString& numnot, const QString& subser,
+                              const QString& chave);
+    // The same test inside the save's transaction, after locking the supplier's partner row
+    // (two users saving the same NF-e: the second one finds the first).
+    bool NotaJaRegistradaGravacao(const QString& filfor, const QString& codfor, const QString& numnot,
+                                  const QString& subser, const QString& chave);
+    // The registered partner of an NF-e issuer (ZV_CLI); `simples` its SIMPLE = 'T'.
+    bool LeFornecedorXML(const QString& filcli, const QString& codcli, bool& simples);
+    // Fills qr_COMXCOM's current row from the purchase (branch, sequence); empty when it was
+    // filled, else the reason (the row is then dropped) followed by CRLF.
+    QString PreencheReferenciaXML(const QString& codfil, const QString& sequen);
+    // Marks the integration purchase (CODFIL, NUMNOT, CODFOR, CODSER of TI_COM) as taken
+    // (FLGEST 'Q': not offered again); the rows changed.
+    int MarcaCompraIntegracao(const QStringList& chave);
+    // The grade reference of a grade item; empty when there is none.
+    QString ReferenciaGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
     // Whether the purchase has items (ZV_ICO).
     bool CompraTemItens(const QString& codfil, const QString& sequen);
     // The open line of an order that continues the line `numite` of the order

@@ -1398,6 +1398,7 @@ void TfrmRegCompras::DesfazSemPergunta()
     m_dm->DescartaRateios();
     if (ReferenciasInformadas)
         ReferenciasInformadas->clear();
+    IntegracaoEscolhida.clear();
     CompraDeNFe = false;
     for (TZGrade* g : {gd_Produtos, gd_Servicos})
         g->AllowInsert = true;
@@ -2369,6 +2370,8 @@ void TfrmRegCompras::edNroNotaExit()
     if (MostraMensagem(QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?"), QStringLiteral("Confirmação"), 3) == idYes) {
         if (g_importaNFe)
             g_importaNFe(*this);
+        else
+            btImportarClick();
         return;
     }
     ValidaNumeroNota();
@@ -3124,7 +3127,10 @@ void TfrmRegCompras::MontaGradesAbertura()
     connect(pm_Importar->actions().value(0), &QAction::triggered, this, [this] {
         if (g_importaNFe)
             g_importaNFe(*this);
+        else
+            btImportarClick();
     });
+    ConfiguraImportacao();
 }
 
 // ---------------------------------------------------------------- item values and taxes

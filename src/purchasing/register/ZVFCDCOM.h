@@ -17,8 +17,8 @@
 // What other windows provide sits behind seams: the save (DefineGravacaoCompra, the
 // register's own when unset), the lots register (DefineCadastroLotes), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
 // window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
-// tell their two messages) and the NF-e import of "Importar NF-e" (DefineImportacaoNFe;
-// unset, nothing is imported).
+// tell their two messages) and a stand-in for the NF-e import of "Importar NF-e"
+// (DefineImportacaoNFe; unset, the register's own import through the embedded frame).
 //
 // Opening a purchase: leaving the note number (edNroNotaExit) either loads the stored
 // purchase of the supplier note (CarregaCompra; read-only but for its fiscal columns), asks
@@ -61,6 +61,8 @@ class TfrmRegCompras;
 class TRegrasItemCompra;
 class TRegrasCampoItem;
 class TXMLNFe;
+class TXMLItemNFe;
+class QAction;
 class TValidacaoCompra;
 struct TContextoValidacao;
 
@@ -85,7 +87,8 @@ void DefineCadastroLotes(TCadastroLotes cadastro);
 using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,
                                                 const QString& numnot, const QString& subser, const QString& codser)>;
 void DefineDescargaCombustivel(TDescargaCombustivel descarga);
-// The import of a supplier NF-e XML into the register ("Importar NF-e"). Unset: nothing.
+// Replaces the import of a supplier NF-e XML ("Importar NF-e") for tests of what surrounds
+// it. Unset: btImportarClick.
 void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
 // The checks and confirmations that precede the save (true: go on), replaced for tests of
 // what surrounds the save. Unset: the register's own (ValidaGravacao).
@@ -546,6 +549,38 @@ public:
     QString ModeloImpressao;
     // Wires the commands of the parts above (called once by the constructor).
     void LigaComandosGravacao();
+    // ---- imports (ZVFCDCOMImportaNFe.cpp, ZVFCDCOMIntegracao.cpp): the supplier's NF-e XML
+    // through the embedded frame, the views comparison, the integration tables.
+    QAction *mi_importarNfe = nullptr, *mi_ImportarIntCompras = nullptr;
+    QToolButton* tb_visao = nullptr;
+    int ProdutosImportados = 0, ServicosImportados = 0;
+    bool FornecedorSimplesXML = false; // ZV_CLI.SIMPLE of the document's issuer
+    // The integration purchase (TI_COM: CODFIL, NUMNOT, CODFOR, CODSER) the new purchase was
+    // copied from; empty otherwise. The save marks it taken (TdmRegCompras::MarcaCompraIntegracao).
+    QStringList IntegracaoEscolhida;
+    void ConfiguraImportacao();
+    void btImportarClick();
+    void mi_importarNfeClick() { btImportarClick(); }
+    void frmImportacaoNFEbt_OkClick();
+    void frmImportacaoNFEbt_CancelarClick();
+    void BloqueiaComandosImportacao();
+    // Fills the register from a loaded document; every refusal ends in Desfaz.
+    void ImportaXMLNFe(TXMLNFe* documento);
+    bool ExisteCompraNota(const QString& numero, const QString& chave);
+    void BloqueiaVisaoFornecedor(TZQuery* ds, bool somenteLeitura);
+    void bt_EditarNFEClick();
+    void ck_ConfereItensClick();
+    void GravaConfereItens();
+    bool CustoReposicaoNaTolerancia(const TXMLItemNFe& item) const;
+    void OferecePedidosFornecedor();
+    void tb_VisaoClick();
+    void mi_ImportarIntComprasClick();
+    void PreparaCompraIntegracao();
+    QString ImportaNotasReferenciadas(TXMLNFe& documento);
+    bool ImportaItensXML(TXMLNFe& documento);
+    bool ImportaProdutoXML(TXMLItemNFe& item, int posicao, bool complementar);
+    bool ImportaServicoXML(TXMLItemNFe& item);
+    QString ReferenciaItemXML(const TXMLItemNFe& item);
 
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;

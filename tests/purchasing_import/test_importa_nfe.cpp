@@ -1,0 +1,379 @@
+// "Importar NF-e" of the purchase register driven offscreen: the file dialog answered, the
+// document loaded at once or through the frame's check tabs (OK and Cancel), every refusal
+// with its message and nothing left open, and the loaded purchase on screen: header, state,
+// instalments, referenced notes, the items in both views with their converted CST and
+// notes, the supplier view locked, and the views comparison dialog.
+#include "ZVTesteImportacao.h"
+
+#include "ZVCGrade.h"
+#include "ZVTesteControles.h"
+#include "ZVFVISAO.h"
+#include "ZVFckaut.h"
+#include "ZVUDataSet.h"
+#include "ZVUDataSetModel.h"
+#include "ZVUIniLocal.h"
+#include "ZVUFNGER.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+const QString Chave = QStringLiteral("35240561000523000122550010000012341000012345");
+} // namespace
+
+TEST_F(JanelaImportacao, NotaCarregadaDeUmaVez)
+{
+    Abre();
+    ImportaNFe(NotaCompra());
+    TZQuery* c = dm->qrDin_Compra;
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->nb_Principal->currentWidget(), janela->pgPrincipal);
+    EXPECT_TRUE(janela->CompraDeNFe);
+    EXPECT_FALSE(janela->CarregandoXML);
+    EXPECT_EQ(ModoCompra, "I");
+    // The header as the document gives it.
+    EXPECT_EQ(Campo(c, "FILFOR"), "001");
+    EXPECT_EQ(Campo(c, "CODFOR"), "   401");
+    EXPECT_EQ(Campo(c, "CODSER"), "1");
+    EXPECT_TRUE(Campo(c, "SUBSER").trimmed().isEmpty());
+    EXPECT_EQ(Campo(c, "NUMNOT"), "     1234");
+    EXPECT_EQ(Campo(c, "IS_NFE"), "T");
+    EXPECT_EQ(Campo(c, "CHAVEA"), Chave);
+    EXPECT_DOUBLE_EQ(Valor(c, "VLRLIQ"), 180.35);
+    EXPECT_DOUBLE_EQ(Valor(c, "VLRIPI"), 5);
+    // The other expenses follow the items once the totals are summed (vOutro 2 on the item).
+    EXPECT_DOUBLE_EQ(Valor(c, "OUTTAX"), 2);
+    EXPECT_DOUBLE_EQ(Valor(c, "SUBSTT"), 3.24);
+    EXPECT_DOUBLE_EQ(Valor(c, "BASSUB"), 118);
+    EXPECT_DOUBLE_EQ(Valor(c, "VLRFRE"), 5);
+    EXPECT_EQ(Campo(c, "TIPFRE").trimmed(), "1");
+    EXPECT_EQ(Campo(c, "ESPDOC"), "NFF");
+    EXPECT_EQ(Campo(c, "FINNFE"), "1");
+    EXPECT_TRUE(c->FieldByName("DATOPE").IsNull());
+    EXPECT_EQ(c->FieldByName("DATCMP").AsDateTime().date(), QDate(2024, 5, 10));
+    EXPECT_EQ(Campo(c, "UFNOTA"), "SP");
+    // On PostgreSQL the XML waits in LinhasXML for the save.
+    EXPECT_TRUE(Campo(c, "XMLNFE").isEmpty());
+    ASSERT_TRUE(janela->LinhasXML);
+    EXPECT_TRUE(janela->LinhasXML->join('\n').contains(Chave));
+    // Instalments from the positive dups.
+    TZQuery* pag = dm->PagCompra;
+    ASSERT_EQ(pag->RecordCount(), 2);
+    pag->First();
+    EXPECT_DOUBLE_EQ(Valor(pag, "VLRPAR"), 90.18);
+    EXPECT_EQ(pag->FieldByName("DATVEN").AsDateTime().date(), QDate(2024, 6, 10));
+    // Neither referenced key is registered: one warning lists both.
+    EXPECT_TRUE(mensagens.contains("Aviso: Nota de Referência não localizada. Chave da NFe: "
+                                   "35240461000523000122550010000011111000011118\r\n"
+                                   "Nota de Referência não localizada. Chave da NFe: "
+                                   "35240461000523000122550010000011112000011125\r\n"))
+        << mensagens.join('|').toStdString();
+    EXPECT_TRUE(dm->qr_COMXCOM->IsEmpty());
+
+    // The items, in both views, with the branch's (Simples, no credit) CSOSN.
+    TZQuery* q = dm->qr_Produto;
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(janela->ProdutosImportados, 2);
+    EXPECT_EQ(janela->ServicosImportados, 0);
+    ASSERT_TRUE(Item(q, "CAM-AZ-P")) << Referencias(q).toStdString();
+    EXPECT_EQ(Campo(q, "CODCST").trimmed(), "102");
+    EXPECT_EQ(Campo(q, "CSTXML"), "00");
+    EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 10);
+    EXPECT_DOUBLE_EQ(Valor(q, "VLRITE"), 123.46);
+    EXPECT_DOUBLE_EQ(Valor(q, "VLRDES_TOT"), -10);
+    EXPECT_DOUBLE_EQ(Valor(q, "ICO_OUTTAX"), 2);
+    EXPECT_DOUBLE_EQ(Valor(q, "ICO_VLRFRE"), 5);
+    EXPECT_DOUBLE_EQ(Valor(q, "BASICM"), 100);
+    EXPECT_DOUBLE_EQ(Valor(q, "BASICMDIF"), 100);
+    EXPECT_DOUBLE_EQ(Valor(q, "ICMITE"), 18);
+    EXPECT_DOUBLE_EQ(Valor(q, "VLRIPI"), 5);
+    EXPECT_EQ(Campo(q, "CODORI").trimmed(), "1");
+    EXPECT_EQ(Campo(q, "CODFCI"), "");
+    // The product's registered margin (40 for PR) differs from the document's (none).
+    EXPECT_EQ(Campo(q, "INCONSISTENCIA_ITEM"),
+              "MVA cadastrado no sistema (40%) difere do MVA enviado pelo fornecedor (0%) para o item: CAM-AZ-P\r\n");
+    ASSERT_TRUE(Item(q, "B-200")) << Referencias(q).toStdString();
+    EXPECT_EQ(Campo(q, "CSTXML"), "202");
+    EXPECT_EQ(Campo(q, "CODCST").trimmed(), "202");
+    EXPECT_DOUBLE_EQ(Valor(q, "BASSUB"), 118);
+    EXPECT_DOUBLE_EQ(Valor(q, "VLR_ST"), 3.24);
+    EXPECT_EQ(*janela->ReferenciasXML, QStringList({"CAM-AZ-P", "B-200"}));
+    // The supplier view is locked, the company's stays open; the unlock button shows.
+    EXPECT_TRUE(q->FieldByName("BASICM").ReadOnly);
+    EXPECT_TRUE(q->FieldByName("CODCST").ReadOnly);
+    EXPECT_FALSE(q->FieldByName("BASICMDIF").ReadOnly);
+    EXPECT_FALSE(janela->bt_EditarNFE->isHidden());
+    EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaProdutos)));
+    EXPECT_FALSE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaServicos)));
+    // The accounting accounts: one row of 100 % of the net value on the merchandise account.
+    TZQuery* contas = dm->ContasContabeis;
+    ASSERT_EQ(contas->RecordCount(), 1);
+    contas->First();
+    EXPECT_DOUBLE_EQ(Valor(contas, "VIRTUAL"), 100);
+    EXPECT_DOUBLE_EQ(Valor(contas, "VLRRAT"), Valor(c, "VLRLIQ"));
+    EXPECT_EQ(contas->FieldByName("SEQCTA").AsInteger(), 10);
+    // Nothing reached the database.
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     1234'").toInt(), 0);
+
+    // Desfaz leaves nothing of it.
+    janela->btDesfaz->click();
+    EXPECT_FALSE(janela->CompraAberta);
+    EXPECT_FALSE(janela->CompraDeNFe);
+    EXPECT_TRUE(janela->bt_EditarNFE->isHidden());
+}
+
+TEST_F(JanelaImportacao, RecusasDesfazemACarga)
+{
+    // A purchase already registered with this supplier, note and key (open or settled).
+    const auto registra = [this](const char* flgest) {
+        Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, FLGEST, CHAVEA,"
+                                          " FILCTA, SEQCTA, TIPCTA, TIPPAR)"
+                                          " VALUES ('003', '    990001', '001', '   401', '1', '     1234', '%1', '%2',"
+                                          " '001', 10, 'G', 'F')")
+                               .arg(QLatin1String(flgest), Chave));
+    };
+    const QString regimeSimples = "Aviso: O fornecedor do XML é do Simples Nacional, mas o cadastro está definido como "
+                                  "Regime Normal.\r\nFavor acessar Principal >> Parceiro >> Cadastro >> Financeiro >> Geral "
+                                  "e marque a opção \"Optante pelo Simples\"";
+    struct Caso {
+        const char* nome;
+        QString texto;
+        const char* flgest; // a registered purchase of the note, or none
+        QString mensagem;
+    } casos[] = {
+        {"numero longo", TrocaElemento(NotaCompra(), "<ide>", "nNF", "1000000000"), nullptr,
+         "Aviso: Número de Nota Fiscal encontrado no arquivo XML, não suportado, intervalo suportado \"000000001\" à "
+         "\"999999999\"!"},
+        {"ja importada", NotaCompra(), "A", "Aviso: Este arquivo XML já foi importado anteriormente."},
+        {"quitada", NotaCompra(), "Q", "Aviso: Este arquivo XML já foi importado anteriormente."},
+        {"simples", TrocaElemento(NotaCompra(), "<emit>", "CRT", "1"), nullptr, regimeSimples},
+        {"sem CST", TrocaElemento(NotaCompra(), "<det nItem=\"1\">", "ICMS", "<ICMS00><orig>1</orig><modBC>3</modBC></ICMS00>"),
+         nullptr, "Aviso: Não foi possível definir o CST do item número: \"1 - PARAFUSO SEXTAVADO 10MM\" desta NFe."},
+    };
+    Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("DELETE FROM ZV_COM WHERE SEQUEN = '    990001'");
+        if (c.flgest)
+            registra(c.flgest);
+        mensagens.clear();
+        ImportaNFe(c.texto);
+        EXPECT_TRUE(mensagens.contains(c.mensagem)) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(janela->CompraAberta);
+        EXPECT_FALSE(janela->CompraDeNFe);
+        EXPECT_FALSE(janela->CarregandoXML);
+        EXPECT_TRUE(janela->btImportar->isEnabled());
+        EXPECT_TRUE(janela->edNroNota->isEnabled());
+        EXPECT_FALSE(dm->qr_Produto->Active() && !dm->qr_Produto->IsEmpty());
+    }
+    // A cancelled purchase of the same note does not count: the note loads again.
+    Conexao()->ExecSQL("DELETE FROM ZV_COM WHERE SEQUEN = '    990001'");
+    registra("D");
+    mensagens.clear();
+    ImportaNFe(NotaCompra());
+    EXPECT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+}
+
+TEST_F(JanelaImportacao, ConferenciaDosItensNoFrame)
+{
+    // Ticked, the box is kept in the INI and the frame stops on its tabs.
+    Abre(true);
+    ImportaNFe(NotaCompra());
+    EXPECT_EQ(janela->nb_Principal->currentWidget(), janela->pgImportacaoNFE);
+    EXPECT_FALSE(janela->CompraAberta);
+    for (QWidget* w : std::initializer_list<QWidget*>{janela->btImportar, janela->btBusca, janela->btOk, janela->btDesfaz,
+                                                      janela->edNroNota, janela->DBCODFOR, janela->EditFilial})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // Cancel: back to the keys, nothing loaded.
+    janela->frmImportacaoNFE->bt_Cancelar->click();
+    EXPECT_EQ(janela->nb_Principal->currentWidget(), janela->pgPrincipal);
+    EXPECT_EQ(janela->frmImportacaoNFE->ObtemXMLNFe(), nullptr);
+    EXPECT_FALSE(janela->CompraAberta);
+    EXPECT_TRUE(janela->ck_ConfereItens->isEnabled());
+    EXPECT_TRUE(janela->edNroNota->isEnabled());
+
+    // Again, and OK on the checked items loads the purchase.
+    ImportaNFe(NotaCompra());
+    ASSERT_EQ(janela->nb_Principal->currentWidget(), janela->pgImportacaoNFE);
+    janela->frmImportacaoNFE->bt_Ok->click();
+    EXPECT_EQ(janela->nb_Principal->currentWidget(), janela->pgPrincipal);
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(dm->qr_Produto->RecordCount(), 2);
+    EXPECT_EQ(Campo(dm->qrDin_Compra, "CHAVEA"), Chave);
+
+    // Unticked by a click, the INI follows.
+    janela->btDesfaz->click();
+    janela->ck_ConfereItens->click();
+    EXPECT_FALSE(TIniFile(ObtemArquivoIni()).ReadBool("Geral", "ConfereItens", true));
+    janela->ck_ConfereItens->click();
+    EXPECT_TRUE(TIniFile(ObtemArquivoIni()).ReadBool("Geral", "ConfereItens", false));
+}
+
+TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
+{
+    // finNFe 2: quantity 0 on every product item; modFrete 2 is TIPFRE '0'; a dup of 0 gives
+    // no instalment.
+    QString t = TrocaElemento(NotaCompra(), "<ide>", "finNFe", "2");
+    t = TrocaElemento(t, "<transp>", "modFrete", "2");
+    t = TrocaElemento(t, "<dup>", "vDup", "0.00");
+    // No state of that code: the issuer's address gives it.
+    t = TrocaElemento(t, "<ide>", "cUF", "99");
+    t = TrocaElemento(t, "<enderEmit>", "UF", "PR");
+    Abre();
+    ImportaNFe(t);
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* c = dm->qrDin_Compra;
+    EXPECT_EQ(Campo(c, "FINNFE"), "2");
+    EXPECT_EQ(Campo(c, "TIPFRE").trimmed(), "0");
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 1);
+    EXPECT_EQ(Campo(c, "UFNOTA"), "PR");
+    TZQuery* q = dm->qr_Produto;
+    for (q->First(); !q->Eof(); q->Next())
+        EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 0) << Campo(q, "REFPRO").toStdString();
+}
+
+TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
+{
+    Abre();
+    ImportaNFe(NotaCompra());
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    // The company's base of the first item typed one cent away from the supplier's.
+    TZQuery* q = dm->qr_Produto;
+    ASSERT_TRUE(Item(q, "CAM-AZ-P")) << Referencias(q).toStdString();
+    const int linha = q->RecNo() - 1;
+    QTabBar* abas = janela->Fichario->tabBar();
+    const QPoint p = abas->tabRect(janela->Fichario->indexOf(janela->FichaProdutos)).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(tipo, p, abas->mapToGlobal(p), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(abas, &e);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos);
+    QWidget* editor = ZVControles::EditaCelula(janela->gd_Produtos, linha, "BASICMDIF");
+    auto* linhaEditor = qobject_cast<QLineEdit*>(editor);
+    if (!linhaEditor && editor)
+        linhaEditor = editor->findChild<QLineEdit*>();
+    ASSERT_TRUE(linhaEditor);
+    ZVControles::Substitui(linhaEditor, "100,01");
+    ZVControles::ConfirmaCelula(janela->gd_Produtos, editor);
+    ASSERT_DOUBLE_EQ(q->FieldByName("BASICMDIF").AsFloat(), 100.01);
+    const QString antes = q->FieldByName("BASICM").AsString() + q->FieldByName("BASICMDIF").AsString();
+    bool visto = false;
+    NoDialogo<TfrmVisao>([&](TfrmVisao* d) {
+        visto = true;
+        TZGrade* g = d->gd_ComparaImposto;
+        EXPECT_EQ(d->windowTitle(), "Comparação entre Visões (Fornecedor x Empresa)");
+        EXPECT_EQ(g->model()->rowCount(), 2);
+        const auto fundo = [g, linha](const char* campo) {
+            for (int s = 0; s < g->model()->columnCount(); ++s) {
+                const int k = g->Modelo()->CampoDaColuna(s);
+                if (k >= 0 && g->DataSet()->Fields(k).FieldName() == QLatin1String(campo))
+                    return g->model()->index(linha, s).data(Qt::BackgroundRole).value<QColor>();
+            }
+            return QColor();
+        };
+        EXPECT_EQ(fundo("BASICM"), QColor(255, 255, 225));
+        EXPECT_EQ(fundo("BASICMDIF"), QColor(255, 255, 225));
+        EXPECT_EQ(fundo("ICMITE"), QColor(192, 220, 192));
+        EXPECT_EQ(fundo("CODCST"), QColor(192, 220, 192));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d, &esc);
+    });
+    janela->tb_visao->click();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(q->RecNo() - 1, linha);
+    EXPECT_EQ(q->FieldByName("BASICM").AsString() + q->FieldByName("BASICMDIF").AsString(), antes);
+}
+
+TEST_F(JanelaImportacao, CompraRegistradaDaNota)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, FLGEST, CHAVEA, FILCTA,"
+                       " SEQCTA, TIPCTA, TIPPAR) VALUES"
+                       " ('003', '    990002', '001', '   401', '1', '  2', '     5555', 'A', 'K1', '001', 10, 'G', 'F'),"
+                       " ('003', '    990003', '001', '   401', '1', NULL, '     5556', 'D', 'K2', '001', 10, 'G', 'F')");
+    struct Caso {
+        const char *filfor, *codfor, *numnot, *subser, *chave;
+        int qtde;
+    } casos[] = {{"001", "   401", "5555", "", "", 1},        {"001", "   401", "5555", "2", "K1", 1},
+                 {"001", "   401", "5555", "3", "", 0},       {"001", "   401", "5555", "", "K9", 0},
+                 {"001", "   401", "5556", "", "K2", 0},      {"001", "   402", "5555", "", "", 0},
+                 {"", "   401", "5555", "", "", 0},          {"001", "   401", "", "", "", 0},
+                 {"001", "   401", "5555", "", "K1' OR '1'='1", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.codfor) + c.numnot + "/" + c.subser + "/" + c.chave);
+        EXPECT_EQ(dm->ContaComprasNotaChave(c.filfor, c.codfor, c.numnot, c.subser, c.chave), c.qtde);
+    }
+    // Inside a save's transaction the supplier's row is locked first, and the test repeated.
+    Conexao()->StartTransaction();
+    EXPECT_TRUE(dm->NotaJaRegistradaGravacao("001", "   401", "5555", "", "K1"));
+    EXPECT_FALSE(dm->NotaJaRegistradaGravacao("001", "   401", "5557", "", "K1"));
+    Conexao()->Rollback();
+}
+
+TEST_F(JanelaImportacao, FornecedorSimplesComServico)
+{
+    // A Simples issuer (CRT 1, supplier 001/   701 registered as Simples) with a CSOSN
+    // product and a service with ISSQN, into the Simples branch 003.
+    Abre();
+    ImportaNFe(TextoNFe("nfe400_compra_simples.xml"));
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* c = dm->qrDin_Compra;
+    EXPECT_EQ(Campo(c, "CODFOR"), "   701");
+    EXPECT_EQ(Campo(c, "TIPFRE").trimmed(), "9");
+    // The header's ISS follows the services': a Simples supplier's ISS is not the company's.
+    EXPECT_DOUBLE_EQ(Valor(c, "VLRISS"), 0);
+    EXPECT_EQ(janela->ProdutosImportados, 1);
+    EXPECT_EQ(janela->ServicosImportados, 1);
+    TZQuery* q = dm->qr_Produto;
+    ASSERT_TRUE(Item(q, "B-200")) << Referencias(q).toStdString();
+    EXPECT_EQ(Campo(q, "CODCST").trimmed(), "101");
+    EXPECT_EQ(Campo(q, "CSTXML"), "101");
+    EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 4);
+    EXPECT_DOUBLE_EQ(Valor(q, "VLRMOV"), 100);
+    // The Simples credit is the company's only in a normal-regime branch.
+    EXPECT_DOUBLE_EQ(Valor(q, "PERCRESN"), 0);
+    TZQuery* s = dm->qr_Servicos;
+    EXPECT_EQ(s->RecordCount(), 1);
+    ASSERT_TRUE(Item(s, "SRV-1")) << Referencias(s).toStdString();
+    EXPECT_DOUBLE_EQ(Valor(s, "VLRMOV"), 80);
+    EXPECT_DOUBLE_EQ(Valor(s, "QTDCOM"), 1);
+    EXPECT_DOUBLE_EQ(Valor(s, "VLRUNI"), 80);
+    EXPECT_EQ(Campo(s, "CODORI").trimmed(), "0");
+    // A Simples supplier's ISS is not the company's.
+    EXPECT_DOUBLE_EQ(Valor(s, "VLRISS"), 0);
+    EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaProdutos)));
+    EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaServicos)));
+}
+
+TEST_F(JanelaImportacao, SupervisorLiberaVisaoDoFornecedor)
+{
+    Abre();
+    ImportaNFe(NotaCompra());
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* q = dm->qr_Produto;
+    EXPECT_TRUE(q->FieldByName("BASICM").ReadOnly);
+    // Another user, a supervisor holding 359, authorises at the cashier's session.
+    CodigoUsuario = QStringLiteral("  2");
+    CriaFrmAutoriza()->AoMostrar = [](TfrmAutoriza& f) {
+        ZVControles::Substitui(f.edNome, "GERENTE");
+        ZVControles::Substitui(f.edSenha, "Tarvix25");
+        f.btnOk->click();
+    };
+    janela->bt_EditarNFE->click();
+    frmAutoriza->AoMostrar = nullptr;
+    EXPECT_FALSE(q->FieldByName("BASICM").ReadOnly) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(q->FieldByName("CODCST").ReadOnly);
+    EXPECT_FALSE(q->FieldByName("BASICMDIF").ReadOnly);
+    EXPECT_TRUE(janela->bt_EditarNFE->isHidden());
+    EXPECT_EQ(janela->FilialAutorizador, "001");
+    EXPECT_EQ(janela->CodigoAutorizador.trimmed(), "1");
+}

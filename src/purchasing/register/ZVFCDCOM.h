@@ -54,6 +54,7 @@ class TRBPopupMenu;
 class TZGrade;
 class TZQuery;
 class TZRichEdit;
+class TBaixaParcial;
 class TdmRegCompras;
 class TfrmImpNFE;
 class TfrmRegCompras;
@@ -469,6 +470,22 @@ public:
     bool TeclaGradeItens(QWidget* foco, int tecla);
     // The filters the CFOP lists were given at their last drop-down ("" none).
     QString FiltroCFOP, FiltroCFOPItens;
+
+    // ---- purchase orders in the purchase (ZVFCDCOMPedidos.cpp): "&Pedido" links orders of
+    // the supplier and brings their open items in (or links the items loaded from an NF-e),
+    // the offer after an NF-e load, and the linked-orders window ("Pedidos", btPedidos).
+    QToolButton* btPedidos = nullptr;
+    int ContadorItensPedido = 0;
+    void ConfiguraPedidos();
+    void btPedidoClick();
+    void OferecePedidosFornecedor(const QStringList& referencias);
+    void AdicionaItensPedido(TZQuery* itensPedido);
+    void CopiaDescontosItemPedido(TZQuery* itensPedido, int numero);
+    void VinculaItensImportados(TZQuery* itens, TZQuery* itensPedido, TBaixaParcial& baixa);
+    void btPedidosClick();
+    // The branch and company rules of the chosen orders (TD_FIL.BAIFIL, BAIOUT of the working
+    // branch), for every distinct order; false when one stops the command.
+    bool ConfereFilialEmpresaPedidos(TZQuery* itensPedido);
 
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;

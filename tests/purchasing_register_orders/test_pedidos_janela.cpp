@@ -195,10 +195,15 @@ protected:
 // charges, discount, observation, instalments and document type. F8 again adds nothing.
 TEST_F(PedidosJanela, PedidoTrazItensECondicoes)
 {
+    // A cascade discount of the screws' order item.
+    Conexao()->ExecSQL("INSERT INTO ZV_DXI (CODFIL, SEQIPE, NUMDES, DESCON, TIPDES) SELECT CODFIL, SEQUEN, 1, -10, 1 FROM ZV_IPE"
+                       " WHERE CODFIL = '001' AND NUMPED = '     621' AND NUMITE = 1");
     NovaCompra();
     EscolhePedidos({"001;621"});
     Pedido();
     EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(Coluna(dm->quDescon, "NUMICO") + Coluna(dm->quDescon, "NUMDES") + Coluna(dm->quDescon, "DESCON"),
+              QStringList({"1", "1", "-10"}));
     EXPECT_TRUE(janela->PedidoVinculado);
     EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "PC6>001/621/2/2"})) << mensagens.join('|').toStdString();
     EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "20"}));
@@ -222,17 +227,20 @@ TEST_F(PedidosJanela, PedidoTrazItensECondicoes)
     EXPECT_EQ(dm->PagCompra->RecordCount(), 2) << "the instalments now typed stay";
 }
 
-// Two orders: no instalments and no document type are taken; a complementary note refuses
-// the command before the search.
+// Two orders: no instalments and no document type are taken; a reference already entered
+// asks, and No removes only the item just added; a complementary note refuses the command
+// before the search.
 TEST_F(PedidosJanela, DoisPedidosENotaComplementar)
 {
     NovaCompra();
+    respostas["Item PF6 já foi informado. Deseja repeti-lo? "] = idNo;
     EscolhePedidos({"001;621", "003;622"});
     Pedido();
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "PC6>001/621/2/2", "PF6>003/622/1/1"}));
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "PC6>001/621/2/2"}));
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
     EXPECT_TRUE(dm->PagCompra->IsEmpty());
     EXPECT_TRUE(dm->qrDin_Compra->FieldByName("CODDOP").IsNull());
-    EXPECT_TRUE(mensagens.filter("Item PF6 já foi informado").size() == 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens, QStringList{"Confirmação: Item PF6 já foi informado. Deseja repeti-lo? "});
 
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -371,4 +379,50 @@ TEST_F(PedidosJanela, JanelaDePedidosVinculados)
                        " WHERE CODFIL = '002' AND NUMPED = '     621' AND NUMITE = 1");
     EXPECT_EQ(JanelaPedidos(), QStringList({"001|7001|1|002|621|1|10"}));
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+// The offer after an NF-e load shows the order search only when the supplier has an
+// authorised order and the save does not settle by itself; a failure in it is not raised.
+TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
+{
+    NovaCompra();
+    EscolhePedidos({});
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 1);
+    EXPECT_TRUE(Itens()->IsEmpty()) << "nothing ticked";
+    // The command fails (the order's currency has no rate for the purchase's): dropped.
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '     621'");
+    EscolhePedidos({"001;621"});
+    EXPECT_NO_THROW(janela->OferecePedidosFornecedor());
+    EXPECT_EQ(buscas, 2);
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'");
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 2) << "no authorised order of the supplier";
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = '2' WHERE CODFOR = '   401' AND NUMPED = '     621'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    NovaCompra("954");
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 2) << "automatic settlement: no offer";
+}
+
+// An order in another currency: the item's value converted at the purchase date, the order's
+// own values kept in its currency; an item the branch does not buy is refused and listed once.
+TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, CURRENT_DATE - 30, 1), (2, CURRENT_DATE - 30, 5)");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '     621' AND NUMITE = 1");
+    Conexao()->ExecSQL("UPDATE ZV_SAL SET FAZCMP = 'F' WHERE FILMAT = '001' AND CODMAT = '006002' AND CODFIL = '001' AND CODMUL = 0");
+    NovaCompra();
+    EscolhePedidos({"001;621", "002;621"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"144"})) << "14,40 x 2 boxes at 5 per unit";
+    EXPECT_EQ(Coluna(Itens(), "VLRPED"), QStringList({"28.8"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRUNIPED"), QStringList({"14.4"}));
+    EXPECT_EQ(Coluna(Itens(), "DESMOEPED"), QStringList({"Dólar americano"}));
+    EXPECT_EQ(mensagens.filter("não podem ser comprados"),
+              QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
 }

@@ -478,7 +478,9 @@ public:
     int ContadorItensPedido = 0;
     void ConfiguraPedidos();
     void btPedidoClick();
-    void OferecePedidosFornecedor(const QStringList& referencias);
+    // After an NF-e load: "&Pedido" when the supplier has an authorised order and the save does
+    // not settle by itself (it reads ReferenciasXML); a failure is only logged.
+    void OferecePedidosFornecedor();
     void AdicionaItensPedido(TZQuery* itensPedido);
     void CopiaDescontosItemPedido(TZQuery* itensPedido, int numero);
     void VinculaItensImportados(TZQuery* itens, TZQuery* itensPedido, TBaixaParcial& baixa);

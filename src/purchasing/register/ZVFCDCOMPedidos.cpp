@@ -250,9 +250,9 @@ void TfrmRegCompras::btPedidoClick()
     SomaTotaisItens();
 }
 
-void TfrmRegCompras::OferecePedidosFornecedor(const QStringList& referencias)
+void TfrmRegCompras::OferecePedidosFornecedor()
 {
-    Q_UNUSED(referencias);  // "&Pedido" reads ReferenciasXML itself
+    // "&Pedido" reads the NF-e's references (ReferenciasXML) itself.
     if (BaixaPedidos)
         return;
     try {

@@ -1,4 +1,5 @@
--- Authorised orders of the supplier 001/   401 for the purchase register's "&Pedido":
+-- Authorised orders of the supplier 001/   401 for the purchase register's "&Pedido", dated
+-- before the current month (the order searches of this month stay as they were):
 -- 621 of branch 001 (screws and nuts, two instalments, an operation nature), 621 of branch
 -- 002 (another branch of the same company when its CNPJ shares the root) and 622 of branch
 -- 003 (another company). Two customers wait for the screws of 001/621 (special orders of 6
@@ -6,11 +7,11 @@
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, OUTTAX, VLRBON,
                     DESCON, VLRLIQ, DATPED, DATENT, CODDOP, OBSERV) VALUES
     ('001', '     621', '2', 'F', '001', '   401', '001', '  2', 1, 44, 35.80, 1.50, 0, -0.72, 36.58,
-     CURRENT_DATE - 20, CURRENT_DATE - 5, 1, 'Entregar na doca 2'),
+     date_trunc('month', CURRENT_DATE) - INTERVAL '20 days', date_trunc('month', CURRENT_DATE) - INTERVAL '5 days', 1, 'Entregar na doca 2'),
     ('002', '     621', '2', 'F', '001', '   401', '001', '  2', 1, 10, 3.50, 0, 0, 0, 3.50,
-     CURRENT_DATE - 15, CURRENT_DATE - 3, NULL, NULL),
+     date_trunc('month', CURRENT_DATE) - INTERVAL '15 days', date_trunc('month', CURRENT_DATE) - INTERVAL '3 days', NULL, NULL),
     ('003', '     622', '2', 'F', '001', '   401', '001', '  2', 1, 12, 14.40, 0, 0, 0, 14.40,
-     CURRENT_DATE - 10, CURRENT_DATE - 2, NULL, NULL);
+     date_trunc('month', CURRENT_DATE) - INTERVAL '10 days', date_trunc('month', CURRENT_DATE) - INTERVAL '2 days', NULL, NULL);
 
 INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST, QTDPED, VALCON, QTDITE,
                     VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, BASICM, VLRICM, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN,

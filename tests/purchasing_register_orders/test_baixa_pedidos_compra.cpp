@@ -1,7 +1,7 @@
 // Settling purchase-order items on the real server, as the save of a purchase does inside its
 // transaction: purchase items received against the demo orders of the supplier 001/   401
-// (001/621: 24 screws and 20 nuts; 003/622: 12 screws; two customers wait for the screws of
-// 001/621 with special orders of 6 and 8), checked in ZV_IPE, ZV_PED, ZV_IVEXIPE and ZV_IOR.
+// (001/62: 24 screws and 20 nuts; 003/63: 12 screws; two customers wait for the screws of
+// 001/62 with special orders of 6 and 8), checked in ZV_IPE, ZV_PED, ZV_IVEXIPE and ZV_IOR.
 #include "ZVDCDCOM.h"
 #include "ZVTestDb.h"
 #include "ZVUBaixaPedidosCompra.h"
@@ -157,22 +157,22 @@ protected:
 TEST_F(BaixaPedidosCompra, RecebimentoParcialDesdobraItensEEncomendas)
 {
     const qint64 sequencia = Valor("SELECT last_value FROM sqivexipe").toLongLong();
-    auto itens = Itens({{1, "006001", 5, "001;621;1;1"}, {2, "006002", 15, "001;621;2;2"}});
+    auto itens = Itens({{1, "006001", 5, "001;62;1;1"}, {2, "006002", 15, "001;62;2;2"}});
     auto b = Grava(*itens, false, true);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(ItensPedido("001", "     621").toStdString(),
+    EXPECT_EQ(ItensPedido("001", "      62").toStdString(),
               "1|1|E|5|0.4167|0|5|6|6|1.08|001|990001|1|||\n"
               "2|2|E|15|15|0|15|5.25|5.25|0.95|001|990001|2|||\n"
-              "3|3|A|19|1.5833|0|0|22.8|22.8|4.1||||001|621|1\n"
-              "4|4|A|5|5|0|0|1.75|1.75|0.32||||001|621|2");
-    EXPECT_EQ(Pedido("001", "     621"), "2") << "no item fully received";
+              "3|3|A|19|1.5833|0|0|22.8|22.8|4.1||||001|62|1\n"
+              "4|4|A|5|5|0|0|1.75|1.75|0.32||||001|62|2");
+    EXPECT_EQ(Pedido("001", "      62"), "2") << "no item fully received";
     // The purchase items' open rest on their orders.
     itens->First();
     EXPECT_DOUBLE_EQ(itens->FieldByName("SALDO").AsFloat(), 19);
     itens->Next();
     EXPECT_DOUBLE_EQ(itens->FieldByName("SALDO").AsFloat(), 5);
     EXPECT_EQ(Linhas("SELECT NUMPED, QTDENC, ITEIPE, FLGEST, SEQUEN > " + QString::number(sequencia)
-                     + " FROM ZV_IVEXIPE WHERE NUMIPE = '     621' ORDER BY SEQUEN"),
+                     + " FROM ZV_IVEXIPE WHERE NUMIPE = '      62' ORDER BY SEQUEN"),
               QStringList({"6210|5|1|E|false", "6211|8|3|E|false", "6210|1|3|E|true"}));
     EXPECT_EQ(Linhas("SELECT NUMPED, QTDVIN, FLGIVO FROM ZV_IOR WHERE CODFIL = '001' AND TIPPED = 'E' AND NUMPED IN ('6210', '6211')"
                      " ORDER BY NUMPED"),
@@ -185,15 +185,15 @@ TEST_F(BaixaPedidosCompra, BaixaAutomaticaPorGradeMaisAntigoPrimeiro)
 {
     auto itens = Itens({{1, "006001", 30, ""}});
     auto b = Grava(*itens, true, false);
-    EXPECT_EQ(b->PedidosAtendidos, QStringList{"001;     621;"});
-    EXPECT_EQ(ItensPedido("001", "     621").toStdString(),
+    EXPECT_EQ(b->PedidosAtendidos, QStringList{"001;      62;"});
+    EXPECT_EQ(ItensPedido("001", "      62").toStdString(),
               "1|1|E|24|2|0|24|28.8|28.8|5.18|001|990001|1|||\n"
               "2|2|A|20|20|0|0|7|7|1.26||||||");
-    EXPECT_EQ(Pedido("001", "     621"), "2") << "marked 'Y', the database keeps it open while an item is open";
-    EXPECT_EQ(ItensPedido("003", "     622").toStdString(),
+    EXPECT_EQ(Pedido("001", "      62"), "2") << "marked 'Y', the database keeps it open while an item is open";
+    EXPECT_EQ(ItensPedido("003", "      63").toStdString(),
               "1|1|E|6|0.5|0|6|7.2|7.2|1.3|001|990001|1|||\n"
-              "2|2|A|6|0.5|0|0|7.2|7.2|1.3||||003|622|1");
-    EXPECT_EQ(Pedido("003", "     622"), "2");
+              "2|2|A|6|0.5|0|0|7.2|7.2|1.3||||003|63|1");
+    EXPECT_EQ(Pedido("003", "      63"), "2");
 }
 
 // One order item received by two purchase items: the second takes from the new item that
@@ -201,19 +201,19 @@ TEST_F(BaixaPedidosCompra, BaixaAutomaticaPorGradeMaisAntigoPrimeiro)
 // new item in this save stays with it.
 TEST_F(BaixaPedidosCompra, ItemNovoRecebidoDeNovoNaMesmaGravacao)
 {
-    auto itens = Itens({{1, "006001", 10, "001;621;1;1"}, {2, "006001", 10, "001;621;1;1"}});
+    auto itens = Itens({{1, "006001", 10, "001;62;1;1"}, {2, "006001", 10, "001;62;1;1"}});
     Grava(*itens, false, true);
     EXPECT_EQ(Linhas("SELECT NUMITE, ORDITE, FLGEST, QTDITE, NUMICO, ITEORI FROM ZV_IPE WHERE CODFIL = '001'"
-                     " AND NUMPED = '     621' AND CODMAT = '006001' ORDER BY NUMITE"),
+                     " AND NUMPED = '      62' AND CODMAT = '006001' ORDER BY NUMITE"),
               QStringList({"1|1|E|10|1|", "3|3|E|10|2|1", "4|4|A|4||3"}));
-    EXPECT_EQ(Linhas("SELECT NUMPED, QTDENC, ITEIPE FROM ZV_IVEXIPE WHERE NUMIPE = '     621' ORDER BY SEQUEN"),
+    EXPECT_EQ(Linhas("SELECT NUMPED, QTDENC, ITEIPE FROM ZV_IVEXIPE WHERE NUMIPE = '      62' ORDER BY SEQUEN"),
               QStringList({"6210|6|1", "6211|4|1", "6211|4|3"}));
 }
 
 // What settles nothing: ZV_IPE and ZV_PED stay as they were.
 TEST_F(BaixaPedidosCompra, SemBaixa)
 {
-    const QString antes = ItensPedido("001", "     621") + ItensPedido("003", "     622");
+    const QString antes = ItensPedido("001", "      62") + ItensPedido("003", "      63");
     struct Caso {
         const char* nome;
         Item item;
@@ -221,17 +221,17 @@ TEST_F(BaixaPedidosCompra, SemBaixa)
         const char* finnfe;
     };
     const Caso casos[] = {
-        {"complementary note", {1, "006001", 5, "001;621;1;1"}, true, true, "2"},
-        {"no automatic settlement and no order linked", {1, "006001", 5, "001;621;1;1"}, false, false, "1"},
-        {"a CFOP that moves no stock", {1, "006001", 5, "001;621;1;1", false}, true, true, "1"},
+        {"complementary note", {1, "006001", 5, "001;62;1;1"}, true, true, "2"},
+        {"no automatic settlement and no order linked", {1, "006001", 5, "001;62;1;1"}, false, false, "1"},
+        {"a CFOP that moves no stock", {1, "006001", 5, "001;62;1;1", false}, true, true, "1"},
         {"linked entry, item without a link", {1, "006001", 5, ""}, false, true, "1"},
         {"automatic, another supplier's grade item", {1, "006003", 5, ""}, true, false, "1"},
     };
     for (const Caso& c : casos) {
         auto itens = Itens({c.item});
         auto b = Grava(*itens, c.automatica, c.vinculado, c.finnfe);
-        EXPECT_EQ((ItensPedido("001", "     621") + ItensPedido("003", "     622")).toStdString(), antes.toStdString()) << c.nome;
-        EXPECT_EQ(Pedido("001", "     621"), "2") << c.nome;
+        EXPECT_EQ((ItensPedido("001", "      62") + ItensPedido("003", "      63")).toStdString(), antes.toStdString()) << c.nome;
+        EXPECT_EQ(Pedido("001", "      62"), "2") << c.nome;
         EXPECT_TRUE(b->ComandosPedidos.isEmpty()) << c.nome;
     }
 }
@@ -243,7 +243,7 @@ TEST_F(BaixaPedidosCompra, FalhaAoGravarItemDePedidoNaoInterrompeAGravacao)
     Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION TESTE_RECUSA_IPE() RETURNS TRIGGER AS $$ BEGIN"
                        " RAISE EXCEPTION 'item de pedido recusado'; END $$ LANGUAGE plpgsql");
     Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_IPE BEFORE INSERT ON ZV_IPE FOR EACH ROW EXECUTE FUNCTION TESTE_RECUSA_IPE()");
-    auto itens = Itens({{1, "006001", 5, "001;621;1;1"}, {2, "006002", 20, "001;621;2;2"}});
+    auto itens = Itens({{1, "006001", 5, "001;62;1;1"}, {2, "006002", 20, "001;62;2;2"}});
     auto b = std::make_unique<TBaixaPedidosCompra>(Conexao(), Conexao(), dm->qrDin_Pedido, dm->qrCFOPItens);
     b->PedidoVinculado = true;
     b->Finalidade = "1";
@@ -252,17 +252,17 @@ TEST_F(BaixaPedidosCompra, FalhaAoGravarItemDePedidoNaoInterrompeAGravacao)
     {
         TTransacaoEscopo t(*Conexao());
         Passagem(*b, *itens);
-        Conexao()->ExecSQL("UPDATE ZV_PED SET OBSERV = 'gravada' WHERE CODFIL = '002' AND NUMPED = '     621'");
+        Conexao()->ExecSQL("UPDATE ZV_PED SET OBSERV = 'gravada' WHERE CODFIL = '002' AND NUMPED = '      62'");
         t.Commit();
     }
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].startsWith("Aviso: Ocorreu o seguinte erro ao gravar itens de pedido: ")) << mensagens[0].toStdString();
     EXPECT_TRUE(mensagens[0].contains("item de pedido recusado")) << mensagens[0].toStdString();
     EXPECT_TRUE(mensagens[0].endsWith(" na linha: 3\r\nIdentificação do Produto: 001|006001|0|0")) << mensagens[0].toStdString();
-    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, QTDITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     621' ORDER BY NUMITE"),
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, QTDITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62' ORDER BY NUMITE"),
               QStringList({"1|E|5", "2|E|20"}));
-    EXPECT_EQ(Pedido("001", "     621"), "E") << "marked 'Y': every item delivered, the database closes it";
-    EXPECT_EQ(Valor("SELECT OBSERV FROM ZV_PED WHERE CODFIL = '002' AND NUMPED = '     621'").toString(), "gravada");
+    EXPECT_EQ(Pedido("001", "      62"), "E") << "marked 'Y': every item delivered, the database closes it";
+    EXPECT_EQ(Valor("SELECT OBSERV FROM ZV_PED WHERE CODFIL = '002' AND NUMPED = '      62'").toString(), "gravada");
 }
 
 // The statements of the special-order changes: the copy of a link, the two updates, the

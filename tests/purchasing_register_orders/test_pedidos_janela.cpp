@@ -2,8 +2,8 @@
 // order search answered through its controls, the items of the ticked orders brought in with
 // the order's header values, observation, instalments and operation nature; the branch and
 // company rules; the NF-e case; and the linked-orders window in each mode. Demo orders of the
-// supplier 001/   401: 001/621 (24 screws in 2 boxes, 20 nuts; two instalments; document
-// type 1), 002/621 (10 nuts), 003/622 (another company, 12 screws).
+// supplier 001/   401: 001/62 (24 screws in 2 boxes, 20 nuts; two instalments; document
+// type 1), 002/62 (10 nuts), 003/63 (another company, 12 screws).
 #include "ZVCGrade.h"
 #include "ZVDCDCOM.h"
 #include "ZVDLCPED.h"
@@ -197,15 +197,15 @@ TEST_F(PedidosJanela, PedidoTrazItensECondicoes)
 {
     // A cascade discount of the screws' order item.
     Conexao()->ExecSQL("INSERT INTO ZV_DXI (CODFIL, SEQIPE, NUMDES, DESCON, TIPDES) SELECT CODFIL, SEQUEN, 1, -10, 1 FROM ZV_IPE"
-                       " WHERE CODFIL = '001' AND NUMPED = '     621' AND NUMITE = 1");
+                       " WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
     NovaCompra();
-    EscolhePedidos({"001;621"});
+    EscolhePedidos({"001;62"});
     Pedido();
     EXPECT_EQ(buscas, 1);
     EXPECT_EQ(Coluna(dm->quDescon, "NUMICO") + Coluna(dm->quDescon, "NUMDES") + Coluna(dm->quDescon, "DESCON"),
               QStringList({"1", "1", "-10"}));
     EXPECT_TRUE(janela->PedidoVinculado);
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "PC6>001/621/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
     EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "20"}));
     EXPECT_EQ(Coluna(Itens(), "QTDCOM"), QStringList({"2", "20"}));
     EXPECT_EQ(Coluna(Itens(), "QTDMOV"), QStringList({"24", "20"}));
@@ -234,9 +234,9 @@ TEST_F(PedidosJanela, DoisPedidosENotaComplementar)
 {
     NovaCompra();
     respostas["Item PF6 já foi informado. Deseja repeti-lo? "] = idNo;
-    EscolhePedidos({"001;621", "003;622"});
+    EscolhePedidos({"001;62", "003;63"});
     Pedido();
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "PC6>001/621/2/2"}));
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"}));
     EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
     EXPECT_TRUE(dm->PagCompra->IsEmpty());
     EXPECT_TRUE(dm->qrDin_Compra->FieldByName("CODDOP").IsNull());
@@ -279,12 +279,12 @@ TEST_F(PedidosJanela, FilialEEmpresaDeCadaPedido)
     const QString outraEmpresa = "Este pedido foi registrado por uma empresa diferente da empresa da compra.";
     const QString receber = "\rDeseja realmente receber a compra deste pedido?";
     const QList<Caso> casos = {
-        {"2", "0", {"001;621", "002;621"}, idYes, {}, {"Aviso: " + outraFilial + "\rOperação Cancelada."}},
-        {"1", "0", {"001;621", "002;621"}, idNo, {}, {"Observação do Pedido: " + outraFilial + receber}},
-        {"1", "0", {"002;621"}, idYes, {"PC6>002/621/1/1"}, {"Observação do Pedido: " + outraFilial + receber}},
-        {"0", "2", {"001;621", "003;622"}, idYes, {}, {"Aviso: " + outraEmpresa + "\rOperação Cancelada."}},
-        {"0", "1", {"003;622"}, idNo, {}, {"Observação do Pedido: " + outraEmpresa + receber}},
-        {"0", "2", {"002;621"}, idYes, {"PC6>002/621/1/1"}, {}},
+        {"2", "0", {"001;62", "002;62"}, idYes, {}, {"Aviso: " + outraFilial + "\rOperação Cancelada."}},
+        {"1", "0", {"001;62", "002;62"}, idNo, {}, {"Observação do Pedido: " + outraFilial + receber}},
+        {"1", "0", {"002;62"}, idYes, {"PC6>002/62/1/1"}, {"Observação do Pedido: " + outraFilial + receber}},
+        {"0", "2", {"001;62", "003;63"}, idYes, {}, {"Aviso: " + outraEmpresa + "\rOperação Cancelada."}},
+        {"0", "1", {"003;63"}, idNo, {}, {"Observação do Pedido: " + outraEmpresa + receber}},
+        {"0", "2", {"002;62"}, idYes, {"PC6>002/62/1/1"}, {}},
     };
     int n = 960;
     for (const Caso& c : casos) {
@@ -331,9 +331,9 @@ TEST_F(PedidosJanela, ItensDaNFeVinculados)
     // The NF-e's own discount in the header, as the load leaves it.
     dm->qrDin_Compra->Edit();
     dm->qrDin_Compra->FieldByName("DESCON").SetValue(-5);
-    EscolhePedidos({"001;621", "003;622"});
+    EscolhePedidos({"001;62", "003;63"});
     Pedido();
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1", "AR6>//0/0"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "AR6>//0/0"})) << mensagens.join('|').toStdString();
     EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "0"}));
     EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"99", "99"}));
     EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("DESCON").AsFloat(), -5);
@@ -348,19 +348,19 @@ TEST_F(PedidosJanela, JanelaDePedidosVinculados)
     EXPECT_EQ(JanelaPedidos(), QStringList{QString()}) << "no product item: no window";
     EXPECT_EQ(mensagens, QStringList{"Aviso: Não foram encontrados itens de pedidos para este fornecedor."});
     mensagens.clear();
-    EscolhePedidos({"001;621"});
+    EscolhePedidos({"001;62"});
     Pedido();
-    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|621|1|24", "001|951|2|001|621|2|20"}));
-    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|621|1|24", "001|951|2|001|621|2|20"})) << "twice the same";
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|62|1|24", "001|951|2|001|62|2|20"}));
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|62|1|24", "001|951|2|001|62|2|20"})) << "twice the same";
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Automatic settlement: a new purchase previews what the save would settle, oldest first.
     Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
     NovaCompra("953");
-    EscolhePedidos({"001;621", "003;622"});
+    EscolhePedidos({"001;62", "003;63"});
     Pedido();
-    EXPECT_EQ(JanelaPedidos(), QStringList({"001|953|1|001|621|1|24", "001|953|3|003|622|1|12", "001|953|2|001|621|2|20"}))
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|953|1|001|62|1|24", "001|953|3|003|63|1|12", "001|953|2|001|62|2|20"}))
         << mensagens.join('|').toStdString();
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -376,8 +376,8 @@ TEST_F(PedidosJanela, JanelaDePedidosVinculados)
     mensagens.clear();
     EXPECT_EQ(JanelaPedidos(), QStringList{}) << "items without links: an empty window";
     Conexao()->ExecSQL("UPDATE ZV_IPE SET FLGEST = 'E', FILICO = '001', SEQICO = '    700001', NUMICO = 1"
-                       " WHERE CODFIL = '002' AND NUMPED = '     621' AND NUMITE = 1");
-    EXPECT_EQ(JanelaPedidos(), QStringList({"001|7001|1|002|621|1|10"}));
+                       " WHERE CODFIL = '002' AND NUMPED = '      62' AND NUMITE = 1");
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|7001|1|002|62|1|10"}));
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
 }
 
@@ -391,8 +391,8 @@ TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
     EXPECT_EQ(buscas, 1);
     EXPECT_TRUE(Itens()->IsEmpty()) << "nothing ticked";
     // The command fails (the order's currency has no rate for the purchase's): dropped.
-    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '     621'");
-    EscolhePedidos({"001;621"});
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62'");
+    EscolhePedidos({"001;62"});
     EXPECT_NO_THROW(janela->OferecePedidosFornecedor());
     EXPECT_EQ(buscas, 2);
     Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'");
@@ -401,7 +401,7 @@ TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = '2' WHERE CODFOR = '   401' AND NUMPED = '     621'");
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = '2' WHERE CODFOR = '   401' AND NUMPED = '      62'");
     Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
     NovaCompra("954");
     janela->OferecePedidosFornecedor();
@@ -413,12 +413,12 @@ TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
 TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
 {
     Conexao()->ExecSQL("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, CURRENT_DATE - 30, 1), (2, CURRENT_DATE - 30, 5)");
-    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '     621' AND NUMITE = 1");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
     Conexao()->ExecSQL("UPDATE ZV_SAL SET FAZCMP = 'F' WHERE FILMAT = '001' AND CODMAT = '006002' AND CODFIL = '001' AND CODMUL = 0");
     NovaCompra();
-    EscolhePedidos({"001;621", "002;621"});
+    EscolhePedidos({"001;62", "002;62"});
     Pedido();
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/621/1/1"}));
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1"}));
     EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"144"})) << "14,40 x 2 boxes at 5 per unit";
     EXPECT_EQ(Coluna(Itens(), "VLRPED"), QStringList({"28.8"}));
     EXPECT_EQ(Coluna(Itens(), "VLRUNIPED"), QStringList({"14.4"}));

@@ -426,3 +426,20 @@ TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
     EXPECT_EQ(mensagens.filter("não podem ser comprados"),
               QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
 }
+
+// An order item of a product of type '2' comes in as a service item; the preview of the
+// automatic settlement takes order items of the product and of the service grid alike.
+TEST_F(PedidosJanela, ItemDeServicoEPrevisaoDasDuasGrades)
+{
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    NovaCompra();
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Vinculos(dm->qr_Servicos), QStringList({"PC6>001/62/2/2"}));
+    const QStringList linhas = JanelaPedidos();
+    ASSERT_EQ(linhas.size(), 2) << linhas.join(' ').toStdString();
+    EXPECT_EQ(linhas[0], "001|951|1|001|62|1|24");
+    EXPECT_TRUE(linhas[1].endsWith("|001|62|2|20")) << linhas[1].toStdString();
+}

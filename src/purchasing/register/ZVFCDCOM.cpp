@@ -825,6 +825,7 @@ void TfrmRegCompras::FormCreate()
     MontaGradesAbertura();
     ConfiguraGradeProdutos();
     ConfiguraRegrasItens();
+    ConfiguraPedidos();
     // The branch's PIS/COFINS regime decides how every item's PIS/COFINS is computed; it is
     // read here, without the header copy of its rates (that belongs to the load and the link).
     ConfiguraPISCOFINSFilial(false);
@@ -1281,7 +1282,8 @@ bool TfrmRegCompras::FormKeyDown(QWidget* foco, int tecla)
     case Qt::Key_F8:
         if (!btPedido->isEnabled())
             return false;
-        return true; // the order link belongs to the linked-orders command
+        btPedidoClick();
+        return true;
     case Qt::Key_F12:
         if (paginaNFe)
             return true; // the import frame's OK belongs to the NF-e import
@@ -1966,6 +1968,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         return true;
     // 3.
     PedidoVinculado = false;
+    ContadorItensPedido = 0;
     for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
         if (q->Active())
             q->CancelUpdates();

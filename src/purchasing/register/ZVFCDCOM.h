@@ -55,6 +55,7 @@ class TRBPopupMenu;
 class TZGrade;
 class TZQuery;
 class TZRichEdit;
+class TBaixaParcial;
 class TdmRegCompras;
 class TfrmImpNFE;
 class TfrmRegCompras;
@@ -572,7 +573,6 @@ public:
     void ck_ConfereItensClick();
     void GravaConfereItens();
     bool CustoReposicaoNaTolerancia(const TXMLItemNFe& item) const;
-    void OferecePedidosFornecedor();
     void tb_VisaoClick();
     void mi_ImportarIntComprasClick();
     void PreparaCompraIntegracao();
@@ -581,6 +581,23 @@ public:
     bool ImportaProdutoXML(TXMLItemNFe& item, int posicao, bool complementar);
     bool ImportaServicoXML(TXMLItemNFe& item);
     QString ReferenciaItemXML(const TXMLItemNFe& item);
+    // ---- purchase orders in the purchase (ZVFCDCOMPedidos.cpp): "&Pedido" links orders of
+    // the supplier and brings their open items in (or links the items loaded from an NF-e),
+    // the offer after an NF-e load, and the linked-orders window ("Pedidos", btPedidos).
+    QToolButton* btPedidos = nullptr;
+    int ContadorItensPedido = 0;
+    void ConfiguraPedidos();
+    void btPedidoClick();
+    // After an NF-e load: "&Pedido" when the supplier has an authorised order and the save does
+    // not settle by itself (it reads ReferenciasXML); a failure is only logged.
+    void OferecePedidosFornecedor();
+    void AdicionaItensPedido(TZQuery* itensPedido);
+    void CopiaDescontosItemPedido(TZQuery* itensPedido, int numero);
+    void VinculaItensImportados(TZQuery* itens, TZQuery* itensPedido, TBaixaParcial& baixa);
+    void btPedidosClick();
+    // The branch and company rules of the chosen orders (TD_FIL.BAIFIL, BAIOUT of the working
+    // branch), for every distinct order; false when one stops the command.
+    bool ConfereFilialEmpresaPedidos(TZQuery* itensPedido);
 
     // The branch code chosen in EditFilial.
     QString FilialEscolhida() const;

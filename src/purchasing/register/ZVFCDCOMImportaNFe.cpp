@@ -233,10 +233,6 @@ void TfrmRegCompras::bt_EditarNFEClick()
     bt_EditarNFE->setVisible(false);
 }
 
-// Filled by the purchase-order link of the register: the supplier's open orders offered
-// after an NF-e load.
-void TfrmRegCompras::OferecePedidosFornecedor() {}
-
 // ---------------------------------------------------------------- the load
 
 void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)

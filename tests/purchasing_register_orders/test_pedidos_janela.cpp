@@ -1,0 +1,445 @@
+// Purchase orders in the purchase register, driven as a buyer does: "&Pedido" (F8) with the
+// order search answered through its controls, the items of the ticked orders brought in with
+// the order's header values, observation, instalments and operation nature; the branch and
+// company rules; the NF-e case; and the linked-orders window in each mode. Demo orders of the
+// supplier 001/   401: 001/62 (24 screws in 2 boxes, 20 nuts; two instalments; document
+// type 1), 002/62 (10 nuts), 003/63 (another company, 12 screws).
+#include "ZVCGrade.h"
+#include "ZVDCDCOM.h"
+#include "ZVDLCPED.h"
+#include "ZVFAchaBase.h"
+#include "ZVFCDCOM.h"
+#include "ZVFLCPED.h"
+#include "ZVFPedCom.h"
+#include "ZVTestDb.h"
+#include "ZVTesteControles.h"
+#include "ZVUDataSet.h"
+#include "ZVUFNGERDatas.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using namespace ZVControles;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?");
+
+class PedidosJanela : public ZVDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        mensagens.clear();
+        respostas.clear();
+        respostas[PerguntaXml] = idNo;
+        respostas[QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?")] = idNo;
+        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            if (m.tipo < 3)
+                return int(idOK);
+            return respostas.value(m.mensagem, int(idYes));
+        });
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        IniciaEstadoSessao();
+        TipoBancoSessao = 1;
+        FilialAtual = QStringLiteral("001");
+        FilialUsuario = QStringLiteral("001");
+        CodigoUsuario = QStringLiteral("1");
+        PermissoesSessao.fill(false);
+        for (int n : {35, 39, 259})
+            PermissoesSessao[n - 1] = true;
+        const QDate hoje = Conexao()->ExecSQLScalar("SELECT CAST(CURRENT_DATE AS DATE)").toDate();
+        DataInicialPeriodo = QDateTime(hoje.addDays(-90), QTime(0, 0));
+        DataFinalPeriodo = QDateTime(hoje, QTime(0, 0));
+        m_ini.reset(new QTemporaryDir);
+        qputenv("TMPDIR", m_ini->path().toUtf8());
+        VerificaDataFilial(FilialAtual, true, QDateTime());
+        DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
+        Conexao()->ExecSQL("UPDATE TD_FIL SET CGCFIL = '61987453000229' WHERE CODFIL = '002'");
+        dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
+    }
+    void TearDown() override
+    {
+        DefineGravacaoCompra(nullptr);
+        if (janela) {
+            respostas[QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?")] = idNo;
+            janela->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frmAchaPed;
+        delete dmAchaPed;
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+        DefineValidacaoCompra(nullptr);
+    }
+    // A new purchase of the supplier 001/   401, note 1/<numero>, typed as the buyer types it.
+    void NovaCompra(const char* numero = "951")
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+        DigitaESai(janela->edNroNota, QString::fromLatin1(numero));
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        // The purchase in the orders' currency (1), chosen in its list.
+        int moeda = -1;
+        for (int i = 0; i < janela->DBComboCODMOE->count(); ++i)
+            if (janela->DBComboCODMOE->itemData(i).toString().trimmed() == "1" || janela->DBComboCODMOE->itemText(i).startsWith("1 "))
+                moeda = i;
+        ASSERT_GE(moeda, 0);
+        janela->pcdados->setCurrentWidget(janela->tsTotais);
+        ZVControles::Escolhe(janela->DBComboCODMOE, moeda);
+        Sai(janela->DBComboCODMOE);
+        ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODMOE").AsInteger(), 1);
+        mensagens.clear();
+    }
+    // The order search answers by ticking the orders "branch;number" and OK.
+    void EscolhePedidos(const QStringList& pedidos)
+    {
+        DefineRoteiroPesquisas([pedidos, this](TfrmAchaBase& d) {
+            auto* p = qobject_cast<TfrmAchaPed*>(&d);
+            if (!p) {
+                d.reject();
+                return;
+            }
+            ++buscas;
+            p->Tecla(Qt::Key_F4);
+            for (const QString& chave : pedidos) {
+                TZQuery* q = dmAchaPed->qrDin_Pedido;
+                int linha = -1;
+                for (int i = 0; i < q->RecordCount(); ++i)
+                    if (q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() + ";"
+                            + q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed()
+                        == chave)
+                        linha = i;
+                ASSERT_GE(linha, 0) << chave.toStdString();
+                p->EscolheLinha(linha);
+                p->Tecla(Qt::Key_Space);
+            }
+            p->Tecla(Qt::Key_F12);
+        });
+    }
+    void Pedido()
+    {
+        Tecla(janela, Qt::Key_F8);
+        QApplication::processEvents();
+    }
+    TZQuery* Itens() const { return dm->qr_Produto; }
+    QStringList Coluna(TZQuery* q, const char* campo) const
+    {
+        QStringList l;
+        const int c = q->IndiceCampo(QString::fromLatin1(campo));
+        for (int r = 0; r < q->RecordCount(); ++r)
+            l << q->ValorLinha(r, c).toString().trimmed();
+        return l;
+    }
+    QStringList Vinculos(TZQuery* q) const
+    {
+        QStringList l;
+        for (int r = 0; r < q->RecordCount(); ++r) {
+            const auto v = [&](const char* c) { return q->ValorLinha(r, q->IndiceCampo(QString::fromLatin1(c))).toString().trimmed(); };
+            l << v("REFPRO") + ">" + v("OLDCODFIL") + "/" + v("OLDNUMPED") + "/" + v("OLDNUMITE") + "/" + v("OLDORDITE");
+        }
+        return l;
+    }
+    // The linked-orders window opened with its button: its rows (or "" when none was shown).
+    QStringList JanelaPedidos()
+    {
+        QStringList linhas;
+        bool mostrada = false;
+        QTimer::singleShot(0, [&] {
+            auto* j = qobject_cast<TfrmPedCom*>(QApplication::activeModalWidget());
+            if (!j)
+                return;
+            mostrada = true;
+            EXPECT_EQ(j->windowTitle(), "Pedidos Vinculados");
+            TZQuery* t = j->vt_PedCom;
+            for (int r = 0; r < t->RecordCount(); ++r) {
+                QStringList l;
+                for (const char* c : {"CODFIL", "SEQUEN", "NUMITE", "FILPED", "SEQPED", "NUMPED", "QTDITE"})
+                    l << t->ValorLinha(r, t->IndiceCampo(QString::fromLatin1(c))).toString().trimmed();
+                linhas << l.join('|');
+            }
+            Tecla(j, Qt::Key_Escape);
+        });
+        janela->btPedidos->click();
+        QApplication::processEvents();
+        if (!mostrada)
+            return {QString()};
+        return linhas;
+    }
+    QStringList mensagens;
+    QMap<QString, int> respostas;
+    int buscas = 0;
+    std::unique_ptr<TdmRegCompras> dm;
+    QPointer<TfrmRegCompras> janela;
+    std::unique_ptr<QTemporaryDir> m_ini;
+};
+
+} // namespace
+
+// One order ticked: its open items come in with the order link, quantities in stock and
+// purchase units and values at the order's price; the header takes the order's other
+// charges, discount, observation, instalments and document type. F8 again adds nothing.
+TEST_F(PedidosJanela, PedidoTrazItensECondicoes)
+{
+    // A cascade discount of the screws' order item.
+    Conexao()->ExecSQL("INSERT INTO ZV_DXI (CODFIL, SEQIPE, NUMDES, DESCON, TIPDES) SELECT CODFIL, SEQUEN, 1, -10, 1 FROM ZV_IPE"
+                       " WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
+    NovaCompra();
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(buscas, 1);
+    EXPECT_EQ(Coluna(dm->quDescon, "NUMICO") + Coluna(dm->quDescon, "NUMDES") + Coluna(dm->quDescon, "DESCON"),
+              QStringList({"1", "1", "-10"}));
+    EXPECT_TRUE(janela->PedidoVinculado);
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "20"}));
+    EXPECT_EQ(Coluna(Itens(), "QTDCOM"), QStringList({"2", "20"}));
+    EXPECT_EQ(Coluna(Itens(), "QTDMOV"), QStringList({"24", "20"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRPED"), QStringList({"28.8", "7"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"28.8", "7"}));
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
+    TZQuery* c = dm->qrDin_Compra;
+    EXPECT_DOUBLE_EQ(c->FieldByName("OUTTAX").AsFloat(), 1.5);
+    EXPECT_DOUBLE_EQ(c->FieldByName("DESCON").AsFloat(), -0.72);
+    EXPECT_EQ(c->FieldByName("OBSERV").AsString(), "Entregar na doca 2");
+    EXPECT_EQ(c->FieldByName("CODDOP").AsInteger(), 1);
+    EXPECT_EQ(janela->bdLkCmbDESDOP->currentText(), "DocPagar 1");
+    EXPECT_EQ(Coluna(dm->PagCompra, "VLRPAR"), QStringList({"18.29", "18.29"}));
+    EXPECT_EQ(janela->Fichario->currentWidget(), janela->FichaGeral);
+
+    Pedido();
+    EXPECT_EQ(buscas, 2);
+    EXPECT_EQ(Itens()->RecordCount(), 2) << "an order item enters a purchase once";
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 2) << "the instalments now typed stay";
+}
+
+// Two orders: no instalments and no document type are taken; a reference already entered
+// asks, and No removes only the item just added; a complementary note refuses the command
+// before the search.
+TEST_F(PedidosJanela, DoisPedidosENotaComplementar)
+{
+    NovaCompra();
+    respostas["Item PF6 já foi informado. Deseja repeti-lo? "] = idNo;
+    EscolhePedidos({"001;62", "003;63"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"}));
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
+    EXPECT_TRUE(dm->PagCompra->IsEmpty());
+    EXPECT_TRUE(dm->qrDin_Compra->FieldByName("CODDOP").IsNull());
+    EXPECT_EQ(mensagens, QStringList{"Confirmação: Item PF6 já foi informado. Deseja repeti-lo? "});
+
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NovaCompra("952");
+    int complementar = -1;
+    for (int i = 0; i < janela->DBFINNFE->count(); ++i)
+        if (janela->DBFINNFE->itemData(i).toString().trimmed() == "2" || janela->DBFINNFE->itemText(i).startsWith("2"))
+            complementar = i;
+    ASSERT_GE(complementar, 0);
+    janela->Fichario->setCurrentWidget(janela->FichaGeral);
+    janela->pcdados->setCurrentWidget(janela->tsFiscais);
+    ZVControles::Escolhe(janela->DBFINNFE, complementar);
+    Sai(janela->DBFINNFE);
+    ASSERT_EQ(dm->qrDin_Compra->FieldByName("FINNFE").AsString().trimmed(), "2");
+    mensagens.clear();
+    buscas = 0;
+    Pedido();
+    EXPECT_EQ(buscas, 0);
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não é permitido vincular pedido para nota com finalidade complementar"});
+    EXPECT_TRUE(Itens()->IsEmpty() || Itens()->FieldByName("REFPRO").AsString().isEmpty());
+}
+
+// The branch and company rules of the working branch apply to every order chosen, not only
+// to the first one.
+TEST_F(PedidosJanela, FilialEEmpresaDeCadaPedido)
+{
+    struct Caso {
+        const char* baifil;
+        const char* baiout;
+        QStringList pedidos;
+        int resposta;
+        QStringList esperado;
+        QStringList mensagens;
+    };
+    const QString outraFilial = "Este pedido é de uma filial diferente da filial da compra.";
+    const QString outraEmpresa = "Este pedido foi registrado por uma empresa diferente da empresa da compra.";
+    const QString receber = "\rDeseja realmente receber a compra deste pedido?";
+    const QList<Caso> casos = {
+        {"2", "0", {"001;62", "002;62"}, idYes, {}, {"Aviso: " + outraFilial + "\rOperação Cancelada."}},
+        {"1", "0", {"001;62", "002;62"}, idNo, {}, {"Observação do Pedido: " + outraFilial + receber}},
+        {"1", "0", {"002;62"}, idYes, {"PC6>002/62/1/1"}, {"Observação do Pedido: " + outraFilial + receber}},
+        {"0", "2", {"001;62", "003;63"}, idYes, {}, {"Aviso: " + outraEmpresa + "\rOperação Cancelada."}},
+        {"0", "1", {"003;63"}, idNo, {}, {"Observação do Pedido: " + outraEmpresa + receber}},
+        {"0", "2", {"002;62"}, idYes, {"PC6>002/62/1/1"}, {}},
+    };
+    int n = 960;
+    for (const Caso& c : casos) {
+        Conexao()->ExecSQL(QStringLiteral("UPDATE TD_FIL SET BAIFIL = '%1', BAIOUT = '%2' WHERE CODFIL = '001'").arg(c.baifil, c.baiout));
+        NovaCompra(QByteArray::number(++n).constData());
+        respostas[outraFilial + receber] = c.resposta;
+        respostas[outraEmpresa + receber] = c.resposta;
+        EscolhePedidos(c.pedidos);
+        Pedido();
+        QStringList vinculos = Vinculos(Itens());
+        vinculos.removeAll(">///");
+        EXPECT_EQ(vinculos, c.esperado) << c.baifil << c.baiout << c.pedidos.join(',').toStdString();
+        EXPECT_EQ(mensagens.filter("pedido").filter("diferente"), c.mensagens) << c.baifil << c.baiout;
+        EXPECT_TRUE(janela->PedidoVinculado);
+        respostas.remove(outraFilial + receber);
+        respostas.remove(outraEmpresa + receber);
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Items loaded from an NF-e keep their own values and are only linked, oldest order first,
+// products before services; an item whose grade item no chosen order holds keeps no link;
+// the header keeps its own discount.
+TEST_F(PedidosJanela, ItensDaNFeVinculados)
+{
+    NovaCompra();
+    // The items as the NF-e load leaves them: 30 screws and 3 washers.
+    TZQuery* q = Itens();
+    for (const auto& [ref, qtd] : {std::pair{"PF6", 30.0}, std::pair{"AR6", 3.0}}) {
+        q->Append();
+        TdmRegCompras::DefineForcado(*q, "REFPRO", ref);
+        TdmRegCompras::DefineForcado(*q, "NUMITE", q->RecordCount());
+        TdmRegCompras::DefineForcado(*q, "FILMAT", "001");
+        TdmRegCompras::DefineForcado(*q, "CODMAT", QString::fromLatin1(ref) == "PF6" ? "006001" : "006003");
+        TdmRegCompras::DefineForcado(*q, "CODCOR", 0);
+        TdmRegCompras::DefineForcado(*q, "CODTAM", 0);
+        TdmRegCompras::DefineForcado(*q, "QTDMOV", qtd);
+        TdmRegCompras::DefineForcado(*q, "VLRMOV", 99.0);
+        TdmRegCompras::DefineForcado(*q, "COM_DATOPE", QDateTime::currentDateTime());
+        q->Post();
+    }
+    janela->CompraDeNFe = true;
+    // The NF-e's own discount in the header, as the load leaves it.
+    dm->qrDin_Compra->Edit();
+    dm->qrDin_Compra->FieldByName("DESCON").SetValue(-5);
+    EscolhePedidos({"001;62", "003;63"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "AR6>//0/0"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "0"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"99", "99"}));
+    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("DESCON").AsFloat(), -5);
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("OBSERV").AsString(), "Entregar na doca 2") << "only the observation is taken";
+}
+
+// The linked-orders window: the items' own links (automatic settlement off), the preview of
+// the automatic settlement of a new purchase, and the links stored for a stored purchase.
+TEST_F(PedidosJanela, JanelaDePedidosVinculados)
+{
+    NovaCompra();
+    EXPECT_EQ(JanelaPedidos(), QStringList{QString()}) << "no product item: no window";
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Não foram encontrados itens de pedidos para este fornecedor."});
+    mensagens.clear();
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|62|1|24", "001|951|2|001|62|2|20"}));
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|951|1|001|62|1|24", "001|951|2|001|62|2|20"})) << "twice the same";
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Automatic settlement: a new purchase previews what the save would settle, oldest first.
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    NovaCompra("953");
+    EscolhePedidos({"001;62", "003;63"});
+    Pedido();
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|953|1|001|62|1|24", "001|953|3|003|63|1|12", "001|953|2|001|62|2|20"}))
+        << mensagens.join('|').toStdString();
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A stored purchase: the links in the database.
+    janela = new TfrmRegCompras(nullptr, dm.get());
+    janela->resize(1200, 760);
+    Ativa(janela);
+    DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+    DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+    DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+    ASSERT_TRUE(janela->CompraAberta);
+    mensagens.clear();
+    EXPECT_EQ(JanelaPedidos(), QStringList{}) << "items without links: an empty window";
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET FLGEST = 'E', FILICO = '001', SEQICO = '    700001', NUMICO = 1"
+                       " WHERE CODFIL = '002' AND NUMPED = '      62' AND NUMITE = 1");
+    EXPECT_EQ(JanelaPedidos(), QStringList({"001|7001|1|002|62|1|10"}));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+// The offer after an NF-e load shows the order search only when the supplier has an
+// authorised order and the save does not settle by itself; a failure in it is not raised.
+TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
+{
+    NovaCompra();
+    EscolhePedidos({});
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 1);
+    EXPECT_TRUE(Itens()->IsEmpty()) << "nothing ticked";
+    // The command fails (the order's currency has no rate for the purchase's): dropped.
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62'");
+    EscolhePedidos({"001;62"});
+    EXPECT_NO_THROW(janela->OferecePedidosFornecedor());
+    EXPECT_EQ(buscas, 2);
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'");
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 2) << "no authorised order of the supplier";
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = '2' WHERE CODFOR = '   401' AND NUMPED = '      62'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    NovaCompra("954");
+    janela->OferecePedidosFornecedor();
+    EXPECT_EQ(buscas, 2) << "automatic settlement: no offer";
+}
+
+// An order in another currency: the item's value converted at the purchase date, the order's
+// own values kept in its currency; an item the branch does not buy is refused and listed once.
+TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (1, CURRENT_DATE - 30, 1), (2, CURRENT_DATE - 30, 5)");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
+    Conexao()->ExecSQL("UPDATE ZV_SAL SET FAZCMP = 'F' WHERE FILMAT = '001' AND CODMAT = '006002' AND CODFIL = '001' AND CODMUL = 0");
+    NovaCompra();
+    EscolhePedidos({"001;62", "002;62"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"144"})) << "14,40 x 2 boxes at 5 per unit";
+    EXPECT_EQ(Coluna(Itens(), "VLRPED"), QStringList({"28.8"}));
+    EXPECT_EQ(Coluna(Itens(), "VLRUNIPED"), QStringList({"14.4"}));
+    EXPECT_EQ(Coluna(Itens(), "DESMOEPED"), QStringList({"Dólar americano"}));
+    EXPECT_EQ(mensagens.filter("não podem ser comprados"),
+              QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
+}
+
+// An order item of a product of type '2' comes in as a service item; the preview of the
+// automatic settlement takes order items of the product and of the service grid alike.
+TEST_F(PedidosJanela, ItemDeServicoEPrevisaoDasDuasGrades)
+{
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    NovaCompra();
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Vinculos(dm->qr_Servicos), QStringList({"PC6>001/62/2/2"}));
+    const QStringList linhas = JanelaPedidos();
+    ASSERT_EQ(linhas.size(), 2) << linhas.join(' ').toStdString();
+    EXPECT_EQ(linhas[0], "001|951|1|001|62|1|24");
+    EXPECT_TRUE(linhas[1].endsWith("|001|62|2|20")) << linhas[1].toStdString();
+}

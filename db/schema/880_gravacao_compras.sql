@@ -1,6 +1,5 @@
 -- What the save of a purchase writes beyond the purchase tables: the change log of the
--- items (TL_COM), the integration header's status (TI_COM), the rejection reason of an
--- imported purchase, the product x supplier columns, the codes a new lot carries and the
+-- items (TL_COM), the rejection reason of an imported purchase, the product x supplier columns, the codes a new lot carries and the
 -- state of a lot's purchase link, the NCM of a grade item.
 
 -- Change log of the purchases: one row per note written on a save, with the access
@@ -18,16 +17,6 @@ CREATE TABLE IF NOT EXISTS TL_COM (
     CONSTRAINT PK_TL_COM PRIMARY KEY (NUMLOG)
 );
 CREATE INDEX IF NOT EXISTS IX_TL_COM_COMPRA ON TL_COM (CODFIL, SEQUEN);
-
--- Purchases of the integration tables (the data exchange fills them; the register reads
--- them and marks a purchase saved with import errors 'Q').
-CREATE TABLE IF NOT EXISTS TI_COM (
-    CODFIL  VARCHAR(3) NOT NULL,
-    SEQUEN  VARCHAR(10) NOT NULL,
-    FLGEST  CHAR(1),
-    CONSTRAINT PK_TI_COM PRIMARY KEY (CODFIL, SEQUEN)
-);
-ALTER TABLE TI_COM ADD COLUMN IF NOT EXISTS FLGEST CHAR(1);
 
 ALTER TABLE ZV_COM ADD COLUMN IF NOT EXISTS MOTREJ VARCHAR(4000);
 

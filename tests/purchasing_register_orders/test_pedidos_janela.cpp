@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -137,6 +138,52 @@ protected:
         QApplication::processEvents();
     }
     TZQuery* Itens() const { return dm->qr_Produto; }
+    // The note's state and the header's CFOP (the items take it) chosen in their lists.
+    void EscolheUFECFOP(const QString& nome, const QString& cfop)
+    {
+        Escolhe(janela->DBComboUFNOTA, janela->DBComboUFNOTA->findText(nome, Qt::MatchStartsWith));
+        QApplication::processEvents();
+        QComboBox* c = janela->DBNATURE;
+        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &aperta);
+        QApplication::processEvents();
+        c->hidePopup();
+        const int i = c->findText(cfop, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << cfop.toStdString();
+        Escolhe(c, i);
+        QApplication::processEvents();
+        ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODCFO").AsString(), "2") << mensagens.join('|').toStdString();
+    }
+    // A cell of the products grid typed through its editor.
+    void Digita(int linha, const char* campo, const QString& texto)
+    {
+        TZGrade* g = janela->gd_Produtos;
+        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
+        ASSERT_NE(editor, nullptr) << campo;
+        auto* ed = qobject_cast<QLineEdit*>(editor);
+        if (!ed)
+            ed = editor->findChild<QLineEdit*>();
+        ASSERT_NE(ed, nullptr) << campo;
+        ed->selectAll();
+        Tecla(ed, Qt::Key_Delete);
+        Teclas(ed, texto);
+        ConfirmaCelula(g, editor);
+        Tecla(g, Qt::Key_Tab);
+    }
+    static QStringList Linhas(const QString& sql)
+    {
+        TZQuery q(Conexao());
+        q.SQL().Add(sql);
+        q.Open();
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList l;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                l << q.Fields(i).AsString().trimmed();
+            r << l.join('|');
+        }
+        return r;
+    }
     QStringList Coluna(TZQuery* q, const char* campo) const
     {
         QStringList l;
@@ -442,4 +489,47 @@ TEST_F(PedidosJanela, ItemDeServicoEPrevisaoDasDuasGrades)
     ASSERT_EQ(linhas.size(), 2) << linhas.join(' ').toStdString();
     EXPECT_EQ(linhas[0], "001|951|1|001|62|1|24");
     EXPECT_TRUE(linhas[1].endsWith("|001|62|2|20")) << linhas[1].toStdString();
+}
+
+// Saved with OK after "&Pedido": the screws received in part (one box of the two) and the
+// nuts in full. The order items point to the purchase items ('E' with the quantity
+// received), the screws' rest is a new open item naming the item it came from; an order
+// received in full is closed (its 'Y' taken by the database as delivered).
+TEST_F(PedidosJanela, RecebimentoParcialGravadoComOk)
+{
+    NovaCompra("953");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    EscolhePedidos({"001;62"});
+    Pedido();
+    ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    Digita(0, "QTDCOM", QStringLiteral("1"));
+    ASSERT_EQ(Coluna(Itens(), "QTDMOV"), QStringList({"12", "20"}));
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Conexao()
+                            ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                            " AND NUMNOT = '      953'")
+                            .toString();
+    ASSERT_FALSE(seq.isEmpty());
+    const QString s = seq.trimmed();
+    EXPECT_EQ(Linhas("SELECT NUMITE, ORDITE, FLGEST, QTDENT, FILICO, TRIM(SEQICO), NUMICO, FILORI, TRIM(PEDORI), ITEORI"
+                     " FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62' ORDER BY NUMITE"),
+              QStringList({"1|1|E|12|001|" + s + "|1|||", "2|2|E|20|001|" + s + "|2|||", "3|3|A|0||||001|62|1"}));
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '      62'"), QStringList{"2"});
+
+    // The other order (10 nuts) received in full closes.
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NovaCompra("954");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    EscolhePedidos({"002;62"});
+    Pedido();
+    ASSERT_EQ(Itens()->RecordCount(), 1) << mensagens.join('|').toStdString();
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT FLGEST, QTDENT FROM ZV_IPE WHERE CODFIL = '002' AND NUMPED = '      62'"), QStringList{"E|10"});
+    EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_PED WHERE CODFIL = '002' AND NUMPED = '      62'"), QStringList{"E"});
 }

@@ -141,9 +141,6 @@ public:
                                   const QString& subser, const QString& chave);
     // The registered partner of an NF-e issuer (ZV_CLI); `simples` its SIMPLE = 'T'.
     bool LeFornecedorXML(const QString& filcli, const QString& codcli, bool& simples);
-    // Fills qr_COMXCOM's current row from the purchase (branch, sequence); empty when it was
-    // filled, else the reason (the row is then dropped) followed by CRLF.
-    QString PreencheReferenciaXML(const QString& codfil, const QString& sequen);
     // Marks the integration purchase (CODFIL, NUMNOT, CODFOR, CODSER of TI_COM) as taken
     // (FLGEST 'Q': not offered again); the rows changed.
     int MarcaCompraIntegracao(const QStringList& chave);

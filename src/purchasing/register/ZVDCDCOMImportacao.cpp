@@ -1,6 +1,6 @@
 // The reads of the register's data module that the imports of a purchase need: the
 // registered purchases of a supplier note and access key, the supplier of an NF-e issuer,
-// the referenced purchase copied into qr_COMXCOM, and the duplicate test of the save.
+// and the duplicate test of the save.
 #include "ZVDCDCOM.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -62,42 +62,6 @@ bool TdmRegCompras::LeFornecedorXML(const QString& filcli, const QString& codcli
         simples = q->FieldByName(N("SIMPLE")).AsString().trimmed() == QLatin1String("T");
     q->Close();
     return achou;
-}
-
-QString TdmRegCompras::PreencheReferenciaXML(const QString& codfil, const QString& sequen)
-{
-    TZQuery* refs = qr_COMXCOM;
-    TZQuery q(m_geral);
-    q.SQL().Assign({Sql("SELECT COM.CODFIL, COM.SEQUEN, COM.FLGEST, COM.DATCMP, COM.FILFOR, COM.CODFOR, COM.CODSER,"),
-                    Sql("       COM.SUBSER, COM.NUMNOT, COALESCE(COM.FILFOR, '') || ' ' || COALESCE(COM.CODFOR, '') AS CODIGO,"),
-                    Sql("       COM.CHAVEA, COALESCE(COM.FINNFE, '1') AS FINNFE, COM.VLRLIQ, CLI.NOMCLI, CLI.ULTNOM"),
-                    Sql("  FROM ZV_COM COM"),
-                    Sql("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = COM.FILFOR AND CLI.CODCLI = COM.CODFOR"),
-                    Sql(" WHERE COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN")});
-    q.ParamByName(N("CODFIL")).SetAsString(codfil);
-    q.ParamByName(N("SEQUEN")).SetAsString(sequen);
-    q.Open();
-    const auto cancela = [refs](const QString& m) {
-        if (refs->State() == TZDataSetState::dsEdit || refs->State() == TZDataSetState::dsInsert)
-            refs->Cancel();
-        return m + QStringLiteral("\r\n");
-    };
-    if (q.IsEmpty())
-        return cancela(QStringLiteral("Nota vinculada não localizada."));
-    if (q.FieldByName(N("CHAVEA")).AsString().trimmed().isEmpty())
-        return cancela(QStringLiteral("Nota vinculada deve possuir \"Chave\"."));
-    if (q.FieldByName(N("FINNFE")).AsString().trimmed() != QLatin1String("1"))
-        return cancela(QStringLiteral("Nota vinculada deve ser apenas com finalidade \"Normal\"."));
-    if (refs->State() == TZDataSetState::dsBrowse)
-        refs->Edit();
-    refs->FieldByName(N("VIRTUAL")).SetValue(q.FieldByName(N("CHAVEA")).Value());
-    refs->FieldByName(N("FILCOM")).SetValue(q.FieldByName(N("CODFIL")).Value());
-    refs->FieldByName(N("SEQCOM")).SetValue(q.FieldByName(N("SEQUEN")).Value());
-    for (const char* c : {"FLGEST", "DATCMP", "CODSER", "SUBSER", "NUMNOT", "CHAVEA", "VLRLIQ", "FILFOR", "CODFOR", "CODIGO",
-                          "NOMCLI", "ULTNOM"})
-        refs->FieldByName(N(c)).SetValue(q.FieldByName(N(c)).Value());
-    refs->Post();
-    return QString();
 }
 
 int TdmRegCompras::MarcaCompraIntegracao(const QStringList& chave)

@@ -29,6 +29,7 @@
 // (cost centres, business units, accounting accounts: percentages and values derived from
 // each other against the net value) belong to the open purchase; nothing reaches the
 // database before the save.
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -56,6 +57,7 @@ class TZGrade;
 class TZQuery;
 class TZRichEdit;
 class TBaixaParcial;
+class TBaixaPedidosCompra;
 class TdmRegCompras;
 class TfrmImpNFE;
 class TfrmRegCompras;
@@ -503,7 +505,9 @@ public:
         QList<QPair<QString, QVariant>> parametros;
     };
     QList<TComandoPendente> ComandosNCM;
-    QStringList ComandosPedidos, PedidosAtendidos;
+    // The settlement of the linked order items of the save in progress (null outside it).
+    TBaixaPedidosCompra* BaixaPedidosGravacao = nullptr;
+    QDateTime AgoraBaixaPedidos;
     // The inconsistency list the user accepted in the last checks (empty when none).
     QString InconsistenciasAceitas;
     // Cost and product updates of the save (ZVFCDCOMCustos.cpp).

@@ -5,6 +5,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDCOM.h"
 #include "ZVFCDCOM.h"
+#include "ZVUBaixaPedidosCompra.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUCustoCompra.h"
 #include "ZVUDataSet.h"
@@ -75,12 +76,40 @@ int TfrmRegCompras::GravaCompraBanco()
     TZConnection* db = dm->Conexao();
     const bool nova = ModoCompra == QLatin1String("I");
     ComandosNCM.clear();
-    ComandosPedidos.clear();
+    // Only item rows with a reference are written: a new row left empty (after a sum, a
+    // line opened and not typed) is dropped from the grid.
+    for (TZQuery* q : {dm->qr_Produto, dm->qr_Servicos}) {
+        if (!Aberto(q))
+            continue;
+        TZField* ref = q->FindField(N("REFPRO"));
+        if (!ref)
+            continue;
+        if (q->State() == TZDataSetState::dsInsert && ref->AsString().trimmed().isEmpty())
+            q->Cancel();
+        const Controles ctl(q);
+        for (q->First(); !q->Eof();)
+            if (q->UpdateStatus() == TZUpdateStatus::usInserted && ref->AsString().trimmed().isEmpty())
+                q->Delete();
+            else
+                q->Next();
+        q->First();
+    }
     // No products (no services): the first row of the grid has no reference.
     const auto semItens = [](TZQuery* q) { return !Aberto(q) || q->IsEmpty() || q->ValorLinha(0, q->IndiceCampo(N("REFPRO"))).toString().trimmed().isEmpty(); };
     SemProdutosGravacao = semItens(dm->qr_Produto);
     SemServicosGravacao = semItens(dm->qr_Servicos);
-    PedidosAtendidos.clear();
+    // One settlement of the linked order items for the whole save (both item passes).
+    TBaixaPedidosCompra baixaPedidos(db, dm->ConexaoCentral(), dm->qrDin_Pedido, dm->qrCFOPItens);
+    baixaPedidos.BaixaPedidos = BaixaPedidos;
+    baixaPedidos.PedidoVinculado = PedidoVinculado;
+    baixaPedidos.Finalidade = Txt(c, "FINNFE");
+    baixaPedidos.FilialFornecedor = Txt(c, "FILFOR");
+    baixaPedidos.CodigoFornecedor = c->FieldByName(N("CODFOR")).AsString();
+    BaixaPedidosGravacao = &baixaPedidos;
+    struct Solta {
+        TfrmRegCompras* j;
+        ~Solta() { j->BaixaPedidosGravacao = nullptr; }
+    } solta{this};
     TZQuery* autorizacoes = ListaAutorizacoes(false);
     const QList<TZQuery*> gravados{c,
                                    dm->qr_Produto,
@@ -185,6 +214,13 @@ int TfrmRegCompras::GravaCompraBanco()
                     }
                     AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
                     Posta(c);
+                    // An NF-e already registered by another save since it was loaded: the
+                    // supplier is locked for the rest of the transaction and the test repeated.
+                    if (CompraDeNFe
+                        && dm->NotaJaRegistradaGravacao(Txt(c, "FILFOR"), c->FieldByName(N("CODFOR")).AsString(),
+                                                        c->FieldByName(N("NUMNOT")).AsString(), Txt(c, "SUBSER"),
+                                                        Txt(c, "CHAVEA")))
+                        throw Exception(QStringLiteral("Este arquivo XML já foi importado anteriormente."));
                     c->ApplyUpdates();
                     const QString codfil = Txt(c, "CODFIL");
                     const QString sequen = c->FieldByName(N("SEQUEN")).AsString();
@@ -311,8 +347,7 @@ int TfrmRegCompras::GravaCompraBanco()
                         q.ParamByName(nome).SetValue(valor);
                     q.ExecSQL();
                 }
-                for (const QString& cmd : ComandosPedidos)
-                    db->ExecSQL(cmd);
+                baixaPedidos.ExecutaComandosPedidos();
                 // 11. Items left without an order after orders were linked by hand.
                 if (nova && PedidoVinculado && !BaixaPedidos) {
                     const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString());
@@ -434,17 +469,17 @@ void TfrmRegCompras::GravaMotivoRejeicao()
     const QString texto = MemoError->toPlainText();
     if (!texto.trimmed().isEmpty()) {
         TZQuery* c = Dm()->qrDin_Compra;
-        for (const QString& sql : {QStringLiteral("UPDATE ZV_COM SET MOTREJ = :MOTREJ WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"),
-                                   QStringLiteral("UPDATE TI_COM SET FLGEST = 'Q' WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN")}) {
-            TZQuery q(Dm()->Conexao());
-            q.SQL().Add(sql);
-            if (q.FindParam(QStringLiteral("MOTREJ")))
-                q.ParamByName(QStringLiteral("MOTREJ")).SetAsMemo(texto.left(4000));
-            q.ParamByName(QStringLiteral("CODFIL")).SetValue(Txt(c, "CODFIL"));
-            q.ParamByName(QStringLiteral("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).AsString());
-            q.ExecSQL();
-        }
+        TZQuery q(Dm()->Conexao());
+        q.SQL().Add(QStringLiteral("UPDATE ZV_COM SET MOTREJ = :MOTREJ WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"));
+        q.ParamByName(QStringLiteral("MOTREJ")).SetAsMemo(texto.left(4000));
+        q.ParamByName(QStringLiteral("CODFIL")).SetValue(Txt(c, "CODFIL"));
+        q.ParamByName(QStringLiteral("SEQUEN")).SetValue(c->FieldByName(N("SEQUEN")).AsString());
+        q.ExecSQL();
     }
+    // The integration purchase the entry was copied from is taken (by its own key), with or
+    // without error lines, in the same transaction: it is not offered again once saved.
+    if (!IntegracaoEscolhida.isEmpty())
+        Dm()->MarcaCompraIntegracao(IntegracaoEscolhida);
     MemoError->clear();
 }
 

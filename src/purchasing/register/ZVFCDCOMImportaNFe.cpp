@@ -463,7 +463,8 @@ QString TfrmRegCompras::ImportaNotasReferenciadas(TXMLNFe& d)
             continue;
         }
         refs->Append();
-        const QString motivo = m_dm->PreencheReferenciaXML(codfil, sequen);
+        QString motivo;
+        PreencheNotaReferencia(codfil, sequen, motivo);
         if (!motivo.isEmpty())
             mensagem += motivo + QStringLiteral(" Chave da NFe: ") + chave + QStringLiteral("\r\n");
     }

@@ -5,6 +5,7 @@
 // GravaPedidosBaixados), called where they belong in the item pass.
 #include "ZVDCDCOM.h"
 #include "ZVFCDCOM.h"
+#include "ZVUBaixaPedidosCompra.h"
 #include "ZVUDataSet.h"
 #include "ZVURegrasItemApoio.h"
 #include "ZVUServidor.h"
@@ -29,16 +30,27 @@ bool TfrmRegCompras::BaixaPedidosDesejada() const
 }
 
 // Collects the received items and the open order items they may settle (the order-items
-// query) and works out the settlements. Filled by the order settlement.
-void TfrmRegCompras::PreparaBaixaPedidos(TZQuery*) {}
+// query) and works out the settlements.
+void TfrmRegCompras::PreparaBaixaPedidos(TZQuery* itens)
+{
+    if (BaixaPedidosGravacao)
+        BaixaPedidosGravacao->PreparaBaixa(*itens);
+}
 
 // Settles the current item's order items (each order item delivered into it, split when
-// received in part). Filled by the order settlement.
-void TfrmRegCompras::BaixaItemPedido(TZQuery*) {}
+// received in part).
+void TfrmRegCompras::BaixaItemPedido(TZQuery* itens)
+{
+    if (BaixaPedidosGravacao)
+        BaixaPedidosGravacao->BaixaItem(*itens, AgoraBaixaPedidos);
+}
 
-// Writes the settled and split order items and flags the orders fully received. Filled by
-// the order settlement.
-void TfrmRegCompras::GravaPedidosBaixados() {}
+// Writes the settled and split order items and flags the orders fully received.
+void TfrmRegCompras::GravaPedidosBaixados()
+{
+    if (BaixaPedidosGravacao)
+        BaixaPedidosGravacao->GravaPedidos();
+}
 
 void TfrmRegCompras::GravaItensPedido(TZQuery* itens, bool semItens)
 {
@@ -50,6 +62,7 @@ void TfrmRegCompras::GravaItensPedido(TZQuery* itens, bool semItens)
     if (BaixaPedidosDesejada())
         PreparaBaixaPedidos(itens);
     // 6.
+    AgoraBaixaPedidos = ObtemDataHoraServidor();
     itens->DisableControls();
     struct Reabilita {
         TfrmRegCompras* j;

@@ -61,8 +61,9 @@ TEST_F(GravacaoImportada, NFeGravadaComXMLENotasDosItens)
     EXPECT_EQ(QString(guardado).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), xml);
     EXPECT_TRUE(guardado.contains(Chave));
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_ICO" + chave), 2);
-    EXPECT_EQ(Texto("SELECT string_agg(MSGLOG, '|') FROM TL_COM" + chave),
-              "MVA cadastrado no sistema (40%) difere do MVA enviado pelo fornecedor (0%) para o item: CAM-AZ-P\r\n");
+    EXPECT_EQ(Texto("SELECT string_agg(MSGLOG, '|' ORDER BY NUMLOG) FROM TL_COM" + chave).toStdString(),
+              "MVA cadastrado no sistema (40%) difere do MVA enviado pelo fornecedor (0%) para o item: CAM-AZ-P\r\n|"
+              "MVA cadastrado no sistema (0%) difere do MVA enviado pelo fornecedor (18%) para o item: B-200\r\n");
     EXPECT_FALSE(janela->CompraAberta) << "the window is ready for the next purchase";
 }
 
@@ -80,18 +81,21 @@ TEST_F(GravacaoImportada, NotaRegistradaEntreACargaEAGravacao)
                                       " VALUES ('003', '    999991', '001', '   401', '1', '     1234', '%1', 'A', CURRENT_DATE)")
                            .arg(Chave));
     mensagens.clear();
+    resposta = idNo; // the purchase is not abandoned after the failed save
     janela->btOk->click();
-    EXPECT_EQ(mensagens, QStringList{"Aviso: Este arquivo XML já foi importado anteriormente."});
+    ASSERT_FALSE(mensagens.isEmpty());
+    EXPECT_EQ(mensagens.first(), "Aviso: Este arquivo XML já foi importado anteriormente.");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM"), compras + 1) << "only the other user's row";
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_ICO WHERE CODFIL = '003' AND SEQUEN <> '    999991'"
                     " AND SEQUEN IN (SELECT SEQUEN FROM ZV_COM WHERE NUMNOT = '     1234')"),
               0);
-    EXPECT_TRUE(janela->CompraAberta);
+    EXPECT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
     EXPECT_EQ(dm->qr_Produto->RecordCount(), 2);
     EXPECT_EQ(Campo(dm->qrDin_Compra, "CHAVEA"), Chave);
 
     // Once the other purchase is cancelled the same entry saves.
     Conexao()->ExecSQL("UPDATE ZV_COM SET FLGEST = 'D' WHERE SEQUEN = '    999991'");
+    resposta = idYes;
     mensagens.clear();
     janela->btOk->click();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();

@@ -215,12 +215,16 @@ int TfrmRegCompras::GravaCompraBanco()
                     AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
                     Posta(c);
                     // An NF-e already registered by another save since it was loaded: the
-                    // supplier is locked for the rest of the transaction and the test repeated.
+                    // supplier is locked for the rest of the transaction and the test repeated;
+                    // a refusal undoes the transaction and leaves the purchase as it is on screen.
                     if (CompraDeNFe
                         && dm->NotaJaRegistradaGravacao(Txt(c, "FILFOR"), c->FieldByName(N("CODFOR")).AsString(),
                                                         c->FieldByName(N("NUMNOT")).AsString(), Txt(c, "SUBSER"),
-                                                        Txt(c, "CHAVEA")))
-                        throw Exception(QStringLiteral("Este arquivo XML já foi importado anteriormente."));
+                                                        Txt(c, "CHAVEA"))) {
+                        const QString motivo = QStringLiteral("Este arquivo XML já foi importado anteriormente.");
+                        MostraMensagem(motivo, Aviso(), 1);
+                        throw EGravacaoDesfeita(motivo);
+                    }
                     c->ApplyUpdates();
                     const QString codfil = Txt(c, "CODFIL");
                     const QString sequen = c->FieldByName(N("SEQUEN")).AsString();

@@ -405,6 +405,9 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
             Forca(pag, "DATVEN", dup->Vencimento);
             pag->Post();
         }
+        // Numbered as the typed instalments are (the purchase's instalment key).
+        if (!pag->IsEmpty())
+            RenumeraLinhas(0, false);
         // 15.
         const QString referencias = ImportaNotasReferenciadas(d);
         // 16.

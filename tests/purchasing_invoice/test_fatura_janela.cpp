@@ -220,7 +220,8 @@ TEST_F(JanelaFatura, QuitadaIgnoraDesativaEDesativaDuasVezesVolta)
     Abre();
     DigitaChave("401", "FT", "555");
     EXPECT_EQ(janela->FlagCom->toolTip(), "Esta fatura já foi quitada.");
-    ZVControles::Tecla(janela, Qt::Key_F6);
+    ASSERT_TRUE(QApplication::focusWidget());
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F6);
     EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "Q");
     EXPECT_EQ(janela->BtDesativa->text(), "D&esativa");
 
@@ -255,7 +256,9 @@ TEST_F(JanelaFatura, FaturaDeTransportadoraAgrupaConhecimentos)
     Parcelamento({Data(10) + ";100,00"});
     ClicaAba(janela->pcNegocios, 0);
     janela->btCondCompra->click();
-    ZVControles::Tecla(janela, Qt::Key_F12);
+    QApplication::setActiveWindow(janela);
+    janela->DBCHAVEA->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND CODFOR = '    10' AND NUMNOT = '       77'").toString();
@@ -396,10 +399,16 @@ TEST_F(JanelaFatura, DataFuturaVoltaAHojeEAsNotasTemSeuEditor)
                       Qt::NoModifier);
         QApplication::sendEvent(area, &e);
     }
-    ZVControles::Tecla(janela, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro"}));
+    // Ctrl+Enter pressed in a note and in a line edit reaches the window.
+    janela->DBOBSFAT->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(janela->DBOBSFAT->toPlainText(), "editado") << "no line added to the note";
+    ClicaAba(janela->PainelDados, 1);
+    janela->DBCHAVEA->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro", "Observação do Registro"}));
     EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSFAT").AsString()), "editado");
-    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editado");
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editadoeditado");
 }
 
 TEST_F(JanelaFatura, TaxaDigitadaEF12NoProprioCampoGravaOLiquidoNovo)

@@ -278,6 +278,10 @@ TEST_F(JanelaFatura, EntradaDaChaveRecusada)
         {"401", "N2", "8721", {"Aviso: Este documento já existe como Compra"}},
         {"401", "FT", "555", {"Aviso: Documento já cadastrado na filial 002"}},
         {"401", "FT", "", {"Atenção: Informe o número da nota."}},
+        // An unknown series is new, and the user may not register it.
+        {"401", "ZZ", "1",
+         {"Aviso: Nova Série, cadastramento será realizado pelo sistema, sendo necessária a autorização \"42 - Configurar Sistema\".",
+          "Aviso: Usuário sem permissão \"42 - Configurar Sistema\", impedindo cadastrar nova série."}},
         // The right is asked when the code is left and again before the invoice opens.
         {"2", "FT", "1",
          {"Aviso: Usuário sem permissão para registrar fatura para este parceiro!",
@@ -638,4 +642,67 @@ TEST_F(JanelaFatura, NotasGuardadasAcimaDoLimiteVoltamCortadas)
     const QString guardado = Valor("SELECT OBSERV" + Onde.arg("    872100")).toString();
     EXPECT_LE(guardado.size(), 4000);
     EXPECT_EQ(TextoParaEditor(guardado), texto);
+}
+
+TEST_F(JanelaFatura, DocumentoExcluidoBuscaCanceladaEAsPerguntasDeDesfazerEFechar)
+{
+    Abre();
+    DigitaChave("401", "FT", "140");
+    IncluiDocumentos({"872001", "872002"});
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
+    const QString linha = "SELECT CAST(C AS TEXT) FROM ZV_COM C WHERE SEQUEN = '    872002'";
+    const QString antes = Valor(linha).toString();
+    // "Exclui" on the dollar note: the total is the other note's, the note's row untouched.
+    ZVControles::ClicaCelula(janela->GridItens, ZVControles::Celula(janela->GridItens, 1, "DATCMP"));
+    mensagens.clear();
+    janela->btApagaItens->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dm->Item->RecordCount(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->TotalCompras(), Currency(300));
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("VLRTOT").AsCurrency(), Currency(300));
+    EXPECT_EQ(Valor(linha).toString(), antes);
+
+    // The search left without a choice on a new invoice.
+    DefineRoteiroPesquisas([](TfrmAchaBase&) {});
+    mensagens.clear();
+    janela->btInsereItens->click();
+    QWidget* editor = ZVControles::EditaCelula(janela->GridItens, dm->Item->RecNo() - 1, "VIRTUAL");
+    ASSERT_TRUE(editor);
+    QWidget* caixa = editor->findChild<QToolButton*>("botao") ? editor : editor->parentWidget();
+    caixa->findChild<QToolButton*>("botao")->click();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(janela);
+    EXPECT_EQ(mensagens, QStringList{"Aviso !: Não há compras a serem faturadas para este Fornecedor"});
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+
+    // Undo asks first; No keeps the invoice.
+    mensagens.clear();
+    resposta = idNo;
+    janela->btDesfaz->click();
+    EXPECT_EQ(mensagens, QStringList{"Abandono de alteração: Foram alterados dados da fatura. Deseja abandonar as alterações?"});
+    EXPECT_TRUE(janela->btOK->isEnabled());
+
+    // Closing asks too: Cancel keeps the window, Yes saves and closes.
+    const QString fechar = "Foram alterados dados da fatura. Deseja gravar as alterações antes de sair da tela?";
+    mensagens.clear();
+    resposta = idCancel;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(janela);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].endsWith(fechar)) << mensagens[0].toStdString();
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";300,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    mensagens.clear();
+    resposta = idYes;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].endsWith(fechar)) << mensagens[0].toStdString();
+    const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      140'").toString();
+    ASSERT_FALSE(seq.isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(TRIM(SEQUEN), ',') FROM ZV_COM WHERE SEQFAT = '%1'").arg(seq)).toString(), "872001");
 }

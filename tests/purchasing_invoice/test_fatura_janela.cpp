@@ -220,7 +220,8 @@ TEST_F(JanelaFatura, QuitadaIgnoraDesativaEDesativaDuasVezesVolta)
     Abre();
     DigitaChave("401", "FT", "555");
     EXPECT_EQ(janela->FlagCom->toolTip(), "Esta fatura já foi quitada.");
-    ZVControles::Tecla(janela, Qt::Key_F6);
+    ASSERT_TRUE(QApplication::focusWidget());
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F6);
     EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "Q");
     EXPECT_EQ(janela->BtDesativa->text(), "D&esativa");
 
@@ -255,7 +256,9 @@ TEST_F(JanelaFatura, FaturaDeTransportadoraAgrupaConhecimentos)
     Parcelamento({Data(10) + ";100,00"});
     ClicaAba(janela->pcNegocios, 0);
     janela->btCondCompra->click();
-    ZVControles::Tecla(janela, Qt::Key_F12);
+    QApplication::setActiveWindow(janela);
+    janela->DBCHAVEA->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND CODFOR = '    10' AND NUMNOT = '       77'").toString();
@@ -275,6 +278,10 @@ TEST_F(JanelaFatura, EntradaDaChaveRecusada)
         {"401", "N2", "8721", {"Aviso: Este documento já existe como Compra"}},
         {"401", "FT", "555", {"Aviso: Documento já cadastrado na filial 002"}},
         {"401", "FT", "", {"Atenção: Informe o número da nota."}},
+        // An unknown series is new, and the user may not register it.
+        {"401", "ZZ", "1",
+         {"Aviso: Nova Série, cadastramento será realizado pelo sistema, sendo necessária a autorização \"42 - Configurar Sistema\".",
+          "Aviso: Usuário sem permissão \"42 - Configurar Sistema\", impedindo cadastrar nova série."}},
         // The right is asked when the code is left and again before the invoice opens.
         {"2", "FT", "1",
          {"Aviso: Usuário sem permissão para registrar fatura para este parceiro!",
@@ -396,8 +403,306 @@ TEST_F(JanelaFatura, DataFuturaVoltaAHojeEAsNotasTemSeuEditor)
                       Qt::NoModifier);
         QApplication::sendEvent(area, &e);
     }
-    ZVControles::Tecla(janela, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro"}));
+    // Ctrl+Enter pressed in a note and in a line edit reaches the window.
+    janela->DBOBSFAT->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(janela->DBOBSFAT->toPlainText(), "editado") << "no line added to the note";
+    ClicaAba(janela->PainelDados, 1);
+    janela->DBCHAVEA->setFocus(Qt::TabFocusReason);
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(titulos, (QStringList{"Observação da Fatura", "Observação do Registro", "Observação do Registro"}));
     EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSFAT").AsString()), "editado");
-    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editado");
+    EXPECT_EQ(TextoParaEditor(doc->FieldByName("OBSERV").AsString()), "editadoeditado");
+}
+
+TEST_F(JanelaFatura, TaxaDigitadaEF12NoProprioCampoGravaOLiquidoNovo)
+{
+    Abre();
+    DigitaChave("401", "FT", "130");
+    IncluiDocumentos({"872001"});
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";310,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    // The tax typed, and F12 pressed with the focus still in "Taxas".
+    QApplication::setActiveWindow(janela);
+    ClicaAba(janela->PainelDados, 0);
+    janela->DBOUTTAX->setFocus(Qt::TabFocusReason);
+    ZVControles::Substitui(janela->DBOUTTAX, "10,00");
+    ASSERT_EQ(QApplication::focusWidget(), janela->DBOUTTAX);
+    mensagens.clear();
+    ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = " FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      130'";
+    EXPECT_EQ(Valor("SELECT CAST(OUTTAX AS VARCHAR)" + onde).toString(), "10.00");
+    EXPECT_EQ(Valor("SELECT CAST(VLRLIQ AS VARCHAR)" + onde).toString(), "310.00");
+}
+
+TEST_F(JanelaFatura, GravacaoQueFalhaVoltaTudoEDeixaAFaturaEmEdicao)
+{
+    Abre();
+    DigitaChave("401", "FT", "131");
+    IncluiDocumentos({"872001", "872002"});
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";800,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    // The second note's row goes away between the choice and O&K: its link cannot be written.
+    Sql("UPDATE ZV_COM SET SEQUEN = '    872999' WHERE SEQUEN = '    872002'");
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      131'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAG WHERE SEQUEN NOT IN (SELECT SEQUEN FROM ZV_COM)").toInt(), 0);
+    EXPECT_TRUE(Valor("SELECT SEQFAT FROM ZV_COM WHERE SEQUEN = '    872001'").isNull());
+    EXPECT_NE(dm->qrDin_Fatura->State(), TZDataSetState::dsBrowse) << "left in edit";
+    EXPECT_TRUE(dm->qrDin_Fatura->FieldByName("SEQUEN").AsString().trimmed().isEmpty());
+    EXPECT_EQ(dm->Item->RecordCount(), 2);
+    EXPECT_EQ(dm->PagCompra->RecordCount(), 1);
+    EXPECT_TRUE(janela->btOK->isEnabled());
+    EXPECT_FALSE(janela->DBCODFOR->isEnabled());
+
+    // The note back, O&K again: one invoice, both notes linked.
+    Sql("UPDATE ZV_COM SET SEQUEN = '    872002' WHERE SEQUEN = '    872999'");
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Valor("SELECT MAX(SEQUEN) FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      131'").toString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      131'").toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '%1'").arg(seq)).toInt(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_PAG WHERE SEQUEN = '%1'").arg(seq)).toInt(), 1);
+}
+
+TEST_F(JanelaFatura, CancelamentoQueFalhaMantemNotasEVinculos)
+{
+    FaturaGravada();
+    Abre();
+    DigitaChave("401", "FT", "555");
+    janela->BtDesativa->click();
+    Sql("UPDATE ZV_COM SET SEQUEN = '    872999' WHERE SEQUEN = '    872002'");
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    const QString onde = Onde.arg("    872100");
+    EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "A");
+    EXPECT_EQ(Valor("SELECT OBSERV" + onde).toString(), "Registro antigo");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '    872100'").toInt(), 2);
+    EXPECT_EQ(TextoParaEditor(dm->qrDin_Fatura->FieldByName("OBSERV").AsString()), "Registro antigo");
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "D");
+    EXPECT_TRUE(janela->btOK->isEnabled());
+
+    Sql("UPDATE ZV_COM SET SEQUEN = '    872002' WHERE SEQUEN = '    872999'");
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Valor("SELECT FLGEST" + onde).toString(), "D");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE SEQFAT = '    872100'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM REGEXP_MATCHES((SELECT OBSERV" + onde + "), 'Itens cancelados', 'g')").toInt(), 1);
+}
+
+TEST_F(JanelaFatura, CadaDocumentoRecusadoTemSuaCaixa)
+{
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPNOT, TIPPAR, NOTESP, FLGEST, DATCMP, DATOPE,"
+        " VLRLIQ, VLRTOT, CODMOE) SELECT CODFIL, '    872003', FILFOR, CODFOR, CODSER, SUBSER, '     8723', TIPNOT, TIPPAR, NOTESP,"
+        " FLGEST, DATCMP, DATOPE, 50, 50, CODMOE FROM ZV_COM WHERE SEQUEN = '    872001'");
+    Abre();
+    DigitaChave("401", "FT", "132");
+    // Ticked in the search; meanwhile another user links one note and cancels another.
+    DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
+        TZQuery* q = d.Consulta();
+        for (int i = 0; q->Active() && i < q->RecordCount(); ++i) {
+            d.EscolheLinha(i);
+            d.Tecla(Qt::Key_Space, "GridItens");
+        }
+        Sql("UPDATE ZV_COM SET SEQFAT = '    872100' WHERE SEQUEN = '    872001';"
+            "UPDATE ZV_COM SET FLGEST = 'D' WHERE SEQUEN = '    872002'");
+        d.Tecla(Qt::Key_F12);
+    });
+    ClicaAba(janela->pcNegocios, 1);
+    janela->btInsereItens->click();
+    QWidget* editor = ZVControles::EditaCelula(janela->GridItens, dm->Item->RecNo() - 1, "VIRTUAL");
+    ASSERT_TRUE(editor);
+    QWidget* caixa = editor->findChild<QToolButton*>("botao") ? editor : editor->parentWidget();
+    caixa->findChild<QToolButton*>("botao")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens, (QStringList{"Aviso !: Esta compra já está vinculada a outra fatura.", "Aviso !: Esta compra está cancelada."}));
+    ASSERT_EQ(dm->Item->RecordCount(), 1);
+    EXPECT_EQ(dm->Item->ValorLinha(0, dm->Item->IndiceCampo("SEQUEN")).toString().trimmed(), "872003");
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("VLRTOT").AsCurrency(), Currency(50));
+}
+
+TEST_F(JanelaFatura, BaseDeCreditoSegueOCfopEOPis)
+{
+    Abre();
+    DigitaChave("401", "FT", "133");
+    IncluiDocumentos({"872001"});
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";300,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    QApplication::setActiveWindow(janela);
+    ClicaAba(janela->PainelDados, 1);
+    // A purchase CFOP that gives credit and PIS 50: the group shows and must be filled.
+    ZVControles::Escolhe(janela->DBCODCFO, janela->DBCODCFO->findData("2"));
+    const int pis50 = janela->DBSITPIS->findText("50", Qt::MatchStartsWith);
+    ASSERT_GE(pis50, 0);
+    ZVControles::Escolhe(janela->DBSITPIS, pis50);
+    EXPECT_TRUE(janela->gbNATBCC->isVisibleTo(janela));
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens, QStringList{"Erro: É obrigatório informar a  Base de Cálculo de Crédito de PIS/Cofins."});
+    ASSERT_GT(janela->DBNATBCC->count(), 0);
+    ZVControles::Escolhe(janela->DBNATBCC, 0);
+    EXPECT_FALSE(dm->qrDin_Fatura->FieldByName("NATBCC").IsNull());
+    // A sale CFOP gives no credit: the group hides and the base is not kept.
+    ZVControles::Escolhe(janela->DBCODCFO, janela->DBCODCFO->findData("1"));
+    EXPECT_FALSE(janela->gbNATBCC->isVisibleTo(janela));
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString onde = " FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      133'";
+    EXPECT_EQ(Valor("SELECT COUNT(*)" + onde).toInt(), 1);
+    EXPECT_TRUE(Valor("SELECT NATBCC" + onde).isNull());
+}
+
+TEST_F(JanelaFatura, NovoSobreCanceladaComOutraAtivaAbreAAtiva)
+{
+    FaturaGravada("D");
+    Sql("UPDATE ZV_COM SET SEQCAN = '         9' WHERE SEQUEN = '    872100';"
+        "INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, TIPPAR, TIPNOT, NOTESP, CODSER, NUMNOT, FLGEST, DATCMP, DATOPE, CODMOE,"
+        " VLRTOT, VLRLIQ, MOEJUR, CODSET, CODFPS, SITPIS, SITCOF, OBSFAT, SIGNAT) SELECT CODFIL, '    872101', FILFOR, CODFOR, TIPPAR,"
+        " TIPNOT, NOTESP, CODSER, NUMNOT, 'A', DATCMP, DATOPE, CODMOE, 0, 0, MOEJUR, CODSET, CODFPS, SITPIS, SITCOF, 'Ativa', 2"
+        " FROM ZV_COM WHERE SEQUEN = '    872100'");
+    // In the search the cancelled invoice is chosen, then "Novo".
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) {
+        TZQuery* q = d.Consulta();
+        for (int i = 0; q->Active() && i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("FLGEST")).toString() == "D")
+                d.EscolheLinha(i);
+        d.Clica("btNovo");
+    });
+    Abre();
+    DigitaChave("401", "FT", "555");
+    EXPECT_EQ(mensagens, QStringList{"Aviso!: Este documento já foi reprocessado !"});
+    ASSERT_TRUE(dm->qrDin_Fatura->Active());
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("SEQUEN").AsString(), "    872101");
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "A");
+    EXPECT_TRUE(janela->btOK->isEnabled());
+}
+
+TEST_F(JanelaFatura, CodigoDoParceiroDeixadoEmBrancoAbreABusca)
+{
+    Abre();
+    QStringList buscas;
+    DefineRoteiroPesquisas([&buscas](TfrmAchaBase& d) { buscas << d.metaObject()->className(); });
+    janela->DBCODFOR->setFocus(Qt::TabFocusReason);
+    ZVControles::Sai(janela->DBCODFOR);
+    QApplication::processEvents();
+    EXPECT_EQ(buscas, QStringList{"TfrmAchaPar"});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+TEST_F(JanelaFatura, DocumentoExcluidoDepoisDeFechadaAJanela)
+{
+    FaturaGravada();
+    Abre();
+    DigitaChave("401", "FT", "555");
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(janela);
+    // The data module outlives the window: a delete on its documents no longer reaches it.
+    dm->AbreItens("001", "    872100");
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
+    dm->Item->Delete();
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+    dm->Item->CancelUpdates();
+}
+
+TEST_F(JanelaFatura, NotasGuardadasAcimaDoLimiteVoltamCortadas)
+{
+    // Stored as RTF, the notes pass 4,000 characters while their text is far below.
+    const QString texto(1500, QChar(0xE7));
+    const QString rtf = TextoParaRtf(texto);
+    ASSERT_GT(rtf.size(), 4000);
+    FaturaGravada("A", QString(rtf).replace("'", "''"));
+    Abre();
+    DigitaChave("401", "FT", "555");
+    mensagens.clear();
+    ClicaAba(janela->PainelDados, 1);
+    ZVControles::Escolhe(janela->DBCODCFO, janela->DBCODCFO->findData("2"));
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    const QString guardado = Valor("SELECT OBSERV" + Onde.arg("    872100")).toString();
+    EXPECT_LE(guardado.size(), 4000);
+    EXPECT_EQ(TextoParaEditor(guardado), texto);
+}
+
+TEST_F(JanelaFatura, DocumentoExcluidoBuscaCanceladaEAsPerguntasDeDesfazerEFechar)
+{
+    Abre();
+    DigitaChave("401", "FT", "140");
+    IncluiDocumentos({"872001", "872002"});
+    ASSERT_EQ(dm->Item->RecordCount(), 2);
+    const QString linha = "SELECT CAST(C AS TEXT) FROM ZV_COM C WHERE SEQUEN = '    872002'";
+    const QString antes = Valor(linha).toString();
+    // "Exclui" on the dollar note: the total is the other note's, the note's row untouched.
+    ZVControles::ClicaCelula(janela->GridItens, ZVControles::Celula(janela->GridItens, 1, "DATCMP"));
+    mensagens.clear();
+    janela->btApagaItens->click();
+    QApplication::processEvents();
+    ASSERT_EQ(dm->Item->RecordCount(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->TotalCompras(), Currency(300));
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("VLRTOT").AsCurrency(), Currency(300));
+    EXPECT_EQ(Valor(linha).toString(), antes);
+
+    // The search left without a choice on a new invoice.
+    DefineRoteiroPesquisas([](TfrmAchaBase&) {});
+    mensagens.clear();
+    janela->btInsereItens->click();
+    QWidget* editor = ZVControles::EditaCelula(janela->GridItens, dm->Item->RecNo() - 1, "VIRTUAL");
+    ASSERT_TRUE(editor);
+    QWidget* caixa = editor->findChild<QToolButton*>("botao") ? editor : editor->parentWidget();
+    caixa->findChild<QToolButton*>("botao")->click();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(janela);
+    EXPECT_EQ(mensagens, QStringList{"Aviso !: Não há compras a serem faturadas para este Fornecedor"});
+    EXPECT_EQ(dm->Item->RecordCount(), 1);
+
+    // Undo asks first; No keeps the invoice.
+    mensagens.clear();
+    resposta = idNo;
+    janela->btDesfaz->click();
+    EXPECT_EQ(mensagens, QStringList{"Abandono de alteração: Foram alterados dados da fatura. Deseja abandonar as alterações?"});
+    EXPECT_TRUE(janela->btOK->isEnabled());
+
+    // Closing asks too: Cancel keeps the window, Yes saves and closes.
+    const QString fechar = "Foram alterados dados da fatura. Deseja gravar as alterações antes de sair da tela?";
+    mensagens.clear();
+    resposta = idCancel;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(janela);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].endsWith(fechar)) << mensagens[0].toStdString();
+    CompletaCabecalho();
+    Parcelamento({Data(30) + ";300,00"});
+    ClicaAba(janela->pcNegocios, 0);
+    janela->btCondCompra->click();
+    mensagens.clear();
+    resposta = idYes;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].endsWith(fechar)) << mensagens[0].toStdString();
+    const QString seq = Valor("SELECT SEQUEN FROM ZV_COM WHERE TIPNOT = 'F' AND NUMNOT = '      140'").toString();
+    ASSERT_FALSE(seq.isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(TRIM(SEQUEN), ',') FROM ZV_COM WHERE SEQFAT = '%1'").arg(seq)).toString(), "872001");
 }

@@ -448,9 +448,9 @@ void TdmFatura::GravaExistente()
                 }
             }
             Item->ApplyUpdates();
-        } else if (notas.size() > MaximoNotasFatura) {
-            // 2. Notes over 4,000 characters are cut (as their text: an RTF document cut
-            // in the middle would be unreadable).
+        } else if (doc.FieldByName(N("OBSERV")).AsString().size() > MaximoNotasFatura) {
+            // 2. Notes stored over 4,000 characters are written back as their text, cut to
+            // 4,000 (an RTF document cut in the middle would be unreadable).
             doc.FieldByName(N("OBSERV")).SetAsString(CortaNotasFatura(notas));
         }
         // 3.

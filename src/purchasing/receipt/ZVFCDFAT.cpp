@@ -198,6 +198,8 @@ TfrmFatura::~TfrmFatura()
 {
     if (RegistroFaturas() == &m_dm->Registro)
         DefineRegistroFaturas(nullptr);
+    // The data module outlives the window: nothing of it may call back into this one.
+    m_dm->Item->AfterDelete = nullptr;
     // The data module outlives the window: what the window left unsaved is dropped.
     m_dm->DescartaPendencias();
     delete m_parametros;
@@ -740,7 +742,7 @@ bool TfrmFatura::eventFilter(QObject* objeto, QEvent* evento)
         const auto razao = static_cast<QFocusEvent*>(evento)->reason();
         const bool deVerdade = razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason;
         if (deVerdade) {
-            if (objeto == DBCODFOR && DBCODFOR->isEnabled() && !Vazio(DBCODFOR->text()))
+            if (objeto == DBCODFOR && DBCODFOR->isEnabled())
                 Protegido([this] { DBCODFORExit(); });
             else if (objeto == edNroNota && edNroNota->isEnabled() && !m_abrindo)
                 QMetaObject::invokeMethod(this, [this] { edNroNotaExit(); }, Qt::QueuedConnection);
@@ -814,8 +816,10 @@ bool TfrmFatura::PodeFechar()
     if (!TemPendencias() || !btOK->isEnabled())
         return true;
     const int r = MostraMensagem(N("Foram alterados dados da fatura. Deseja gravar as alterações antes de sair da tela?"), Aviso, 4);
-    if (r == idYes)
+    if (r == idYes) {
+        PostaCampoAtual();
         return GravaFatura();
+    }
     if (r == idNo) {
         m_dm->DescartaPendencias();
         return true;
@@ -1025,6 +1029,8 @@ bool TfrmFatura::CarregaFatura()
     if (m_dm->ContaFaturas(chave, status == 7) > 0) {
         MostraMensagem(N("Este documento já foi reprocessado !"), N("Aviso!"), 2);
         status = p->Situacao = 3;
+        // The active invoice is the one to open, not the cancelled one the search chose.
+        p->SeqCan.clear();
     } else if (status == 7) {
         copiaCancelada = m_dm->LeFaturaCancelada(chave, p->SeqCan);
     }
@@ -1575,12 +1581,7 @@ void TfrmFatura::BtDesativaClick()
 void TfrmFatura::btOKClick()
 {
     TZQuery* doc = m_dm->qrDin_Fatura;
-    // The value being typed goes in first, and the field is left as a person leaves it.
-    GravaEdicaoPendente(this);
-    if (QApplication::focusWidget() == DBComboCODMOE)
-        DBComboCODMOEExit();
-    else if (QApplication::focusWidget() == DBDATOPE)
-        DBDATOPEExit();
+    PostaCampoAtual();
     // 1.
     if (!VerificaDataFilial(FilialAtual, false, doc->FieldByName(N("DATOPE")).AsDateTime())) {
         MostraMensagem(N("Data da Operação não está entre o intervalo de fechamento do financeiro. Verifique no Zelvar Config em "
@@ -1591,6 +1592,20 @@ void TfrmFatura::btOKClick()
     // 2.
     GravaFatura();
     PainelDados->setCurrentIndex(0);
+}
+
+void TfrmFatura::PostaCampoAtual()
+{
+    // The value being typed goes in first, and the field is left as a person leaves it
+    // (the toolbar button and the keys take no focus, so the field's exit would not run).
+    GravaEdicaoPendente(this);
+    QWidget* foco = QApplication::focusWidget();
+    if (foco == DBComboCODMOE)
+        DBComboCODMOEExit();
+    else if (foco == DBDATOPE)
+        DBDATOPEExit();
+    else if (foco == DBVLRTOT || foco == DBOUTTAX)
+        CalcVlrLiqExit();
 }
 
 bool TfrmFatura::GravaFatura()

@@ -86,6 +86,7 @@ public:
     void ColoreCampos(bool aberta, bool editavel);
     void btOKClick();
     bool GravaFatura();
+    void PostaCampoAtual();
     void BtDesativaClick();
     void btDesfazClick();
     void btnFinanceiroClick();

@@ -78,6 +78,9 @@ protected:
         qputenv("TMPDIR", m_pasta->path().toUtf8());
         VerificaDataFilial(FilialAtual, true, QDateTime());
         TfrmImpNFE::DefineRespostaArquivo([this] { return arquivo; });
+        // The order search a loaded note offers (the supplier has authorised orders) is left
+        // without a choice.
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
     }
     void TearDown() override

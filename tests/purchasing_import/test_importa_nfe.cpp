@@ -15,6 +15,7 @@
 #include "ZVUFNGER.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,6 +216,20 @@ TEST_F(JanelaImportacao, ConferenciaDosItensNoFrame)
     EXPECT_FALSE(TIniFile(ObtemArquivoIni()).ReadBool("Geral", "ConfereItens", true));
     janela->ck_ConfereItens->click();
     EXPECT_TRUE(TIniFile(ObtemArquivoIni()).ReadBool("Geral", "ConfereItens", false));
+
+    // Cancel leaves nothing of the NF-e behind: a purchase typed next by hand takes item rows
+    // from the keyboard.
+    ImportaNFe(NotaCompra());
+    ASSERT_EQ(janela->nb_Principal->currentWidget(), janela->pgImportacaoNFE);
+    janela->frmImportacaoNFE->bt_Cancelar->click();
+    resposta = idNo;
+    ZVControles::DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
+    ZVControles::DigitaESai(janela->edNroSerie, QStringLiteral("1"));
+    ZVControles::DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->CompraDeNFe);
+    EXPECT_TRUE(janela->gd_Produtos->AllowInsert);
+    EXPECT_TRUE(janela->gd_Servicos->AllowInsert);
 }
 
 TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
@@ -238,6 +253,24 @@ TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
     TZQuery* q = dm->qr_Produto;
     for (q->First(); !q->Eof(); q->Next())
         EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 0) << Campo(q, "REFPRO").toStdString();
+}
+
+// A load that fails (an instalment no column can take) says why once, writes the error log
+// once, and leaves nothing loaded.
+TEST_F(JanelaImportacao, FalhaNaCargaMostradaERegistradaUmaVez)
+{
+    Abre();
+    QFile::remove(ArquivoLogErro());
+    ImportaNFe(TrocaElemento(NotaCompra(), "<dup>", "vDup", "99999999999.00"));
+    const QStringList erros = mensagens.filter("Erro: Erro ao importar XML: ");
+    ASSERT_EQ(erros.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->CompraAberta);
+    EXPECT_FALSE(janela->CompraDeNFe);
+    EXPECT_TRUE(janela->btImportar->isEnabled());
+    EXPECT_FALSE(dm->qr_Produto->Active() && !dm->qr_Produto->IsEmpty());
+    QFile log(ArquivoLogErro());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Erro ao importar XML: "));
 }
 
 TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
@@ -292,6 +325,34 @@ TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
     EXPECT_TRUE(visto);
     EXPECT_EQ(q->RecNo() - 1, linha);
     EXPECT_EQ(q->FieldByName("BASICM").AsString() + q->FieldByName("BASICMDIF").AsString(), antes);
+
+    // A second register window open beside it compares its own items, not the first one's.
+    auto dm2 = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
+    QPointer<TfrmRegCompras> outra = new TfrmRegCompras(nullptr, dm2.get());
+    outra->resize(1100, 750);
+    outra->show();
+    QApplication::setActiveWindow(outra);
+    QApplication::processEvents();
+    if (outra->ck_ConfereItens->isChecked())
+        outra->ck_ConfereItens->click();
+    Arquivo(NotaCompra());
+    outra->btImportar->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(outra->CompraAberta) << mensagens.join('|').toStdString();
+    visto = false;
+    NoDialogo<TfrmVisao>([&](TfrmVisao* d) {
+        visto = true;
+        EXPECT_EQ(d->gd_ComparaImposto->DataSet(), static_cast<TZQuery*>(dm2->vt_Visao));
+        EXPECT_EQ(d->gd_ComparaImposto->model()->rowCount(), 2);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d, &esc);
+    });
+    outra->tb_visao->click();
+    EXPECT_TRUE(visto);
+    resposta = idNo;
+    outra->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(outra.isNull());
 }
 
 TEST_F(JanelaImportacao, CompraRegistradaDaNota)

@@ -173,8 +173,20 @@ TEST_F(IntegracaoCompras, ValorAbaixoDeUmCentavoInterrompe)
         EXPECT_EQ(mensagens, QStringList{"Aviso: Problemas encontrados nos valores importados.\n\rFavor verificar importação "
                                          "do arquivo.\n\rOu proceda manualmente."});
         EXPECT_TRUE(d->isVisible());
+        // The other supplier's note chosen and OK again: only its header is in the register.
+        Fornecedor(d, "402");
+        d->btPesquisar->click();
+        ASSERT_EQ(d->GridItens->model()->rowCount(), 1);
+        mensagens.clear();
+        ClicaCelula(d->GridItens, Celula(d->GridItens, 0, "NUMNOT"), true);
+        EXPECT_FALSE(d->isVisible()) << mensagens.join('|').toStdString();
     });
-    EXPECT_FALSE(janela->CompraAberta);
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    TZQuery* c = dm->qrDin_Compra;
+    EXPECT_EQ(c->RecordCount(), 1);
+    EXPECT_EQ(Campo(c, "CODFOR"), "   402");
+    EXPECT_EQ(janela->IntegracaoEscolhida, QStringList({"001", "000123", "001402", "1"}));
+    EXPECT_EQ(dm->qr_Produto->RecordCount(), 1) << Referencias(dm->qr_Produto).toStdString();
 }
 
 TEST_F(IntegracaoCompras, CfopDaImportacaoECompraMarcada)

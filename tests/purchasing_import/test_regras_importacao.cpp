@@ -5,6 +5,7 @@
 #include "ZVFVISAO.h"
 #include "ZVUImportaNFeCompra.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace ImportacaoNFeCompra;
@@ -92,6 +93,24 @@ TEST(RegrasImportacaoNFe, FreteFinalidadeSerieENumero)
         {"   ", QStringLiteral("Número de Nota Fiscal não encontrado no arquivo XML.")}};
     for (const auto& [numero, mensagem] : numeros)
         EXPECT_EQ(ValidaNumeroNFe(numero), mensagem) << numero;
+}
+
+// The document kept in XMLNFE (Oracle): lines joined with CRLF, so attributes that were on
+// lines of their own stay apart and the text reads back as the same XML.
+TEST(RegrasImportacaoNFe, TextoDoDocumentoGuardado)
+{
+    const QStringList linhas = {"<?xml version=\"1.0\"?>", "<NFe", "xmlns=\"http://www.portalfiscal.inf.br/nfe\">",
+                                "<infNFe versao=\"4.00\"", "Id=\"NFe1\"/>", "</NFe>"};
+    const QString texto = TextoDocumentoXML(linhas);
+    EXPECT_EQ(texto.split(QStringLiteral("\r\n")), linhas);
+    QXmlStreamReader xml(texto);
+    QString id;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("infNFe"))
+            id = xml.attributes().value(QLatin1String("Id")).toString();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(id, "NFe1");
+    EXPECT_EQ(TextoDocumentoXML({"<a/>"}), "<a/>");
 }
 
 TEST(RegrasImportacaoNFe, RegimeDoFornecedor)

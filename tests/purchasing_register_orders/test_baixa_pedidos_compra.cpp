@@ -243,6 +243,9 @@ TEST_F(BaixaPedidosCompra, FalhaAoGravarItemDePedidoNaoInterrompeAGravacao)
     Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION TESTE_RECUSA_IPE() RETURNS TRIGGER AS $$ BEGIN"
                        " RAISE EXCEPTION 'item de pedido recusado'; END $$ LANGUAGE plpgsql");
     Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_IPE BEFORE INSERT ON ZV_IPE FOR EACH ROW EXECUTE FUNCTION TESTE_RECUSA_IPE()");
+    const QString encomendas = "SELECT NUMPED, QTDVIN, FLGIVO FROM ZV_IOR WHERE CODFIL = '001' AND TIPPED = 'E'"
+                               " AND NUMPED IN ('6210', '6211') ORDER BY NUMPED";
+    const QStringList encomendasAntes = Linhas(encomendas);
     auto itens = Itens({{1, "006001", 5, "001;62;1;1"}, {2, "006002", 20, "001;62;2;2"}});
     auto b = std::make_unique<TBaixaPedidosCompra>(Conexao(), Conexao(), dm->qrDin_Pedido, dm->qrCFOPItens);
     b->PedidoVinculado = true;
@@ -263,6 +266,60 @@ TEST_F(BaixaPedidosCompra, FalhaAoGravarItemDePedidoNaoInterrompeAGravacao)
               QStringList({"1|E|5", "2|E|20"}));
     EXPECT_EQ(Pedido("001", "      62"), "E") << "marked 'Y': every item delivered, the database closes it";
     EXPECT_EQ(Valor("SELECT OBSERV FROM ZV_PED WHERE CODFIL = '002' AND NUMPED = '      62'").toString(), "gravada");
+    // The new item 3 was not written: the special orders of the screws stay whole on item 1.
+    EXPECT_EQ(Linhas("SELECT NUMPED, QTDENC, ITEIPE FROM ZV_IVEXIPE WHERE NUMIPE = '      62' ORDER BY SEQUEN"),
+              QStringList({"6210|6|1", "6211|8|1"}));
+    EXPECT_EQ(Linhas(encomendas), encomendasAntes);
+}
+
+// Two saves receive the same order item at once: the second one waits on the order item the
+// first has read (here it gives up after a short lock timeout) and, once the first commits,
+// reads it settled and leaves the first one's rows as they were.
+TEST_F(BaixaPedidosCompra, SegundaGravacaoEsperaOsItensLidosPelaPrimeira)
+{
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    outra->ExecSQL("SET lock_timeout = '300ms'");
+    TdmRegCompras dmOutra(nullptr, outra.get(), outra.get());
+    const auto baixa = [](TZConnection* c, TdmRegCompras& d) {
+        auto b = std::make_unique<TBaixaPedidosCompra>(c, c, d.qrDin_Pedido, d.qrCFOPItens);
+        b->PedidoVinculado = true;
+        b->Finalidade = "1";
+        b->FilialFornecedor = "001";
+        b->CodigoFornecedor = "   401";
+        return b;
+    };
+    auto itensA = Itens({{1, "006001", 5, "001;62;1;1"}});
+    auto itensB = Itens({{1, "006001", 5, "001;62;1;1"}});
+    {
+        TTransacaoEscopo t(*Conexao());
+        auto a = baixa(Conexao(), *dm);
+        ASSERT_TRUE(a->PreparaBaixa(*itensA));
+        {
+            TTransacaoEscopo tb(*outra);
+            auto b = baixa(outra.get(), dmOutra);
+            EXPECT_ANY_THROW(b->PreparaBaixa(*itensB)) << "the first save holds the order item it read";
+        }
+        const QDateTime agora = QDateTime::currentDateTime();
+        for (itensA->First(); !itensA->Eof(); itensA->Next()) {
+            itensA->Edit();
+            a->BaixaItem(*itensA, agora);
+            itensA->Post();
+        }
+        a->GravaPedidos();
+        a->ExecutaComandosPedidos();
+        t.Commit();
+    }
+    const QString depoisDaPrimeira = ItensPedido("001", "      62");
+    {
+        TTransacaoEscopo tb(*outra);
+        auto b = baixa(outra.get(), dmOutra);
+        Passagem(*b, *itensB);
+        b->ExecutaComandosPedidos();
+        tb.Commit();
+    }
+    EXPECT_EQ(ItensPedido("001", "      62").toStdString(), depoisDaPrimeira.toStdString());
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, QTDITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62' ORDER BY NUMITE"),
+              QStringList({"1|E|5", "2|A|20", "3|A|19"}));
 }
 
 // The statements of the special-order changes: the copy of a link, the two updates, the

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabBar>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -274,6 +276,47 @@ TEST_F(PedidosJanela, PedidoTrazItensECondicoes)
     EXPECT_EQ(dm->PagCompra->RecordCount(), 2) << "the instalments now typed stay";
 }
 
+// An order item with a cancelled part comes in with its open quantity only: QTDPED in stock
+// units, QTDCOM in purchase units (the order's QTDPED less the cancelled units converted),
+// and the order's values pro-rated to the open part.
+TEST_F(PedidosJanela, QuantidadeCanceladaRateiaOsValores)
+{
+    struct Caso {
+        const char* nome;
+        const char* ajuste; // SET list of the screws' order item
+        double qtdped, qtdcom, qtdmov, vlrmov, vlripi, basicm, vlricmdif;
+    } casos[] = {
+        {"half of the screws cancelled", "QTDCAN = 12", 12, 1, 12, 14.4, 0.72, 14.4, 2.59},
+        {"10 boxes of 12, 24 units cancelled",
+         "QTDPED = 10, QTDITE = 120, QTDCAN = 24, VLRITE = 144, BASICM = 144, VLRICM = 25.92", 96, 8, 96, 115.2, 5.76, 115.2,
+         20.736},
+    };
+    int numero = 960;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_IPE SET %1 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1")
+                               .arg(QLatin1String(c.ajuste)));
+        if (janela) {
+            janela->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        NovaCompra(QByteArray::number(++numero).constData());
+        EscolhePedidos({"001;62"});
+        Pedido();
+        ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+        const auto valor = [this](const char* campo) {
+            return Itens()->ValorLinha(0, Itens()->IndiceCampo(QString::fromLatin1(campo))).toDouble();
+        };
+        EXPECT_NEAR(valor("QTDPED"), c.qtdped, 1e-6);
+        EXPECT_NEAR(valor("QTDCOM"), c.qtdcom, 1e-6);
+        EXPECT_NEAR(valor("QTDMOV"), c.qtdmov, 1e-6);
+        EXPECT_NEAR(valor("VLRMOV"), c.vlrmov, 1e-6);
+        EXPECT_NEAR(valor("VLRIPI"), c.vlripi, 1e-6);
+        EXPECT_NEAR(valor("BASICM"), c.basicm, 1e-6);
+        EXPECT_NEAR(valor("VLRICMDIF"), c.vlricmdif, 1e-4);
+    }
+}
+
 // Two orders: no instalments and no document type are taken; a reference already entered
 // asks, and No removes only the item just added; a complementary note refuses the command
 // before the search.
@@ -439,9 +482,11 @@ TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
     EXPECT_TRUE(Itens()->IsEmpty()) << "nothing ticked";
     // The command fails (the order's currency has no rate for the purchase's): dropped.
     Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62'");
+    Conexao()->ExecSQL("DELETE FROM ZV_CAM WHERE CODMOE = 2");
     EscolhePedidos({"001;62"});
     EXPECT_NO_THROW(janela->OferecePedidosFornecedor());
     EXPECT_EQ(buscas, 2);
+    EXPECT_TRUE(Itens()->IsEmpty()) << "the item that failed is not kept";
     Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'");
     janela->OferecePedidosFornecedor();
     EXPECT_EQ(buscas, 2) << "no authorised order of the supplier";
@@ -472,6 +517,28 @@ TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
     EXPECT_EQ(Coluna(Itens(), "DESMOEPED"), QStringList({"Dólar americano"}));
     EXPECT_EQ(mensagens.filter("não podem ser comprados"),
               QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
+}
+
+// An order item that cannot be filled (its currency has no rate for the purchase's) stops the
+// command: the items added before it stay, the half-filled one is dropped with its number, and
+// the same order brought again once the rate exists adds what is missing.
+TEST_F(PedidosJanela, ItemQueFalhaNaoFicaNaCompra)
+{
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 2");
+    Conexao()->ExecSQL("DELETE FROM ZV_CAM WHERE CODMOE = 2");
+    NovaCompra();
+    EscolhePedidos({"001;62"});
+    EXPECT_ANY_THROW(Tecla(janela, Qt::Key_F8));
+    QApplication::processEvents();
+    const QStringList antes = Vinculos(Itens());
+    EXPECT_FALSE(antes.contains("PC6>001/62/2/2"));
+    EXPECT_NE(Itens()->State(), TZDataSetState::dsInsert);
+    EXPECT_EQ(janela->ContadorItensPedido, antes.size());
+    Conexao()->ExecSQL("INSERT INTO ZV_CAM (CODMOE, DATREF, VLRREF) VALUES (2, CURRENT_DATE - 30, 5)");
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
+    EXPECT_EQ(janela->ContadorItensPedido, 2);
 }
 
 // An order item of a product of type '2' comes in as a service item; the preview of the

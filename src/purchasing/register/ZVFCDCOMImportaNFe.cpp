@@ -173,6 +173,10 @@ void TfrmRegCompras::frmImportacaoNFEbt_OkClick()
 void TfrmRegCompras::frmImportacaoNFEbt_CancelarClick()
 {
     frmImportacaoNFE->LiberaXML();
+    // Nothing was loaded: the next purchase is typed by hand.
+    CompraDeNFe = false;
+    for (TZGrade* g : {gd_Produtos, gd_Servicos})
+        g->AllowInsert = true;
     nb_Principal->setCurrentWidget(pgPrincipal);
     DefineModoTela(false, false);
     ck_ConfereItens->setEnabled(true);
@@ -330,7 +334,7 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
             if (LinhasXML)
                 *LinhasXML = d.ConteudoXML;
         } else {
-            Forca(c, "XMLNFE", d.ConteudoXML.join(QString()));
+            Forca(c, "XMLNFE", TextoDocumentoXML(d.ConteudoXML));
         }
         ForcaValor(c, "VLRIPI", d.ValorIPI);
         Forca(c, "FLGEST", N("A"));
@@ -436,8 +440,8 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
         btDesfazClick();
     } catch (const std::exception& e) {
         const QString mensagem = QStringLiteral("Erro ao importar XML: ") + MensagemExcecao(e);
-        GravaLogErro(mensagem, QStringLiteral("Erro"), QStringLiteral("frmRegCompras"));
-        MostraMensagem(mensagem, QStringLiteral("Erro"), 0);
+        // Kind 0 also writes the error log.
+        MostraMensagem(mensagem, QStringLiteral("Erro"), 0, QStringLiteral("frmRegCompras"));
         DescartaItens(m_dm);
         btDesfazClick();
     }
@@ -484,6 +488,17 @@ QString TfrmRegCompras::ImportaNotasReferenciadas(TXMLNFe& d)
 bool TfrmRegCompras::ImportaItensXML(TXMLNFe& d)
 {
     BloqueiaCamposItens(false);
+    // The column locks come back on every way out, a refused or failed item too.
+    struct Rebloqueia {
+        TfrmRegCompras* j;
+        ~Rebloqueia()
+        {
+            try {
+                j->BloqueiaCamposItens(true);
+            } catch (...) {
+            }
+        }
+    } rebloqueia{this};
     const bool complementar = d.Finalidade == TEnumFinalidadeNFe::fnComplementar;
     for (int i = 0; i < d.Itens.Count(); ++i) {
         TXMLItemNFe& item = *d.Itens.Item(i);
@@ -492,7 +507,6 @@ bool TfrmRegCompras::ImportaItensXML(TXMLNFe& d)
         if (!ok)
             return false;
     }
-    BloqueiaCamposItens(true);
     return true;
 }
 

@@ -329,157 +329,175 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                 recusados << linha;
             continue;
         }
-        // 2.5 The new item.
+        // 2.5 The new item. A failure while it is filled drops it (and its number): the items
+        // added before stay, a half-filled one would be posted by the renumbering.
+        const int contadorAntes = ContadorItensPedido;
+        // The number the new product item takes when the items are renumbered at the end: it
+        // follows every product item with a reference already in the purchase, typed ones too.
+        int numeroProduto = 1;
+        if (produto) {
+            const int refpro = q->IndiceCampo(N("REFPRO"));
+            for (int r = 0; r < q->RecordCount(); ++r)
+                if (!q->ValorLinha(r, refpro).toString().trimmed().isEmpty())
+                    ++numeroProduto;
+        }
         q->Append();
-        const double valcon = Num(ped, "VALCON") == 0 ? 1.0 : Num(ped, "VALCON");
-        const double qtdpedOrdem = Num(ped, "QTDPED");
-        Forca(q, "OLDCODFIL", F(ped, "CODFIL").Value());
-        Forca(q, "OLDNUMPED", F(ped, "NUMPED").Value());
-        Forca(q, "OLDNUMITE", F(ped, "NUMITE").Value());
-        Forca(q, "OLDORDITE", F(ped, "ORDITE").Value());
-        Forca(q, "CODCFO", F(cab, "CODCFO").Value());
-        const double novaQtdPed = aberto;
-        // (V of the order ÷ QTDPED of the order) × (new QTDPED ÷ VALCON of the order)
-        const auto rateado = [&](const char* campo) {
-            return qtdpedOrdem == 0 ? 0.0 : Num(ped, campo) / qtdpedOrdem * (novaQtdPed / valcon);
-        };
-        Forca(q, "QTDPED", novaQtdPed);
-        Forca(q, "VLRUNIPED", F(ped, "VLRUNI").Value());
-        const double vlrped = Num(ped, "VLRUNI") * (novaQtdPed / valcon);
-        Forca(q, "VLRPED", vlrped);
-        Forca(q, "VLRITE_UNI", F(ped, "VLRUNI").Value());
-        Forca(q, "VLRUNI", F(ped, "VLRUNI").Value());
-        Forca(q, "VLRITE", vlrped);
-        Forca(q, "CODMOEPED", F(ped, "CODMOE").Value());
-        Forca(q, "DESMOEPED", F(ped, "DESMOE").Value());
-        Forca(q, "CODBUS", F(ped, "CODBUS").Value());
-        Forca(q, "REFPRO", F(ped, "REFPRO").Value());
-        Forca(q, "OLDREFPRO", F(ped, "REFPRO").Value());
-        Forca(q, "SITMOV", N("N"));
-        if (q->FindField(N("RETSUB")))
-            Forca(q, "RETSUB", N("F"));
-        for (const char* campo : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
-            Forca(q, campo, F(ped, campo).Value());
-        Forca(q, "COM_DATOPE", F(cab, "DATOPE").Value());
-        Forca(q, "IPIITE", F(ped, "IPIITE").Value());
-        Forca(q, "VLRIPI_ITEM", rateado("VLRIPI"));
-        Forca(q, "VLRIPI", rateado("VLRIPI"));
-        Forca(q, "IPIFRE", 0);
-        Forca(q, "ICO_VLRFRE", 0);
-        regras.DefineAliquotaICMS(q, true, Num(ped, "ICMITE"));
-        regras.DefineBaseICMS(q, true, true, rateado("BASICM"));
-        regras.DefineOutrasICMS(q, true, rateado("OUTICM"));
-        regras.DefineIsentasICMS(q, true, rateado("ISEICM"));
-        regras.DefineBaseST(q, true, 0);
-        regras.DefineValorST(q, true, 0);
-        Forca(q, "VLRICMDIF", rateado("VLRICM"));
-        regras.CalculaPISCOFINS(q);
-        Forca(q, "CODMOE", F(ped, "CODMOE").Value());
-        Forca(q, "TIPPRO", F(ped, "TIPPRO").Value());
-        Forca(q, "MARCA", F(ped, "MARCA").Value());
-        Forca(q, "ICO_BASRET", 0);
-        Forca(q, "ICO_VLRRET", 0);
-        // Product data of the grade item in the working branch.
-        TZQuery* d = m_dm->Detalhe;
-        d->Close();
-        d->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-        d->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-        d->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
-        d->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
-        d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-        if (d->FindParam(N("FILFOR")))
-            d->ParamByName(N("FILFOR")).SetValue(F(cab, "FILFOR").Value());
-        if (d->FindParam(N("CODFOR")))
-            d->ParamByName(N("CODFOR")).SetValue(F(cab, "CODFOR").Value());
-        d->Open();
-        const auto copia = [q, d](const char* destino, const char* origem) {
-            const TZField* f = d->FindField(N(origem));
-            if (q->FindField(N(destino)))
-                Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
-        };
-        if (produto) {
-            if (TZField* f = q->FindField(N("USALOT")))
-                f->ReadOnly = false;
-            copia("USALOT", "USALOT");
-            if (TZField* f = q->FindField(N("NUMLOT")))
-                f->ReadOnly = !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I"));
-        }
-        for (const char* campo : {"DESMAT", "ESPMAT", "DECIMA", "NOMDIV", "NOMSUB", "PRECOM", "ULTVLR"})
-            copia(campo, campo);
-        copia("NOMITDIV", "ITEDIV");
-        copia("NOMITSUB", "ITESUB");
-        const QString ncm = ObtemNCMProduto(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"));
-        Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-        Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-        // The sale ICMS and the ST reduction (product items).
-        if (produto) {
-            TZQuery* imp = m_dm->qr_Impostos;
-            imp->Close();
-            imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-            imp->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-            imp->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-            const bool comUF = !Txt(cab, "UFNOTA").trimmed().isEmpty();
-            imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
-            imp->Open();
-            if (imp->IsEmpty()) {
-                regras.DefineAliquotaICMSVenda(q, true, 0);
-                regras.DefineReducaoST(q, true, 0);
-            } else {
-                if (F(q, "ICMVENDIF").IsNull())
-                    regras.DefineAliquotaICMSVenda(q, true, Num(imp, "RESICM"));
-                if (F(q, "RED_STDIF").IsNull())
-                    regras.DefineReducaoST(q, true, Num(imp, "ICMSRE"));
+        try {
+            const double valcon = Num(ped, "VALCON") == 0 ? 1.0 : Num(ped, "VALCON");
+            const double qtdpedOrdem = Num(ped, "QTDPED");
+            Forca(q, "OLDCODFIL", F(ped, "CODFIL").Value());
+            Forca(q, "OLDNUMPED", F(ped, "NUMPED").Value());
+            Forca(q, "OLDNUMITE", F(ped, "NUMITE").Value());
+            Forca(q, "OLDORDITE", F(ped, "ORDITE").Value());
+            Forca(q, "CODCFO", F(cab, "CODCFO").Value());
+            const double novaQtdPed = aberto;
+            // (V of the order ÷ QTDPED of the order) × (new QTDPED ÷ VALCON of the order)
+            const auto rateado = [&](const char* campo) {
+                return qtdpedOrdem == 0 ? 0.0 : Num(ped, campo) / qtdpedOrdem * (novaQtdPed / valcon);
+            };
+            Forca(q, "QTDPED", novaQtdPed);
+            Forca(q, "VLRUNIPED", F(ped, "VLRUNI").Value());
+            const double vlrped = Num(ped, "VLRUNI") * (novaQtdPed / valcon);
+            Forca(q, "VLRPED", vlrped);
+            Forca(q, "VLRITE_UNI", F(ped, "VLRUNI").Value());
+            Forca(q, "VLRUNI", F(ped, "VLRUNI").Value());
+            Forca(q, "VLRITE", vlrped);
+            Forca(q, "CODMOEPED", F(ped, "CODMOE").Value());
+            Forca(q, "DESMOEPED", F(ped, "DESMOE").Value());
+            Forca(q, "CODBUS", F(ped, "CODBUS").Value());
+            Forca(q, "REFPRO", F(ped, "REFPRO").Value());
+            Forca(q, "OLDREFPRO", F(ped, "REFPRO").Value());
+            Forca(q, "SITMOV", N("N"));
+            if (q->FindField(N("RETSUB")))
+                Forca(q, "RETSUB", N("F"));
+            for (const char* campo : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+                Forca(q, campo, F(ped, campo).Value());
+            Forca(q, "COM_DATOPE", F(cab, "DATOPE").Value());
+            Forca(q, "IPIITE", F(ped, "IPIITE").Value());
+            Forca(q, "VLRIPI_ITEM", rateado("VLRIPI"));
+            Forca(q, "VLRIPI", rateado("VLRIPI"));
+            Forca(q, "IPIFRE", 0);
+            Forca(q, "ICO_VLRFRE", 0);
+            regras.DefineAliquotaICMS(q, true, Num(ped, "ICMITE"));
+            regras.DefineBaseICMS(q, true, true, rateado("BASICM"));
+            regras.DefineOutrasICMS(q, true, rateado("OUTICM"));
+            regras.DefineIsentasICMS(q, true, rateado("ISEICM"));
+            regras.DefineBaseST(q, true, 0);
+            regras.DefineValorST(q, true, 0);
+            Forca(q, "VLRICMDIF", rateado("VLRICM"));
+            regras.CalculaPISCOFINS(q);
+            Forca(q, "CODMOE", F(ped, "CODMOE").Value());
+            Forca(q, "TIPPRO", F(ped, "TIPPRO").Value());
+            Forca(q, "MARCA", F(ped, "MARCA").Value());
+            Forca(q, "ICO_BASRET", 0);
+            Forca(q, "ICO_VLRRET", 0);
+            // Product data of the grade item in the working branch.
+            TZQuery* d = m_dm->Detalhe;
+            d->Close();
+            d->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+            d->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+            d->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
+            d->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
+            d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+            if (d->FindParam(N("FILFOR")))
+                d->ParamByName(N("FILFOR")).SetValue(F(cab, "FILFOR").Value());
+            if (d->FindParam(N("CODFOR")))
+                d->ParamByName(N("CODFOR")).SetValue(F(cab, "CODFOR").Value());
+            d->Open();
+            const auto copia = [q, d](const char* destino, const char* origem) {
+                const TZField* f = d->FindField(N(origem));
+                if (q->FindField(N(destino)))
+                    Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
+            };
+            if (produto) {
+                if (TZField* f = q->FindField(N("USALOT")))
+                    f->ReadOnly = false;
+                copia("USALOT", "USALOT");
+                if (TZField* f = q->FindField(N("NUMLOT")))
+                    f->ReadOnly = !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I"));
             }
-            imp->Close();
-        }
-        for (const char* campo : {"VALCON", "UNIVEN", "UNICOM"})
-            Forca(q, campo, F(ped, campo).Value());
-        TZQuery* d2 = m_dm->qrDetalhe2;
-        d2->Close();
-        d2->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-        d2->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-        d2->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
-        d2->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
-        d2->Open();
-        Forca(q, "CMEDVEN", d2->IsEmpty() ? QVariant() : F(d2, "DESVEN").Value());
-        Forca(q, "CMEDCOM", d2->IsEmpty() ? QVariant() : F(d2, "DESCOM").Value());
-        d2->Close();
-        const double qtdcom = Num(ped, "QTDPED") - Num(ped, "QTDCAN") / valcon;
-        Forca(q, "QTDCOM", qtdcom);
-        Forca(q, "QTDMOV", qtdcom * Num(ped, "VALCON"));
-        const double valor = Num(ped, "VLRUNI") * qtdcom;
-        if (Int(ped, "CODMOE") == Int(cab, "CODMOE"))
-            Forca(q, "VLRMOV", valor);
-        else
-            Forca(q, "VLRMOV", ConverteMoeda(Txt(ped, "CODMOE"), Txt(cab, "CODMOE"), F(cab, "DATCMP").AsDateTime(), valor));
-        Forca(q, "SALDO", 0);
-        if (MostraRepasse)
-            Forca(q, "VLRDES", F(ped, "VLRDES").Value());
-        if (produto)
-            CalculaPercentualBruto();
-        // 2.6
-        ++ContadorItensPedido;
-        CopiaDescontosItemPedido(ped, ContadorItensPedido);
-        // 2.7
-        const QString ref = Txt(ped, "REFPRO");
-        bool removido = false;
-        if (!ref.trimmed().isEmpty()) {
-            if (ReferenciasInformadas->contains(ref)) {
-                if (MostraMensagem(QStringLiteral("Item ") + ref.trimmed() + QStringLiteral(" já foi informado. Deseja repeti-lo? "),
-                                   QStringLiteral("Confirmação"), 3)
-                    != idYes) {
-                    q->Post();
-                    ExcluiItem(q);
-                    BloqueiaCamposItens(false);
-                    removido = true;
+            for (const char* campo : {"DESMAT", "ESPMAT", "DECIMA", "NOMDIV", "NOMSUB", "PRECOM", "ULTVLR"})
+                copia(campo, campo);
+            copia("NOMITDIV", "ITEDIV");
+            copia("NOMITSUB", "ITESUB");
+            const QString ncm = ObtemNCMProduto(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"));
+            Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+            Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+            // The sale ICMS and the ST reduction (product items).
+            if (produto) {
+                TZQuery* imp = m_dm->qr_Impostos;
+                imp->Close();
+                imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+                imp->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+                imp->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+                const bool comUF = !Txt(cab, "UFNOTA").trimmed().isEmpty();
+                imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
+                imp->Open();
+                if (imp->IsEmpty()) {
+                    regras.DefineAliquotaICMSVenda(q, true, 0);
+                    regras.DefineReducaoST(q, true, 0);
+                } else {
+                    if (F(q, "ICMVENDIF").IsNull())
+                        regras.DefineAliquotaICMSVenda(q, true, Num(imp, "RESICM"));
+                    if (F(q, "RED_STDIF").IsNull())
+                        regras.DefineReducaoST(q, true, Num(imp, "ICMSRE"));
                 }
-            } else {
-                *ReferenciasInformadas << ref;
+                imp->Close();
             }
+            for (const char* campo : {"VALCON", "UNIVEN", "UNICOM"})
+                Forca(q, campo, F(ped, campo).Value());
+            TZQuery* d2 = m_dm->qrDetalhe2;
+            d2->Close();
+            d2->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+            d2->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+            d2->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
+            d2->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
+            d2->Open();
+            Forca(q, "CMEDVEN", d2->IsEmpty() ? QVariant() : F(d2, "DESVEN").Value());
+            Forca(q, "CMEDCOM", d2->IsEmpty() ? QVariant() : F(d2, "DESCOM").Value());
+            d2->Close();
+            const double qtdcom = Num(ped, "QTDPED") - Num(ped, "QTDCAN") / valcon;
+            Forca(q, "QTDCOM", qtdcom);
+            Forca(q, "QTDMOV", qtdcom * Num(ped, "VALCON"));
+            const double valor = Num(ped, "VLRUNI") * qtdcom;
+            if (Int(ped, "CODMOE") == Int(cab, "CODMOE"))
+                Forca(q, "VLRMOV", valor);
+            else
+                Forca(q, "VLRMOV", ConverteMoeda(Txt(ped, "CODMOE"), Txt(cab, "CODMOE"), F(cab, "DATCMP").AsDateTime(), valor));
+            Forca(q, "SALDO", 0);
+            if (MostraRepasse)
+                Forca(q, "VLRDES", F(ped, "VLRDES").Value());
+            if (produto)
+                CalculaPercentualBruto();
+            // 2.6
+            ++ContadorItensPedido;
+            CopiaDescontosItemPedido(ped, produto ? numeroProduto : ContadorItensPedido);
+            // 2.7
+            const QString ref = Txt(ped, "REFPRO");
+            bool removido = false;
+            if (!ref.trimmed().isEmpty()) {
+                if (ReferenciasInformadas->contains(ref)) {
+                    if (MostraMensagem(QStringLiteral("Item ") + ref.trimmed() + QStringLiteral(" já foi informado. Deseja repeti-lo? "),
+                                       QStringLiteral("Confirmação"), 3)
+                        != idYes) {
+                        q->Post();
+                        ExcluiItem(q);
+                        BloqueiaCamposItens(false);
+                        removido = true;
+                    }
+                } else {
+                    *ReferenciasInformadas << ref;
+                }
+            }
+            // 2.8
+            if (!removido)
+                PostaSeNecessario(q);
+        } catch (...) {
+            if (q->State() == TZDataSetState::dsInsert)
+                q->Cancel();
+            ContadorItensPedido = contadorAntes;
+            throw;
         }
-        // 2.8
-        if (!removido)
-            PostaSeNecessario(q);
         if (q->BookmarkValid(marca))
             q->GotoBookmark(marca);
     }

@@ -282,7 +282,24 @@ void TfrmImportaPedCompra::btOKClick()
         MostraMensagem(MensagemExcecao(e), QStringLiteral("Erro"), 0);
         return;
     }
+    // The purchase is the register's now.
+    m_cabecalhoInserido = false;
     accept();
+}
+
+void TfrmImportaPedCompra::DescartaTentativaAnterior()
+{
+    TdmRegCompras* dm = m_registro->Dm();
+    for (TZQuery* q : {dm->qr_Produto, dm->PagCompra, dm->qrDin_Compra}) {
+        if (!q->Active())
+            continue;
+        if (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert)
+            q->Cancel();
+        if (q->UpdatesPending())
+            q->CancelUpdates();
+    }
+    dm->Pedido2->SQL().Clear();
+    m_cabecalhoInserido = false;
 }
 
 void TfrmImportaPedCompra::ImportaCabecalho()
@@ -290,6 +307,10 @@ void TfrmImportaPedCompra::ImportaCabecalho()
     TdmRegCompras* dm = m_registro->Dm();
     TZQuery* c = dm->qrDin_Compra;
     TZQuery* escolhida = dmAchaPDI->qrDin_Pedido;
+    // An earlier OK that stopped half-way (the dialog stayed open) left its header, items and
+    // instalments in the register's datasets: they go before this one is copied.
+    if (m_cabecalhoInserido)
+        DescartaTentativaAnterior();
     // 1.
     if (!c->Active()) {
         dm->MontaSQLCompra(true);
@@ -320,6 +341,7 @@ void TfrmImportaPedCompra::ImportaCabecalho()
         ~Religa() { dm->ReacaoContaAtiva = true; }
     } religa{dm};
     c->Insert();
+    m_cabecalhoInserido = true;
     const auto de = [&cab](const char* campo) { return cab.FieldByName(N(campo)).Value(); };
     for (const char* campo : {"CODFIL", "FLGEST", "INCOJU", "INTPJU", "INTPMU", "TIPCTA", "TIPNOT", "CODSER", "CODUSU", "ATU_EM",
                               "DATCMP", "OUTTAX", "QTDTOT", "VLRLIQ", "VLRTOT", "VLRNOT", "SIGNAT", "NOTESP", "TIPPAR", "FILCTA",

@@ -59,4 +59,7 @@ protected:
 private:
     TfrmRegCompras* m_registro;
     bool m_mostrado = false;
+    // A header was inserted by an OK of this dialog (an import stopped half-way leaves it).
+    bool m_cabecalhoInserido = false;
+    void DescartaTentativaAnterior();
 };

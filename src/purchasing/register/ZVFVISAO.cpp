@@ -60,8 +60,14 @@ TfrmVisao::TfrmVisao(TdmRegCompras* dm, QWidget* pai) : QDialog(pai), m_dm(dm)
 
 TfrmVisao* TfrmVisao::Instancia(TdmRegCompras* dm, QWidget* pai)
 {
-    if (!frmVisao)
+    if (!frmVisao) {
         frmVisao = new TfrmVisao(dm, pai);
+    } else {
+        // Each register window compares its own items.
+        frmVisao->m_dm = dm;
+        if (frmVisao->parentWidget() != pai)
+            frmVisao->setParent(pai, frmVisao->windowFlags());
+    }
     return frmVisao;
 }
 

@@ -3,6 +3,7 @@
 #include "ZVDCDCOM.h"
 #include "ZVUBaixaParcial.h"
 #include "ZVUDataSet.h"
+#include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
 #include "ZVUItemBaixaParcial.h"
@@ -10,6 +11,8 @@
 #include "ZVUServidor.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
+
+#include <set>
 
 namespace {
 
@@ -137,6 +140,13 @@ bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
     if (m_baixa->Count() > 0)
         buffer << CondicoesPedidosAbertos(FilialFornecedor, CodigoFornecedor);
 
+    // The order items are locked as they are read: a concurrent save of the same items waits
+    // here and then reads them settled (the open-quantity filter leaves them out) instead of
+    // writing its stale copy over them.
+    if (ObtemTipoBanco() == tbPostgreSQL)
+        buffer << S(" FOR UPDATE OF IPE");
+    else if (ObtemTipoBanco() == tbOracle)
+        buffer << S(" FOR UPDATE OF IPE.FLGEST");
     m_pedidos->Close();
     m_pedidos->SQL().Assign(SqlItensPedidoBaixa() + buffer);
     m_pedidos->Open();
@@ -315,11 +325,20 @@ void TBaixaPedidosCompra::GravaPedidos()
     if (p.Active() && !p.IsEmpty()) {
         int linha = 0;
         bool falhou = false;
+        // The new order items that were not written: no special order may move to them.
+        std::set<QString> naoGravados;
         p.PercorreRegistros([&](TZUpdateStatus status) {
-            if (falhou || (status != TZUpdateStatus::usInserted && status != TZUpdateStatus::usModified))
+            if (status != TZUpdateStatus::usInserted && status != TZUpdateStatus::usModified)
                 return;
+            const bool novo = status == TZUpdateStatus::usInserted;
+            const QString chave = ChaveItemPedido(Txt(p, "CODFIL"), Txt(p, "NUMPED"), Int(p, "NUMITE"));
+            if (falhou) {
+                if (novo)
+                    naoGravados.insert(chave);
+                return;
+            }
             ++linha;
-            const int tipo = status == TZUpdateStatus::usInserted ? ukInsert : ukModify;
+            const int tipo = novo ? ukInsert : ukModify;
             const QString produto = Txt(p, "FILMAT") + QLatin1Char('|') + Txt(p, "CODMAT") + QLatin1Char('|')
                 + Txt(p, "CODCOR") + QLatin1Char('|') + Txt(p, "CODTAM");
             ExecutaPassoTolerado(m_conexao, [&] { p.AplicaRegistroPercorrido(tipo); },
@@ -330,8 +349,10 @@ void TBaixaPedidosCompra::GravaPedidos()
                                                         + S("Identificação do Produto: ") + produto,
                                                     S("Aviso"), 1);
                                  });
+            if (falhou && novo)
+                naoGravados.insert(chave);
         });
-        Encomendas.ExecutaEncomendas(*m_conexao);
+        Encomendas.ExecutaEncomendas(*m_conexao, naoGravados);
     }
     if (p.Active()) {
         p.CancelUpdates();

@@ -25,8 +25,10 @@
 //
 // A failing order-item write does not end the save: it runs under a savepoint, the warning
 // "Ocorreu o seguinte erro ao gravar itens de pedido: ..." is shown and the save goes on.
-// The order's ZV_PED row is locked (FOR UPDATE) before its new item numbers are taken from
-// the highest stored, so that two saves splitting items of one order never pick the same.
+// The order items are locked (FOR UPDATE) by the query that reads them, so a concurrent save
+// of the same items waits and then reads them as the first one left them; the order's ZV_PED
+// row is locked before its new item numbers are taken from the highest stored, so that two
+// saves splitting items of one order never pick the same.
 #include "ZVUEncomenda.h"
 
 #include <QDateTime>

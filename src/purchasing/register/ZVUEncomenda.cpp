@@ -128,11 +128,31 @@ std::vector<TEncomenda*> TEncomendaList::FiltraPorItemPedido(const QString& chav
     return r;
 }
 
-void TEncomendaList::ExecutaEncomendas(TZConnection& conexao)
+void TEncomendaList::ExecutaEncomendas(TZConnection& conexao, const std::set<QString>& naoGravados)
 {
+    std::set<const TEncomenda*> ignoradas;
+    if (!naoGravados.empty()) {
+        const auto semItem = [&](const TEncomenda* e, int item) {
+            return item != 0 && naoGravados.count(ChaveItemPedido(e->FilialPedidoCompra, e->PedidoCompra, item)) > 0;
+        };
+        for (int i = 0; i < Count(); ++i) {
+            TEncomenda* e = Item(i);
+            if ((e->Operacao != 1 && e->Operacao != 2) || !(semItem(e, e->ItemNovo) || semItem(e, e->ItemPedidoCompra)))
+                continue;
+            ignoradas.insert(e);
+            if (e->Operacao != 1)
+                continue;
+            // The link the copy was split from keeps its whole quantity.
+            for (int j = 0; j < Count(); ++j) {
+                TEncomenda* o = Item(j);
+                if (o->Operacao == 2 && o->ItemNovo == 0 && o->Filial == e->Filial && o->Sequencia == e->SequenciaOrigem)
+                    ignoradas.insert(o);
+            }
+        }
+    }
     for (int i = 0; i < Count(); ++i) {
         TEncomenda* e = Item(i);
-        if (e->Executada || (e->Operacao != 1 && e->Operacao != 2))
+        if (e->Executada || (e->Operacao != 1 && e->Operacao != 2) || ignoradas.count(e))
             continue;
         const QString vinculo = e->SQLVinculo();
         if (!vinculo.isEmpty())

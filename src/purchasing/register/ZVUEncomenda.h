@@ -73,7 +73,11 @@ public:
     std::vector<TEncomenda*> FiltraPorItemPedido(const QString& chave, const std::set<int>& operacoes) const;
     // Runs the statements of the changes not yet executed (Operacao 1 or 2), in list order:
     // the link statement, then the sales-order statement when there is a sales order.
-    void ExecutaEncomendas(TZConnection& conexao);
+    // A change that would tie a special order to an order item of `naoGravados` (keys as
+    // ChaveItemPedido: new items whose row could not be written) is skipped, and so is the
+    // change that keeps the covered part of the link it was split from: the link stays whole
+    // on the item it named.
+    void ExecutaEncomendas(TZConnection& conexao, const std::set<QString>& naoGravados = {});
 };
 
 // The links of an order item read from ZV_IVEXIPE (FLGEST other than 'C'), in the order read.

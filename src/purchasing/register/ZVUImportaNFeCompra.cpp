@@ -83,6 +83,8 @@ void SeparaSerieNFe(const QString& serie, QString& codser, QString& subser)
     subser = serie.mid(2, 1);
 }
 
+QString TextoDocumentoXML(const QStringList& linhas) { return linhas.join(QStringLiteral("\r\n")); }
+
 QString ValidaNumeroNFe(const QString& numero)
 {
     if (numero.trimmed().isEmpty())

@@ -14,6 +14,7 @@
 #include "ZVUCurrency.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ImportacaoNFeCompra {
 
@@ -36,6 +37,9 @@ QString FinalidadeImportacao(int finalidade);
 void SeparaSerieNFe(const QString& serie, QString& codser, QString& subser);
 // Empty when the number is accepted, else the message that refuses it.
 QString ValidaNumeroNFe(const QString& numero);
+// The document's lines (as the frame split them) joined back with CRLF, so a line break that
+// was the only space between two tokens is kept: the text stays well-formed XML.
+QString TextoDocumentoXML(const QStringList& linhas);
 
 // The regime check of the issuer against the registered supplier: empty when it passes,
 // else the message. crt: emit/CRT (1, 2 Simples; 3 normal; 0 absent); simple: ZV_CLI.SIMPLE.

@@ -257,6 +257,7 @@ TfrmRegCompras::~TfrmRegCompras()
     // The grid's children go after this destructor: leaving the grid then is no user's act.
     QObject::disconnect(m_conexaoFoco);
     QObject::disconnect(m_conexaoFocoServicos);
+    QObject::disconnect(m_conexaoFocoReferencias);
     qApp->removeEventFilter(this);
     if (!m_fechado)
         FormClose();
@@ -818,6 +819,7 @@ void TfrmRegCompras::FormCreate()
     GridCentroDeResultados->SetDataSet(m_dm->CentroDeResultados);
     GridContasContabeis->SetDataSet(m_dm->ContasContabeis);
     gd_Referencias->SetDataSet(m_dm->qr_COMXCOM);
+    LigaGradeNotasReferencia();
     // 8.
     DigitacaoAtacado = VerificaDigitacaoAtacado(FilialAtual);
     MontaMenuRelatorios();
@@ -1325,6 +1327,10 @@ void TfrmRegCompras::btOKClick()
     }
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
         focusNextPrevChild(true);
+    if (!ConfirmaNotaReferenciaDigitada()) {
+        Gravando = false;
+        return;
+    }
     int resultado = 0;
     try {
         resultado = GravaCompra();

@@ -541,15 +541,27 @@ public:
     void GravaLogCompra();
     void ImprimeCompra();
     // Referenced notes (ZVFCDCOMReferencias.cpp): "Inclui" and "Exclui" of the tab, the key
-    // typed in the grid's VIRTUAL cell, the row filled from the purchase of that key (a
-    // non-empty message says why it cannot be).
+    // typed in the grid's VIRTUAL cell or the purchase picked with the cell's button, the row
+    // filled from the purchase of that key (a non-empty message says why it cannot be). A row
+    // left without a key is dropped when its cell, its row or the grid is left.
     QToolButton *btIncluirNotaReferencia = nullptr, *btExcluirNotaReferencia = nullptr;
     void btIncluirNotaReferenciaClick();
     void btExcluirNotaReferenciaClick();
-    void DBVIRTUALExit();
+    // False when the typed key was refused (its message shown).
+    bool DBVIRTUALExit();
+    void DBVIRTUALCustomDlg();
     void PreencheNotaReferencia(const QString& filial, const QString& sequencia, QString& mensagem);
     void DefineEdicaoNotaReferencia(TZQuery* ds, bool editavel);
+    void gdNotaReferenciaFieldChanged();
+    void gdNotaReferenciaCalcCellColors(const QString& campo, TZAparenciaCelula& a);
+    // The picture of the FLGEST cell: 50 for "E", 9 for "C", 24 for any other state.
+    static int gdNotaReferenciaDrawDataCell(const QString& flgest);
+    // The row being typed when OK is clicked: a blank one dropped, a typed key looked up;
+    // false when the key was refused.
+    bool ConfirmaNotaReferenciaDigitada();
     void LigaNotasReferencia();
+    // Columns, editors and the grid's events (once the grid shows its dataset).
+    void LigaGradeNotasReferencia();
     // The template chosen in the OK button's report menu (empty: the built-in layout).
     QString ModeloImpressao;
     // Wires the commands of the parts above (called once by the constructor).
@@ -653,6 +665,8 @@ private:
     TRegrasCampoItem* m_regrasCampo = nullptr;
     bool m_resolvendoServico = false;
     QMetaObject::Connection m_conexaoFocoServicos;
+    QMetaObject::Connection m_conexaoFocoReferencias;
+    bool m_posicionandoReferencia = false;
     bool m_falhaAbertura = false;
     bool m_mostrada = false;
     bool m_fechado = false;

@@ -368,3 +368,46 @@ TEST_F(LotesCompra, LotesGravadosComACompra)
     EXPECT_EQ(vezesLotes, 1);
     EXPECT_EQ(visto, (QStringList{"V-11,V-12,V-13", "EXT-V-11,,", "000", "0"}));
 }
+
+// The marks and the copy to the ticked lines: "Desmarcar todos", the second line ticked in
+// its box, "Inverter a seleção" leaves the first and third ticked, and the abatement of the
+// first goes to them only. A lot found registered at one OK and retyped after the link was
+// refused is a new lot at the next OK: it is registered, and the found one stays unlinked.
+TEST_F(LotesCompra, MarcasReplicacaoELoteTrocadoDepoisDaConfirmacao)
+{
+    NovaCompra("9921");
+    QStringList marcas;
+    roteiro = [&](TfrmItemCompraxLote& d) {
+        Lotes(d, {"V-41", "L-LIVRE", "V-43"});
+        d.btDesmarcarTodos->click();
+        ClicaCelula(d.gdLotes, Celula(d.gdLotes, 1, QStringLiteral("VIRTUAL")));
+        d.btInverterSelecao->click();
+        for (int i = 0; i < 3; ++i)
+            marcas << QString::number(Celula(d.gdLotes, i, QStringLiteral("VIRTUAL")).data(Qt::CheckStateRole).toInt());
+        Digita(d, 0, "PERABA", QStringLiteral("2,5"));
+        ClicaCelula(d.gdLotes, Celula(d.gdLotes, 0, QStringLiteral("PERABA")));
+        EXPECT_EQ(d.miReplicarMarcados->text(), QStringLiteral("Replicar 'Percentual de Abatimento' para marcados"));
+        d.miReplicarMarcados->trigger();
+        // The link of the found lot refused; the line retyped.
+        cancelaMensagem = true;
+        d.btOk->click();
+        cancelaMensagem = false;
+        EXPECT_TRUE(d.isVisible());
+        Digita(d, 1, "NUMLOT", QStringLiteral("V-42"));
+        d.btOk->click();
+    };
+    janela->btOk->click();
+    EXPECT_EQ(marcas, (QStringList{"2", "0", "2"}));
+    EXPECT_EQ(janelas.size(), 1) << janelas.join('#').toStdString();
+    const QString seq = Sequencia("9921");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(LOT.NUMLOT || ':' || LOT.PERABA::numeric(9,2), ',' ORDER BY LOT.NUMLOT)"
+                                   " FROM ZV_ICOXLOT IXL JOIN ZV_LOT LOT ON LOT.CODFIL = IXL.FILLOT AND LOT.SEQUEN = IXL.SEQLOT"
+                                   " WHERE IXL.FILICO = '001' AND IXL.SEQICO = '%1'")
+                        .arg(seq)),
+              "V-41:2.50,V-42:0.00,V-43:2.50");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_ICOXLOT WHERE SEQLOT = '      9903'"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_SLT SLT JOIN ZV_LOT LOT ON LOT.CODFIL = SLT.FILLOT AND LOT.SEQUEN = SLT.SEQLOT"
+                    " WHERE LOT.NUMLOT = 'V-42'"),
+              3);
+}

@@ -587,19 +587,19 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("       IXL.CODFIL AS IXL_CODFIL, IXL.FILICO, IXL.SEQICO, IXL.ITEICO, IXL.FILLOT, IXL.SEQLOT, IXL.QTDMOV,"),
          Sql("       LOT.CODFIL, LOT.SEQUEN, LOT.FILMAT, LOT.CODMAT, LOT.CODCOR, LOT.CODTAM, LOT.FILFOR, LOT.CODFOR,"),
          Sql("       LOT.NUMLOT, LOT.TONALI, LOT.TAMANH, LOT.DATVAL, LOT.QTDINI, LOT.QTDEST, LOT.FLGPON, LOT.PERABA,"),
-         Sql("       LOT.LOTATI, IPR.REFPRO, IPR.DESMAT, IPR.ESPMAT, IPR.ITEDIV, IPR.ITESUB"),
+         Sql("       LOT.LOTATI, LOT.CODALT, LOT.CODEXT, IPR.REFPRO, IPR.DESMAT, IPR.ESPMAT, IPR.ITEDIV, IPR.ITESUB"),
          Sql("  FROM ZV_LOT LOT"),
          Sql(" INNER JOIN ZV_ICOXLOT IXL ON IXL.FILLOT = LOT.CODFIL AND IXL.SEQLOT = LOT.SEQUEN"),
          Sql(" INNER JOIN ZV_ICO ICO ON ICO.CODFIL = IXL.FILICO AND ICO.SEQUEN = IXL.SEQICO AND ICO.NUMITE = IXL.ITEICO"),
          Sql(" INNER JOIN TV_IPR_FAST IPR ON IPR.FILMAT = ICO.FILMAT AND IPR.CODMAT = ICO.CODMAT"),
          Sql("                           AND IPR.CODCOR = ICO.CODCOR AND IPR.CODTAM = ICO.CODTAM"),
          Sql(" WHERE ICO.CODFIL = :CODFIL AND ICO.SEQUEN = :SEQUEN"),
-         Sql(" ORDER BY ICO.CODFIL, ICO.SEQUEN, ICO.NUMITE")},
+         Sql(" ORDER BY ICO.CODFIL, ICO.SEQUEN, ICO.NUMITE, LOT.CODFIL, LOT.SEQUEN")},
         true, m_central);
     upItemxLote = Atualizacao("upItemxLote", qrItemxLote);
     upItemxLote->GeraComandos(N("ZV_LOT"), Lista("CODFIL, SEQUEN"),
                               Lista("CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT, TONALI, TAMANH,"
-                                    "DATVAL, QTDINI, QTDEST, FLGPON, PERABA, LOTATI"));
+                                    "DATVAL, QTDINI, QTDEST, FLGPON, PERABA, LOTATI, CODALT, CODEXT"));
     qrSaldoEstoque = Nova("qrSaldoEstoque",
         {Sql("SELECT SAL.CODFIL, FIL.NOMFIL, SAL.CODMUL, MUL.DESMUL"),
          Sql("  FROM ZV_SAL SAL"),
@@ -613,9 +613,9 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("VALUES (:CODFIL, :FILICO, :SEQICO, :ITEICO, :FILLOT, :SEQLOT, :QTDMOV)")});
     qrInsertLOT = Nova("qrInsertLOT",
         {Sql("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT, TONALI, TAMANH,"),
-         Sql("                    DATVAL, FLGPON, PERABA)"),
+         Sql("                    DATVAL, FLGPON, PERABA, CODALT, CODEXT)"),
          Sql("VALUES (:CODFIL, :SEQUEN, :FILMAT, :CODMAT, :CODCOR, :CODTAM, :FILFOR, :CODFOR, :NUMLOT, :TONALI, :TAMANH,"),
-         Sql("        :DATVAL, :FLGPON, :PERABA)")});
+         Sql("        :DATVAL, :FLGPON, :PERABA, :CODALT, :CODEXT)")});
     qrInsertSLT = Nova("qrInsertSLT",
         {Sql("INSERT INTO ZV_SLT (CODFIL, CODMUL, FILLOT, SEQLOT, QTDEST) VALUES (:CODFIL, :CODMUL, :FILLOT, :SEQLOT, :QTDEST)")});
     qrDetalhe2 = Nova("qrDetalhe2",

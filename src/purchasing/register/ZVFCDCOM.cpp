@@ -653,6 +653,9 @@ void TfrmRegCompras::MontaTela()
     bp->addWidget(btCalcula);
     bp->addWidget(bt_Recalcular);
     bp->addWidget(bt_EditarNFE);
+    btVisualizarLotes = Botao(FichaProdutos, QStringLiteral("Lotes"), "btVisualizarLotes",
+                              QStringLiteral("Visualizar Lotes Individuais"));
+    bp->addWidget(btVisualizarLotes);
     bp->addStretch();
     itens(FichaServicos, gd_Servicos, "gd_Servicos", btIncluiServico, btExcluiServico, btReplicaServico, "btIncluiServico",
           "btExcluiServico", "btReplicaServico")
@@ -698,7 +701,7 @@ void TfrmRegCompras::MontaTela()
     for (QWidget* w : std::initializer_list<QWidget*>{btnFinanceiro, btDesfaz, btPedido, btDesativa, btOk, pnlHeader, Fichario,
                                                       btIncluiParcela, btExcluiParcela, btSugereParcela, btIncluiItem,
                                                       btExcluiItem, btIncluiServico, btExcluiServico, btCalcula, btReplica,
-                                                      btReplicaServico})
+                                                      btReplicaServico, btVisualizarLotes})
         w->setEnabled(false);
 
     // Commands.
@@ -723,6 +726,7 @@ void TfrmRegCompras::MontaTela()
     connect(btAvisoDESPAR, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
     connect(btAvisoOUTDES, &QToolButton::clicked, this, [this] { btAvisoDESPARClick(); });
     connect(btCalcula, &QToolButton::clicked, this, [this] { btCalculaClick(); });
+    connect(btVisualizarLotes, &QToolButton::clicked, this, [this] { btVisualizarLotesClick(); });
     connect(bt_Recalcular, &QToolButton::clicked, this, [this] { bt_RecalcularClick(); });
     connect(bt_Retencao, &QToolButton::clicked, this, [this] { CalculaRetencaoST(bt_Retencao); });
     connect(dbCSTgrid, &QComboBox::activated, this, [this] { dbCSTgridCloseUp(); });
@@ -2174,6 +2178,7 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     }
     // 23.
     AbreLotesItens();
+    btVisualizarLotes->setEnabled(ModoCompra == QLatin1String("E") && ExisteItemComLote());
     TodosLeitura(refs, true);
     DefineLeitura(refs, {N("VIRTUAL")}, !editavel);
     // 24.
@@ -2460,6 +2465,7 @@ bool TfrmRegCompras::NovaCompra(TXMLNFe* documento)
     AbreContasContabeis();
     // 5. - 6.
     ModoCompra = QStringLiteral("I");
+    btVisualizarLotes->setEnabled(false);
     TZQuery* cfg = m_dm->qrCFG;
     if (!cfg->Active())
         cfg->Open();

@@ -60,6 +60,7 @@ class TBaixaParcial;
 class TBaixaPedidosCompra;
 class TdmRegCompras;
 class TfrmImpNFE;
+class TfrmItemCompraxLote;
 class TfrmRegCompras;
 class TRegrasItemCompra;
 class TRegrasCampoItem;
@@ -96,8 +97,8 @@ void DefineImportacaoNFe(std::function<void(TfrmRegCompras&)> importa);
 // The checks and confirmations that precede the save (true: go on), replaced for tests of
 // what surrounds the save. Unset: the register's own (ValidaGravacao).
 void DefineValidacaoCompra(std::function<bool(TfrmRegCompras&)> valida);
-// The lots of the individualised items of a new purchase, asked before it is written
-// (false stops the save). Unset: nothing to ask, the save goes on.
+// Replaces the lots dialog of the individualised items of a new purchase, asked before it
+// is written (false stops the save). Unset: the dialog "Item de Compra x Lote".
 void DefineLotesItensGravacao(std::function<bool(TfrmRegCompras&)> lotes);
 
 class TfrmRegCompras : public QWidget {
@@ -161,6 +162,8 @@ public:
     TZGrade *gd_Produtos, *gd_Servicos;
     QToolButton *btIncluiItem, *btExcluiItem, *btIncluiServico, *btExcluiServico, *btCalcula, *btReplica, *btReplicaServico,
         *bt_EditarNFE, *bt_Recalcular;
+    // "Lotes": the lots of the individual-lot items of a stored purchase (read-only).
+    QToolButton* btVisualizarLotes;
     QComboBox *dbCFOPgrid, *dbPERDES_TOT, *cb_SITCOF, *cb_SITPIS, *cb_SITIPI, *dbCSTgrid, *dbORIgrid, *DBCSTDIF,
         *DBCFOPServicos, *cb_SITPISServicos, *cb_SITCOFServicos, *DBNATBCC_SERV;
     QLineEdit *DBREFPRO, *DBCODNCM, *DBREFPROServicos, *DBCODNCMServicos;
@@ -228,7 +231,12 @@ public:
     TContextoValidacao ContextoValidacao();
     bool MostraListasValidacao(const TValidacaoCompra& v);
     bool ConfirmacoesGravacao(const TValidacaoCompra& v);
+    // The lots dialog of the individual-lot items for ModoCompra (closing the window asks
+    // nothing meanwhile); false when it was cancelled.
     bool MostraLotesItens();
+    // The dialog "Item de Compra x Lote" of this window, created on first use.
+    TfrmItemCompraxLote* ItemCompraxLote();
+    void btVisualizarLotesClick();
     // A pending authorisation row (ZV_AUT, written by the save) in the dialog's buffer.
     void RegistraAutorizacao(const QString& mensagem, const QString& complemento, int tipo);
     // Working values of the last checks, for the writing half.
@@ -661,6 +669,7 @@ private:
     bool m_refproSaidaLigada = false;
     bool m_resolvendoReferencia = false;
     TdmRegCompras* m_dm;
+    TfrmItemCompraxLote* m_itemCompraxLote = nullptr;
     TRegrasItemCompra* m_regras = nullptr;
     TRegrasCampoItem* m_regrasCampo = nullptr;
     bool m_resolvendoServico = false;

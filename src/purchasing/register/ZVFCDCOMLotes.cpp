@@ -88,27 +88,14 @@ void TfrmRegCompras::ValidaLoteItem()
 
 void TfrmRegCompras::GravaLotesItens()
 {
-    TZQuery* l = Dm()->qrItemxLote;
+    TdmRegCompras* dm = Dm();
+    TZQuery* l = dm->qrItemxLote;
     if (!l->Active() || l->IsEmpty())
         return;
-    TZQuery* c = Dm()->qrDin_Compra;
-    TZConnection* db = Dm()->Conexao();
+    TZQuery* c = dm->qrDin_Compra;
     const QString codfil = Txt(c, "CODFIL"), sequen = c->FieldByName(N("SEQUEN")).AsString();
-    TZQuery lote(db), saldo(db), saldos(db), vinculo(db);
-    lote.SQL().Assign({QStringLiteral("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, NUMLOT,"),
-                       QStringLiteral("                    TONALI, TAMANH, DATVAL, FLGPON, PERABA, CODALT, CODEXT)"),
-                       QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILMAT, :CODMAT, :CODCOR, :CODTAM, :FILFOR, :CODFOR, :NUMLOT,"),
-                       QStringLiteral("        :TONALI, :TAMANH, :DATVAL, :FLGPON, :PERABA, :CODALT, :CODEXT)")});
-    saldos.SQL().Assign({QStringLiteral("SELECT SAL.CODFIL, SAL.CODMUL FROM ZV_SAL SAL"),
-                         QStringLiteral(" INNER JOIN TD_FIL FIL ON FIL.CODFIL = SAL.CODFIL AND FIL.FILATI = 'T'"),
-                         QStringLiteral(" INNER JOIN TD_MUL MUL ON MUL.CODTAB = SAL.CODMUL AND MUL.MULATI = 'T'"),
-                         QStringLiteral(" WHERE SAL.FILMAT = :FILMAT AND SAL.CODMAT = :CODMAT AND SAL.CODCOR = :CODCOR"),
-                         QStringLiteral("   AND SAL.CODTAM = :CODTAM"),
-                         QStringLiteral(" ORDER BY SAL.CODFIL, SAL.CODMUL")});
-    saldo.SQL().Add(
-        QStringLiteral("INSERT INTO ZV_SLT (CODFIL, CODMUL, FILLOT, SEQLOT, QTDEST) VALUES (:CODFIL, :CODMUL, :FILLOT, :SEQLOT, 0)"));
-    vinculo.SQL().Assign({QStringLiteral("INSERT INTO ZV_ICOXLOT (CODFIL, FILICO, SEQICO, ITEICO, FILLOT, SEQLOT, QTDMOV)"),
-                          QStringLiteral("VALUES (:CODFIL, :FILICO, :SEQICO, :ITEICO, :FILLOT, :SEQLOT, :QTDMOV)")});
+    TZQuery *lote = dm->qrInsertLOT, *saldo = dm->qrInsertSLT, *vinculo = dm->qrInsertIXL, *saldos = dm->qrSaldoEstoque;
+    auto param = [](TZQuery* q, const char* nome) -> TZParam& { return q->ParamByName(QString::fromLatin1(nome)); };
     l->DisableControls();
     struct Reabilita {
         TZQuery* q;
@@ -122,48 +109,49 @@ void TfrmRegCompras::GravaLotesItens()
         Poe(l, "SEQICO", sequen);
         if (novo) {
             QString seq;
-            ObtemProximaSequencia(QStringLiteral("ZV_LOT"), Txt(l, "CODFIL"), Dm()->ConexaoCentral(), 2, seq);
+            ObtemProximaSequencia(QStringLiteral("ZV_LOT"), Txt(l, "CODFIL"), dm->ConexaoCentral(), 2, seq);
             Poe(l, "FILLOT", Txt(l, "CODFIL"));
             Poe(l, "SEQLOT", seq.trimmed());
         }
         l->Post();
-        // 2.
+        // 2. A new lot with a zero balance in every active branch and sub-stock of its grade item.
         if (novo) {
             for (const char* campo : {"FILMAT", "CODMAT", "FILFOR", "CODFOR", "NUMLOT", "TONALI", "TAMANH", "FLGPON", "CODALT",
                                       "CODEXT"})
-                lote.ParamByName(QString::fromLatin1(campo)).SetValue(l->FindField(N(campo)) ? v(campo) : QVariant());
-            lote.ParamByName(QStringLiteral("CODFIL")).SetValue(v("FILLOT"));
-            lote.ParamByName(QStringLiteral("SEQUEN")).SetValue(v("SEQLOT"));
-            lote.ParamByName(QStringLiteral("CODCOR")).SetValue(v("CODCOR").toLongLong());
-            lote.ParamByName(QStringLiteral("CODTAM")).SetValue(v("CODTAM").toLongLong());
-            lote.ParamByName(QStringLiteral("PERABA")).SetAsCurrency(l->FieldByName(N("PERABA")).AsCurrency());
+                param(lote, campo).SetValue(v(campo));
+            param(lote, "CODFIL").SetValue(v("FILLOT"));
+            param(lote, "SEQUEN").SetValue(v("SEQLOT"));
+            param(lote, "CODCOR").SetValue(v("CODCOR").toLongLong());
+            param(lote, "CODTAM").SetValue(v("CODTAM").toLongLong());
+            param(lote, "PERABA").SetAsCurrency(l->FieldByName(N("PERABA")).AsCurrency());
             const QDateTime validade = l->FieldByName(N("DATVAL")).AsDateTime();
-            lote.ParamByName(QStringLiteral("DATVAL")).SetValue(validade.isValid() && validade.date() > QDate(1899, 12, 30)
-                                                                   ? QVariant(validade)
-                                                                   : QVariant());
-            lote.ExecSQL();
-            saldos.Close();
-            saldos.ParamByName(QStringLiteral("FILMAT")).SetValue(v("FILMAT"));
-            saldos.ParamByName(QStringLiteral("CODMAT")).SetValue(v("CODMAT"));
-            saldos.ParamByName(QStringLiteral("CODCOR")).SetValue(v("CODCOR").toLongLong());
-            saldos.ParamByName(QStringLiteral("CODTAM")).SetValue(v("CODTAM").toLongLong());
-            saldos.Open();
-            for (saldos.First(); !saldos.Eof(); saldos.Next()) {
-                saldo.ParamByName(QStringLiteral("CODFIL")).SetValue(saldos.FieldByName(N("CODFIL")).AsVariant());
-                saldo.ParamByName(QStringLiteral("CODMUL")).SetValue(saldos.FieldByName(N("CODMUL")).AsVariant());
-                saldo.ParamByName(QStringLiteral("FILLOT")).SetValue(v("FILLOT"));
-                saldo.ParamByName(QStringLiteral("SEQLOT")).SetValue(v("SEQLOT"));
-                saldo.ExecSQL();
+            param(lote, "DATVAL").SetValue(validade.isValid() && validade.date() > QDate(1899, 12, 30) ? QVariant(validade)
+                                                                                                      : QVariant());
+            lote->ExecSQL();
+            saldos->Close();
+            param(saldos, "FILMAT").SetValue(v("FILMAT"));
+            param(saldos, "CODMAT").SetValue(v("CODMAT"));
+            param(saldos, "CODCOR").SetValue(v("CODCOR").toLongLong());
+            param(saldos, "CODTAM").SetValue(v("CODTAM").toLongLong());
+            saldos->Open();
+            for (saldos->First(); !saldos->Eof(); saldos->Next()) {
+                param(saldo, "CODFIL").SetValue(saldos->FieldByName(N("CODFIL")).AsVariant());
+                param(saldo, "CODMUL").SetValue(saldos->FieldByName(N("CODMUL")).AsVariant());
+                param(saldo, "FILLOT").SetValue(v("FILLOT"));
+                param(saldo, "SEQLOT").SetValue(v("SEQLOT"));
+                param(saldo, "QTDEST").SetValue(0);
+                saldo->ExecSQL();
             }
+            saldos->Close();
         }
-        // 3.
-        vinculo.ParamByName(QStringLiteral("CODFIL")).SetValue(v("CODFIL"));
-        vinculo.ParamByName(QStringLiteral("FILICO")).SetValue(codfil);
-        vinculo.ParamByName(QStringLiteral("SEQICO")).SetValue(sequen);
-        vinculo.ParamByName(QStringLiteral("ITEICO")).SetValue(v("ITEICO").toLongLong());
-        vinculo.ParamByName(QStringLiteral("FILLOT")).SetValue(v("FILLOT"));
-        vinculo.ParamByName(QStringLiteral("SEQLOT")).SetValue(v("SEQLOT"));
-        vinculo.ParamByName(QStringLiteral("QTDMOV")).SetAsCurrency(l->FieldByName(N("QTDMOV")).AsCurrency());
-        vinculo.ExecSQL();
+        // 3. The link between the purchase item and its lot.
+        param(vinculo, "CODFIL").SetValue(v("CODFIL"));
+        param(vinculo, "FILICO").SetValue(codfil);
+        param(vinculo, "SEQICO").SetValue(sequen);
+        param(vinculo, "ITEICO").SetValue(v("ITEICO").toLongLong());
+        param(vinculo, "FILLOT").SetValue(v("FILLOT"));
+        param(vinculo, "SEQLOT").SetValue(v("SEQLOT"));
+        param(vinculo, "QTDMOV").SetAsCurrency(l->FieldByName(N("QTDMOV")).AsCurrency());
+        vinculo->ExecSQL();
     }
 }

@@ -4,6 +4,7 @@
 #include "ZVCGrade.h"
 #include "ZVDCDCOM.h"
 #include "ZVFCDCOM.h"
+#include "ZVFCDIXL.h"
 #include "ZVFProdXFor.h"
 #include "ZVFRESTRI.h"
 #include "ZVUAutorizacao.h"
@@ -414,7 +415,22 @@ bool TfrmRegCompras::ConfirmacoesGravacao(const TValidacaoCompra& v)
     return true;
 }
 
-bool TfrmRegCompras::MostraLotesItens() { return g_lotes ? g_lotes(*this) : true; }
+bool TfrmRegCompras::MostraLotesItens()
+{
+    if (g_lotes)
+        return g_lotes(*this);
+    const Marca semConsulta(ConsultaFechamentoDesligada);
+    return ItemCompraxLote()->MostraLotes(ModoCompra);
+}
+
+TfrmItemCompraxLote* TfrmRegCompras::ItemCompraxLote()
+{
+    if (!m_itemCompraxLote)
+        m_itemCompraxLote = new TfrmItemCompraxLote(m_dm, this);
+    return m_itemCompraxLote;
+}
+
+void TfrmRegCompras::btVisualizarLotesClick() { MostraLotesItens(); }
 
 void TfrmRegCompras::RegistraAutorizacao(const QString& mensagem, const QString& complemento, int tipo)
 {

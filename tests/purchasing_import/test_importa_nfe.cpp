@@ -12,6 +12,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUIniLocal.h"
+#include "ZVUTransacao.h"
 #include "ZVUFNGER.h"
 
 #include <QComboBox>
@@ -28,6 +29,19 @@
 
 namespace {
 const QString Chave = QStringLiteral("35240561000523000122550010000012341000012345");
+
+// The tab of the register's notebook chosen with the mouse.
+void ClicaAba(TfrmRegCompras* janela, QWidget* ficha)
+{
+    QTabBar* abas = janela->Fichario->tabBar();
+    const QPoint p = abas->tabRect(janela->Fichario->indexOf(ficha)).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(tipo, p, abas->mapToGlobal(p), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(abas, &e);
+    }
+    QApplication::processEvents();
+}
 } // namespace
 
 TEST_F(JanelaImportacao, NotaCarregadaDeUmaVez)
@@ -131,6 +145,60 @@ TEST_F(JanelaImportacao, NotaCarregadaDeUmaVez)
     EXPECT_TRUE(janela->bt_EditarNFE->isHidden());
 }
 
+// Referenced notes registered here: a normal purchase is linked (its row copied into the
+// referenced notes), a complementary one refused with its key in the one warning; with no
+// row left, the key column stays open for a reference typed by hand.
+TEST_F(JanelaImportacao, NotasReferenciadasRegistradas)
+{
+    const QString chave1 = QStringLiteral("35240461000523000122550010000011111000011118");
+    const QString chave2 = QStringLiteral("35240461000523000122550010000011112000011125");
+    const QString complementar = QStringLiteral("Nota vinculada deve ser apenas com finalidade \"Normal\".\r\n Chave da NFe: ");
+    struct Caso {
+        const char* nome;
+        const char *finnfe1, *finnfe2; // the registered purchases of the two keys (none: not registered)
+        int linhas;
+        QString aviso;
+    } casos[] = {
+        {"normal e complementar", "1", "2", 1, "Aviso: " + complementar + chave2 + "\r\n"},
+        {"complementar e ausente", "2", nullptr, 0,
+         "Aviso: " + complementar + chave1 + "\r\nNota de Referência não localizada. Chave da NFe: " + chave2 + "\r\n"},
+    };
+    Abre();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("DELETE FROM ZV_COM WHERE SEQUEN IN ('    990011', '    990012')");
+        const auto registra = [](const char* sequen, const char* numnot, const QString& chave, const char* finnfe) {
+            if (finnfe)
+                Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, FLGEST,"
+                                                  " CHAVEA, FINNFE, VLRLIQ, FILCTA, SEQCTA, TIPCTA, TIPPAR)"
+                                                  " VALUES ('003', '%1', '001', '   401', '1', '%2', 'A', '%3', '%4', 77.5,"
+                                                  " '001', 10, 'G', 'F')")
+                                       .arg(QLatin1String(sequen), QLatin1String(numnot), chave, QLatin1String(finnfe)));
+        };
+        registra("    990011", "     1111", chave1, c.finnfe1);
+        registra("    990012", "     1112", chave2, c.finnfe2);
+        mensagens.clear();
+        ImportaNFe(NotaCompra());
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        EXPECT_EQ(mensagens.filter("Aviso: ").filter("Chave da NFe"), QStringList{c.aviso}) << mensagens.join('|').toStdString();
+        TZQuery* r = dm->qr_COMXCOM;
+        ASSERT_EQ(r->RecordCount(), c.linhas);
+        if (c.linhas > 0) {
+            r->First();
+            EXPECT_EQ(Campo(r, "FILCOM"), "003");
+            EXPECT_EQ(Campo(r, "SEQCOM"), "    990011");
+            EXPECT_EQ(Campo(r, "CHAVEA"), chave1);
+            EXPECT_EQ(Campo(r, "NUMNOT"), "     1111");
+            EXPECT_DOUBLE_EQ(Valor(r, "VLRLIQ"), 77.5);
+        }
+        // The rows come from the document: typed over only when none was linked.
+        EXPECT_EQ(r->FieldByName("VIRTUAL").ReadOnly, c.linhas > 0);
+        EXPECT_TRUE(r->FieldByName("SEQCOM").ReadOnly);
+        janela->btDesfaz->click();
+        ASSERT_FALSE(janela->CompraAberta);
+    }
+}
+
 TEST_F(JanelaImportacao, RecusasDesfazemACarga)
 {
     // A purchase already registered with this supplier, note and key (open or settled).
@@ -158,6 +226,10 @@ TEST_F(JanelaImportacao, RecusasDesfazemACarga)
         {"simples", TrocaElemento(NotaCompra(), "<emit>", "CRT", "1"), nullptr, regimeSimples},
         {"sem CST", TrocaElemento(NotaCompra(), "<det nItem=\"1\">", "ICMS", "<ICMS00><orig>1</orig><modBC>3</modBC></ICMS00>"),
          nullptr, "Aviso: Não foi possível definir o CST do item número: \"1 - PARAFUSO SEXTAVADO 10MM\" desta NFe."},
+        // The issuer is the partner row of the logged branch itself (003/     0): a purchase
+        // between branches of one company needs the transfer parameter.
+        {"filial propria", TrocaElemento(NotaCompra(), "<emit>", "CNPJ", "73452196000129"), nullptr,
+         "Aviso: Não é permitido compras para filiais. Utilize a opção de entrada de transferência no ZiredIri."},
     };
     Abre();
     for (const Caso& c : casos) {
@@ -225,11 +297,22 @@ TEST_F(JanelaImportacao, ConferenciaDosItensNoFrame)
     resposta = idNo;
     ZVControles::DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
     ZVControles::DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-    ZVControles::DigitaESai(janela->edNroNota, QStringLiteral("7001"));
+    ZVControles::DigitaESai(janela->edNroNota, QStringLiteral("8061"));
     ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
     EXPECT_FALSE(janela->CompraDeNFe);
-    EXPECT_TRUE(janela->gd_Produtos->AllowInsert);
     EXPECT_TRUE(janela->gd_Servicos->AllowInsert);
+    // In the products grid (in front without the general tab's data, as the item tests of the
+    // register put it), the blank row is left with Up and Insert starts a new one.
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    QApplication::processEvents();
+    TZQuery* q = dm->qr_Produto;
+    janela->gd_Produtos->setFocus();
+    ZVControles::Tecla(janela->gd_Produtos, Qt::Key_Up);
+    ASSERT_EQ(q->State(), TZDataSetState::dsBrowse) << mensagens.join('|').toStdString();
+    const int linhas = janela->gd_Produtos->model()->rowCount();
+    ZVControles::Tecla(janela->gd_Produtos, Qt::Key_Insert);
+    EXPECT_EQ(q->State(), TZDataSetState::dsInsert) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->gd_Produtos->model()->rowCount(), linhas + 1);
 }
 
 TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
@@ -255,22 +338,40 @@ TEST_F(JanelaImportacao, NotaComplementarEFreteDeTerceiros)
         EXPECT_DOUBLE_EQ(Valor(q, "QTDCOM"), 0) << Campo(q, "REFPRO").toStdString();
 }
 
-// A load that fails (an instalment no column can take) says why once, writes the error log
-// once, and leaves nothing loaded.
+// A load that fails (a value no column can take) says why once, writes the error log once,
+// and leaves nothing loaded.
 TEST_F(JanelaImportacao, FalhaNaCargaMostradaERegistradaUmaVez)
 {
+    struct Caso {
+        const char* nome;
+        QString texto;
+    } casos[] = {
+        {"parcela", TrocaElemento(NotaCompra(), "<dup>", "vDup", "99999999999.00")},
+        {"base do item", TrocaElemento(NotaCompra(), "<det nItem=\"1\">", "vBC", "99999999999999.00")},
+    };
     Abre();
-    QFile::remove(ArquivoLogErro());
-    ImportaNFe(TrocaElemento(NotaCompra(), "<dup>", "vDup", "99999999999.00"));
-    const QStringList erros = mensagens.filter("Erro: Erro ao importar XML: ");
-    ASSERT_EQ(erros.size(), 1) << mensagens.join('|').toStdString();
-    EXPECT_FALSE(janela->CompraAberta);
-    EXPECT_FALSE(janela->CompraDeNFe);
-    EXPECT_TRUE(janela->btImportar->isEnabled());
-    EXPECT_FALSE(dm->qr_Produto->Active() && !dm->qr_Produto->IsEmpty());
-    QFile log(ArquivoLogErro());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("Erro ao importar XML: "));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(ArquivoLogErro());
+        mensagens.clear();
+        ImportaNFe(c.texto);
+        const QStringList erros = mensagens.filter("Erro: Erro ao importar XML: ");
+        ASSERT_EQ(erros.size(), 1) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(janela->CompraAberta);
+        EXPECT_FALSE(janela->CompraDeNFe);
+        EXPECT_TRUE(janela->btImportar->isEnabled());
+        EXPECT_FALSE(dm->qr_Produto->Active() && !dm->qr_Produto->IsEmpty());
+        QFile log(ArquivoLogErro());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+        // The log is written in the Windows code page.
+        const QString registro = QString::fromLatin1(log.readAll());
+        // The failure's own text, once (not also by whatever raised it).
+        const QString causa =
+            erros[0].mid(QStringLiteral("Erro: Erro ao importar XML: ").size()).section('\r', 0, 0).section('\n', 0, 0);
+        ASSERT_FALSE(causa.trimmed().isEmpty());
+        EXPECT_EQ(registro.count("Erro ao importar XML: "), 1) << registro.toStdString();
+        EXPECT_EQ(registro.count(causa), 1) << registro.toStdString();
+    }
 }
 
 TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
@@ -282,14 +383,7 @@ TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
     TZQuery* q = dm->qr_Produto;
     ASSERT_TRUE(Item(q, "CAM-AZ-P")) << Referencias(q).toStdString();
     const int linha = q->RecNo() - 1;
-    QTabBar* abas = janela->Fichario->tabBar();
-    const QPoint p = abas->tabRect(janela->Fichario->indexOf(janela->FichaProdutos)).center();
-    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(tipo, p, abas->mapToGlobal(p), Qt::LeftButton,
-                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(abas, &e);
-    }
-    QApplication::processEvents();
+    ClicaAba(janela, janela->FichaProdutos);
     ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos);
     QWidget* editor = ZVControles::EditaCelula(janela->gd_Produtos, linha, "BASICMDIF");
     auto* linhaEditor = qobject_cast<QLineEdit*>(editor);
@@ -318,8 +412,13 @@ TEST_F(JanelaImportacao, ComparacaoDeVisoesColoreOsPares)
         EXPECT_EQ(fundo("BASICMDIF"), QColor(255, 255, 225));
         EXPECT_EQ(fundo("ICMITE"), QColor(192, 220, 192));
         EXPECT_EQ(fundo("CODCST"), QColor(192, 220, 192));
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(d, &esc);
+        // Esc on the focused grid closes the table and the dialog.
+        g->setFocus();
+        ZVControles::Tecla(g, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(dm->vt_Visao->Active());
+        if (d->isVisible())
+            d->reject();
     });
     janela->tb_visao->click();
     EXPECT_TRUE(visto);
@@ -380,6 +479,36 @@ TEST_F(JanelaImportacao, CompraRegistradaDaNota)
     Conexao()->Rollback();
 }
 
+// Two saves of the same note at once: the first holds the supplier's row until it ends, so
+// the second cannot pass the repeated test meanwhile (here it gives up after a short lock
+// timeout) and, once the first has committed its purchase, finds it.
+TEST_F(JanelaImportacao, SegundaGravacaoDaNotaEsperaAPrimeira)
+{
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    outra->ExecSQL("SET lock_timeout = '200ms'");
+    TdmRegCompras dmOutra(nullptr, outra.get(), outra.get());
+    const auto registrada = [](TdmRegCompras& d) { return d.NotaJaRegistradaGravacao("001", "   401", "5560", "", "K60"); };
+    {
+        TTransacaoEscopo a(*Conexao());
+        EXPECT_FALSE(registrada(*dm));
+        {
+            TTransacaoEscopo b(*outra);
+            EXPECT_ANY_THROW(registrada(dmOutra)) << "the first save holds the supplier";
+        }
+        // Another supplier's note is not held up.
+        {
+            TTransacaoEscopo b(*outra);
+            EXPECT_FALSE(dmOutra.NotaJaRegistradaGravacao("001", "   701", "5560", "", "K60"));
+        }
+        Conexao()->ExecSQL("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, FLGEST, CHAVEA, FILCTA,"
+                           " SEQCTA, TIPCTA, TIPPAR) VALUES"
+                           " ('003', '    990060', '001', '   401', '1', '     5560', 'A', 'K60', '001', 10, 'G', 'F')");
+        a.Commit();
+    }
+    TTransacaoEscopo b(*outra);
+    EXPECT_TRUE(registrada(dmOutra));
+}
+
 TEST_F(JanelaImportacao, FornecedorSimplesComServico)
 {
     // A Simples issuer (CRT 1, supplier 001/   701 registered as Simples) with a CSOSN
@@ -413,6 +542,44 @@ TEST_F(JanelaImportacao, FornecedorSimplesComServico)
     EXPECT_DOUBLE_EQ(Valor(s, "VLRISS"), 0);
     EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaProdutos)));
     EXPECT_TRUE(janela->Fichario->isTabVisible(janela->Fichario->indexOf(janela->FichaServicos)));
+}
+
+// The same note issued by the normal-regime supplier 401 (CRT 3): its ISS is the company's,
+// on the service row and in the header, unless the service is exempt in the branch's city.
+TEST_F(JanelaImportacao, ISSDoServicoDeFornecedorDoRegimeNormal)
+{
+    QString t = TrocaElemento(TextoNFe("nfe400_compra_simples.xml"), "<emit>", "CNPJ", "61000523000122");
+    t = TrocaElemento(t, "<emit>", "CRT", "3");
+    struct Caso {
+        const char* nome;
+        const char* sittri; // the service's ISS situation in the branch's city
+        double periss, vlriss;
+    } casos[] = {{"tributado", "T", 5, 4}, {"isento no municipio", "I", 0, 0}};
+    Abre();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        // The branch in a city of its own, where the service has its ISS situation.
+        Conexao()->ExecSQL("UPDATE TD_FIL SET CODCID = '     2' WHERE CODFIL = '003' AND CODCID IS NULL");
+        Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_IMU (FILMAT, CODMAT, CODCID, SITTRI, PERISS)"
+                                          " SELECT '001', '000104', CODCID, '%1', 2 FROM TD_FIL WHERE CODFIL = '003'"
+                                          " ON CONFLICT (FILMAT, CODMAT, CODCID) DO UPDATE SET SITTRI = EXCLUDED.SITTRI")
+                               .arg(QLatin1String(caso.sittri)));
+        mensagens.clear();
+        ImportaNFe(t);
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        EXPECT_EQ(Campo(dm->qrDin_Compra, "CODFOR"), "   401");
+        TZQuery* s = dm->qr_Servicos;
+        ASSERT_TRUE(Item(s, "SRV-1")) << Referencias(s).toStdString();
+        // The row holds the service's own product (not the product row beside it).
+        EXPECT_EQ(Campo(s, "DESMAT").trimmed(), "INSTALACAO");
+        EXPECT_EQ(Campo(s, "SITTRI").trimmed(), caso.sittri);
+        EXPECT_DOUBLE_EQ(Valor(s, "PERISS"), caso.periss);
+        EXPECT_DOUBLE_EQ(Valor(s, "VLRISS"), caso.vlriss);
+        EXPECT_DOUBLE_EQ(Valor(s, "VLRMOV"), 80);
+        EXPECT_DOUBLE_EQ(Valor(dm->qrDin_Compra, "VLRISS"), caso.vlriss);
+        janela->btDesfaz->click();
+        ASSERT_FALSE(janela->CompraAberta);
+    }
 }
 
 TEST_F(JanelaImportacao, SupervisorLiberaVisaoDoFornecedor)

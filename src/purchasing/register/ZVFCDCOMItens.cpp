@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -1273,8 +1274,15 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
         Forca(q, "CODMAT", codmat.isEmpty() ? QVariant() : QVariant(codmat));
         Forca(q, "CODCOR", codcor);
         Forca(q, "CODTAM", codtam);
-        // 6.
+        // 6. The data module's detail follows the current product row (its keys replace the
+        // parameters when it opens): a service reads its own product through a query of its own.
+        std::unique_ptr<TZQuery> detalheServico;
         TZQuery* d = m_dm->Detalhe;
+        if (s) {
+            detalheServico = std::make_unique<TZQuery>(d->Connection());
+            detalheServico->SQL().Assign(d->SQL().Lines());
+            d = detalheServico.get();
+        }
         d->Close();
         d->ParamByName(N("FILMAT")).SetAsString(filmat);
         d->ParamByName(N("CODMAT")).SetAsString(codmat);

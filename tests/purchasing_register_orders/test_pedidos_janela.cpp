@@ -353,6 +353,46 @@ TEST_F(PedidosJanela, QuantidadeCanceladaRateiaOsValores)
     }
 }
 
+// The new product item takes the sale ICMS rate and the ST reduction of the product's state
+// row for the branch (read only when the note has its state): the rate of its TD_ICM row,
+// written as a percentage text, and the reduction of its TD_IRE row; no row gives 0.
+TEST_F(PedidosJanela, AliquotaDeVendaEReducaoSTDoEstado)
+{
+    struct Caso {
+        const char* nome;
+        bool comUF;
+        const char* iuf; // SET list of the screws' ZV_IUF row of SP
+        double icmven, redst;
+    } casos[] = {
+        {"the state row's rate (12%) and reduction (18)", true, "RESICM = 2, REDALI = 1", 12, 18},
+        {"a state row without rate or reduction", true, "RESICM = 99, REDALI = NULL", 0, 0},
+        {"no state on the note: no row", false, "RESICM = 2, REDALI = 1", 0, 0},
+    };
+    int numero = 970;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_IUF SET %1 WHERE FILMAT = '001' AND CODMAT = '006001' AND ESTADO = 'SP'")
+                               .arg(QLatin1String(c.iuf)));
+        if (janela) {
+            janela->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        NovaCompra(QByteArray::number(++numero).constData());
+        if (c.comUF)
+            EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+        EscolhePedidos({"001;62"});
+        Pedido();
+        ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+        const auto valor = [this](const char* campo) {
+            return Itens()->ValorLinha(0, Itens()->IndiceCampo(QString::fromLatin1(campo))).toDouble();
+        };
+        EXPECT_NEAR(valor("ICMVENDIF"), c.icmven, 1e-6);
+        EXPECT_NEAR(valor("ICMVEN"), c.icmven, 1e-6);
+        EXPECT_NEAR(valor("RED_STDIF"), c.redst, 1e-6);
+        EXPECT_NEAR(valor("RED_ST"), c.redst, 1e-6);
+    }
+}
+
 // Two orders: no instalments and no document type are taken; a reference already entered
 // asks, and No removes only the item just added; a complementary note refuses the command
 // before the search.

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,6 +60,19 @@ struct ControlesDesligados {
     ControlesDesligados(const ControlesDesligados&) = delete;
     ControlesDesligados& operator=(const ControlesDesligados&) = delete;
 };
+
+// A rate of the tax tables, kept as text ("18%", "12", "7,5 %"): its number.
+double TaxaTabela(TZQuery* q, const char* campo)
+{
+    const TZField& f = q->FieldByName(N(campo));
+    if (f.IsNull())
+        return 0.0;
+    static const QRegularExpression taxa(QStringLiteral("^\\s*([+-]?\\d+(?:[.,]\\d+)?)\\s*%?\\s*$"));
+    const QRegularExpressionMatch m = taxa.match(f.AsString());
+    if (m.hasMatch())
+        return m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return f.AsFloat();
+}
 
 QString ChaveGradeLinha(TZQuery* q)
 {
@@ -438,9 +452,9 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                     regras.DefineReducaoST(q, true, 0);
                 } else {
                     if (F(q, "ICMVENDIF").IsNull())
-                        regras.DefineAliquotaICMSVenda(q, true, Num(imp, "RESICM"));
+                        regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
                     if (F(q, "RED_STDIF").IsNull())
-                        regras.DefineReducaoST(q, true, Num(imp, "ICMSRE"));
+                        regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
                 }
                 imp->Close();
             }

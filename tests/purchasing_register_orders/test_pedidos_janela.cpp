@@ -15,6 +15,7 @@
 #include "ZVFPedCom.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUMensagem.h"
@@ -90,6 +91,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineValidacaoCompra(nullptr);
+        DefineAutorizadorPermissoes(nullptr);
         TfrmImpNFE::DefineRespostaArquivo(nullptr);
     }
     // A new purchase of the supplier 001/   401, note 1/<numero>, typed as the buyer types it.
@@ -675,6 +677,62 @@ TEST_F(PedidosJanela, ItemDeServicoEPrevisaoDasDuasGrades)
     ASSERT_EQ(linhas.size(), 2) << linhas.join(' ').toStdString();
     EXPECT_EQ(linhas[0], "001|951|1|001|62|1|24");
     EXPECT_TRUE(linhas[1].endsWith("|001|62|2|20")) << linhas[1].toStdString();
+}
+
+// A purchase with an item typed first: the order items' cascade discounts go with the items
+// they were copied for (the screws become item 2, the nuts, a service, item 3 after both
+// products), and the save keeps them there (the screws carry a gross discount, so their
+// lines are kept).
+TEST_F(PedidosJanela, DescontosDoPedidoNoItemQueOsRecebe)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET MOSTRA_REPASSE = 'T'");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET VLRDES = -2.88 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("INSERT INTO ZV_DXI (CODFIL, SEQIPE, NUMDES, DESCON, TIPDES) SELECT CODFIL, SEQUEN, 1,"
+                       " CASE NUMITE WHEN 1 THEN -10 ELSE -5 END, 1 FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62'");
+    NovaCompra("955");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->pcdados->setCurrentWidget(janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("36,30"));
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    // (The searches answered from here on: the order search and the washers' grade.)
+    EscolhePedidos({"001;62"});
+    janela->btIncluiItem->click();
+    Digita(0, "REFPRO", QStringLiteral("AR6"));
+    Digita(0, "QTDCOM", QStringLiteral("5"));
+    Digita(0, "VLRITE_UNI", QStringLiteral("0,10"));
+    ASSERT_EQ(Coluna(Itens(), "REFPRO"), QStringList{"AR6"}) << mensagens.join('|').toStdString();
+    Pedido();
+    ASSERT_EQ(Vinculos(Itens()), QStringList({"AR6>//0/0", "PF6>001/62/1/1"})) << mensagens.join('|').toStdString();
+    QStringList servicos = Vinculos(dm->qr_Servicos);
+    servicos.removeAll(">//0/0"); // the services grid's empty row, dropped by the save
+    ASSERT_EQ(servicos, QStringList({"PC6>001/62/2/2"}));
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
+    // The typed item has no order: a supervisor lets the purchase be saved.
+    DefineAutorizadorPermissoes([](QString& filial, QString& codigo, QString& permissoes, int, bool) {
+        filial = "001";
+        codigo = "7";
+        permissoes = QString(1000, 'S');
+        return 0;
+    });
+    mensagens.clear();
+    janela->btOk->click();
+    DefineAutorizadorPermissoes(nullptr);
+    EXPECT_TRUE(mensagens.filter("ERROR").isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Conexao()
+                            ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                            " AND NUMNOT = '      955'")
+                            .toString();
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT ICO.NUMITE, IPR.REFPRO FROM ZV_ICO ICO JOIN TV_IPR IPR ON IPR.FILMAT = ICO.FILMAT"
+                                    " AND IPR.CODMAT = ICO.CODMAT AND IPR.CODCOR = ICO.CODCOR AND IPR.CODTAM = ICO.CODTAM"
+                                    " WHERE ICO.CODFIL = '001' AND ICO.SEQUEN = '%1' ORDER BY ICO.NUMITE")
+                         .arg(seq)),
+              QStringList({"1|AR6", "2|PF6", "3|PC6"}));
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMICO, NUMDES, DESCON, TIPDES FROM ZV_DESXICO WHERE FILICO = '001' AND SEQICO = '%1'"
+                                    " ORDER BY NUMICO, NUMDES")
+                         .arg(seq)),
+              QStringList({"2|1|-10|1", "3|1|-5|1"}));
 }
 
 // Saved with OK after "&Pedido": the screws received in part (one box of the two) and the

@@ -312,6 +312,12 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
     if (!ReferenciasInformadas)
         ReferenciasInformadas = new QStringList;
     TRegrasItemCompra& regras = RegrasItem();
+    // The order items whose service items carry cascade discounts: copied once every item is
+    // in, with the number the service item takes at the save (after all product items).
+    QList<QStringList> descontosServicos;
+    const auto chavePedido = [](TZQuery* q, const char* filial, const char* pedido, const char* item) {
+        return QStringList{Txt(q, filial).trimmed(), Txt(q, pedido).trimmed(), Txt(q, item).trimmed()};
+    };
     // 2.
     for (; !ped->Eof(); ped->Next()) {
         if (!F(ped, "VIRTUAL").AsBoolean() && Txt(ped, "VIRTUAL") != QLatin1String("T"))
@@ -483,9 +489,13 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                 Forca(q, "VLRDES", F(ped, "VLRDES").Value());
             if (produto)
                 CalculaPercentualBruto();
-            // 2.6
+            // 2.6 The discounts go to the number the item takes, not to the count of items added
+            // from orders (a typed item before it would receive them).
             ++ContadorItensPedido;
-            CopiaDescontosItemPedido(ped, produto ? numeroProduto : ContadorItensPedido);
+            if (produto)
+                CopiaDescontosItemPedido(ped, numeroProduto);
+            else
+                descontosServicos << chavePedido(ped, "CODFIL", "NUMPED", "NUMITE");
             // 2.7
             const QString ref = Txt(ped, "REFPRO");
             bool removido = false;
@@ -498,6 +508,8 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                         ExcluiItem(q);
                         BloqueiaCamposItens(false);
                         removido = true;
+                        if (!produto)
+                            descontosServicos.removeLast();
                     }
                 } else {
                     *ReferenciasInformadas << ref;
@@ -509,11 +521,38 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
         } catch (...) {
             if (q->State() == TZDataSetState::dsInsert)
                 q->Cancel();
+            if (ContadorItensPedido != contadorAntes && !produto && !descontosServicos.isEmpty())
+                descontosServicos.removeLast();
             ContadorItensPedido = contadorAntes;
             throw;
         }
         if (q->BookmarkValid(marca))
             q->GotoBookmark(marca);
+    }
+    // The service items' discounts: each service item is numbered after the product items.
+    if (!descontosServicos.isEmpty()) {
+        int produtosComReferencia = 0;
+        const int refpro = produtos->IndiceCampo(N("REFPRO"));
+        for (int r = 0; r < produtos->RecordCount(); ++r)
+            if (!produtos->ValorLinha(r, refpro).toString().trimmed().isEmpty())
+                ++produtosComReferencia;
+        const auto valor = [servicos](int r, const char* campo) {
+            return servicos->ValorLinha(r, servicos->IndiceCampo(N(campo))).toString().trimmed();
+        };
+        int posicao = 0;
+        for (int r = 0; r < servicos->RecordCount(); ++r) {
+            if (valor(r, "REFPRO").isEmpty())
+                continue;
+            ++posicao;
+            const QStringList vinculo{valor(r, "OLDCODFIL"), valor(r, "OLDNUMPED"), valor(r, "OLDNUMITE")};
+            if (!descontosServicos.contains(vinculo))
+                continue;
+            for (ped->First(); !ped->Eof(); ped->Next())
+                if (chavePedido(ped, "CODFIL", "NUMPED", "NUMITE") == vinculo) {
+                    CopiaDescontosItemPedido(ped, produtosComReferencia + posicao);
+                    break;
+                }
+        }
     }
     // 3. NF-e: the loaded items linked, products first.
     if (CompraDeNFe) {

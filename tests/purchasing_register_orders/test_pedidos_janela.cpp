@@ -95,7 +95,7 @@ protected:
         TfrmImpNFE::DefineRespostaArquivo(nullptr);
     }
     // A new purchase of the supplier 001/   401, note 1/<numero>, typed as the buyer types it.
-    void NovaCompra(const char* numero = "951")
+    void NovaCompra(const char* numero = "951", bool moedaDoPedido = true)
     {
         janela = new TfrmRegCompras(nullptr, dm.get());
         janela->resize(1200, 760);
@@ -104,6 +104,10 @@ protected:
         DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         DigitaESai(janela->edNroNota, QString::fromLatin1(numero));
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        if (!moedaDoPedido) {
+            mensagens.clear();
+            return;
+        }
         // The purchase in the orders' currency (1), chosen in its list.
         int moeda = -1;
         for (int i = 0; i < janela->DBComboCODMOE->count(); ++i)
@@ -638,6 +642,18 @@ TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
     EXPECT_EQ(Coluna(Itens(), "DESMOEPED"), QStringList({"Dólar americano"}));
     EXPECT_EQ(mensagens.filter("não podem ser comprados"),
               QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
+}
+
+// A new purchase keeps the currency it starts with (0): the demo orders' items (currency 1)
+// come in converted at the demo's rate of currency 1 (1 to 1).
+TEST_F(PedidosJanela, PedidoNaMoedaInicialDaCompra)
+{
+    NovaCompra("956", false);
+    ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODMOE").AsInteger(), 0);
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"28.8", "7"}));
 }
 
 // An order item that cannot be filled (its currency has no rate for the purchase's) stops the

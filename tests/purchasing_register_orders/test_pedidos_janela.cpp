@@ -9,17 +9,23 @@
 #include "ZVDLCPED.h"
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
+#include "ZVFIMNFE.h"
 #include "ZVFLCPED.h"
+#include "zvflcref.h"
 #include "ZVFPedCom.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -85,9 +91,11 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineValidacaoCompra(nullptr);
+        DefineAutorizadorPermissoes(nullptr);
+        TfrmImpNFE::DefineRespostaArquivo(nullptr);
     }
     // A new purchase of the supplier 001/   401, note 1/<numero>, typed as the buyer types it.
-    void NovaCompra(const char* numero = "951")
+    void NovaCompra(const char* numero = "951", bool moedaDoPedido = true)
     {
         janela = new TfrmRegCompras(nullptr, dm.get());
         janela->resize(1200, 760);
@@ -96,6 +104,10 @@ protected:
         DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         DigitaESai(janela->edNroNota, QString::fromLatin1(numero));
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        if (!moedaDoPedido) {
+            mensagens.clear();
+            return;
+        }
         // The purchase in the orders' currency (1), chosen in its list.
         int moeda = -1;
         for (int i = 0; i < janela->DBComboCODMOE->count(); ++i)
@@ -114,11 +126,20 @@ protected:
         DefineRoteiroPesquisas([pedidos, this](TfrmAchaBase& d) {
             auto* p = qobject_cast<TfrmAchaPed*>(&d);
             if (!p) {
-                d.reject();
+                // A reference that is both a grade item's and its product's basic one shows
+                // the product's grade: its only item taken with Enter.
+                if (auto* r = qobject_cast<TfrmAchaRef*>(&d))
+                    r->Tecla(Qt::Key_Return, "gd_Referencia");
+                else
+                    d.reject();
                 return;
             }
             ++buscas;
             p->Tecla(Qt::Key_F4);
+            TZQuery* lista = dmAchaPed->qrDin_Pedido;
+            for (int i = 0; i < lista->RecordCount(); ++i)
+                oferecidos << lista->ValorLinha(i, lista->IndiceCampo("CODFIL")).toString() + ";"
+                        + lista->ValorLinha(i, lista->IndiceCampo("NUMPED")).toString().trimmed();
             for (const QString& chave : pedidos) {
                 TZQuery* q = dmAchaPed->qrDin_Pedido;
                 int linha = -1;
@@ -133,6 +154,26 @@ protected:
             }
             p->Tecla(Qt::Key_F12);
         });
+    }
+    // A new purchase loaded from the NF-e file of this suite's data with "Importar NF-e" (the
+    // file dialog answered with it, the items not checked one by one).
+    void CompraDaNFe(const QString& nome)
+    {
+        QFile origem(qEnvironmentVariable("ZV_TEST_DATA") + QLatin1Char('/') + nome);
+        ASSERT_TRUE(origem.open(QIODevice::ReadOnly)) << origem.fileName().toStdString();
+        QFile f(QDir(m_ini->path()).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(origem.readAll());
+        f.close();
+        const QString arquivo = f.fileName();
+        TfrmImpNFE::DefineRespostaArquivo([arquivo] { return arquivo; });
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        if (janela->ck_ConfereItens->isChecked())
+            janela->ck_ConfereItens->click();
+        janela->btImportar->click();
+        QApplication::processEvents();
     }
     void Pedido()
     {
@@ -232,6 +273,7 @@ protected:
     QStringList mensagens;
     QMap<QString, int> respostas;
     int buscas = 0;
+    QStringList oferecidos;
     std::unique_ptr<TdmRegCompras> dm;
     QPointer<TfrmRegCompras> janela;
     std::unique_ptr<QTemporaryDir> m_ini;
@@ -317,6 +359,46 @@ TEST_F(PedidosJanela, QuantidadeCanceladaRateiaOsValores)
     }
 }
 
+// The new product item takes the sale ICMS rate and the ST reduction of the product's state
+// row for the branch (read only when the note has its state): the rate of its TD_ICM row,
+// written as a percentage text, and the reduction of its TD_IRE row; no row gives 0.
+TEST_F(PedidosJanela, AliquotaDeVendaEReducaoSTDoEstado)
+{
+    struct Caso {
+        const char* nome;
+        bool comUF;
+        const char* iuf; // SET list of the screws' ZV_IUF row of SP
+        double icmven, redst;
+    } casos[] = {
+        {"the state row's rate (12%) and reduction (18)", true, "RESICM = 2, REDALI = 1", 12, 18},
+        {"a state row without rate or reduction", true, "RESICM = 99, REDALI = NULL", 0, 0},
+        {"no state on the note: no row", false, "RESICM = 2, REDALI = 1", 0, 0},
+    };
+    int numero = 970;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_IUF SET %1 WHERE FILMAT = '001' AND CODMAT = '006001' AND ESTADO = 'SP'")
+                               .arg(QLatin1String(c.iuf)));
+        if (janela) {
+            janela->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        NovaCompra(QByteArray::number(++numero).constData());
+        if (c.comUF)
+            EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+        EscolhePedidos({"001;62"});
+        Pedido();
+        ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+        const auto valor = [this](const char* campo) {
+            return Itens()->ValorLinha(0, Itens()->IndiceCampo(QString::fromLatin1(campo))).toDouble();
+        };
+        EXPECT_NEAR(valor("ICMVENDIF"), c.icmven, 1e-6);
+        EXPECT_NEAR(valor("ICMVEN"), c.icmven, 1e-6);
+        EXPECT_NEAR(valor("RED_STDIF"), c.redst, 1e-6);
+        EXPECT_NEAR(valor("RED_ST"), c.redst, 1e-6);
+    }
+}
+
 // Two orders: no instalments and no document type are taken; a reference already entered
 // asks, and No removes only the item just added; a complementary note refuses the command
 // before the search.
@@ -396,40 +478,6 @@ TEST_F(PedidosJanela, FilialEEmpresaDeCadaPedido)
     }
 }
 
-// Items loaded from an NF-e keep their own values and are only linked, oldest order first,
-// products before services; an item whose grade item no chosen order holds keeps no link;
-// the header keeps its own discount.
-TEST_F(PedidosJanela, ItensDaNFeVinculados)
-{
-    NovaCompra();
-    // The items as the NF-e load leaves them: 30 screws and 3 washers.
-    TZQuery* q = Itens();
-    for (const auto& [ref, qtd] : {std::pair{"PF6", 30.0}, std::pair{"AR6", 3.0}}) {
-        q->Append();
-        TdmRegCompras::DefineForcado(*q, "REFPRO", ref);
-        TdmRegCompras::DefineForcado(*q, "NUMITE", q->RecordCount());
-        TdmRegCompras::DefineForcado(*q, "FILMAT", "001");
-        TdmRegCompras::DefineForcado(*q, "CODMAT", QString::fromLatin1(ref) == "PF6" ? "006001" : "006003");
-        TdmRegCompras::DefineForcado(*q, "CODCOR", 0);
-        TdmRegCompras::DefineForcado(*q, "CODTAM", 0);
-        TdmRegCompras::DefineForcado(*q, "QTDMOV", qtd);
-        TdmRegCompras::DefineForcado(*q, "VLRMOV", 99.0);
-        TdmRegCompras::DefineForcado(*q, "COM_DATOPE", QDateTime::currentDateTime());
-        q->Post();
-    }
-    janela->CompraDeNFe = true;
-    // The NF-e's own discount in the header, as the load leaves it.
-    dm->qrDin_Compra->Edit();
-    dm->qrDin_Compra->FieldByName("DESCON").SetValue(-5);
-    EscolhePedidos({"001;62", "003;63"});
-    Pedido();
-    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "AR6>//0/0"})) << mensagens.join('|').toStdString();
-    EXPECT_EQ(Coluna(Itens(), "QTDPED"), QStringList({"24", "0"}));
-    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"99", "99"}));
-    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("DESCON").AsFloat(), -5);
-    EXPECT_EQ(dm->qrDin_Compra->FieldByName("OBSERV").AsString(), "Entregar na doca 2") << "only the observation is taken";
-}
-
 // The linked-orders window: the items' own links (automatic settlement off), the preview of
 // the automatic settlement of a new purchase, and the links stored for a stored purchase.
 TEST_F(PedidosJanela, JanelaDePedidosVinculados)
@@ -471,33 +519,110 @@ TEST_F(PedidosJanela, JanelaDePedidosVinculados)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
 }
 
-// The offer after an NF-e load shows the order search only when the supplier has an
-// authorised order and the save does not settle by itself; a failure in it is not raised.
-TEST_F(PedidosJanela, OfertaDePedidosAposNFe)
+// A supplier's NF-e loaded with "Importar NF-e" offers the supplier's authorised orders that
+// hold one of its product references (not when the save settles by itself, nor without such
+// an order). The loaded items keep their own values and are only linked: products, then
+// services, each to the first order item that serves it, oldest order first; an item no
+// chosen order holds keeps no link; the header keeps the note's values and takes only the
+// order's observation. A failure of the command does not stop the load.
+TEST_F(PedidosJanela, PedidosOferecidosAposCargaDaNFe)
 {
-    NovaCompra();
-    EscolhePedidos({});
-    janela->OferecePedidosFornecedor();
-    EXPECT_EQ(buscas, 1);
-    EXPECT_TRUE(Itens()->IsEmpty()) << "nothing ticked";
-    // The command fails (the order's currency has no rate for the purchase's): dropped.
-    Conexao()->ExecSQL("UPDATE ZV_IPE SET CODMOE = 2 WHERE CODFIL = '001' AND NUMPED = '      62'");
-    Conexao()->ExecSQL("DELETE FROM ZV_CAM WHERE CODMOE = 2");
-    EscolhePedidos({"001;62"});
-    EXPECT_NO_THROW(janela->OferecePedidosFornecedor());
-    EXPECT_EQ(buscas, 2);
-    EXPECT_TRUE(Itens()->IsEmpty()) << "the item that failed is not kept";
-    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'");
-    janela->OferecePedidosFornecedor();
-    EXPECT_EQ(buscas, 2) << "no authorised order of the supplier";
-    janela->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = '2' WHERE CODFOR = '   401' AND NUMPED = '      62'");
-    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
-    NovaCompra("954");
-    janela->OferecePedidosFornecedor();
-    EXPECT_EQ(buscas, 2) << "automatic settlement: no offer";
+    const char* servicoNoPedido = "INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS,"
+                                  " FLGEST, QTDPED, VALCON, QTDITE, VLRUNI, VLRITE, VLRDES, IPIITE, ICMITE, BASICM, VLRICM, CODMOE,"
+                                  " CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES ('003', '      63', 2, 2, '001', '000104',"
+                                  " 0, 0, 'SRV-1', 'A', 1, 1, 1, 50, 50, 0, 0, 0, 0, 0, 1, 0, '003', 'UN', 'UN', 0, 0)";
+    const char* semServico = "DELETE FROM ZV_IPE WHERE CODFIL = '003' AND NUMPED = '      63' AND NUMITE = 2";
+    struct Caso {
+        const char* nome;
+        QStringList preparo, desfaz;
+        QStringList pedidos;
+        int buscas;
+        QStringList produtos, servicos;
+        const char* observacao;
+        bool falha = false;
+    };
+    const QStringList semVinculo = {"PF6>//0/0", "AR6>//0/0"};
+    const QString data63 = "UPDATE ZV_PED SET DATPED = date_trunc('month', CURRENT_DATE) - INTERVAL '%1 days'"
+                           " WHERE CODFIL = '003' AND NUMPED = '      63'";
+    const QList<Caso> casos = {
+        {"two orders: the screws to the oldest, the service to its order",
+         {servicoNoPedido},
+         {semServico},
+         {"001;62", "003;63"},
+         1,
+         {"PF6>001/62/1/1", "AR6>//0/0"},
+         {"SRV-1>003/63/2/2"},
+         "Entregar na doca 2"},
+        {"the other order older: the screws go to it",
+         {servicoNoPedido, data63.arg(40)},
+         {semServico, data63.arg(10)},
+         {"003;63", "001;62"},
+         1,
+         {"PF6>003/63/1/1", "AR6>//0/0"},
+         {"SRV-1>003/63/2/2"},
+         "Entregar na doca 2"},
+        {"the search left without a choice", {}, {}, {}, 1, semVinculo, {"SRV-1>//0/0"}, ""},
+        // One order and no instalment: its payment conditions are read after the items were
+        // linked; that read fails here.
+        {"the command fails after linking",
+         {"ALTER TABLE ZV_CPE RENAME TO ZV_CPE_FORA"},
+         {"ALTER TABLE ZV_CPE_FORA RENAME TO ZV_CPE"},
+         {"001;62"},
+         1,
+         {"PF6>001/62/1/1", "AR6>//0/0"},
+         {"SRV-1>//0/0"},
+         "Entregar na doca 2",
+         true},
+        {"automatic settlement", {"UPDATE ZV_CFG SET BAIPED = 'T'"}, {"UPDATE ZV_CFG SET BAIPED = 'F'"}, {}, 0, semVinculo,
+         {"SRV-1>//0/0"}, ""},
+        {"no authorised order of the supplier", {"UPDATE ZV_PED SET FLGEST = 'A' WHERE CODFOR = '   401' AND FLGEST = '2'"}, {}, {}, 0,
+         semVinculo, {"SRV-1>//0/0"}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& sql : c.preparo)
+            Conexao()->ExecSQL(sql);
+        buscas = 0;
+        oferecidos.clear();
+        EscolhePedidos(c.pedidos);
+        CompraDaNFe(QStringLiteral("nfe_pedidos_401.xml"));
+        for (const QString& sql : c.desfaz)
+            Conexao()->ExecSQL(sql);
+        ASSERT_TRUE(janela && janela->CompraAberta && janela->CompraDeNFe) << mensagens.join('|').toStdString();
+        EXPECT_EQ(buscas, c.buscas);
+        if (c.buscas > 0) {
+            oferecidos.sort();
+            EXPECT_EQ(oferecidos, QStringList({"001;62", "003;63"})) << "only orders holding a reference of the note";
+        }
+        EXPECT_EQ(Vinculos(Itens()), c.produtos) << mensagens.join('|').toStdString();
+        EXPECT_EQ(Vinculos(dm->qr_Servicos), c.servicos);
+        // The note's own values stay; the link shows the order's open quantity and value.
+        EXPECT_EQ(Coluna(Itens(), "QTDMOV"), QStringList({"36", "3"}));
+        EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"43.2", "0.3"}));
+        EXPECT_EQ(Coluna(dm->qr_Servicos, "VLRMOV"), QStringList({"50"}));
+        if (c.produtos.first() == QLatin1String("PF6>001/62/1/1")) {
+            EXPECT_EQ(Coluna(Itens(), "QTDPED").first(), "24");
+            EXPECT_EQ(Coluna(Itens(), "VLRPED").first(), "28.8");
+        }
+        TZQuery* cab = dm->qrDin_Compra;
+        EXPECT_DOUBLE_EQ(cab->FieldByName("OUTTAX").AsFloat(), 0) << "the order's other charges are not taken";
+        EXPECT_DOUBLE_EQ(cab->FieldByName("DESCON").AsFloat(), 0) << "nor its discount";
+        EXPECT_EQ(cab->FieldByName("OBSERV").AsString().trimmed(), c.observacao);
+        EXPECT_TRUE(dm->PagCompra->IsEmpty() || dm->PagCompra->FieldByName("VLRPAR").IsNull()) << "no instalment from the order";
+        // The load went on to its end: the supplier view locked, no error shown.
+        EXPECT_TRUE(Itens()->FieldByName("BASICM").ReadOnly);
+        EXPECT_FALSE(janela->bt_EditarNFE->isHidden());
+        EXPECT_TRUE(mensagens.filter(QStringLiteral("Erro ao importar")).isEmpty()) << mensagens.join('|').toStdString();
+        // A failure of the command goes to the error log only.
+        QFile log(ArquivoLogErro());
+        const QString registro = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(registro.count(QStringLiteral("OferecePedidosFornecedor")), c.falha ? 1 : 0) << registro.toStdString();
+        if (log.exists())
+            log.remove();
+        janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mensagens.clear();
+    }
 }
 
 // An order in another currency: the item's value converted at the purchase date, the order's
@@ -517,6 +642,18 @@ TEST_F(PedidosJanela, MoedaDoPedidoEItemQueAFilialNaoCompra)
     EXPECT_EQ(Coluna(Itens(), "DESMOEPED"), QStringList({"Dólar americano"}));
     EXPECT_EQ(mensagens.filter("não podem ser comprados"),
               QStringList{": Os itens abaixo, não podem ser comprados por essa Filial.\r\n\r\nPC6 - PORCA 6MM"});
+}
+
+// A new purchase keeps the currency it starts with (0): the demo orders' items (currency 1)
+// come in converted at the demo's rate of currency 1 (1 to 1).
+TEST_F(PedidosJanela, PedidoNaMoedaInicialDaCompra)
+{
+    NovaCompra("956", false);
+    ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODMOE").AsInteger(), 0);
+    EscolhePedidos({"001;62"});
+    Pedido();
+    EXPECT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"28.8", "7"}));
 }
 
 // An order item that cannot be filled (its currency has no rate for the purchase's) stops the
@@ -556,6 +693,62 @@ TEST_F(PedidosJanela, ItemDeServicoEPrevisaoDasDuasGrades)
     ASSERT_EQ(linhas.size(), 2) << linhas.join(' ').toStdString();
     EXPECT_EQ(linhas[0], "001|951|1|001|62|1|24");
     EXPECT_TRUE(linhas[1].endsWith("|001|62|2|20")) << linhas[1].toStdString();
+}
+
+// A purchase with an item typed first: the order items' cascade discounts go with the items
+// they were copied for (the screws become item 2, the nuts, a service, item 3 after both
+// products), and the save keeps them there (the screws carry a gross discount, so their
+// lines are kept).
+TEST_F(PedidosJanela, DescontosDoPedidoNoItemQueOsRecebe)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET MOSTRA_REPASSE = 'T'");
+    Conexao()->ExecSQL("UPDATE ZV_IPE SET VLRDES = -2.88 WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'");
+    Conexao()->ExecSQL("INSERT INTO ZV_DXI (CODFIL, SEQIPE, NUMDES, DESCON, TIPDES) SELECT CODFIL, SEQUEN, 1,"
+                       " CASE NUMITE WHEN 1 THEN -10 ELSE -5 END, 1 FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62'");
+    NovaCompra("955");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->pcdados->setCurrentWidget(janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("36,30"));
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    // (The searches answered from here on: the order search and the washers' grade.)
+    EscolhePedidos({"001;62"});
+    janela->btIncluiItem->click();
+    Digita(0, "REFPRO", QStringLiteral("AR6"));
+    Digita(0, "QTDCOM", QStringLiteral("5"));
+    Digita(0, "VLRITE_UNI", QStringLiteral("0,10"));
+    ASSERT_EQ(Coluna(Itens(), "REFPRO"), QStringList{"AR6"}) << mensagens.join('|').toStdString();
+    Pedido();
+    ASSERT_EQ(Vinculos(Itens()), QStringList({"AR6>//0/0", "PF6>001/62/1/1"})) << mensagens.join('|').toStdString();
+    QStringList servicos = Vinculos(dm->qr_Servicos);
+    servicos.removeAll(">//0/0"); // the services grid's empty row, dropped by the save
+    ASSERT_EQ(servicos, QStringList({"PC6>001/62/2/2"}));
+    EXPECT_EQ(Coluna(Itens(), "NUMITE"), QStringList({"1", "2"}));
+    // The typed item has no order: a supervisor lets the purchase be saved.
+    DefineAutorizadorPermissoes([](QString& filial, QString& codigo, QString& permissoes, int, bool) {
+        filial = "001";
+        codigo = "7";
+        permissoes = QString(1000, 'S');
+        return 0;
+    });
+    mensagens.clear();
+    janela->btOk->click();
+    DefineAutorizadorPermissoes(nullptr);
+    EXPECT_TRUE(mensagens.filter("ERROR").isEmpty()) << mensagens.join('|').toStdString();
+    const QString seq = Conexao()
+                            ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                            " AND NUMNOT = '      955'")
+                            .toString();
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT ICO.NUMITE, IPR.REFPRO FROM ZV_ICO ICO JOIN TV_IPR IPR ON IPR.FILMAT = ICO.FILMAT"
+                                    " AND IPR.CODMAT = ICO.CODMAT AND IPR.CODCOR = ICO.CODCOR AND IPR.CODTAM = ICO.CODTAM"
+                                    " WHERE ICO.CODFIL = '001' AND ICO.SEQUEN = '%1' ORDER BY ICO.NUMITE")
+                         .arg(seq)),
+              QStringList({"1|AR6", "2|PF6", "3|PC6"}));
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMICO, NUMDES, DESCON, TIPDES FROM ZV_DESXICO WHERE FILICO = '001' AND SEQICO = '%1'"
+                                    " ORDER BY NUMICO, NUMDES")
+                         .arg(seq)),
+              QStringList({"2|1|-10|1", "3|1|-5|1"}));
 }
 
 // Saved with OK after "&Pedido": the screws received in part (one box of the two) and the

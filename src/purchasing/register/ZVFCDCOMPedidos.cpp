@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -59,6 +60,19 @@ struct ControlesDesligados {
     ControlesDesligados(const ControlesDesligados&) = delete;
     ControlesDesligados& operator=(const ControlesDesligados&) = delete;
 };
+
+// A rate of the tax tables, kept as text ("18%", "12", "7,5 %"): its number.
+double TaxaTabela(TZQuery* q, const char* campo)
+{
+    const TZField& f = q->FieldByName(N(campo));
+    if (f.IsNull())
+        return 0.0;
+    static const QRegularExpression taxa(QStringLiteral("^\\s*([+-]?\\d+(?:[.,]\\d+)?)\\s*%?\\s*$"));
+    const QRegularExpressionMatch m = taxa.match(f.AsString());
+    if (m.hasMatch())
+        return m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return f.AsFloat();
+}
 
 QString ChaveGradeLinha(TZQuery* q)
 {
@@ -298,6 +312,12 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
     if (!ReferenciasInformadas)
         ReferenciasInformadas = new QStringList;
     TRegrasItemCompra& regras = RegrasItem();
+    // The order items whose service items carry cascade discounts: copied once every item is
+    // in, with the number the service item takes at the save (after all product items).
+    QList<QStringList> descontosServicos;
+    const auto chavePedido = [](TZQuery* q, const char* filial, const char* pedido, const char* item) {
+        return QStringList{Txt(q, filial).trimmed(), Txt(q, pedido).trimmed(), Txt(q, item).trimmed()};
+    };
     // 2.
     for (; !ped->Eof(); ped->Next()) {
         if (!F(ped, "VIRTUAL").AsBoolean() && Txt(ped, "VIRTUAL") != QLatin1String("T"))
@@ -438,9 +458,9 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                     regras.DefineReducaoST(q, true, 0);
                 } else {
                     if (F(q, "ICMVENDIF").IsNull())
-                        regras.DefineAliquotaICMSVenda(q, true, Num(imp, "RESICM"));
+                        regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
                     if (F(q, "RED_STDIF").IsNull())
-                        regras.DefineReducaoST(q, true, Num(imp, "ICMSRE"));
+                        regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
                 }
                 imp->Close();
             }
@@ -469,9 +489,13 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                 Forca(q, "VLRDES", F(ped, "VLRDES").Value());
             if (produto)
                 CalculaPercentualBruto();
-            // 2.6
+            // 2.6 The discounts go to the number the item takes, not to the count of items added
+            // from orders (a typed item before it would receive them).
             ++ContadorItensPedido;
-            CopiaDescontosItemPedido(ped, produto ? numeroProduto : ContadorItensPedido);
+            if (produto)
+                CopiaDescontosItemPedido(ped, numeroProduto);
+            else
+                descontosServicos << chavePedido(ped, "CODFIL", "NUMPED", "NUMITE");
             // 2.7
             const QString ref = Txt(ped, "REFPRO");
             bool removido = false;
@@ -484,6 +508,8 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                         ExcluiItem(q);
                         BloqueiaCamposItens(false);
                         removido = true;
+                        if (!produto)
+                            descontosServicos.removeLast();
                     }
                 } else {
                     *ReferenciasInformadas << ref;
@@ -495,11 +521,38 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
         } catch (...) {
             if (q->State() == TZDataSetState::dsInsert)
                 q->Cancel();
+            if (ContadorItensPedido != contadorAntes && !produto && !descontosServicos.isEmpty())
+                descontosServicos.removeLast();
             ContadorItensPedido = contadorAntes;
             throw;
         }
         if (q->BookmarkValid(marca))
             q->GotoBookmark(marca);
+    }
+    // The service items' discounts: each service item is numbered after the product items.
+    if (!descontosServicos.isEmpty()) {
+        int produtosComReferencia = 0;
+        const int refpro = produtos->IndiceCampo(N("REFPRO"));
+        for (int r = 0; r < produtos->RecordCount(); ++r)
+            if (!produtos->ValorLinha(r, refpro).toString().trimmed().isEmpty())
+                ++produtosComReferencia;
+        const auto valor = [servicos](int r, const char* campo) {
+            return servicos->ValorLinha(r, servicos->IndiceCampo(N(campo))).toString().trimmed();
+        };
+        int posicao = 0;
+        for (int r = 0; r < servicos->RecordCount(); ++r) {
+            if (valor(r, "REFPRO").isEmpty())
+                continue;
+            ++posicao;
+            const QStringList vinculo{valor(r, "OLDCODFIL"), valor(r, "OLDNUMPED"), valor(r, "OLDNUMITE")};
+            if (!descontosServicos.contains(vinculo))
+                continue;
+            for (ped->First(); !ped->Eof(); ped->Next())
+                if (chavePedido(ped, "CODFIL", "NUMPED", "NUMITE") == vinculo) {
+                    CopiaDescontosItemPedido(ped, produtosComReferencia + posicao);
+                    break;
+                }
+        }
     }
     // 3. NF-e: the loaded items linked, products first.
     if (CompraDeNFe) {

@@ -399,6 +399,35 @@ TEST_F(PedidosJanela, AliquotaDeVendaEReducaoSTDoEstado)
     }
 }
 
+// The same state row read for an item typed by hand: its rate text ('12%') and reduction.
+TEST_F(PedidosJanela, AliquotaDeVendaDoEstadoNoItemDigitado)
+{
+    Conexao()->ExecSQL("UPDATE ZV_IUF SET RESICM = 2, REDALI = 1 WHERE FILMAT = '001' AND CODMAT = '006003' AND ESTADO = 'SP'");
+    NovaCompra("968");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    janela->btIncluiItem->click();
+    Digita(0, "REFPRO", QStringLiteral("AR6"));
+    ASSERT_EQ(Coluna(Itens(), "REFPRO"), QStringList{"AR6"}) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens.filter("ERROR").isEmpty()) << mensagens.join('|').toStdString();
+    const auto valor = [this](const char* campo) {
+        return Itens()->ValorLinha(0, Itens()->IndiceCampo(QString::fromLatin1(campo))).toDouble();
+    };
+    EXPECT_NEAR(valor("ICMVENDIF"), 12, 1e-6);
+    EXPECT_NEAR(valor("RED_STDIF"), 18, 1e-6);
+}
+
+// An order item of a service brings its own product's data, not the current product row's.
+TEST_F(PedidosJanela, ItemDeServicoComOsDadosDoSeuProduto)
+{
+    Conexao()->ExecSQL("UPDATE ZV_PRO SET TIPPRO = '2' WHERE FILMAT = '001' AND CODMAT = '006002'");
+    NovaCompra();
+    EscolhePedidos({"001;62"});
+    Pedido();
+    ASSERT_EQ(Vinculos(dm->qr_Servicos), QStringList({"PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(dm->qr_Servicos, "DESMAT"), QStringList({"PORCA 6MM"}));
+}
+
 // Two orders: no instalments and no document type are taken; a reference already entered
 // asks, and No removes only the item just added; a complementary note refuses the command
 // before the search.

@@ -416,6 +416,9 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("                        AND U.QTDMOV > 0) ULT ON TRUE"),
          Sql(" WHERE IPR.FILMAT = :FILMAT AND IPR.CODMAT = :CODMAT AND IPR.CODCOR = :CODCOR AND IPR.CODTAM = :CODTAM")});
 
+    // The same detail for a service item, on parameters only (Detalhe follows the product rows).
+    qrDetalheServico = Nova("qrDetalheServico", Detalhe->SQL().Lines());
+
     // ---- apportionments
     qrDin_CentroDeCusto = Nova("qrDin_CentroDeCusto",
         {Sql("SELECT CUS.*, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL, DCUS.CUSATI, DCUS.CENCUS"),

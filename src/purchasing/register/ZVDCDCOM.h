@@ -72,7 +72,8 @@ public:
         *qrDominio, *qrCST, *qrOrigem, *DDOP, *qr_IED, *qr_com;
     // Discounts, costs, branches, taxes, referenced notes, lots.
     TZQuery *quDescon, *qrDin_DescXGrade, *qr_graico, *qr_SQLCUSREP, *qr_fil, *qr_Impostos, *qr_COMXCOM, *qr_DetalheCompra,
-        *qrItemxLote, *qrSaldoEstoque, *qrInsertIXL, *qrInsertLOT, *qrInsertSLT, *qrDetalhe2, *ProdutoFornecedor;
+        *qrItemxLote, *qrSaldoEstoque, *qrInsertIXL, *qrInsertLOT, *qrInsertSLT, *qrDetalhe2, *ProdutoFornecedor,
+        *qrDetalheServico;
     TVirtualTable *vt_PXF, *vt_Visao;
     // Report data, XML text, scratch queries.
     TZQuery *qr_CrtPro, *qr_CrtCli, *qr_CrtEnd, *qr_CrtGra, *qr_UpdXml, *qrDin_CondPgto, *Pedido2, *qr_Geral, *qrDin_ExecIPIICM;

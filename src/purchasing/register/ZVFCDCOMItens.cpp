@@ -33,7 +33,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -1276,13 +1275,7 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
         Forca(q, "CODTAM", codtam);
         // 6. The data module's detail follows the current product row (its keys replace the
         // parameters when it opens): a service reads its own product through a query of its own.
-        std::unique_ptr<TZQuery> detalheServico;
-        TZQuery* d = m_dm->Detalhe;
-        if (s) {
-            detalheServico = std::make_unique<TZQuery>(d->Connection());
-            detalheServico->SQL().Assign(d->SQL().Lines());
-            d = detalheServico.get();
-        }
+        TZQuery* d = s ? m_dm->qrDetalheServico : m_dm->Detalhe;
         d->Close();
         d->ParamByName(N("FILMAT")).SetAsString(filmat);
         d->ParamByName(N("CODMAT")).SetAsString(codmat);
@@ -1369,9 +1362,9 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
                     regras.DefineReducaoST(q, true, 0);
                 } else {
                     if (F(q, "ICMVEN").IsNull())
-                        regras.DefineAliquotaICMSVenda(q, true, F(imp, "RESICM").AsFloat());
+                        regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
                     if (F(q, "RED_ST").IsNull())
-                        regras.DefineReducaoST(q, true, F(imp, "ICMSRE").AsFloat());
+                        regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
                 }
             } catch (...) {
                 imp->Close();

@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
@@ -60,19 +59,6 @@ struct ControlesDesligados {
     ControlesDesligados(const ControlesDesligados&) = delete;
     ControlesDesligados& operator=(const ControlesDesligados&) = delete;
 };
-
-// A rate of the tax tables, kept as text ("18%", "12", "7,5 %"): its number.
-double TaxaTabela(TZQuery* q, const char* campo)
-{
-    const TZField& f = q->FieldByName(N(campo));
-    if (f.IsNull())
-        return 0.0;
-    static const QRegularExpression taxa(QStringLiteral("^\\s*([+-]?\\d+(?:[.,]\\d+)?)\\s*%?\\s*$"));
-    const QRegularExpressionMatch m = taxa.match(f.AsString());
-    if (m.hasMatch())
-        return m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    return f.AsFloat();
-}
 
 QString ChaveGradeLinha(TZQuery* q)
 {
@@ -411,8 +397,9 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
             Forca(q, "MARCA", F(ped, "MARCA").Value());
             Forca(q, "ICO_BASRET", 0);
             Forca(q, "ICO_VLRRET", 0);
-            // Product data of the grade item in the working branch.
-            TZQuery* d = m_dm->Detalhe;
+            // Product data of the grade item in the working branch (a service reads its own: the
+            // data module's detail follows the current product row).
+            TZQuery* d = produto ? m_dm->Detalhe : m_dm->qrDetalheServico;
             d->Close();
             d->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
             d->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));

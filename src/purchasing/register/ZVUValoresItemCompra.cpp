@@ -8,6 +8,7 @@
 #include "ZVUSQLAD.h"
 #include "ZVUZelvarException.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 #include <cmath>
 #include <memory>
@@ -1150,4 +1151,16 @@ void TRegrasItemCompra::VerificaValorRetido()
             FocaValorRetido();
     }
     CalculaRetencaoST(false);
+}
+
+double TaxaTabela(TZQuery* q, const char* campo)
+{
+    const TZField& f = q->FieldByName(QString::fromLatin1(campo));
+    if (f.IsNull())
+        return 0.0;
+    static const QRegularExpression taxa(QStringLiteral("^\\s*([+-]?\\d+(?:[.,]\\d+)?)\\s*%?\\s*$"));
+    const QRegularExpressionMatch m = taxa.match(f.AsString());
+    if (m.hasMatch())
+        return m.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return f.AsFloat();
 }

@@ -148,3 +148,6 @@ private:
     void DefineCab(const char* campo, const QVariant& valor);
     bool AjustaVisao(TZQuery* ds, bool empresa);
 };
+
+// A rate of the tax tables, kept as text ("18%", "12", "7,5 %"): its number (0 when null).
+double TaxaTabela(TZQuery* q, const char* campo);

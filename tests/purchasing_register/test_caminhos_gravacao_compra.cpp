@@ -26,9 +26,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -502,3 +504,174 @@ TEST_F(CaminhosGravacao, DuasComprasNaMesmaJanela)
     EXPECT_EQ(Valor(GradeDaCamisa), grade);
 }
 
+namespace {
+// A new purchase that passes every check, typed whole: note 1/9751, state SP, CFOP 1102,
+// species, one volume, net value 110,01 with a freight of 10,01, one instalment of the whole,
+// two pens of 60,00 and 40,00 (CST 90, ICMS 18 %, PIS/COFINS 70).
+class ChecagensReais : public CaminhosGravacao {
+protected:
+    void SetUp() override
+    {
+        CaminhosGravacao::SetUp();
+        DefineValidacaoCompra(nullptr);
+        DefineAutorizadorPermissoes([this](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
+            autorizacoes << QString::number(permissao);
+            filial = QStringLiteral("001");
+            codigo = QStringLiteral("7");
+            permissoes = QString(1000, QLatin1Char('S'));
+            return 0;
+        });
+        DefineAutorizador([this](QString& filial, QString& codigo, int permissao, bool supervisor) {
+            autorizacoes << QString::number(permissao);
+            filial = QStringLiteral("001");
+            codigo = QStringLiteral("8");
+            return 0;
+        });
+        // The supplier does not update costs; the pen has no product x supplier row yet, an
+        // earlier replacement cost of 10,00 and a last price of 10,00.
+        Sql("UPDATE zelvar.ZV_CLI SET ATUCUS = 'F', FLGTIP = 1, SIMPLE = 'F' WHERE FILCLI = '001' AND CODCLI = '   401';"
+            "DELETE FROM zelvar.ZV_DXG WHERE FILMAT = '001' AND CODMAT = '  857';"
+            "DELETE FROM zelvar.ZV_PXF WHERE FILMAT = '001' AND CODMAT = '  857' AND FILFOR = '001' AND CODFOR = '   401';"
+            "UPDATE zelvar.ZV_GRA SET CUSREP = 10, PRECOM = 10 WHERE FILMAT = '001' AND CODMAT = '  857';"
+            "UPDATE zelvar.ZV_CFG SET VARCUS = 'G', VARIACAO_CUSTO = 10;"
+            // The pen's single size as an item of a size subdivision.
+            "INSERT INTO zelvar.ZV_SUB (CODSUB, CODITE, NOMITE) VALUES (1, '0', 'ÚNICO')");
+    }
+    void DigitaCompra(const char* nota)
+    {
+        Chaves(nota);
+        ASSERT_EQ(ModoCompra, "I");
+        ClicaAba(janela->pcdados, janela->tsFiscais);
+        {
+            QComboBox* uf = janela->DBComboUFNOTA;
+            const int i = uf->findText(QStringLiteral("São Paulo"), Qt::MatchStartsWith);
+            ASSERT_GE(i, 0);
+            Escolhe(uf, i);
+            QApplication::processEvents();
+            QComboBox* cfop = janela->DBNATURE;
+            QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(cfop, &aperta);
+            QApplication::processEvents();
+            cfop->hidePopup();
+            const int k = cfop->findText(QStringLiteral("1102"), Qt::MatchStartsWith);
+            ASSERT_GE(k, 0);
+            Escolhe(cfop, k);
+            QApplication::processEvents();
+        }
+        DigitaESai(janela->edEspecie, QStringLiteral("NFE"));
+        DigitaESai(janela->edNumVol, QStringLiteral("1"));
+        ClicaAba(janela->pcNegocios, janela->tsTotais);
+        DigitaESai(janela->edValorLiq, QStringLiteral("110,01"));
+        DigitaESai(janela->EDVLRFRE, QStringLiteral("10,01"));
+        ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+        janela->btIncluiParcela->click();
+        const QDate vencimento = dm->qrDin_Compra->FieldByName("DATCMP").AsDate().addDays(30);
+        DigitaCelula(janela->GridParcelas, 0, "DATVEN", vencimento.toString(QStringLiteral("ddMMyyyy")));
+        DigitaCelula(janela->GridParcelas, 0, "VLRPAR", QStringLiteral("110,01"));
+        ClicaAba(janela->Fichario, janela->FichaProdutos);
+        TZGrade* g = janela->gd_Produtos;
+        for (const char* unitario : {"60", "40"}) {
+            janela->btIncluiItem->click();
+            const int linha = dm->qr_Produto->RecNo() - 1;
+            DigitaCelula(g, linha, "REFPRO", QStringLiteral("RC857"));
+            DigitaCelula(g, linha, "QTDCOM", QStringLiteral("1"));
+            DigitaCelula(g, linha, "VLRITE_UNI", QString::fromLatin1(unitario));
+            EscolheCelula(g, linha, "DESORI", QStringLiteral("0"));
+            EscolheCelula(g, linha, "CODCST", QStringLiteral("90"));
+            EscolheCelula(g, linha, "CODCSTDIF", QStringLiteral("90"));
+            EscolheCelula(g, linha, "DESDOM", QStringLiteral("0 - Tributado"));
+            DigitaCelula(g, linha, "ICMITE", QStringLiteral("18"));
+            EscolheCelula(g, linha, "SITPIS", QStringLiteral("70"));
+            EscolheCelula(g, linha, "SITCOF", QStringLiteral("70"));
+        }
+        ASSERT_EQ(dm->qr_Produto->RecordCount(), 2) << Vistas();
+        // The buyer updates costs although the supplier does not.
+        ClicaAba(janela->Fichario, janela->FichaGeral);
+        ASSERT_FALSE(janela->cbAtuCus->isChecked());
+        janela->cbAtuCus->click();
+        QApplication::processEvents();
+        ASSERT_EQ(dm->qrDin_Compra->FieldByName("ATUCUS").AsString(), "T");
+    }
+    // OK with every window of the checks answered as a buyer who goes on: the message list
+    // confirmed, the tax summary taken (F12), the products to link confirmed.
+    void OkComJanelas()
+    {
+        QTimer vigia;
+        vigia.setInterval(15);
+        QObject::connect(&vigia, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            if (auto* m = qobject_cast<TFrmMensagem*>(w)) {
+                janelas << QStringLiteral("lista: ") + m->re_Mensagem->toPlainText();
+                m->bt_Confirmar->click();
+            } else if (auto* r = qobject_cast<TfrmResumoTrib*>(w)) {
+                janelas << QStringLiteral("resumo");
+                Tecla(r->gd_resumo, Qt::Key_F12);
+            } else if (auto* p = qobject_cast<TfrmProdXFor*>(w)) {
+                janelas << QStringLiteral("produtos");
+                p->btOk->click();
+            }
+        });
+        vigia.start();
+        Ok();
+        vigia.stop();
+    }
+    QStringList autorizacoes, janelas;
+};
+} // namespace
+
+// The real checks in front of the save: the cost-update mismatch authorised by a supervisor
+// (233) becomes an authorisation row of kind 68 stamped with the purchase, the supplier and
+// that supervisor (not the one who later let the cost variation through, 360); the product
+// confirmed for the supplier gets its product x supplier row; after the commit the items
+// whose replacement cost moved beyond 10 % are reported.
+TEST_F(ChecagensReais, AutorizacaoVinculoEVariacaoDeCusto)
+{
+    DigitaCompra("9751");
+    if (HasFatalFailure())
+        return;
+    OkComJanelas();
+    const QString seq = Sequencia("9751");
+    ASSERT_FALSE(seq.isEmpty()) << Vistas() << " " << janelas.join('|').toStdString();
+    EXPECT_EQ(janelas.filter(QStringLiteral("lista")).join('|').toStdString(), "");
+    EXPECT_TRUE(janelas.contains(QStringLiteral("produtos"))) << janelas.join('|').toStdString();
+    EXPECT_EQ(autorizacoes.join(',').toStdString(), "233,360");
+    // The authorisation row.
+    EXPECT_EQ(Valor("SELECT string_agg(CODFIL || '|' || FILCOM || '|' || SEQCOM || '|' || FILCLI || '|' || CODCLI || '|' || FILUSU"
+                    " || '|' || TRIM(CODUSU) || '|' || TIPAUT || '|' || MODULO || '|' || (DATOPE IS NOT NULL) || '|'"
+                    " || (SEQUEN IS NOT NULL), ',') FROM ZV_AUT WHERE SEQCOM = " + seq.trimmed()),
+              ("001|001|" + seq.trimmed() + "|001|   401|001|7|68|VQ|true|true").toStdString());
+    // The product x supplier row.
+    EXPECT_EQ(Valor("SELECT string_agg(CODCOR || '/' || CODTAM || ':' || TIPFOR || ':' || COALESCE(ULTBAS, -1)::numeric(9,2), ',')"
+                    " FROM ZV_PXF WHERE FILMAT = '001' AND CODMAT = '  857' AND FILFOR = '001' AND CODFOR = '   401'"),
+              "0/0:F:0.00");
+    // The variation warning, after the commit.
+    const QStringList aviso =
+        mensagens.filter(QStringLiteral("Aviso: O Custo dos produtos abaixo tiveram variação acima do permitido que é de 10%:\r\n"));
+    ASSERT_EQ(aviso.size(), 1) << Vistas();
+    EXPECT_TRUE(aviso[0].contains(QStringLiteral("\r\nProduto 1 - Custo Reposição Anterior: R$10 - Custo Reposição Atual: R$")))
+        << aviso[0].toStdString();
+    EXPECT_TRUE(aviso[0].contains(QStringLiteral("\r\nProduto 2 - Custo Reposição Anterior: R$10 - Custo Reposição Atual: R$")))
+        << aviso[0].toStdString();
+    EXPECT_FALSE(janela->CompraAberta);
+}
+
+// The kind of cost variation is found wrong only after the commit (set by another station
+// while the purchase was written): its error is shown and the purchase stands.
+TEST_F(ChecagensReais, TipoDeVariacaoInvalidoDepoisDoCommit)
+{
+    Sql("CREATE FUNCTION zelvar.TESTE_TROCA_VARCUS() RETURNS trigger AS $$"
+        " BEGIN UPDATE zelvar.ZV_CFG SET VARCUS = 'X'; RETURN NEW; END $$ LANGUAGE plpgsql;"
+        "CREATE TRIGGER TESTE_TROCA_VARCUS AFTER INSERT ON zelvar.ZV_COM FOR EACH ROW EXECUTE FUNCTION zelvar.TESTE_TROCA_VARCUS();");
+    DigitaCompra("9752");
+    if (HasFatalFailure())
+        return;
+    OkComJanelas();
+    const QString seq = Sequencia("9752");
+    ASSERT_FALSE(seq.isEmpty()) << Vistas();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_ICO WHERE " + Chave(seq)), "2");
+    EXPECT_EQ(mensagens.filter(QStringLiteral("Aviso: Valor inválido para o tipo de variação de custo: 'X'.")).size(), 1) << Vistas();
+    EXPECT_TRUE(mensagens.filter(QStringLiteral("O Custo dos produtos abaixo")).filter(QStringLiteral("Aviso")).isEmpty()) << Vistas();
+    EXPECT_FALSE(janela->CompraAberta);
+}

@@ -513,8 +513,12 @@ void TfrmRegCompras::CompletaAutorizacoes()
         Poe(aut, "SEQCOM", c->FieldByName(N("SEQUEN")).AsString().trimmed());
         Poe(aut, "FILCLI", Txt(c, "FILFOR"));
         Poe(aut, "CODCLI", c->FieldByName(N("CODFOR")).AsString());
-        Poe(aut, "FILUSU", FilialAutorizador);
-        Poe(aut, "CODUSU", CodigoAutorizador);
+        // A row the checks stamped with the supervisor who authorised it keeps him; a later
+        // authorisation of the same run is not his.
+        if (Txt(aut, "CODUSU").isEmpty()) {
+            Poe(aut, "FILUSU", FilialAutorizador);
+            Poe(aut, "CODUSU", CodigoAutorizador);
+        }
         Posta(aut);
     }
     aut->ApplyUpdates();

@@ -282,7 +282,7 @@ TEST_F(CaminhosGravacao, FalhaDoUPDGRAICONaCompraGuardada)
 // configured expression failed) and after a rolled-back one (result 2: the database refused
 // the header): the first keeps the entry and asks nothing; the second asks whether to drop
 // the entry: Yes goes back to the keys, No keeps it. A kept entry saved again once the cause
-// is gone is written once, its header one signature step on.
+// is gone is written once, its header and instalments one signature step on.
 TEST_F(CaminhosGravacao, JanelaDepoisDeGravacaoSemEfeito)
 {
     Sql("CREATE FUNCTION zelvar.TESTE_RECUSA_COM() RETURNS trigger AS $$"
@@ -298,19 +298,30 @@ TEST_F(CaminhosGravacao, JanelaDepoisDeGravacaoSemEfeito)
         int desfaz;         // the answer to the undo question
         bool perguntou;     // the undo question was asked
         bool aberta;        // the entry stays on screen
+        bool fatura;        // an "N.F. Fatura" with one instalment typed
     };
     const Caso casos[] = {
         {"custo", "9701", "UPDATE zelvar.ZV_CFG SET SQL_CUSREP = 'ICO.VLRMOV / COLUNA_QUE_NAO_EXISTE'",
          "UPDATE zelvar.ZV_CFG SET SQL_CUSREP = NULL",
-         QStringLiteral("Erro: Erro ao atualizar Custo de Reposição, utilizando query personalizada.\n\r"), idYes, false, true},
-        {"recusa, desfaz", "9702", "SELECT 1", "SELECT 1", QStringLiteral("Nota recusada pelo banco"), idYes, true, false},
+         QStringLiteral("Erro: Erro ao atualizar Custo de Reposição, utilizando query personalizada.\n\r"), idYes, false, true,
+         true},
+        {"recusa, desfaz", "9702", "SELECT 1", "SELECT 1", QStringLiteral("Nota recusada pelo banco"), idYes, true, false,
+         false},
         {"recusa, mantém", "9702", "SELECT 1", "DROP TRIGGER TESTE_RECUSA_COM ON zelvar.ZV_COM",
-         QStringLiteral("Nota recusada pelo banco"), idNo, true, true},
+         QStringLiteral("Nota recusada pelo banco"), idNo, true, true, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         NovaCompra(c.nota);
         Item("RC857", "10", "12,5");
+        if (c.fatura) {
+            janela->rbNFFatura->click();
+            ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+            janela->btIncluiParcela->click();
+            const QDate dia = dm->qrDin_Compra->FieldByName("DATCMP").AsDate().addDays(30);
+            DigitaCelula(janela->GridParcelas, 0, "DATVEN", dia.toString(QStringLiteral("ddMMyyyy")));
+            DigitaCelula(janela->GridParcelas, 0, "VLRPAR", QStringLiteral("125"));
+        }
         Sql(c.causa);
         Ok(c.desfaz);
         EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     %1'").arg(QLatin1String(c.nota))), "0");
@@ -329,6 +340,7 @@ TEST_F(CaminhosGravacao, JanelaDepoisDeGravacaoSemEfeito)
             ASSERT_FALSE(seq.isEmpty()) << Vistas();
             EXPECT_EQ(Valor("SELECT SIGNAT || ':' || COUNT(*) OVER () FROM ZV_COM WHERE " + Chave(seq)), "3:1");
             EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_ICO WHERE " + Chave(seq)), "1");
+            EXPECT_EQ(Valor("SELECT string_agg(SIGNAT::text, ',') FROM ZV_PAG WHERE " + Chave(seq)), c.fatura ? "3" : "");
             EXPECT_FALSE(janela->CompraAberta);
         }
         mensagens.clear();

@@ -464,8 +464,9 @@ TEST_F(CaminhosGravacao, CancelaCompraQuitada)
     }
 }
 
-// Two purchases saved one after the other in the same window: the NCM typed in the first,
-// its referenced note and its cancelled-cost flag do not reach the second.
+// Purchases saved one after the other in the same window: the cancelled-cost flag of a stored
+// purchase reactivated before its save, and the NCM and referenced note typed in a new one,
+// do not reach the purchase saved after them.
 TEST_F(CaminhosGravacao, DuasComprasNaMesmaJanela)
 {
     const QString chave = QStringLiteral("35261100000000000191550010000097421000000011");

@@ -43,7 +43,7 @@ struct Controles {
 
 void TfrmRegCompras::InsereFornecedorProduto()
 {
-    TZQuery* vt = reinterpret_cast<TZQuery*>(Dm()->vt_PXF);
+    TZQuery* vt = Dm()->vt_PXF;
     if (!vt->Active() || vt->IsEmpty())
         return;
     TZQuery* c = Dm()->qrDin_Compra;

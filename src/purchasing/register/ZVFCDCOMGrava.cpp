@@ -67,6 +67,55 @@ void Posta(TZQuery* q)
 }
 
 bool Aberto(TZQuery* q) { return q && q->Active(); }
+
+// The signatures a save advances on screen (the header's, the instalments'), as they were
+// before it: a save that writes nothing puts them back, so that the entry kept on screen
+// and saved again is one step on from what is stored, not two.
+class AssinaturasNaTela {
+public:
+    explicit AssinaturasNaTela(const QList<TZQuery*>& ds)
+    {
+        for (TZQuery* q : ds) {
+            if (!Aberto(q) || q->IsEmpty() || !q->FindField(N("SIGNAT")))
+                continue;
+            QVector<QVariant> v;
+            if (q->State() == TZDataSetState::dsBrowse) {
+                const int k = q->IndiceCampo(N("SIGNAT"));
+                for (int i = 0; i < q->RecordCount(); ++i)
+                    v << q->ValorLinha(i, k);
+            } else if (q->RecordCount() <= 1) {
+                v << q->FieldByName(N("SIGNAT")).AsVariant();
+            } else {
+                continue;
+            }
+            m_antes << qMakePair(q, v);
+        }
+    }
+    void Restaura()
+    {
+        for (auto& [q, v] : m_antes) {
+            if (!Aberto(q) || q->RecordCount() != v.size())
+                continue;
+            const int atual = q->RecNo();
+            const Controles ctl(q);
+            for (int i = 0; i < v.size(); ++i) {
+                if (v.size() > 1 || q->State() == TZDataSetState::dsBrowse)
+                    q->SetRecNo(i + 1);
+                TZField& f = q->FieldByName(N("SIGNAT"));
+                if (f.AsVariant() == v[i] || (f.IsNull() && v[i].isNull()))
+                    continue;
+                Edita(q);
+                f.SetValue(v[i]);
+                Posta(q);
+            }
+            if (atual > 0 && v.size() > 1)
+                q->SetRecNo(atual);
+        }
+    }
+
+private:
+    QList<QPair<TZQuery*, QVector<QVariant>>> m_antes;
+};
 } // namespace
 
 int TfrmRegCompras::GravaCompraBanco()
@@ -127,6 +176,7 @@ int TfrmRegCompras::GravaCompraBanco()
                                    dm->qrDin_Pedido,
                                    dm->qrItemxLote,
                                    autorizacoes};
+    AssinaturasNaTela assinaturas({c, dm->PagCompra});
     int resultado = 0;
     {
         const ErrosParaGravacao erros(gravados);
@@ -372,11 +422,13 @@ int TfrmRegCompras::GravaCompraBanco()
                 resultado = 1;
             } catch (const EGravacaoDesfeita&) {
                 transacao.Rollback();
+                assinaturas.Restaura();
                 return 0;
             }
         } catch (const Exception& e) {
             // The guard rolled the transaction back; the edits stay on screen, pending.
             MostraMensagem(e.Message(), Aviso(), 1);
+            assinaturas.Restaura();
             if (Aberto(c)) {
                 c->First();
                 Edita(c);
@@ -461,8 +513,12 @@ void TfrmRegCompras::CompletaAutorizacoes()
         Poe(aut, "SEQCOM", c->FieldByName(N("SEQUEN")).AsString().trimmed());
         Poe(aut, "FILCLI", Txt(c, "FILFOR"));
         Poe(aut, "CODCLI", c->FieldByName(N("CODFOR")).AsString());
-        Poe(aut, "FILUSU", FilialAutorizador);
-        Poe(aut, "CODUSU", CodigoAutorizador);
+        // A row the checks stamped with the supervisor who authorised it keeps him; a later
+        // authorisation of the same run is not his.
+        if (Txt(aut, "CODUSU").isEmpty()) {
+            Poe(aut, "FILUSU", FilialAutorizador);
+            Poe(aut, "CODUSU", CodigoAutorizador);
+        }
         Posta(aut);
     }
     aut->ApplyUpdates();

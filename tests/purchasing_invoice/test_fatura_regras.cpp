@@ -60,6 +60,25 @@ TEST(RegrasFatura, CadaVerificacaoDaSuaMensagem)
         {"diferenças descontadas", [](TDadosFatura& d) { d.totalParcelas = Currency(810); d.totalDiferencas = Currency(10); }, {}},
         {"milhares", [](TDadosFatura& d) { d.vlrliq = Currency(1234); },
          {"O total do parcelamento da fatura (800,00) é diferente do valor líquido (1.234,00)!"}},
+        // From 100.000.000,00 up the totals are compared with ten significant digits.
+        {"abaixo de cem milhões cada centavo conta",
+         [](TDadosFatura& d) { d.totalParcelas = Currency::DoTexto("99999999.99"); d.vlrliq = Currency::DoTexto("99999999.98"); },
+         {"O total do parcelamento da fatura (99.999.999,99) é diferente do valor líquido (99.999.999,98)!"}},
+        {"centenas de milhões iguais nos dez dígitos",
+         [](TDadosFatura& d) { d.totalParcelas = Currency::DoTexto("123456789.12"); d.vlrliq = Currency::DoTexto("123456789.14"); }, {}},
+        {"centenas de milhões diferentes mostradas arredondadas",
+         [](TDadosFatura& d) { d.totalParcelas = Currency::DoTexto("123456789.12"); d.vlrliq = Currency::DoTexto("123456789.36"); },
+         {"O total do parcelamento da fatura (123.456.789,10) é diferente do valor líquido (123.456.789,40)!"}},
+        {"bilhões iguais nos dez dígitos",
+         [](TDadosFatura& d) {
+             d.totalParcelas = Currency::DoTexto("12345678910.00");
+             d.totalDiferencas = Currency::DoTexto("7.77");
+             d.vlrliq = Currency::DoTexto("12345678899.99");
+         },
+         {}},
+        {"bilhões diferentes mostrados arredondados",
+         [](TDadosFatura& d) { d.totalParcelas = Currency::DoTexto("12345678901.23"); d.vlrliq = Currency::DoTexto("12345678949.99"); },
+         {"O total do parcelamento da fatura (12.345.678.900,00) é diferente do valor líquido (12.345.678.950,00)!"}},
         {"cancelada ignora parcelas e documentos",
          [](TDadosFatura& d) { d.cancelado = true; d.vencimentosEmOrdem = false; d.totalParcelas = Currency(1); d.documentos.clear(); },
          {}},
@@ -79,6 +98,28 @@ TEST(RegrasFatura, CadaVerificacaoDaSuaMensagem)
         c.muda(d);
         EXPECT_EQ(VerificaFatura(d), c.esperadas) << c.nome;
     }
+}
+
+TEST(RegrasFatura, TotaisEscritosComDezDigitosSignificativos)
+{
+    const struct {
+        const char *valor, *texto;
+    } casos[] = {
+        {"0", "0,00"},
+        {"1234.5", "1.234,50"},
+        {"99999999.99", "99.999.999,99"},
+        {"99999999.996", "100.000.000,00"},
+        {"100000000.04", "100.000.000,00"},
+        {"100000000.05", "100.000.000,10"},
+        {"123456789.1499", "123.456.789,10"},
+        {"123456789.15", "123.456.789,20"},
+        {"-123456789.15", "-123.456.789,20"},
+        {"999999999.96", "1.000.000.000,00"},
+        {"12345678901.23", "12.345.678.900,00"},
+        {"98765432109876.5432", "98.765.432.110.000,00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoTotalFatura(Currency::DoTexto(c.valor)), QString::fromUtf8(c.texto)) << c.valor;
 }
 
 TEST(RegrasFatura, ErrosNumaCaixaSeparadosPorLFCR)

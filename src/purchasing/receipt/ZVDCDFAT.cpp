@@ -2,6 +2,7 @@
 
 #include "ZVDCDFRE.h"
 #include "ZVRtf.h"
+#include "ZVUCDComum.h"
 #include "ZVUCDFAT.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
@@ -25,38 +26,12 @@ TdmFatura* CriaDmFatura()
     return dmFatura;
 }
 
+using namespace ZVRegistro;
+
 static TRegistraCriacaoInicial s_registro(462, "dmFatura", [](QObject*) -> QObject* { return CriaDmFatura(); });
 
 namespace {
 QString N(const char* nome) { return QString::fromLatin1(nome); }
-
-QStringList Lista(const char* colunas)
-{
-    QStringList l;
-    for (const QString& c : QString::fromLatin1(colunas).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        l << c.trimmed();
-    return l;
-}
-
-QStringList Insercao(const QString& tabela, const QStringList& colunas)
-{
-    QStringList params;
-    for (const QString& c : colunas)
-        params << QLatin1Char(':') + c;
-    return {QStringLiteral("INSERT INTO %1").arg(tabela), QStringLiteral("  (%1)").arg(colunas.join(QStringLiteral(", "))),
-            QStringLiteral("VALUES"), QStringLiteral("  (%1)").arg(params.join(QStringLiteral(", ")))};
-}
-
-QStringList Alteracao(const QString& tabela, const QStringList& colunas, const QStringList& chaves, const QString& prefixo)
-{
-    QStringList sets, cond;
-    for (const QString& c : colunas)
-        sets << QStringLiteral("%1 = :%1").arg(c);
-    for (const QString& c : chaves)
-        cond << QStringLiteral("%1 = :%2%1").arg(c, prefixo);
-    return {QStringLiteral("UPDATE %1 SET").arg(tabela), QStringLiteral("  ") + sets.join(QStringLiteral(", ")),
-            QStringLiteral("WHERE ") + cond.join(QStringLiteral(" AND "))};
-}
 } // namespace
 
 TdmFatura::TdmFatura(QObject* owner, TZConnection* geral) : QObject(owner), m_conexao(geral ? geral : ConexaoPadrao())
@@ -67,14 +42,14 @@ TdmFatura::TdmFatura(QObject* owner, TZConnection* geral) : QObject(owner), m_co
     UpdateFatura = new TZELVARUpdateSQL(this);
     qrDin_Fatura->SetUpdateObject(UpdateFatura);
     UpdateFatura->InsertSQL().Assign(
-        Insercao(N("ZV_COM"), Lista("CODFIL, FILFOR, CODFOR, TIPPAR, TIPNOT, NOTESP, CODSER, SUBSER, NUMNOT, FLGEST, SEQCAN,"
+        SqlInsercao(N("ZV_COM"), ListaColunas("CODFIL, FILFOR, CODFOR, TIPPAR, TIPNOT, NOTESP, CODSER, SUBSER, NUMNOT, FLGEST, SEQCAN,"
                                     "DATCMP, DATOPE, CODMOE, QTDTOT, VLRTOT, OUTTAX, DESCON, VLRLIQ, VLTXJU, INCOJU, INTPJU,"
                                     "MOEJUR, VLTXMU, INTPMU, CODSET, UFNOTA, CODCFO, CODTRI, CODFPS, SITPIS, SITCOF, NATBCC,"
                                     "CHAVEA, OBSFAT, OBSERV, ATU_EM, FILUSU, CODUSU, SIGNAT")));
     // A saved invoice keeps its values, dates and currency.
     UpdateFatura->ModifySQL().Assign(
-        Alteracao(N("ZV_COM"),
-                  Lista("ATU_EM, OBSERV, SIGNAT, SEQCAN, FLGEST, CODSET, OBSFAT, VLTXJU, INCOJU, INTPJU, VLTXMU, INTPMU,"
+        SqlAlteracao(N("ZV_COM"),
+                  ListaColunas("ATU_EM, OBSERV, SIGNAT, SEQCAN, FLGEST, CODSET, OBSFAT, VLTXJU, INCOJU, INTPJU, VLTXMU, INTPMU,"
                         "MOEJUR, UFNOTA, CODCFO, CODTRI, CODFPS, SITPIS, SITCOF, CHAVEA, NATBCC"),
                   {N("CODFIL"), N("SEQUEN")}, N("OLD_")));
 
@@ -88,16 +63,9 @@ TdmFatura::TdmFatura(QObject* owner, TZConnection* geral) : QObject(owner), m_co
     Item->SQL().Add(N("  LEFT JOIN TD_MOE MOE ON COM.CODMOE = MOE.CODTAB"));
     Item->SQL().Add(N(" WHERE COM.CODFIL = :CODFIL AND COM.SEQFAT = :SEQFAT"));
     Item->SQL().Add(N(" ORDER BY COM.CODFIL, COM.SEQUEN"));
-    // The link only, by the document's key, which the window never changes: the same
-    // statement for a listed document and for one added (exactly one row each).
-    UpdateItem = new TZELVARUpdateSQL(this);
-    Item->SetUpdateObject(UpdateItem);
-    const QStringList vinculo = Alteracao(N("ZV_COM"), Lista("ATU_EM, SIGNAT, SEQFAT"), {N("CODFIL"), N("SEQUEN")}, QString());
-    UpdateItem->ModifySQL().Assign(vinculo);
-    UpdateItem->InsertSQL().Assign(vinculo);
-    Item->KeyFields = N("CODFIL;SEQUEN");
-    // The document's net value in the invoice's currency: shown, never stored.
-    Item->AdicionaCampoMemoria(N("VLRCOR"), QMetaType::Double);
+    // The link only, by the document's key, which the window never changes (exactly one row
+    // each); VLRCOR is the document's net value in the invoice's currency.
+    UpdateItem = DefineVinculoDocumentos(Item, "ATU_EM, SIGNAT, SEQFAT");
 
     Detalhe = Cria("Detalhe");
     Detalhe->SQL().Add(N("SELECT COM.FLGEST, COM.DATCMP, COM.CODMOE, COM.SEQFAT, MOE.DESMOE, COM.VLRLIQ, PVD.NOMCLI, PVD.ULTNOM"));
@@ -111,14 +79,7 @@ TdmFatura::TdmFatura(QObject* owner, TZConnection* geral) : QObject(owner), m_co
     PagCompra->SQL().Add(N(" ORDER BY PGT.NUMPAR, PGT.SUBPAR, PGT.DATVEN"));
     UpdatePagCompra = new TZELVARUpdateSQL(this);
     PagCompra->SetUpdateObject(UpdatePagCompra);
-    const QStringList colunasParcela =
-        Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR, FLGEST, DATVEN, CODAUT, CODPRO, CODUSU, FILAUT, FILDOP, FILPRO, FILUSU, SEQDOP,"
-              "ATU_EM, DATPGT, DATPRX, CODBCO, SIGNAT, VLRDES, VLRDIF, VLRPAR, VLRPGT, DUMMY, CONPGT, DOCPGT");
-    UpdatePagCompra->InsertSQL().Assign(Insercao(N("ZV_PAG"), colunasParcela));
-    const QStringList chaveParcela = Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR");
-    UpdatePagCompra->ModifySQL().Assign(Alteracao(N("ZV_PAG"), colunasParcela, chaveParcela, N("OLD_")));
-    UpdatePagCompra->DeleteSQL().Assign(
-        {N("DELETE FROM ZV_PAG"), N("WHERE CODFIL = :OLD_CODFIL AND SEQUEN = :OLD_SEQUEN AND NUMPAR = :OLD_NUMPAR AND SUBPAR = :OLD_SUBPAR")});
+    DefineGravacaoParcelas(UpdatePagCompra);
 
     qrDin_BuscaFat = Cria("qrDin_BuscaFat");
 
@@ -146,23 +107,9 @@ TdmFatura::~TdmFatura()
         dmFatura = nullptr;
 }
 
-TZQuery* TdmFatura::Cria(const char* nome, bool cache)
-{
-    auto* q = new TZQuery(m_conexao, this);
-    q->Name = N(nome);
-    q->setObjectName(q->Name);
-    q->CachedUpdates = cache;
-    return q;
-}
+TZQuery* TdmFatura::Cria(const char* nome, bool cache) { return CriaConsultaModulo(m_conexao, this, nome, cache); }
 
-void TdmFatura::ProtegeCamposCompra(bool protege)
-{
-    if (!Item->Active())
-        return;
-    const QString virtual_ = AjustaNomeBanco(N("VIRTUAL"));
-    for (int i = 0; i < Item->FieldCount(); ++i)
-        Item->Fields(i).ReadOnly = protege && Item->Fields(i).FieldName().compare(virtual_, Qt::CaseInsensitive) != 0;
-}
+void TdmFatura::ProtegeCamposCompra(bool protege) { ProtegeCamposDocumentos(Item, protege); }
 
 void TdmFatura::DescartaPendencias()
 {
@@ -241,28 +188,19 @@ bool TdmFatura::LeFaturaCancelada(const TChaveFatura& chave, const QString& seqc
 
 void TdmFatura::AbreItens(const QString& codfil, const QString& seqfat)
 {
-    Item->Close();
-    Item->ParamByName(N("CODFIL")).SetAsString(codfil);
-    Item->ParamByName(N("SEQFAT")).SetAsString(seqfat);
-    Item->Open();
+    ReabreConsulta(Item, {{"CODFIL", codfil}, {"SEQFAT", seqfat}});
     for (const char* c : {"VLRCOR", "VLRLIQ"})
         ConfiguraCampoNumerico(Item->FindField(N(c)), 12, 2, false, 2);
 }
 
 void TdmFatura::AbreDetalhe(const QString& codfil, const QString& sequen)
 {
-    Detalhe->Close();
-    Detalhe->ParamByName(N("CODFIL")).SetAsString(codfil);
-    Detalhe->ParamByName(N("SEQUEN")).SetAsString(sequen);
-    Detalhe->Open();
+    ReabreConsulta(Detalhe, {{"CODFIL", codfil}, {"SEQUEN", sequen}});
 }
 
 void TdmFatura::AbrePagCompra(const QString& codfil, const QString& sequen)
 {
-    PagCompra->Close();
-    PagCompra->ParamByName(N("CODFIL")).SetAsString(codfil);
-    PagCompra->ParamByName(N("SEQUEN")).SetAsString(sequen);
-    PagCompra->Open();
+    ReabreConsulta(PagCompra, {{"CODFIL", codfil}, {"SEQUEN", sequen}});
     for (const char* c : {"VLRPAR", "VLRPGT", "VLRDES", "VLRDIF"})
         if (TZField* f = PagCompra->FindField(N(c)))
             ConfiguraCampoNumerico(f, 12, 2, false, 2);
@@ -355,23 +293,8 @@ QString TdmFatura::GravaNovo(const TOpcoesGravacaoFatura& o)
         const QString sequen = LeSequenciaGravada(o.chave);
 
         // 2. The instalments, in list order.
-        if (PagCompra->Active()) {
-            PagCompra->CheckBrowseMode();
-            PagCompra->DisableControls();
-            const auto volta = qScopeGuard([this] { PagCompra->EnableControls(); });
-            for (PagCompra->First(); !PagCompra->Eof(); PagCompra->Next()) {
-                PagCompra->Edit();
-                PagCompra->FieldByName(N("CODFIL")).SetAsString(codfil);
-                PagCompra->FieldByName(N("SEQUEN")).SetAsString(sequen);
-                PagCompra->FieldByName(N("FLGEST")).SetAsString(N("A"));
-                PagCompra->FieldByName(N("ATU_EM")).SetAsDateTime(agora);
-                PagCompra->FieldByName(N("FILUSU")).SetAsString(o.filialUsuario);
-                PagCompra->FieldByName(N("CODUSU")).SetAsString(o.codigoUsuario);
-                AtualizaSignat(true, PagCompra->FieldByName(N("SIGNAT")));
-                PagCompra->Post();
-            }
-            PagCompra->ApplyUpdates();
-        }
+        if (PagCompra->Active())
+            GravaParcelasNovas(PagCompra, codfil, sequen, agora, o.filialUsuario, o.codigoUsuario);
 
         // 3. The documents point to the invoice (one row each).
         {

@@ -1,5 +1,6 @@
 #include "ZVDCDFRE.h"
 
+#include "ZVUCDComum.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -23,55 +24,21 @@ TdmFrete* CriaDmFrete()
     return dmFrete;
 }
 
+using namespace ZVRegistro;
+
 static TRegistraCriacaoInicial s_registro(460, "dmFrete", [](QObject*) -> QObject* { return CriaDmFrete(); });
 
 namespace {
 QString N(const char* nome) { return QString::fromLatin1(nome); }
 
-QStringList Lista(const char* colunas)
-{
-    QStringList l;
-    for (const QString& c : QString::fromLatin1(colunas).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        l << c.trimmed();
-    return l;
-}
-
 // The columns the window writes, in the insert's order (SEQUEN is given by the database).
 QStringList ColunasInsercao()
 {
-    return Lista("CODFIL, FILFOR, CODFOR, CODSER, NUMNOT, DATOPE, FLGEST, ATU_EM, DATCMP, QTDTOT, VLRTOT, NOTESP,"
+    return ListaColunas("CODFIL, FILFOR, CODFOR, CODSER, NUMNOT, DATOPE, FLGEST, ATU_EM, DATCMP, QTDTOT, VLRTOT, NOTESP,"
                  "OUTTAX, DESCON, VLRLIQ, FILUSU, CODUSU, CODMOE, OBSERV, VLTXJU, INCOJU, INTPJU, MOEJUR, VLTXMU, INTPMU,"
                  "CONPGT, CODCFO, ESPDOC, SIGNAT, SEQFAT, FILFRE, SEQFRE, TIPNOT, TIPPAR, SEQCAN, SUBSER, CODSET, SUBSTT,"
                  "FILCTA, SEQCTA, TIPCTA, OBSFAT, ICMFRE, TIPTRP, FILEND, NUMEND, UFNOTA, BASFRE, PERFRE, OUTICM, ISEICM,"
                  "RATEIO_FRETE, TIPFRE, CODTRI, NATFRE, CODFPS, SITPIS, SITCOF, CHAVEA, NATBCC");
-}
-
-QStringList Insercao(const QString& tabela, const QStringList& colunas)
-{
-    QStringList params;
-    for (const QString& c : colunas)
-        params << QLatin1Char(':') + c;
-    return {QStringLiteral("INSERT INTO %1").arg(tabela), QStringLiteral("  (%1)").arg(colunas.join(QStringLiteral(", "))),
-            QStringLiteral("VALUES"), QStringLiteral("  (%1)").arg(params.join(QStringLiteral(", ")))};
-}
-
-QStringList Alteracao(const QString& tabela, const QStringList& colunas, const QStringList& chaves, const QString& prefixo)
-{
-    QStringList sets, cond;
-    for (const QString& c : colunas)
-        sets << QStringLiteral("%1 = :%1").arg(c);
-    for (const QString& c : chaves)
-        cond << QStringLiteral("%1 = :%2%1").arg(c, prefixo);
-    return {QStringLiteral("UPDATE %1 SET").arg(tabela), QStringLiteral("  ") + sets.join(QStringLiteral(", ")),
-            QStringLiteral("WHERE ") + cond.join(QStringLiteral(" AND "))};
-}
-
-QStringList Exclusao(const QString& tabela, const QStringList& chaves)
-{
-    QStringList cond;
-    for (const QString& c : chaves)
-        cond << QStringLiteral("%1 = :OLD_%1").arg(c);
-    return {QStringLiteral("DELETE FROM %1").arg(tabela), QStringLiteral("WHERE ") + cond.join(QStringLiteral(" AND "))};
 }
 
 // ---- the apportionment's SQL
@@ -191,12 +158,12 @@ TdmFrete::TdmFrete(QObject* owner, TZConnection* geral) : QObject(owner), m_cone
     qrDin_Compra = Cria("qrDin_Compra", true);
     UpdateCompra = new TZELVARUpdateSQL(this);
     qrDin_Compra->SetUpdateObject(UpdateCompra);
-    UpdateCompra->InsertSQL().Assign(Insercao(N("ZV_COM"), ColunasInsercao()));
+    UpdateCompra->InsertSQL().Assign(SqlInsercao(N("ZV_COM"), ColunasInsercao()));
     QStringList alteraveis = ColunasInsercao();
     alteraveis.removeAll(N("CODFIL"));
     alteraveis.removeAll(N("ATU_EM"));
-    UpdateCompra->ModifySQL().Assign(Alteracao(N("ZV_COM"), alteraveis, {N("CODFIL"), N("SEQUEN")}, N("OLD_")));
-    UpdateCompra->DeleteSQL().Assign(Exclusao(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}));
+    UpdateCompra->ModifySQL().Assign(SqlAlteracao(N("ZV_COM"), alteraveis, {N("CODFIL"), N("SEQUEN")}, N("OLD_")));
+    UpdateCompra->DeleteSQL().Assign(SqlExclusao(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}));
 
     Item = Cria("Item", true);
     Item->SQL().Add(N("SELECT COM.CODFIL, COM.SEQUEN, COM.FLGEST, COM.FILFOR, COM.CODFOR, COM.CODSER, COM.SUBSER, COM.NUMNOT,"));
@@ -212,15 +179,9 @@ TdmFrete::TdmFrete(QObject* owner, TZConnection* geral) : QObject(owner), m_cone
     Item->SQL().Add(N(" WHERE COM.SEQFRE = :SEQFRE AND COM.FILFRE = :FILFRE"));
     Item->SQL().Add(N(" ORDER BY COM.CODFIL, COM.SEQUEN"));
     // The link only: for a listed purchase (read or appended) the same statement, by the
-    // purchase's key, which the window never changes.
-    UpdateItem = new TZELVARUpdateSQL(this);
-    Item->SetUpdateObject(UpdateItem);
-    const QStringList vinculo = Alteracao(N("ZV_COM"), Lista("ATU_EM, SIGNAT, FILFRE, SEQFRE"), {N("CODFIL"), N("SEQUEN")}, QString());
-    UpdateItem->ModifySQL().Assign(vinculo);
-    UpdateItem->InsertSQL().Assign(vinculo);
-    Item->KeyFields = N("CODFIL;SEQUEN");
-    // The purchase's net value in the freight's currency: shown, never stored.
-    Item->AdicionaCampoMemoria(N("VLRCOR"), QMetaType::Double);
+    // purchase's key, which the window never changes; VLRCOR is the purchase's net value in
+    // the freight's currency.
+    UpdateItem = DefineVinculoDocumentos(Item, "ATU_EM, SIGNAT, FILFRE, SEQFRE");
 
     Detalhe = Cria("Detalhe");
     Detalhe->SQL().Add(N("SELECT COM.FLGEST, COM.DATCMP, COM.CODMOE, COM.FILFRE, COM.SEQFRE, MOE.DESMOE, COM.VLRLIQ,"));
@@ -234,13 +195,7 @@ TdmFrete::TdmFrete(QObject* owner, TZConnection* geral) : QObject(owner), m_cone
     PagCompra->SQL().Add(N("SELECT * FROM TV_PGT WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN AND FLGEST <> 'C' ORDER BY NUMPAR, SUBPAR"));
     UpdatePagCompra = new TZELVARUpdateSQL(this);
     PagCompra->SetUpdateObject(UpdatePagCompra);
-    const QStringList colunasParcela =
-        Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR, FLGEST, DATVEN, CODAUT, CODPRO, CODUSU, FILAUT, FILDOP, FILPRO, FILUSU, SEQDOP,"
-              "ATU_EM, DATPGT, DATPRX, CODBCO, SIGNAT, VLRDES, VLRDIF, VLRPAR, VLRPGT, DUMMY, CONPGT, DOCPGT");
-    UpdatePagCompra->InsertSQL().Assign(Insercao(N("ZV_PAG"), colunasParcela));
-    UpdatePagCompra->ModifySQL().Assign(
-        Alteracao(N("ZV_PAG"), colunasParcela, Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR"), N("OLD_")));
-    UpdatePagCompra->DeleteSQL().Assign(Exclusao(N("ZV_PAG"), Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR")));
+    DefineGravacaoParcelas(UpdatePagCompra);
 
     auto centros = [this](const char* nome, const char* tabela, const char* codigo, bool salvos) {
         TZQuery* q = Cria(nome, true);
@@ -248,8 +203,8 @@ TdmFrete::TdmFrete(QObject* owner, TZConnection* geral) : QObject(owner), m_cone
         q->SQL().Add(salvos ? N(" WHERE CUS.CODFIL = :CODFIL AND CUS.SEQUEN = :SEQUEN") : N(" WHERE CUS.CODFIL IS NULL"));
         auto* up = new TZELVARUpdateSQL(this);
         q->SetUpdateObject(up);
-        up->InsertSQL().Assign(Insercao(N(tabela), {N("CODFIL"), N("SEQUEN"), N(codigo), N("VLRRAT"), N("TIPNOT")}));
-        up->DeleteSQL().Assign(Exclusao(N(tabela), {N("CODFIL"), N("SEQUEN"), N(codigo)}));
+        up->InsertSQL().Assign(SqlInsercao(N(tabela), {N("CODFIL"), N("SEQUEN"), N(codigo), N("VLRRAT"), N("TIPNOT")}));
+        up->DeleteSQL().Assign(SqlExclusao(N(tabela), {N("CODFIL"), N("SEQUEN"), N(codigo)}));
         return q;
     };
     qrDin_CentroDeCusto = centros("qrDin_CentroDeCusto", "ZV_CUS", "CODCUS", false);
@@ -297,14 +252,7 @@ TdmFrete::~TdmFrete()
         dmFrete = nullptr;
 }
 
-TZQuery* TdmFrete::Cria(const char* nome, bool cache)
-{
-    auto* q = new TZQuery(m_conexao, this);
-    q->Name = N(nome);
-    q->setObjectName(q->Name);
-    q->CachedUpdates = cache;
-    return q;
-}
+TZQuery* TdmFrete::Cria(const char* nome, bool cache) { return CriaConsultaModulo(m_conexao, this, nome, cache); }
 
 void TdmFrete::DefineForcado(TZQuery& q, const QString& campo, const QVariant& valor)
 {
@@ -317,14 +265,7 @@ void TdmFrete::DefineForcado(TZQuery& q, const QString& campo, const QVariant& v
     f->ReadOnly = ro;
 }
 
-void TdmFrete::ProtegeCamposCompra(bool protege)
-{
-    if (!Item->Active())
-        return;
-    const QString virtual_ = AjustaNomeBanco(N("VIRTUAL"));
-    for (int i = 0; i < Item->FieldCount(); ++i)
-        Item->Fields(i).ReadOnly = protege && Item->Fields(i).FieldName().compare(virtual_, Qt::CaseInsensitive) != 0;
-}
+void TdmFrete::ProtegeCamposCompra(bool protege) { ProtegeCamposDocumentos(Item, protege); }
 
 // ---- opening
 
@@ -388,28 +329,19 @@ void TdmFrete::AbreTransportadora(const QString& filfor, const QString& codfor)
 
 void TdmFrete::AbreItens(const QString& filfre, const QString& seqfre)
 {
-    Item->Close();
-    Item->ParamByName(N("FILFRE")).SetAsString(filfre);
-    Item->ParamByName(N("SEQFRE")).SetAsString(seqfre);
-    Item->Open();
+    ReabreConsulta(Item, {{"FILFRE", filfre}, {"SEQFRE", seqfre}});
     for (const char* c : {"VLRCOR", "VLRLIQ"})
         ConfiguraCampoNumerico(Item->FindField(N(c)), 12, 2, false, 2);
 }
 
 void TdmFrete::AbreDetalhe(const QString& codfil, const QString& sequen)
 {
-    Detalhe->Close();
-    Detalhe->ParamByName(N("CODFIL")).SetAsString(codfil);
-    Detalhe->ParamByName(N("SEQUEN")).SetAsString(sequen);
-    Detalhe->Open();
+    ReabreConsulta(Detalhe, {{"CODFIL", codfil}, {"SEQUEN", sequen}});
 }
 
 void TdmFrete::AbrePagCompra(const QString& codfil, const QString& sequen)
 {
-    PagCompra->Close();
-    PagCompra->ParamByName(N("CODFIL")).SetAsString(codfil);
-    PagCompra->ParamByName(N("SEQUEN")).SetAsString(sequen);
-    PagCompra->Open();
+    ReabreConsulta(PagCompra, {{"CODFIL", codfil}, {"SEQUEN", sequen}});
     if (TZField* f = PagCompra->FindField(N("VLRPAR")))
         ConfiguraCampoNumerico(f, 12, 2, false, 2);
 }
@@ -842,24 +774,8 @@ TResultadoGravacaoFrete TdmFrete::GravaNovo(const TOpcoesGravacaoFrete& o)
 
         GravaCentros(codfil, sequen, tipnot);
 
-        if (!o.conhecimento && PagCompra->Active()) {
-            const QDateTime agora = ObtemDataHoraServidor();
-            PagCompra->CheckBrowseMode();
-            PagCompra->DisableControls();
-            for (PagCompra->First(); !PagCompra->Eof(); PagCompra->Next()) {
-                PagCompra->Edit();
-                PagCompra->FieldByName(N("CODFIL")).SetAsString(codfil);
-                PagCompra->FieldByName(N("SEQUEN")).SetAsString(sequen);
-                PagCompra->FieldByName(N("FLGEST")).SetAsString(N("A"));
-                PagCompra->FieldByName(N("ATU_EM")).SetAsDateTime(agora);
-                PagCompra->FieldByName(N("FILUSU")).SetAsString(o.filialUsuario);
-                PagCompra->FieldByName(N("CODUSU")).SetAsString(o.codigoUsuario);
-                AtualizaSignat(true, PagCompra->FieldByName(N("SIGNAT")));
-                PagCompra->Post();
-            }
-            PagCompra->EnableControls();
-            PagCompra->ApplyUpdates();
-        }
+        if (!o.conhecimento && PagCompra->Active())
+            GravaParcelasNovas(PagCompra, codfil, sequen, ObtemDataHoraServidor(), o.filialUsuario, o.codigoUsuario);
 
         VinculaCompras(codfil, sequen);
         r.codstf = CodStfFilial(codfil);

@@ -12,6 +12,7 @@
 #include "ZVFVisLctos.h"
 #include "ZVRtf.h"
 #include "ZVUAchaFat.h"
+#include "ZVUCDComum.h"
 #include "ZVUCDFAT.h"
 #include "ZVUCDFRE.h"
 #include "ZVUDataSet.h"
@@ -28,9 +29,7 @@
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,6 +50,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace ZVRegistro;
+
 static TRegistraJanela s_registro("frmFatura", [](QWidget* pai) -> QWidget* { return new TfrmFatura(pai); });
 
 namespace {
@@ -60,95 +61,8 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 
 const QString Aviso = QStringLiteral("Aviso");
 const QString Erro = QStringLiteral("Erro");
-const QColor CorInfo(255, 255, 225);
-
-void Tag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
-
-QLineEdit* Edicao(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(N(nome));
-    return e;
-}
-
-QComboBox* Combo(QWidget* pai, const char* nome)
-{
-    auto* c = new QComboBox(pai);
-    c->setObjectName(N(nome));
-    return c;
-}
-
-QToolButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = QString())
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(N(nome));
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-void Itens(QComboBox* c, const QStringList& textos, const QStringList& valores)
-{
-    const QSignalBlocker b(c);
-    c->clear();
-    for (int i = 0; i < textos.size(); ++i)
-        c->addItem(textos[i], valores.value(i));
-    c->setCurrentIndex(-1);
-}
-
-void Cor(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QApplication::palette().color(papel));
-    w->setPalette(p);
-}
-
-void CorInformacao(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, CorInfo);
-    w->setPalette(p);
-}
-
-// A handler's failure is told instead of escaping to the event loop.
-template <typename F>
-void Protegido(F&& f)
-{
-    try {
-        f();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        MostraMensagem(e.Message(), Erro, 0);
-    }
-}
-
-bool Editando(const TZQuery* q)
-{
-    return q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert);
-}
 
 bool Vazio(const QString& t) { return t.trimmed().isEmpty(); }
-
-// The data-entry controls below the container whose Tag is below 1, in the workspace colour
-// when read-only, in the window colour otherwise.
-void ColoreCamposSomenteLeitura(QWidget* container, bool somenteLeitura)
-{
-    for (QWidget* w : container->findChildren<QWidget*>()) {
-        if (w->property("Tag").toInt() >= 1)
-            continue;
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w) ||
-            qobject_cast<TZRichEdit*>(w) || qobject_cast<TZGrade*>(w))
-            Cor(w, somenteLeitura ? QPalette::Window : QPalette::Base);
-    }
-}
-
-void TravaSomenteLeitura(QWidget* container, bool somenteLeitura)
-{
-    for (QWidget* w : container->findChildren<QWidget*>())
-        if (w->property("Tag").toInt() < 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)))
-            w->setProperty("TravaSomenteLeitura", somenteLeitura);
-}
 
 // The code of the first entry whose text holds "98".
 QString Codigo98(const QComboBox* c)
@@ -294,14 +208,7 @@ void TfrmFatura::MontaTela()
     connect(BtDesativa, &QToolButton::clicked, this, [this] { Protegido([this] { BtDesativaClick(); }); });
     connect(btnFinanceiro, &QToolButton::clicked, this, [this] { Protegido([this] { btnFinanceiroClick(); }); });
     connect(btCODFOR, &QToolButton::clicked, this, [this] { Protegido([this] { DBCODFORExit(); }); });
-    connect(edNroSerie, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int p = edNroSerie->cursorPosition();
-            edNroSerie->setText(t.toUpper());
-            edNroSerie->setCursorPosition(p);
-        }
-    });
-    connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerie->setText(edNroSerie->text().trimmed()); });
+    SerieEmMaiusculas(edNroSerie);
     connect(btInsereItens, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereItensClick(); }); });
     connect(btApagaItens, &QToolButton::clicked, this, [this] { Protegido([this] { btApagaItensClick(); }); });
     connect(btInsereParcCompra, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereParcCompraClick(); }); });
@@ -323,10 +230,7 @@ QWidget* TfrmFatura::MontaTotais()
     auto* p = new QWidget(PainelDados);
     auto* l = new QVBoxLayout(p);
     auto* fo = new QFormLayout;
-    DBDATOPE = new QDateEdit(p);
-    DBDATOPE->setObjectName(N("DBDATOPE"));
-    DBDATOPE->setDisplayFormat(N("dd/MM/yyyy"));
-    DBDATOPE->setCalendarPopup(true);
+    DBDATOPE = Data(p, "DBDATOPE");
     fo->addRow(N("Operação"), DBDATOPE);
     l->addLayout(fo);
     auto* g = new QGroupBox(N("Totais das Compras"), p);
@@ -390,26 +294,7 @@ QWidget* TfrmFatura::MontaParcelas()
 {
     auto* p = new QWidget(pcNegocios);
     auto* lo = new QVBoxLayout(p);
-    auto* linha = new QHBoxLayout;
-    auto* gj = new QGroupBox(N("Juros"), p);
-    auto* fj = new QFormLayout(gj);
-    DBVLTXJU = Edicao(gj, "DBVLTXJU");
-    DBINCOJU = Combo(gj, "DBINCOJU");
-    DBINTPJU = Combo(gj, "DBINTPJU");
-    DBMOEJUR = Combo(gj, "DBMOEJUR");
-    fj->addRow(N("Valor"), DBVLTXJU);
-    fj->addRow(N("Correção Cambial"), DBINCOJU);
-    fj->addRow(N("Tipo"), DBINTPJU);
-    fj->addRow(N("Moeda"), DBMOEJUR);
-    auto* gm = new QGroupBox(N("Multa"), p);
-    auto* fm = new QFormLayout(gm);
-    DBINTPMU = Combo(gm, "DBINTPMU");
-    DBVLTXMU = Edicao(gm, "DBVLTXMU");
-    fm->addRow(N("Tipo"), DBINTPMU);
-    fm->addRow(N("Valor"), DBVLTXMU);
-    linha->addWidget(gj);
-    linha->addWidget(gm);
-    lo->addLayout(linha);
+    lo->addLayout(MontaJurosMulta(p, DBVLTXJU, DBINCOJU, DBINTPJU, DBMOEJUR, DBINTPMU, DBVLTXMU));
     auto* barra = new QHBoxLayout;
     btInsereParcCompra = Botao(p, "btInsereParcCompra", N("Inclui"), N("Incluir parcela"));
     btApagaParcCompra = Botao(p, "btApagaParcCompra", N("Exclui"), N("Excluir parcela"));
@@ -461,11 +346,8 @@ QWidget* TfrmFatura::MontaDocumentos()
     busca.aoClicar = [this](TZGrade&) { Protegido([this] { DBVIRTUALCustomDlg(); }); };
     GridItens->DefineEditorColuna(N("VIRTUAL"), busca);
     // Documents enter only through the search: the cell's text takes no typing.
-    GridItens->viewport()->installEventFilter(this);
-    GridItens->DefineColunaFigura(N("FLGEST"), [](const QVariant& v) {
-        const QString s = v.toString();
-        return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
-    });
+    DocumentosSoPelaBusca(GridItens);
+    FiguraSituacaoDocumentos(GridItens);
     GridItens->DefineRodape(N("VLRCOR"), rfTexto);
     GridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         if (!btInsereItens->isEnabled() || (campo.compare(N("VIRTUAL"), Qt::CaseInsensitive) != 0 &&
@@ -539,12 +421,7 @@ void TfrmFatura::FormCreate()
         QTimer::singleShot(0, this, [this] { FechaForm(this); });
         return;
     }
-    const QSignalBlocker b(DBCODCFO);
-    DBCODCFO->clear();
-    for (TZQuery* q = m_dm->qr_CFOP; !q->Eof(); q->Next())
-        DBCODCFO->addItem(q->FieldByName(N("CODCFO")).AsString() + N(" - ") + q->FieldByName(N("DESCFO")).AsString(),
-                          q->FieldByName(N("CODTAB")).AsString());
-    DBCODCFO->setCurrentIndex(-1);
+    PreencheCfops(DBCODCFO, m_dm->qr_CFOP);
 }
 
 void TfrmFatura::showEvent(QShowEvent* e)
@@ -560,21 +437,16 @@ void TfrmFatura::showEvent(QShowEvent* e)
 
 void TfrmFatura::FormShow()
 {
-    auto dominio = [](QComboBox* combo, int indice) {
-        const QSignalBlocker b(combo);
-        PreencheComboDominio(combo, indice);
-        combo->setCurrentIndex(-1);
-    };
-    dominio(EditFilial, 31);
-    dominio(DBComboCODMOE, 21);
-    dominio(DBMOEJUR, 21);
-    dominio(DBCODSET, 24);
-    dominio(DBUFNOTA, 53);
-    dominio(DBCODTRI, 102);
-    dominio(DBSITPIS, 117);
-    dominio(DBSITCOF, 118);
-    dominio(DBCODFPS, 100);
-    dominio(DBNATBCC, 121);
+    PreencheDominio(EditFilial, 31);
+    PreencheDominio(DBComboCODMOE, 21);
+    PreencheDominio(DBMOEJUR, 21);
+    PreencheDominio(DBCODSET, 24);
+    PreencheDominio(DBUFNOTA, 53);
+    PreencheDominio(DBCODTRI, 102);
+    PreencheDominio(DBSITPIS, 117);
+    PreencheDominio(DBSITCOF, 118);
+    PreencheDominio(DBCODFPS, 100);
+    PreencheDominio(DBNATBCC, 121);
     cmbBuscaPorChange();
     EditFilial->setCurrentIndex(EditFilial->findData(FilialAtual));
     EditFilial->setFocus();
@@ -607,16 +479,8 @@ void TfrmFatura::Vincula()
         {DBComboCODMOE, "CODMOE"}, {DBMOEJUR, "MOEJUR"}, {DBCODSET, "CODSET"}, {DBUFNOTA, "UFNOTA"}, {DBCODCFO, "CODCFO"},
         {DBCODTRI, "CODTRI"}, {DBCODFPS, "CODFPS"}, {DBSITPIS, "SITPIS"}, {DBSITCOF, "SITCOF"}, {DBNATBCC, "NATBCC"},
         {DBINCOJU, "INCOJU"}, {DBINTPJU, "INTPJU"}, {DBINTPMU, "INTPMU"}};
-    for (const auto& [combo, campo] : combos) {
-        QStringList textos, valores;
-        for (int i = 0; i < combo->count(); ++i) {
-            textos << combo->itemText(i);
-            valores << combo->itemData(i).toString();
-        }
-        VinculaCampo(combo, c, N(campo))->DefineValoresCombo(textos, valores);
-        for (int i = 0; i < valores.size() && i < combo->count(); ++i)
-            combo->setItemData(i, valores[i]);
-    }
+    for (const auto& [combo, campo] : combos)
+        VinculaCombo(combo, c, N(campo));
 }
 
 // ---- states
@@ -701,25 +565,6 @@ bool TfrmFatura::eventFilter(QObject* objeto, QEvent* evento)
     const QEvent::Type tipo = evento->type();
     if (tipo == QEvent::Resize && objeto == tsObservacao)
         AjustaObservacoes();
-    if (tipo == QEvent::ChildPolished && GridItens && objeto == GridItens->viewport()) {
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child())) {
-            QList<QLineEdit*> linhas = w->findChildren<QLineEdit*>();
-            if (auto* ed = qobject_cast<QLineEdit*>(w))
-                linhas << ed;
-            for (QLineEdit* ed : linhas) {
-                ed->setReadOnly(true);
-                ed->installEventFilter(this);
-            }
-        }
-        return QWidget::eventFilter(objeto, evento);
-    }
-    // DBVIRTUALKeyPress: a character typed in the identification cell is dropped.
-    if (tipo == QEvent::KeyPress && GridItens && qobject_cast<QLineEdit*>(objeto) &&
-        GridItens->isAncestorOf(static_cast<QWidget*>(objeto))) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint())
-            return true;
-    }
     if (tipo == QEvent::MouseButtonDblClick) {
         if (objeto == DBOBSFAT->viewport()) {
             Protegido([this] { EditaNota(DBOBSFAT); });
@@ -1185,14 +1030,7 @@ void TfrmFatura::DBVIRTUALCustomDlg()
     TZQuery* i = m_dm->Item;
     TZQuery* doc = m_dm->qrDin_Fatura;
     // The cell's editor is closed without taking its text.
-    QWidget* editor = GridItens->indexWidget(GridItens->currentIndex());
-    if (!editor) {
-        editor = QApplication::focusWidget();
-        while (editor && editor->parentWidget() != GridItens->viewport())
-            editor = editor->parentWidget();
-    }
-    if (editor)
-        emit GridItens->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    FechaEditorSemTexto(GridItens);
     // 1.
     TAchaFat criterios;
     criterios.Limpa();
@@ -1419,13 +1257,8 @@ void TfrmFatura::btInsereParcCompraClick()
 
 void TfrmFatura::btApagaParcCompraClick()
 {
-    TZQuery* pag = m_dm->PagCompra;
-    if (!pag->Active() || (pag->IsEmpty() && pag->State() != TZDataSetState::dsInsert))
+    if (!ExcluiParcelaDocumento(m_dm->PagCompra, false))
         return;
-    if (pag->State() == TZDataSetState::dsInsert)
-        pag->Cancel();
-    else
-        pag->Delete();
     GridParcelas->viewport()->update();
     NumeraParcelas();
 }
@@ -1435,109 +1268,23 @@ void TfrmFatura::NumeraParcelas()
     TZQuery* pag = m_dm->PagCompra;
     if (!pag->Active())
         return;
-    const bool eventos = m_eventosParcelas;
-    m_eventosParcelas = false;
-    if (Editando(pag))
-        pag->Post();
-    const TZBookmark marca = pag->GetBookmark();
-    pag->DisableControls();
-    const auto volta = qScopeGuard([&] {
-        pag->GotoBookmark(marca);
-        pag->EnableControls();
-        m_eventosParcelas = eventos;
-    });
-    Currency parcelas, pago, descontos, diferencas;
-    int n = 0;
-    const bool editavel = btInsereParcCompra->isEnabled();
-    for (pag->First(); !pag->Eof(); pag->Next()) {
-        const QString numero = NumeroParcelaFrete(++n);
-        // On a saved invoice the numbers are only shown: the rows are never written back.
-        if (editavel && (pag->FieldByName(N("NUMPAR")).AsString() != numero || pag->FieldByName(N("SUBPAR")).AsString() != QLatin1String(" 0"))) {
-            pag->Edit();
-            pag->FieldByName(N("NUMPAR")).SetAsString(numero);
-            pag->FieldByName(N("SUBPAR")).SetAsString(N(" 0"));
-            pag->Post();
-        }
-        parcelas += pag->FieldByName(N("VLRPAR")).AsCurrency();
-        pago += pag->FieldByName(N("VLRPGT")).AsCurrency();
-        descontos += pag->FieldByName(N("VLRDES")).AsCurrency();
-        diferencas += pag->FieldByName(N("VLRDIF")).AsCurrency();
-    }
-    m_totalParcelas = parcelas;
-    m_totalPago = pago;
-    m_totalDescontos = descontos;
-    m_totalDiferencas = diferencas;
+    // On a saved invoice the numbers are only shown: the rows are never written back.
+    const TTotaisParcelas t = NumeraParcelasDocumento(pag, btInsereParcCompra->isEnabled(), m_eventosParcelas);
+    m_totalParcelas = t.parcelas;
+    m_totalPago = t.pago;
+    m_totalDescontos = t.descontos;
+    m_totalDiferencas = t.diferencas;
     GridParcelasUpdateFooter();
     GridParcelas->viewport()->update();
 }
 
-bool TfrmFatura::VencimentosEmOrdem() const
-{
-    TZQuery* pag = m_dm->PagCompra;
-    QVector<QDate> datas;
-    if (pag->Active())
-        for (int l = 0; l < pag->RecordCount(); ++l) {
-            const QVariant v = pag->ValorLinha(l, pag->IndiceCampo(N("DATVEN")));
-            datas << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
-        }
-    return VencimentosEmOrdemFrete(datas);
-}
+bool TfrmFatura::VencimentosEmOrdem() const { return VencimentosEmOrdemParcelas(m_dm->PagCompra); }
 
 void TfrmFatura::btCondCompraClick()
 {
-    TZQuery* doc = m_dm->qrDin_Fatura;
-    TZQuery* pag = m_dm->PagCompra;
-    if (!doc->Active())
-        return;
-    // 1. The dialog decides number, interval and remainder.
-    const std::optional<QStringList> lista =
-        TfrmParcela::GeraParcelas(0, 0, 0, doc->FieldByName(N("VLRLIQ")).AsCurrency().ParaReal(),
-                                  doc->FieldByName(N("DATCMP")).AsDateTime().date());
-    if (!lista)
-        return;
-    // Every entry is read first: one that cannot be read leaves the instalments as they were.
-    QList<QPair<QDate, Currency>> lidas;
-    for (const QString& entrada : *lista) {
-        QDate vencimento;
-        Currency valor;
-        if (!LeEntradaParcela(entrada, vencimento, valor)) {
-            MostraMensagem(N("Parcela sugerida inválida: \"%1\". Nenhuma parcela foi incluída.").arg(entrada), Erro, 0);
-            return;
-        }
-        lidas.append({vencimento, valor});
-    }
-    if (lidas.size() > MaximoParcelasFrete) {
-        MostraMensagem(TextoMaximoParcelasFrete() + N(" Nenhuma parcela foi incluída."), Erro, 0);
-        return;
-    }
-    // 2. The unsaved instalments go.
-    if (pag->Active()) {
-        if (pag->State() != TZDataSetState::dsBrowse)
-            pag->Cancel();
-        pag->CancelUpdates();
-    }
-    m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
-    // 3.
-    {
-        const bool eventos = m_eventosParcelas;
-        m_eventosParcelas = false;
-        pag->DisableControls();
-        const auto volta = qScopeGuard([&] {
-            pag->EnableControls();
-            m_eventosParcelas = eventos;
-        });
-        for (const auto& [vencimento, valor] : lidas) {
-            pag->Append();
-            pag->FieldByName(N("DATVEN")).SetAsDateTime(vencimento.startOfDay());
-            pag->FieldByName(N("VLRPAR")).SetValue(valor.ParaVariant());
-            pag->Post();
-        }
-    }
-    // 4.
-    NumeraParcelas();
-    pag->First();
-    GridParcelas->VaiParaCampo(N("VLRPAR"));
-    GridParcelas->setFocus();
+    ParcelaDocumento(m_dm->qrDin_Fatura, m_dm->PagCompra, GridParcelas, m_eventosParcelas,
+                     [this](const QString& codfil, const QString& sequen) { m_dm->AbrePagCompra(codfil, sequen); },
+                     [this] { NumeraParcelas(); });
 }
 
 // ---- undo, cancel, save
@@ -1688,23 +1435,6 @@ bool TfrmFatura::GravaFatura()
     return true;
 }
 
-void TfrmFatura::TrataErroGravacao(const Exception& e)
-{
-    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao()) {
-        try {
-            trata(*m_dm->qrDin_Fatura, e);
-        } catch (const EAbort&) {
-        }
-    } else {
-        MostraMensagem(e.Message(), Erro, 0);
-    }
-}
+void TfrmFatura::TrataErroGravacao(const Exception& e) { TrataErroGravacaoDocumento(*m_dm->qrDin_Fatura, e); }
 
-void TfrmFatura::btnFinanceiroClick()
-{
-    TZQuery* doc = m_dm->qrDin_Fatura;
-    if (!doc->Active() || doc->IsEmpty())
-        return;
-    TfrmVisualisaLctosFinanceiros::ExibeLancamentos(N("COM"), doc->FieldByName(N("CODFIL")).AsString(),
-                                                    doc->FieldByName(N("SEQUEN")).AsString(), QString(), QString());
-}
+void TfrmFatura::btnFinanceiroClick() { ExibeLancamentosDocumento(m_dm->qrDin_Fatura); }

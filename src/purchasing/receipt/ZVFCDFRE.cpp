@@ -11,6 +11,7 @@
 #include "ZVFParcela.h"
 #include "ZVFVisLctos.h"
 #include "ZVRtf.h"
+#include "ZVUCDComum.h"
 #include "ZVUCDFRE.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -27,10 +28,8 @@
 #include "ZVUSessao.h"
 #include "ZVUZelvarException.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,6 +50,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace ZVRegistro;
+
 static TRegistraJanela s_registro("frmFrete", [](QWidget* pai) -> QWidget* { return new TfrmFrete(pai); });
 
 namespace {
@@ -60,113 +61,6 @@ QString N(const char* t) { return QString::fromUtf8(t); }
 
 const QString Aviso = QStringLiteral("Aviso");
 const QString Erro = QStringLiteral("Erro");
-
-void Tag(QWidget* w, int tag) { w->setProperty("Tag", tag); }
-
-QLineEdit* Edicao(QWidget* pai, const char* nome)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(N(nome));
-    return e;
-}
-
-QComboBox* Combo(QWidget* pai, const char* nome)
-{
-    auto* c = new QComboBox(pai);
-    c->setObjectName(N(nome));
-    return c;
-}
-
-QToolButton* Botao(QWidget* pai, const char* nome, const QString& texto, const QString& dica = QString())
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(N(nome));
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-QDateEdit* Data(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(N(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-void Itens(QComboBox* c, const QStringList& textos, const QStringList& valores)
-{
-    const QSignalBlocker b(c);
-    c->clear();
-    for (int i = 0; i < textos.size(); ++i)
-        c->addItem(textos[i], valores.value(i));
-    c->setCurrentIndex(-1);
-}
-
-void ValoresDoCombo(QComboBox* c, QStringList& textos, QStringList& valores)
-{
-    for (int i = 0; i < c->count(); ++i) {
-        textos << c->itemText(i);
-        valores << c->itemData(i).toString();
-    }
-}
-
-void Cor(QWidget* w, QPalette::ColorRole papel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QApplication::palette().color(papel));
-    w->setPalette(p);
-}
-
-const QColor CorInfo(255, 255, 225);
-
-// The bound fields made read-only stay so when their binding shows the field again.
-void TravaSomenteLeitura(QWidget* container, bool somenteLeitura)
-{
-    for (QWidget* w : container->findChildren<QWidget*>())
-        if (w->property("Tag").toInt() < 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)))
-            w->setProperty("TravaSomenteLeitura", somenteLeitura);
-}
-
-void CorInformacao(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, CorInfo);
-    w->setPalette(p);
-}
-
-// A handler's failure is told (the database's own message) instead of escaping to the event
-// loop; its scope guards have put the window back.
-template <typename F>
-void Protegido(F&& f)
-{
-    try {
-        f();
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        MostraMensagem(e.Message(), Erro, 0);
-    }
-}
-
-bool Editando(const TZQuery* q)
-{
-    return q->Active() && (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert);
-}
-
-// Every data-entry control below the container whose Tag is below 1 (read-only ones in the
-// workspace colour), through nested containers.
-void ColoreCamposSomenteLeitura(QWidget* container, bool somenteLeitura)
-{
-    for (QWidget* w : container->findChildren<QWidget*>()) {
-        if (w->property("Tag").toInt() >= 1)
-            continue;
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w) ||
-            qobject_cast<TZRichEdit*>(w) || qobject_cast<TZGrade*>(w))
-            Cor(w, somenteLeitura ? QPalette::Window : QPalette::Base);
-    }
-}
 } // namespace
 
 void DefineTituloFrete(TTituloFrete titulo) { g_titulo = std::move(titulo); }
@@ -324,14 +218,7 @@ void TfrmFrete::MontaTela()
     connect(btOK, &QToolButton::clicked, this, [this] { btOKClick(); });
     connect(BtDesativa, &QToolButton::clicked, this, [this] { Protegido([this] { BtDesativaClick(); }); });
     connect(btCodigo, &QToolButton::clicked, this, [this] { ValidaTransportadora(QString(), QString()); });
-    connect(edNroSerie, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int p = edNroSerie->cursorPosition();
-            edNroSerie->setText(t.toUpper());
-            edNroSerie->setCursorPosition(p);
-        }
-    });
-    connect(edNroSerie, &QLineEdit::editingFinished, this, [this] { edNroSerie->setText(edNroSerie->text().trimmed()); });
+    SerieEmMaiusculas(edNroSerie);
     connect(rbConhecimento, &QRadioButton::toggled, this, [this] { ckSemCompromissoClick(); });
     connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { cbContaChange(); }); });
     connect(btInsereItens, &QToolButton::clicked, this, [this] { btInsereItensClick(); });
@@ -494,26 +381,7 @@ QWidget* TfrmFrete::MontaParcelas()
     };
     lp->addWidget(GridParcelas);
     lo->addWidget(gp, 1);
-    auto* linha = new QHBoxLayout;
-    auto* gj = new QGroupBox(N("Juros"), p);
-    auto* fj = new QFormLayout(gj);
-    DBVLTXJU = Edicao(gj, "DBVLTXJU");
-    DBINCOJU = Combo(gj, "DBINCOJU");
-    DBINTPJU = Combo(gj, "DBINTPJU");
-    DBMOEJUR = Combo(gj, "DBMOEJUR");
-    fj->addRow(N("Valor"), DBVLTXJU);
-    fj->addRow(N("Correção Cambial"), DBINCOJU);
-    fj->addRow(N("Tipo"), DBINTPJU);
-    fj->addRow(N("Moeda"), DBMOEJUR);
-    auto* gm = new QGroupBox(N("Multa"), p);
-    auto* fm = new QFormLayout(gm);
-    DBINTPMU = Combo(gm, "DBINTPMU");
-    DBVLTXMU = Edicao(gm, "DBVLTXMU");
-    fm->addRow(N("Tipo"), DBINTPMU);
-    fm->addRow(N("Valor"), DBVLTXMU);
-    linha->addWidget(gj);
-    linha->addWidget(gm);
-    lo->addLayout(linha);
+    lo->addLayout(MontaJurosMulta(p, DBVLTXJU, DBINCOJU, DBINTPJU, DBMOEJUR, DBINTPMU, DBVLTXMU));
     Itens(DBINCOJU, {N("0 - SEM CORREÇÃO"), N("Anual"), N("Diária"), N("Mensal"), N("MOEDA 1"), N("MOEDA 2"), N("MOEDA 3"), N("MOEDA 4")},
           {N("0"), N("A"), N("D"), N("M"), N("1"), N("2"), N("3"), N("4")});
     Itens(DBINTPJU, {N("% Juros Simples"), N("% Juros Compostos"), N("Juros em Valor Fixo")}, {N("S"), N("C"), N("F")});
@@ -548,11 +416,8 @@ QWidget* TfrmFrete::MontaCompras()
     GridItens->DefineEditorColuna(N("VIRTUAL"), busca);
     // Purchases enter only through the dialog: the cell's text takes no typing (its editor
     // is made read-only as it is polished, before it can take a key).
-    GridItens->viewport()->installEventFilter(this);
-    GridItens->DefineColunaFigura(N("FLGEST"), [](const QVariant& v) {
-        const QString s = v.toString();
-        return s == QLatin1String("E") ? 50 : s == QLatin1String("C") ? 9 : 24;
-    });
+    DocumentosSoPelaBusca(GridItens);
+    FiguraSituacaoDocumentos(GridItens);
     GridItens->DefineRodape(N("VLRCOR"), rfTexto);
     GridItens->OnCalcCellColors = [this](TZGrade&, const QString& campo, TZAparenciaCelula& a) {
         const bool alteravel = btInsereItens->isEnabled();
@@ -648,14 +513,7 @@ void TfrmFrete::FormCreate()
         MostraErroOriginal(N("Falha na abertura da tabela."), e.Message());
         FechaForm(this);
     }
-    {
-        const QSignalBlocker b(DBCODCFO);
-        DBCODCFO->clear();
-        for (TZQuery* q = m_dm->qrCFOP; q->Active() && !q->Eof(); q->Next())
-            DBCODCFO->addItem(q->FieldByName(N("CODCFO")).AsString() + N(" - ") + q->FieldByName(N("DESCFO")).AsString(),
-                              q->FieldByName(N("CODTAB")).AsString());
-        DBCODCFO->setCurrentIndex(-1);
-    }
+    PreencheCfops(DBCODCFO, m_dm->qrCFOP);
     for (QComboBox* c : {cbConta, lkContaCentro}) {
         const QSignalBlocker b(c);
         c->clear();
@@ -690,21 +548,16 @@ void TfrmFrete::FormShow()
 
 void TfrmFrete::PreencheCombos()
 {
-    auto dominio = [](QComboBox* combo, int indice) {
-        const QSignalBlocker b(combo);
-        PreencheComboDominio(combo, indice);
-        combo->setCurrentIndex(-1);
-    };
-    dominio(EditFilial, 31);
-    dominio(DBCODMOE, 21);
-    dominio(DBMOEJUR, 21);
-    dominio(DBCODSET, 24);
-    dominio(DBUFNOTA, 53);
-    dominio(DBCODTRI, 102);
-    dominio(DBNATFRE, 122);
-    dominio(DBSITPIS, 117);
-    dominio(DBSITCOF, 118);
-    dominio(DBNATBCC, 121);
+    PreencheDominio(EditFilial, 31);
+    PreencheDominio(DBCODMOE, 21);
+    PreencheDominio(DBMOEJUR, 21);
+    PreencheDominio(DBCODSET, 24);
+    PreencheDominio(DBUFNOTA, 53);
+    PreencheDominio(DBCODTRI, 102);
+    PreencheDominio(DBNATFRE, 122);
+    PreencheDominio(DBSITPIS, 117);
+    PreencheDominio(DBSITCOF, 118);
+    PreencheDominio(DBNATBCC, 121);
     const int i = EditFilial->findData(FilialAtual);
     EditFilial->setCurrentIndex(i);
 }
@@ -733,15 +586,9 @@ void TfrmFrete::Vincula()
         {DBCODMOE, "CODMOE"}, {DBMOEJUR, "MOEJUR"}, {DBCODSET, "CODSET"}, {DBUFNOTA, "UFNOTA"}, {DBCODCFO, "CODCFO"},
         {DBTIPFRE, "TIPFRE"}, {DBCODTRI, "CODTRI"}, {DBNATFRE, "NATFRE"}, {DBSITPIS, "SITPIS"}, {DBSITCOF, "SITCOF"},
         {DBNATBCC, "NATBCC"}, {DBTIPTRP, "TIPTRP"}, {DBINCOJU, "INCOJU"}, {DBINTPJU, "INTPJU"}, {DBINTPMU, "INTPMU"}};
-    for (const auto& [combo, campo] : combos) {
-        QStringList textos, valores;
-        ValoresDoCombo(combo, textos, valores);
-        VinculaCampo(combo, c, N(campo))->DefineValoresCombo(textos, valores);
-        // The binding fills the list again with its texts only: each item keeps its code,
-        // which the defaults and the address's state look up.
-        for (int i = 0; i < valores.size() && i < combo->count(); ++i)
-            combo->setItemData(i, valores[i]);
-    }
+    // Each item keeps its code, which the defaults and the address's state look up.
+    for (const auto& [combo, campo] : combos)
+        VinculaCombo(combo, c, N(campo));
     // Corrected purchase values follow the operation date and the currency.
     for (const char* campo : {"DATOPE", "CODMOE"})
         c->FieldByName(N(campo)).OnChange = [this](TZField&) {
@@ -873,25 +720,6 @@ bool TfrmFrete::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::Resize && (objeto == m_abaRateios || objeto == m_abaObservacoes))
         AjustaMetades();
-    if (evento->type() == QEvent::ChildPolished && GridItens && objeto == GridItens->viewport()) {
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(evento)->child())) {
-            QList<QLineEdit*> linhas = w->findChildren<QLineEdit*>();
-            if (auto* ed = qobject_cast<QLineEdit*>(w))
-                linhas << ed;
-            for (QLineEdit* ed : linhas) {
-                ed->setReadOnly(true);
-                ed->installEventFilter(this);
-            }
-        }
-        return QWidget::eventFilter(objeto, evento);
-    }
-    // A character typed there is dropped, not passed on to the grid's own search.
-    if (evento->type() == QEvent::KeyPress && GridItens && qobject_cast<QLineEdit*>(objeto) &&
-        GridItens->isAncestorOf(static_cast<QWidget*>(objeto))) {
-        const QString texto = static_cast<QKeyEvent*>(evento)->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint())
-            return true;
-    }
     if (evento->type() == QEvent::FocusIn) {
         for (QLineEdit* e : {DBVLRTOT, DBOUTTAX, DBDESCON, DBVLTXJU, DBVLTXMU})
             if (objeto == e)
@@ -1420,14 +1248,7 @@ void TfrmFrete::DBVIRTUALCustomDlg()
     TZQuery* i = m_dm->Item;
     // The cell's editor is closed without taking its text: the rows below are written by
     // the dialog's choices only.
-    QWidget* editor = GridItens->indexWidget(GridItens->currentIndex());
-    if (!editor) {
-        editor = QApplication::focusWidget();
-        while (editor && editor->parentWidget() != GridItens->viewport())
-            editor = editor->parentWidget();
-    }
-    if (editor)
-        emit GridItens->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    FechaEditorSemTexto(GridItens);
     QStringList lista;
     {
         TfrmAchaCom busca(this);
@@ -1766,18 +1587,8 @@ bool TfrmFrete::GravaFrete()
     return true;
 }
 
-void TfrmFrete::TrataErroGravacao(const Exception& e)
-{
-    // The program's database-error dialog explains it; without one, the error box.
-    if (const TTratamentoErroAtualizacao& trata = TratamentoErroAtualizacaoPadrao()) {
-        try {
-            trata(*m_dm->qrDin_Compra, e);
-        } catch (const EAbort&) {
-        }
-    } else {
-        MostraMensagem(e.Message(), Erro, 0);
-    }
-}
+// The program's database-error dialog explains it; without one, the error box.
+void TfrmFrete::TrataErroGravacao(const Exception& e) { TrataErroGravacaoDocumento(*m_dm->qrDin_Compra, e); }
 
 // ---- values typed
 
@@ -1974,14 +1785,7 @@ void TfrmFrete::PageControlChange()
         MostraMensagem(N("Não existem Parcelamentos para opção de Conhecimento."), Aviso, 1);
 }
 
-void TfrmFrete::btnFinanceiroClick()
-{
-    TZQuery* doc = m_dm->qrDin_Compra;
-    if (!doc->Active() || doc->IsEmpty())
-        return;
-    TfrmVisualisaLctosFinanceiros::ExibeLancamentos(N("COM"), doc->FieldByName(N("CODFIL")).AsString(),
-                                                    doc->FieldByName(N("SEQUEN")).AsString(), QString(), QString());
-}
+void TfrmFrete::btnFinanceiroClick() { ExibeLancamentosDocumento(m_dm->qrDin_Compra); }
 
 void TfrmFrete::resizeEvent(QResizeEvent* e)
 {
@@ -2014,16 +1818,8 @@ void TfrmFrete::btInsereParcCompraClick()
 
 void TfrmFrete::btApagaParcCompraClick()
 {
-    TZQuery* pag = m_dm->PagCompra;
-    if (!pag->Active() || (pag->IsEmpty() && pag->State() != TZDataSetState::dsInsert))
+    if (!ExcluiParcelaDocumento(m_dm->PagCompra, true))
         return;
-    if (pag->State() == TZDataSetState::dsInsert) {
-        pag->Cancel();
-    } else {
-        if (pag->State() == TZDataSetState::dsBrowse)
-            pag->Edit();
-        pag->Delete();
-    }
     GridParcelas->viewport()->update();
     NumeraParcelas();
 }
@@ -2033,107 +1829,18 @@ void TfrmFrete::NumeraParcelas()
     TZQuery* pag = m_dm->PagCompra;
     if (!pag->Active())
         return;
-    const bool eventos = m_eventosParcelas;
-    m_eventosParcelas = false;
-    if (Editando(pag))
-        pag->Post();
-    const TZBookmark marca = pag->GetBookmark();
-    pag->DisableControls();
-    Currency total;
-    int n = 0;
-    try {
-        for (pag->First(); !pag->Eof(); pag->Next()) {
-            const QString numero = NumeroParcelaFrete(++n);
-            if (pag->FieldByName(N("NUMPAR")).AsString() != numero || pag->FieldByName(N("SUBPAR")).AsString() != QLatin1String(" 0")) {
-                pag->Edit();
-                pag->FieldByName(N("NUMPAR")).SetAsString(numero);
-                pag->FieldByName(N("SUBPAR")).SetAsString(N(" 0"));
-                pag->Post();
-            }
-            total += pag->FieldByName(N("VLRPAR")).AsCurrency();
-        }
-    } catch (...) {
-        pag->GotoBookmark(marca);
-        pag->EnableControls();
-        m_eventosParcelas = eventos;
-        throw;
-    }
-    m_totalParcelas = total;
-    pag->GotoBookmark(marca);
-    pag->EnableControls();
-    m_eventosParcelas = eventos;
+    m_totalParcelas = NumeraParcelasDocumento(pag, true, m_eventosParcelas).parcelas;
     GridParcelasUpdateFooter();
     GridParcelas->viewport()->update();
 }
 
-bool TfrmFrete::VencimentosEmOrdem() const
-{
-    TZQuery* pag = m_dm->PagCompra;
-    QVector<QDate> datas;
-    if (pag->Active())
-        for (int l = 0; l < pag->RecordCount(); ++l) {
-            const QVariant v = pag->ValorLinha(l, pag->IndiceCampo(N("DATVEN")));
-            datas << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
-        }
-    return VencimentosEmOrdemFrete(datas);
-}
+bool TfrmFrete::VencimentosEmOrdem() const { return VencimentosEmOrdemParcelas(m_dm->PagCompra); }
 
 void TfrmFrete::btCondCompraClick()
 {
-    TZQuery* doc = m_dm->qrDin_Compra;
-    TZQuery* pag = m_dm->PagCompra;
-    if (!doc->Active())
-        return;
-    // 1.
-    const std::optional<QStringList> lista =
-        TfrmParcela::GeraParcelas(0, 0, 0, doc->FieldByName(N("VLRLIQ")).AsCurrency().ParaReal(),
-                                  doc->FieldByName(N("DATCMP")).AsDateTime().date());
-    // 2.
-    if (!lista)
-        return;
-    // Every entry is read first: one that cannot be read is told and the instalments stay
-    // as they were.
-    QList<QPair<QDate, Currency>> lidas;
-    for (const QString& entrada : *lista) {
-        QDate vencimento;
-        Currency valor;
-        if (!LeEntradaParcela(entrada, vencimento, valor)) {
-            MostraMensagem(N("Parcela sugerida inválida: \"%1\". Nenhuma parcela foi incluída.").arg(entrada), Erro, 0);
-            return;
-        }
-        lidas.append({vencimento, valor});
-    }
-    if (lidas.size() > MaximoParcelasFrete) {
-        MostraMensagem(TextoMaximoParcelasFrete() + N(" Nenhuma parcela foi incluída."), Erro, 0);
-        return;
-    }
-    // 3. What was typed is replaced.
-    if (pag->Active()) {
-        if (pag->State() != TZDataSetState::dsBrowse)
-            pag->Cancel();
-        pag->CancelUpdates();
-    }
-    m_dm->AbrePagCompra(doc->FieldByName(N("CODFIL")).AsString(), doc->FieldByName(N("SEQUEN")).AsString());
-    {
-        const bool eventos = m_eventosParcelas;
-        m_eventosParcelas = false;
-        pag->DisableControls();
-        const auto volta = qScopeGuard([&] {
-            pag->EnableControls();
-            m_eventosParcelas = eventos;
-        });
-        for (const auto& [vencimento, valor] : lidas) {
-            pag->Append();
-            pag->FieldByName(N("DATVEN")).SetAsDateTime(vencimento.startOfDay());
-            pag->FieldByName(N("VLRPAR")).SetValue(valor.ParaVariant());
-            pag->Post();
-        }
-        // 4.
-        NumeraParcelas();
-        pag->First();
-    }
-    GridParcelas->VaiParaCampo(N("VLRPAR"));
-    GridParcelas->setFocus();
+    ParcelaDocumento(m_dm->qrDin_Compra, m_dm->PagCompra, GridParcelas, m_eventosParcelas,
+                     [this](const QString& codfil, const QString& sequen) { m_dm->AbrePagCompra(codfil, sequen); },
+                     [this] { NumeraParcelas(); });
 }
 
 // ---- cost centres and business units

@@ -9,7 +9,28 @@ namespace {
 bool Vazio(const QString& t) { return t.trimmed().isEmpty(); }
 } // namespace
 
-QString TextoTotalFatura(Currency valor) { return FormatFloat(QStringLiteral("#,##0.00"), valor.ParaReal()); }
+Currency DezDigitosFatura(Currency valor)
+{
+    // The scaled integer holds four decimals: up to twelve digits (99.999.999,9999) the tenth
+    // significant digit is at or below the cents, which the two decimals round anyway.
+    const int64_t bruto = valor.Bruto();
+    uint64_t m = bruto < 0 ? uint64_t(0) - uint64_t(bruto) : uint64_t(bruto);
+    int digitos = 0;
+    for (uint64_t t = m; t != 0; t /= 10)
+        ++digitos;
+    if (digitos <= 12)
+        return valor;
+    uint64_t passo = 1;
+    for (int i = 10; i < digitos; ++i)
+        passo *= 10;
+    m = (m + passo / 2) / passo * passo;
+    return Currency::DoBruto(bruto < 0 ? -int64_t(m) : int64_t(m));
+}
+
+QString TextoTotalFatura(Currency valor)
+{
+    return FormatFloat(QStringLiteral("#,##0.00"), DezDigitosFatura(valor).ParaReal());
+}
 
 QStringList VerificaFatura(const TDadosFatura& d)
 {

@@ -47,9 +47,14 @@ struct TDadosFatura {
 QStringList VerificaFatura(const TDadosFatura& d);
 // The list shown in the error box: joined with the separator, the first separator dropped.
 QString TextoErrosFatura(const QStringList& erros);
-// A value as the register's footers and the total check write it: thousands points, decimal
-// comma, two decimals.
+// A value as the register's footers and the total check write it: ten significant digits,
+// thousands points, decimal comma, two decimals. From 100.000.000,00 up the digits after the
+// tenth are rounded away (a half away from zero), so two totals that differ only there are
+// written alike.
 QString TextoTotalFatura(Currency valor);
+// The value rounded to ten significant digits when it has more (below 100.000.000,00 it is
+// returned as it is: the two decimals round it).
+Currency DezDigitosFatura(Currency valor);
 
 // The identification of a document: series, "-" and the subseries when it is not blank,
 // "/" and the number.

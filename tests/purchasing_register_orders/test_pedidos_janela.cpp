@@ -12,6 +12,7 @@
 #include "ZVFLCPED.h"
 #include "ZVFPedCom.h"
 #include "ZVTestDb.h"
+#include "ZVTestePedidos.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
@@ -80,8 +81,7 @@ protected:
             janela->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete frmAchaPed;
-        delete dmAchaPed;
+        LiberaPesquisaPedidos();
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineValidacaoCompra(nullptr);
@@ -109,31 +109,7 @@ protected:
         mensagens.clear();
     }
     // The order search answers by ticking the orders "branch;number" and OK.
-    void EscolhePedidos(const QStringList& pedidos)
-    {
-        DefineRoteiroPesquisas([pedidos, this](TfrmAchaBase& d) {
-            auto* p = qobject_cast<TfrmAchaPed*>(&d);
-            if (!p) {
-                d.reject();
-                return;
-            }
-            ++buscas;
-            p->Tecla(Qt::Key_F4);
-            for (const QString& chave : pedidos) {
-                TZQuery* q = dmAchaPed->qrDin_Pedido;
-                int linha = -1;
-                for (int i = 0; i < q->RecordCount(); ++i)
-                    if (q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() + ";"
-                            + q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed()
-                        == chave)
-                        linha = i;
-                ASSERT_GE(linha, 0) << chave.toStdString();
-                p->EscolheLinha(linha);
-                p->Tecla(Qt::Key_Space);
-            }
-            p->Tecla(Qt::Key_F12);
-        });
-    }
+    void EscolhePedidos(const QStringList& pedidos) { DefineRoteiroPesquisas(RespostaPedidos(pedidos, &buscas)); }
     void Pedido()
     {
         Tecla(janela, Qt::Key_F8);
@@ -143,17 +119,7 @@ protected:
     // The note's state and the header's CFOP (the items take it) chosen in their lists.
     void EscolheUFECFOP(const QString& nome, const QString& cfop)
     {
-        Escolhe(janela->DBComboUFNOTA, janela->DBComboUFNOTA->findText(nome, Qt::MatchStartsWith));
-        QApplication::processEvents();
-        QComboBox* c = janela->DBNATURE;
-        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(c, &aperta);
-        QApplication::processEvents();
-        c->hidePopup();
-        const int i = c->findText(cfop, Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << cfop.toStdString();
-        Escolhe(c, i);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(::EscolheUFECFOP(janela, nome, cfop));
         ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODCFO").AsString(), "2") << mensagens.join('|').toStdString();
     }
     // A cell of the products grid typed through its editor.

@@ -3,7 +3,10 @@
 // checks before the save have their own suite (they are answered "go on" here). Failures
 // forced in the middle of the save leave no row; a stored purchase is cancelled with F6 and
 // its grade items go back to their previous cost source; the purchase log, the printout,
-// the NF-e XML kept with the purchase and the lots typed for an item.
+// the NF-e XML kept with the purchase and the lots typed for an item. NF-e are loaded with
+// "Importar NF-e" from the receipt tests' files, orders linked with "&Pedido" (F8).
+#include "../purchasing_import/ZVTesteImportacao.h"
+#include "../purchasing_register_orders/ZVTestePedidos.h"
 #include "ZVCGrade.h"
 #include "ZVDCDCOM.h"
 #include "ZVFAchaBase.h"
@@ -13,6 +16,7 @@
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteMenus.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUCustoCompra.h"
 #include "ZVUDataSet.h"
@@ -34,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -85,6 +90,8 @@ protected:
         DefineValidacaoCompra(nullptr);
         DefineAutorizadorPermissoes(nullptr);
         DefineCadastroLotes(nullptr);
+        TfrmImpNFE::DefineRespostaArquivo(nullptr);
+        LiberaPesquisaPedidos();
     }
     // The session's row in the access register, as the login writes it.
     static void RegistraSessao()
@@ -138,6 +145,61 @@ protected:
         DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         DigitaESai(janela->edNroNota, QStringLiteral("7001"));
     }
+    // The NF-e of the receipt tests as the supplier 001/   401 sends it to the branch 001,
+    // numbered `numero`; its two items are the grade references RC857 (10 x 12.50) and RC861
+    // (3 x 5.00), without discount, freight, insurance or other charges; the pen's
+    // description is `descricao` when given.
+    static QString NotaNFe(const char* numero, const QString& descricao = QString())
+    {
+        QString t = TrocaElemento(TextoNFe(QStringLiteral("nfe400_nfeproc.xml")), "<ide>", "nNF", QString::fromLatin1(numero));
+        t = TrocaElemento(t, "<dest>", "CNPJ", Valor("SELECT CGCFIL FROM TD_FIL WHERE CODFIL = '001'").c_str());
+        struct Item {
+            const char *referencia, *quantidade, *unitario, *total;
+        } itens[] = {{"RC857", "10", "12.50", "125.00"}, {"RC861", "3", "5.00", "15.00"}};
+        for (int i = 0; i < 2; ++i) {
+            const QString det = QStringLiteral("<det nItem=\"%1\">").arg(i + 1);
+            const Item& it = itens[i];
+            for (const auto& [elemento, valor] : {std::pair{"cProd", it.referencia}, std::pair{"cEAN", "SEM GTIN"},
+                                                  std::pair{"qCom", it.quantidade}, std::pair{"vUnCom", it.unitario},
+                                                  std::pair{"vProd", it.total}, std::pair{"qTrib", it.quantidade},
+                                                  std::pair{"vUnTrib", it.unitario}})
+                t = TrocaElemento(t, det, QString::fromLatin1(elemento), QString::fromLatin1(valor));
+        }
+        for (const char* e : {"vFrete", "vSeg", "vDesc", "vOutro"})
+            t = TrocaElemento(t, QStringLiteral("<det nItem=\"1\">"), QString::fromLatin1(e), QStringLiteral("0.00"));
+        if (!descricao.isEmpty())
+            t = TrocaElemento(t, QStringLiteral("<det nItem=\"1\">"), QStringLiteral("xProd"), descricao);
+        return t;
+    }
+    // "Importar NF-e" in a new register window, "Conferir itens" unticked, the file dialog
+    // answered with a file of this text.
+    void ImportaNFe(const QString& texto)
+    {
+        janela = new TfrmRegCompras(nullptr, dm.get());
+        janela->resize(1200, 760);
+        Ativa(janela);
+        if (janela->ck_ConfereItens->isChecked())
+            janela->ck_ConfereItens->click();
+        QFile f(QDir(m_ini->path()).filePath(QStringLiteral("nota.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+        f.close();
+        const QString arquivo = f.fileName();
+        TfrmImpNFE::DefineRespostaArquivo([arquivo] { return arquivo; });
+        janela->btImportar->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        mensagens.clear();
+    }
+    // "&Pedido" (F8) with the orders "branch;number" ticked in its search.
+    void VinculaPedidos(const QStringList& pedidos)
+    {
+        DefineRoteiroPesquisas(RespostaPedidos(pedidos));
+        Tecla(janela, Qt::Key_F8);
+        QApplication::processEvents();
+        DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+        ASSERT_TRUE(janela->PedidoVinculado) << mensagens.join('|').toStdString();
+    }
     void Digita(int linha, const char* campo, const QString& texto)
     {
         TZGrade* g = janela->gd_Produtos;
@@ -184,25 +246,22 @@ protected:
 
 } // namespace
 
-// A new purchase of two items with notes from the NF-e load: the header with its final key
-// and flags, the items, the change log with the session's access row, the grade items'
-// purchase data, the replacement cost, the NCM of a product changed in the grid.
+// A new purchase of two items loaded from the supplier's NF-e, whose margins differ from the
+// registered ones: the header with its final key and flags, the items, the load's notes in
+// the change log with the session's access row, the grade items' purchase data, the
+// replacement cost, the NCM of a product changed in the grid.
 TEST_F(GravacaoCompra, NovaCompraGravadaEmTodasAsTabelas)
 {
     RegistraSessao();
     const QString coduid = QString::fromStdString(Valor("SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')"));
     ASSERT_FALSE(coduid.isEmpty());
-    NovaCompra("9601", "140,00");
-    Item("RC857", "10", "12,5");
-    Item("RC861", "3", "5");
+    // The pen's registered margin in the branch's state; the note sends none for it, and 18%
+    // for the brush, which has none registered.
+    Conexao()->ExecSQL("INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, MVAVEN, MVAC04, MVAC07, MVAC12)"
+                       " SELECT '001', '  857', UFLOJA, REGESP, 40, 40, 40, 40 FROM TD_FIL WHERE CODFIL = '001'");
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(NotaNFe("9601")));
+    ASSERT_EQ(dm->qr_Produto->RecordCount(), 2);
     Digita(1, "CODNCM", QStringLiteral("96081000"));
-    // Where the NF-e load leaves its notes on the items.
-    for (int i = 0; i < 2; ++i) {
-        dm->qr_Produto->SetRecNo(i + 1);
-        dm->qr_Produto->Edit();
-        dm->qr_Produto->FieldByName("INCONSISTENCIA_ITEM").SetValue(QStringLiteral("MVA diferente do cadastro %1").arg(i + 1));
-        dm->qr_Produto->Post();
-    }
     mensagens.clear();
     janela->btOk->click();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
@@ -215,9 +274,12 @@ TEST_F(GravacaoCompra, NovaCompraGravadaEmTodasAsTabelas)
     EXPECT_EQ(Valor("SELECT string_agg(NUMITE || SITMOV || ':' || QTDMOV::numeric(9,0), ',' ORDER BY NUMITE) FROM ZV_ICO WHERE " + chave),
               "1N:10,2N:3");
     // Two notes, one login row.
-    EXPECT_EQ(Valor("SELECT string_agg(MSGLOG || '/' || CODUID || '/' || FILUSU || CODUSU, '|' ORDER BY MSGLOG) FROM TL_COM WHERE "
+    EXPECT_EQ(Valor("SELECT string_agg(MSGLOG || '/' || CODUID || '/' || FILUSU || CODUSU, '|' ORDER BY NUMLOG) FROM TL_COM WHERE "
                     + chave),
-              QStringLiteral("MVA diferente do cadastro 1/%1/0011|MVA diferente do cadastro 2/%1/0011").arg(coduid).toStdString());
+              QStringLiteral("MVA cadastrado no sistema (40%) difere do MVA enviado pelo fornecedor (0%) para o item: RC857\r\n/%1/0011|"
+                             "MVA cadastrado no sistema (0%) difere do MVA enviado pelo fornecedor (18%) para o item: RC861\r\n/%1/0011")
+                  .arg(coduid)
+                  .toStdString());
     // The grade items carry this purchase.
     EXPECT_EQ(Valor("SELECT string_agg(CODMAT || ':' || FILCOM || SEQCOM || ':' || PRECOM::numeric(9,2), ',' ORDER BY CODMAT)"
                     " FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT IN ('  857', '  861')"),
@@ -276,8 +338,8 @@ TEST_F(GravacaoCompra, FalhaNoMeioNaoDeixaLinhas)
         {"custo", [](TfrmRegCompras&) { Conexao()->ExecSQL("UPDATE ZV_CFG SET SQL_CUSREP = 'ICO.VLRMOV / COLUNA_QUE_NAO_EXISTE'"); },
          QStringLiteral("Erro: Erro ao atualizar Custo de Reposição, utilizando query personalizada.\n\r")},
         {"sem pedido",
-         [this](TfrmRegCompras& j) {
-             j.PedidoVinculado = true;
+         [this](TfrmRegCompras&) {
+             VinculaPedidos({"001;62"});
              respostaPadrao = idNo;
          },
          QStringLiteral("Aviso: Operação desfeita.")},
@@ -306,7 +368,7 @@ TEST_F(GravacaoCompra, FalhaNoMeioNaoDeixaLinhas)
     }
 }
 
-// The items left without an order after an order was linked by hand: Yes and a supervisor
+// The item typed without an order beside an order's items linked with F8: Yes and a supervisor
 // with permission 259 save the purchase; a refused authorisation undoes it.
 TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)
 {
@@ -323,8 +385,10 @@ TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)
     for (const char* nota : {"9631", "9632"}) {
         SCOPED_TRACE(nota);
         NovaCompra(nota);
+        // A CFOP that moves stock: the order's items are settled and only the typed one is left.
+        ASSERT_NO_FATAL_FAILURE(EscolheUFECFOP(janela, QString::fromUtf8("São Paulo"), QStringLiteral("1102")));
         Item("RC857", "10", "12,5");
-        janela->PedidoVinculado = true;
+        ASSERT_NO_FATAL_FAILURE(VinculaPedidos({"001;62"}));
         const int antes = mensagens.size();
         janela->btOk->click();
         vistas << mensagens.mid(antes);
@@ -347,18 +411,22 @@ TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)
 // be kept the purchase stands and the user is told.
 TEST_F(GravacaoCompra, XMLDaNFeGuardadoComACompra)
 {
-    QStringList linhas{"<?xml version=\"1.0\"?>", "<nfeProc><xProd>Caneta d'água € 𝄞 ção</xProd></nfeProc>"};
-    NovaCompra("9641");
-    Item("RC857", "10", "12,5");
-    // Where the NF-e load leaves the document.
-    janela->CompraDeNFe = true;
-    *janela->LinhasXML = linhas;
+    const QString nota = NotaNFe("9641", QString::fromUtf8("Caneta d'água € 𝄞 ção"));
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(nota));
     janela->btOk->click();
     const QString seq = Sequencia("9641");
     ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(Valor(QStringLiteral("SELECT XMLNFE FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq)),
-              QStringLiteral("<?xml version=\"1.0\"?>\r\n<nfeProc><xProd>Caneta d'água &#8364; &#119070; ção</xProd></nfeProc>")
-                  .toStdString());
+    const QString guardado =
+        QString::fromStdString(Valor(QStringLiteral("SELECT XMLNFE FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(seq)));
+    EXPECT_TRUE(guardado.contains(QString::fromUtf8("<xProd>Caneta d'água &#8364; &#119070; ção</xProd>"))) << guardado.toStdString();
+    // The file's lines, CR LF between them, the two characters as references.
+    QStringList linhas = QString(nota)
+                             .replace(QString::fromUtf8("€"), QStringLiteral("&#8364;"))
+                             .replace(QString::fromUtf8("𝄞"), QStringLiteral("&#119070;"))
+                             .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (linhas.last().isEmpty())
+        linhas.removeLast();
+    EXPECT_EQ(guardado, linhas.join(QStringLiteral("\r\n")));
     EXPECT_TRUE(mensagens.filter(QStringLiteral("XML")).isEmpty()) << mensagens.join('|').toStdString();
 }
 
@@ -377,10 +445,7 @@ TEST_F(GravacaoCompra, XMLQueNaoSeGuardaAvisaEMantemACompra)
     central->Connect();
     m_central = central;
     dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), central);
-    NovaCompra("9642");
-    Item("RC857", "10", "12,5");
-    janela->CompraDeNFe = true;
-    *janela->LinhasXML = QStringList{"<nfeProc/>"};
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(NotaNFe("9642")));
     central->Disconnect();
     janela->btOk->click();
     const QString seq = Sequencia("9642");
@@ -515,6 +580,59 @@ TEST_F(GravacaoCompra, RelatorioDaCompraGravada)
     EXPECT_GT(pagina.width(), pagina.height());
     if (!qEnvironmentVariableIsEmpty("ZV_GUARDA_FIGURAS"))
         pagina.save(qEnvironmentVariable("ZV_GUARDA_FIGURAS") + QStringLiteral("/compra_gravada.png"));
+}
+
+// A template of the report folder chosen in "Salva e Imprime" reads the items of the orders
+// linked to the purchase, the characterisations of each item's own product (the queries
+// follow the items as the report moves through them) and the observation of the header.
+TEST_F(GravacaoCompra, ModeloComPedidosECaracterizacoes)
+{
+    Conexao()->ExecSQL("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (96601, 'ACABAMENTO', 'P', 1);"
+                       "INSERT INTO ZV_CRTXPRO (FILMAT, CODMAT, CODCRT, USODET, DESCRT) VALUES"
+                       " ('001', '006001', 96601, 'P', 'ZINCADO'), ('001', '006002', 96601, 'P', 'BICROMATIZADO')");
+    const QString base = m_ini->path() + QStringLiteral("/relatorios");
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/COMPRAS")));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET RBPATH = " + SqlLiteral(base));
+    {
+        using T = TRBTipoElemento;
+        using B = TRBTipoBanda;
+        auto campo = [](double x, const char* nome) { return ElementoRelatorio(T::Campo, x, 40, QString(), QString::fromLatin1(nome)); };
+        auto sub = [](const char* pipeline, const QVector<TRBElemento>& elementos) {
+            TRBElemento e = ElementoRelatorio(T::SubRelatorio, 0, 200, QString());
+            e.pipeline = QString::fromLatin1(pipeline);
+            e.modelo = std::make_shared<TRBModelo>();
+            e.modelo->bandas << BandaRelatorio(B::Detalhe, 6, elementos);
+            return e;
+        };
+        TRBModelo m;
+        m.nome = QStringLiteral("Conferencia");
+        m.bandas << BandaRelatorio(
+            B::Detalhe, 8,
+            {ElementoRelatorio(T::Texto, 0, 30, QStringLiteral("OBS")), campo(30, "plCompra_Compra.OBSERV"),
+             sub("plCompra_Pedido", {ElementoRelatorio(T::Texto, 0, 30, QStringLiteral("PEDIDO")), campo(30, "NUMPED"), campo(70, "REFPRO")}),
+             sub("plCompra_Itens", {ElementoRelatorio(T::Texto, 0, 30, QStringLiteral("ITEM")), campo(30, "REFPRO"),
+                                    campo(70, "pl_CrtPro.ACABAMENTO")})});
+        m.Salva(base + QStringLiteral("/COMPRAS/Conferencia.RTM"));
+    }
+    NovaCompra("9665");
+    ASSERT_NO_FATAL_FAILURE(EscolheUFECFOP(janela, QString::fromUtf8("São Paulo"), QStringLiteral("1102")));
+    ASSERT_NO_FATAL_FAILURE(VinculaPedidos({"001;62"}));
+    ASSERT_EQ(dm->qr_Produto->RecordCount(), 2);
+    QMenu* modelos = AbreMenu(janela->PopupMenuPrincipal, janela->MenuItemSalvaImprime);
+    QAction* modelo = ItemDoMenu(modelos, QStringLiteral("Conferencia"));
+    FechaMenu(janela->PopupMenuPrincipal);
+    ASSERT_TRUE(modelo) << "the template of the report folder";
+    TImpressaoTeste opcoes;
+    opcoes.pdf = m_ini->path() + QStringLiteral("/conferencia.pdf");
+    ASSERT_EQ(ImprimeRelatorioDaAcao([&] { modelo->trigger(); }, opcoes), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9665'"), 1) << mensagens.join('|').toStdString();
+    QStringList linhas;
+    for (const QString& l : TextoPdf(opcoes.pdf).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            linhas << l.simplified();
+    EXPECT_EQ(linhas, (QStringList{"OBS Entregar na doca 2", "PEDIDO 62 PF6", "PEDIDO 62 PC6", "ITEM PF6 ZINCADO",
+                                   "ITEM PC6 BICROMATIZADO"}));
+    EXPECT_FALSE(dm->db_Impressao->Connected());
 }
 
 // F6 on a stored purchase: the refusals in their order, each with its message and no
@@ -763,9 +881,7 @@ TEST_F(GravacaoCompra, NotaDeReferenciaPelaChave)
     // From an NF-e: refused.
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NovaCompra("9694");
-    janela->CompraDeNFe = true;
-    mensagens.clear();
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(NotaNFe("9694")));
     janela->btIncluirNotaReferencia->click();
     EXPECT_EQ(mensagens.join('|').toStdString(),
               "Aviso: Não é possível realizar a inclusão de novas referências em Notas Fiscais Eletrônicas.");

@@ -14,6 +14,7 @@
 #include "zvflcref.h"
 #include "ZVFPedCom.h"
 #include "ZVTestDb.h"
+#include "ZVTestePedidos.h"
 #include "ZVTesteControles.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -30,7 +31,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,8 +86,7 @@ protected:
             janela->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete frmAchaPed;
-        delete dmAchaPed;
+        LiberaPesquisaPedidos();
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineValidacaoCompra(nullptr);
@@ -123,36 +122,15 @@ protected:
     // The order search answers by ticking the orders "branch;number" and OK.
     void EscolhePedidos(const QStringList& pedidos)
     {
-        DefineRoteiroPesquisas([pedidos, this](TfrmAchaBase& d) {
-            auto* p = qobject_cast<TfrmAchaPed*>(&d);
-            if (!p) {
-                // A reference that is both a grade item's and its product's basic one shows
-                // the product's grade: its only item taken with Enter.
-                if (auto* r = qobject_cast<TfrmAchaRef*>(&d))
-                    r->Tecla(Qt::Key_Return, "gd_Referencia");
-                else
-                    d.reject();
+        auto resposta = RespostaPedidos(pedidos, &buscas, &oferecidos);
+        DefineRoteiroPesquisas([resposta](TfrmAchaBase& d) {
+            // A reference that is both a grade item's and its product's basic one shows the
+            // product's grade: its only item taken with Enter.
+            if (auto* r = qobject_cast<TfrmAchaRef*>(&d)) {
+                r->Tecla(Qt::Key_Return, "gd_Referencia");
                 return;
             }
-            ++buscas;
-            p->Tecla(Qt::Key_F4);
-            TZQuery* lista = dmAchaPed->qrDin_Pedido;
-            for (int i = 0; i < lista->RecordCount(); ++i)
-                oferecidos << lista->ValorLinha(i, lista->IndiceCampo("CODFIL")).toString() + ";"
-                        + lista->ValorLinha(i, lista->IndiceCampo("NUMPED")).toString().trimmed();
-            for (const QString& chave : pedidos) {
-                TZQuery* q = dmAchaPed->qrDin_Pedido;
-                int linha = -1;
-                for (int i = 0; i < q->RecordCount(); ++i)
-                    if (q->ValorLinha(i, q->IndiceCampo("CODFIL")).toString() + ";"
-                            + q->ValorLinha(i, q->IndiceCampo("NUMPED")).toString().trimmed()
-                        == chave)
-                        linha = i;
-                ASSERT_GE(linha, 0) << chave.toStdString();
-                p->EscolheLinha(linha);
-                p->Tecla(Qt::Key_Space);
-            }
-            p->Tecla(Qt::Key_F12);
+            resposta(d);
         });
     }
     // A new purchase loaded from the NF-e file of this suite's data with "Importar NF-e" (the
@@ -184,17 +162,7 @@ protected:
     // The note's state and the header's CFOP (the items take it) chosen in their lists.
     void EscolheUFECFOP(const QString& nome, const QString& cfop)
     {
-        Escolhe(janela->DBComboUFNOTA, janela->DBComboUFNOTA->findText(nome, Qt::MatchStartsWith));
-        QApplication::processEvents();
-        QComboBox* c = janela->DBNATURE;
-        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(c, &aperta);
-        QApplication::processEvents();
-        c->hidePopup();
-        const int i = c->findText(cfop, Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << cfop.toStdString();
-        Escolhe(c, i);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(::EscolheUFECFOP(janela, nome, cfop));
         ASSERT_EQ(dm->qrDin_Compra->FieldByName("CODCFO").AsString(), "2") << mensagens.join('|').toStdString();
     }
     // A cell of the products grid typed through its editor.

@@ -26,6 +26,19 @@ namespace {
 QString Sql(const char* texto) { return QString::fromUtf8(texto); }
 QString N(const char* nome) { return QString::fromLatin1(nome); }
 
+// The order items with their grade item, product and order, filtered by the condition given.
+QStringList ItensPedidoOnde(const char* onde)
+{
+    return {Sql("SELECT IPE.*, GRA.REFPRO, PRO.DESMAT, PRO.ESPMAT, PED.FILFOR, PED.CODFOR, PED.FLGEST AS PED_FLGEST"),
+            Sql("  FROM ZV_IPE IPE"),
+            Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPE.FILMAT AND GRA.CODMAT = IPE.CODMAT"),
+            Sql("                      AND GRA.CODCOR = IPE.CODCOR AND GRA.CODTAM = IPE.CODTAM"),
+            Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPE.FILMAT AND PRO.CODMAT = IPE.CODMAT"),
+            Sql(" INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED"),
+            Sql(onde),
+            Sql(" ORDER BY IPE.CODFIL, IPE.NUMPED, IPE.NUMITE")};
+}
+
 QStringList Lista(const char* colunas)
 {
     QStringList l;
@@ -368,15 +381,7 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
         "ATU_EM, QTDITE, QTDPED, QTDCAN, QTDENT, VLRVEN, IPIITE, ICMITE, CODMOE, UNICOM, UNIVEN, VALCON, CODMUL, VLRUNI,"
         "VLRITE, BASICM, VLRICM, OUTICM, ISEICM, VLRDES, FILICO, SEQICO, NUMICO");
     qrDin_Pedido = Nova("qrDin_Pedido",
-        {Sql("SELECT IPE.*, GRA.REFPRO, PRO.DESMAT, PRO.ESPMAT, PED.FILFOR, PED.CODFOR, PED.FLGEST AS PED_FLGEST"),
-         Sql("  FROM ZV_IPE IPE"),
-         Sql(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPE.FILMAT AND GRA.CODMAT = IPE.CODMAT"),
-         Sql("                      AND GRA.CODCOR = IPE.CODCOR AND GRA.CODTAM = IPE.CODTAM"),
-         Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPE.FILMAT AND PRO.CODMAT = IPE.CODMAT"),
-         Sql(" INNER JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED"),
-         Sql(" WHERE IPE.CODFIL = :CODFIL AND IPE.NUMPED = :NUMPED AND IPE.FLGEST = '2'"),
-         Sql(" ORDER BY IPE.CODFIL, IPE.NUMPED, IPE.NUMITE")},
-        true);
+        ItensPedidoOnde(" WHERE IPE.CODFIL = :CODFIL AND IPE.NUMPED = :NUMPED AND IPE.FLGEST = '2'"), true);
     UpdatePedido = Atualizacao("UpdatePedido", qrDin_Pedido);
     UpdatePedido->GeraComandos(N("ZV_IPE"), Lista("CODFIL, NUMPED, NUMITE"), colunasPedido);
     UpdatePedido->DeleteSQL().Clear();
@@ -1300,4 +1305,25 @@ void TdmRegCompras::DetalheAfterScroll()
     sql.clear();
     MontaSqlCaracterizacaoGrade({v("FILMAT"), v("CODMAT"), v("CODCOR"), v("CODTAM")}, sql);
     AbreCaracterizacao(qr_CrtGra, sql);
+}
+
+void TdmRegCompras::AbrePedidosImpressao(const QString& codfil, const QString& sequen)
+{
+    if (qrDin_Pedido->Active() || m_pedidosImpressao)
+        return;
+    m_sqlPedidos = qrDin_Pedido->SQL().Text();
+    m_pedidosImpressao = true;
+    qrDin_Pedido->SQL().Assign(ItensPedidoOnde(" WHERE IPE.FILICO = :FILICO AND IPE.SEQICO = :SEQICO"));
+    qrDin_Pedido->ParamByName(N("FILICO")).SetValue(codfil);
+    qrDin_Pedido->ParamByName(N("SEQICO")).SetValue(sequen);
+    qrDin_Pedido->Open();
+}
+
+void TdmRegCompras::FechaPedidosImpressao()
+{
+    if (!m_pedidosImpressao)
+        return;
+    m_pedidosImpressao = false;
+    qrDin_Pedido->Close();
+    qrDin_Pedido->SQL().SetText(m_sqlPedidos);
 }

@@ -181,6 +181,10 @@ public:
     // Characterisation queries following the purchase and the item (report data).
     void AtivaCaracterizacoes(bool ativa);
     bool CaracterizacoesAtivas() const { return m_caracterizacoes; }
+    // The order items the saved purchase received (qrDin_Pedido, closed by the save) opened
+    // for its report, and closed with the query's own text back.
+    void AbrePedidosImpressao(const QString& codfil, const QString& sequen);
+    void FechaPedidosImpressao();
 
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false, TZConnection* conexao = nullptr);
@@ -197,6 +201,8 @@ private:
     TZConnection* m_geral;
     TZConnection* m_central;
     bool m_caracterizacoes = false;
+    QString m_sqlPedidos;
+    bool m_pedidosImpressao = false;
     bool m_reagindoConta = false;
     // The select list and joins of the header's selection (its filters are rebuilt).
     QStringList m_selecaoCompra;

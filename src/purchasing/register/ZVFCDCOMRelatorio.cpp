@@ -66,10 +66,17 @@ void TfrmRegCompras::ImprimeCompra()
         {
             try {
                 dm->AtivaCaracterizacoes(false);
+                dm->FechaPedidosImpressao();
             } catch (...) {
             }
         }
     } desliga{dm};
+    // The order items this purchase received, for the templates that list them (the save
+    // closed the order-items query when it wrote them).
+    TZQuery* c = dm->qrDin_Compra;
+    if (c->Active() && !c->IsEmpty())
+        dm->AbrePedidosImpressao(c->FieldByName(QStringLiteral("CODFIL")).AsString(),
+                                 c->FieldByName(QStringLiteral("SEQUEN")).AsString());
     // 2.
     const QString modelo = ObtemCaminhoRelatorio(pmRelatorios->RBList.value(0), ModeloImpressao);
     // 3.

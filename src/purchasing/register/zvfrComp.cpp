@@ -88,15 +88,17 @@ TRBModelo ModeloCompra()
         Texto(74, 24, U("Razão Social:"), 10), Campo(98, 80, QStringLiteral("plCompra_Fornecedor.NOMCLI"), 10),
         Texto(180, 12, U("Taxas:"), 10), Campo(192, 26, C + QStringLiteral("OUTTAX"), 10, Dinheiro, 2),
         Texto(220, 34, U("Subst. Tributária:"), 10), Campo(254, 28, C + QStringLiteral("SUBSTT"), 10, Dinheiro, 2),
-        Texto(0, 22, U("Observação:"), 15), Campo(22, 260, QStringLiteral("plIDFCFG.OBSERV"), 15)};
+        Texto(0, 22, U("Observação:"), 15), Campo(22, 260, C + QStringLiteral("OBSERV"), 15)};
     // Instalments and items side by side.
     TRBElemento parcelas = ElementoRelatorio(T::SubRelatorio, 0, 80, QStringLiteral("Parcelas"));
     parcelas.y = 21;
     parcelas.pipeline = QStringLiteral("plCompra_PagCompra");
     {
         auto modelo = std::make_shared<TRBModelo>();
+        // Grouped by the instalment's number (its parts follow it); the group has no footer.
         modelo->bandas << BandaRelatorio(B::Titulo, 5,
                                          {Texto(0, 12, U("Nº")), Texto(12, 30, U("Vencimento")), Texto(42, 35, U("Valor"))})
+                       << BandaRelatorio(B::CabecalhoGrupo, 0, {}, QStringLiteral("NUMPAR"))
                        << BandaRelatorio(B::Detalhe, 4.5,
                                          {Campo(0, 12, QStringLiteral("NUMPAR")), Campo(12, 30, QStringLiteral("DATVEN"), 0,
                                                                                         QStringLiteral("dd/MM/yyyy")),
@@ -130,32 +132,49 @@ TRBModelo ModeloCompra()
                                 Expressao(120, Largura - 120, U("Emitido em [DATE] às [TIME] por [plIDFCFG.APEUSU]"), 1, 2)});
     return m;
 }
+
+// The header as the report reads it: the observation is rich text, printed as its plain text.
+class TCompraPipeline : public TZQueryPipeline {
+public:
+    using TZQueryPipeline::TZQueryPipeline;
+    QVariant Valor(const QString& campo) const override
+    {
+        QVariant v = TZQueryPipeline::Valor(campo);
+        if (campo.compare(QLatin1String("OBSERV"), Qt::CaseInsensitive) == 0 && !v.isNull())
+            v = ConverteRtfTexto(v.toString());
+        return v;
+    }
+};
 } // namespace
 
 TfrmReportCompras::TfrmReportCompras(TdmRegCompras* dm, QWidget* pai) : QWidget(pai)
 {
     setObjectName(QStringLiteral("frmReportCompras"));
     setWindowTitle(QStringLiteral("Report Builder - Compras"));
-    m_compra = std::make_unique<TZQueryPipeline>(dm->qrDin_Compra);
+    m_compra = std::make_unique<TCompraPipeline>(dm->qrDin_Compra);
     // The report runs over the header through a pipeline of its own, so that the fields the
     // layout names "plCompra_Compra.<field>" are read from the named one.
-    m_principal = std::make_unique<TZQueryPipeline>(dm->qrDin_Compra);
+    m_principal = std::make_unique<TCompraPipeline>(dm->qrDin_Compra);
     m_itens = std::make_unique<TZQueryPipeline>(dm->qr_Produto);
     m_parcelas = std::make_unique<TZQueryPipeline>(dm->PagCompra);
     m_fornecedor = std::make_unique<TZQueryPipeline>(dm->Fornecedor);
     m_servicos = std::make_unique<TZQueryPipeline>(dm->qr_Servicos);
+    // The linked order items, and the characterisations of the current item's product and
+    // grade item and of the supplier and its address (the data module reopens them as the
+    // header and the items move while its characterisations are switched on).
+    m_pedido = std::make_unique<TZQueryPipeline>(dm->qrDin_Pedido);
+    m_crtPro = std::make_unique<TZQueryPipeline>(dm->qr_CrtPro);
+    m_crtCli = std::make_unique<TZQueryPipeline>(dm->qr_CrtCli);
+    m_crtEnd = std::make_unique<TZQueryPipeline>(dm->qr_CrtEnd);
+    m_crtGra = std::make_unique<TZQueryPipeline>(dm->qr_CrtGra);
     m_idfcfg = std::make_unique<TRBMemPipeline>(QStringList{QStringLiteral("NOMEMP"), QStringLiteral("CODFIL"),
-                                                            QStringLiteral("APEUSU"), QStringLiteral("VERSAO"),
-                                                            QStringLiteral("OBSERV")});
+                                                            QStringLiteral("APEUSU"), QStringLiteral("VERSAO")});
     QString nomemp;
     try {
         nomemp = dm->Conexao()->ExecSQLScalar(QStringLiteral("SELECT NOMEMP FROM ZV_CFG")).toString();
     } catch (...) {
     }
-    TZQuery* c = dm->qrDin_Compra;
-    const QString observacao = c->Active() && !c->IsEmpty() ? ConverteRtfTexto(c->FieldByName(QStringLiteral("OBSERV")).AsString())
-                                                            : QString();
-    m_idfcfg->AdicionaLinha({nomemp, FilialAtual, ApelidoUsuario, VersaoBase, observacao});
+    m_idfcfg->AdicionaLinha({nomemp, FilialAtual, ApelidoUsuario, VersaoBase});
     rpCompra = new TRBReport(this);
     rpCompra->setObjectName(QStringLiteral("rpCompra"));
     rpCompra->Modelo = ModeloCompra();
@@ -169,6 +188,11 @@ TfrmReportCompras::TfrmReportCompras(TdmRegCompras* dm, QWidget* pai) : QWidget(
     rpCompra->DefinePipeline(QStringLiteral("plCompra_PagCompra"), m_parcelas.get());
     rpCompra->DefinePipeline(QStringLiteral("plCompra_Fornecedor"), m_fornecedor.get());
     rpCompra->DefinePipeline(QStringLiteral("plCompra_Servicos"), m_servicos.get());
+    rpCompra->DefinePipeline(QStringLiteral("plCompra_Pedido"), m_pedido.get());
+    rpCompra->DefinePipeline(QStringLiteral("pl_CrtPro"), m_crtPro.get());
+    rpCompra->DefinePipeline(QStringLiteral("pl_CrtCli"), m_crtCli.get());
+    rpCompra->DefinePipeline(QStringLiteral("pl_CrtEnd"), m_crtEnd.get());
+    rpCompra->DefinePipeline(QStringLiteral("pl_CrtGra"), m_crtGra.get());
     rpCompra->DefinePipeline(QStringLiteral("plIDFCFG"), m_idfcfg.get());
 }
 

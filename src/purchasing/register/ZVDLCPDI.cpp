@@ -138,23 +138,29 @@ void TdmAchaPDI::LeItemPedido(TZQuery& q, bool farmacia, const QString& codbus, 
     q.Close();
     TSqlAdd s(q);
     if (farmacia) {
-        s.AdicionaLinha(Sql("SELECT MAX(IPE.CODFIL) AS CODFIL, MAX(IPE.NUMPED) AS NUMPED, MAX(IPE.NUMITE) AS NUMITE,"));
-        s.AdicionaLinha(Sql("       MAX(IPE.QTDITE) AS QTDITE, MAX(MOE.DESMOE) AS DESMOE, MAX(IPE.VLRITE) AS VLRITE,"));
-        s.AdicionaLinha(Sql("       MAX(MOE.CODTAB) AS CODMOE"));
+        // The order item of the same search code and supplier ordered in the quantity the
+        // note brings. When several match, the last one (branch, order, item) is taken whole:
+        // its key never mixes columns of different order items.
+        s.AdicionaLinha(Sql("SELECT IPE.CODFIL, IPE.NUMPED, IPE.NUMITE, IPE.ORDITE, IPE.QTDITE, MOE.DESMOE, IPE.VLRITE,"));
+        s.AdicionaLinha(Sql("       MOE.CODTAB AS CODMOE"));
         s.AdicionaLinha(Sql("  FROM ZV_IPE IPE"));
         s.AdicionaLinha(Sql("  JOIN ZV_PED PED ON PED.CODFIL = IPE.CODFIL AND PED.NUMPED = IPE.NUMPED"));
-        s.AdicionaLinha(Sql("  JOIN TI_ICO ICO ON ICO.CODBUS = IPE.CODBUS AND ICO.QTDCOM = IPE.QTDITE"));
-        s.AdicionaLinha(Sql("                 AND ICO.CODFOR = PED.FILFOR || TRIM(PED.CODFOR)"));
         s.AdicionaLinha(Sql("  LEFT JOIN TD_MOE MOE ON IPE.CODMOE = MOE.CODTAB"));
         s.AdicionaLinhaValores(Sql(" WHERE IPE.CODBUS = :CODBUS AND PED.FILFOR || TRIM(PED.CODFOR) = :CODFOR"),
                                {{N("CODBUS"), codbus}, {N("CODFOR"), codfor}});
+        s.AdicionaLinha(Sql("   AND EXISTS (SELECT 1 FROM TI_ICO ICO WHERE ICO.CODBUS = IPE.CODBUS AND ICO.QTDCOM = IPE.QTDITE"));
+        s.AdicionaLinha(Sql("                                      AND ICO.CODFOR = PED.FILFOR || TRIM(PED.CODFOR))"));
+        s.AdicionaLinha(Sql(" ORDER BY IPE.CODFIL DESC, IPE.NUMPED DESC, IPE.NUMITE DESC"));
     } else {
+        // The order item the row names or, when it was split, the item that continues it
+        // (the one whose origin points at it): key, quantity, value and currency of that item.
         s.AdicionaLinha(Sql("SELECT COALESCE(ORI.CODFIL, IPE.CODFIL) AS CODFIL, COALESCE(ORI.NUMPED, IPE.NUMPED) AS NUMPED,"));
-        s.AdicionaLinha(Sql("       COALESCE(ORI.NUMITE, IPE.NUMITE) AS NUMITE, IPE.QTDITE, MOE.DESMOE, IPE.VLRITE,"));
-        s.AdicionaLinha(Sql("       MOE.CODTAB AS CODMOE"));
+        s.AdicionaLinha(Sql("       COALESCE(ORI.NUMITE, IPE.NUMITE) AS NUMITE, COALESCE(ORI.ORDITE, IPE.ORDITE) AS ORDITE,"));
+        s.AdicionaLinha(Sql("       COALESCE(ORI.QTDITE, IPE.QTDITE) AS QTDITE, MOE.DESMOE,"));
+        s.AdicionaLinha(Sql("       COALESCE(ORI.VLRITE, IPE.VLRITE) AS VLRITE, MOE.CODTAB AS CODMOE"));
         s.AdicionaLinha(Sql("  FROM ZV_IPE IPE"));
         s.AdicionaLinha(Sql("  LEFT JOIN ZV_IPE ORI ON ORI.FILORI = IPE.CODFIL AND ORI.PEDORI = IPE.NUMPED AND ORI.ITEORI = IPE.NUMITE"));
-        s.AdicionaLinha(Sql("  LEFT JOIN TD_MOE MOE ON IPE.CODMOE = MOE.CODTAB"));
+        s.AdicionaLinha(Sql("  LEFT JOIN TD_MOE MOE ON MOE.CODTAB = COALESCE(ORI.CODMOE, IPE.CODMOE)"));
         s.AdicionaLinhaValores(Sql(" WHERE IPE.CODFIL = :FILPED AND IPE.NUMPED = :NUMPED AND IPE.NUMITE = CAST(:NUMITE AS NUMERIC)"),
                                {{N("FILPED"), filped},
                                 {N("NUMPED"), PreencheEsquerda(codped.trimmed(), QLatin1Char(' '), 8)},

@@ -37,8 +37,9 @@ public:
     // The items of the note (CFOCOD by the header's state `ufnota`).
     void LeItens(TZQuery& q, const QString& codfil, const QString& numnot, const QString& codser,
                  const QString& codfor, const QString& ufnota);
-    // The order line of an item: by its search code and supplier (pharmacy), else the line it
-    // names or the line that continues it.
+    // The order line of an item (CODFIL, NUMPED, NUMITE, ORDITE, QTDITE, DESMOE, VLRITE, CODMOE):
+    // by its search code and supplier (pharmacy; the last matching line, whole), else the line
+    // it names or the line that continues it.
     void LeItemPedido(TZQuery& q, bool farmacia, const QString& codbus, const QString& codfor, const QString& filped,
                       const QString& codped, const QVariant& iteped);
     // The instalments of the supplier's note.

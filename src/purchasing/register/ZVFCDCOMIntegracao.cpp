@@ -23,17 +23,23 @@ bool Editando(TZQuery* q) { return q->State() == TZDataSetState::dsEdit || q->St
 void TfrmRegCompras::mi_ImportarIntComprasClick()
 {
     IntegracaoEscolhida.clear();
-    // 1.
+    // 1. A new purchase: the order links gathered for it start empty.
     m_dm->qr_Produto->Close();
+    m_dm->Pedido2->SQL().Clear();
     int resultado = 0;
+    bool vinculou = false;
     {
         TfrmImportaPedCompra dialogo(this);
         resultado = dialogo.exec();
+        vinculou = dialogo.PedidoVinculado();
     }
     if (resultado != QDialog::Accepted) {
         IntegracaoEscolhida.clear();
         return;
     }
+    // The imported purchase's own links decide whether the save settles order items, as
+    // linking them with "&Pedido" does.
+    PedidoVinculado = vinculou;
     TZQuery* c = m_dm->qrDin_Compra;
     // 2.
     if (c->Active() && Editando(c)) {

@@ -300,6 +300,7 @@ void TfrmImportaPedCompra::DescartaTentativaAnterior()
     }
     dm->Pedido2->SQL().Clear();
     m_cabecalhoInserido = false;
+    m_pedidoVinculado = false;
 }
 
 void TfrmImportaPedCompra::ImportaCabecalho()
@@ -307,10 +308,10 @@ void TfrmImportaPedCompra::ImportaCabecalho()
     TdmRegCompras* dm = m_registro->Dm();
     TZQuery* c = dm->qrDin_Compra;
     TZQuery* escolhida = dmAchaPDI->qrDin_Pedido;
-    // An earlier OK that stopped half-way (the dialog stayed open) left its header, items and
-    // instalments in the register's datasets: they go before this one is copied.
-    if (m_cabecalhoInserido)
-        DescartaTentativaAnterior();
+    // An earlier OK that stopped half-way (the dialog stayed open), or a purchase abandoned
+    // with Desfaz, left its header, items and instalments pending in the register's cached
+    // datasets: they go before this one is copied, or the save would write them too.
+    DescartaTentativaAnterior();
     // 1.
     if (!c->Active()) {
         dm->MontaSQLCompra(true);
@@ -436,6 +437,9 @@ bool TfrmImportaPedCompra::ImportaItens()
             Copia(q, "OLDCODFIL", pedido.FieldByName(N("CODFIL")).Value());
             Copia(q, "OLDNUMPED", pedido.FieldByName(N("NUMPED")).Value());
             Copia(q, "OLDNUMITE", pedido.FieldByName(N("NUMITE")).Value());
+            // With its position the link is the one the save settles.
+            Copia(q, "OLDORDITE", pedido.FieldByName(N("ORDITE")).Value());
+            m_pedidoVinculado = true;
             TZStrings& sql = dm->Pedido2->SQL();
             const bool primeiro = sql.Count() == 0;
             sql.Add((primeiro ? QStringLiteral("   (IPE.CODFIL = ") : QStringLiteral("OR (IPE.CODFIL = "))

@@ -50,6 +50,8 @@ public:
     void ImportaParcelas();
     // The chosen note number without its leading zeros, left-filled to 9 characters.
     QString NotaImportada;
+    // An imported item was linked to an order item (the save settles it).
+    bool PedidoVinculado() const { return m_pedidoVinculado; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -61,5 +63,6 @@ private:
     bool m_mostrado = false;
     // A header was inserted by an OK of this dialog (an import stopped half-way leaves it).
     bool m_cabecalhoInserido = false;
+    bool m_pedidoVinculado = false;
     void DescartaTentativaAnterior();
 };

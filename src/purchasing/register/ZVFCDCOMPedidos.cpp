@@ -731,7 +731,8 @@ void TfrmRegCompras::btPedidosClick()
         if (baixa) {
             TZQuery q(m_dm->Conexao());
             q.SQL().Assign(SqlItensPedidoBaixa() + condicoes + QStringList{N("    )")}
-                           + CondicoesPedidosAbertos(Txt(cab, "FILFOR"), Txt(cab, "CODFOR")));
+                           + CondicoesPedidosAbertos(Txt(cab, "FILFOR"), Txt(cab, "CODFOR"))
+                           + QStringList{OrdemItensPedidoBaixa()});
             q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
                 const double aberto = Num(&q, "QTDITE") - Num(&q, "QTDCAN");

@@ -86,6 +86,8 @@ QStringList CondicoesPedidosAbertos(const QString& filfor, const QString& codfor
             S("AND (PED.CODFOR = %1)").arg(QuotedStr(codfor))};
 }
 
+QString OrdemItensPedidoBaixa() { return S(" ORDER BY PED.DATPED, IPE.QTDITE "); }
+
 QString CondicaoGrade(bool primeira, const QString& abertura, const QString& filmat, const QString& codmat, int codcor,
                       int codtam)
 {
@@ -139,6 +141,7 @@ bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
     buffer << S("    )");
     if (m_baixa->Count() > 0)
         buffer << CondicoesPedidosAbertos(FilialFornecedor, CodigoFornecedor);
+    buffer << OrdemItensPedidoBaixa();
 
     // The order items are locked as they are read: a concurrent save of the same items waits
     // here and then reads them settled (the open-quantity filter leaves them out) instead of

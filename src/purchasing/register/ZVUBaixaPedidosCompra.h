@@ -52,6 +52,8 @@ public:
 
 // The order-items query of the settlement up to " WHERE 1 = 1"; the conditions follow it.
 QStringList SqlItensPedidoBaixa();
+// Its order: oldest order first, then the smaller quantity.
+QString OrdemItensPedidoBaixa();
 // The lines that limit the order items to authorised orders of the supplier with something
 // still open and not cancelled.
 QStringList CondicoesPedidosAbertos(const QString& filfor, const QString& codfor);

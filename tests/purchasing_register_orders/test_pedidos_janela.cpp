@@ -752,6 +752,35 @@ TEST_F(PedidosJanela, DescontosDoPedidoNoItemQueOsRecebe)
 // nuts in full. The order items point to the purchase items ('E' with the quantity
 // received), the screws' rest is a new open item naming the item it came from; an order
 // received in full is closed (its 'Y' taken by the database as delivered).
+// Automatic settlement: of two open order items of the grade item with the same order date,
+// the smaller one is settled first (the 10 nuts of 002/62 before the 20 of 001/62).
+TEST_F(PedidosJanela, BaixaAutomaticaNaMesmaDataPelaMenorQuantidade)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET BAIPED = 'T'");
+    Conexao()->ExecSQL("UPDATE ZV_PED SET DATPED = (SELECT DATPED FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '      62')"
+                       " WHERE CODFIL = '002' AND NUMPED = '      62'");
+    NovaCompra("967");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    EscolhePedidos({});
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    janela->btIncluiItem->click();
+    Digita(0, "REFPRO", QStringLiteral("PC6"));
+    Digita(0, "QTDCOM", QStringLiteral("10"));
+    Digita(0, "VLRITE_UNI", QStringLiteral("0,35"));
+    ASSERT_EQ(Coluna(Itens(), "REFPRO"), QStringList{"PC6"}) << mensagens.join('|').toStdString();
+    mensagens.clear();
+    janela->btOk->click();
+    ASSERT_FALSE(Conexao()
+                     ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                     " AND NUMNOT = '      967'")
+                     .toString()
+                     .isEmpty())
+        << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas("SELECT CODFIL, NUMITE, FLGEST, QTDENT FROM ZV_IPE WHERE NUMPED = '      62' AND CODMAT = '006002'"
+                     " ORDER BY CODFIL, NUMITE"),
+              QStringList({"001|2|A|0", "002|1|E|10"}));
+}
+
 TEST_F(PedidosJanela, RecebimentoParcialGravadoComOk)
 {
     NovaCompra("953");

@@ -373,6 +373,8 @@ TEST_F(PedidosJanela, AliquotaDeVendaDoEstadoNoItemDigitado)
     Conexao()->ExecSQL("UPDATE ZV_IUF SET RESICM = 2, REDALI = 1 WHERE FILMAT = '001' AND CODMAT = '006003' AND ESTADO = 'SP'");
     NovaCompra("968");
     EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->pcdados->setCurrentWidget(janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("1,00"));
     janela->Fichario->setCurrentWidget(janela->FichaProdutos);
     janela->btIncluiItem->click();
     Digita(0, "REFPRO", QStringLiteral("AR6"));
@@ -761,6 +763,8 @@ TEST_F(PedidosJanela, BaixaAutomaticaNaMesmaDataPelaMenorQuantidade)
                        " WHERE CODFIL = '002' AND NUMPED = '      62'");
     NovaCompra("967");
     EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->pcdados->setCurrentWidget(janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("3,50"));
     EscolhePedidos({});
     janela->Fichario->setCurrentWidget(janela->FichaProdutos);
     janela->btIncluiItem->click();

@@ -375,6 +375,7 @@ TEST_F(PedidosJanela, AliquotaDeVendaDoEstadoNoItemDigitado)
     EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
     janela->pcdados->setCurrentWidget(janela->tsTotais);
     DigitaESai(janela->edValorLiq, QStringLiteral("1,00"));
+    EscolhePedidos({}); // (the washers' grade search answered)
     janela->Fichario->setCurrentWidget(janela->FichaProdutos);
     janela->btIncluiItem->click();
     Digita(0, "REFPRO", QStringLiteral("AR6"));

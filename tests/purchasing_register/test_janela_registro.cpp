@@ -437,8 +437,9 @@ TEST_F(JanelaRegistro, CamposTravadosSeguemTravadosAoEditarEAoPassarOFoco)
         EXPECT_FALSE(TfrmRegCompras::SomenteLeitura(janela->DBDATCMP));
         // A reader has the general tab disabled: the date is not typed there.
         EXPECT_EQ(janela->FichaGeral->isEnabled(), permissao == 35);
-        if (permissao == 35)
+        if (permissao == 35) {
             EXPECT_EQ(dm->qrDin_Compra->FieldByName("DATCMP").AsDate(), QDate(2026, 11, 19));
+        }
         // Key entry again: the fields follow the new mode.
         resposta = idYes;
         janela->btDesfaz->click();

@@ -786,6 +786,40 @@ TEST_F(PedidosJanela, BaixaAutomaticaNaMesmaDataPelaMenorQuantidade)
               QStringList({"001|2|A|0", "002|1|E|10"}));
 }
 
+// The rest of a partly received order item cannot be written: the warning is shown, and the
+// purchase and the delivered order items are saved all the same.
+TEST_F(PedidosJanela, RestoDoItemDePedidoRecusadoNaoImpedeAGravacao)
+{
+    Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION TESTE_RECUSA_IPE() RETURNS TRIGGER AS $$ BEGIN"
+                       " RAISE EXCEPTION 'item de pedido recusado'; END $$ LANGUAGE plpgsql");
+    Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_IPE BEFORE INSERT ON ZV_IPE FOR EACH ROW EXECUTE FUNCTION TESTE_RECUSA_IPE()");
+    NovaCompra("966");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    EscolhePedidos({"001;62"});
+    Pedido();
+    ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    Digita(0, "QTDCOM", QStringLiteral("1"));
+    mensagens.clear();
+    janela->btOk->click();
+    Conexao()->ExecSQL("DROP TRIGGER TG_TESTE_IPE ON ZV_IPE");
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith("Aviso: Ocorreu o seguinte erro ao gravar itens de pedido: ")) << mensagens[0].toStdString();
+    EXPECT_TRUE(mensagens[0].contains("item de pedido recusado")) << mensagens[0].toStdString();
+    const QString seq = Conexao()
+                            ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                            " AND NUMNOT = '      966'")
+                            .toString()
+                            .trimmed();
+    ASSERT_FALSE(seq.isEmpty());
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM ZV_ICO ICO JOIN ZV_COM COM ON COM.CODFIL = ICO.CODFIL AND COM.SEQUEN = ICO.SEQUEN"
+                     " WHERE COM.FILFOR = '001' AND COM.CODFOR = '   401' AND COM.NUMNOT = '      966'"),
+              QStringList{"2"});
+    EXPECT_EQ(Linhas("SELECT NUMITE, FLGEST, QTDENT, NUMICO FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62'"
+                     " ORDER BY NUMITE"),
+              QStringList({"1|E|12|1", "2|E|20|2"}));
+}
+
 TEST_F(PedidosJanela, RecebimentoParcialGravadoComOk)
 {
     NovaCompra("953");

@@ -81,12 +81,6 @@ private:
     bool m_volta = true;
 };
 
-void Posta(TZQuery* q)
-{
-    if (q->State() == TZDataSetState::dsEdit || q->State() == TZDataSetState::dsInsert)
-        q->Post();
-}
-
 // The message window with its title; true when closed with O&K.
 bool MostraJanelaMensagem(QWidget* pai, const QString& titulo, const QString& texto, bool comCancelar)
 {

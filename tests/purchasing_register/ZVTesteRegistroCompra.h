@@ -10,6 +10,7 @@
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
+#include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
 #include <QApplication>
@@ -43,6 +44,15 @@ protected:
         m_ini.reset(new QTemporaryDir);
         qputenv("TMPDIR", m_ini->path().toUtf8());
         VerificaDataFilial(FilialAtual, true, QDateTime());
+    }
+    // Every message shown is noted in `mensagens` ("title: text"); a notice is answered OK, a
+    // question by `respostas` or else by `*padrao` (Yes when not given).
+    void AnotaMensagens(const int* padrao = nullptr)
+    {
+        DefineRespostaMensagens([this, padrao](const TMensagemMostrada& m) {
+            mensagens << m.titulo + ": " + m.mensagem;
+            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, padrao ? *padrao : int(idYes));
+        });
     }
     // A new window on the test's data module, shown and active.
     void AbreJanela()

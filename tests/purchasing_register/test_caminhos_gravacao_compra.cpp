@@ -51,10 +51,7 @@ protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, idYes);
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         IniciaSessaoCompra({35, 39, 115, 259});
         // The checks before the save have their own suite; the test of the real checks

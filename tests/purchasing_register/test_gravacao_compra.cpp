@@ -59,10 +59,7 @@ protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, respostaPadrao);
-        });
+        AnotaMensagens(&respostaPadrao);
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         IniciaSessaoCompra({35, 39, 259});
         // The checks before the save have their own suite.

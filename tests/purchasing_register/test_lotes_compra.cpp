@@ -64,10 +64,7 @@ protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, int(idYes));
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         IniciaSessaoCompra({35, 39, 259});
         // The checks have their own suite; the lots are asked as the confirmations ask them.

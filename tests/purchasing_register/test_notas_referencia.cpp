@@ -52,10 +52,7 @@ protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, idYes);
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
             ++pesquisas;
             if (roteiro)

@@ -44,10 +44,7 @@ protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, int(idYes));
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
             dialogos << QString::fromLatin1(d.metaObject()->className());
             d.reject();

@@ -11,6 +11,7 @@
 #include "ZVFProdXFor.h"
 #include "ZVFRESTRI.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -45,26 +46,14 @@ const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma
 const QString PerguntaSair = QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?");
 const QString PerguntaAbandono = QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?");
 
-class CaminhosGravacao : public ZVDatabaseTest {
+class CaminhosGravacao : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, idYes);
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        PermissoesSessao.fill(false);
-        for (int n : {35, 39, 115, 259})
-            PermissoesSessao[n - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 115, 259});
         // The checks before the save have their own suite; the test of the real checks
         // lifts this.
         DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
@@ -80,17 +69,10 @@ protected:
         DefineAutorizadorPermissoes(nullptr);
         DefineAutorizador(nullptr);
     }
-    static void Sql(const QString& sql) { ExecutaComoSuperusuario(s_banco, sql); }
-    static void Sql(const char* sql) { Sql(QString::fromUtf8(sql)); }
-    static std::string Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString().toStdString(); }
-    static std::string Valor(const char* sql) { return Valor(QString::fromUtf8(sql)); }
     void Abre()
     {
-        if (!janela) {
-            janela = new TfrmRegCompras(nullptr, dm.get());
-            janela->resize(1200, 760);
-            Ativa(janela);
-        }
+        if (!janela)
+            AbreJanela();
     }
     // The window closed without saving what is on screen.
     void Fecha()
@@ -107,10 +89,7 @@ protected:
     void Chaves(const char* nota)
     {
         Abre();
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        DigitaChaves(nota);
     }
     // A new purchase with its net value typed on the totals page, the items page shown.
     void NovaCompra(const char* nota, const char* liquido = "125,00")
@@ -121,38 +100,6 @@ protected:
         DigitaESai(janela->edValorLiq, QString::fromLatin1(liquido));
         ClicaAba(janela->Fichario, janela->FichaProdutos);
         mensagens.clear();
-    }
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
-    // A cell of a grid typed over (a date as its digits) and left.
-    static void DigitaCelula(TZGrade* g, int linha, const char* campo, const QString& texto)
-    {
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        if (auto* data = qobject_cast<QDateEdit*>(editor)) {
-            data->setFocus();
-            data->setCurrentSection(QDateTimeEdit::DaySection);
-            Teclas(data, texto);
-        } else {
-            auto* ed = qobject_cast<QLineEdit*>(editor);
-            if (!ed)
-                ed = editor->findChild<QLineEdit*>();
-            ASSERT_NE(ed, nullptr) << campo;
-            ed->selectAll();
-            Tecla(ed, Qt::Key_Delete);
-            Teclas(ed, texto);
-        }
-        ConfirmaCelula(g, editor);
-        Tecla(g, Qt::Key_Tab);
     }
     // The entry of a cell's list that starts with `inicio` chosen and the cell left.
     static void EscolheCelula(TZGrade* g, int linha, const char* campo, const QString& inicio)
@@ -182,22 +129,8 @@ protected:
         janela->btOk->click();
         QApplication::processEvents();
     }
-    // The key of the last purchase stored for the note.
-    static QString Sequencia(const char* nota)
-    {
-        return Conexao()
-            ->ExecSQLScalar(QStringLiteral("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '%1'")
-                                .arg(QString::fromLatin1(nota).rightJustified(9)))
-            .toString();
-    }
     static QString Chave(const QString& sequen) { return QStringLiteral("CODFIL = '001' AND SEQUEN = '%1'").arg(sequen); }
     std::string Vistas() const { return mensagens.join('|').toStdString(); }
-
-    QStringList mensagens;
-    QMap<QString, int> respostas;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
 };
 
 // The grade item 005001/1/1 of the demo purchase 1/7001 (001/    700001, two shirts for

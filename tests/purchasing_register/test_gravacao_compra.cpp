@@ -15,6 +15,7 @@
 #include "ZVRModelo.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteMenus.h"
 #include "ZVUAutorizacao.h"
@@ -53,26 +54,14 @@ namespace {
 const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?");
 const QString PerguntaSair = QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?");
 
-class GravacaoCompra : public ZVDatabaseTest {
+class GravacaoCompra : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, respostaPadrao);
-        });
+        AnotaMensagens(&respostaPadrao);
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        PermissoesSessao.fill(false);
-        for (int n : {35, 39, 259})
-            PermissoesSessao[n - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 259});
         // The checks before the save have their own suite.
         DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CLI SET ATUCUS = 'T' WHERE FILCLI = '001' AND CODCLI = '   401'"));
@@ -106,28 +95,12 @@ protected:
         }
         c->Commit();
     }
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
     // A new purchase of the supplier 001/   401 typed key by key, the net value and the bonus
     // typed on the totals page.
     void NovaCompra(const char* nota, const char* liquido = "125,00", const char* bonus = nullptr)
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        AbreJanela();
+        ASSERT_NO_FATAL_FAILURE(DigitaChaves(nota));
         ClicaAba(janela->pcNegocios, janela->tsTotais);
         DigitaESai(janela->edValorLiq, QString::fromLatin1(liquido));
         if (bonus)
@@ -138,9 +111,7 @@ protected:
     // The stored demo purchase of the supplier 001/   401, note 1/7001, opened by its keys.
     void AbreCompraDemo()
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
+        AbreJanela();
         DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
         DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         DigitaESai(janela->edNroNota, QStringLiteral("7001"));
@@ -200,21 +171,7 @@ protected:
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
         ASSERT_TRUE(janela->PedidoVinculado) << mensagens.join('|').toStdString();
     }
-    void Digita(int linha, const char* campo, const QString& texto)
-    {
-        TZGrade* g = janela->gd_Produtos;
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        auto* ed = qobject_cast<QLineEdit*>(editor);
-        if (!ed)
-            ed = editor->findChild<QLineEdit*>();
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Tecla(ed, Qt::Key_Delete);
-        Teclas(ed, texto);
-        ConfirmaCelula(g, editor);
-        Tecla(g, Qt::Key_Tab);
-    }
+    void Digita(int linha, const char* campo, const QString& texto) { DigitaCelula(janela->gd_Produtos, linha, campo, texto); }
     // An item typed: its reference, quantity and unit value.
     void Item(const char* referencia, const char* quantidade, const char* unitario)
     {
@@ -224,23 +181,8 @@ protected:
         Digita(linha, "QTDCOM", QString::fromLatin1(quantidade));
         Digita(linha, "VLRITE_UNI", QString::fromLatin1(unitario));
     }
-    // The purchase the last save wrote for the note.
-    QString Sequencia(const char* nota) const
-    {
-        return Conexao()
-            ->ExecSQLScalar(QStringLiteral("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '%1'")
-                                .arg(QString::fromLatin1(nota).rightJustified(9)))
-            .toString();
-    }
-    static std::string Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString().toStdString(); }
-    static int Conta(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toInt(); }
 
-    QStringList mensagens;
-    QMap<QString, int> respostas;
     int respostaPadrao = idYes;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
     TZConnection* m_central = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "ZVFListaNCM.h"
 #include "ZVFPedCompra.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataHora.h"
@@ -48,7 +49,7 @@ void Permissoes(std::initializer_list<int> numeros)
 
 const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?");
 
-class ItensCompra : public ZVDatabaseTest {
+class ItensCompra : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
@@ -66,15 +67,7 @@ protected:
             dialogos << QString::fromLatin1(d.metaObject()->className());
             d.reject();
         });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = QStringLiteral("001");
-        FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        Permissoes({35, 39, 259});
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 259});
         // What happens around the save is tested here; its checks have their own suite.
         DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
@@ -100,13 +93,8 @@ protected:
     // buyer types the keys; the products tab in front.
     void NovaCompra(const char* numero = "950", bool fichaProdutos = true)
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QString::fromLatin1(numero));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        AbreJanela();
+        ASSERT_NO_FATAL_FAILURE(DigitaChaves(numero));
         if (fichaProdutos)
             janela->Fichario->setCurrentWidget(janela->FichaProdutos);
         QApplication::processEvents();
@@ -193,17 +181,6 @@ protected:
         ASSERT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().trimmed(), uf);
     }
     // The tab of a page clicked on its tab bar.
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
     // The products tab brought to front as the buyer does: the note's net value typed first
     // (the items wait for it), then the tab clicked.
     void MostraFichaProdutos()
@@ -237,11 +214,7 @@ protected:
     }
     static QColor Papel(QPalette::ColorRole r) { return QApplication::palette().color(r); }
 
-    QStringList mensagens, dialogos;
-    QMap<QString, int> respostas;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
+    QStringList dialogos;
 };
 
 } // namespace

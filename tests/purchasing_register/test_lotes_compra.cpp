@@ -10,6 +10,7 @@
 #include "ZVFCDCOM.h"
 #include "ZVFCDIXL.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
@@ -58,26 +59,14 @@ INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, MOVEST, FAZC
     ('001', '001', '  859', 0, 0, 3, 'T', 'T', 'T');
 )SQL";
 
-class LotesCompra : public ZVDatabaseTest {
+class LotesCompra : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, int(idYes));
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        PermissoesSessao.fill(false);
-        for (int n : {35, 39, 259})
-            PermissoesSessao[n - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 259});
         // The checks have their own suite; the lots are asked as the confirmations ask them.
         DefineValidacaoCompra([](TfrmRegCompras& j) { return ModoCompra != QLatin1String("I") || !j.ExisteItemComLote() || j.MostraLotesItens(); });
         Conexao()->ExecSQL(QString::fromUtf8(LotesExistentes));
@@ -127,27 +116,11 @@ protected:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
     // The purchase of the supplier 001/   401, note 1/<nota>, opened by its keys.
     void AbreNota(const char* nota)
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        AbreJanela();
+        ASSERT_NO_FATAL_FAILURE(DigitaChaves(nota));
     }
     // A new purchase: three vaccines (individual lots) and two pens.
     void NovaCompra(const char* nota)
@@ -160,21 +133,7 @@ protected:
         Item("RC857", "2", "5");
         mensagens.clear();
     }
-    void DigitaItem(int linha, const char* campo, const QString& texto)
-    {
-        TZGrade* g = janela->gd_Produtos;
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        auto* ed = qobject_cast<QLineEdit*>(editor);
-        if (!ed)
-            ed = editor->findChild<QLineEdit*>();
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Tecla(ed, Qt::Key_Delete);
-        Teclas(ed, texto);
-        ConfirmaCelula(g, editor);
-        Tecla(g, Qt::Key_Tab);
-    }
+    void DigitaItem(int linha, const char* campo, const QString& texto) { DigitaCelula(janela->gd_Produtos, linha, campo, texto); }
     void Item(const char* referencia, const char* quantidade, const char* unitario)
     {
         janela->btIncluiItem->click();
@@ -186,15 +145,7 @@ protected:
     // A cell of the lots grid typed over and left.
     static void Digita(TfrmItemCompraxLote& d, int linha, const char* campo, const QString& texto)
     {
-        TZGrade* g = d.gdLotes;
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        auto* ed = qobject_cast<QLineEdit*>(editor);
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Tecla(ed, Qt::Key_Delete);
-        Teclas(ed, texto);
-        ConfirmaCelula(g, editor);
+        DigitaCelula(d.gdLotes, linha, campo, texto, false);
     }
     static void Lotes(TfrmItemCompraxLote& d, const QStringList& lotes)
     {
@@ -209,24 +160,11 @@ protected:
             c << Celula(d.gdLotes, i, QString::fromLatin1(campo)).data(Qt::DisplayRole).toString();
         return c;
     }
-    QString Sequencia(const char* nota) const
-    {
-        return Conexao()
-            ->ExecSQLScalar(QStringLiteral("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '%1'")
-                                .arg(QString::fromLatin1(nota).rightJustified(9)))
-            .toString();
-    }
-    static std::string Valor(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString().toStdString(); }
-    static int Conta(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toInt(); }
 
-    QStringList mensagens, janelas;
-    QMap<QString, int> respostas;
+    QStringList janelas;
     bool cancelaMensagem = false;
     std::function<void(TfrmItemCompraxLote&)> roteiro;
     int vezesLotes = 0;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
     QTimer m_vigia, m_vigiaLotes;
     TfrmItemCompraxLote* m_emRoteiro = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -46,15 +47,12 @@ const QString ChaveOutroFornecedor = QStringLiteral("352611000000000001915500100
 const QString ChaveEstadoE = QStringLiteral("35261100000000000191550010000097961000000015");
 const QString ChaveEstadoC = QStringLiteral("35261100000000000191550010000097971000000016");
 
-class NotasReferencia : public ZVDatabaseTest {
+class NotasReferencia : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, idYes);
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
             ++pesquisas;
             if (roteiro)
@@ -62,16 +60,7 @@ protected:
             else
                 d.reject();
         });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        PermissoesSessao.fill(false);
-        for (int n : {35, 39, 259})
-            PermissoesSessao[n - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 259});
         // The checks before the save have their own suite; the complementary note's runs here.
         DefineValidacaoCompra([](TfrmRegCompras&) { return true; });
         hoje = Conexao()->ExecSQLScalar(QStringLiteral("SELECT CAST(CURRENT_DATE AS DATE)")).toDate();
@@ -108,29 +97,13 @@ protected:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
     // A new purchase of the supplier 001/   401 typed key by key with one item of 125,00,
     // left on the tab of the referenced notes.
     void NovaCompra(const char* nota)
     {
         Fecha();
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        AbreJanela();
+        ASSERT_NO_FATAL_FAILURE(DigitaChaves(nota));
         ClicaAba(janela->pcNegocios, janela->tsTotais);
         DigitaESai(janela->edValorLiq, QStringLiteral("125,00"));
         ClicaAba(janela->Fichario, janela->FichaProdutos);
@@ -142,19 +115,7 @@ protected:
         ClicaAba(janela->pcNegocios, janela->tsReferencias);
         mensagens.clear();
     }
-    void DigitaItem(int linha, const char* campo, const QString& texto)
-    {
-        TZGrade* g = janela->gd_Produtos;
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        QLineEdit* ed = Texto(editor);
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Tecla(ed, Qt::Key_Delete);
-        Teclas(ed, texto);
-        ConfirmaCelula(g, editor);
-        Tecla(g, Qt::Key_Tab);
-    }
+    void DigitaItem(int linha, const char* campo, const QString& texto) { DigitaCelula(janela->gd_Produtos, linha, campo, texto); }
     static QLineEdit* Texto(QWidget* editor)
     {
         auto* ed = qobject_cast<QLineEdit*>(editor);
@@ -237,13 +198,6 @@ protected:
         vigia.stop();
         QApplication::processEvents();
     }
-    QString Sequencia(const char* nota) const
-    {
-        return Conexao()
-            ->ExecSQLScalar(QStringLiteral("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '%1'")
-                                .arg(QString::fromLatin1(nota).rightJustified(9)))
-            .toString();
-    }
     // The referenced notes stored for the purchase of a note: "CODFIL/FILDOC>FILCOM SEQCOM"
     // of each row ("?" for a missing part).
     std::string Referencias(const char* nota) const
@@ -256,16 +210,11 @@ protected:
             .toStdString();
     }
 
-    QStringList mensagens;
-    QMap<QString, int> respostas;
     std::function<void(TfrmAchaBase&)> roteiro;
     QStringList oferecidas;
     QStringList lista;
     int pesquisas = 0;
     QDate hoje;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
 };
 
 } // namespace

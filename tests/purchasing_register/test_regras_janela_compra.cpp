@@ -9,6 +9,7 @@
 #include "ZVFCDCOM.h"
 #include "ZVFDSCOM.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -38,29 +39,17 @@ namespace {
 const QString PerguntaXml = QStringLiteral("Deseja importar o arquivo XML de uma nota de compra?");
 const QString PerguntaSair = QStringLiteral("Foram alterados dados da compra. Deseja gravar as alterações antes de sair da tela?");
 
-class RegrasJanela : public ZVDatabaseTest {
+class RegrasJanela : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
         respostas[PerguntaXml] = idNo;
-        DefineRespostaMensagens([this](const TMensagemMostrada& m) {
-            mensagens << m.titulo + ": " + m.mensagem;
-            return m.tipo < 3 ? int(idOK) : respostas.value(m.mensagem, int(idYes));
-        });
+        AnotaMensagens();
         DefineRoteiroPesquisas([this](TfrmAchaBase& d) {
             dialogos << QString::fromLatin1(d.metaObject()->className());
             d.reject();
         });
-        IniciaEstadoSessao();
-        TipoBancoSessao = 1;
-        FilialAtual = FilialUsuario = QStringLiteral("001");
-        CodigoUsuario = QStringLiteral("1");
-        PermissoesSessao.fill(false);
-        for (int n : {35, 39, 259})
-            PermissoesSessao[n - 1] = true;
-        m_ini.reset(new QTemporaryDir);
-        qputenv("TMPDIR", m_ini->path().toUtf8());
-        VerificaDataFilial(FilialAtual, true, QDateTime());
+        IniciaSessaoCompra({35, 39, 259});
         dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
     }
     void TearDown() override
@@ -77,29 +66,13 @@ protected:
     // totals page, the products tab clicked.
     void NovaCompra(const char* liquido = "1000,00")
     {
-        janela = new TfrmRegCompras(nullptr, dm.get());
-        janela->resize(1200, 760);
-        Ativa(janela);
-        DigitaESai(janela->DBCODFOR, QStringLiteral("401"));
-        DigitaESai(janela->edNroSerie, QStringLiteral("1"));
-        DigitaESai(janela->edNroNota, QStringLiteral("958"));
-        ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+        AbreJanela();
+        ASSERT_NO_FATAL_FAILURE(DigitaChaves("958"));
         ClicaAba(janela->pcNegocios, janela->tsTotais);
         DigitaESai(janela->edValorLiq, QString::fromLatin1(liquido));
         ClicaAba(janela->Fichario, janela->FichaProdutos);
         ASSERT_EQ(janela->Fichario->currentWidget(), janela->FichaProdutos) << mensagens.join('|').toStdString();
         mensagens.clear();
-    }
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
     }
     TZQuery* Itens() const { return dm->qr_Produto; }
     TZGrade* Grade(bool servicos) const { return servicos ? janela->gd_Servicos : janela->gd_Produtos; }
@@ -112,18 +85,7 @@ protected:
     // The cell's text replaced by what is typed and the cell left.
     void Digita(int linha, const char* campo, const QString& texto, bool servicos = false)
     {
-        TZGrade* g = Grade(servicos);
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        auto* ed = qobject_cast<QLineEdit*>(editor);
-        if (!ed)
-            ed = editor->findChild<QLineEdit*>();
-        ASSERT_NE(ed, nullptr) << campo;
-        ed->selectAll();
-        Tecla(ed, Qt::Key_Delete);
-        Teclas(ed, texto);
-        ConfirmaCelula(g, editor);
-        Tecla(g, Qt::Key_Tab);
+        DigitaCelula(Grade(servicos), linha, campo, texto);
     }
     void NovoItem(const char* referencia, bool servicos = false)
     {
@@ -154,11 +116,7 @@ protected:
         return Grade(servicos)->TextoRodape(AjustaNomeBanco(QString::fromLatin1(campo)));
     }
 
-    QStringList mensagens, dialogos;
-    QMap<QString, int> respostas;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
+    QStringList dialogos;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "ZVFProdXFor.h"
 #include "ZVFRESTRI.h"
 #include "ZVTestDb.h"
+#include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -97,7 +98,7 @@ struct Janela {
     bool cancelar = false; // the Cancelar button was offered
 };
 
-class ValidacaoCompra : public ZVDatabaseTest {
+class ValidacaoCompra : public TesteRegistroCompra {
 protected:
     void SetUp() override
     {
@@ -252,36 +253,11 @@ protected:
         return nullptr;
     }
     // The tab of a page clicked on its tab bar.
-    static void ClicaAba(QTabWidget* abas, QWidget* pagina)
-    {
-        QTabBar* b = abas->tabBar();
-        const QPoint p = b->tabRect(abas->indexOf(pagina)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, p, b->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(b, &e);
-        }
-        QApplication::processEvents();
-    }
     // The cell's text replaced by what is typed (a date as its digits) and taken in.
+    // A cell typed over and confirmed; the cell is not left.
     static void DigitaCelula(TZGrade* g, int linha, const char* campo, const QString& texto)
     {
-        QWidget* editor = EditaCelula(g, linha, QString::fromLatin1(campo));
-        ASSERT_NE(editor, nullptr) << campo;
-        if (auto* data = qobject_cast<QDateEdit*>(editor)) {
-            data->setFocus();
-            data->setCurrentSection(QDateTimeEdit::DaySection);
-            Teclas(data, texto);
-        } else {
-            auto* ed = qobject_cast<QLineEdit*>(editor);
-            if (!ed)
-                ed = editor->findChild<QLineEdit*>();
-            ASSERT_NE(ed, nullptr) << campo;
-            ed->selectAll();
-            Tecla(ed, Qt::Key_Delete);
-            Teclas(ed, texto);
-        }
-        ConfirmaCelula(g, editor);
+        TesteRegistroCompra::DigitaCelula(g, linha, campo, texto, false);
     }
     // A new purchase 1/8599 typed whole as the buyer does: state SP, CFOP 1102, species,
     // one volume, net value 110,01 with a freight of 10,01, one instalment of the whole, two
@@ -359,10 +335,8 @@ protected:
         ASSERT_EQ(dm->qr_Produto->RecordCount(), 2) << mensagens.join('|').toStdString();
     }
     QString Foto() { return Conexao()->ExecSQLScalar(QString::fromLatin1(Fotografia)).toString(); }
-    void Sql(const QString& sql) { ExecutaComoSuperusuario(s_banco, sql); }
 
-    QStringList mensagens, autorizacoes;
-    QMap<QString, int> respostas;
+    QStringList autorizacoes;
     int respostaPadrao = idYes; // the answer to a question not in `respostas`
     QList<int> resultadosAutorizacao;
     QString permissoesAutorizador = QString(1000, QLatin1Char('S'));
@@ -370,9 +344,6 @@ protected:
     bool cancelaLista = false, cancelaResumo = false, fechaResumo = false, cancelaProdutos = false;
     int gravacoes = 0;
     bool impressaoNaGravacao = false;
-    std::unique_ptr<TdmRegCompras> dm;
-    QPointer<TfrmRegCompras> janela;
-    std::unique_ptr<QTemporaryDir> m_ini;
 };
 
 // Purchases with one and with several failing rules: the list window shows the errors (and

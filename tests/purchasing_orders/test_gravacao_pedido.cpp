@@ -73,12 +73,17 @@ public:
         });
         guarda = new QTimer;
         guarda->setInterval(500);
+        // Only a window left unattended for a whole round is closed: one a test drives by its
+        // own timer (the report window) is never taken from it by a busy machine.
         QObject::connect(guarda, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                if (auto* d = qobject_cast<QDialog*>(w)) {
-                    dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
-                    d->reject();
-                }
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d != parado) {
+                parado = d;
+                return;
+            }
+            parado = nullptr;
+            dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
+            d->reject();
         });
         guarda->start();
         dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
@@ -177,6 +182,7 @@ public:
     QPointer<TfrmPedCompra> janela;
     QStringList mensagens, perguntas, dialogos;
     QTimer* guarda = nullptr;
+    QPointer<QDialog> parado;
 };
 
 TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
@@ -760,8 +766,9 @@ TEST_F(GravacaoPedido, DigitacaoAtacadoResolveOCodigo)
         QString codigo = QString::fromUtf8(c.codigo);
         const auto r = TfrmDigitacaoAtacado::DigitaGrade(codigo, "001", "     8", "F");
         EXPECT_EQ(r.has_value(), c.lista);
-        if (r)
+        if (r) {
             EXPECT_EQ(*r, QStringList{QString()});
+        }
         EXPECT_EQ(codigo, QString::fromUtf8(c.depois));
         EXPECT_EQ(mensagens.join('|'), QString::fromUtf8(c.mensagem));
     }

@@ -138,15 +138,21 @@ public:
         });
         guarda = new QTimer;
         guarda->setInterval(500);
+        // Only a window left unattended for a whole round is closed: one a test drives by its
+        // own timer is never taken from it by a busy machine.
         QObject::connect(guarda, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                if (auto* p = qobject_cast<TfrmProdXFor*>(d)) {
-                    p->btOk->click();
-                    return;
-                }
-                dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
-                d->reject();
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (auto* p = qobject_cast<TfrmProdXFor*>(d)) {
+                p->btOk->click();
+                return;
             }
+            if (!d || d != parado) {
+                parado = d;
+                return;
+            }
+            parado = nullptr;
+            dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
+            d->reject();
         });
         guarda->start();
         // Base references of their own, so that a grade reference names one item.
@@ -208,6 +214,7 @@ public:
     QStringList mensagens, perguntas, dialogos;
     int resposta = idYes;
     QTimer* guarda = nullptr;
+    QPointer<QDialog> parado;
 };
 
 TEST_F(ItensPedido, NovoItemTomaCustoEImpostosPeloModoDeAquisicao)

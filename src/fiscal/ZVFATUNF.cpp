@@ -2,6 +2,7 @@
 
 #include "ZVDDOMIN.h"
 #include "ZVDFacadeNFE.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUFacadeNFE.h"
 #include "ZVUMensagem.h"
@@ -34,6 +35,7 @@ QDateEdit* CriaData(QWidget* pai)
     // The minimum date stands for a blank date.
     d->setMinimumDate(QDate(1899, 12, 30));
     d->setSpecialValueText(QStringLiteral(" "));
+    PermiteDataEmBranco(d);
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "ZVUClientWS.h"
 #include "ZVUConsultaCNPJ.h"
 #include "ZVUConsultaCPF.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUJSONUtil.h"
 #include "ZVUMensagem.h"
@@ -61,6 +62,7 @@ TfrmConsultaDocumento::TfrmConsultaDocumento(QWidget* pai) : QDialog(pai)
     ed_DataNascimento->setMinimumDate(DataVazia);
     ed_DataNascimento->setSpecialValueText(QStringLiteral(" "));
     ed_DataNascimento->setDate(DataVazia);
+    PermiteDataEmBranco(ed_DataNascimento);
     lCpf->addRow(QStringLiteral("CPF:"), ed_CPF);
     lCpf->addRow(QStringLiteral("Data Nascimento:"), ed_DataNascimento);
     auto* pCnpj = new QWidget(pgEntrada);

@@ -1,6 +1,7 @@
 #include "ZVFAchaBase.h"
 
 #include "ZVCGrade.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -393,6 +394,7 @@ QDateEdit* TfrmAchaBase::CriaData(QWidget* pai, const QString& nome)
     d->setMinimumDate(DataVazia);
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(DataVazia);
+    PermiteDataEmBranco(d);
     return d;
 }
 

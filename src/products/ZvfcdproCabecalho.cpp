@@ -12,6 +12,7 @@
 #include "ZVDCDPRO.h"
 #include "ZVDDOMIN.h"
 #include "ZVFLCCLA.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUProduto.h"
@@ -301,6 +302,7 @@ void TfrmProduto::MontaCabecalho()
     DBDATCAD->setMinimumDate(QDate(1900, 1, 1));
     DBDATCAD->setSpecialValueText(QStringLiteral(" "));
     DBDATCAD->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    PermiteDataEmBranco(DBDATCAD);
     VinculaCampo(DBDATCAD, pro, QStringLiteral("DATCAD"));
     g->addWidget(new QLabel(QStringLiteral("Data de Criação:"), gbCom), linha, 0);
     g->addWidget(DBDATCAD, linha++, 1);

@@ -6,6 +6,7 @@
 #include "ZVDLCCOM.h"
 #include "ZVFLCCOM.h"
 #include "ZVFLCPAR.h"
+#include "ZVTesteDatas.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUSQLAD.h"
 
@@ -176,6 +177,12 @@ TEST_F(AchaCompra, PesquisaDatasSituacoesENotaIdentificada)
         d.Tecla(Qt::Key_F4);
         EXPECT_EQ(Mostradas(), QStringList({"Data final não pode ser maior que a de hoje|Erro|0",
                                             "Data inicial não pode ser maior que a data final|Erro|0"}));
+        d.DefineData("edInicial", hoje);
+        // Erased and typed as a person does: the blank date takes the digits from the day on.
+        ZVControles::ApagaData(d.edInicial);
+        EXPECT_EQ(d.edInicial->date(), d.edInicial->minimumDate()) << "blank";
+        ZVControles::DigitaData(d.edInicial, hoje.addDays(-3).toString("ddMMyyyy"));
+        EXPECT_EQ(d.edInicial->date(), hoje.addDays(-3));
         d.DefineData("edInicial", hoje);
 
         // A fully identified note: neither situation nor period; the subseries plays no part.

@@ -9,6 +9,7 @@
 #include "ZVFLCPAR.h"
 #include "ZVFPRINC.h"
 #include "ZVTestDb.h"
+#include "ZVTesteDatas.h"
 #include "ZVTesteRegistro.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
@@ -411,6 +412,24 @@ TEST_F(JanelaRegistro, AvisoDasOutrasDespesasEValorLiquido)
     EXPECT_EQ(dm->ContasContabeis->FieldByName("TITCTA").AsString(), "Mercadorias para revenda");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VLRRAT").AsString(), "150");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VIRTUAL").AsInteger(), 100);
+}
+
+TEST_F(JanelaRegistro, DataDaCompraApagadaEDigitada)
+{
+    Permissoes({35});
+    Abre();
+    CarregaDemo();
+    dm->qrDin_Compra->Edit();
+    ZVControles::ApagaData(janela->DBDATCMP);
+    EXPECT_FALSE(janela->DBDATCMP->hasFocus()) << "Tab leaves the blank date";
+    EXPECT_TRUE(dm->qrDin_Compra->FieldByName("DATCMP").IsNull());
+    // The blank field takes the digits from the day on, as a filled one does.
+    ZVControles::DigitaData(janela->DBDATCMP, "19112026");
+    EXPECT_EQ(janela->DBDATCMP->date(), QDate(2026, 11, 19));
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("DATCMP").AsDate(), QDate(2026, 11, 19));
+    resposta = idNo;
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(JanelaRegistro, CamposTravadosSeguemTravadosAoEditarEAoPassarOFoco)

@@ -252,16 +252,18 @@ TEST_F(InventarioLegal, RegimeEspecialEmBrancoOuAusente)
         ExecutaComoSuperusuario(s_banco, QString("UPDATE zelvar.TD_FIL SET REGESP = %1 WHERE CODFIL = '001'").arg(c.regimeFilial));
         dm->Abre("001", QDate(2026, 1, 31), false, false);
         const qint64 total = dm->qrTotal->FieldByName("TOTAL").AsInteger();
-        if (c.total)
+        if (c.total) {
             EXPECT_EQ(total, c.total) << c.regimeFilial;
-        else
+        } else {
             EXPECT_GE(total, 62) << c.regimeFilial;
+        }
         bool achou = false;
         for (dm->qrLivro->First(); !dm->qrLivro->Eof(); dm->qrLivro->Next())
             achou = achou || dm->qrLivro->FieldByName("CODMAT").AsString() == "LREG";
         EXPECT_EQ(achou, c.lreg) << c.regimeFilial;
-        if (c.total)
+        if (c.total) {
             EXPECT_EQ(dm->qrLivro->RecordCount(), c.total) << c.regimeFilial;
+        }
     }
     dm->Fecha();
 }

@@ -9,6 +9,7 @@
 #include "ZVFRELAT.h"
 #include "ZVRETIQT.h"
 #include "ZVRRelatorio.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMalaDiretaRegras.h"
@@ -71,6 +72,7 @@ QDateEdit* NovaData(QWidget* pai, const char* nome)
     d->setSpecialValueText(QStringLiteral(" "));
     d->setCalendarPopup(true);
     d->setDate(TfrmImprimeEtiquetas::DataVazia());
+    PermiteDataEmBranco(d);
     return d;
 }
 } // namespace

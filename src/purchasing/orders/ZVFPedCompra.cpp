@@ -11,6 +11,7 @@
 #include "ZVFLCPED.h"
 #include "ZVUCodigos.h"
 #include "ZVRtf.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUExportaGrade.h"
@@ -240,6 +241,7 @@ void TfrmPedCompra::MontaTela()
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setSpecialValueText(QStringLiteral(" "));
         d->setMinimumDate(QDate(1900, 1, 1));
+        PermiteDataEmBranco(d);
     }
     geral->addWidget(edDATPED, 0, 1);
     geral->addWidget(new QLabel(QStringLiteral("Previsão Entrega"), tsGeral), 0, 2);

@@ -6,6 +6,7 @@
 #include "ZVFLCCLA.h"
 #include "ZVFLCPAR.h"
 #include "ZVFPedCompra.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -67,6 +68,7 @@ QDateEdit* CriaData(QWidget* pai, const char* nome)
     d->setMinimumDate(kDataVazia);
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(kDataVazia);
+    PermiteDataEmBranco(d);
     return d;
 }
 

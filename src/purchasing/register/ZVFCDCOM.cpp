@@ -13,6 +13,7 @@
 #include "ZVRtf.h"
 #include "ZVUAberturaCompra.h"
 #include "ZVUCurrency.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUDialeto.h"
@@ -116,6 +117,7 @@ QDateEdit* Data(QWidget* pai, const char* nome)
     d->setSpecialValueText(QStringLiteral(" "));
     d->setMinimumDate(QDate(1899, 12, 30));
     d->setDate(d->minimumDate());
+    PermiteDataEmBranco(d);
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "ZVDLCPDI.h"
 #include "ZVFCDCOM.h"
 #include "ZVFLCPAR.h"
+#include "ZVUDataEmBranco.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
@@ -53,6 +54,7 @@ QDateEdit* Data(QWidget* pai, const char* nome)
     d->setSpecialValueText(QStringLiteral(" "));
     d->setMinimumDate(QDate(1899, 12, 30));
     d->setDate(d->minimumDate());
+    PermiteDataEmBranco(d);
     return d;
 }
 } // namespace

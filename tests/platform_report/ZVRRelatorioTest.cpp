@@ -149,6 +149,22 @@ TEST(RelatorioLayout, CabecalhoDaPaginaLeAPrimeiraLinhaATodaVez)
     }
 }
 
+TEST(RelatorioLayout, CampoComONomeDoPipelineDaBanda)
+{
+    // "vendas.NOME" names the band's own pipeline, whether the template names it or it is the main one.
+    TRBMemPipeline dados;
+    PreencheVendas(dados, 2);
+    for (const QString& doModelo : {QString("vendas"), QString()}) {
+        TRBReport rel;
+        rel.Modelo.pipeline = doModelo;
+        rel.Modelo.bandas = {BandaRelatorio(TRBTipoBanda::Detalhe, 5, {ElementoRelatorio(TRBTipoElemento::Campo, 0, 60, {}, "vendas.NOME"),
+                                                                   ElementoRelatorio(TRBTipoElemento::Expressao, 70, 60, "<[vendas.VALOR]>")})};
+        rel.DefinePipeline({}, &dados);
+        rel.DefinePipeline("vendas", &dados);
+        EXPECT_EQ(TodosTextos(rel.Paginas()), (QStringList{"Produto 1", "<1000,5>", "Produto 2", "<1001,5>"})) << doModelo.toStdString();
+    }
+}
+
 TEST(RelatorioLayout, SemLinhasAindaTemUmaPaginaComSumario)
 {
     TRBMemPipeline dados({"FILIAL", "NOME", "VALOR"});

@@ -326,13 +326,14 @@ private:
         return r;
     }
 
-    // A field of the current row, or of another pipeline's current row ("Filtros.FILTROS").
+    // A field of the current row, or of a pipeline's current row by its name ("Filtros.FILTROS",
+    // the band's own pipeline too).
     QVariant Campo(const Contexto& ctx, const QString& nome) const
     {
         const int ponto = nome.indexOf(QLatin1Char('.'));
         if (ponto > 0) {
-            if (TRBDataPipeline* p = m_rel.Pipeline(nome.left(ponto)); p && p != ctx.pipeline) {
-                if (p->Eof()) p->First();
+            if (TRBDataPipeline* p = m_rel.Pipeline(nome.left(ponto))) {
+                if (p != ctx.pipeline && p->Eof()) p->First();
                 return p->Valor(nome.mid(ponto + 1));
             }
         }

@@ -16,6 +16,7 @@
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
+#include "ZVTesteGuarda.h"
 #include "ZVTesteMenus.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -71,21 +72,7 @@ public:
             dialogos << QString::fromLatin1(d.metaObject()->className());
             d.reject();
         });
-        guarda = new QTimer;
-        guarda->setInterval(500);
-        // Only a window left unattended for a whole round is closed: one a test drives by its
-        // own timer (the report window) is never taken from it by a busy machine.
-        QObject::connect(guarda, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || d != parado) {
-                parado = d;
-                return;
-            }
-            parado = nullptr;
-            dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
-            d->reject();
-        });
-        guarda->start();
+        guarda = GuardaJanelasSemRoteiro(dialogos);
         dm = std::make_unique<TdmPedCompra>(nullptr, Conexao());
         janela = new TfrmPedCompra(nullptr, dm.get());
         janela->show();
@@ -182,7 +169,6 @@ public:
     QPointer<TfrmPedCompra> janela;
     QStringList mensagens, perguntas, dialogos;
     QTimer* guarda = nullptr;
-    QPointer<QDialog> parado;
 };
 
 TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)

@@ -9,6 +9,7 @@
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVTestDb.h"
+#include "ZVTesteGuarda.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
@@ -136,25 +137,12 @@ public:
             dialogos << QString::fromLatin1(d.metaObject()->className());
             d.reject();
         });
-        guarda = new QTimer;
-        guarda->setInterval(500);
-        // Only a window left unattended for a whole round is closed: one a test drives by its
-        // own timer is never taken from it by a busy machine.
-        QObject::connect(guarda, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (auto* p = qobject_cast<TfrmProdXFor*>(d)) {
+        guarda = GuardaJanelasSemRoteiro(dialogos, [](QDialog& d) {
+            auto* p = qobject_cast<TfrmProdXFor*>(&d);
+            if (p)
                 p->btOk->click();
-                return;
-            }
-            if (!d || d != parado) {
-                parado = d;
-                return;
-            }
-            parado = nullptr;
-            dialogos << QString::fromLatin1(d->metaObject()->className()) + QStringLiteral(" (sem roteiro)");
-            d->reject();
+            return p != nullptr;
         });
-        guarda->start();
         // Base references of their own, so that a grade reference names one item.
         Conexao()->ExecSQL("UPDATE ZV_PRO SET REFBAS = TRIM(REFBAS) || '-B' WHERE FILMAT = '001'");
         Conexao()->ExecSQL("UPDATE ZV_END SET SIGEST = 'SP' WHERE FILCLI = '001' AND CODCLI = '     8'");
@@ -214,7 +202,6 @@ public:
     QStringList mensagens, perguntas, dialogos;
     int resposta = idYes;
     QTimer* guarda = nullptr;
-    QPointer<QDialog> parado;
 };
 
 TEST_F(ItensPedido, NovoItemTomaCustoEImpostosPeloModoDeAquisicao)

@@ -628,6 +628,10 @@ void TfrmFrete::HabilitaEdicao(bool editando, bool novo)
                 DBVLRTOT->setFocus();
             else
                 EditFilial->setFocus();
+        } else {
+            // Back to the key: the control that had the focus is disabled now, and the next
+            // key is typed from the branch on.
+            EditFilial->setFocus();
         }
         for (QWidget* w : std::initializer_list<QWidget*>{GridCTR, GridCentroCusto}) {
             static_cast<TZGrade*>(w)->ReadOnly = false;

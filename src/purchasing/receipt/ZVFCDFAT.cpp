@@ -873,9 +873,12 @@ bool TfrmFatura::CarregaFatura()
     bool copiaCancelada = false;
     if (m_dm->ContaFaturas(chave, status == 7) > 0) {
         MostraMensagem(N("Este documento já foi reprocessado !"), N("Aviso!"), 2);
+        // "Novo" over a cancelled invoice while an active one holds the number: the active
+        // invoice is the one to open, not the cancelled one the search chose. An invoice the
+        // user picked (a cancelled one too) is the one that opens.
+        if (status == 7)
+            p->SeqCan.clear();
         status = p->Situacao = 3;
-        // The active invoice is the one to open, not the cancelled one the search chose.
-        p->SeqCan.clear();
     } else if (status == 7) {
         copiaCancelada = m_dm->LeFaturaCancelada(chave, p->SeqCan);
     }

@@ -52,3 +52,46 @@ TEST_F(JanelaFatura, FaturaEscolhidaNaBuscaEAQueAbre)
         ASSERT_TRUE(janela->DBCODFOR->isEnabled());
     }
 }
+
+// A cancelled invoice is only looked at: its interest and fine values take no typing, so
+// nothing typed there is silently thrown away when the invoice is left.
+TEST_F(JanelaFatura, CanceladaNaoAceitaJurosNemMultaDigitados)
+{
+    FaturaGravada("D");
+    Sql("UPDATE ZV_COM SET VLTXJU = 1, VLTXMU = 2 WHERE SEQUEN = '    872100'");
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.Tecla(Qt::Key_F12); });
+    Abre();
+    DigitaChave("401", "FT", "555");
+    ASSERT_TRUE(dm->qrDin_Fatura->Active()) << mensagens.join('|').toStdString();
+    ASSERT_EQ(dm->qrDin_Fatura->FieldByName("FLGEST").AsString(), "D");
+    QApplication::setActiveWindow(janela);
+    ClicaAba(janela->pcNegocios, 0);
+    const struct {
+        QLineEdit* campo;
+        const char* coluna;
+        const char* texto;
+        int valor;
+    } campos[] = {{janela->DBVLTXJU, "VLTXJU", "1,00", 1}, {janela->DBVLTXMU, "VLTXMU", "2,00", 2}};
+    for (const auto& c : campos) {
+        SCOPED_TRACE(c.coluna);
+        // Clicked and typed over.
+        c.campo->setFocus(Qt::MouseFocusReason);
+        ZVControles::Tecla(c.campo, Qt::Key_A, Qt::ControlModifier);
+        ZVControles::Teclas(c.campo, "7,00");
+        ZVControles::Sai(c.campo);
+        EXPECT_TRUE(c.campo->isReadOnly());
+        EXPECT_EQ(c.campo->text(), QString(c.texto));
+        EXPECT_EQ(dm->qrDin_Fatura->FieldByName(c.coluna).AsCurrency(), Currency(c.valor));
+    }
+    // Another invoice opened after it types as before.
+    ZVControles::Tecla(janela->DBVLTXMU, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_TRUE(janela->DBCODFOR->isEnabled());
+    DigitaChave("401", "FT", "556");
+    ASSERT_EQ(dm->qrDin_Fatura->State(), TZDataSetState::dsInsert) << mensagens.join('|').toStdString();
+    ClicaAba(janela->pcNegocios, 0);
+    janela->DBVLTXMU->setFocus(Qt::MouseFocusReason);
+    ZVControles::Substitui(janela->DBVLTXMU, "3,00");
+    ZVControles::Sai(janela->DBVLTXMU);
+    EXPECT_EQ(dm->qrDin_Fatura->FieldByName("VLTXMU").AsCurrency(), Currency(3));
+}

@@ -953,8 +953,10 @@ bool TfrmFatura::CarregaFatura()
     const bool cancelada = doc->FieldByName(N("FLGEST")).AsString() == QLatin1String("D");
     for (TZRichEdit* r : {DBOBSFAT, DBOBSERV})
         r->DefineTravado(cancelada);
-    // A cancelled invoice is only looked at: its interest and fine stay as they are.
+    // A cancelled invoice is only looked at: its interest and fine stay as they are (also
+    // when their binding shows them again).
     DefineSomenteLeitura(pcNegocios->widget(0), cancelada);
+    TravaSomenteLeitura(pcNegocios->widget(0), cancelada);
     // 14.
     if (status == 2)
         PadroesPisCofins();

@@ -95,3 +95,42 @@ TEST_F(JanelaFatura, CanceladaNaoAceitaJurosNemMultaDigitados)
     ZVControles::Sai(janela->DBVLTXMU);
     EXPECT_EQ(dm->qrDin_Fatura->FieldByName("VLTXMU").AsCurrency(), Currency(3));
 }
+
+// F4 from the key bar's combos ("Buscar por" and the partner's branch, where the window
+// opens) runs "&Busca", as from the key's other fields, instead of dropping the combo's list.
+TEST_F(JanelaFatura, F4NosCombosDaChaveAbreABusca)
+{
+    FaturaGravada();
+    int buscas = 0;
+    DefineRoteiroPesquisas([&buscas](TfrmAchaBase& d) {
+        ++buscas;
+        // The open invoices searched, FT/555 picked, OK.
+        d.Marca("CheckBoxAbe");
+        d.Tecla(Qt::Key_F4);
+        TZQuery* q = d.Consulta();
+        for (int i = 0; q->Active() && i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMNOT")).toString().trimmed() == QLatin1String("555"))
+                d.EscolheLinha(i);
+        d.Tecla(Qt::Key_F12);
+    });
+    Abre();
+    for (QComboBox* combo : {janela->EditFilial, janela->cmbBuscaPor}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        QApplication::setActiveWindow(janela);
+        combo->setFocus(Qt::TabFocusReason);
+        const int antes = buscas;
+        mensagens.clear();
+        ZVControles::Tecla(combo, Qt::Key_F4);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(janela);
+        EXPECT_EQ(buscas, antes + 1);
+        EXPECT_FALSE(combo->view()->isVisible()) << "no list dropped";
+        ASSERT_TRUE(dm->qrDin_Fatura->Active()) << mensagens.join('|').toStdString();
+        EXPECT_EQ(dm->qrDin_Fatura->FieldByName("SEQUEN").AsString(), "    872100");
+        EXPECT_EQ(janela->edNroNota->text(), "      555");
+        EXPECT_TRUE(janela->BtDesativa->isEnabled()) << "an existing invoice is open";
+        ZVControles::Tecla(janela, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(janela->btBusca->isEnabled());
+    }
+}

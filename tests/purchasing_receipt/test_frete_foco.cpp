@@ -46,3 +46,36 @@ TEST_F(JanelaFrete, ChaveSeguinteDigitadaDepoisDeGravarOuDesfazer)
     }
     EXPECT_EQ(QApplication::focusWidget(), janela->EditFilial);
 }
+
+// A bill picked through "&Busca" that does not open (its carrier is refused to this user)
+// leaves "&Busca" and F4 at hand for the next search.
+TEST_F(JanelaFrete, BuscaRecusadaDeixaABuscaAMao)
+{
+    // Carrier 001/10 is a user's own partner: VePagtoFuncionario answers 0 for it.
+    Sql("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, FILCLI, CODCLI) VALUES ('001', '    77', 'TRANSP', '001', '    10')");
+    Sql("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, TIPNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, VLRTOT, CODMOE)"
+        " VALUES ('001', '    881010', '001', '    10', 'U', '      131', 'T', 'F', 'A', CURRENT_DATE, CURRENT_DATE, 10, 10, 1)");
+    int buscas = 0;
+    DefineRoteiroPesquisas([&buscas](TfrmAchaBase& d) {
+        ++buscas;
+        // Searched with the dialog's own F4, the bill picked, Enter.
+        d.Tecla(Qt::Key_F4);
+        TZQuery* q = d.Consulta();
+        for (int i = 0; i < q->RecordCount(); ++i)
+            if (q->ValorLinha(i, q->IndiceCampo("NUMNOT")).toString().trimmed() == QLatin1String("131"))
+                d.EscolheLinha(i);
+        d.Tecla(Qt::Key_Return);
+    });
+    Abre();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        mensagens.clear();
+        QApplication::setActiveWindow(janela);
+        ZVControles::Tecla(QApplication::focusWidget() ? QApplication::focusWidget() : janela.data(), Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(buscas, vez) << "F4 opens the search";
+        EXPECT_EQ(mensagens, QStringList{"Aviso: Usuário sem permissão para registrar frete para este parceiro."});
+        EXPECT_FALSE(janela->btOK->isEnabled());
+        EXPECT_TRUE(janela->btBusca->isEnabled());
+    }
+}

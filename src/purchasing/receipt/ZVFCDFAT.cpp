@@ -209,6 +209,7 @@ void TfrmFatura::MontaTela()
     connect(btnFinanceiro, &QToolButton::clicked, this, [this] { Protegido([this] { btnFinanceiroClick(); }); });
     connect(btCODFOR, &QToolButton::clicked, this, [this] { Protegido([this] { DBCODFORExit(); }); });
     SerieEmMaiusculas(edNroSerie);
+    F4BuscaNosCombos({cmbBuscaPor, EditFilial}, btBusca, [this] { Protegido([this] { btBuscaClick(); }); });
     connect(btInsereItens, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereItensClick(); }); });
     connect(btApagaItens, &QToolButton::clicked, this, [this] { Protegido([this] { btApagaItensClick(); }); });
     connect(btInsereParcCompra, &QToolButton::clicked, this, [this] { Protegido([this] { btInsereParcCompraClick(); }); });

@@ -219,6 +219,7 @@ void TfrmFrete::MontaTela()
     connect(BtDesativa, &QToolButton::clicked, this, [this] { Protegido([this] { BtDesativaClick(); }); });
     connect(btCodigo, &QToolButton::clicked, this, [this] { ValidaTransportadora(QString(), QString()); });
     SerieEmMaiusculas(edNroSerie);
+    F4BuscaNosCombos({EditFilial}, btBusca, [this] { btBuscaClick(); });
     connect(rbConhecimento, &QRadioButton::toggled, this, [this] { ckSemCompromissoClick(); });
     connect(cbConta, QOverload<int>::of(&QComboBox::activated), this, [this] { Protegido([this] { cbContaChange(); }); });
     connect(btInsereItens, &QToolButton::clicked, this, [this] { btInsereItensClick(); });
@@ -1188,6 +1189,9 @@ void TfrmFrete::btBuscaClick()
             EnderecosPadrao(false);
             Cor(DBOBSFAT, QPalette::Button);
             Cor(DBOBSERV, QPalette::Button);
+        } else if (!btOK->isEnabled()) {
+            // Nothing opened (the bill was refused): the next search is at hand.
+            btBusca->setEnabled(true);
         }
     } catch (const EAbort&) {
     } catch (const Exception& e) {

@@ -65,6 +65,28 @@ protected:
 private:
     TZGrade* m_grade;
 };
+
+// F4 on a combo of the key bar: the window's search, while its button is enabled.
+class TFiltroF4Busca : public QObject {
+public:
+    TFiltroF4Busca(QObject* dono, QToolButton* busca, std::function<void()> acao) : QObject(dono), m_busca(busca), m_acao(std::move(acao)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() != Qt::Key_F4 || k->modifiers() != Qt::NoModifier || !m_busca->isEnabled())
+            return false;
+        m_acao();
+        return true;
+    }
+
+private:
+    QToolButton* m_busca;
+    std::function<void()> m_acao;
+};
 } // namespace
 
 const QColor CorInfo(255, 255, 225);
@@ -188,6 +210,12 @@ void TravaSomenteLeitura(QWidget* container, bool somenteLeitura)
     for (QWidget* w : container->findChildren<QWidget*>())
         if (w->property("Tag").toInt() < 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)))
             w->setProperty("TravaSomenteLeitura", somenteLeitura);
+}
+
+void F4BuscaNosCombos(std::initializer_list<QComboBox*> combos, QToolButton* busca, const std::function<void()>& acao)
+{
+    for (QComboBox* c : combos)
+        c->installEventFilter(new TFiltroF4Busca(c, busca, acao));
 }
 
 void Protegido(const std::function<void()>& f)

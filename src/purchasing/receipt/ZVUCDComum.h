@@ -64,6 +64,10 @@ void ColoreCamposSomenteLeitura(QWidget* container, bool somenteLeitura);
 // The bound fields made read-only stay so when their binding shows the field again.
 void TravaSomenteLeitura(QWidget* container, bool somenteLeitura);
 
+// F4 on these combos of the key bar runs the window's search while `busca` is enabled,
+// instead of dropping the combo's list: the key does what it does from the key's other fields.
+void F4BuscaNosCombos(std::initializer_list<QComboBox*> combos, QToolButton* busca, const std::function<void()>& acao);
+
 // A handler's failure is told (the database's own message) instead of escaping to the event
 // loop; an abort is silent.
 void Protegido(const std::function<void()>& f);

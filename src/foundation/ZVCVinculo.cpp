@@ -166,6 +166,10 @@ bool TZVinculoCampo::Grava()
     const QString novo = ValorControle();
     if (m_ds->RecNo() > 0 && novo == f->EditText())
         return true;
+    // A list showing no entry holds a value that is not among its entries (a person cannot
+    // choose "no entry"): passing the focus through it leaves the value as it is.
+    if (auto* c = qobject_cast<QComboBox*>(m_controle.data()); c && c->currentIndex() < 0 && m_ds->RecNo() > 0)
+        return true;
     // A masked text shows the mask's literals that the value may not hold: only what was
     // typed is written.
     if (auto* e = qobject_cast<QLineEdit*>(m_controle.data()); e && !e->inputMask().isEmpty() && !e->isModified())

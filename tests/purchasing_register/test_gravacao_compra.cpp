@@ -372,6 +372,32 @@ TEST_F(GravacaoCompra, XMLDaNFeGuardadoComACompra)
     EXPECT_TRUE(mensagens.filter(QStringLiteral("XML")).isEmpty()) << mensagens.join('|').toStdString();
 }
 
+// The net value of a note loaded from its NF-e XML is shared out by the cost centres and
+// business units of the purchase's account (60/40 and one unit) as a typed net value is:
+// the shares are on the apportionment page after the load, with the dup instalments kept,
+// and stored with the purchase.
+TEST_F(GravacaoCompra, RateiosDaNFeSobreOValorLiquido)
+{
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(NotaNFe("9651")));
+    ASSERT_EQ(janela->edValorLiq->text(), "180,35");
+    const int parcelas = dm->PagCompra->RecordCount();
+    ASSERT_GT(parcelas, 0);
+    ClicaAba(janela->Fichario, janela->FichaGeral);
+    ClicaAba(janela->pcNegocios, janela->tsRateios);
+    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VLRRAT"), "180,35");
+    EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "100,00");
+    EXPECT_EQ(janela->GridCentroDeResultados->TextoRodape("VLRRAT"), "180,35");
+    EXPECT_EQ(janela->GridContasContabeis->TextoRodape("VLRRAT"), "180,35");
+    EXPECT_EQ(dm->PagCompra->RecordCount(), parcelas);
+    janela->btOk->click();
+    const QString seq = Sequencia("9651");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    const QString chave = QStringLiteral("CODFIL = '001' AND SEQUEN = '%1'").arg(seq);
+    EXPECT_EQ(Valor("SELECT string_agg(CODCUS || ':' || VLRRAT, ',' ORDER BY CODCUS) FROM ZV_CUS WHERE " + chave), "1:108.21,2:72.14");
+    EXPECT_EQ(Valor("SELECT string_agg(CODCTR || ':' || VLRRAT, ',' ORDER BY CODCTR) FROM ZV_CTR WHERE " + chave), "1:180.35");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_PAG WHERE " + chave), parcelas);
+}
+
 TEST_F(GravacaoCompra, XMLQueNaoSeGuardaAvisaEMantemACompra)
 {
     // A central connection of its own, lost before the save: the XML cannot be stored there.

@@ -1192,6 +1192,19 @@ void TdmRegCompras::SrcCompraDataChange(const QString& campo)
     const QVariant filcta = temConta ? CTA->FieldByName(N("CODFIL")).Value() : QVariant();
     const QVariant seqcta = temConta ? CTA->FieldByName(N("SEQUEN")).Value() : QVariant();
 
+    PagCompra->Close();
+    PagCompra->ParamByName(N("CODFIL")).SetValue(com->FieldByName(N("CODFIL")).Value());
+    PagCompra->ParamByName(N("SEQUEN")).SetValue(com->FieldByName(N("SEQUEN")).Value());
+    PagCompra->Open();
+    ConfiguraCampoNumerico(&PagCompra->FieldByName(N("VLRPAR")), 12, 2, false, 0);
+    if (ReiniciaParcelas)
+        ReiniciaParcelas(PagCompra->RecordCount());
+    AplicaRateioPadraoConta(filcta, seqcta);
+}
+
+void TdmRegCompras::AplicaRateioPadraoConta(const QVariant& filcta, const QVariant& seqcta)
+{
+    TZQuery* com = qrDin_Compra;
     auto reabreVazio = [](TZQuery* q) {
         if (q->Active())
             q->CancelUpdates();
@@ -1208,13 +1221,6 @@ void TdmRegCompras::SrcCompraDataChange(const QString& campo)
         q->ParamByName(N("SEQUEN")).SetValue(seqcta);
         q->Open();
     }
-    PagCompra->Close();
-    PagCompra->ParamByName(N("CODFIL")).SetValue(com->FieldByName(N("CODFIL")).Value());
-    PagCompra->ParamByName(N("SEQUEN")).SetValue(com->FieldByName(N("SEQUEN")).Value());
-    PagCompra->Open();
-    ConfiguraCampoNumerico(&PagCompra->FieldByName(N("VLRPAR")), 12, 2, false, 0);
-    if (ReiniciaParcelas)
-        ReiniciaParcelas(PagCompra->RecordCount());
 
     const Currency liquido = com->FieldByName(N("VLRLIQ")).AsCurrency();
     // Percentages above 100 are not applied: the cost centres stay empty, the business

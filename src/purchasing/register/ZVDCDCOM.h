@@ -118,6 +118,11 @@ public:
     // The header's account was chosen: Algorithms of the account reaction. The window calls
     // it when the net value is left without instalments; `campo` is the changed field.
     void SrcCompraDataChange(const QString& campo);
+    // The cost centres and business units seeded from the default apportionment of the
+    // account FILCTA/SEQCTA, their values shares of the purchase's net value (the instalments
+    // are left alone). The account reaction ends with it; a note loaded from an NF-e XML,
+    // whose net value comes with it, runs it too.
+    void AplicaRateioPadraoConta(const QVariant& filcta, const QVariant& seqcta);
     // Puts the account list `CTA` on the purchase's account (FILCTA, SEQCTA, TIPCTA); false
     // when there is no purchase or its account is not in the list.
     bool PosicionaContaCompra();

@@ -573,32 +573,42 @@ void TfrmRegCompras::MontaTela()
     GridParcelas = Grade(tsParcelamentos, "GridParcelas");
     par->addWidget(GridParcelas);
 
-    // "&8 - Rateios".
-    auto* rat = new QVBoxLayout(tsRateios);
-    GridCentroDeCusto = Grade(tsRateios, "GridCentroDeCusto", 1);
+    // "&8 - Rateios": cost centres, business units and accounting accounts side by side, each
+    // grid the whole height of the page (stacked, the three grids and their buttons do not
+    // fit the page's height and the lower two were left without room for a row).
+    auto* rat = new QHBoxLayout(tsRateios);
+    auto* gbCustos = new QGroupBox(QStringLiteral("Centros de Custo"), tsRateios);
+    gbCustos->setObjectName(QStringLiteral("gbCustos"));
+    auto* cus = new QVBoxLayout(gbCustos);
+    GridCentroDeCusto = Grade(gbCustos, "GridCentroDeCusto", 1);
     auto* custos = new QHBoxLayout;
-    btInsereCentroDeCusto = Botao(tsRateios, QStringLiteral("Inclui"), "btInsereCentroDeCusto");
-    btApagaCentroDeCusto = Botao(tsRateios, QStringLiteral("Exclui"), "btApagaCentroDeCusto");
+    btInsereCentroDeCusto = Botao(gbCustos, QStringLiteral("Inclui"), "btInsereCentroDeCusto");
+    btApagaCentroDeCusto = Botao(gbCustos, QStringLiteral("Exclui"), "btApagaCentroDeCusto");
     custos->addWidget(btInsereCentroDeCusto);
     custos->addWidget(btApagaCentroDeCusto);
     custos->addStretch();
-    rat->addLayout(custos);
-    rat->addWidget(GridCentroDeCusto);
+    cus->addLayout(custos);
+    cus->addWidget(GridCentroDeCusto);
+    rat->addWidget(gbCustos, 1);
     gbUnidades = new QGroupBox(QStringLiteral("Unidades de Negócio"), tsRateios);
     gbUnidades->setObjectName(QStringLiteral("gbUnidades"));
     auto* un = new QHBoxLayout(gbUnidades);
     GridCentroDeResultados = Grade(gbUnidades, "GridCentroDeResultados", 1);
     tbUnidades = new QWidget(gbUnidades);
     auto* tbl = new QVBoxLayout(tbUnidades);
+    tbl->setContentsMargins(0, 0, 0, 0);
     btAdiciona = Botao(tbUnidades, QStringLiteral("Inclui"), "btAdiciona");
     btApaga = Botao(tbUnidades, QStringLiteral("Exclui"), "btApaga");
     cbCTR = Combo(tbUnidades, "cbCTR", 1);
     tbl->addWidget(btAdiciona);
     tbl->addWidget(btApaga);
     tbl->addWidget(cbCTR);
-    un->addWidget(GridCentroDeResultados);
+    tbl->addStretch();
+    // The toolbar keeps its own width; the grid takes the rest of the group.
+    tbUnidades->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    un->addWidget(GridCentroDeResultados, 1);
     un->addWidget(tbUnidades);
-    rat->addWidget(gbUnidades);
+    rat->addWidget(gbUnidades, 1);
     gbContas = new QGroupBox(QStringLiteral("Contas Contábeis"), tsRateios);
     gbContas->setObjectName(QStringLiteral("gbContas"));
     auto* ct = new QVBoxLayout(gbContas);
@@ -613,7 +623,7 @@ void TfrmRegCompras::MontaTela()
     contas->addWidget(btnApagaContasContabeis);
     ct->addLayout(contas);
     ct->addWidget(GridContasContabeis);
-    rat->addWidget(gbContas);
+    rat->addWidget(gbContas, 1);
 
     // "&9 - Observações", inconsistencies, referenced notes.
     rt_ObservacaoRegistro = new TZRichEdit(tsObservacoes);
@@ -1003,14 +1013,8 @@ void TfrmRegCompras::showEvent(QShowEvent* e)
     MostraVinculoFatura();
 }
 
-void TfrmRegCompras::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    const int altura = qRound((tsRateios->height() - gbUnidades->y()) / 3.0);
-    gbUnidades->setFixedHeight(qMax(altura, 0));
-    gbContas->setFixedHeight(qMax(altura, 0));
-    GridCentroDeResultados->setFixedWidth(qMax(gbUnidades->width() - tbUnidades->width(), 0));
-}
+// The apportionment groups share the page's width through its layout (built with it).
+void TfrmRegCompras::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
 
 // ---- configuration read by the window
 
@@ -1793,6 +1797,7 @@ void TfrmRegCompras::SugereContaContabil()
             contas->Post();
         }
         contas->First();
+        RateioUpdateFooter(2);
         return;
     }
     TZQuery* cfg = m_dm->qrCFG;
@@ -1816,6 +1821,7 @@ void TfrmRegCompras::SugereContaContabil()
     contas->FieldByName(N("VLRRAT")).SetValue(c->Active() && !c->IsEmpty() ? c->FieldByName(N("VLRLIQ")).Value() : QVariant(0));
     contas->FieldByName(N("VIRTUAL")).SetValue(100);
     contas->Post();
+    RateioUpdateFooter(2);
 }
 
 // ---- closing
@@ -3125,6 +3131,11 @@ void TfrmRegCompras::MontaGradesAbertura()
     conta.campoDescricao = N("TITCTA");
     GridContasContabeis->DefineEditorColuna(N("DESCTA"), conta);
     m_dm->ReiniciaParcelas = [this](int n) { ReiniciaParcelas(n); };
+    // The apportionment the data module seeds (the account's default shares) shows its totals.
+    m_dm->AtualizaRodapesRateio = [this] {
+        for (int g = 0; g < 3; ++g)
+            RateioUpdateFooter(g);
+    };
     connect(edNroNota, &QLineEdit::editingFinished, this, [this] { edNroNotaExit(); });
     connect(btIncluiParcela, &QToolButton::clicked, this, [this] { btIncluiParcelaClick(); });
     connect(btExcluiParcela, &QToolButton::clicked, this, [this] { btExcluiParcelaClick(); });

@@ -431,7 +431,9 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
         bt_EditarNFE->setVisible(true);
         Fichario->setTabVisible(Fichario->indexOf(FichaProdutos), ProdutosImportados > 0);
         Fichario->setTabVisible(Fichario->indexOf(FichaServicos), ServicosImportados > 0);
-        // 20.
+        // 20. The cost centres and business units take the account's default shares of the
+        // note's net value, as a typed net value gives them (the dup instalments stay).
+        m_dm->AplicaRateioPadraoConta(F(c, "FILCTA").Value(), F(c, "SEQCTA").Value());
         SugereContaContabil();
         // 21.
         if (!referencias.trimmed().isEmpty())

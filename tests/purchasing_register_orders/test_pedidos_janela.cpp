@@ -212,6 +212,18 @@ protected:
         }
         return l;
     }
+    // A new purchase of note `numero` receiving order 001/62 in part: the state and CFOP chosen,
+    // the order brought in with F8, the first item's quantity typed down to 1.
+    void RecebeParteDoPedido62(const char* numero)
+    {
+        NovaCompra(numero);
+        EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+        EscolhePedidos({"001;62"});
+        Pedido();
+        ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+        janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+        Digita(0, "QTDCOM", QStringLiteral("1"));
+    }
     // The linked-orders window opened with its button: its rows (or "" when none was shown).
     QStringList JanelaPedidos()
     {
@@ -793,13 +805,7 @@ TEST_F(PedidosJanela, RestoDoItemDePedidoRecusadoNaoImpedeAGravacao)
     Conexao()->ExecSQL("CREATE OR REPLACE FUNCTION TESTE_RECUSA_IPE() RETURNS TRIGGER AS $$ BEGIN"
                        " RAISE EXCEPTION 'item de pedido recusado'; END $$ LANGUAGE plpgsql");
     Conexao()->ExecSQL("CREATE TRIGGER TG_TESTE_IPE BEFORE INSERT ON ZV_IPE FOR EACH ROW EXECUTE FUNCTION TESTE_RECUSA_IPE()");
-    NovaCompra("966");
-    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
-    EscolhePedidos({"001;62"});
-    Pedido();
-    ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
-    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
-    Digita(0, "QTDCOM", QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(RecebeParteDoPedido62("966"));
     mensagens.clear();
     janela->btOk->click();
     Conexao()->ExecSQL("DROP TRIGGER TG_TESTE_IPE ON ZV_IPE");
@@ -822,13 +828,7 @@ TEST_F(PedidosJanela, RestoDoItemDePedidoRecusadoNaoImpedeAGravacao)
 
 TEST_F(PedidosJanela, RecebimentoParcialGravadoComOk)
 {
-    NovaCompra("953");
-    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
-    EscolhePedidos({"001;62"});
-    Pedido();
-    ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
-    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
-    Digita(0, "QTDCOM", QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(RecebeParteDoPedido62("953"));
     ASSERT_EQ(Coluna(Itens(), "QTDMOV"), QStringList({"12", "20"}));
     mensagens.clear();
     janela->btOk->click();

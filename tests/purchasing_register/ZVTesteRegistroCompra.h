@@ -14,6 +14,7 @@
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMap>
@@ -69,6 +70,32 @@ protected:
         ZVControles::DigitaESai(janela->edNroSerie, QStringLiteral("1"));
         ZVControles::DigitaESai(janela->edNroNota, QString::fromLatin1(nota));
         ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    }
+    // The note's state chosen in its list ("SP" or "PR"), as the CFOP lists follow it.
+    void EscolheUF(const QString& uf)
+    {
+        QComboBox* c = janela->DBComboUFNOTA;
+        const QString nome = uf == QLatin1String("PR") ? QStringLiteral("Paraná") : QStringLiteral("São Paulo");
+        const int i = c->findText(nome, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << uf.toStdString();
+        ZVControles::Escolhe(c, i);
+        QApplication::processEvents();
+        ASSERT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().trimmed(), uf);
+    }
+    // The header's CFOP list dropped down with a click and the code chosen in it; the
+    // products typed after it take it.
+    void EscolheCFOPCabecalho(const QString& codigo)
+    {
+        QComboBox* c = janela->DBNATURE;
+        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(c, &aperta);
+        QApplication::processEvents();
+        c->hidePopup();
+        const int i = c->findText(codigo, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << codigo.toStdString();
+        ZVControles::Escolhe(c, i);
+        QApplication::processEvents();
     }
     static void ClicaAba(QTabWidget* abas, QWidget* pagina)
     {

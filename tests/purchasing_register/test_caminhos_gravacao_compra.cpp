@@ -488,22 +488,8 @@ protected:
         Chaves(nota);
         ASSERT_EQ(ModoCompra, "I");
         ClicaAba(janela->pcdados, janela->tsFiscais);
-        {
-            QComboBox* uf = janela->DBComboUFNOTA;
-            const int i = uf->findText(QStringLiteral("São Paulo"), Qt::MatchStartsWith);
-            ASSERT_GE(i, 0);
-            Escolhe(uf, i);
-            QApplication::processEvents();
-            QComboBox* cfop = janela->DBNATURE;
-            QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(cfop, &aperta);
-            QApplication::processEvents();
-            cfop->hidePopup();
-            const int k = cfop->findText(QStringLiteral("1102"), Qt::MatchStartsWith);
-            ASSERT_GE(k, 0);
-            Escolhe(cfop, k);
-            QApplication::processEvents();
-        }
+        ASSERT_NO_FATAL_FAILURE(EscolheUF("SP"));
+        ASSERT_NO_FATAL_FAILURE(EscolheCFOPCabecalho("1102"));
         DigitaESai(janela->edEspecie, QStringLiteral("NFE"));
         DigitaESai(janela->edNumVol, QStringLiteral("1"));
         ClicaAba(janela->pcNegocios, janela->tsTotais);

@@ -95,12 +95,16 @@ protected:
         }
         c->Commit();
     }
-    // A new purchase of the supplier 001/   401 typed key by key, the net value and the bonus
-    // typed on the totals page.
-    void NovaCompra(const char* nota, const char* liquido = "125,00", const char* bonus = nullptr)
+    // A new purchase of the supplier 001/   401 typed key by key, its CFOP chosen when given,
+    // the net value and the bonus typed on the totals page.
+    void NovaCompra(const char* nota, const char* liquido = "125,00", const char* bonus = nullptr, const char* cfop = nullptr)
     {
         AbreJanela();
         ASSERT_NO_FATAL_FAILURE(DigitaChaves(nota));
+        if (cfop) {
+            ASSERT_NO_FATAL_FAILURE(EscolheUF("SP"));
+            ASSERT_NO_FATAL_FAILURE(EscolheCFOPCabecalho(QString::fromLatin1(cfop)));
+        }
         ClicaAba(janela->pcNegocios, janela->tsTotais);
         DigitaESai(janela->edValorLiq, QString::fromLatin1(liquido));
         if (bonus)
@@ -432,9 +436,12 @@ TEST_F(GravacaoCompra, XMLQueNaoSeGuardaAvisaEMantemACompra)
 
 // The replacement cost of the default expression against the database, per item: the unit
 // value, the shares of the header's discount, expenses and freight, ST of the ST situations,
-// IPI, and the credits of a branch outside the Simples Nacional.
+// IPI, and the credits of a branch outside the Simples Nacional. The items' entries into the
+// average-cost ledger carry the same cost for their whole quantity, with the recoverable
+// taxes and without the credits the branch's regime takes.
 TEST_F(GravacaoCompra, CustoDeReposicaoPadrao)
 {
+    const QString regime = QString::fromStdString(Valor("SELECT REGTRI FROM TD_FIL WHERE CODFIL = '001'"));
     Conexao()->ExecSQL(
         "INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, NUMNOT, TIPPAR, FLGEST, VLRTOT, DESCON, OUTDES, DESPAR,"
         " VLRFRE, OUTTAX) VALUES ('001', '    964001', '001', '   401', '1', '     9640', 'F', 'A', 200, -20, 10, 0, 30, 0)");
@@ -447,12 +454,13 @@ TEST_F(GravacaoCompra, CustoDeReposicaoPadrao)
     struct Caso {
         const char* regime;
         const char* esperado;
+        const char* entradas; // the ledger's entries: item, cost with and without the recoverable taxes
     } casos[] = {
         // Item 1: (100 - 20*100/200 + 10*100/200 + 30*100/200) / 4 = 27.5; credits (12 + 1.65 + 7.6) / 4.
         // Item 2: weight 110: (100 - 11 + 5.5 + 16.5 + 9 (ST of CST 10) + 2 + 10 (IPI)) / 2 = 66; no ICMS credit.
-        // Item 3: no quantity and no value: 0.
-        {"S", "1:27.5000,2:66.0000,3:0.0000"},
-        {"N", "1:22.1875,2:66.0000,3:0.0000"},
+        // Item 3: no quantity and no value: 0, and no stock entry.
+        {"S", "1:27.5000,2:66.0000,3:0.0000", "1:110.00/110.00,2:132.00/132.00"},
+        {"N", "1:22.1875,2:66.0000,3:0.0000", "1:110.00/88.75,2:132.00/132.00"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.regime);
@@ -463,7 +471,15 @@ TEST_F(GravacaoCompra, CustoDeReposicaoPadrao)
         EXPECT_EQ(Valor("SELECT string_agg(NUMITE || ':' || ROUND(CUSREP, 4), ',' ORDER BY NUMITE) FROM ZV_ICO"
                         " WHERE SEQUEN = '    964001'"),
                   c.esperado);
+        // The items written again under the branch's regime.
+        Conexao()->ExecSQL(QStringLiteral("UPDATE TD_FIL SET REGTRI = '%1' WHERE CODFIL = '001';"
+                                          "UPDATE ZV_ICO SET SITMOV = 'N' WHERE SEQUEN = '    964001'")
+                               .arg(QString::fromLatin1(c.regime)));
+        EXPECT_EQ(Valor("SELECT string_agg(NUMICO || ':' || GER_CUSTO::numeric(9,2) || '/' || FIS_CUSTO::numeric(9,2), ','"
+                        " ORDER BY NUMICO) FROM TR_CUSMED WHERE FILICO = '001' AND SEQICO = '    964001'"),
+                  c.entradas);
     }
+    Conexao()->ExecSQL(QStringLiteral("UPDATE TD_FIL SET REGTRI = NULLIF('%1', '') WHERE CODFIL = '001'").arg(regime));
 }
 
 // The variation report: equal costs and costs inside old +/- old x percentage / 100 (in
@@ -712,7 +728,7 @@ TEST_F(GravacaoCompra, LoteDigitadoNoItem)
                                           " NUMLOT) VALUES ('001', '      9673', '001', '  858', 0, 0, '001', '   401', %1)")
                                .arg(QuotedStr(numlot)));
     });
-    NovaCompra("9671");
+    NovaCompra("9671", "125,00", nullptr, "1102");
     Item("RC858", "2", "7,5");
     struct Caso {
         const char* lote;
@@ -741,6 +757,141 @@ TEST_F(GravacaoCompra, LoteDigitadoNoItem)
     janela->btOk->click();
     EXPECT_EQ(Valor("SELECT FILLOT || SEQLOT FROM ZV_ICO WHERE SEQUEN = (SELECT MAX(SEQUEN) FROM ZV_COM WHERE NUMNOT = '     9671')"),
               "001      9673")
+        << mensagens.join('|').toStdString();
+    // The lot holds the item's quantity in the branch's main stock.
+    EXPECT_EQ(Valor("SELECT string_agg(SEQLOT || ':' || CODFIL || '/' || CODMUL || '=' || QTDEST::numeric(9,0), ',') FROM TV_SLT"
+                    " WHERE FILLOT = '001' AND SEQLOT IN ('      9671', '      9673')"),
+              "      9673:001/0=2");
+}
+
+// A saved purchase moves stock: its items of 100 and 20 units enter the branch's balance, the
+// day's movement summary (pointing to the day's last purchase item) and the average-cost
+// ledger the legal book reads (quantity and cost at the end of the day). A quantity changed
+// on the stored purchase moves the difference; its cancellation takes all of it back and a
+// reactivation posts it again.
+TEST_F(GravacaoCompra, CompraMovimentaOEstoque)
+{
+    struct Estoque {
+        double saldo, comprado, quantidade, custo;
+        QString item;
+    };
+    const auto estoque = [](const char* codmat) {
+        const QString grade = QStringLiteral("CODFIL = '001' AND FILMAT = '001' AND CODMAT = '%1' AND CODCOR = 0 AND CODTAM = 0"
+                                             " AND CODMUL = 0")
+                                  .arg(QString::fromLatin1(codmat));
+        const QString medio = QStringLiteral("CustoMedio('001', '001', '%1', 0, 0, %2, AGORA())").arg(QString::fromLatin1(codmat));
+        TZQuery q(Conexao());
+        q.SQL().Add(QStringLiteral("SELECT (SELECT COALESCE(SUM(QTDEST), 0) FROM ZV_SAL WHERE %1) AS SALDO,"
+                                   " (SELECT COALESCE(SUM(QTDCOM), 0) FROM TR_MOV WHERE DATMOV = CURRENT_DATE AND %1) AS COMPRADO,"
+                                   " %2 AS QUANTIDADE, %3 AS CUSTO,"
+                                   " (SELECT TRIM(SEQICO) || '-' || NUMICO FROM TR_MOV WHERE DATMOV = CURRENT_DATE AND %1) AS ITEM")
+                        .arg(grade, medio.arg(1), medio.arg(5)));
+        q.Open();
+        return Estoque{q.FieldByName("SALDO").AsFloat(), q.FieldByName("COMPRADO").AsFloat(), q.FieldByName("QUANTIDADE").AsFloat(),
+                       q.FieldByName("CUSTO").AsFloat(), q.FieldByName("ITEM").AsString()};
+    };
+    const Estoque caneta = estoque("  857"), pincel = estoque("  861");
+    NovaCompra("9691", "140,00", nullptr, "1102");
+    Item("RC857", "100", "1");
+    Item("RC861", "20", "2");
+    janela->btOk->click();
+    const QString seq = Sequencia("9691");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    // What each product holds after a step: the quantity and value the purchase item adds,
+    // and the item today's summary points to (none: as before the purchase).
+    const auto confere = [&](const char* passo, const char* codmat, const Estoque& antes, double quantidade, double valor,
+                             int item) {
+        SCOPED_TRACE(std::string(passo) + " " + codmat);
+        const Estoque e = estoque(codmat);
+        EXPECT_NEAR(e.saldo, antes.saldo + quantidade, 1e-9);
+        EXPECT_NEAR(e.comprado, antes.comprado + quantidade, 1e-9);
+        EXPECT_NEAR(e.quantidade, antes.quantidade + quantidade, 1e-9);
+        EXPECT_NEAR(e.custo, antes.custo + valor, 1e-9);
+        EXPECT_EQ(e.item, item ? seq.trimmed() + QLatin1Char('-') + QString::number(item) : antes.item);
+    };
+    const auto entradas = [&] {
+        return Valor("SELECT string_agg(NUMICO || ':' || TIPMOV || ':' || QTDMOV::numeric(9,0) || ':' || GER_CUSTO::numeric(9,2)"
+                     " || ':' || DOCUME, ',' ORDER BY NUMICO) FROM TR_CUSMED WHERE FILICO = '001' AND SEQICO = '" + seq + "'");
+    };
+    confere("gravada", "  857", caneta, 100, 100, 1);
+    confere("gravada", "  861", pincel, 20, 40, 2);
+    EXPECT_EQ(entradas(), "1:E:100:100.00:NF 9691,2:E:20:40.00:NF 9691");
+
+    // The brushes' quantity changed on the stored purchase: the difference moves.
+    Conexao()->ExecSQL("UPDATE ZV_ICO SET QTDMOV = 25 WHERE CODFIL = '001' AND SEQUEN = '" + seq + "' AND NUMITE = 2");
+    confere("alterada", "  861", pincel, 25, 40, 2);
+
+    // Cancelled with F6 and saved: as before the purchase.
+    ASSERT_NO_FATAL_FAILURE(DigitaChaves("9691"));
+    janela->btDesativa->click();
+    mensagens.clear();
+    janela->btOk->click();
+    ASSERT_EQ(Valor("SELECT FLGEST FROM ZV_COM WHERE CODFIL = '001' AND SEQUEN = '" + seq + "'"), "D") << mensagens.join('|').toStdString();
+    confere("cancelada", "  857", caneta, 0, 0, 0);
+    confere("cancelada", "  861", pincel, 0, 0, 0);
+    EXPECT_EQ(entradas(), "");
+
+    // Active again: posted again.
+    Conexao()->ExecSQL("UPDATE ZV_COM SET FLGEST = 'A' WHERE CODFIL = '001' AND SEQUEN = '" + seq + "'");
+    confere("reativada", "  857", caneta, 100, 100, 1);
+    confere("reativada", "  861", pincel, 25, 40, 2);
+}
+
+// Every stored item carries its purchase's entry date: a product and a service typed by hand
+// in a new purchase, and the item of a stored purchase that had none, saved again.
+TEST_F(GravacaoCompra, ItensComADataDeEntradaDaCompra)
+{
+    const QString datas = QStringLiteral("SELECT string_agg(ICO.NUMITE || ':' || ICO.TIPPRO || ':' || COALESCE((ICO.COM_DATOPE = COM.DATOPE)::text,"
+                                         " 'null'), ',' ORDER BY ICO.NUMITE) FROM ZV_ICO ICO JOIN ZV_COM COM ON COM.CODFIL = ICO.CODFIL"
+                                         " AND COM.SEQUEN = ICO.SEQUEN WHERE COM.CODFIL = '001' AND COM.SEQUEN = '%1'");
+    NovaCompra("9692", "60,00", nullptr, "1102");
+    Item("RC857", "1", "10");
+    ClicaAba(janela->Fichario, janela->FichaServicos);
+    janela->btIncluiServico->click();
+    DigitaCelula(janela->gd_Servicos, dm->qr_Servicos->RecNo() - 1, "REFPRO", QStringLiteral("SRV-1"));
+    DigitaCelula(janela->gd_Servicos, 0, "VLRMOV", QStringLiteral("50"));
+    janela->btOk->click();
+    const QString seq = Sequencia("9692");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(datas.arg(seq)), "1:0:true,2:1:true");
+
+    Conexao()->ExecSQL("UPDATE ZV_ICO SET COM_DATOPE = NULL WHERE SEQUEN = '    700001'");
+    AbreCompraDemo();
+    ASSERT_TRUE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(Valor(datas.arg(QStringLiteral("    700001"))), "1:0:true") << mensagens.join('|').toStdString();
+}
+
+// A stored purchase whose first item's grade item has no reference: the ICMS rate typed on
+// its second item is written (the save judges "no products" by every row, as the checks do).
+TEST_F(GravacaoCompra, ItemDepoisDeLinhaSemReferenciaGravado)
+{
+    // A copy of the demo purchase (note 1/9693) whose first item is a grade item without a
+    // reference and whose second item is the pen.
+    Conexao()->ExecSQL(
+        "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, ITEDIV, ITESUB, ORDDIV, ORDSUB)"
+        " VALUES ('001', '  857', 9, 9, NULL, '001', 1, 'T', 'UNICA', 'UNICO', 1, 1);"
+        "CREATE TEMP TABLE T_COM AS SELECT * FROM ZV_COM WHERE SEQUEN = '    700001';"
+        "UPDATE T_COM SET SEQUEN = '    969301', NUMNOT = '     9693';"
+        "INSERT INTO ZV_COM SELECT * FROM T_COM;"
+        "CREATE TEMP TABLE T_ICO AS SELECT * FROM ZV_ICO WHERE SEQUEN = '    700001';"
+        "UPDATE T_ICO SET SEQUEN = '    969301', FILMAT = '001', CODMAT = '  857', CODCOR = 9, CODTAM = 9;"
+        "INSERT INTO ZV_ICO SELECT * FROM T_ICO;"
+        "UPDATE T_ICO SET NUMITE = 2, CODCOR = 0, CODTAM = 0;"
+        "INSERT INTO ZV_ICO SELECT * FROM T_ICO;"
+        "DROP TABLE T_COM; DROP TABLE T_ICO");
+    AbreJanela();
+    ASSERT_NO_FATAL_FAILURE(DigitaChaves("9693"));
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    ASSERT_EQ(dm->qr_Produto->RecordCount(), 2) << mensagens.join('|').toStdString();
+    Digita(1, "ICMITE", QStringLiteral("12"));
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_FALSE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT string_agg(NUMITE || ':' || ICMITE::numeric(9,2), ',' ORDER BY NUMITE) FROM ZV_ICO"
+                    " WHERE CODFIL = '001' AND SEQUEN = '    969301'"),
+              "1:18.00,2:12.00")
         << mensagens.join('|').toStdString();
 }
 

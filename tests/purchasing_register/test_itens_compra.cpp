@@ -169,17 +169,6 @@ protected:
     {
         return Celula(janela->gd_Produtos, linha, QString::fromLatin1(campo)).data(Qt::BackgroundRole).value<QColor>();
     }
-    // The note's state chosen in its list.
-    void EscolheUF(const QString& uf)
-    {
-        QComboBox* c = janela->DBComboUFNOTA;
-        const QString nome = uf == QLatin1String("PR") ? QStringLiteral("Paraná") : QStringLiteral("São Paulo");
-        const int i = c->findText(nome, Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << uf.toStdString();
-        Escolhe(c, i);
-        QApplication::processEvents();
-        ASSERT_EQ(dm->qrDin_Compra->FieldByName("UFNOTA").AsString().trimmed(), uf);
-    }
     // The tab of a page clicked on its tab bar.
     // The products tab brought to front as the buyer does: the note's net value typed first
     // (the items wait for it), then the tab clicked.
@@ -198,20 +187,6 @@ protected:
         ASSERT_TRUE(janela->gd_Produtos->isVisible());
     }
     static QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }
-    // The header's CFOP list dropped down with a click and the code chosen in it.
-    void EscolheCFOPCabecalho(const QString& codigo)
-    {
-        QComboBox* c = janela->DBNATURE;
-        QMouseEvent aperta(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                           Qt::NoModifier);
-        QApplication::sendEvent(c, &aperta);
-        QApplication::processEvents();
-        c->hidePopup();
-        const int i = c->findText(codigo, Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << codigo.toStdString();
-        Escolhe(c, i);
-        QApplication::processEvents();
-    }
     static QColor Papel(QPalette::ColorRole r) { return QApplication::palette().color(r); }
 
     QStringList dialogos;

@@ -122,10 +122,13 @@ protected:
         AbreJanela();
         ASSERT_NO_FATAL_FAILURE(DigitaChaves(nota));
     }
-    // A new purchase: three vaccines (individual lots) and two pens.
+    // A new purchase under a CFOP that moves stock: three vaccines (individual lots) and two
+    // pens.
     void NovaCompra(const char* nota)
     {
         AbreNota(nota);
+        ASSERT_NO_FATAL_FAILURE(EscolheUF("SP"));
+        ASSERT_NO_FATAL_FAILURE(EscolheCFOPCabecalho("1102"));
         ClicaAba(janela->pcNegocios, janela->tsTotais);
         DigitaESai(janela->edValorLiq, QStringLiteral("40,00"));
         ClicaAba(janela->Fichario, janela->FichaProdutos);
@@ -235,13 +238,15 @@ TEST_F(LotesCompra, LotesGravadosComACompra)
         QString confirmacao;  // the message window asking to link
         const char* novos;    // NUMLOT of the lots registered
         const char* vinculos; // NUMLOT:CODFIL:ITEICO:QTDMOV of the item's links
+        const char* saldos;   // NUMLOT=balance in the branch's main stock of the item's lots
     };
     const Caso casos[] = {
-        {"9911", {"V-11", "V-12", "V-13"}, QString(), "V-11,V-12,V-13", "V-11:001:1:1,V-12:001:1:1,V-13:001:1:1"},
+        {"9911", {"V-11", "V-12", "V-13"}, QString(), "V-11,V-12,V-13", "V-11:001:1:1,V-12:001:1:1,V-13:001:1:1",
+         "V-11=1,V-12=1,V-13=1"},
         {"9912", {"V-21", "L-LIVRE", "L-DEVOLVIDO"},
          QStringLiteral("Confirmação: Os lotes a seguir já estão cadastrados no sistema e não possuem nenhuma compra vinculada: |")
              + Vacina + QStringLiteral("L-LIVRE|") + Vacina + QStringLiteral("L-DEVOLVIDO||Confirmar o vínculo dos lotes com essa compra?"),
-         "V-21", "L-DEVOLVIDO:001:1:1,L-LIVRE:001:1:1,V-21:001:1:1"},
+         "V-21", "L-DEVOLVIDO:001:1:1,L-LIVRE:001:1:1,V-21:001:1:1", "L-DEVOLVIDO=1,L-LIVRE=1,V-21=1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
@@ -285,6 +290,12 @@ TEST_F(LotesCompra, LotesGravadosComACompra)
                         " AND SLT.SEQLOT = LOT.SEQUEN), ';') FROM ZV_LOT LOT WHERE " + novos),
                   "001/0=0,001/1=0,002/0=0");
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_SLT WHERE SEQLOT IN ('      9902', '      9903')"), 0);
+        // Each lot of the item holds its unit: the purchase moved the lots' stock.
+        EXPECT_EQ(Valor("SELECT string_agg(LOT.NUMLOT || '=' || COALESCE((SELECT SUM(SLT.QTDEST) FROM TV_SLT SLT"
+                        " WHERE SLT.FILLOT = LOT.CODFIL AND SLT.SEQLOT = LOT.SEQUEN AND SLT.CODFIL = '001' AND SLT.CODMUL = 0), 0)"
+                        "::numeric(9,0), ',' ORDER BY LOT.NUMLOT) FROM ZV_ICOXLOT IXL JOIN ZV_LOT LOT ON LOT.CODFIL = IXL.FILLOT"
+                        " AND LOT.SEQUEN = IXL.SEQLOT WHERE " + doItem),
+                  c.saldos);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_LOT WHERE NUMLOT IN ('L-LIVRE', 'L-DEVOLVIDO')"), 2);
         Fecha();
     }

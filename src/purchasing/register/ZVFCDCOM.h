@@ -498,6 +498,7 @@ public:
     // NF-e XML stored after it, the cost-variation warning, the print and the reset.
     // 0 nothing written, 1 committed, 2 rolled back.
     int GravaCompraBanco();
+    void DataEntradaItens(TZQuery* itens);
     void CompletaAutorizacoes();
     void GravaMotivoRejeicao();
     // The purchase's items that no order item points to ("- Item: n Ref: r", CR LF).

@@ -16,6 +16,7 @@
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTransacao.h"
+#include "ZVUValidaCompra.h"
 #include "ZVUZelvarException.h"
 
 #include <QCheckBox>
@@ -143,8 +144,15 @@ int TfrmRegCompras::GravaCompraBanco()
                 q->Next();
         q->First();
     }
-    // No products (no services): the first row of the grid has no reference.
-    const auto semItens = [](TZQuery* q) { return !Aberto(q) || q->IsEmpty() || q->ValorLinha(0, q->IndiceCampo(N("REFPRO"))).toString().trimmed().isEmpty(); };
+    // No products (no services): no row of the grid has a reference, as the checks judge it.
+    const auto semItens = [](TZQuery* q) {
+        if (!Aberto(q))
+            return true;
+        const Controles ctl(q);
+        const bool tem = TValidacaoCompra::TemItens(q);
+        q->First();
+        return !tem;
+    };
     SemProdutosGravacao = semItens(dm->qr_Produto);
     SemServicosGravacao = semItens(dm->qr_Servicos);
     // One settlement of the linked order items for the whole save (both item passes).
@@ -199,6 +207,9 @@ int TfrmRegCompras::GravaCompraBanco()
                 if (c->FindField(N("NATURE")) && c->FieldByName(N("NATURE")).IsNull() && DBNATURE->currentIndex() >= 0)
                     Poe(c, "NATURE", DBNATURE->currentData());
                 Posta(c);
+                // Every item, typed or copied, is stored with the purchase's entry date.
+                DataEntradaItens(dm->qr_Produto);
+                DataEntradaItens(dm->qr_Servicos);
                 // 6.
                 if (!SemProdutosGravacao)
                     EnfileiraNCM(dm->qr_Produto);
@@ -494,6 +505,25 @@ int TfrmRegCompras::GravaCompraBanco()
                 ConfiguraCampoNumerico(f, 12, 2, false, 0);
     }
     return resultado;
+}
+
+// The items take the purchase's entry date (COM_DATOPE, the header's DATOPE): the label
+// selection by period, the last-purchase look-ups, the settlement of the linked order items
+// and the stock posting read it from the item. Rows that already carry it are left alone.
+void TfrmRegCompras::DataEntradaItens(TZQuery* itens)
+{
+    if (!Aberto(itens) || itens->IsEmpty() || !itens->FindField(N("COM_DATOPE")))
+        return;
+    const QVariant entrada = Dm()->qrDin_Compra->FieldByName(N("DATOPE")).AsVariant();
+    const Controles ctl(itens);
+    for (itens->First(); !itens->Eof(); itens->Next()) {
+        TZField& f = itens->FieldByName(N("COM_DATOPE"));
+        if (f.IsNull() == entrada.isNull() && (f.IsNull() || f.AsDateTime() == entrada.toDateTime()))
+            continue;
+        Poe(itens, "COM_DATOPE", entrada);
+        Posta(itens);
+    }
+    itens->First();
 }
 
 void TfrmRegCompras::CompletaAutorizacoes()

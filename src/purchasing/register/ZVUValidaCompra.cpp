@@ -109,6 +109,8 @@ int CST(TZQuery* q, const char* campo)
 
 void TValidacaoCompra::Adiciona(QString& lista, const QString& mensagem) { lista += Separador + mensagem; }
 
+bool TValidacaoCompra::TemItens(TZQuery* itens) { return itens && TemReferencia(itens); }
+
 QString TValidacaoCompra::Numero(double valor)
 {
     // At most ten significant digits, thousands grouped, two decimals.

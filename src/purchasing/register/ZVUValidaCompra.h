@@ -73,6 +73,9 @@ public:
     static const QString Separador; // LF CR
     static const QString Placeholder; // the placeholder supplier "     0"
     static void Adiciona(QString& lista, const QString& mensagem);
+    // Whether a row of the item set has a reference: "no products" ("no services") is no
+    // row with one, for the checks and the save alike. Moves the set's current row.
+    static bool TemItens(TZQuery* itens);
 
     // Number formats of the messages (Brazilian separators): thousands and 2 decimals; the
     // currency format ("R$ 1.234,56"); the general format (shortest, decimal comma).

@@ -2243,6 +2243,11 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         itens->First();
         itens->EnableControls();
     }
+    // 30. The branch's PIS/COFINS regime and rates (the header's COMCOF and COMPIS, which an
+    // item's PIS/COFINS takes when it has no rate of its own).
+    ConfiguraPISCOFINSFilial();
+    AjustaNATBCC(m_dm->qr_Produto);
+    AjustaNATBCC(m_dm->qr_Servicos);
     // 31.
     if (CompraDeNFe) {
         DefineSomenteLeituraControle(DBFINNFE, true);

@@ -18,6 +18,7 @@
 #include "ZVUImpostosUF.h"
 #include "ZVUImpostosValidacao.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -866,7 +867,9 @@ void TCalculoImpostosVenda::CalculaICMSST()
                     Currency deduzido;
                     if (d->DeduzICMSProprio)
                         deduzido = Fixo(o->ReduzICMSProprioST ? item->ValorICMS : item->ValorICMSOperacao);
-                    item->ValorICMSST = ArredondaValor(item->AliquotaICMSST / 100 * item->BaseICMSST - deduzido.ParaReal(), 2);
+                    // An own ICMS above the ST leaves no ST due: a note never carries a negative one.
+                    item->ValorICMSST =
+                        std::max(0.0, ArredondaValor(item->AliquotaICMSST / 100 * item->BaseICMSST - deduzido.ParaReal(), 2));
                     if (nat->TemTributacaoEspecial())
                         item->BaseICMSST = 0;
                     item->PercentualFCPST = interna ? item->PercentualFCP : item->PercentualFCPDestino;

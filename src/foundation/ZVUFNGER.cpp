@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
@@ -298,10 +300,93 @@ double TruncaDecimais(double valor, int decimais)
     return ponto < 0 ? valor : t.left(ponto + 1 + decimais).toDouble();
 }
 
+namespace {
+using i128 = __int128;
+
+i128 PotenciaDez(int n)
+{
+    i128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// The floor of a / b for b > 0.
+i128 DivisaoPiso(i128 a, i128 b)
+{
+    const i128 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// The rounding rule on the value as decimals: the shortest decimal text that reads back as
+// the double (987654.325, not the 987654.32499999995... that binary floating point keeps),
+// plus the 1E-11 of the rule, rounded at `decimais` places with a half going up. Exact at
+// any size, where the nudge alone is lost below the double's resolution above some 200,000.
+double ArredondaDecimal(double valor, int decimais)
+{
+    char texto[64];
+    const std::to_chars_result r = std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::scientific);
+    const char* c = texto;
+    const bool negativo = *c == '-';
+    if (negativo)
+        ++c;
+    // d.ddddde±xx: the digits as an integer and the power of ten of its last digit.
+    i128 digitos = 0;
+    int casas = -1;
+    for (; c < r.ptr && *c != 'e'; ++c)
+        if (*c != '.') {
+            digitos = digitos * 10 + (*c - '0');
+            ++casas;
+        }
+    int expoente = 0;
+    std::from_chars(c + 1 + (c[1] == '+'), r.ptr, expoente);
+    expoente -= casas;
+    // In units of 10^-escala (at least the 1E-11 of the rule and one place more).
+    const int escala = std::max(12, -expoente);
+    i128 n = digitos * PotenciaDez(expoente + escala);
+    if (negativo)
+        n = -n;
+    n += PotenciaDez(escala - 11);
+    const i128 unidade = PotenciaDez(escala - decimais);
+    i128 q = DivisaoPiso(n + unidade / 2, unidade);
+    // Back to the double nearest to the rounded decimal: one correctly rounded division
+    // while both numbers are exact doubles, else through the decimal text.
+    if (q == 0)
+        return 0.0;
+    if (q > -(i128(1) << 53) && q < (i128(1) << 53))
+        return double(q) / double(PotenciaDez(decimais));
+    char saida[64];
+    char* fim = saida + sizeof saida;
+    char* inicio = fim;
+    const bool menor = q < 0;
+    if (menor)
+        q = -q;
+    do {
+        *--inicio = char('0' + int(q % 10));
+        q /= 10;
+    } while (q != 0);
+    if (menor)
+        *--inicio = '-';
+    std::string numero(inicio, fim);
+    numero += 'e';
+    numero += std::to_string(-decimais);
+    double resultado = 0;
+    std::from_chars(numero.data(), numero.data() + numero.size(), resultado);
+    return resultado;
+}
+} // namespace
+
 double ArredondaValor(double valor, int decimais)
 {
     if (!std::isfinite(valor))
         return valor;
+    // Money and rates: the exact decimal rounding. Tiny values round to 0 at these places;
+    // past 1E20 a double has no fraction left.
+    if (decimais >= 0 && decimais <= 10 && std::fabs(valor) < 1E20) {
+        if (std::fabs(valor) < 1E-12)
+            return 0.0;
+        return ArredondaDecimal(valor, decimais);
+    }
     const double p = std::pow(10.0, decimais);
     const double inteiro = std::trunc(valor);
     const volatile double produto = ((valor - inteiro) + 1E-11) * p;

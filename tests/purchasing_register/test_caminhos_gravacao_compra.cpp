@@ -607,3 +607,44 @@ TEST_F(ChecagensReais, TipoDeVariacaoInvalidoDepoisDoCommit)
     EXPECT_TRUE(mensagens.filter(QStringLiteral("O Custo dos produtos abaixo")).filter(QStringLiteral("Aviso")).isEmpty()) << Vistas();
     EXPECT_FALSE(janela->CompraAberta);
 }
+
+// The branch's PIS and COFINS rates (1,65 and 7,6) reach a purchase typed by hand and a
+// stored one alike: an item given CST 50 takes them and its values, on screen and saved.
+TEST_F(CaminhosGravacao, PISCOFINSDaFilialNaCompraDigitadaENaGuardada)
+{
+    NovaCompra("9751");
+    Item("RC857", "1", "125");
+    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("COMPIS").AsFloat(), 1.65);
+    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("COMCOF").AsFloat(), 7.6);
+    EscolheCelula(janela->gd_Produtos, 0, "SITPIS", QStringLiteral("50"));
+    const auto item = [this](const char* c) { return dm->qr_Produto->FieldByName(QString::fromLatin1(c)).AsFloat(); };
+    EXPECT_EQ(dm->qr_Produto->FieldByName("SITCOF").AsString().trimmed(), "50");
+    EXPECT_DOUBLE_EQ(item("PERPIS"), 1.65);
+    EXPECT_NEAR(item("VLRPIS"), 2.0625, 1e-9);
+    EXPECT_DOUBLE_EQ(item("PERCOF"), 7.6);
+    EXPECT_NEAR(item("VLRCOF"), 9.5, 1e-9);
+    Ok();
+    const QString digitada = Sequencia("9751");
+    ASSERT_FALSE(digitada.isEmpty()) << Vistas();
+    EXPECT_EQ(Valor("SELECT SITPIS || ' ' || PERPIS::numeric(6,2) || ' ' || VLRPIS::numeric(12,2) || ' ' || SITCOF || ' '"
+                    " || PERCOF::numeric(6,2) || ' ' || VLRCOF::numeric(12,2) FROM ZV_ICO WHERE " + Chave(digitada)),
+              "50 1.65 2.06 50 7.60 9.50");
+
+    // The stored purchase opened by its keys: the header has the branch's rates and nothing
+    // to save for it; its item, without rates of its own, takes them with its CST.
+    Sql("UPDATE zelvar.ZV_ICO SET SITPIS = NULL, SITCOF = NULL, PERPIS = 0, PERCOF = 0, VLRPIS = 0, VLRCOF = 0"
+        " WHERE SEQUEN = '    700001'");
+    Chaves("7001");
+    ASSERT_EQ(ModoCompra, "E");
+    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("COMPIS").AsFloat(), 1.65);
+    EXPECT_DOUBLE_EQ(dm->qrDin_Compra->FieldByName("COMCOF").AsFloat(), 7.6);
+    EXPECT_FALSE(dm->AlteracoesPendentes()) << "the rates are the branch's, not a change of the purchase";
+    ClicaAba(janela->Fichario, janela->FichaProdutos);
+    EscolheCelula(janela->gd_Produtos, 0, "SITPIS", QStringLiteral("50"));
+    const double base = item("BASPIS");
+    EXPECT_GT(base, 0);
+    EXPECT_DOUBLE_EQ(item("PERPIS"), 1.65);
+    EXPECT_NEAR(item("VLRPIS"), base * 0.0165, 1e-9);
+    EXPECT_DOUBLE_EQ(item("PERCOF"), 7.6);
+    EXPECT_NEAR(item("VLRCOF"), base * 0.076, 1e-9);
+}

@@ -1005,3 +1005,51 @@ TEST_F(GravacaoCompra, NotaDeReferenciaPelaChave)
     EXPECT_EQ(mensagens.join('|').toStdString(),
               "Aviso: Não é possível realizar a inclusão de novas referências em Notas Fiscais Eletrônicas.");
 }
+
+// An NF-e whose pen (8 × 12,50) comes with CST 20, its ICMS base reduced by 33,33 % (66,67
+// of 100,00), and whose washers (3 × 5,00) come with CST 70 and an ST base from the list
+// price (modBCST 5, 24,00): the pen keeps the exempt share of the reduction in both views,
+// so base, exempt and other add up to the item value; the washers' unit list price is their
+// pauta. Both saved so.
+TEST_F(GravacaoCompra, NFeComReducaoDeBaseEPautaGravadaComoVeio)
+{
+    QString nota = NotaNFe("9661");
+    const auto troca = [&nota](int item, const QString& grupo) {
+        const int det = nota.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(item));
+        const int inicio = nota.indexOf(QStringLiteral("<ICMS>"), det);
+        const int fim = nota.indexOf(QStringLiteral("</ICMS>"), inicio) + 7;
+        ASSERT_TRUE(det >= 0 && inicio > det && fim > inicio);
+        nota.replace(inicio, fim - inicio, QStringLiteral("<ICMS>") + grupo + QStringLiteral("</ICMS>"));
+    };
+    for (const auto& [elemento, valor] : {std::pair{"qCom", "8"}, std::pair{"vProd", "100.00"}, std::pair{"qTrib", "8"}})
+        nota = TrocaElemento(nota, QStringLiteral("<det nItem=\"1\">"), QString::fromLatin1(elemento), QString::fromLatin1(valor));
+    for (const char* e : {"vFrete", "vSeg", "vDesc", "vOutro"})
+        nota = TrocaElemento(nota, QStringLiteral("<ICMSTot>"), QString::fromLatin1(e), QStringLiteral("0.00"));
+    ASSERT_NO_FATAL_FAILURE(troca(1, QStringLiteral("<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.33</pRedBC>"
+                                                    "<vBC>66.67</vBC><pICMS>18.00</pICMS><vICMS>12.00</vICMS></ICMS20>")));
+    ASSERT_NO_FATAL_FAILURE(troca(2, QStringLiteral("<ICMS70><orig>0</orig><CST>70</CST><modBC>3</modBC><vBC>15.00</vBC>"
+                                                    "<pICMS>12.00</pICMS><vICMS>1.80</vICMS><modBCST>5</modBCST><vBCST>24.00</vBCST>"
+                                                    "<pICMSST>18.00</pICMSST><vICMSST>2.52</vICMSST></ICMS70>")));
+    ASSERT_NO_FATAL_FAILURE(ImportaNFe(nota));
+    TZQuery* q = dm->qr_Produto;
+    ASSERT_EQ(q->RecordCount(), 2);
+    const auto coluna = [q](const char* campo) {
+        QStringList l;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            l << QString::number(q->ValorLinha(r, q->IndiceCampo(QString::fromLatin1(campo))).toDouble());
+        return l;
+    };
+    EXPECT_EQ(coluna("BASICM"), QStringList({"66.67", "15"}));
+    EXPECT_EQ(coluna("ISEICM"), QStringList({"33.33", "0"}));
+    EXPECT_EQ(coluna("ISEICMDIF"), QStringList({"33.33", "0"}));
+    EXPECT_EQ(coluna("OUTICMDIF"), QStringList({"0", "0"}));
+    EXPECT_EQ(coluna("PAUTAF"), QStringList({"0", "8"}));
+    janela->btOk->click();
+    const QString seq = Sequencia("9661");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(NUMITE || ':' || (BASICMDIF + ISEICMDIF + OUTICMDIF)::numeric(12,2) || '/'"
+                                   " || VLRMOV::numeric(12,2) || ' ' || ISEICM::numeric(12,2) || ' ' || COALESCE(PAUTAF, 0)::numeric(12,2),"
+                                   " ',' ORDER BY NUMITE) FROM ZV_ICO WHERE CODFIL = '001' AND SEQUEN = '%1'")
+                        .arg(seq)),
+              "1:100.00/100.00 33.33 0.00,2:15.00/15.00 0.00 8.00");
+}

@@ -202,3 +202,25 @@ TEST_F(ImpostosJanela, FuncaoPISSemICMSLidaAoAbrir)
     ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_FUN WHERE NOMFUN = 'PIS_S_ICMS'"));
     EXPECT_FALSE(Abre()->PISSemICMS);
 }
+
+// An item whose own ICMS (26,33) is above what the ST rate gives on its ST base (12 % of
+// 210,00 = 25,20): "Recalcular" gives it no ST in either view, never -1,13, and the save
+// stores it so.
+TEST_F(ImpostosJanela, RecalcularNaoDeixaSTNegativa)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("UPDATE zelvar.ZV_ICO SET CODCST = '10', CODCSTDIF = '10', MVACOMDIF = 40,"
+                                                    " MVACOM = 40, ICMVENDIF = 12, ICMVEN = 12, VLRICMDIF = 26.33, VLRICM = 26.33,"
+                                                    " VLR_ST = 3, VLR_STDIF = 3 WHERE SEQUEN = '    700001'"));
+    AbreDemo();
+    resposta = idYes;
+    janela->bt_Recalcular->click();
+    EXPECT_NEAR(Item("BASSUBDIF"), 210, 1e-9);
+    EXPECT_NEAR(Item("BASSUB"), 210, 1e-9);
+    EXPECT_EQ(Item("VLR_STDIF"), 0);
+    EXPECT_EQ(Item("VLR_ST"), 0);
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_FALSE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT VLR_ST || ' ' || VLR_STDIF FROM ZV_ICO WHERE SEQUEN = '    700001'").toString(),
+              "0.00 0.00");
+}

@@ -18,7 +18,9 @@
 #include "ZVTesteControles.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
 #include "ZVUFNGERDatas.h"
+#include "ZVUFormat.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
@@ -857,4 +859,60 @@ TEST_F(PedidosJanela, RecebimentoParcialGravadoComOk)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Linhas("SELECT FLGEST, QTDENT FROM ZV_IPE WHERE CODFIL = '002' AND NUMPED = '      62'"), QStringList{"E|10"});
     EXPECT_EQ(Linhas("SELECT FLGEST FROM ZV_PED WHERE CODFIL = '002' AND NUMPED = '      62'"), QStringList{"E"});
+}
+
+// "Recalcular" converts the value of the order's items at the purchase's date and currency:
+// the screws' new net value (14,40 a box × 24 units) goes through the item's rules as a
+// typed one, so their ICMS base (the net value's share of the note) and value, the footers
+// and the saved item follow it; the nuts' 7,00 stays.
+TEST_F(PedidosJanela, RecalcularPassaOValorConvertidoPelasRegrasDoItem)
+{
+    NovaCompra("957");
+    EscolheUFECFOP(QStringLiteral("São Paulo"), QStringLiteral("1102"));
+    janela->pcdados->setCurrentWidget(janela->tsTotais);
+    DigitaESai(janela->edValorLiq, QStringLiteral("353,38"));
+    EscolhePedidos({"001;62"});
+    Pedido();
+    ASSERT_EQ(Vinculos(Itens()), QStringList({"PF6>001/62/1/1", "PC6>001/62/2/2"})) << mensagens.join('|').toStdString();
+    janela->Fichario->setCurrentWidget(janela->FichaProdutos);
+    const auto valor = [this](int linha, const char* campo) {
+        return Itens()->ValorLinha(linha, Itens()->IndiceCampo(QString::fromLatin1(campo))).toDouble();
+    };
+    ASSERT_LT(valor(0, "BASICMDIF"), 30);
+    mensagens.clear();
+    janela->btCalcula->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna(Itens(), "VLRMOV"), QStringList({"345.6", "7"}));
+    double bases = 0;
+    for (int linha = 0; linha < 2; ++linha) {
+        SCOPED_TRACE(linha);
+        Itens()->SetRecNo(linha + 1);
+        const double base = janela->RateiaValorItem(Itens(), false, valor(linha, "VLRMOV"));
+        EXPECT_DOUBLE_EQ(valor(linha, "BASICMDIF"), base);
+        EXPECT_DOUBLE_EQ(valor(linha, "BASICM"), base);
+        EXPECT_DOUBLE_EQ(valor(linha, "VLRICMDIF"), ArredondaValor(base * 18 / 100, 2));
+        bases += base;
+    }
+    EXPECT_GT(valor(0, "BASICMDIF"), 340);
+    EXPECT_EQ(janela->gd_Produtos->TextoRodape("VLRMOV"), "352,60");
+    EXPECT_EQ(janela->gd_Produtos->TextoRodape("BASICMDIF"), FormatFloat("#,##0.00", bases));
+
+    QStringList esperado;
+    for (int linha = 0; linha < 2; ++linha)
+        esperado << QStringLiteral("%1|%2|%3|%4")
+                        .arg(linha + 1)
+                        .arg(valor(linha, "VLRMOV"))
+                        .arg(valor(linha, "BASICMDIF"))
+                        .arg(valor(linha, "VLRICMDIF"));
+    janela->btOk->click();
+    const QString seq = Conexao()
+                            ->ExecSQLScalar("SELECT MAX(SEQUEN) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401'"
+                                            " AND NUMNOT = '      957'")
+                            .toString();
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT NUMITE, VLRMOV::numeric(12,2), BASICMDIF::numeric(12,2), VLRICMDIF::numeric(12,2)"
+                                    " FROM ZV_ICO WHERE CODFIL = '001' AND SEQUEN = '%1' ORDER BY NUMITE")
+                         .arg(seq)),
+              esperado);
 }

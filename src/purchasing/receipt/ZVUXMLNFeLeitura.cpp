@@ -147,10 +147,12 @@ struct GrupoICMS {
 };
 
 const QStringList ElementosICMS70 = {"pICMS", "vBC", "vICMS", "vBCST", "pICMSST", "vICMSST", "pRedBC", "pRedBCST",
-                                     "pMVAST", "vBCFCP", "pFCP", "vFCP", "vBCFCPST", "pFCPST", "vFCPST"};
+                                     "pMVAST", "modBCST", "vBCFCP", "pFCP", "vFCP", "vBCFCPST", "pFCPST", "vFCPST"};
 
 // The groups in the order they are tried; ICMSSN201 and ICMSSN202 read more around the
-// derivation of their own ICMS (see LeICMS).
+// derivation of their own ICMS (see LeICMS). Every group reads each element of its layout
+// that the purchase load takes: modBCST wherever it is carried (a list-price ST base, mode
+// 5, is the item's pauta whatever group it came in) and the retained FCP of ICMSST too.
 const QList<GrupoICMS>& GruposICMS()
 {
     static const QList<GrupoICMS> grupos = {
@@ -160,10 +162,11 @@ const QList<GrupoICMS>& GruposICMS()
         {"ICMS10", "3", "10", false,
          {"pICMS", "vBC", "vICMS", "vBCST", "pICMSST", "vICMSST", "pRedBCST", "pMVAST", "modBCST", "vBCFCP", "pFCP",
           "vFCP", "vBCFCPST", "pFCPST", "vFCPST"}},
-        {"ICMSSN202", "3", "", true, {"vBCST", "pICMSST", "vICMSST", "pMVAST"}},
-        {"ICMSSN201", "3", "", true, {"vBCST", "pICMSST", "vICMSST", "pMVAST"}},
+        {"ICMSSN202", "3", "", true, {"vBCST", "pICMSST", "vICMSST", "pMVAST", "modBCST"}},
+        {"ICMSSN201", "3", "", true, {"vBCST", "pICMSST", "vICMSST", "pMVAST", "modBCST"}},
         {"ICMS20", "0", "20", false, {"pICMS", "vBC", "vICMS", "pRedBC", "vBCFCP", "pFCP", "vFCP"}},
-        {"ICMS30", "3", "30", false, {"vBCST", "pICMSST", "vICMSST", "pMVAST", "pRedBC", "vBCFCPST", "pFCPST", "vFCPST"}},
+        {"ICMS30", "3", "30", false,
+         {"vBCST", "pICMSST", "vICMSST", "pMVAST", "modBCST", "pRedBC", "vBCFCPST", "pFCPST", "vFCPST"}},
         {"ICMS40", "1", "", false, {"vICMS"}},
         {"ICMS51", "0", "51", false,
          {"pICMS", "vBC", "vICMS", "pRedBC", "vICMSOp", "pDif", "vICMSDif", "vBCFCP", "pFCP", "vFCP"}},
@@ -172,9 +175,9 @@ const QList<GrupoICMS>& GruposICMS()
         {"ICMS70", "3", "70", false, ElementosICMS70},
         {"ICMS90", "3", "90", false, ElementosICMS70},
         {"ICMSSN900", "3", "", true,
-         {"pICMS", "vBC", "vICMS", "vBCST", "pICMSST", "vICMSST", "pRedBC", "pRedBCST", "pMVAST", "pCredSN",
+         {"pICMS", "vBC", "vICMS", "vBCST", "pICMSST", "vICMSST", "pRedBC", "pRedBCST", "pMVAST", "modBCST", "pCredSN",
           "vCredICMSSN", "vBCFCPST", "pFCPST", "vFCPST"}},
-        {"ICMSST", "1", "", false, {"vBCSTRet", "vICMSSTRet"}},
+        {"ICMSST", "1", "", false, {"vBCSTRet", "vICMSSTRet", "vBCFCPSTRet", "pFCPSTRet", "vFCPSTRet"}},
     };
     return grupos;
 }

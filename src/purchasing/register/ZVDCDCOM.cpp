@@ -305,7 +305,7 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
 
     // ---- header
     qrDin_Compra = Nova("qrDin_Compra",
-        {Sql("SELECT COM.*, CAST(0 AS FLOAT) AS COMCOF, CAST(0 AS FLOAT) AS COMPIS,"),
+        {Sql("SELECT COM.*,"),
          // An item without a value (VLRITE null) counts as no discount.
          Sql("       (SELECT COALESCE(SUM(ICO.VLRMOV - COALESCE(ICO.ICO_OUTTAX, 0) - ICO.VLRITE), 0)"),
          Sql("          FROM ZV_ICO ICO WHERE ICO.CODFIL = COM.CODFIL AND ICO.SEQUEN = COM.SEQUEN) AS TOT_VLRDES,"),
@@ -336,6 +336,10 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
         true);
     for (int i = 0; i < qrDin_Compra->SQL().Count() - 6; ++i)
         m_selecaoCompra << qrDin_Compra->SQL()[i];
+    // The branch's PIS and COFINS rates, copied to the purchase when it is loaded or an order
+    // linked: kept in memory, so the copy never marks a stored purchase as changed.
+    for (const char* c : {"COMCOF", "COMPIS"})
+        qrDin_Compra->AdicionaCampoMemoria(N(c), QMetaType::Double, 0.0);
     UpdateCompra = Atualizacao("UpdateCompra", qrDin_Compra);
     UpdateCompra->GeraComandos(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::InsercaoCabecalho());
     UpdateCompra->ModifySQL().Assign(ComandoAlteracao(N("ZV_COM"), {N("CODFIL"), N("SEQUEN")}, ColunasCompra::AlteracaoCabecalho()));

@@ -1768,7 +1768,11 @@ void TfrmRegCompras::btCalculaClick()
             DivisorQtdMov = ArredondaValor(qtd, 4) > 0 ? qtd : 1;
             const double valor = ConverteMoeda(Txt(itens, "CODMOEPED"), Txt(c, "CODMOE"), c->FieldByName(N("DATCMP")).AsDateTime(),
                                                itens->FieldByName(N("VLRUNIPED")).AsFloat() * DivisorQtdMov);
-            itens->FieldByName(N("VLRMOV")).SetValue(valor);
+            TZField& movimento = itens->FieldByName(N("VLRMOV"));
+            movimento.SetValue(valor);
+            // The item's rules follow the new net value as they follow a typed one (ICMS base
+            // and value, IPI, PIS/COFINS, ST, the footers).
+            gd_ProdutosFieldChanged(movimento.Index());
             itens->Post();
             repaint();
         }
@@ -2243,6 +2247,11 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         itens->First();
         itens->EnableControls();
     }
+    // 30. The branch's PIS/COFINS regime and rates (the header's COMCOF and COMPIS, which an
+    // item's PIS/COFINS takes when it has no rate of its own).
+    ConfiguraPISCOFINSFilial();
+    AjustaNATBCC(m_dm->qr_Produto);
+    AjustaNATBCC(m_dm->qr_Servicos);
     // 31.
     if (CompraDeNFe) {
         DefineSomenteLeituraControle(DBFINNFE, true);

@@ -589,9 +589,12 @@ bool TfrmRegCompras::ImportaProdutoXML(TXMLItemNFe& item, int posicao, bool comp
     r.DefineReducaoICMS(q, true, item.ReducaoBaseICMS.ParaReal());
     // 9.
     const double vlrmov = F(q, "VLRMOV").AsFloat();
+    double isentoReducao = 0;
     if (!CSTIsento(cst)) {
-        if (item.ReducaoBaseICMS > Currency())
-            r.DefineIsentasICMS(q, true, A2(RateiaValorItem(q, false, vlrmov) * item.ReducaoBaseICMS.ParaReal() / 100));
+        if (item.ReducaoBaseICMS > Currency()) {
+            isentoReducao = A2(RateiaValorItem(q, false, vlrmov) * item.ReducaoBaseICMS.ParaReal() / 100);
+            r.DefineIsentasICMS(q, true, isentoReducao);
+        }
         r.DefineValorICMS(q, true, item.ValorICMS.ParaReal());
     } else {
         r.DefineIsentasICMS(q, true, RateiaValorItem(q, false, vlrmov));
@@ -649,8 +652,11 @@ bool TfrmRegCompras::ImportaProdutoXML(TXMLItemNFe& item, int posicao, bool comp
     }
     if (voutro > 0)
         ForcaValor(q, "ICO_OUTTAX", voutro);
-    // 17.
+    // 17. A taxed CST clears the exempt amounts; the share a base reduction leaves out of
+    // the base is exempt all the same, so that base, exempt and other add up to the item.
     AlteraCST(q, false, cst);
+    if (isentoReducao > 0)
+        r.DefineIsentasICMS(q, true, isentoReducao);
     if (CompraDeNFe) {
         q->DisableControls();
         Forca(q, "CSTXML", x);

@@ -1633,7 +1633,9 @@ void TfrmRegCompras::AjustaNATBCC(TZQuery* q)
     }
     EmEdicao(q);
     DefineLeituraCampo(q, "NATBCC", false);
-    F(q, "NATBCC").Clear();
+    // Only a nature to take away changes the item (a purchase shown is not changed by it).
+    if (!F(q, "NATBCC").IsNull())
+        F(q, "NATBCC").Clear();
     DefineLeituraCampo(q, "NATBCC", true);
 }
 

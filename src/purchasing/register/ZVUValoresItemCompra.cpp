@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -1007,6 +1008,10 @@ void TRegrasItemCompra::RecalculaSubstituicao(bool totais, bool ajusta, bool per
                     k = v("BASSUB");
                     j = v("VLR_ST");
                 }
+                // Own ICMS above the ST computed: no ST is due (a note never carries a
+                // negative one).
+                if (A2(j) < 0)
+                    j = 0;
             }
             somaJ += A2(j);
             somaK += A2(k);
@@ -1027,7 +1032,7 @@ void TRegrasItemCompra::RecalculaSubstituicao(bool totais, bool ajusta, bool per
                     q->Next();
                 if (!q->Eof()) {
                     if (centavoV)
-                        EscreveVisao(q, QStringLiteral("VLR_ST"), empresa, v("VLR_ST") - dV);
+                        EscreveVisao(q, QStringLiteral("VLR_ST"), empresa, std::max(0.0, v("VLR_ST") - dV));
                     if (centavoB)
                         EscreveVisao(q, QStringLiteral("BASSUB"), empresa, v("BASSUB") - dB);
                     if (q->State() == TZDataSetState::dsEdit)

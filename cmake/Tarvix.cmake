@@ -41,7 +41,9 @@ if(ZV_PCH)
   function(_zv_pch_base name)
     cmake_parse_arguments(ZV "" "" "LIBS;HEADERS" ${ARGN})
     add_library(${name} OBJECT ${_zv_pch_vazio})
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    # Compiled without ccache: a cached header built in another checkout names that
+    # checkout's files, and a changed header of ours would not be seen.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF CXX_COMPILER_LAUNCHER "")
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/foundation)
     target_link_libraries(${name} PRIVATE ${ZV_QT_LIBS} ${ZV_LIBS})
     target_precompile_headers(${name} PRIVATE ${ZV_PCH_QT} ${ZV_HEADERS})

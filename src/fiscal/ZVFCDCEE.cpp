@@ -183,6 +183,8 @@ bool TfrmCartaCorrecao::GravaCarta(const QString& texto, const QString& protocol
 
 void TfrmCartaCorrecao::sb_OkClick()
 {
+    if (!sb_Ok->isEnabled())
+        return;
     if (mmTEXTOC->toPlainText().trimmed().isEmpty()) {
         MostraMensagem(QStringLiteral("Justifique a correção!"), AvisoTitulo, 1);
         return;
@@ -196,6 +198,13 @@ void TfrmCartaCorrecao::sb_OkClick()
     }
     if (MostraMensagem(QStringLiteral("Deseja enviar a carta de correção?"), QStringLiteral("Pergunta"), 3) != idYes)
         return;
+
+    // O&K and F12 stay off until this letter is done with: one letter per press.
+    sb_Ok->setEnabled(false);
+    const struct Religa {
+        QPushButton* b;
+        ~Religa() { b->setEnabled(true); }
+    } religa{sb_Ok};
 
     TZQuery* venda = m_dm->Venda;
     const QString filial = venda->FieldByName(QStringLiteral("CODFIL")).AsString();

@@ -2,6 +2,7 @@
 
 #include "ZVUAPIResult.h"
 #include "ZVUEscritorJSON.h"
+#include "ZVUEsperaExterna.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
 #include "ZVUJSONUtil.h"
@@ -79,8 +80,9 @@ int TClienteHTTP::Post(const QString& url, const QByteArray& corpo, QByteArray& 
         });
         limite.start(m_configuracao.TempoLimite);
     }
+    // The wait takes no input: a second click or F12 meanwhile does not send again.
     if (!reply->isFinished())
-        laco.exec(QEventLoop::ExcludeUserInputEvents);
+        TEsperaExterna::Roda(laco);
     limite.stop();
     if (esgotado)
         throw Exception(QStringLiteral("O Middleware não respondeu em %1 milissegundos.").arg(m_configuracao.TempoLimite));

@@ -1,15 +1,14 @@
 #include "ZVURetornoNFE.h"
 
 #include "ZVURetornoStatusNFE.h"
+#include "ZVUEsperaExterna.h"
 #include "ZVUFNGER.h"
 #include "ZVUZelvarException.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTimer>
 
 int TRetornoNFE::RodadasEspera = 30;
 int TRetornoNFE::PausaEspera = 3000;
@@ -72,20 +71,13 @@ void GravaRequisicao(const QString& pasta, const QString& nomeBase, const QStrin
     f.close();
 }
 
-void Pausa(int milissegundos)
-{
-    QEventLoop laco;
-    QTimer::singleShot(milissegundos, &laco, &QEventLoop::quit);
-    laco.exec();
-}
-
 std::unique_ptr<TRetornoStatusNFE> LeRetorno(const QString& pasta, const QString& nomeBase, const QString& extRetorno)
 {
     TRetornoNFE::ValidaCaminho(pasta);
     const QString arquivo = CaminhoBase(pasta, nomeBase) + extRetorno;
     bool existe = false;
     for (int rodada = 0; rodada < TRetornoNFE::RodadasEspera && !existe; ++rodada) {
-        Pausa(TRetornoNFE::PausaEspera);
+        TEsperaExterna::Pausa(TRetornoNFE::PausaEspera);
         existe = QFileInfo::exists(arquivo);
     }
     std::unique_ptr<TRetornoStatusNFE> retorno;

@@ -307,6 +307,72 @@ protected:
     }
 };
 
+// Decimals a number typed in a column keeps: those of its number editor, none in a field of
+// whole numbers, else the four of the dataset's amounts.
+int EscalaColuna(const TZField& f, const TZEditorColuna* e)
+{
+    if (e && e->tipo == TZEditorColuna::ecNumero)
+        return qBound(0, e->decimais, 4);
+    switch (f.DataType()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
+// A typed number with more decimals than the column keeps, rounded to them (a half to the
+// even digit, as the dataset reads every typed amount): "1,23456" to 4 places is "1,2346",
+// "2,5" to none is "2". The text is read as the dataset reads it ("," the decimals, "."
+// the thousands; a lone "." not followed by three digits the decimals). Anything else is
+// returned as typed, for the field to refuse.
+QString ArredondaDigitado(const QString& digitado, int casas)
+{
+    QString t = digitado.trimmed();
+    t.remove(QLatin1Char(' '));
+    QString sinal;
+    if (t.startsWith(QLatin1Char('-'))) {
+        sinal = QStringLiteral("-");
+        t.remove(0, 1);
+    }
+    const int ponto = t.indexOf(QLatin1Char('.'));
+    const bool milhar = t.contains(QLatin1Char(',')) || t.count(QLatin1Char('.')) > 1
+        || (ponto >= 0 && t.size() - ponto - 1 == 3);
+    if (milhar)
+        t.remove(QLatin1Char('.'));
+    const int separador = t.indexOf(milhar ? QLatin1Char(',') : QLatin1Char('.'));
+    if (separador < 0)
+        return digitado;
+    const QString inteiro = t.left(separador), fracao = t.mid(separador + 1);
+    const auto soDigitos = [](const QString& x) {
+        return std::all_of(x.begin(), x.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    };
+    if (fracao.size() <= casas || !soDigitos(inteiro) || !soDigitos(fracao))
+        return digitado;
+    QString mantidos = (inteiro.isEmpty() ? QStringLiteral("0") : inteiro) + fracao.left(casas);
+    const QChar seguinte = fracao.at(casas);
+    const bool restoNaoNulo = std::any_of(fracao.begin() + casas + 1, fracao.end(), [](QChar c) { return c != QLatin1Char('0'); });
+    const bool ultimoImpar = (mantidos.back().unicode() - '0') % 2 != 0;
+    if (seguinte > QLatin1Char('5') || (seguinte == QLatin1Char('5') && (restoNaoNulo || ultimoImpar))) {
+        int k = mantidos.size() - 1;
+        while (k >= 0 && mantidos.at(k) == QLatin1Char('9'))
+            mantidos[k--] = QLatin1Char('0');
+        if (k < 0)
+            mantidos.prepend(QLatin1Char('1'));
+        else
+            mantidos[k] = QChar(mantidos.at(k).unicode() + 1);
+    }
+    const QString parteInteira = mantidos.left(mantidos.size() - casas);
+    return sinal + parteInteira + (casas > 0 ? QStringLiteral(",") + mantidos.right(casas) : QString());
+}
+
 // The in-cell editors of the columns.
 class DelegadoGrade : public QStyledItemDelegate {
 public:
@@ -390,9 +456,9 @@ public:
             if (!f.Numerico())
                 AplicaMascaraEdicao(*ed, f);
             if (tipo == TZEditorColuna::ecNumero || f.Numerico()) {
-                const int dec = tipo == TZEditorColuna::ecNumero ? e->decimais : 4;
-                const QString padrao = dec > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(dec) : QStringLiteral("-?[0-9.]*");
-                ed->setValidator(new QRegularExpressionValidator(QRegularExpression(padrao), ed));
+                // Any number of decimals may be typed; leaving the cell rounds them to the
+                // column's (setModelData).
+                ed->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*(,[0-9]*)?")), ed));
                 ed->setAlignment(Qt::AlignRight);
             }
             return ed;
@@ -469,9 +535,17 @@ public:
             if (!l->inputMask().isEmpty()) {
                 if (l->isModified())
                     modelo->setData(i, TextoDigitado(*l), Qt::EditRole);
-            } else if (l->text() != i.data(Qt::EditRole).toString()) {
-                modelo->setData(i, l->text(), Qt::EditRole);
+                return;
             }
+            QString texto = l->text();
+            const int campo = m->CampoDaColuna(i.column());
+            if (campo >= 0) {
+                const TZField& f = m->DataSet()->Fields(campo);
+                if ((e && e->tipo == TZEditorColuna::ecNumero) || f.Numerico())
+                    texto = ArredondaDigitado(texto, EscalaColuna(f, e));
+            }
+            if (texto != i.data(Qt::EditRole).toString())
+                modelo->setData(i, texto, Qt::EditRole);
         }
     }
 

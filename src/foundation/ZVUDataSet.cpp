@@ -71,11 +71,92 @@ void TZStrings::Assign(const QStringList& linhas)
     Changed();
 }
 
+// ---------------------------------------------------------------- texts the database holds
+
+// The text with the typographic characters in their Latin-1 forms; other characters as they are.
+static QString TextoLatin1(const QString& texto)
+{
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() <= 0xFF; }))
+        return texto;
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        switch (c.unicode()) {
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+            r += QLatin1Char('-');
+            break;
+        case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032:
+            r += QLatin1Char('\'');
+            break;
+        case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033:
+            r += QLatin1Char('"');
+            break;
+        case 0x2026:
+            r += QStringLiteral("...");
+            break;
+        case 0x20AC:
+            r += QStringLiteral("EUR");
+            break;
+        case 0x2002: case 0x2003: case 0x2004: case 0x2005: case 0x2006: case 0x2007: case 0x2008: case 0x2009:
+        case 0x200A: case 0x202F: case 0x205F:
+            r += QLatin1Char(' ');
+            break;
+        case 0x200B: case 0x200C: case 0x200D: case 0x2060: case 0xFEFF:
+            break; // invisible marks of the pasted text
+        default:
+            r += c;
+        }
+    }
+    return r;
+}
+
+// Refuses a text value that keeps, after the mapping above, a character the database cannot
+// hold: the message names the field (or parameter) and the character.
+// The first character of a text that Latin-1 has no place for, as "\"c\" (U+XXXX)"; empty
+// when there is none.
+static QString CaractereForaLatin1(const QString& t)
+{
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].unicode() <= 0xFF)
+            continue;
+        QString caractere(t[i]);
+        char32_t codigo = t[i].unicode();
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            caractere = t.mid(i, 2);
+            codigo = QChar::surrogateToUcs4(t[i], t[i + 1]);
+        }
+        return QStringLiteral("\"%1\" (U+%2)").arg(caractere, QString::number(codigo, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return QString();
+}
+
+static void ExigeTextoGravavel(const QString& campo, const QVariant& valor)
+{
+    if (valor.typeId() != QMetaType::QString)
+        return;
+    const QString caractere = CaractereForaLatin1(TextoLatin1(valor.toString()));
+    if (!caractere.isEmpty())
+        throw EDatabaseError(QStringLiteral("O campo '%1' contém o caractere %2, que o banco de dados não aceita. "
+                                            "Troque-o ou apague-o.")
+                                 .arg(campo, caractere));
+}
+
+// A statement whose text carries such a character (a value written into it as a literal)
+// is refused before it reaches the server.
+static void ExigeComandoGravavel(const QString& sql)
+{
+    const QString caractere = CaractereForaLatin1(sql);
+    if (!caractere.isEmpty())
+        throw EDatabaseError(QStringLiteral("O texto contém o caractere %1, que o banco de dados não aceita. "
+                                            "Troque-o ou apague-o.")
+                                 .arg(caractere));
+}
+
 // ---------------------------------------------------------------- literals
 
 QString TextoEntreAspas(const QString& texto)
 {
-    QString t = texto;
+    QString t = TextoLatin1(texto);
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
     return t;
 }
@@ -416,11 +497,75 @@ void TZConnection::Disconnect()
     m_emTransacao = false;
 }
 
+// Every dataset alive, for the check of the changed texts before a transaction opens. Never
+// destroyed: datasets held by static objects may go after the program's statics.
+static QSet<TZQuery*>& DataSetsVivos()
+{
+    static auto* d = new QSet<TZQuery*>;
+    return *d;
+}
+
+// The columns a row writes through the dataset's update object: the parameters of its insert
+// or modify statement, the OLD_ ones (the values as read) aside; upper case.
+static QSet<QString> ColunasGravadas(TZELVARUpdateSQL* atualizacao, int tipo)
+{
+    QSet<QString> r;
+    for (const QString& n : AnalisaSql(atualizacao->SQL(tipo).Text()).nomes)
+        if (!n.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive))
+            r.insert(n.toUpper());
+    return r;
+}
+
+// A field as a message names it: its caption, or its column in capitals where it has none.
+static QString NomeCampoMensagem(const TZField& f)
+{
+    const QString rotulo = QString(f.DisplayLabel).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
+    if (rotulo.isEmpty() || rotulo.compare(f.FieldName(), Qt::CaseInsensitive) == 0)
+        return f.FieldName().toUpper();
+    return rotulo;
+}
+
+// The texts a save is about to write, checked while nothing is written yet: the row being
+// edited and the cached changes of every dataset of the connection, in the columns its update
+// object writes. Values as read are left alone (the database holds them already).
+void ExigeTextosGravaveis(const TZConnection* conexao)
+{
+    for (const TZQuery* q : std::as_const(DataSetsVivos())) {
+        if (!q->m_ativo || q->m_memoria || !q->m_update || q->Connection() != conexao)
+            continue;
+        const bool editando = q->m_estado == TZDataSetState::dsEdit || q->m_estado == TZDataSetState::dsInsert;
+        QSet<QString> colunas[2];
+        bool lidas[2] = {false, false};
+        const auto verifica = [&](const TZQuery::Linha& l, int tipo) {
+            if (!lidas[tipo]) {
+                colunas[tipo] = ColunasGravadas(q->m_update, tipo == 0 ? ukModify : ukInsert);
+                lidas[tipo] = true;
+            }
+            for (int i = 0; i < q->m_nDados && i < l.atual.size(); ++i) {
+                const TZField& f = *q->m_campos[i];
+                if (f.FieldKind == TZFieldKind::fkData && colunas[tipo].contains(f.FieldName().toUpper())
+                    && (i >= l.antigo.size() || l.atual[i] != l.antigo[i]))
+                    ExigeTextoGravavel(NomeCampoMensagem(f), l.atual[i]);
+            }
+        };
+        for (const QVector<TZQuery::Linha>* lista : {&q->m_linhas, &q->m_ocultas})
+            for (int i = 0; i < lista->size(); ++i) {
+                const TZQuery::Linha& l = (*lista)[i];
+                const bool atual = editando && lista == &q->m_linhas && i == q->m_linha;
+                if (l.status == TZUpdateStatus::usUnmodified && !atual)
+                    continue;
+                const bool insercao = l.status == TZUpdateStatus::usInserted || (atual && q->m_estado == TZDataSetState::dsInsert);
+                verifica(l, insercao ? 1 : 0);
+            }
+    }
+}
+
 void TZConnection::StartTransaction()
 {
     QSqlDatabase db = BancoQt(this);
     if (m_emTransacao)
         throw EDatabaseError(QStringLiteral("Já existe uma transação em andamento."));
+    ExigeTextosGravaveis(this);
     if (!db.transaction())
         throw EDatabaseError(TextoErro(db.lastError()));
     m_emTransacao = true;
@@ -841,12 +986,13 @@ QVariant ValorDeTextoCampo(const TZField& campo, const QString& texto)
 }
 TZQuery::TZQuery(TZConnection* conexao, QObject* owner)
     : QObject(owner)
-    , m_conexao(conexao ? conexao : ConexaoPadrao())
+    , m_conexao(conexao)
 {
     m_sql.OnChange = [this] { SqlAlterado(); };
+    DataSetsVivos().insert(this);
 }
 
-TZQuery::~TZQuery() = default;
+TZQuery::~TZQuery() { DataSetsVivos().remove(this); }
 
 void TZQuery::SetConnection(TZConnection* conexao)
 {
@@ -911,10 +1057,10 @@ void TZQuery::DefineTabelaAtualizacao(const QString& tabela, const QStringList& 
     m_tabelaAtualizacao = tabela;
     m_chavesAtualizacao = chaves;
     m_updateProprio = std::make_unique<TZELVARUpdateSQL>();
+    SetUpdateObject(m_updateProprio.get());
     // The statements name the columns of the query: made now when it is open, else when it opens.
     if (m_ativo)
         m_updateProprio->GeraComandos(tabela, chaves, NomesCamposDados());
-    SetUpdateObject(m_updateProprio.get());
 }
 
 QString TZQuery::TextoExecutado() const
@@ -923,7 +1069,7 @@ QString TZQuery::TextoExecutado() const
     if (!ParamCheck)
         return texto;
     const SqlAnalisado a = AnalisaSql(texto);
-    const TZProvider prov = m_conexao ? m_conexao->Provider() : TZProvider::PostgreSQL;
+    const TZProvider prov = Connection() ? Connection()->Provider() : TZProvider::PostgreSQL;
     QString r = a.pedacos[0];
     for (int i = 0; i < a.nomes.size(); ++i) {
         QVariant v;
@@ -941,8 +1087,13 @@ QString TZQuery::TextoExecutado() const
 
 void TZQuery::ExecutaInterno(QSqlQuery& q) const
 {
+    if (ParamCheck)
+        for (const QString& n : ParamNames())
+            for (const TZParam& p : m_params)
+                if (p.Name().compare(n, Qt::CaseInsensitive) == 0)
+                    ExigeTextoGravavel(p.Name(), p.Value());
     bool ok;
-    if (m_conexao->Provider() == TZProvider::Oracle && ParamCheck) {
+    if (Connection()->Provider() == TZProvider::Oracle && ParamCheck) {
         ok = q.prepare(TextoExecutado());
         if (ok) {
             for (const QString& n : ParamNames()) {
@@ -952,12 +1103,16 @@ void TZQuery::ExecutaInterno(QSqlQuery& q) const
                         v = p.IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p.Value();
                 if (VariantEhCurrency(v))
                     v = v.value<Currency>().ParaTexto();
+                else if (v.typeId() == QMetaType::QString && !v.isNull())
+                    v = TextoLatin1(v.toString());
                 q.bindValue(QLatin1Char(':') + n, v);
             }
             ok = q.exec();
         }
     } else {
-        ok = q.exec(TextoExecutado());
+        const QString texto = TextoExecutado();
+        ExigeComandoGravavel(texto);
+        ok = q.exec(texto);
     }
     if (!ok)
         throw EDatabaseError(TextoErro(q.lastError()), q.lastError().nativeErrorCode());
@@ -1172,7 +1327,7 @@ void TZQuery::Open()
             TZField* f = m_mestre->Active() && m_mestre->RecNo() > 0 ? m_mestre->FindField(c) : nullptr;
             ParamByName(c).SetValue(f ? f->Value() : QVariant());
         }
-    QSqlQuery q(BancoQt(m_conexao));
+    QSqlQuery q(BancoQt(Connection()));
     q.setForwardOnly(true);
     // NUMERIC values arrive as their exact decimal text, never through a double.
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -1290,7 +1445,7 @@ void TZQuery::Refresh()
         for (const Linha& l : *lista)
             ids.insert(textoChave(ValoresChave(l, idx)), l.id);
     const qint64 atual = m_linha >= 0 ? m_linhas[m_linha].id : 0;
-    QSqlQuery q(BancoQt(m_conexao));
+    QSqlQuery q(BancoQt(Connection()));
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     ExecutaInterno(q);
@@ -1314,7 +1469,7 @@ void TZQuery::Refresh()
 
 int TZQuery::ExecSQL()
 {
-    QSqlQuery q(BancoQt(m_conexao));
+    QSqlQuery q(BancoQt(Connection()));
     q.setForwardOnly(true);
     ExecutaInterno(q);
     m_linhasAfetadas = q.numRowsAffected();
@@ -1927,6 +2082,30 @@ static void VerificaIntervalo(const TZField& f, const QVariant& valor)
                                   numero(f.MinValue), numero(f.MaxValue)));
 }
 
+// Whether two values of a field are the same value: both null, or equal numbers (of any
+// kind the dataset holds), or equal values of one type.
+static bool MesmoValorCampo(const TZField& f, const QVariant& a, const QVariant& b)
+{
+    const bool nuloA = !a.isValid() || a.isNull();
+    const bool nuloB = !b.isValid() || b.isNull();
+    if (nuloA || nuloB)
+        return nuloA == nuloB;
+    if (f.Numerico() || VariantEhCurrency(a) || VariantEhCurrency(b)) {
+        const auto numero = [](const QVariant& v, double& d) {
+            if (VariantEhCurrency(v)) {
+                d = v.value<Currency>().ParaReal();
+                return true;
+            }
+            bool ok = false;
+            d = v.toDouble(&ok);
+            return ok;
+        };
+        double x = 0, y = 0;
+        return numero(a, x) && numero(b, y) && x == y;
+    }
+    return a.typeId() == b.typeId() && a == b;
+}
+
 void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
 {
     if (m_calculando && m_lendo) {
@@ -1958,8 +2137,12 @@ void TZQuery::DefineValorAtual(int coluna, const QVariant& v)
     }
     if (m_modificados.size() != m_campos.size())
         m_modificados = QVector<bool>(m_campos.size(), false);
-    m_modificados[coluna] = true;
-    m_modificado = true;
+    // A stored row written with the value it already holds is not changed by it (a check that
+    // normalises every row must not mark the rows it leaves as they were).
+    if (m_estado != TZDataSetState::dsEdit || !MesmoValorCampo(f, anterior, valor)) {
+        m_modificados[coluna] = true;
+        m_modificado = true;
+    }
     // Calculated and look-up fields that the new value changed are changes too (footers
     // over a calculated total follow them).
     QVector<QVariant> extrasAntes;
@@ -2202,16 +2385,17 @@ void TZQuery::Post()
         l.antigo = l.atual;
         l.status = TZUpdateStatus::usUnmodified;
     } else if (!CachedUpdates) {
-        const bool propria = m_conexao && m_conexao->Connected() && !m_conexao->InTransaction();
+        TZConnection* const conexao = Connection();
+        const bool propria = conexao && conexao->Connected() && !conexao->InTransaction();
         try {
             if (propria)
-                m_conexao->StartTransaction();
+                conexao->StartTransaction();
             AplicaLinha(l);
             if (propria)
-                m_conexao->Commit();
+                conexao->Commit();
         } catch (const Exception& e) {
             if (propria)
-                m_conexao->Rollback();
+                conexao->Rollback();
             l.status = statusAnterior;
             ErroAtualizacao(e);
             throw;
@@ -2276,16 +2460,17 @@ void TZQuery::Delete()
         if (CachedUpdates) {
             m_removidas.append(l);
         } else {
-            const bool propria = m_conexao && m_conexao->Connected() && !m_conexao->InTransaction();
+            TZConnection* const conexao = Connection();
+            const bool propria = conexao && conexao->Connected() && !conexao->InTransaction();
             try {
                 if (propria)
-                    m_conexao->StartTransaction();
+                    conexao->StartTransaction();
                 AplicaLinha(l);
                 if (propria)
-                    m_conexao->Commit();
+                    conexao->Commit();
             } catch (const Exception& e) {
                 if (propria)
-                    m_conexao->Rollback();
+                    conexao->Rollback();
                 ErroAtualizacao(e);
                 throw;
             }
@@ -2342,19 +2527,20 @@ void TZQuery::ApplyUpdates()
             if (l.status != TZUpdateStatus::usUnmodified)
                 pendentes << &l;
     std::stable_sort(pendentes.begin(), pendentes.end(), [](const Linha* a, const Linha* b) { return a->ordem < b->ordem; });
-    const bool propria = m_conexao && m_conexao->Connected() && !m_conexao->InTransaction();
+    TZConnection* const conexao = Connection();
+    const bool propria = conexao && conexao->Connected() && !conexao->InTransaction();
     try {
         if (propria)
-            m_conexao->StartTransaction();
+            conexao->StartTransaction();
         for (Linha& l : m_removidas)
             AplicaLinha(l);
         for (Linha* l : pendentes)
             AplicaLinha(*l);
         if (propria)
-            m_conexao->Commit();
+            conexao->Commit();
     } catch (const Exception& e) {
         if (propria)
-            m_conexao->Rollback();
+            conexao->Rollback();
         ErroAtualizacao(e);
         throw;
     }

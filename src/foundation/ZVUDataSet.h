@@ -12,6 +12,12 @@
 // servers see the same rows. Parameters never reach the SQL text raw: on PostgreSQL they
 // are written as literals by the one quoting routine (SqlLiteral), on Oracle they are
 // bound by the driver.
+//
+// The databases keep texts in Latin-1. The typographic characters a text pasted from an
+// e-mail brings are written in their Latin-1 forms (dashes as "-", curly quotes as straight
+// ones, "…" as "...", "€" as "EUR"); any other character outside Latin-1 is refused, naming
+// the field and the character, before a transaction opens (StartTransaction looks at the
+// changed rows of the connection's datasets) and before a statement runs (its parameters).
 #include "ZVUCurrency.h"
 #include "ZVUZelvarException.h"
 
@@ -238,7 +244,8 @@ public:
     void SetAsDateTime(const QDateTime& v) { SetValue(v); }
     void SetAsCurrency(Currency v) { SetValue(v.ParaVariant()); }
     void Clear() { SetValue(QVariant()); }
-    // True once the field was assigned in the current edit or insert.
+    // True once the field was assigned in the current edit or insert (in an edit, with a
+    // value other than the one it held).
     bool Modificado() const;
 
 private:
@@ -307,10 +314,13 @@ struct TZBookmark {
 class TZQuery : public QObject {
     Q_OBJECT
 public:
+    // No connection (null) stands for the default connection as it is when the dataset runs,
+    // not when it is built: a data module created before the session's connection exists
+    // still reaches it.
     explicit TZQuery(TZConnection* conexao = nullptr, QObject* owner = nullptr);
     ~TZQuery() override;
 
-    TZConnection* Connection() const { return m_conexao; }
+    TZConnection* Connection() const { return m_conexao ? m_conexao : ConexaoPadrao(); }
     void SetConnection(TZConnection* conexao);
     QString Name;
 
@@ -338,6 +348,12 @@ public:
     // Builds modify, insert and delete statements for one table and its key columns and
     // uses them as the update object (for datasets that select from one table).
     void DefineTabelaAtualizacao(const QString& tabela, const QStringList& chaves);
+    // The columns that a modify statement built for this dataset writes (by
+    // DefineTabelaAtualizacao or TZELVARUpdateSQL::GeraComandos). Empty: every column given
+    // to the builder. Otherwise only those of them named here, so that columns other
+    // features keep up to date (a grade item's last purchase, its ABC class) are never
+    // written back as they were read.
+    QStringList ColunasAlteracao;
 
     void Open();
     void Close();
@@ -438,7 +454,9 @@ public:
     void CheckBrowseMode();
     bool UpdatesPending() const;
     // True when a field was set in the current edit or insert (the values OnNewRecord gives
-    // a new row do not count, so a new row left as it came can be dropped).
+    // a new row do not count, so a new row left as it came can be dropped). In an edit, a
+    // field set to the value it already holds counts for nothing: a row whose fields were
+    // only written with their own values stays unmodified and is not written back.
     bool Modified() const;
     // Writes every pending change through the update object in one transaction (its own
     // unless the connection is already in one). On failure the transaction is rolled
@@ -528,6 +546,8 @@ protected:
 
 private:
     friend class TZField;
+    // The check of the changed texts before a transaction opens (TZConnection::StartTransaction).
+    friend void ExigeTextosGravaveis(const TZConnection* conexao);
     struct Linha {
         QVector<QVariant> atual;
         QVector<QVariant> antigo;

@@ -80,13 +80,19 @@ void TZELVARUpdateSQL::GeraComandos(const QString& tabela, const QStringList& ch
     QStringList condicao;
     for (const QString& c : chaves)
         condicao << QStringLiteral("%1 = :OLD_%1").arg(c);
+    // The modify writes only the columns its dataset names, when it names any.
+    const QStringList escritas = m_dataSet ? m_dataSet->ColunasAlteracao : QStringList();
     QStringList sets, params;
     for (const QString& c : colunas) {
-        sets << QStringLiteral("%1 = :%1").arg(c);
+        if (escritas.isEmpty() || escritas.contains(c, Qt::CaseInsensitive))
+            sets << QStringLiteral("%1 = :%1").arg(c);
         params << QLatin1Char(':') + c;
     }
-    ModifySQL().Assign({QStringLiteral("UPDATE %1 SET").arg(tabela), QStringLiteral("  ") + sets.join(QStringLiteral(", ")),
-                        QStringLiteral("WHERE ") + condicao.join(QStringLiteral(" AND "))});
+    if (sets.isEmpty())
+        ModifySQL().Clear();
+    else
+        ModifySQL().Assign({QStringLiteral("UPDATE %1 SET").arg(tabela), QStringLiteral("  ") + sets.join(QStringLiteral(", ")),
+                            QStringLiteral("WHERE ") + condicao.join(QStringLiteral(" AND "))});
     InsertSQL().Assign({QStringLiteral("INSERT INTO %1 (%2)").arg(tabela, colunas.join(QStringLiteral(", "))),
                         QStringLiteral("VALUES (%1)").arg(params.join(QStringLiteral(", ")))});
     DeleteSQL().Assign({QStringLiteral("DELETE FROM %1").arg(tabela), QStringLiteral("WHERE ") + condicao.join(QStringLiteral(" AND "))});

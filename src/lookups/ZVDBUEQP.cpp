@@ -64,7 +64,7 @@ void MontaSqlEquipamentos(TSqlAdd& sql, const TFiltroEquipamento& f)
 
 TdmBusEqui::TdmBusEqui(QObject* dono, TZConnection* conexao)
     : QObject(dono)
-    , m_conexao(conexao ? conexao : ConexaoPadrao())
+    , m_conexao(conexao)
 {
     setObjectName(QStringLiteral("dmBusEqui"));
     qr_buseqp = new TZQuery(m_conexao, this);
@@ -90,7 +90,7 @@ bool TdmBusEqui::ExisteEquipamento(const QString& filial, const QString& sequenc
 
 QVector<TTipoEquipamento> TdmBusEqui::TiposFilhos(const QString& chavePai)
 {
-    auto q = std::make_unique<TZQuery>(m_conexao);
+    auto q = std::make_unique<TZQuery>(Conexao());
     TSqlAdd sql(q.get());
     sql.AdicionaLinha(QStringLiteral("SELECT TEQ.CODFIL, TEQ.SEQUEN,"));
     sql.AdicionaLinha(QStringLiteral("       TEQ.CODFIL||TEQ.SEQUEN AS CHVEQP,"));
@@ -126,3 +126,5 @@ QString TdmBusEqui::NomeCliente(const QString& filial, const QString& codigo, bo
         *existe = achou;
     return nome;
 }
+
+TZConnection* TdmBusEqui::Conexao() const { return m_conexao ? m_conexao : ConexaoPadrao(); }

@@ -48,6 +48,9 @@ public:
     QString NomeCliente(const QString& filial, const QString& codigo, bool* existe = nullptr);
 
 private:
+    // The connection given, else the default connection as it is when asked (the module
+    // may be built before the session connects).
+    TZConnection* Conexao() const;
     TZConnection* m_conexao;
 };
 

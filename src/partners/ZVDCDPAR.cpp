@@ -213,6 +213,8 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                        Sql(" ORDER BY LXF.TIPCCC, LXF.CODFIL, LXF.SEQUEN")},
                       true);
     upLimXFil = Atualizacao(qr_limxfil, QStringLiteral("ZV_LIMXFIL"), {"CODFIL", "SEQUEN"}, {"FILIALCONSULTA", "CODFIL2"});
+    // A changed bearer row writes its limit and bearer, nothing else of the row.
+    qr_limxfil->ColunasAlteracao = {"FILCLI", "CODCLI", "TIPCCC", "CODCOB"};
     QryApagaLimite = Nova("QryApagaLimite", {Sql("DELETE FROM ZV_LIM WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
                                                  " AND TIPCCC = :OLD_TIPCCC")});
     QrApagaItem = Nova("QrApagaItem", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
@@ -291,6 +293,8 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     up_hre = Atualizacao(qr_hre, QStringLiteral("ZV_HRE"), {"CODFIL", "SEQUEN"});
     qr_RFC = Nova("qr_RFC", {Sql("SELECT * FROM ZV_RFC") + porParceiro + Sql(" ORDER BY NUMRFC")}, true);
     up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "NUMRFC"});
+    // A changed reference writes what the grid edits; its dates stay as stored.
+    qr_RFC->ColunasAlteracao = {"NOMRFC", "ENDERE", "DDDFON", "NUMFON", "E_MAIL", "OBSERV"};
 
     const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PAR"
                                             " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");

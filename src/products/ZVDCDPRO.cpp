@@ -58,20 +58,23 @@ void MarcaEspecial(TZQuery& q)
 } // namespace
 
 TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
-    : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+    : QObject(owner), m_conexao(conexao)
 {
     setObjectName(QStringLiteral("dmProduto"));
     const QString porProduto = QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT");
 
     Produto = Nova("Produto", {Sql("SELECT PRO.* FROM ZV_PRO PRO WHERE PRO.FILMAT = :FILMAT AND PRO.CODMAT = :CODMAT")}, true);
-    UpdatePRO = Atualizacao(Produto, QStringLiteral("ZV_PRO"), ChaveProduto, {});
+    // The product's last purchase (FILCOM, SEQCOM) is kept by the purchases: this window
+    // never writes it back.
+    UpdatePRO = Atualizacao(Produto, QStringLiteral("ZV_PRO"), ChaveProduto, {"FILCOM", "SEQCOM"});
 
     // The items with the names of their division and subdivision items and lists, the
     // freight value, the document and date of the cost, and the pair and reference as read
     // (VIRTCOR, VIRTTAM, VIRTUAL). The joins are outer: an item whose division rows are
     // missing is still shown (and kept by the save).
     // Each item is read with its defaults (an empty flag is an active item, an empty cost
-    // origin is manual, empty cost percentages and volume are 0) and with the ICMS and IPI
+    // origin is manual, empty cost percentages, volume and sale multiple are 0: the checks
+    // of the save find nothing to fill in a stored item) and with the ICMS and IPI
     // of its last purchase as percentages of the purchase price (ICMCOM and IPICOM hold the
     // values per purchase; this window only shows them and never writes them back).
     Grade = Nova("Grade",
@@ -98,7 +101,7 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                   Sql("       'daccus', COALESCE(LIDO.DACCUS, 0), 'aficus', COALESCE(LIDO.AFICUS, 0),"),
                   Sql("       'icmcus', COALESCE(LIDO.ICMCUS, 0), 'ipicus', COALESCE(LIDO.IPICUS, 0),"),
                   Sql("       'outcus', COALESCE(LIDO.OUTCUS, 0), 'perfre', COALESCE(LIDO.PERFRE, 0),"),
-                  Sql("       'volume', COALESCE(LIDO.VOLUME, 0),"),
+                  Sql("       'volume', COALESCE(LIDO.VOLUME, 0), 'qtdmul', COALESCE(LIDO.QTDMUL, 0),"),
                   Sql("       'icmcom', CASE WHEN LIDO.PRECOM > 0 AND LIDO.QTDCOM > 0"),
                   Sql("                      THEN LIDO.ICMCOM / LIDO.QTDCOM * 100 / LIDO.PRECOM ELSE 0 END,"),
                   Sql("       'ipicom', CASE WHEN LIDO.PRECOM > 0 AND LIDO.QTDCOM > 0"),
@@ -117,6 +120,17 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                               {"COPIAR", "DESCOR", "DESTAM", "NOMCOR", "NOMTAM", "VLRFRE", "DOCUME", "DATA", "VIRTUAL",
                                "VIRTCOR", "VIRTTAM", "OLD_GRAATI", "ICMCOM", "IPICOM"});
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
+    // A changed item writes what this window edits and nothing else: the last purchase
+    // (DATCOM, QTDCOM, FILCOM, SEQCOM), the classifications (GRAABC, GRAXYZ) and the other
+    // columns kept by purchases and other features stay as the database has them. GRAATI is
+    // written too: the activate and deactivate commands change it.
+    Grade->ColunasAlteracao = {
+        "REFPRO", "CODCOR", "CODTAM", "PESLIQ", "PESBRU", "BALTAR", "PROMOC", "PREPSI", "MARKUP", "MINQTD", "PTOQTD",
+        "DESIDE", "DESMAX", "LOCALI", "PERLUC", "TEMREP", "PRECOM", "CUSREP", "TIPVAL", "VALIDA", "VOLUNI", "UNIEMB",
+        "QTDEMB", "FORLIN", "UNIAPL", "CONAPL", "OBSERV", "CUSFRE", "UNIFOR", "QTDREP", "DACCUS", "AFICUS", "ICMTIP",
+        "ICMCUS", "VOLUME", "IPICUS", "OUTCUS", "PERFRE", "ALIFRE", "MVACOM", "PREFIS", "QTDMUL", "DESTAQ", "ALTURA",
+        "LARGUR", "PROFUN", "USABON", "QTDBON", "PERTOLREP", "VLRTOLREP", "PERIND", "ENVECO", "IMGGRU", "MAXPAR",
+        "VALCON", "UNIDAD", "ORICUS", "FILPED", "NUMPED", "ITEPED", "ULTBAS", "GRAATI"};
     GradeTP = Nova("GradeTP", {Sql("SELECT * FROM TP_GRA") + porProduto}, true);
     ProdutoTP = Nova("ProdutoTP", {Sql("SELECT * FROM TP_PRO") + porProduto}, true);
     UpdateProdutoTP = CriaAtualizacaoPersonalizada(this);
@@ -233,8 +247,8 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                       true);
     UpdateEstoque = new TZELVARUpdateSQL(this);
     UpdateEstoque->GeraComandos(QStringLiteral("ZV_SAL"), {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "CODMUL"},
-                                {"QTDREP", "PTOPED", "QTDMIN", "QTDMAX", "LOCAL1", "LOCAL2", "LOCAL3", "REPCMP",
-                                 "PRECMP", "MOVEST", "FAZCMP", "FLGATI"});
+                                {"QTDREP", "PTOPED", "QTDMIN", "QTDMAX", "LOCAL1", "LOCAL2", "LOCAL3", "MOVEST",
+                                 "FAZCMP", "FLGATI"});
     // The save writes new stock rows with the modify statement too (the database made
     // them with the grade item): the row is found by its key as it stands.
     {
@@ -514,7 +528,7 @@ void TdmProduto::FormataPrecos()
 
 bool TdmProduto::ProdutoEhModeloNCM(const QString& filmat, const QString& codmat)
 {
-    TZQuery q(m_conexao);
+    TZQuery q(Conexao());
     q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS MODELO FROM ZV_NCM WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
     q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
     q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
@@ -823,7 +837,7 @@ QString TdmProduto::ValidaReferenciaBasica(const QString& refBas, const QString&
     limpaRefBas = false;
     if (refBas.trimmed().isEmpty() && refGrade.trimmed().isEmpty())
         return QString();
-    TZQuery q(m_conexao);
+    TZQuery q(Conexao());
     const auto procura = [&](const QString& sql, const QString& valor) {
         q.Close();
         q.SQL().Clear();
@@ -867,7 +881,7 @@ QString TdmProduto::ValidaReferenciaBasica(const QString& refBas, const QString&
 QString TdmProduto::VerificaRemocaoItemGrade(const QString& filmat, const QString& codmat, int codtam, int codcor)
 {
     const auto existe = [&](const QString& tabela) {
-        TZQuery q(m_conexao);
+        TZQuery q(Conexao());
         // ZV_AUT keeps the item codes as text: both tables are compared as text.
         q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT "
                                    "AND TRIM(CAST(CODCOR AS VARCHAR(10))) = CAST(:CODCOR AS VARCHAR(10)) "
@@ -888,7 +902,7 @@ QString TdmProduto::VerificaRemocaoItemGrade(const QString& filmat, const QStrin
 
 bool TdmProduto::ExisteKitItemGrade(const QString& filmat, const QString& codmat, int codcor, int codtam)
 {
-    TZQuery q(m_conexao);
+    TZQuery q(Conexao());
     q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_KIT WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT "
                                "AND CODCOR = :CODCOR AND CODTAM = :CODTAM"));
     q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
@@ -915,7 +929,7 @@ bool TdmProduto::EhCombustivel(const QVariant& classe)
     const QString codigo = ValorComoTexto(classe);
     if (codigo.isEmpty())
         return false;
-    TZQuery q(m_conexao);
+    TZQuery q(Conexao());
     q.SQL().Add(QStringLiteral("SELECT COMBUS FROM TD_CL1 WHERE CODTAB = :CODTAB"));
     q.ParamByName(QStringLiteral("CODTAB")).SetAsInteger(qint64(codigo.toDouble()));
     q.Open();
@@ -926,7 +940,7 @@ QString TdmProduto::DescricaoClassificacao(const QString& filcla, const QString&
 {
     if (filcla.trimmed().isEmpty() || seqcla.trimmed().isEmpty())
         return QString();
-    TZQuery q(m_conexao);
+    TZQuery q(Conexao());
     q.SQL().Add(QStringLiteral("SELECT DESCLA FROM ZV_CLA WHERE CODFIL = :CODFIL AND SEQUEN = :SEQUEN"));
     q.ParamByName(QStringLiteral("CODFIL")).SetAsString(filcla);
     q.ParamByName(QStringLiteral("SEQUEN")).SetAsString(seqcla);
@@ -950,18 +964,18 @@ QString ArquivoDaTabela(TZConnection* conexao, const QString& sql, const QVarian
 
 QString TdmProduto::ImagemDepartamento(const QVariant& codigo)
 {
-    return ArquivoDaTabela(m_conexao, QStringLiteral("SELECT IMGDEP FROM TD_DEP WHERE CODTAB = :CODTAB"), codigo);
+    return ArquivoDaTabela(Conexao(), QStringLiteral("SELECT IMGDEP FROM TD_DEP WHERE CODTAB = :CODTAB"), codigo);
 }
 
 QString TdmProduto::ImagemGrupo(const QVariant& codigo)
 {
-    return ArquivoDaTabela(m_conexao, QStringLiteral("SELECT NOMIMG FROM TD_IMG WHERE CODTAB = :CODTAB"), codigo);
+    return ArquivoDaTabela(Conexao(), QStringLiteral("SELECT NOMIMG FROM TD_IMG WHERE CODTAB = :CODTAB"), codigo);
 }
 
 QString TdmProduto::DescricaoWeb(const QString& filmat, const QString& codmat)
 {
     // Oracle keeps it in the product row just read.
-    if (m_conexao->Provider() != TZProvider::PostgreSQL) {
+    if (Conexao()->Provider() != TZProvider::PostgreSQL) {
         TZField* desdet = Produto->Active() ? Produto->FindField(QStringLiteral("DESDET")) : nullptr;
         return desdet ? desdet->AsString().trimmed().replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
                       : QString();
@@ -991,3 +1005,5 @@ bool TdmProduto::AbreMarcasProdutor(const QString& filmar, const QString& codmar
     qrProdutor->Open();
     return !qrProdutor->IsEmpty();
 }
+
+TZConnection* TdmProduto::Conexao() const { return m_conexao ? m_conexao : ConexaoPadrao(); }

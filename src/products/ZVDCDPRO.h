@@ -36,7 +36,9 @@ public:
     explicit TdmProduto(QObject* owner = nullptr, TZConnection* conexao = nullptr);
     ~TdmProduto() override;
 
-    TZConnection* Conexao() const { return m_conexao; }
+    // The connection given, else the default connection as it is when asked (the module
+    // may be built before the session connects).
+    TZConnection* Conexao() const;
 
     TZQuery *Produto, *Grade, *GradeTP, *ProdutoTP, *Kit, *GradeKit, *ProdutoKit, *PxF, *RefCompra, *Descontos,
         *Provedor, *Preco, *TabelaPreco, *qr_Estoque, *qr_CodigoSaldo, *CabGrade, *RefVenda, *D_EAN, *Similares,

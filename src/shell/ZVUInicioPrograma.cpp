@@ -133,6 +133,20 @@ static void PreparaSaidaTeste(TfrmMenu* janela)
     timer->start(20);
 }
 
+TfrmMenu* CriaJanelaPrincipal(bool temImpressora)
+{
+    auto* janela = new TfrmMenu;
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    TSessaoPrincipal* sessao = LigaSessaoJanela(janela);
+    sessao->CriandoJanelaPrincipal = true;
+    CriaObjetosIniciais(qApp, temImpressora, [janela](QObject* o) {
+        if (auto* w = qobject_cast<QWidget*>(o); w && janela->ConfigSalvaGridLocal)
+            janela->ConfigSalvaGridLocal(w);
+    });
+    sessao->CriandoJanelaPrincipal = false;
+    return janela;
+}
+
 int ExecutaPrograma(const QStringList& parametros)
 {
     QApplication::setApplicationDisplayName(TituloSistema);
@@ -149,15 +163,7 @@ int ExecutaPrograma(const QStringList& parametros)
     const bool temImpressora = TFuncoesImpressora::TestaImpressoraPadrao();
 
     TfrmSenha::DefineParametros(parametros);
-    auto* janela = new TfrmMenu;
-    janela->setAttribute(Qt::WA_DeleteOnClose);
-    TSessaoPrincipal* sessao = LigaSessaoJanela(janela);
-    sessao->CriandoJanelaPrincipal = true;
-    CriaObjetosIniciais(qApp, temImpressora, [janela](QObject* o) {
-        if (auto* w = qobject_cast<QWidget*>(o); w && janela->ConfigSalvaGridLocal)
-            janela->ConfigSalvaGridLocal(w);
-    });
-    sessao->CriandoJanelaPrincipal = false;
+    TfrmMenu* janela = CriaJanelaPrincipal(temImpressora);
     instancia.Escuta(janela);
     espera->close();
     espera->deleteLater();

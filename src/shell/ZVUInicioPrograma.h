@@ -10,6 +10,11 @@ class TSessaoPrincipal;
 // every activation (period of filters), close (session save) and change of user.
 TSessaoPrincipal* LigaSessaoJanela(TfrmMenu* janela);
 
+// The main window with its session and the start-up objects, created as the program creates
+// them (the login runs when the window first shows). temImpressora: whether the default
+// printer could be opened (the objects that need it are left out otherwise).
+TfrmMenu* CriaJanelaPrincipal(bool temImpressora);
+
 // Runs the program; parametros are the positional command-line values (user, server,
 // database password, application password, branch). Returns the exit code.
 int ExecutaPrograma(const QStringList& parametros);

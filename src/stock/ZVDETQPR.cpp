@@ -25,9 +25,8 @@ QString ReferenciaPor(const QString& juncao, const QString& onde)
                           " LEFT OUTER JOIN TD_CL3 CL3 ON CL3.CODTAB = IPR.CLASS3 LEFT OUTER JOIN TD_CL4 CL4 ON CL4.CODTAB = IPR.CLASS4"
                           " LEFT OUTER JOIN TD_DEP DEP ON DEP.CODTAB = IPR.DEPART"
                           " LEFT OUTER JOIN ZV_MAR MAR ON MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR"
-                          " AND MAR.ITEMAR = IPR.ITEMAR AND MAR.TIPMAR = IPR.TIPMAR"
-                          " LEFT OUTER JOIN ZV_SAL SAL ON SAL.CODFIL = :CODFIL AND ") +
-           Grade(QStringLiteral("SAL"), QStringLiteral("IPR")) + QStringLiteral(" AND SAL.CODMUL = 0 WHERE IPR.SIGNAT >= 0 AND ") + onde;
+                          " AND MAR.ITEMAR = IPR.ITEMAR AND MAR.TIPMAR = IPR.TIPMAR ") +
+           JuncaoLocalizacao(QStringLiteral("IPR"), QStringLiteral("CODFIL")) + QStringLiteral(" WHERE IPR.SIGNAT >= 0 AND ") + onde;
 }
 
 QString Texto(TZQuery* q, const char* campo) { return q->FieldByName(QString::fromLatin1(campo)).AsString(); }

@@ -210,7 +210,7 @@ QString ExpressaoDivisoes()
 
 QString PromocaoVigente(const QString& alias)
 {
-    return QStringLiteral("TRUNC(AGORA()) BETWEEN TRUNC(NVL(%1.DATINI, AGORA())) AND TRUNC(%1.DATVAL)").arg(alias);
+    return QStringLiteral("AGORA() BETWEEN NVL(%1.DATINI, AGORA()) AND %1.DATVAL").arg(alias);
 }
 
 namespace {
@@ -274,6 +274,13 @@ bool SemFiltroCadastro(const TFiltroEtiquetas& f)
 QString ExpressaoLocalizacao()
 {
     return QStringLiteral("CAST(RPAD(FormataLocalizacao(SAL.LOCAL1, SAL.LOCAL2, SAL.LOCAL3, IPR.LOCALI),40,' ') AS VARCHAR(40))");
+}
+
+QString JuncaoLocalizacao(const QString& aliasGrade, const QString& parametroFilial)
+{
+    return QStringLiteral("LEFT OUTER JOIN ZV_SAL SAL ON SAL.CODFIL = :%1 AND %2"
+                          " AND FormataLocalizacao(SAL.LOCAL1, SAL.LOCAL2, SAL.LOCAL3, NULL) IS NOT NULL")
+        .arg(parametroFilial, CondicaoGrade(QStringLiteral("SAL"), aliasGrade));
 }
 
 QString CondicaoPeriodo(const QString& coluna, const QDateTime& de, const QDateTime& ate)
@@ -346,8 +353,7 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
     sql.AdicionaLinha(QStringLiteral("LEFT OUTER JOIN TD_MOE MOE ON MOE.CODTAB = SRC.CODMOE"));
     sql.AdicionaLinha(QStringLiteral("LEFT OUTER JOIN ZV_MAR MAR ON MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR "
                                      "AND MAR.ITEMAR = IPR.ITEMAR AND MAR.TIPMAR = IPR.TIPMAR"));
-    sql.AdicionaLinha(QStringLiteral("LEFT OUTER JOIN ZV_SAL SAL ON SAL.CODFIL = :FILATU AND ") +
-                      Grade(QStringLiteral("SAL"), QStringLiteral("IPR")) + QStringLiteral(" AND SAL.CODMUL = 0"));
+    sql.AdicionaLinha(JuncaoLocalizacao(QStringLiteral("IPR"), QStringLiteral("FILATU")));
     QString numeroEndereco = QStringLiteral("1");
     if (s == seCompra) {
         sql.AdicionaLinha(QStringLiteral("LEFT OUTER JOIN TV_CMP CMP ON CMP.CODFIL = SRC.FILCOM AND CMP.SEQUEN = SRC.SEQCOM"));

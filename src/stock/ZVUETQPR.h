@@ -80,11 +80,15 @@ bool SemFiltroCadastro(const TFiltroEtiquetas& f);
 QString CondicaoGrade(const QString& a, const QString& b);
 // The select-list line of LOCALI.
 QString ExpressaoLocalizacao();
+// The balance rows SAL that LOCALI reads: those of the grade item `aliasGrade` in the branch
+// of the parameter `parametroFilial` that carry a location, whatever their sub-stock; with
+// none, SAL is empty and LOCALI is the grade item's own location.
+QString JuncaoLocalizacao(const QString& aliasGrade, const QString& parametroFilial);
 // DIVISOES_DA_SUBDIVISAO of the product view row IPR: the active division items of the
 // product's grade items with its subdivision item, joined by ", ".
 QString ExpressaoDivisoes();
-// A promotion (alias) in force today: from its first day (or any day before its last when it
-// has none) to its last day, both included.
+// A promotion (alias) in force now, by the server's clock: from its start (or any moment
+// before its end when it has none) to its end, both moments included.
 QString PromocaoVigente(const QString& alias);
 // The statement without its ordering, written to the builder's query (lines and parameters).
 void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f);

@@ -12,8 +12,13 @@
 #include "ZVUCartaCorrecaoDFe.h"
 #include "ZVUDataSet.h"
 #include "ZVURetornoNFE.h"
+#include "ZVTesteControles.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +59,7 @@ protected:
     {
         EXPECT_TRUE(servidor.Falhas().isEmpty()) << servidor.Falhas().join('\n').toStdString();
         TRetornoNFE::PausaEspera = 3000;
+        TRetornoNFE::RodadasEspera = 30;
         NFeJanelaTeste::TearDown();
     }
     void Canal(int sisdfe) { Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CFG SET SISDFE = %1").arg(sisdfe)); }
@@ -213,6 +219,60 @@ TEST_F(CartaCorrecao, LinhaQueNaoPodeSerGravadaGuardaOQueFoiRegistradoNaMensagem
     EXPECT_EQ(Cartas(), 0);
     EXPECT_FALSE(Conexao()->InTransaction()) << "the failed store rolled back what it opened";
     EXPECT_EQ(servidor.Servicos().size(), 1) << "nothing printed";
+}
+
+// The wait for the answer (the issuing program's file, the middleware's reply) takes no
+// input: F12, a click on O&K and the window's close pressed while it lasts send no second
+// letter and ask nothing, during the wait or after it.
+TEST_F(CartaCorrecao, TeclasECliquesDuranteAEsperaNaoEnviamOutraCarta)
+{
+    TRetornoNFE::RodadasEspera = 300;
+    for (const int sisdfe : {1, 0}) {
+        SCOPED_TRACE(sisdfe == 1 ? "pasta de troca" : "middleware");
+        Conexao()->ExecSQL("DELETE FROM ZV_CEE");
+        mensagens.clear();
+        Canal(sisdfe);
+        TEmissorNFe emissor(dir.path());
+        const QStringList resposta{"<versao>1.00", "<cstat>2", "<nprot>135260000001234", "<data>10/12/2026 14:30:00"};
+        // Two answers of each channel ready, so that a second letter would go through too.
+        for (int i = 0; i < 2; ++i) {
+            emissor.Responde("cc", resposta, 400);
+            servidor.Responde("TNFeAPI/CartaCorrecao", TServidorMiddleware::Resposta(
+                                                           false, "1", "", ConteudoCarta("135260000009999", "11/12/2026 09:05:00")));
+            servidor.Responde("TNFeAPI/ImprimeEventoNFe", TServidorMiddleware::Resposta(false, "1", "Impresso"));
+        }
+        servidor.AtrasoServico = 400;
+        auto f = Abre(QStringLiteral("Correção do endereço de entrega"));
+        bool apertou = false;
+        int cartasNaHora = -1;
+        QTimer::singleShot(100, f.get(), [&] {
+            cartasNaHora = Cartas();
+            ZVControles::Tecla(f.get(), Qt::Key_F12);
+            const QPoint meio = f->sb_Ok->rect().center();
+            QMouseEvent aperta(QEvent::MouseButtonPress, meio, f->sb_Ok->mapToGlobal(meio), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f->sb_Ok, &aperta);
+            QMouseEvent solta(QEvent::MouseButtonRelease, meio, f->sb_Ok->mapToGlobal(meio), Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(f->sb_Ok, &solta);
+            // What the window system hands over later is dropped as well.
+            QCoreApplication::postEvent(f.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier));
+            apertou = true;
+        });
+        ZVControles::Tecla(f->mmTEXTOC, Qt::Key_F12);
+        QApplication::processEvents();
+        servidor.AtrasoServico = 0;
+
+        EXPECT_TRUE(apertou);
+        EXPECT_EQ(cartasNaHora, 0) << "the keys came while the answer was awaited";
+        EXPECT_EQ(Textos(), QStringList({"Deseja enviar a carta de correção?", Sucesso}));
+        EXPECT_EQ(Cartas(), 1);
+        if (sisdfe == 1)
+            EXPECT_EQ(emissor.Pedidos.size(), 1);
+        else
+            EXPECT_EQ(servidor.Servicos().size(), 2) << "one letter and its printing";
+        EXPECT_EQ(f->result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(CartaCorrecao, TextoCurtoVazioContadorEDesfaz)

@@ -338,6 +338,24 @@ TEST_F(ImportaNFePropria, NotaGravadaComoVendaColunaPorColuna)
 
 // What the window refuses before writing, and what the frame refuses before the window
 // sees the note: nothing reaches the database.
+// The imported rows are marked written once the import's own transaction is committed: a
+// later apply of the data module's datasets writes nothing again.
+TEST_F(ImportaNFePropria, LinhasImportadasFicamMarcadasComoGravadas)
+{
+    Importa(Nota());
+    EXPECT_EQ(Textos(), QStringList{"Aviso|Importação realizada com sucesso!"});
+    TdmImpNFePropria* dm = janela->dmImpNFePropria;
+    EXPECT_FALSE(dm->qr_Venda->UpdatesPending());
+    EXPECT_FALSE(dm->qr_ItemVenda->UpdatesPending());
+    EXPECT_NO_THROW({
+        dm->qr_Venda->ApplyUpdates();
+        dm->qr_ItemVenda->ApplyUpdates();
+    });
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_VEN WHERE CODFIL = '003'"), 1);
+    EXPECT_EQ(Contagem("SELECT COUNT(*) FROM ZV_IVE"), 2);
+    EXPECT_FALSE(Conexao()->InTransaction());
+}
+
 TEST_F(ImportaNFePropria, RecusasNaoGravamNada)
 {
     struct Caso {

@@ -145,6 +145,52 @@ TEST_F(ContasECusto, RazaoDosProdutosVendidosNoPeriodo)
     EXPECT_EQ(q.RecordCount(), 5);
 }
 
+// One meaning of the average-cost kinds for every reader: 3 units that cost 30 (fiscal) and
+// 24 (managerial) give the unit costs 10 and 8 through kinds 2 and 4 and the totals 30 and
+// 24 through kinds 3 and 5; the unit value of the price types "M" and "G" and the ledger's
+// balance columns read them so.
+TEST_F(ContasECusto, TiposDoCustoMedioUnitarioETotalEmCadaLeitor)
+{
+    for (const char* l : {
+             "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DEPART, CLASS1) VALUES ('001','000300','Meia',7,3)",
+             "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO) VALUES ('001','000300',0,0,'MEI')",
+             "INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST) VALUES "
+             "('001','001','000300',0,0,0,3) ON CONFLICT ON CONSTRAINT PK_ZV_SAL DO UPDATE SET QTDEST = EXCLUDED.QTDEST",
+             "INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, NATURE, QTDMOV, GER_CUSTO, "
+             "FIS_CUSTO) VALUES ('001','001','000300',0,0,TO_DATE('01/04/2026','DD/MM/YYYY'),'E','COMPRA',3,24,30)"})
+        ConexaoPadrao()->ExecSQL(QString::fromUtf8(l));
+    const auto valor = [](const QString& expressao) {
+        return ConexaoPadrao()->ExecSQLScalar(QStringLiteral("SELECT ") + expressao + QStringLiteral(" FROM DUAL")).toDouble();
+    };
+    const struct {
+        const char* expressao;
+        double esperado;
+    } casos[] = {
+        {"CustoMedio('001','001','000300',0,0,1,TO_DATE('30/04/2026','DD/MM/YYYY'))", 3},
+        {"CustoMedio('001','001','000300',0,0,2,TO_DATE('30/04/2026','DD/MM/YYYY'))", 10},
+        {"CustoMedio('001','001','000300',0,0,3,TO_DATE('30/04/2026','DD/MM/YYYY'))", 30},
+        {"CustoMedio('001','001','000300',0,0,4,TO_DATE('30/04/2026','DD/MM/YYYY'))", 8},
+        {"CustoMedio('001','001','000300',0,0,5,TO_DATE('30/04/2026','DD/MM/YYYY'))", 24},
+        {"ValoresProduto('M','001','000300',0,0,'001')", 10},
+        {"ValoresProduto('G','001','000300',0,0,'001')", 8},
+    };
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(valor(QString::fromLatin1(c.expressao)), c.esperado) << c.expressao;
+
+    QString sql;
+    MontaSqlMovimentoCustoMedio("001", "001", "000300", 0, 0, QDate(2026, 4, 2), QDate(2026, 4, 30), false, true, nullptr, sql);
+    TZQuery q(ConexaoPadrao());
+    q.ParamCheck = false;
+    q.SQL().SetText(sql);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1) << "the opening row";
+    EXPECT_DOUBLE_EQ(q.FieldByName("SALDO").AsFloat(), 3);
+    EXPECT_DOUBLE_EQ(q.FieldByName("FIS_FINANC").AsFloat(), 30);
+    EXPECT_DOUBLE_EQ(q.FieldByName("FIS_MEDIO").AsFloat(), 10);
+    EXPECT_DOUBLE_EQ(q.FieldByName("GER_FINANC").AsFloat(), 24);
+    EXPECT_DOUBLE_EQ(q.FieldByName("GER_MEDIO").AsFloat(), 8);
+}
+
 } // namespace
 
 namespace {

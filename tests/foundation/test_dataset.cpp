@@ -4,9 +4,11 @@
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
+#include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
 
 #include <QDate>
+#include <memory>
 
 class DataSet : public ZVDatabaseTest {
 protected:
@@ -274,6 +276,68 @@ TEST_F(DataSet, TabelaDeAtualizacaoGerada)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI WHERE CODFIL='002'").toInt(), 0);
 }
 
+// A dataset that names the columns its modify writes leaves the others as the database has
+// them, and a row whose fields were only written with the values they hold is not written
+// back at all: what another connection changed meanwhile stays.
+TEST_F(DataSet, AlteracaoEscreveSoSuasColunasEValorIgualNaoMarcaALinha)
+{
+    TZQuery q(Conexao());
+    q.CachedUpdates = true;
+    q.SQL().Add("SELECT * FROM T_CLI WHERE CODFIL = '001' ORDER BY SEQUEN");
+    q.ColunasAlteracao = {"NOMCLI", "OBSERV"};
+    q.DefineTabelaAtualizacao("T_CLI", {"CODFIL", "SEQUEN"});
+    q.Open();
+    const QString alteracao = q.UpdateObject()->ModifySQL().Text();
+    EXPECT_TRUE(alteracao.contains("NOMCLI = :NOMCLI, OBSERV = :OBSERV", Qt::CaseInsensitive)) << alteracao.toStdString();
+    EXPECT_FALSE(alteracao.contains("VLRLIM", Qt::CaseInsensitive)) << alteracao.toStdString();
+    EXPECT_TRUE(q.UpdateObject()->InsertSQL().Text().contains("VLRLIM", Qt::CaseInsensitive));
+
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    outra->ExecSQL("UPDATE T_CLI SET VLRLIM = 99, DATCAD = TIMESTAMP '2025-02-03 04:05:06' WHERE CODFIL = '001' AND SEQUEN = 1");
+    outra->ExecSQL("UPDATE T_CLI SET NOMCLI = 'BIANCA' WHERE CODFIL = '001' AND SEQUEN = 2");
+
+    // Each field of 001/2 (BIA, obs, no date, no limit) written with the value it holds, in
+    // the kinds code writes them.
+    struct Caso {
+        const char* campo;
+        QVariant valor;
+    };
+    q.Last();
+    for (const Caso& c : {Caso{"NOMCLI", "BIA"}, Caso{"OBSERV", "obs"}, Caso{"DATCAD", QVariant()}, Caso{"VLRLIM", QVariant()},
+                          Caso{"SEQUEN", 2}, Caso{"SEQUEN", 2.0}, Caso{"SEQUEN", Currency(2).ParaVariant()}, Caso{"OBSERV", "obs"}}) {
+        q.Edit();
+        q.FieldByName(c.campo).SetValue(c.valor);
+        EXPECT_FALSE(q.Modified()) << c.campo;
+        q.Post();
+        EXPECT_EQ(q.UpdateStatus(), TZUpdateStatus::usUnmodified) << c.campo;
+    }
+    // 001/1: a limit of 10.5 written again changes nothing; the name does.
+    q.First();
+    q.Edit();
+    q.FieldByName("VLRLIM").SetAsFloat(10.5);
+    EXPECT_FALSE(q.Modified());
+    q.FieldByName("VLRLIM").SetAsCurrency(Currency::DoTexto("10.5"));
+    EXPECT_FALSE(q.Modified());
+    q.FieldByName("NOMCLI").SetAsString("ANA 2");
+    EXPECT_TRUE(q.Modified());
+    q.Post();
+    EXPECT_EQ(q.UpdateStatus(), TZUpdateStatus::usModified);
+    q.ApplyUpdates();
+
+    EXPECT_EQ(Valor("SELECT NOMCLI || '|' || VLRLIM || '|' || TO_CHAR(DATCAD, 'YYYY-MM-DD') FROM T_CLI "
+                    "WHERE CODFIL = '001' AND SEQUEN = 1").toString(),
+              "ANA 2|99.0000|2025-02-03");
+    EXPECT_EQ(Valor("SELECT NOMCLI FROM T_CLI WHERE CODFIL = '001' AND SEQUEN = 2").toString(), "BIANCA");
+    // An inserted row still goes whole, and a new row typed with a default-like value counts.
+    q.Append();
+    q.FieldByName("CODFIL").SetAsString("001");
+    q.FieldByName("SEQUEN").SetValue(3);
+    q.FieldByName("VLRLIM").SetValue(5);
+    q.Post();
+    q.ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT VLRLIM FROM T_CLI WHERE CODFIL = '001' AND SEQUEN = 3").toDouble(), 5);
+}
+
 TEST_F(DataSet, ModeloDeGradeMostraOConjunto)
 {
     TZQuery q(Conexao());
@@ -374,4 +438,84 @@ TEST_F(DataSet, PercursoPorTipoDeRegistroEscreveEmPassos)
     }
     EXPECT_EQ(q.UpdateRecordTypes, rtUnmodified | rtModified | rtInserted);
     EXPECT_EQ(q.FieldByName("NOMCLI").AsString(), "CAIO");
+}
+
+// The databases are LATIN1 and the client speaks UTF-8: a text pasted from an e-mail reaches
+// the database with its typographic characters in their Latin-1 forms, and a character the
+// database cannot hold is refused before the transaction opens, naming the field and the
+// character, the edit still pending.
+TEST_F(DataSet, TextoColadoGravadoEmLatin1OuRecusadoAntesDaTransacao)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QString::fromUtf8("Café – bom — ótimo"), QString::fromUtf8("Café - bom - ótimo")},
+        {QString::fromUtf8("‘aspas’ e “duplas” „baixas‟"), QString::fromUtf8("'aspas' e \"duplas\" \"baixas\"")},
+        {QString::fromUtf8("Aguarde… 10 €"), QString::fromUtf8("Aguarde... 10 EUR")},
+        {QString::fromUtf8("A\u2009B\u00A0C\u200BD\uFEFF"), QString::fromUtf8("A B\u00A0CD")},
+        {QString::fromUtf8("Ação ç ñ ü ° ª º ½"), QString::fromUtf8("Ação ç ñ ü ° ª º ½")},
+    };
+    for (const auto& [digitado, gravado] : casos) {
+        SCOPED_TRACE(digitado.toStdString());
+        EXPECT_EQ(SqlLiteral(digitado), QuotedStr(gravado));
+        TZQuery q(Conexao());
+        q.SQL().Add("SELECT * FROM T_CLI WHERE CODFIL = '002'");
+        q.DefineTabelaAtualizacao("T_CLI", {"CODFIL", "SEQUEN"});
+        q.Open();
+        q.Edit();
+        q.FieldByName("NOMCLI").SetValue(digitado);
+        q.Post();
+        EXPECT_EQ(Valor("SELECT NOMCLI FROM T_CLI WHERE CODFIL = '002'").toString(), gravado);
+    }
+
+    const std::pair<QString, QString> recusados[] = {
+        {QString::fromUtf8("Loja ✓ Central"), QString::fromUtf8("O campo 'NOMCLI' contém o caractere \"✓\" (U+2713)")},
+        {QString::fromUtf8("Promoção 😀"), QString::fromUtf8("O campo 'NOMCLI' contém o caractere \"😀\" (U+1F600)")},
+    };
+    for (const auto& [digitado, mensagem] : recusados) {
+        SCOPED_TRACE(digitado.toStdString());
+        TZQuery q(Conexao());
+        q.CachedUpdates = true;
+        TZELVARUpdateSQL up;
+        PreparaEdicao(q, up);
+        q.Edit();
+        q.FieldByName("NOMCLI").SetValue(digitado);
+        q.Post();
+        // The save opens its transaction: refused before it opens.
+        try {
+            TTransacaoEscopo transacao(Conexao());
+            q.ApplyUpdates();
+            transacao.Commit();
+            ADD_FAILURE() << "the text must be refused";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(mensagem)) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(Conexao()->InTransaction());
+        EXPECT_TRUE(q.UpdatesPending());
+        EXPECT_EQ(q.FieldByName("NOMCLI").AsString(), digitado);
+        EXPECT_EQ(Valor("SELECT NOMCLI FROM T_CLI WHERE CODFIL = '001' AND SEQUEN = 1").toString(), "ANA");
+        // The row still being typed is looked at as well, and so are the values of a statement.
+        q.CancelUpdates();
+        q.Edit();
+        q.FieldByName("OBSERV").SetValue(digitado);
+        EXPECT_THROW({ TTransacaoEscopo transacao(Conexao()); }, EDatabaseError);
+        EXPECT_FALSE(Conexao()->InTransaction());
+        EXPECT_EQ(q.State(), TZDataSetState::dsEdit);
+        q.Cancel();
+        TZQuery comando(Conexao());
+        comando.SQL().Add("UPDATE T_CLI SET OBSERV = :OBSERV WHERE SEQUEN = 2");
+        comando.ParamByName("OBSERV").SetValue(digitado);
+        try {
+            comando.ExecSQL();
+            ADD_FAILURE() << "the parameter must be refused";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString(mensagem).replace("NOMCLI", "OBSERV"))) << e.Message().toStdString();
+        }
+        // A value written into the statement's text as a literal: refused in Portuguese, not
+        // by the server's raw error.
+        try {
+            Conexao()->ExecSQL("UPDATE T_CLI SET OBSERV = " + SqlLiteral(digitado) + " WHERE SEQUEN = 2");
+            ADD_FAILURE() << "the literal must be refused";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString(mensagem).replace("O campo 'NOMCLI'", "O texto"))) << e.Message().toStdString();
+        }
+    }
 }

@@ -391,18 +391,32 @@ TEST_F(GradeEntrada, FiguraDeSituacaoLookupNumeroInsercaoECampoLigado)
     EXPECT_EQ(itens.FieldByName("FILENT").AsString(), "002");
     EXPECT_EQ(itens.FieldByName("NOMFIL").AsString(), "Bairro");
 
-    // The number editor takes the decimals it allows, typed the Brazilian way, exactly; the
-    // bound edit and the footer over a calculated total follow.
+    // The number editor takes numbers typed the Brazilian way, with any number of decimals;
+    // leaving the cell rounds them to the column's (a half to the even digit), never cuts
+    // them. The bound edit and the footer over a calculated total follow.
     auto* numero = qobject_cast<QLineEdit*>(EditaCelula(g, 0, "VLRITE"));
     ASSERT_NE(numero, nullptr);
     ASSERT_NE(numero->validator(), nullptr);
     const struct { const char* texto; QValidator::State estado; } digitados[] = {
-        {"1.234,56", QValidator::Acceptable}, {"1.234,567", QValidator::Invalid}, {"12a", QValidator::Invalid}, {"-3,5", QValidator::Acceptable}};
+        {"1.234,56", QValidator::Acceptable}, {"1.234,567", QValidator::Acceptable}, {"12a", QValidator::Invalid},
+        {"-3,5", QValidator::Acceptable}, {"1,2,3", QValidator::Invalid}};
     for (const auto& d : digitados) {
         QString t = d.texto;
         int pos = 0;
         EXPECT_EQ(numero->validator()->validate(t, pos), d.estado) << d.texto;
     }
+    const struct { const char* texto; const char* valor; } arredondados[] = {
+        {"1.234,567", "1234.57"}, {"1,235", "1.24"}, {"1,245", "1.24"}, {"1,2451", "1.25"},
+        {"9,999", "10"},          {"-3,555", "-3.56"}, {"0,004", "0"},  {"1.5", "1.5"}};
+    for (const auto& a : arredondados) {
+        auto* ed = &a == arredondados ? numero : qobject_cast<QLineEdit*>(EditaCelula(g, 0, "VLRITE"));
+        ASSERT_NE(ed, nullptr);
+        ed->setText(a.texto);
+        Confirma(g, ed);
+        EXPECT_EQ(itens.FieldByName("VLRITE").AsCurrency(), Currency::DoTexto(a.valor)) << a.texto;
+    }
+    numero = qobject_cast<QLineEdit*>(EditaCelula(g, 0, "VLRITE"));
+    ASSERT_NE(numero, nullptr);
     numero->setText("1.234,56");
     Confirma(g, numero);
     itens.Post();

@@ -171,9 +171,9 @@ TEST_F(AchaGrade, NomeDigitadoF4SaldoLotesEEnterDevolvem)
         TZQuery* saldo = dmAchaGra->qr_SaldoEstoque;
         ASSERT_TRUE(saldo->Active());
         EXPECT_EQ(saldo->RecordCount(), 2) << "branches 001 and 002";
-        // One column per active stock kind: the main stock (0, empty here) first, then the
-        // store's kind 1 that holds the demo stock.
-        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 0);
+        // One column per active stock kind: the main stock (0, where the demo's registered
+        // purchases of this item entered 2 + 1 + 1 + 10) first, then the store's kind 1.
+        EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD1").toDouble(), 14);
         EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD2").toDouble(), 12);
         EscolheReferencia(d, "CP100-AZ-M");
         EXPECT_EQ(saldo->Lookup({"CODFIL"}, {"001"}, "QTD2").toDouble(), 7);

@@ -342,14 +342,15 @@ TEST_F(AchaProduto, FiltrosNoServidor)
          },
          {"005001"}},
         {"divisão sem item", [](TFiltroProduto& p) { p.divisao = "COR%"; }, {}},
-        // Stock of the main sub-stock in the session's branch only.
+        // Stock of the main sub-stock in the session's branch only (005001 from the demo's
+        // registered purchases).
         {"estoque positivo na filial 001",
          [](TFiltroProduto& p) {
              p.refBasica = true;
              p.refBas = "%";
              p.estoquePositivo = true;
          },
-         {"005007", "087102", "087101"}},
+         {"005007", "005001", "087102", "087101"}},
         {"estoque positivo na filial 002",
          [](TFiltroProduto& p) {
              p.refBasica = true;

@@ -772,6 +772,11 @@ TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentad
     janela->Fichario->setCurrentWidget(janela->tsFinanceiro);
     janela->pg_fin->setCurrentWidget(janela->ts_ReferenciaCredito);
     TZQuery* rfc = dm->qr_RFC;
+    // A stored reference changed here writes what the grid edits: the date stored since it
+    // was read stays.
+    Conexao()->ExecSQL("UPDATE ZV_RFC SET DATINC = TIMESTAMP '2024-05-06 08:00:00' WHERE " + ChaveJoao + " AND NUMRFC = 1");
+    Seleciona(janela->gd_RefCredito, "NUMRFC", "1");
+    Celula(janela->gd_RefCredito, "NUMFON", "(11) 2222-1111");
     Seleciona(janela->gd_RefCredito, "NUMRFC", "2");
     janela->tb_ExcluiRFC->click();
     janela->tb_NovoRFC->click();
@@ -823,7 +828,8 @@ TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentad
     SemMensagens();
     EXPECT_EQ(Texto("SELECT STRING_AGG(NUMRFC || ':' || NOMRFC || ':' || COALESCE(E_MAIL, '-') || ':' || COALESCE(NUMFON, "
                     "'-'), ' ' ORDER BY NUMRFC) FROM ZV_RFC WHERE " + ChaveJoao),
-              "1:BANCO A:-:- 3:MERCADO C:contato@mercado.com:1133334444");
+              "1:BANCO A:-:1122221111 3:MERCADO C:contato@mercado.com:1133334444");
+    EXPECT_EQ(Texto("SELECT TO_CHAR(DATINC, 'YYYY-MM-DD') FROM ZV_RFC WHERE " + ChaveJoao + " AND NUMRFC = 1"), "2024-05-06");
     EXPECT_EQ(TextoParaEditor(Texto("SELECT OBSERV FROM ZV_CLI WHERE " + ChaveJoao)),
               QString::fromUtf8("Cliente antigo\nLigar antes da entrega"));
 }

@@ -715,6 +715,31 @@ TEST_F(GravacaoParceiro, FalhaNoMeioDaGravacaoNaoDeixaNadaEPermiteRepetir)
     EXPECT_TRUE(janela->Editando());
 }
 
+// A name pasted from an e-mail: a character the database (LATIN1) cannot hold is refused
+// before anything is written, naming the field and the character, and what was typed stays
+// for a correction; the usual typographic characters are stored in their Latin-1 forms.
+TEST_F(GravacaoParceiro, TextoColadoDeEmailRecusadoOuGravadoEmLatin1)
+{
+    const QString antes = Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString();
+    Abre();
+    Digita("7");
+    Preenche(janela->DBNOMTRA, QString::fromUtf8("LOJA ✓ CENTRAL"));
+    Ok();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(QString::fromUtf8("O campo 'NOMTRA' contém o caractere \"✓\" (U+2713)")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), antes);
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->DBNOMTRA->text(), QString::fromUtf8("LOJA ✓ CENTRAL"));
+
+    mensagens.clear();
+    Preenche(janela->DBNOMTRA, QString::fromUtf8("CAFÉ – “BOM” … 10€"));
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT NOMTRA FROM ZV_CLI WHERE " + ChaveJoao).toString(), QString::fromUtf8("CAFÉ - \"BOM\" ... 10EUR"));
+}
+
 TEST_F(GravacaoParceiro, VinculoDeConjugeMantidoEmTodosOsParceiros)
 {
     // JOAO (7) points to MARIANA (11) as spouse; SILVEIRA (9) also points to MARIANA; JOAO

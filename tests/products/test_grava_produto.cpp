@@ -1410,6 +1410,46 @@ TEST_F(GravaProduto, ItemGravadoSemReferenciaEPermitidoGravaPelaChave)
     EXPECT_EQ(Valor("SELECT REFPRO FROM ZV_GRA" + onde + " AND CODTAM = 1").toString(), QStringLiteral("PR300-A"));
 }
 
+// A purchase posted while the product is open (another connection) sets the product's and
+// the items' last purchase and the items' classes; the save of the product writes the item
+// the buyer changed with its own columns only, leaves the item nobody touched as the
+// database has it, and keeps the product's last purchase.
+TEST_F(GravaProduto, ItensGravadosNaoDevolvemOQueOutraConexaoGravou)
+{
+    Abre();
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    outra->ExecSQL("UPDATE ZV_GRA SET DATCOM = TIMESTAMP '2025-03-04 10:00:00', QTDCOM = 7, FILCOM = '001', "
+                   "SEQCOM = '        42', GRAABC = 'A', GRAXYZ = 'X' WHERE CODMAT = '  300'");
+    outra->ExecSQL("UPDATE ZV_GRA SET PESLIQ = 1.5 WHERE CODMAT = '  300' AND CODTAM = 2");
+    outra->ExecSQL("UPDATE ZV_PRO SET FILCOM = '001', SEQCOM = '        42' WHERE CODMAT = '  300'");
+    // The purchase costs of a stock row are the purchases' too.
+    outra->ExecSQL("UPDATE ZV_SAL SET REPCMP = 11, PRECMP = 22 WHERE CODMAT = '  300' AND CODFIL = '001'"
+                   " AND CODCOR = 1 AND CODTAM = 1 AND CODMUL = 1");
+    ASSERT_TRUE(LocalizaEstoque("001", 1, 1, 1));
+    Define(dm->qr_Estoque, "QTDMIN", 4);
+
+    QApplication::setActiveWindow(janela);
+    janela->pcGeral->setCurrentWidget(janela->tsGradePage);
+    janela->pcGrade->setCurrentWidget(janela->tsItens);
+    ASSERT_TRUE(Localiza(dm->Grade, 1, 1));
+    DigitaCelula(janela->grItens, "MINQTD", QStringLiteral("3"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+
+    const QString colunas = QStringLiteral("SELECT CAST(COALESCE(MINQTD, 0) AS NUMERIC(9,2)) || '|' || TO_CHAR(DATCOM, 'YYYY-MM-DD')"
+                                           " || '|' || CAST(QTDCOM AS NUMERIC(9,2)) || '|' || FILCOM || '|' || TRIM(SEQCOM) || '|'"
+                                           " || GRAABC || GRAXYZ || '|' || CAST(COALESCE(PESLIQ, 0) AS NUMERIC(9,2))"
+                                           " FROM ZV_GRA WHERE CODMAT = '  300' AND CODTAM = %1");
+    EXPECT_EQ(Valor(colunas.arg(1)).toString(), QStringLiteral("3.00|2025-03-04|7.00|001|42|AX|0.00"));
+    EXPECT_EQ(Valor(colunas.arg(2)).toString(), QStringLiteral("0.00|2025-03-04|7.00|001|42|AX|1.50"));
+    EXPECT_EQ(Valor("SELECT FILCOM || '|' || TRIM(SEQCOM) FROM ZV_PRO WHERE CODMAT = '  300'").toString(), QStringLiteral("001|42"));
+    EXPECT_EQ(Valor("SELECT CAST(QTDMIN AS NUMERIC(9,2)) || '|' || CAST(REPCMP AS NUMERIC(9,2)) || '|' || CAST(PRECMP AS NUMERIC(9,2))"
+                    " FROM ZV_SAL WHERE CODMAT = '  300' AND CODFIL = '001' AND CODCOR = 1 AND CODTAM = 1 AND CODMUL = 1")
+                  .toString(),
+              QStringLiteral("4.00|11.00|22.00"));
+}
+
 // A statement that finds no row (the supplier reference went away behind the window's
 // back) ends the save: nothing of it stays, the window keeps editing with every change, and
 // once the row is back the same OK writes it all. (A missing price row is made again before

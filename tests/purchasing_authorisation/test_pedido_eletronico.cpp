@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <memory>
 
@@ -38,13 +40,15 @@ QByteArray Le(const QString& arquivo)
 // The tests' FTP server: one user, its home folder, every command received in a log.
 class ServidorFtp {
 public:
-    ServidorFtp(const QString& pasta, const QString& usuario, const QString& senha) : m_pasta(pasta)
+    // `atraso`: seconds the server takes to answer each upload.
+    ServidorFtp(const QString& pasta, const QString& usuario, const QString& senha, double atraso = 0) : m_pasta(pasta)
     {
         QDir().mkpath(Raiz());
         const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                   : QStringLiteral("python3");
         m_processo.setProcessChannelMode(QProcess::SeparateChannels);
-        m_processo.start(python, {qEnvironmentVariable("ZV_TEST_DATA") + QStringLiteral("/servidor_ftp.py"), usuario, senha, Raiz()});
+        m_processo.start(python, {qEnvironmentVariable("ZV_TEST_DATA") + QStringLiteral("/servidor_ftp.py"), usuario, senha, Raiz(),
+                                  QString::number(atraso)});
         if (!m_processo.waitForStarted(10000))
             throw std::runtime_error("the FTP server of the tests did not start");
         for (int i = 0; i < 100 && m_porta == 0; ++i) {
@@ -98,9 +102,9 @@ protected:
         TestePedidos::TearDown();
     }
     QString Local() const { return pasta.path() + QStringLiteral("/local"); }
-    void IniciaServidor(const QString& senha = QStringLiteral("S3nh@-Ftp"))
+    void IniciaServidor(const QString& senha = QStringLiteral("S3nh@-Ftp"), double atraso = 0)
     {
-        servidor = std::make_unique<ServidorFtp>(pasta.path() + QStringLiteral("/ftp"), QStringLiteral("compras"), senha);
+        servidor = std::make_unique<ServidorFtp>(pasta.path() + QStringLiteral("/ftp"), QStringLiteral("compras"), senha, atraso);
         QDir().mkpath(servidor->Raiz() + QStringLiteral("/pedidos"));
         Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CLIXFIL SET ENDFTP = '%1' WHERE CODCLI IN ('   901', '   902')")
                                .arg(servidor->Endereco()));
@@ -220,6 +224,9 @@ TEST_F(PedidoEletronico, LoginRecusadoGravaOsArquivosESoRegistraOErro)
     EXPECT_TRUE(servidor->Arquivos("pedidos").isEmpty());
     const QString log = janela->mmLog->toPlainText();
     EXPECT_TRUE(log.contains(QString::fromUtf8("Erro ao conectar-se à ") + servidor->Endereco())) << log.toStdString();
+    // The failed step is named as written.
+    EXPECT_TRUE(log.contains(QString::fromUtf8("\nConexão: "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QString::fromUtf8("Ã"))) << log.toStdString();
     EXPECT_FALSE(log.contains("Conectado..."));
     EXPECT_FALSE(log.contains("S3nh@"));
     EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
@@ -423,6 +430,41 @@ TEST_F(PedidoEletronico, PastaComBarrasInvertidasGuardadaEMostradaDeNovo)
     EXPECT_EQ(janela->path->text(), QString());
     ZVControles::Escolhe(janela->cb_Fornecedores, janela->cb_Fornecedores->findText("FORNECEDOR ELETRONICO FTP"));
     EXPECT_EQ(janela->path->text(), QDir::toNativeSeparators(Local()));
+}
+
+// A slow server: while an upload waits for its answer the window keeps running (a timer
+// fires and the log shows the upload under way) and takes no input: a click on " &Gerar "
+// and on a check box meanwhile change nothing and send nothing, then or afterwards.
+TEST_F(PedidoEletronico, EnvioLentoNaoTomaEntradaNemEnviaDeNovo)
+{
+    IniciaServidor(QStringLiteral("S3nh@-Ftp"), 1.0);
+    Pesquisa("FORNECEDOR ELETRONICO FTP");
+    Marca("902");
+    mensagens.clear();
+    const bool enviadosAntes = janela->ckbEnviados->isChecked();
+    bool durante = false;
+    QTimer::singleShot(400, janela, [&] {
+        const QString log = janela->mmLog->toPlainText();
+        durante = log.contains("Enviando arquivo PED00100000902.TXT") && !log.contains("enviado com sucesso.");
+        for (QWidget* w : {static_cast<QWidget*>(janela->sbRegerar), static_cast<QWidget*>(janela->ckbEnviados)}) {
+            const QPoint meio = w->rect().center();
+            QMouseEvent aperta(QEvent::MouseButtonPress, meio, w->mapToGlobal(meio), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(w, &aperta);
+            QMouseEvent solta(QEvent::MouseButtonRelease, meio, w->mapToGlobal(meio), Qt::LeftButton, Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(w, &solta);
+        }
+    });
+    janela->mi_enviar->trigger();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(durante) << janela->mmLog->toPlainText().toStdString();
+    EXPECT_EQ(janela->ckbEnviados->isChecked(), enviadosAntes);
+    EXPECT_EQ(servidor->Comandos().filter("STOR").size(), 1);
+    EXPECT_EQ(servidor->Arquivos("pedidos"), QStringList({"PED00100000902.TXT"}));
+    EXPECT_EQ(Enviado("902"), "ENVIADO|PED00100000902.TXT");
+    EXPECT_EQ(mensagens, QStringList({"Arquivos Gerados com sucesso."}));
 }
 
 TEST_F(PedidoEletronico, MarcaDeEnvioDePedidoInexistenteFalha)

@@ -209,10 +209,16 @@ TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
         {"parcelamento",
          [](GravacaoPedido& t) {
              t.dm->Condicoes->First();
-             t.Muda(t.dm->Condicoes, "VLRPAR", 30.79);
+             t.Muda(t.dm->Condicoes, "VLRPAR", 8.54);
          },
-         "O total do parcelamento da compra (61,57) é diferente do valor líquido (61,56)!"},
-        {"desconto maior", [](GravacaoPedido& t) { t.Muda(t.dm->Pedido, "DESCON", 100); },
+         "O total do parcelamento da compra (17,08) é diferente do valor líquido (17,07)!"},
+        // A typed discount stands only without discount lines.
+        {"desconto maior",
+         [](GravacaoPedido& t) {
+             while (!t.dm->qr_DescPed->IsEmpty())
+                 t.dm->qr_DescPed->Delete();
+             t.Muda(t.dm->Pedido, "DESCON", 100);
+         },
          "O valor de desconto é maior que o valor do pedido!"},
         {"liquido negativo", [](GravacaoPedido& t) { t.Muda(t.dm->Pedido, "VLRBON", 80); }, "O valor de total líquido é menor que zero!"},
         {"tipo do desconto",
@@ -220,9 +226,7 @@ TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
              t.dm->qr_DescPed->First();
              t.Muda(t.dm->qr_DescPed, "TIPDES", QVariant());
          },
-         // A posted line runs the cascade again: with both demo lines the net value no
-         // longer matches the instalments, and both checks speak in one box.
-         "O total do parcelamento da compra (61,56) é diferente do valor líquido (64,64)!\n\rInforme o tipo do desconto!"},
+         "Informe o tipo do desconto!"},
         {"previsao",
          [](GravacaoPedido& t) {
              t.Conexao()->ExecSQL("UPDATE ZV_CFG SET PRAZO_ENT_PEDIDO = 'T'");
@@ -250,12 +254,21 @@ TEST_F(GravacaoPedido, CadaVerificacaoMostraSuaMensagemENadaEGravado)
          "Condição de Pagamento deve ser informada para Fornecedores que utilizam pedido eletrônico!"},
     };
     const QString antes = Linhas("SELECT NUMITE, QTDPED, VLRITE, CODBUS FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     101' ORDER BY NUMITE");
+    // The checks read the totals of the items the window lists (screws and nuts, 17.108;
+    // less 5 % and plus 5 %: 17.07 net): the instalments of order 101 add up to that, and a
+    // case that changes the net value goes without instalments.
+    const QStringList mudaLiquido{"valor", "ipi", "desconto maior", "liquido negativo"};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         // What a case changes in the database goes back with the transaction (a refused
         // save writes nothing, so nothing else is undone).
         Conexao()->StartTransaction();
+        Conexao()->ExecSQL("UPDATE ZV_CPE SET VLRPAR = CASE NUMPAR WHEN ' 1' THEN 8.53 ELSE 8.54 END"
+                           " WHERE CODFIL = '001' AND NUMPED = '     101'");
         Digita("101");
+        if (mudaLiquido.contains(QLatin1String(c.nome)))
+            while (!dm->Condicoes->IsEmpty())
+                dm->Condicoes->Delete();
         c.muda(*this);
         EXPECT_FALSE(Ok());
         EXPECT_EQ(mensagens.join('|').toStdString(), "Aviso: " + std::string(c.mensagem));
@@ -306,10 +319,12 @@ TEST_F(GravacaoPedido, PedidoAlteradoGravaTudoEmUmaTransacao)
     EXPECT_FALSE(janela->Editando());
     EXPECT_EQ(janela->Fichario->currentWidget(), janela->tsGeral);
 
-    // Header totals from the items, status given back by the database, the user kept.
+    // Header totals from the items, status given back by the database, the user kept. The
+    // stored parts add up: 27.7344 less 5 % is 26.35 net with a discount of 1.38 (not the
+    // 1.39 that rounding the discount on its own gives).
     EXPECT_EQ(Linhas("SELECT FLGEST, QTDTOT, VLRTOT, DESCON, VLRLIQ, FILUSU, CODUSU FROM ZV_PED "
                      "WHERE CODFIL = '001' AND NUMPED = '     101'"),
-              QStringLiteral("A,2,27.73,-1.39,26.35,001,2"));
+              QStringLiteral("A,2,27.73,-1.38,26.35,001,2"));
     // The nuts' row is gone; the washer (not listed in table 1) is untouched; numbers kept.
     EXPECT_EQ(Linhas("SELECT NUMITE, ORDITE, CODMAT, QTDPED, IPIITE FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     101' "
                      "ORDER BY NUMITE"),

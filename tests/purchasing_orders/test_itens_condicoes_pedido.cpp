@@ -9,6 +9,7 @@
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVTestDb.h"
+#include "ZVTesteControles.h"
 #include "ZVTesteGuarda.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
@@ -373,6 +374,82 @@ TEST_F(ItensPedido, CondicoesPorDiasESugeridas)
     janela->btDesfaz->click();
 }
 
+// The buyer types an item into order 106 (one box of screws, 43.20) and leaves the grid:
+// the header totals follow the items, the suggested instalment is the new net value, and the
+// save stores the rows as shown.
+TEST_F(ItensPedido, SairDaGradeTotalizaOPedidoEAParcelaSugeridaEOLiquido)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PARPED = 1, PRIPAR = 30, PERIOD = 30 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Abre("106");
+    ZVControles::Ativa(janela);
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    TZGrade* g = janela->DBGridItens;
+    NovoItem("PC6");
+    ASSERT_EQ(dm->Item->FieldByName("REFPRO").AsString().toStdString(), "PC6") << (mensagens + dialogos).join('|').toStdString();
+    Digita(g, "QTDPED", "10");
+    Digita(g, "IPIITE", "0");
+    Digita(g, "ICMITE", "18");
+    Digita(g, "VLRITE", "346,80");
+    g->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+    EXPECT_EQ(janela->edVLRLIQ->text(), QStringLiteral("43,20"));
+    // Back to the general page, as the buyer clicks its tab.
+    janela->Fichario->setCurrentWidget(janela->tsGeral);
+    QApplication::processEvents();
+    EXPECT_EQ(janela->edQTDTOT->text(), QStringLiteral("13,00"));
+    EXPECT_EQ(janela->edVLRTOT->text(), QStringLiteral("390,00"));
+    EXPECT_EQ(janela->edVLRLIQ->text(), QStringLiteral("390,00"));
+
+    double total = -1;
+    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
+        total = p.Total;
+        return TfrmParcela::Parcelas(p);
+    });
+    janela->btSugereCondicao->click();
+    EXPECT_DOUBLE_EQ(total, 390);
+    ASSERT_EQ(dm->Condicoes->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(F(dm->Condicoes, "VLRPAR"), 390);
+
+    janela->OkBtn->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    ASSERT_FALSE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT VLRTOT || '/' || VLRLIQ FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     106'").toString(),
+              QStringLiteral("390.00/390.00"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) || '/' || SUM(VLRPAR) FROM ZV_CPE WHERE CODFIL = '001' AND NUMPED = '     106'").toString(),
+              QStringLiteral("1/390.00"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     106'").toInt(), 2);
+}
+
+// OK pressed with the new item still in the grid (the grid never left): the instalment that
+// was suggested from the old net value is checked against the totals of the items, and the
+// order is not saved.
+TEST_F(ItensPedido, OKConfereAsParcelasComOsTotaisDosItens)
+{
+    Conexao()->ExecSQL("UPDATE ZV_CLI SET PARPED = 1, PRIPAR = 30, PERIOD = 30 WHERE FILCLI = '001' AND CODCLI = '     8'");
+    Abre("106");
+    janela->Fichario->setCurrentWidget(janela->tsItens);
+    TZGrade* g = janela->DBGridItens;
+    NovoItem("PC6");
+    ASSERT_EQ(dm->Item->FieldByName("REFPRO").AsString().toStdString(), "PC6") << (mensagens + dialogos).join('|').toStdString();
+    Digita(g, "QTDPED", "10");
+    Digita(g, "IPIITE", "0");
+    Digita(g, "ICMITE", "18");
+    Digita(g, "VLRITE", "346,80");
+    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> { return TfrmParcela::Parcelas(p); });
+    janela->btSugereCondicao->click();
+    ASSERT_EQ(dm->Condicoes->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(F(dm->Condicoes, "VLRPAR"), 43.20);
+
+    mensagens.clear();
+    janela->OkBtnClick();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: O total do parcelamento da compra (43,20) é diferente do valor líquido (390,00)!"});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Valor("SELECT VLRLIQ FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '     106'").toDouble(), 43.20);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CPE WHERE CODFIL = '001' AND NUMPED = '     106'").toInt(), 0);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '     106'").toInt(), 1);
+}
+
 TEST_F(ItensPedido, LimitesPedemConfirmacaoESupervisor)
 {
     int autorizacoes = 0;
@@ -392,15 +469,19 @@ TEST_F(ItensPedido, LimitesPedemConfirmacaoESupervisor)
     Conexao()->ExecSQL("UPDATE ZV_PAG SET FLGEST = 'Q'");
     // Only the demo's orders 101 to 107 are open.
     Conexao()->ExecSQL("UPDATE ZV_PED SET FLGEST = 'E' WHERE CODFIL = '001' AND NUMPED NOT LIKE '     1%'");
+    // Order 101 as the window totals its listed items (screws and nuts, 17.108; less 5 % and
+    // plus 5 %: 17.07 net), its instalments adding up to that.
+    Conexao()->ExecSQL("UPDATE ZV_CPE SET VLRPAR = CASE NUMPAR WHEN ' 1' THEN 8.53 ELSE 8.54 END"
+                       " WHERE CODFIL = '001' AND NUMPED = '     101'");
     // Branch limit: the other open orders of branch 001 (102 is cancelled, 103 rejected,
-    // 105 delivered) are 104 + 106 + 107 = 72.00; order 101 counts once, 64.80.
-    Conexao()->ExecSQL("UPDATE TD_FIL SET LIMCOM = 100 WHERE CODFIL = '001'");
+    // 105 delivered) are 104 + 106 + 107 = 72.00; order 101 counts once, 17.108.
+    Conexao()->ExecSQL("UPDATE TD_FIL SET LIMCOM = 60 WHERE CODFIL = '001'");
     Abre("101");
     EXPECT_FALSE(salva());
     ASSERT_EQ(perguntas.size(), 1) << mensagens.join('|').toStdString();
     EXPECT_EQ(perguntas[0].toStdString(),
-              "Aviso: Os pedidos de compras e o contas a pagar abertos e autorizados, ultrapassaram em R$36,80 do limite "
-              "estipulado para a filial (R$100,00).\r\nDeseja confirmar o pedido?");
+              "Aviso: Os pedidos de compras e o contas a pagar abertos e autorizados, ultrapassaram em R$29,11 do limite "
+              "estipulado para a filial (R$60,00).\r\nDeseja confirmar o pedido?");
     EXPECT_EQ(autorizacoes, 1);
     EXPECT_EQ(permissao, 73);
     EXPECT_TRUE(janela->Editando());

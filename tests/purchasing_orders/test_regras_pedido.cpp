@@ -196,6 +196,43 @@ TEST(RegrasPedido, TotaisDoPedidoContamCanceladosSoEmPedidoCancelado)
     EXPECT_EQ(SomaItensPedido({}, false).VLRTOT, Currency());
 }
 
+TEST(RegrasPedido, CabecalhoArredondadoParaAsColunasContinuaSomando)
+{
+    // VLRTOT, OUTTAX, VLRBON, VLRFRE, DESCON, VLRLIQ computed to 4 places, then as stored.
+    struct Caso {
+        const char* nome;
+        TValoresCabecalhoPedido calculado, gravado;
+    };
+    const auto v = [](const char* vlrtot, const char* outtax, const char* vlrbon, const char* vlrfre, const char* descon,
+                      const char* vlrliq) {
+        const auto c = [](const char* t) { return Currency::DoTexto(QString::fromLatin1(t)); };
+        return TValoresCabecalhoPedido{c(vlrtot), c(outtax), c(vlrbon), c(vlrfre), c(descon), c(vlrliq)};
+    };
+    const QList<Caso> casos{
+        // 27.7335 less 5 %: one by one 27.73 - 1.39 would be 26.34; the discount takes the cent.
+        {"desconto", v("27.7335", "0", "0", "0", "-1.3867", "26.3468"), v("27.73", "0", "0", "0", "-1.38", "26.35")},
+        // The other way: one by one 27.74 - 1.38 would be 26.36.
+        {"desconto a menos", v("27.736", "0", "0", "0", "-1.384", "26.352"), v("27.74", "0", "0", "0", "-1.39", "26.35")},
+        // A surcharge that already adds up stays as it is.
+        {"acrescimo", v("33.3333", "0", "0", "0", "1.6667", "35.0000"), v("33.33", "0", "0", "0", "1.67", "35.00")},
+        // Charges, bonus and freight of whole cents; no discount, nothing to move.
+        {"sem desconto", v("10.0049", "1.00", "0.50", "2.50", "0", "13.0049"), v("10.00", "1.00", "0.50", "2.50", "0", "13.00")},
+        // Without a discount the cent goes to the products value, never into a discount.
+        {"sem desconto com resto", v("10.004", "0.004", "0", "0", "0", "10.008"), v("10.01", "0", "0", "0", "0", "10.01")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TValoresCabecalhoPedido r = ArredondaCabecalhoPedido(c.calculado);
+        EXPECT_EQ(r.VLRTOT.ParaTexto().toStdString(), c.gravado.VLRTOT.ParaTexto().toStdString());
+        EXPECT_EQ(r.OUTTAX.ParaTexto().toStdString(), c.gravado.OUTTAX.ParaTexto().toStdString());
+        EXPECT_EQ(r.VLRBON.ParaTexto().toStdString(), c.gravado.VLRBON.ParaTexto().toStdString());
+        EXPECT_EQ(r.VLRFRE.ParaTexto().toStdString(), c.gravado.VLRFRE.ParaTexto().toStdString());
+        EXPECT_EQ(r.DESCON.ParaTexto().toStdString(), c.gravado.DESCON.ParaTexto().toStdString());
+        EXPECT_EQ(r.VLRLIQ.ParaTexto().toStdString(), c.gravado.VLRLIQ.ParaTexto().toStdString());
+        EXPECT_EQ(r.VLRLIQ, ValorLiquidoPedido(r.OUTTAX, r.VLRTOT, r.VLRFRE, r.VLRBON, r.DESCON));
+    }
+}
+
 TEST(RegrasPedido, DescontosDoPedidoEmCascata)
 {
     struct Caso {

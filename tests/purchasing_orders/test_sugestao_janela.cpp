@@ -841,6 +841,48 @@ TEST_F(JanelaSugestao, PainelDeEstoqueDoProdutoAtual)
     });
 }
 
+// The panel's average costs read as the database's CustoMedio gives them: a grade item with
+// 3 units costing 30 (fiscal) and 24 (managerial) in all shows, in branch 001, the balance 3,
+// the unit costs 10 and 8 under "Unitário" and the totals 30 and 24 under "Total".
+TEST_F(JanelaSugestao, PainelDeEstoqueCustoMedioUnitarioETotal)
+{
+    ComSugestao([] { AbreSugestaoCompra(false, "001", "   401", "", false, 0, 0); }, [&](TFrmsugcom& s) {
+        Pesquisa(s);
+        TZQuery* r = s.Dm()->qrDim_Pesquisa;
+        r->First();
+        const QString filmat = r->FieldByName("FILMAT").AsString(), codmat = r->FieldByName("CODMAT").AsString();
+        const int codcor = r->FieldByName("CODCOR").AsInteger(), codtam = r->FieldByName("CODTAM").AsInteger();
+        ExecutaComoSuperusuario(s_banco, QStringLiteral("INSERT INTO zelvar.TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, "
+                                                        "CODTAM, DATMOV, TIPMOV, NATURE, QTDMOV, VLRMOV, GER_CUSTO, FIS_CUSTO) "
+                                                        "VALUES ('001', '%1', '%2', %3, %4, CURRENT_DATE - 1, 'E', "
+                                                        "'ENTRADA', 3, 30, 24, 30)")
+                                             .arg(filmat, codmat)
+                                             .arg(codcor)
+                                             .arg(codtam));
+        s.btEstoque->click();
+        TZQuery* saldo = s.Dm()->qrDin_saldo;
+        ASSERT_TRUE(saldo->Active()) << mensagens.join('|').toStdString();
+        const auto doItem = [&] {
+            return saldo->FieldByName("CODFIL").AsString() == "001" && saldo->FieldByName("CODMAT").AsString() == codmat
+                && saldo->FieldByName("CODCOR").AsInteger() == codcor && saldo->FieldByName("CODTAM").AsInteger() == codtam;
+        };
+        saldo->First();
+        while (!saldo->Eof() && !doItem())
+            saldo->Next();
+        ASSERT_TRUE(doItem());
+        QMap<QString, double> porTitulo;
+        for (const TZColunaGrade& c : s.grdSaldo->Colunas())
+            if (c.campo.startsWith("CUSTOMEDIO", Qt::CaseInsensitive))
+                porTitulo[c.grupo + " / " + c.titulo] = saldo->FieldByName(c.campo).AsFloat();
+        const QMap<QString, double> esperado{{"Custo Médio / Saldo", 3},
+                                             {"Custo Médio~Legal / Unitário", 10},
+                                             {"Custo Médio~Legal / Total", 30},
+                                             {"Custo Médio~Gerencial / Unitário", 8},
+                                             {"Custo Médio~Gerencial / Total", 24}};
+        EXPECT_EQ(porTitulo, esperado);
+    });
+}
+
 // A search the database refuses: "Erro ao efetuar pesquisa." with the server's text, shown
 // as an error that also goes to the error log; the filters stay as typed.
 TEST_F(JanelaSugestao, PesquisaRecusadaPeloBancoVaiAoRegistroDeErros)

@@ -428,6 +428,35 @@ TEST_F(ConferenciaNFe, ReferenciaDigitadaNaGrade)
     EXPECT_EQ(m_frame->ObtemXMLNFe()->Itens.Item(1)->ProdutoServico->Referencia, "7895550001118");
 }
 
+// A service item (its ISSQN group) keeps being a service when its reference is typed: the
+// row's kind is read back as written ("Serviço"), so the reason and the search are the
+// service's.
+TEST_F(ConferenciaNFe, ReferenciaDigitadaNumServico)
+{
+    QString texto = Compra("A-100", "", "ZZ-9");
+    const int fim = texto.indexOf("</imposto>", texto.indexOf("<det nItem=\"2\">"));
+    ASSERT_GT(fim, 0);
+    texto.insert(fim, "<ISSQN><vBC>50.00</vBC><vAliq>5.00</vAliq><vISSQN>2.50</vISSQN><cSitTrib>N</cSitTrib></ISSQN>");
+    EXPECT_EQ(Carrega(1, false, texto), 0);
+    ASSERT_TRUE(VaiParaItem(2));
+    EXPECT_EQ(Campo("TIPO"), "Serviço");
+    EXPECT_TRUE(Campo("MOTIVO").contains("Serviço não encontrado.")) << Campo("MOTIVO").toStdString();
+
+    TFiltroGrade filtro;
+    int buscas = 0;
+    DefineRoteiroPesquisas([&](TfrmAchaBase& d) {
+        if (auto* busca = qobject_cast<TfrmAchaGra*>(&d))
+            filtro = busca->Filtro();
+        ++buscas;
+    });
+    Digita("REFPRO", "NADA-1");
+    EXPECT_EQ(buscas, 1);
+    EXPECT_TRUE(filtro.somenteServicos);
+    EXPECT_FALSE(filtro.excluiServicos);
+    EXPECT_TRUE(Campo("MOTIVO").contains("Serviço não encontrado.")) << Campo("MOTIVO").toStdString();
+    EXPECT_FALSE(Campo("MOTIVO").contains("Produto não encontrado.")) << Campo("MOTIVO").toStdString();
+}
+
 // With permission 397 the company's view is editable: a changed rate is recalculated by
 // the tax engine, the cells recoloured, and OK stores the view in ZV_IFO.
 TEST_F(ConferenciaNFe, VisaoDaEmpresaComPermissao397)

@@ -218,9 +218,9 @@ TEST_F(RateioFrete, FalhasDoBancoDesfazemTudo)
 // ---- the checks before a save
 
 namespace {
-TDadosFrete DadosValidos()
+TDadosVerificacaoFrete DadosValidos()
 {
-    TDadosFrete d;
+    TDadosVerificacaoFrete d;
     d.temMoeda = true;
     d.datope = "15/12/2026";
     d.vlrtot = d.basfre = d.vlrliq = "100,00";
@@ -250,78 +250,78 @@ TDadosFrete DadosValidos()
 TEST(VerificacaoFrete, CadaErroComSuaMensagem)
 {
     struct Caso {
-        std::function<void(TDadosFrete&)> muda;
+        std::function<void(TDadosVerificacaoFrete&)> muda;
         const char* mensagem;
     } casos[] = {
-        {[](TDadosFrete& d) { d.temMoeda = false; }, "Informe a moeda."},
-        {[](TDadosFrete& d) { d.datope = " "; }, "Informe a data de compra."},
-        {[](TDadosFrete& d) { d.vlrtot.clear(); }, "Informe o Valor do Frete."},
-        {[](TDadosFrete& d) { d.basfre.clear(); }, "Informe o valor para Base de Cálculo do ICMS para este frete."},
-        {[](TDadosFrete& d) { d.perfre.clear(); }, "Informe o valor para Alíquota ICMS para este frete."},
-        {[](TDadosFrete& d) { d.icmfre.clear(); }, "Informe o valor para o ICMS para este frete."},
-        {[](TDadosFrete& d) { d.iseicm.clear(); }, "Informe o valor de Isento ICMS para este frete."},
-        {[](TDadosFrete& d) { d.outicm.clear(); }, "Informe o valor de Outros ICMS para este frete."},
-        {[](TDadosFrete& d) { d.contaCentroCusto.clear(); }, "Informe o Centro de Custo"},
-        {[](TDadosFrete& d) { d.setor.clear(); }, "Informe o Setor"},
-        {[](TDadosFrete& d) { d.correcao.clear(); }, "Informe o Índice de Correção de Juros"},
-        {[](TDadosFrete& d) { d.tipoJuros.clear(); }, "Informe o Tipo de Juros"},
-        {[](TDadosFrete& d) { d.tipoMulta.clear(); }, "Informe o Tipo de Multa"},
-        {[](TDadosFrete& d) { d.seqcta.clear(); }, "É preciso selecionar uma Conta para este Frete ."},
-        {[](TDadosFrete& d) { d.uf.clear(); }, "Informe a unidade federativa de entrada"},
-        {[](TDadosFrete& d) { d.cfop.clear(); }, "Informe o CFOP de entrada"},
-        {[](TDadosFrete& d) { d.tipoFrete.clear(); }, "Informe o Tipo de Frete."},
-        {[](TDadosFrete& d) { d.cst.clear(); }, "Informe o Código CST de Frete."},
-        {[](TDadosFrete& d) { d.sitpis.clear(); }, "Informe o Código CST de PIS."},
-        {[](TDadosFrete& d) { d.sitcof.clear(); }, "Informe o Código CST de COFINS."},
-        {[](TDadosFrete& d) { d.natureza.clear(); }, "Informe a Natureza do Frete."},
-        {[](TDadosFrete& d) { d.fatura = true; d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
+        {[](TDadosVerificacaoFrete& d) { d.temMoeda = false; }, "Informe a moeda."},
+        {[](TDadosVerificacaoFrete& d) { d.datope = " "; }, "Informe a data de compra."},
+        {[](TDadosVerificacaoFrete& d) { d.vlrtot.clear(); }, "Informe o Valor do Frete."},
+        {[](TDadosVerificacaoFrete& d) { d.basfre.clear(); }, "Informe o valor para Base de Cálculo do ICMS para este frete."},
+        {[](TDadosVerificacaoFrete& d) { d.perfre.clear(); }, "Informe o valor para Alíquota ICMS para este frete."},
+        {[](TDadosVerificacaoFrete& d) { d.icmfre.clear(); }, "Informe o valor para o ICMS para este frete."},
+        {[](TDadosVerificacaoFrete& d) { d.iseicm.clear(); }, "Informe o valor de Isento ICMS para este frete."},
+        {[](TDadosVerificacaoFrete& d) { d.outicm.clear(); }, "Informe o valor de Outros ICMS para este frete."},
+        {[](TDadosVerificacaoFrete& d) { d.contaCentroCusto.clear(); }, "Informe o Centro de Custo"},
+        {[](TDadosVerificacaoFrete& d) { d.setor.clear(); }, "Informe o Setor"},
+        {[](TDadosVerificacaoFrete& d) { d.correcao.clear(); }, "Informe o Índice de Correção de Juros"},
+        {[](TDadosVerificacaoFrete& d) { d.tipoJuros.clear(); }, "Informe o Tipo de Juros"},
+        {[](TDadosVerificacaoFrete& d) { d.tipoMulta.clear(); }, "Informe o Tipo de Multa"},
+        {[](TDadosVerificacaoFrete& d) { d.seqcta.clear(); }, "É preciso selecionar uma Conta para este Frete ."},
+        {[](TDadosVerificacaoFrete& d) { d.uf.clear(); }, "Informe a unidade federativa de entrada"},
+        {[](TDadosVerificacaoFrete& d) { d.cfop.clear(); }, "Informe o CFOP de entrada"},
+        {[](TDadosVerificacaoFrete& d) { d.tipoFrete.clear(); }, "Informe o Tipo de Frete."},
+        {[](TDadosVerificacaoFrete& d) { d.cst.clear(); }, "Informe o Código CST de Frete."},
+        {[](TDadosVerificacaoFrete& d) { d.sitpis.clear(); }, "Informe o Código CST de PIS."},
+        {[](TDadosVerificacaoFrete& d) { d.sitcof.clear(); }, "Informe o Código CST de COFINS."},
+        {[](TDadosVerificacaoFrete& d) { d.natureza.clear(); }, "Informe a Natureza do Frete."},
+        {[](TDadosVerificacaoFrete& d) { d.fatura = true; d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
          "Informe a moeda referente aos juros."},
-        {[](TDadosFrete& d) { d.fatura = true; d.temMoedaJuros = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = true; d.temMoedaJuros = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
          "Informe o tipo de correção para este frete."},
-        {[](TDadosFrete& d) { d.fatura = true; d.temMoedaJuros = d.temCorrecao = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = true; d.temMoedaJuros = d.temCorrecao = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
          "Informe o tipo de juro para este frete."},
-        {[](TDadosFrete& d) { d.fatura = true; d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = true; d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = true; d.parcelas = 1; d.totalParcelas = Currency(100); },
          "Informe o tipo de multa para este frete."},
-        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); d.natbccGravavel = true; },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 1; d.totalParcelas = Currency(100); d.natbccGravavel = true; },
          "Informe a Base de Cálculo de Crédito de PIS/Cofins."},
-        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; },
          "Informe as condições de pagamento do frete."},
-        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.totalParcelas = Currency(100); d.vencimentosEmOrdem = false; },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.totalParcelas = Currency(100); d.vencimentosEmOrdem = false; },
          "As datas de vencimento no parcelamento do frete não estão em ordem crescente."},
         // The stored number holds two characters.
-        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 100; d.totalParcelas = Currency(100); },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 100; d.totalParcelas = Currency(100); },
          "O parcelamento do frete admite no máximo 99 parcelas."},
-        {[](TDadosFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.novo = true; d.totalParcelas = Currency::DoTexto("1099.5"); },
+        {[](TDadosVerificacaoFrete& d) { d.fatura = d.temMoedaJuros = d.temCorrecao = d.temTipoJuros = d.temTipoMulta = true; d.parcelas = 2; d.novo = true; d.totalParcelas = Currency::DoTexto("1099.5"); },
          "O total do parcelamento do frete (1.099,50) é diferente do valor líquido (100,00)."},
-        {[](TDadosFrete& d) { d.centros.clear(); }, "Efetue o Rateio por Centros de Custos"},
-        {[](TDadosFrete& d) { d.centros = {{"", Currency(60)}, {"2", Currency(40)}}; }, "Existe Centro de Custo não Informado"},
-        {[](TDadosFrete& d) { d.centros = {{"2", Currency(60)}, {"00002", Currency(40)}}; }, "Existem Centro de Custos repetidos."},
+        {[](TDadosVerificacaoFrete& d) { d.centros.clear(); }, "Efetue o Rateio por Centros de Custos"},
+        {[](TDadosVerificacaoFrete& d) { d.centros = {{"", Currency(60)}, {"2", Currency(40)}}; }, "Existe Centro de Custo não Informado"},
+        {[](TDadosVerificacaoFrete& d) { d.centros = {{"2", Currency(60)}, {"00002", Currency(40)}}; }, "Existem Centro de Custos repetidos."},
         // Whole units: 100.60 against 100.00 differs (100.40 would not).
-        {[](TDadosFrete& d) { d.centros = {{"1", Currency::DoTexto("100.6")}}; }, "O Valor Líquido (100,00) não confere com o Total de Centro de Custo(100,6)"},
-        {[](TDadosFrete& d) { d.unidades.clear(); }, "Efetue o Rateio por Unidade de Negócio"},
-        {[](TDadosFrete& d) { d.unidades = {{" ", Currency(100)}}; }, "Existe Centro de Negócio"},
-        {[](TDadosFrete& d) { d.unidades = {{"1", Currency(50)}, {"1", Currency(50)}}; }, "Existem Centro de Negócio Repetido."},
-        {[](TDadosFrete& d) { d.unidades = {{"1", Currency(98)}}; }, "O Valor Líquido (100,00) não confere com o Total de Negócio(98)"},
-        {[](TDadosFrete& d) { d.compras.clear(); }, "Deve haver pelo menos uma nota de compra."},
-        {[](TDadosFrete& d) { d.compras << d.compras[0] << d.compras[0]; }, "Há compras repetidas."},
+        {[](TDadosVerificacaoFrete& d) { d.centros = {{"1", Currency::DoTexto("100.6")}}; }, "O Valor Líquido (100,00) não confere com o Total de Centro de Custo(100,6)"},
+        {[](TDadosVerificacaoFrete& d) { d.unidades.clear(); }, "Efetue o Rateio por Unidade de Negócio"},
+        {[](TDadosVerificacaoFrete& d) { d.unidades = {{" ", Currency(100)}}; }, "Existe Centro de Negócio"},
+        {[](TDadosVerificacaoFrete& d) { d.unidades = {{"1", Currency(50)}, {"1", Currency(50)}}; }, "Existem Centro de Negócio Repetido."},
+        {[](TDadosVerificacaoFrete& d) { d.unidades = {{"1", Currency(98)}}; }, "O Valor Líquido (100,00) não confere com o Total de Negócio(98)"},
+        {[](TDadosVerificacaoFrete& d) { d.compras.clear(); }, "Deve haver pelo menos uma nota de compra."},
+        {[](TDadosVerificacaoFrete& d) { d.compras << d.compras[0] << d.compras[0]; }, "Há compras repetidas."},
     };
     EXPECT_TRUE(VerificaFrete(DadosValidos()).erros.isEmpty());
     for (const Caso& c : casos) {
-        TDadosFrete d = DadosValidos();
+        TDadosVerificacaoFrete d = DadosValidos();
         c.muda(d);
         const TVerificacaoFrete v = VerificaFrete(d);
         EXPECT_EQ(v.erros, QStringList{QString::fromUtf8(c.mensagem)});
         EXPECT_TRUE(v.incoerencias.isEmpty());
     }
     // 100.40 rounds to the same whole unit as the net value.
-    TDadosFrete d = DadosValidos();
+    TDadosVerificacaoFrete d = DadosValidos();
     d.centros = {{"1", Currency::DoTexto("100.4")}};
     EXPECT_TRUE(VerificaFrete(d).erros.isEmpty());
 }
 
 TEST(VerificacaoFrete, IncoerenciasEAvisosCompostos)
 {
-    TDadosFrete d = DadosValidos();
+    TDadosVerificacaoFrete d = DadosValidos();
     d.baseCalculo = Currency(90);
     d.valorIcms = Currency(11);
     TVerificacaoFrete v = VerificaFrete(d);

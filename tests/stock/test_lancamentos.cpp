@@ -552,10 +552,12 @@ TEST_F(Lancamentos, EdicaoDaLinha)
     Digita("VLRDIG", "30");
     EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 7.5);
     Digita("QTDDIG", "2");
-    // The cell takes four decimals.
+    // A unit value with five decimals is rounded to the column's four, not cut: 1,2346 times
+    // 2 is 2,4692.
     Digita("VLRUNT", "1,23456");
-    EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 1.2345);
-    EXPECT_NEAR(Numero("VLRDIG"), 2.469, 1e-9);
+    EXPECT_DOUBLE_EQ(Numero("VLRUNT"), 1.2346);
+    EXPECT_NEAR(Numero("VLRDIG"), 2.4692, 1e-9);
+    EXPECT_EQ(Lote()->FieldByName("VLRDIG").DisplayText(), "2,4692");
     // A reason without a sale price: the box, and the save refuses the row.
     mensagens.clear();
     Digita("TIPLAN", "3");

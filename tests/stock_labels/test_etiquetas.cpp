@@ -476,6 +476,44 @@ TEST_F(Etiquetas, PrecosDocumentosEPromocaoDasLinhas)
     EXPECT_EQ(Valor(i, "APEUSU").toString().trimmed(), "GERENTE");
 }
 
+// A promotion is in force from its start to its end as moments of the server's clock: one
+// that ended a second ago and one that starts in a minute give no promotional price, in the
+// list and in a typed row. The location comes from the grade item's balance rows of the
+// current branch that carry one, whatever their sub-stock; another branch's is not read,
+// and no row is repeated.
+TEST_F(Etiquetas, PromocaoPorMomentoELocalizacaoDosSaldosDaFilial)
+{
+    Executa(QStringLiteral(
+        "INSERT INTO ZV_CPM (FILCPM, FILPRE, SEQPRE, PRECOP, DATINI, DATVAL, FILUSU, CODUSU) "
+        "SELECT '001', PRE.FILPRE, PRE.SEQUEN, 4.49, AGORA() - INTERVAL '1 day', AGORA() - INTERVAL '1 second', '001', '1' "
+        "  FROM ZV_PRE PRE WHERE PRE.CODMAT = '087002' AND PRE.FILPRE = '001' AND PRE.CODPRE = 1;"
+        "INSERT INTO ZV_CPM (FILCPM, FILPRE, SEQPRE, PRECOP, DATINI, DATVAL, FILUSU, CODUSU) "
+        "SELECT '001', PRE.FILPRE, PRE.SEQUEN, 7.49, AGORA() + INTERVAL '1 minute', AGORA() + INTERVAL '10 days', '001', '1' "
+        "  FROM ZV_PRE PRE WHERE PRE.CODMAT = '087005' AND PRE.FILPRE = '001' AND PRE.CODPRE = 1;"
+        "INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV, LOCAL1) VALUES "
+        "('001', '001', '087002', 0, 0, 1, 0, 0, 'GONDOLA 5'), ('002', '001', '087005', 0, 0, 0, 0, 0, 'OUTRA LOJA') "
+        "ON CONFLICT (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL) DO UPDATE SET LOCAL1 = EXCLUDED.LOCAL1"));
+    const QString acucar = QStringLiteral("7893000870020");
+    Seleciona(seCadastro);
+    SomenteDemo();
+    Pesquisa();
+    ASSERT_TRUE(janela->EtiquetasMostradas()) << mensagens.join('\n').toStdString();
+    EXPECT_EQ(Linhas(), (Lista{{acucar, 1}, {"ETQ-CAFE", 1}, {"ETQ-FEIJAO", 1}}));
+    EXPECT_TRUE(Valor(LinhaDe(acucar), "PRECOP").isNull()) << "ended a second ago";
+    EXPECT_TRUE(Valor(LinhaDe("ETQ-FEIJAO"), "PRECOP").isNull()) << "starts in a minute";
+    EXPECT_DOUBLE_EQ(Valor(LinhaDe("ETQ-CAFE"), "PRECOP").toDouble(), 10.99);
+    EXPECT_EQ(Valor(LinhaDe(acucar), "LOCALI").toString().trimmed(), "GONDOLA 5");
+    EXPECT_EQ(Valor(LinhaDe("ETQ-CAFE"), "LOCALI").toString().trimmed(), "RUA 3, PRAT 2");
+    EXPECT_FALSE(Valor(LinhaDe("ETQ-FEIJAO"), "LOCALI").toString().contains("OUTRA LOJA"));
+    janela->btCancela->click();
+
+    Seleciona(seNenhuma);
+    Pesquisa();
+    DigitaReferencia(0, acucar);
+    EXPECT_DOUBLE_EQ(Valor(0, "PRECOV").toDouble(), 5);
+    EXPECT_TRUE(Valor(0, "PRECOP").isNull());
+}
+
 TEST_F(Etiquetas, FiltrosDeNotaDavPromocaoEClasse)
 {
     // The DAV typed as 8701 is searched as 00008701.

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -223,9 +224,17 @@ void TServidorMiddleware::Atende(QTcpSocket* socket, const QByteArray& linha,
         status = 400;
         resposta = q.falhas.join(QStringLiteral("; ")).toUtf8();
     }
+    const bool sessao = q.sessao;
     Requisicoes << q;
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + Razao(status)
-                  + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(resposta.size())
-                  + "\r\nConnection: close\r\n\r\n" + resposta);
-    socket->disconnectFromHost();
+    const QByteArray texto = "HTTP/1.1 " + QByteArray::number(status) + ' ' + Razao(status)
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(resposta.size())
+        + "\r\nConnection: close\r\n\r\n" + resposta;
+    const auto responde = [socket, texto] {
+        socket->write(texto);
+        socket->disconnectFromHost();
+    };
+    if (sessao || AtrasoServico <= 0)
+        responde();
+    else
+        QTimer::singleShot(AtrasoServico, socket, responde);
 }

@@ -41,6 +41,9 @@ public:
     qint64 ProximaSessao = 42;
     QString Usuario = QStringLiteral("zelvar");
     QString Senha = QStringLiteral("580794");
+    // Service requests are answered this many milliseconds after they arrived (a slow
+    // middleware); session requests at once.
+    int AtrasoServico = 0;
 
     // Queues an answer for the service path.
     void Responde(const QString& caminho, const QByteArray& corpo, int status = 200);

@@ -250,10 +250,12 @@ void TdmImpNFePropria::GravaVenda(const TXMLNFe& nfe)
             qr_ItemVenda->Post();
         }
         qr_ItemVenda->ApplyUpdates();
-        transacao.Commit();
         // Marked as written only once the database has them; inside a caller's transaction
-        // the caller commits and they stay pending until it has.
-        if (transacao.Abriu()) {
+        // the caller commits and they stay pending until it has. Whose transaction it is
+        // is asked before the commit, which ends the guard's ownership.
+        const bool propria = transacao.Abriu();
+        transacao.Commit();
+        if (propria) {
             qr_Venda->CommitUpdates();
             qr_ItemVenda->CommitUpdates();
         }

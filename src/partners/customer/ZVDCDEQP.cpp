@@ -31,7 +31,7 @@ TZQuery* NovaQuery(TZConnection* c, QObject* dono, const char* nome)
 }
 } // namespace
 
-TdmCadEquip::TdmCadEquip(QObject* owner, TZConnection* conexao) : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+TdmCadEquip::TdmCadEquip(QObject* owner, TZConnection* conexao) : QObject(owner), m_conexao(conexao)
 {
     setObjectName(QStringLiteral("dmCadEquip"));
     qrEquip = NovaQuery(m_conexao, this, "qrEquip");
@@ -170,8 +170,8 @@ QString TdmCadEquip::ProximaChave(const QString& codfil)
 
 void TdmCadEquip::Grava()
 {
-    TTransacaoEscopo transacao(m_conexao);
-    InformaUsuarioAoBanco(m_conexao);
+    TTransacaoEscopo transacao(Conexao());
+    InformaUsuarioAoBanco(Conexao());
     qrEquip->ApplyUpdates();
     transacao.Commit();
     qrEquip->CommitUpdates();
@@ -189,3 +189,5 @@ void TdmCadEquip::Fecha()
         q->Close();
     }
 }
+
+TZConnection* TdmCadEquip::Conexao() const { return m_conexao ? m_conexao : ConexaoPadrao(); }

@@ -22,7 +22,9 @@ public:
     explicit TdmCadEquip(QObject* owner = nullptr, TZConnection* conexao = nullptr);
     ~TdmCadEquip() override;
 
-    TZConnection* Conexao() const { return m_conexao; }
+    // The connection given, else the default connection as it is when asked (the module
+    // may be built before the session connects).
+    TZConnection* Conexao() const;
     TZQuery *qrEquip, *qrParceiro, *qr_Endereco, *qrLog, *qr_Contratos, *qr_Produtor, *UsoGeral;
     TZELVARUpdateSQL* upEquip;
 

@@ -17,7 +17,7 @@ TdmDISENT* CriaDmDISENT()
 
 static TRegistraCriacaoInicial s_registro(301, "dmDISENT", [](QObject*) -> QObject* { return CriaDmDISENT(); });
 
-TdmDISENT::TdmDISENT(QObject* owner, TZConnection* conexao) : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
+TdmDISENT::TdmDISENT(QObject* owner, TZConnection* conexao) : QObject(owner), m_conexao(conexao)
 {
     setObjectName(QStringLiteral("dmDISENT"));
     qr_end = new TZQuery(m_conexao, this);
@@ -128,7 +128,7 @@ void TdmDISENT::Grava(const QString& codfil, const QString& filcli, const QStrin
             q.Post();
         }
         // 3. One transaction; the cache is marked as applied only after the commit.
-        TTransacaoEscopo transacao(m_conexao);
+        TTransacaoEscopo transacao(Conexao());
         q.ApplyUpdates();
         transacao.Commit();
         q.CommitUpdates();
@@ -139,3 +139,5 @@ void TdmDISENT::Grava(const QString& codfil, const QString& filcli, const QStrin
         throw;
     }
 }
+
+TZConnection* TdmDISENT::Conexao() const { return m_conexao ? m_conexao : ConexaoPadrao(); }

@@ -20,7 +20,9 @@ public:
     explicit TdmDISENT(QObject* owner = nullptr, TZConnection* conexao = nullptr);
     ~TdmDISENT() override;
 
-    TZConnection* Conexao() const { return m_conexao; }
+    // The connection given, else the default connection as it is when asked (the module
+    // may be built before the session connects).
+    TZConnection* Conexao() const;
     TZQuery *qr_end, *qr_hre, *qr_coerencia;
     TZELVARUpdateSQL* up_hre;
 

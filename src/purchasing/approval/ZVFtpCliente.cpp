@@ -1,5 +1,7 @@
 #include "ZVFtpCliente.h"
 
+#include "ZVUEsperaExterna.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -64,10 +66,13 @@ void TZFtpCliente::Executa(const char* passo)
 {
     CURL* c = static_cast<CURL*>(m_curl);
     m_erro[0] = 0;
-    const CURLcode r = curl_easy_perform(c);
+    // The transfer runs beside the windows, which keep painting and take no input until
+    // the server has answered.
+    CURLcode r = CURLE_OK;
+    TEsperaExterna::Executa([&] { r = curl_easy_perform(c); });
     if (r != CURLE_OK) {
         QString texto = QString::fromLocal8Bit(m_erro[0] ? m_erro : curl_easy_strerror(r));
-        throw std::runtime_error(QString(QStringLiteral("%1: %2").arg(QString::fromLatin1(passo), texto)).toStdString());
+        throw std::runtime_error(QString(QStringLiteral("%1: %2").arg(QString::fromUtf8(passo), texto)).toStdString());
     }
 }
 

@@ -6,7 +6,8 @@
 // under a name into that folder, Renomeia renames a file of that folder (RNFR, RNTO), Site
 // sends "SITE <command>", Desconecta ends the session (QUIT). The connection is kept open
 // between the steps. Every failure raises std::runtime_error with the server's or libcurl's text (UTF-8);
-// libcurl's verbose output stays off, so the password is never printed.
+// libcurl's verbose output stays off, so the password is never printed. Each step waits for
+// the server through TEsperaExterna: the windows keep painting and take no input meanwhile.
 #include <QString>
 
 class TZFtpCliente {

@@ -708,6 +708,27 @@ bool TdmPedCompra::CalculaTotaisPedido()
     return true;
 }
 
+void TdmPedCompra::ArredondaTotaisPedido()
+{
+    TValoresCabecalhoPedido v;
+    v.VLRTOT = ValorCampo(Pedido, "VLRTOT");
+    v.OUTTAX = ValorCampo(Pedido, "OUTTAX");
+    v.VLRBON = ValorCampo(Pedido, "VLRBON");
+    v.VLRFRE = ValorCampo(Pedido, "VLRFRE");
+    v.DESCON = ValorCampo(Pedido, "DESCON");
+    v.VLRLIQ = ValorCampo(Pedido, "VLRLIQ");
+    const TValoresCabecalhoPedido r = ArredondaCabecalhoPedido(v);
+    const QList<QPair<const char*, Currency>> valores{{"VLRTOT", r.VLRTOT}, {"OUTTAX", r.OUTTAX}, {"VLRBON", r.VLRBON},
+                                                      {"VLRFRE", r.VLRFRE}, {"DESCON", r.DESCON}, {"VLRLIQ", r.VLRLIQ}};
+    for (const auto& [nome, valor] : valores) {
+        TZField& f = Pedido->FieldByName(QString::fromLatin1(nome));
+        const bool protegido = f.ReadOnly;
+        f.ReadOnly = false;
+        f.SetAsCurrency(valor);
+        f.ReadOnly = protegido;
+    }
+}
+
 void TdmPedCompra::CalculaDescontoPedido()
 {
     if (!qr_DescPed->Active() || !Pedido->Active() || Pedido->IsEmpty())

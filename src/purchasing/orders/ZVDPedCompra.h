@@ -110,6 +110,9 @@ public:
     // The header discount and surcharge lines in cascade into DESCON and VLRLIQ; without
     // lines the header's DESCON stays as typed.
     void CalculaDescontoPedido();
+    // The header amounts rounded for their two-decimal columns so that they still add up
+    // (ArredondaCabecalhoPedido); the header must be in edit or insert.
+    void ArredondaTotaisPedido();
     // Header discount lines numbered 1..n in their order.
     void RenumeraDescontosPedido();
     // The last header discount line is dropped when it has neither a percentage nor a

@@ -121,6 +121,8 @@ TfrmPedCompra::TfrmPedCompra(QWidget* pai, TdmPedCompra* dm, const QString& nome
 
 TfrmPedCompra::~TfrmPedCompra()
 {
+    // The grid goes after this destructor: leaving it then is no user's act.
+    QObject::disconnect(m_saidaItens);
     if (dmPedidoAtual == m_dm)
         dmPedidoAtual = nullptr;
     // New items take the remembered ICMS only while the register window exists.
@@ -1402,6 +1404,16 @@ void TfrmPedCompra::keyPressEvent(QKeyEvent* e)
 }
 
 bool TfrmPedCompra::CalculaTotaisPedido() { return m_dm->CalculaTotaisPedido(); }
+
+void TfrmPedCompra::DBGridItensExit()
+{
+    TZQuery* item = m_dm->Item;
+    if (!item->Active())
+        return;
+    if (item->State() == TZDataSetState::dsInsert && !item->Modified())
+        item->Cancel();
+    CalculaTotaisPedido();
+}
 
 bool TfrmPedCompra::eventFilter(QObject* objeto, QEvent* evento)
 {

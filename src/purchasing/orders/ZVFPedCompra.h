@@ -199,6 +199,9 @@ public:
     // The order totals from its items and the header discount cascade (false when the
     // order is not being edited: nothing changes).
     bool CalculaTotaisPedido();
+    // Leaving the item grid for another control of the window: a row appended and left
+    // untyped goes, and the header totals follow the items.
+    void DBGridItensExit();
     // The item query's parameters from the window (order key, branch, statistics switch,
     // price table, supplier).
     void ParametrizaItens();
@@ -392,4 +395,6 @@ private:
     QString m_numeroEscolhido; // the stored number the search chose
     // The supplier the header held when its code field was entered.
     QString m_filforEntrada, m_codforEntrada;
+    // The watch on the focus that tells when the item grid is left.
+    QMetaObject::Connection m_saidaItens;
 };

@@ -14,8 +14,10 @@
 #include "ZVUPedCompra.h"
 #include "ZVUPedCompraRegras.h"
 #include "ZVUSessao.h"
+#include "ZVUZelvarException.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -487,6 +489,19 @@ void TfrmPedCompra::db_NUMLOTCustomDlg(bool pelaGrade)
 
 void TfrmPedCompra::LigaRegras()
 {
+    // The focus leaves the item grid (or its cell editor) for another control of this window;
+    // another window taking the focus (a search, a message) is not leaving it.
+    m_saidaItens = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        const auto naGrade = [this](QWidget* w) { return w && (w == DBGridItens || DBGridItens->isAncestorOf(w)); };
+        if (!naGrade(antes) || naGrade(agora) || !agora || !isAncestorOf(agora) || !isVisible())
+            return;
+        try {
+            DBGridItensExit();
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        }
+    });
     connect(DBGridItens->Modelo(), &TZDataSetModel::CelulaAlterada, this,
             [this](int campo) { DBGridItensFieldChanged(m_dm->Item->Fields(campo).FieldName()); });
     connect(grCondicoes->Modelo(), &TZDataSetModel::CelulaAlterada, this,

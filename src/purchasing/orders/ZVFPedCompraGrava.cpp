@@ -244,6 +244,12 @@ bool TfrmPedCompra::GravaPedido()
     TZQuery* ped = m_dm->Pedido;
     const QString status = Campo(ped, "FLGEST");
     const bool semGravar = status == QLatin1String("E") || status == QLatin1String("2");
+    // The checks read the totals (the instalments against the net value, the discount
+    // against the order value): they follow the items first.
+    if (!semGravar) {
+        EmEdicao(ped);
+        m_dm->CalculaTotaisPedido();
+    }
     const QString mensagens = semGravar ? QString() : ValidaPedido();
 
     // Limits: the branch's first (not for a cancelled order), then the user's.
@@ -367,6 +373,8 @@ void TfrmPedCompra::EscrevePedido()
         }
         AtualizaSignat(true, Fld(ped, "SIGNAT"));
         m_dm->CalculaTotaisPedido();
+        // The totals as their two-decimal columns keep them, still adding up.
+        m_dm->ArredondaTotaisPedido();
         // 11. Manually discarded items.
         if (ckDescarteManual->isChecked()) {
             PercorreLinhas(item, [&] {

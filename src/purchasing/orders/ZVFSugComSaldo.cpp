@@ -55,9 +55,11 @@ const ColunaSaldo ColunasCusto[] = {
     {"VLRUNI", "Custo~Unitário", "Compra"},          {"TOTCOM", "Custo~Total", "Compra"},
     {"VLRFRE", "Custo~Unitário", "Frete"},           {"TOTFRE", "Custo~Total", "Frete"},
     {"VLRREP", "Custo~Unitário", "Reposição"},       {"TOTREP", "Custo~Total", "Reposição"},
-    {"CUSTOMEDIO1", "Saldo", "Custo Médio"},         {"CUSTOMEDIO2", "Total", "Custo Médio~Legal"},
-    {"CUSTOMEDIO3", "Unitário", "Custo Médio~Legal"}, {"CUSTOMEDIO4", "Total", "Custo Médio~Gerencial"},
-    {"CUSTOMEDIO5", "Unitário", "Custo Médio~Gerencial"}};
+    // The kinds of the database's CustoMedio: 1 the quantity, 2 and 4 the fiscal and the
+    // managerial unit cost, 3 and 5 their totals (financial balances).
+    {"CUSTOMEDIO1", "Saldo", "Custo Médio"},            {"CUSTOMEDIO2", "Unitário", "Custo Médio~Legal"},
+    {"CUSTOMEDIO3", "Total", "Custo Médio~Legal"},      {"CUSTOMEDIO4", "Unitário", "Custo Médio~Gerencial"},
+    {"CUSTOMEDIO5", "Total", "Custo Médio~Gerencial"}};
 } // namespace
 
 // ------------------------------------------------------------------ stock panel

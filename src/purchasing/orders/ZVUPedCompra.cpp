@@ -250,3 +250,20 @@ TDescontoPedido DescontoPedido(Currency vlrtot, Currency outtax, Currency vlrbon
     d.VLRLIQ = ValorLiquidoPedido(outtax, vlrtot, vlrfre, vlrbon, d.DESCON);
     return d;
 }
+
+TValoresCabecalhoPedido ArredondaCabecalhoPedido(const TValoresCabecalhoPedido& v)
+{
+    TValoresCabecalhoPedido r;
+    r.VLRLIQ = ArredondaValor(v.VLRLIQ, 2);
+    r.VLRTOT = ArredondaValor(v.VLRTOT, 2);
+    r.OUTTAX = ArredondaValor(v.OUTTAX, 2);
+    r.VLRBON = ArredondaValor(v.VLRBON, 2);
+    r.VLRFRE = ArredondaValor(v.VLRFRE, 2);
+    r.DESCON = ArredondaValor(v.DESCON, 2);
+    const Currency resto = r.VLRLIQ - ValorLiquidoPedido(r.OUTTAX, r.VLRTOT, r.VLRFRE, r.VLRBON, r.DESCON);
+    if (v.DESCON != Currency())
+        r.DESCON += resto;
+    else
+        r.VLRTOT += resto;
+    return r;
+}

@@ -127,3 +127,19 @@ struct TDescontoPedido {
 };
 TDescontoPedido DescontoPedido(Currency vlrtot, Currency outtax, Currency vlrbon, Currency vlrfre,
                                const QList<double>& percentuais);
+
+// The header amounts of an order, as computed (to 4 places) or as stored (to 2).
+struct TValoresCabecalhoPedido {
+    Currency VLRTOT;
+    Currency OUTTAX;
+    Currency VLRBON;
+    Currency VLRFRE;
+    Currency DESCON;
+    Currency VLRLIQ;
+};
+// The header amounts as the order's two-decimal columns keep them: VLRLIQ rounded to cents
+// (the figure the instalments add up to), every other part rounded to cents too, and the
+// cent that rounding the parts one by one gains or loses taken by DESCON (by VLRTOT when
+// the order has no discount), so that the stored figures add up:
+//     VLRLIQ = VLRTOT + OUTTAX + VLRFRE - VLRBON + DESCON
+TValoresCabecalhoPedido ArredondaCabecalhoPedido(const TValoresCabecalhoPedido& v);

@@ -1452,10 +1452,10 @@ void TfrmFrete::btOKClick()
     GravaFrete();
 }
 
-TDadosFrete TfrmFrete::DadosVerificacao() const
+TDadosVerificacaoFrete TfrmFrete::DadosVerificacao() const
 {
     TZQuery* doc = m_dm->qrDin_Compra;
-    TDadosFrete d;
+    TDadosVerificacaoFrete d;
     d.temMoeda = DBCODMOE->currentIndex() >= 0;
     d.datope = DBDATOPE->text();
     d.vlrtot = DBVLRTOT->text();

@@ -36,7 +36,7 @@ class QResizeEvent;
 class TZRichEdit;
 class TdmFrete;
 struct TChaveFrete;
-struct TDadosFrete;
+struct TDadosVerificacaoFrete;
 struct TPerfilSTFrete;
 
 class TfrmFrete : public QWidget {
@@ -148,7 +148,7 @@ private:
     void AtualizaRodapes();
     void DescartaLinhaCompra();
     void FechaLinhaCompra();
-    TDadosFrete DadosVerificacao() const;
+    TDadosVerificacaoFrete DadosVerificacao() const;
     TChaveFrete ChaveMostrada() const;
     void TrataErroGravacao(const class Exception& e);
     void DesligaEventosDocumento(bool desliga) { m_eventosDocumento = !desliga; }

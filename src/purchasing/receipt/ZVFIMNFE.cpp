@@ -884,7 +884,7 @@ void TfrmImpNFE::DesfazCorrespondencia()
 {
     // The row loses its product, its company view and its costs.
     TZQuery* q = dmImpNFE->qr_Item;
-    AdicionaMotivo(MotivoNaoEncontrado(Texto(q, QStringLiteral("TIPO")) == QLatin1String("Serviço")));
+    AdicionaMotivo(MotivoNaoEncontrado(Texto(q, QStringLiteral("TIPO")) == QStringLiteral("Serviço")));
     Grava(QStringLiteral("REFPRO"), QString());
     for (const char* campo : {"FILMAT", "DESMAT", "ESPMAT", "CODMAT", "REFBAS"})
         Grava(QLatin1String(campo), QString());
@@ -905,7 +905,7 @@ bool TfrmImpNFE::InformaReferencia(const QString& referencia)
         ConfiguraCamposEditaveis();
         return false;
     }
-    const bool servico = Texto(q, QStringLiteral("TIPO")) == QLatin1String("Serviço");
+    const bool servico = Texto(q, QStringLiteral("TIPO")) == QStringLiteral("Serviço");
     TProdutoServico novo;
     bool achou = LocalizaProduto(referencia, &novo, nullptr, servico);
     if (!achou && TipoImportacao == 1)
@@ -961,7 +961,7 @@ void TfrmImpNFE::DB_PROREFPROExit()
     if (!q->Active() || q->IsEmpty())
         return;
     const QString referencia = Texto(q, QStringLiteral("REFPRO"));
-    const bool servico = Texto(q, QStringLiteral("TIPO")) == QLatin1String("Serviço");
+    const bool servico = Texto(q, QStringLiteral("TIPO")) == QStringLiteral("Serviço");
     if (!referencia.trimmed().isEmpty()) {
         if (!InformaReferencia(referencia)) {
             QString chave = referencia;
@@ -992,7 +992,7 @@ void TfrmImpNFE::DB_PROREFPROCustomDlg()
     TZQuery* q = dmImpNFE->qr_Item;
     if (!q->Active() || q->IsEmpty())
         return;
-    const bool servico = Texto(q, QStringLiteral("TIPO")) == QLatin1String("Serviço");
+    const bool servico = Texto(q, QStringLiteral("TIPO")) == QStringLiteral("Serviço");
     QString chave;
     BuscaGrade(chave, servico);
 }
@@ -1144,7 +1144,7 @@ void TfrmImpNFE::ComparaLinha()
 {
     TZQuery* q = dmImpNFE->qr_Item;
     const bool semReferencia = Texto(q, QStringLiteral("REFPRO")).trimmed().isEmpty();
-    const bool servico = Texto(q, QStringLiteral("TIPO")) == QLatin1String("Serviço");
+    const bool servico = Texto(q, QStringLiteral("TIPO")) == QStringLiteral("Serviço");
     for (const QString& sufixo : SufixosNumericos) {
         if (semReferencia) {
             AdicionaMotivo(MotivoNaoEncontrado(servico));

@@ -10,7 +10,7 @@ bool Vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
 // The cost-centre and business-unit walks: the total, missing and repeated codes, and the
 // total against the net value in whole units.
-void VerificaCentros(const QVector<TCentroFrete>& linhas, bool centavos, const TDadosFrete& d, const QString& nenhum,
+void VerificaCentros(const QVector<TCentroFrete>& linhas, bool centavos, const TDadosVerificacaoFrete& d, const QString& nenhum,
                      const QString& semCodigo, const QString& repetido, const QString& total, QStringList& erros)
 {
     if (linhas.isEmpty()) {
@@ -58,7 +58,7 @@ QString JuntaFrete(const QStringList& entradas)
     return s;
 }
 
-TVerificacaoFrete VerificaFrete(const TDadosFrete& d)
+TVerificacaoFrete VerificaFrete(const TDadosVerificacaoFrete& d)
 {
     TVerificacaoFrete v;
     QStringList& e = v.erros;

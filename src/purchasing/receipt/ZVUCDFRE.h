@@ -24,7 +24,7 @@ struct TCompraFrete {
 
 // What the window shows, as the checks read it: texts as typed (an empty field is an empty
 // text after trimming), "has an item" flags of the combos, values as exact amounts.
-struct TDadosFrete {
+struct TDadosVerificacaoFrete {
     bool temMoeda = false;
     QString datope, vlrtot, basfre, perfre, icmfre, iseicm, outicm, vlrliq;
     Currency valorLiquido, baseCalculo, aliquota, valorIcms, isento, outros;
@@ -54,7 +54,7 @@ struct TVerificacaoFrete {
     bool pesoPermitido = true;
 };
 
-TVerificacaoFrete VerificaFrete(const TDadosFrete& d);
+TVerificacaoFrete VerificaFrete(const TDadosVerificacaoFrete& d);
 
 // The list joined, each entry preceded by the separator.
 QString JuntaFrete(const QStringList& entradas);

@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString N(const char* nome) { return QString::fromLatin1(nome); }
+QString N(const char* nome) { return QString::fromUtf8(nome); }
 QString Aviso() { return QStringLiteral("Aviso"); }
 TZField& F(TZQuery* q, const char* campo) { return q->FieldByName(N(campo)); }
 QString Txt(TZQuery* q, const char* campo) { return q->FieldByName(N(campo)).AsString(); }

@@ -1,6 +1,6 @@
-// Amounts of a note, in the binary that links the register with the receipt and the tax
-// engine: money rounding of a half cent at any size, and an ST that the tax engine computes
-// below the own ICMS, which no note carries.
+// Amounts of a note, in the binary that links every library as the program does: money
+// rounding of a half cent at any size, and an ST that the tax engine computes below the own
+// ICMS, which no note carries.
 #include "../fiscal_impostos/ZVTesteImpostos.h"
 #include "ZVUCurrency.h"
 #include "ZVUFNGER.h"

@@ -1,7 +1,6 @@
 #include "ZVUSenhas.h"
 #include "ZVUTransacao.h"
 
-#include "ZVUConfigSeguranca.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -108,8 +107,9 @@ bool VerificaSenhaExpirada(const QString& apelido)
     TZQuery cfg(db);
     cfg.SQL().Add(QStringLiteral("SELECT EXPIRAR_SENHA FROM ZV_CFG"));
     cfg.Open();
-    const bool expira = !cfg.IsEmpty() && !cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).IsNull()
-        && cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).AsInteger() >= 1;
+    if (cfg.IsEmpty() || cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).IsNull()
+        || cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).AsInteger() < 1)
+        return false;
 
     TZQuery agora(db);
     agora.SQL().Add(QStringLiteral("SELECT Agora() AS DATA_HOJE FROM DUAL"));
@@ -117,35 +117,12 @@ bool VerificaSenhaExpirada(const QString& apelido)
     const QDateTime hoje = agora.FieldByName(QStringLiteral("DATA_HOJE")).AsDateTime();
 
     TZQuery usu(db);
-    usu.SQL().Add(QStringLiteral("SELECT VALSEN, CSENHA FROM ZV_USU WHERE APEUSU = :APEUSU"));
+    usu.SQL().Add(QStringLiteral("SELECT VALSEN FROM ZV_USU WHERE APEUSU = :APEUSU"));
     usu.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
     usu.Open();
-    if (!expira) {
-        // Where passwords do not expire, the default password a new user was given still
-        // must be changed at the first login (it was stored already expired).
-        return !usu.IsEmpty() && !usu.FieldByName(QStringLiteral("VALSEN")).IsNull()
-            && hoje >= usu.FieldByName(QStringLiteral("VALSEN")).AsDateTime()
-            && usu.FieldByName(QStringLiteral("CSENHA")).AsString().trimmed() == DigestoSenha(ObtemSenhaPadraoBanco());
-    }
     if (usu.IsEmpty() || usu.FieldByName(QStringLiteral("VALSEN")).IsNull())
         return true;
     return hoje >= usu.FieldByName(QStringLiteral("VALSEN")).AsDateTime();
-}
-
-QString DefineSenhaPadraoExpirada(const QString& apelido)
-{
-    const QString erro = AlteraSenhaSistema(apelido, ObtemSenhaPadraoBanco());
-    if (!erro.isEmpty())
-        return erro;
-    try {
-        TZQuery upd(ConexaoPadrao());
-        upd.SQL().Add(QStringLiteral("UPDATE ZV_USU SET VALSEN = ADD_DAY(AGORA(), -1) WHERE APEUSU = :APEUSU"));
-        upd.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
-        upd.ExecSQL();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Não foi possível alterar a senha do sistema!") + CRLF + MensagemExcecao(e);
-    }
-    return QString();
 }
 
 QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha)

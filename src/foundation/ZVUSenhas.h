@@ -11,18 +11,12 @@
 QString ValidaRegrasSenha(const QString& apelido, const QString& senha, const QString& confirmacao);
 
 // True when passwords expire (ZV_CFG.EXPIRAR_SENHA >= 1) and the server's date and time is
-// at or after the user's VALSEN (an empty VALSEN or an unknown nickname counts as expired);
-// where they do not expire, only for the default password given expired to a new user.
+// at or after the user's VALSEN (an empty VALSEN or an unknown nickname counts as expired).
 bool VerificaSenhaExpirada(const QString& apelido);
 
 // Changes the user's password in ZV_USU (digest, validity) and, for a database user of the
 // same name, in the database. Empty on success, else the error text; never raises.
 QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha);
-
-// Gives the user the configured default password (seguranca.ini), already expired: the first
-// login with it asks for a new one, and it never opens a second session. Empty on success,
-// else the error text; never raises.
-QString DefineSenhaPadraoExpirada(const QString& apelido);
 
 // True when the database has a login of exactly that name.
 bool ExisteUsuarioBanco(const QString& nome);

@@ -1646,10 +1646,8 @@ QString TfrmUsuarios::GravaLoginBanco(bool existente, const QString& apelido, co
         } catch (const Exception& e) {
             return QStringLiteral("Não foi possível alterar informações do Usuário no banco de dados\n\r") + e.Message();
         }
-        // Without a typed password the user gets the configured default, expired, so that the
-        // first login asks for a password of the user's own.
-        if (senha.isEmpty())
-            return DefineSenhaPadraoExpirada(apelido);
+        if (senhaFinal.isEmpty())
+            senhaFinal = ObtemSenhaPadraoBanco();
         return AlteraSenhaSistema(apelido, senhaFinal);
     } catch (const Exception& e) {
         return e.Message();

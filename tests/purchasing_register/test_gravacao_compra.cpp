@@ -436,16 +436,19 @@ TEST_F(GravacaoCompra, ItemSemPedidoNaoConsentidoDesfazSemPerguntar)
     ASSERT_NO_FATAL_FAILURE(EscolheUFECFOP(janela, QString::fromUtf8("São Paulo"), QStringLiteral("1102")));
     Item("RC857", "10", "12,5");
     ASSERT_NO_FATAL_FAILURE(VinculaPedidos({"001;62"}));
+    // The entry is kept on screen after the failure, to be saved again.
+    respostas[QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?")] = idNo;
     janela->btOk->click();
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9634'"), 0);
     const QStringList perguntas = mensagens.filter(QStringLiteral("Deseja gravar mesmo assim?"));
     ASSERT_EQ(perguntas.size(), 1) << mensagens.join('|').toStdString();
     EXPECT_TRUE(perguntas[0].contains(QStringLiteral("\n\r- Item: 1 Ref: RC857\n\r\n\r"))) << perguntas[0].toStdString();
-    ASSERT_FALSE(mensagens.isEmpty());
-    EXPECT_TRUE(mensagens.last().startsWith(
+    const QStringList falhas = mensagens.filter(QStringLiteral("Operação desfeita."));
+    ASSERT_EQ(falhas.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(falhas[0].startsWith(
         QStringLiteral("Aviso: Alguns itens da compra ficaram sem vínculo com pedido:\n\r- Item: 1 Ref: RC857\r\n- Item: 2 Ref: ")))
-        << mensagens.last().toStdString();
-    EXPECT_TRUE(mensagens.last().endsWith(QStringLiteral("\n\r\n\rOperação desfeita."))) << mensagens.last().toStdString();
+        << falhas[0].toStdString();
+    EXPECT_TRUE(falhas[0].endsWith(QStringLiteral("\n\r\n\rOperação desfeita."))) << falhas[0].toStdString();
 
     mensagens.clear();
     janela->btOk->click();

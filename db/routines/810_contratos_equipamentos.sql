@@ -27,13 +27,32 @@ BEGIN
     RETURN vMsg;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- The user saving, as the program tells it for the transaction (set_config 'zv.usuario': branch
--- in the first 3 characters, code after them): 1 gives the branch, 2 the code; NULL when untold.
+-- The user saving: the ZV_USU row of the session's database login (a user's login is its
+-- nickname APEUSU, matched regardless of case), so that no client can log a change under
+-- another user. Only a login without a row of its own (the schema owner) falls back on what
+-- the program tells for the transaction (set_config 'zv.usuario': branch in the first 3
+-- characters, code after them). 1 gives the branch, 2 the code; NULL when neither is known.
 CREATE OR REPLACE FUNCTION ZV_USUARIO_ALTERACAO(pParte INTEGER) RETURNS VARCHAR AS $$
-    SELECT CASE WHEN COALESCE(current_setting('zv.usuario', true), '') = '' THEN NULL
-                WHEN pParte = 1 THEN SUBSTR(current_setting('zv.usuario', true), 1, 3)
-                ELSE SUBSTR(current_setting('zv.usuario', true), 4) END
-$$ LANGUAGE sql STABLE;
+DECLARE
+    vFilial VARCHAR;
+    vCodigo VARCHAR;
+    vInformado TEXT;
+BEGIN
+    SELECT FILUSU, CODUSU INTO vFilial, vCodigo
+      FROM ZV_USU
+     WHERE UPPER(TRIM(APEUSU)) = UPPER(session_user)
+     ORDER BY FILUSU, CODUSU
+     LIMIT 1;
+    IF NOT FOUND THEN
+        vInformado := NULLIF(current_setting('zv.usuario', true), '');
+        IF vInformado IS NULL THEN
+            RETURN NULL;
+        END IF;
+        vFilial := SUBSTR(vInformado, 1, 3);
+        vCodigo := SUBSTR(vInformado, 4);
+    END IF;
+    RETURN CASE WHEN pParte = 1 THEN vFilial ELSE vCodigo END;
+END $$ LANGUAGE plpgsql STABLE;
 
 -- Change log of contracts, with the user of the contract and the session's access row.
 CREATE OR REPLACE FUNCTION TG_ZV_CTT_LOG() RETURNS TRIGGER AS $$

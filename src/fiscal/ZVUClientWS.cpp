@@ -46,7 +46,8 @@ TConfigMiddleware TConfigMiddleware::Le()
     TConfigMiddleware c;
     c.Usuario = ini.ReadString(secao, QStringLiteral("Usuario"), QStringLiteral("zelvar"));
     c.Senha = ini.ReadString(secao, QStringLiteral("Senha"), QStringLiteral("580794"));
-    c.TempoLimite = ini.ReadInteger(secao, QStringLiteral("TempoLimite"), 0);
+    const int limite = ini.ReadInteger(secao, QStringLiteral("TempoLimite"), TempoLimitePadrao);
+    c.TempoLimite = limite > 0 ? limite : TempoLimitePadrao;
     return c;
 }
 

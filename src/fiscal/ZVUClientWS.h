@@ -13,8 +13,9 @@
 // ZVUEscritorJSON.h for how that text is written).
 //
 // Settings, section [Middleware] of the local INI: Usuario and Senha of the basic
-// authentication, TempoLimite in milliseconds (0 or absent: requests wait as long as the
-// middleware takes). The password is never written to a log.
+// authentication, TempoLimite in milliseconds (absent, 0 or below: 60 seconds, so that a
+// middleware that takes the connection and never answers does not hold the window for
+// ever). The password is never written to a log.
 #include "ZVUEnumeradores.h"
 
 #include <QByteArray>
@@ -28,7 +29,8 @@ class TAPIResult;
 struct TConfigMiddleware {
     QString Usuario;
     QString Senha;
-    int TempoLimite = 0;
+    static constexpr int TempoLimitePadrao = 60000;
+    int TempoLimite = TempoLimitePadrao;
     // The local INI's values, the suite's fixed user and password when the INI has none.
     static TConfigMiddleware Le();
 };

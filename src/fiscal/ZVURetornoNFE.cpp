@@ -1,5 +1,6 @@
 #include "ZVURetornoNFE.h"
 
+#include "ZVUArquivoInteiro.h"
 #include "ZVURetornoStatusNFE.h"
 #include "ZVUEsperaExterna.h"
 #include "ZVUFNGER.h"
@@ -85,7 +86,7 @@ std::unique_ptr<TRetornoStatusNFE> LeRetorno(const QString& pasta, const QString
         QFile f(arquivo);
         if (!f.open(QIODevice::ReadOnly))
             throw EInOutError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(arquivo, f.errorString()));
-        retorno = TRetornoNFE::InterpretaRetorno(f.readAll());
+        retorno = TRetornoNFE::InterpretaRetorno(LeArquivoInteiro(f));
         f.close();
     }
     QFile::rename(arquivo, arquivo + ExtOk);

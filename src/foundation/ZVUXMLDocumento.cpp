@@ -1,5 +1,7 @@
 #include "ZVUXMLDocumento.h"
 
+#include "ZVUArquivoInteiro.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -55,7 +57,7 @@ void TXMLDocumento::CarregaArquivo(const QString& caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
-    Carrega(f.readAll());
+    Carrega(LeArquivoInteiro(f));
 }
 
 TXMLNo TXMLDocumento::Raiz() const { return TXMLNo(m_doc->documentElement()); }

@@ -1,10 +1,10 @@
 #include "ZVUInstanciaUnica.h"
 #include "ZVUAliasBanco.h"
+#include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -15,9 +15,14 @@
 TInstanciaUnica::TInstanciaUnica(const QString& nome, QObject* parent)
     : QObject(parent)
 {
-    // Per user: another user's program on the same machine is another instance.
-    m_nomeServidor = nome + QLatin1Char('-') + QString::number(getuid());
-    m_trava = std::make_unique<QLockFile>(QDir::temp().filePath(m_nomeServidor + QStringLiteral(".lock")));
+    // Per user: another user's program on the same machine is another instance. The lock and
+    // the socket live in this user's private temporary folder: a name in the shared one could
+    // be taken first by another user, and the program would then never start.
+    const QString nomeBase = nome + QLatin1Char('-') + QString::number(getuid());
+    const QString pasta = ObtemPastaTemporaria();
+    m_nomeServidor = pasta + nomeBase;
+    m_caminhoTrava = pasta + nomeBase + QStringLiteral(".lock");
+    m_trava = std::make_unique<QLockFile>(m_caminhoTrava);
     m_trava->setStaleLockTime(0);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One running program per user: the first start holds a lock file and listens on a local
-// socket; a later start asks it to show its main window and ends. A lock left by a process
-// that no longer runs does not count.
+// socket, both in the user's private temporary folder (ObtemPastaTemporaria); a later start
+// asks it to show its main window and ends. A lock left by a process that no longer runs does
+// not count.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -26,7 +27,9 @@ public:
     // raising that window; records its process id as "Handle" in the registry-backed INI.
     void Escuta(QWidget* janela);
 
+    // The local socket's full path and the lock file's.
     QString NomeServidor() const { return m_nomeServidor; }
+    QString CaminhoTrava() const { return m_caminhoTrava; }
     // Runs a later start completely: the hand-off, or the error box; the process then ends with 0.
     static int TrataSegundaInstancia(TInstanciaUnica& instancia);
 
@@ -35,6 +38,7 @@ signals:
 
 private:
     QString m_nomeServidor;
+    QString m_caminhoTrava;
     std::unique_ptr<QLockFile> m_trava;
     QLocalServer* m_servidor = nullptr;
     QWidget* m_janela = nullptr;

@@ -1,5 +1,6 @@
 #include "ZvfInven.h"
 
+#include "ZVUArquivoInteiro.h"
 #include "RBPOPMEN.h"
 #include "ZVCGrade.h"
 #include "ZVDDOMIN.h"
@@ -1174,8 +1175,15 @@ void TfrmInventario::ImportaColetor()
         MostraMensagem(kFormatoIncompativel + f.errorString(), QStringLiteral("Erro"), 0);
         return;
     }
-    const QStringList linhas = LinhasDoArquivo(layout, QString::fromLatin1(f.readAll()));
+    QByteArray dados;
+    try {
+        dados = LeArquivoInteiro(f);
+    } catch (const EInOutError& e) {
+        MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        return;
+    }
     f.close();
+    const QStringList linhas = LinhasDoArquivo(layout, QString::fromLatin1(dados));
     SaiDoControle();
     TZQuery* h = m_dm->Inventario;
     TZQuery* q = m_dm->Itens;
@@ -1183,17 +1191,19 @@ void TfrmInventario::ImportaColetor()
     const QString sequen = Texto(h, "SEQUEN");
     try {
         TTransacaoEscopo t(*m_dm->Conexao());
-        m_dm->TravaCabecalho();
         for (const QString& linha : linhas) {
             const TLeituraColetor leitura = LeLinhaColetor(layout, linha);
             m_dm->InsereLeitura(leitura.referencia, FilialAtual, leitura.quantidade, layout.zerosEsquerda);
         }
+        // The review waits for a person: until it is answered the transaction holds only this
+        // session's readings, and the inventory's header is locked after it.
         TfrmColetor revisao(m_dm, this);
         if (!revisao.MostraDados()) {
             t.Rollback();
             VoltaEdicao();
             return;
         }
+        m_dm->TravaCabecalho();
         if (EmEdicao(h))
             h->Post();
         h->ApplyUpdates();

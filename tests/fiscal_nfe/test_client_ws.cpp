@@ -250,7 +250,14 @@ TEST(ClientWSSemServidor, ConfiguracaoPadraoEUrl)
     const TConfigMiddleware c = TConfigMiddleware::Le();
     EXPECT_EQ(c.Usuario, "zelvar");
     EXPECT_EQ(c.Senha, "580794");
-    EXPECT_EQ(c.TempoLimite, 0);
+    // A middleware that never answers does not hold the window for ever: 60 seconds unless
+    // the INI says otherwise (0 and below are no limit of their own).
+    EXPECT_EQ(c.TempoLimite, 60000);
+    for (const auto& [valor, esperado] : {std::pair{"150", 150}, std::pair{"0", 60000}, std::pair{"-1", 60000},
+                                          std::pair{"120000", 120000}}) {
+        ini.Define("TempoLimite", valor);
+        EXPECT_EQ(TConfigMiddleware::Le().TempoLimite, esperado) << valor;
+    }
     EXPECT_EQ(TClientWS::MontaURL(" http://h:1/middleware/rest/ ", "A/B"), "http://h:1/middleware/rest/A/B");
     EXPECT_EQ(TClientWS::MontaURL("http://h:1/middleware/rest", "A/B"), "http://h:1/middleware/rest/A/B");
     EXPECT_EQ(TClientWS::MontaURLBase("10.0.0.5", "8090"), "http://10.0.0.5:8090/middleware/rest/");

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
+#include "ZVUArquivoInteiro.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUZelvarException.h"
@@ -322,4 +323,36 @@ TEST(Caminhos, ComponenteDaAplicacaoPeloNome)
     dm.setObjectName("dmEstoque");
     EXPECT_EQ(LocalizaComponenteAplicacao("DMESTOQUE"), &dm);
     EXPECT_EQ(LocalizaComponenteAplicacao("dmOutro"), nullptr);
+}
+
+// Files read whole: up to 50 MB they are read; above it they are refused, a regular file by
+// its size (sparse files here) and a device that never ends once the limit is passed.
+TEST(ArquivoInteiro, AcimaDe50MBRecusado)
+{
+    QTemporaryDir pasta;
+    struct Caso {
+        qint64 tamanho;
+        bool lido;
+    } casos[] = {{0, true}, {TamanhoMaximoArquivoInteiro, true}, {TamanhoMaximoArquivoInteiro + 1, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        const QString nome = pasta.filePath(QStringLiteral("a%1.xml").arg(c.tamanho));
+        {
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(c.tamanho));
+        }
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        try {
+            EXPECT_EQ(LeArquivoInteiro(f).size(), c.tamanho);
+            EXPECT_TRUE(c.lido);
+        } catch (const EInOutError& e) {
+            EXPECT_FALSE(c.lido);
+            EXPECT_EQ(e.Message(), QStringLiteral("O arquivo %1 tem mais de 50 MB e não foi lido.").arg(nome));
+            EXPECT_EQ(f.pos(), 0);
+        }
+    }
+    QFile zero(QStringLiteral("/dev/zero"));
+    ASSERT_TRUE(zero.open(QIODevice::ReadOnly));
+    EXPECT_THROW(LeArquivoInteiro(zero), EInOutError);
 }

@@ -109,6 +109,54 @@ TEST(RegrasContrato, ChecagensNaOrdemESeparador)
     EXPECT_EQ(erros, "");
 }
 
+// The change logs of contracts and equipment name the user of the database login: a client
+// that tells another user for its transaction (set_config) does not change it. Only the schema
+// owner, which is no user of the program, is logged as told, or, told nothing, under the
+// contract's own user.
+class LogAlteracoes : public ZVDatabaseTest {
+protected:
+    static QString Banco(const QString& sql) { return Conexao()->ExecSQLScalar(sql).toString(); }
+};
+
+TEST_F(LogAlteracoes, UsuarioVemDoLoginDaSessao)
+{
+    const QString doContrato = Banco("SELECT FILUSU || CODUSU FROM ZV_CTT WHERE CODFIL = '001' AND SEQUEN = '         1'");
+    ASSERT_FALSE(doContrato.isEmpty());
+    struct Caso {
+        const char* nome;
+        QString login;       // empty: the schema owner
+        QString informado;   // what the client tells, empty: nothing
+        QString apelido;     // GERENTE's nickname as stored in ZV_USU
+        QString contrato, equipamento;
+    } casos[] = {
+        {"gerente dizendo ser o caixa", "GERENTE", "001  2", "GERENTE", "001  1", "001  1"},
+        {"gerente sem dizer", "GERENTE", "", "GERENTE", "001  1", "001  1"},
+        {"apelido gravado em minúsculas", "GERENTE", "001  2", "gerente", "001  1", "001  1"},
+        {"dono dizendo quem grava", "", "001  2", "GERENTE", "001  2", "001  2"},
+        {"dono sem dizer", "", "", "GERENTE", doContrato, ""},
+    };
+    int valor = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Conexao()->ExecSQL("UPDATE ZV_USU SET APEUSU = '" + c.apelido + "' WHERE FILUSU = '001' AND CODUSU = '  1'");
+        std::unique_ptr<TZConnection> sessao(ConectaBancoTeste(s_banco, c.login, c.login.isEmpty() ? QString() : "Tarvix25"));
+        sessao->StartTransaction();
+        if (!c.informado.isEmpty())
+            sessao->ExecSQLScalar("SELECT set_config('zv.usuario', '" + c.informado + "', true)");
+        ++valor;
+        sessao->ExecSQL(QStringLiteral("UPDATE ZV_CTT SET VLRMES = %1 WHERE CODFIL = '001' AND SEQUEN = '         1'").arg(valor));
+        sessao->ExecSQL(QStringLiteral("UPDATE ZV_EQP SET NUMSER = 'S-%1' WHERE CODFIL = '001' AND SEQUEN = '         1'").arg(valor));
+        sessao->Commit();
+        EXPECT_EQ(Banco("SELECT FILUSU || CODUSU FROM TL_CTT WHERE CODFIL = '001' AND SEQUEN = '         1' "
+                        "ORDER BY DATALT DESC LIMIT 1"),
+                  c.contrato);
+        EXPECT_EQ(Banco("SELECT FILUSU || CODUSU FROM TL_EQP WHERE FILEQP = '001' AND SEQEQP = '         1' "
+                        "ORDER BY DATOPE DESC LIMIT 1"),
+                  c.equipamento);
+    }
+    Conexao()->ExecSQL("UPDATE ZV_USU SET APEUSU = 'GERENTE' WHERE FILUSU = '001' AND CODUSU = '  1'");
+}
+
 class Contratos : public ZVTesteContratos {
 protected:
     void SetUp() override

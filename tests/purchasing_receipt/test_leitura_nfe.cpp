@@ -3,6 +3,7 @@
 // parties on the real server for both import kinds.
 #include "ZVDIMNFE.h"
 #include "ZVTestDb.h"
+#include "ZVUArquivoInteiro.h"
 #include "ZVTesteNFe.h"
 #include "ZVUDataSet.h"
 #include "ZVUEndereco.h"
@@ -333,6 +334,13 @@ TEST_F(LeituraNFe, Recusas)
     const QString compra = TextoTeste("nfe400_nfeproc.xml");
     QString semVersao = compra;
     semVersao.replace("<infNFe versao=\"4.00\"", "<infNFe");
+    // A file larger than any NF-e is refused before it is read (a sparse one: the note and then
+    // nothing up to past 50 MB).
+    const QString grande = GravaTemporario(compra);
+    {
+        QFile f(grande);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(TamanhoMaximoArquivoInteiro + 1));
+    }
     struct Caso {
         QString arquivo;
         int tipo;
@@ -341,6 +349,7 @@ TEST_F(LeituraNFe, Recusas)
     };
     const Caso casos[] = {
         {ArquivoTeste("nao_xml.xml"), 1, "O arquivo selecionado não é um XML válido.", "EXMLError"},
+        {grande, 1, "O arquivo " + grande + " tem mais de 50 MB e não foi lido.", "EInOutError"},
         {ArquivoTeste("raiz_infnfe.xml"), 1, "O arquivo selecionado não está no formato padrão, favor solicitar ajuste.",
          "EXMLError"},
         {GravaTemporario("<?xml version=\"1.0\"?><nfeProc><protNFe/></nfeProc>"), 1,

@@ -352,6 +352,113 @@ TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)
     EXPECT_EQ(mensagens[1].toStdString(), "Aviso: Usuário sem permissão para gravar compra sem pedido. Operação desfeita.");
 }
 
+// The question about items without an order and the supervisor's password wait for a person
+// before the save's transaction opens: meanwhile another user can still lock the rows the save
+// will write (the linked order's items and header, the grade items); the purchase is then
+// saved with the order items settled and only the typed item left without one.
+TEST_F(GravacaoCompra, PerguntaSemPedidoNaoPrendeLinhas)
+{
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    QStringList tentativas;
+    const auto tentaTravar = [&](const QString& quando) {
+        outra->StartTransaction();
+        try {
+            outra->ExecSQLScalar("SELECT COUNT(*) FROM (SELECT 1 FROM ZV_IPE WHERE CODFIL = '001' AND NUMPED = '      62' "
+                                 "FOR UPDATE NOWAIT) T");
+            outra->ExecSQLScalar("SELECT COUNT(*) FROM (SELECT 1 FROM ZV_PED WHERE CODFIL = '001' AND NUMPED = '      62' "
+                                 "FOR UPDATE NOWAIT) T");
+            outra->ExecSQLScalar("SELECT COUNT(*) FROM (SELECT 1 FROM ZV_GRA G WHERE G.REFPRO = 'RC857' OR EXISTS (SELECT 1 "
+                                 "FROM ZV_IPE I WHERE I.CODFIL = '001' AND I.NUMPED = '      62' AND I.FILMAT = G.FILMAT "
+                                 "AND I.CODMAT = G.CODMAT AND I.CODCOR = G.CODCOR AND I.CODTAM = G.CODTAM) "
+                                 "FOR UPDATE OF G NOWAIT) T");
+            tentativas << quando + ": livre";
+        } catch (const Exception& e) {
+            tentativas << quando + ": " + e.Message();
+        }
+        outra->Rollback();
+    };
+    DefineRespostaMensagens([&](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        if (m.tipo < 3)
+            return int(idOK);
+        if (m.mensagem.startsWith(QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:")))
+            tentaTravar("pergunta");
+        return respostas.value(m.mensagem, int(idYes));
+    });
+    DefineAutorizadorPermissoes([&](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
+        tentaTravar(QStringLiteral("senha %1").arg(permissao));
+        filial = "001";
+        codigo = "7";
+        permissoes = QString(1000, 'S');
+        return 0;
+    });
+    NovaCompra("9633");
+    ASSERT_NO_FATAL_FAILURE(EscolheUFECFOP(janela, QString::fromUtf8("São Paulo"), QStringLiteral("1102")));
+    Item("RC857", "10", "12,5");
+    ASSERT_NO_FATAL_FAILURE(VinculaPedidos({"001;62"}));
+    janela->btOk->click();
+    EXPECT_EQ(tentativas, (QStringList{"pergunta: livre", "senha 259: livre"})) << mensagens.join('|').toStdString();
+    const QString seq = Sequencia("9633");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens.filter(QStringLiteral("sem vínculo com pedido")).size(), 1);
+    // The order's items delivered into the purchase's items 2 and 3; item 1 has no order.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(IPE.NUMITE || ':' || IPE.FLGEST || ':' || IPE.NUMICO, ',' ORDER BY "
+                                   "IPE.NUMITE) FROM ZV_IPE IPE WHERE IPE.CODFIL = '001' AND IPE.NUMPED = '      62' AND "
+                                   "IPE.SEQICO = '%1'")
+                        .arg(seq)),
+              "1:E:2,2:E:3");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(CAST(ICO.NUMITE AS VARCHAR), ',' ORDER BY ICO.NUMITE) FROM ZV_ICO ICO "
+                                   "WHERE ICO.CODFIL = '001' AND ICO.SEQUEN = '%1' AND NOT EXISTS (SELECT 1 FROM ZV_IPE IPE "
+                                   "WHERE IPE.FILICO = ICO.CODFIL AND IPE.SEQICO = ICO.SEQUEN AND IPE.NUMICO = ICO.NUMITE)")
+                        .arg(seq)),
+              "1");
+    EXPECT_EQ(janela->CodigoAutorizador.toStdString(), "7");
+}
+
+// An order item cancelled by another user while the supervisor's password was asked: the save
+// finds one more item without an order than was consented to and undoes itself without a new
+// question; saved again, the question lists both items and the purchase is saved.
+TEST_F(GravacaoCompra, ItemSemPedidoNaoConsentidoDesfazSemPerguntar)
+{
+    int senhas = 0;
+    DefineAutorizadorPermissoes([&](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
+        if (++senhas == 1) {
+            std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+            outra->ExecSQL("SET lock_timeout = '2s'");
+            outra->ExecSQL("UPDATE ZV_IPE SET FLGEST = 'C' WHERE CODFIL = '001' AND NUMPED = '      62' AND NUMITE = 1");
+        }
+        filial = "001";
+        codigo = "7";
+        permissoes = QString(1000, 'S');
+        return 0;
+    });
+    NovaCompra("9634");
+    ASSERT_NO_FATAL_FAILURE(EscolheUFECFOP(janela, QString::fromUtf8("São Paulo"), QStringLiteral("1102")));
+    Item("RC857", "10", "12,5");
+    ASSERT_NO_FATAL_FAILURE(VinculaPedidos({"001;62"}));
+    // The entry is kept on screen after the failure, to be saved again.
+    respostas[QStringLiteral("Foram alterados dados da compra. Deseja abandonar as alterações?")] = idNo;
+    janela->btOk->click();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9634'"), 0);
+    const QStringList perguntas = mensagens.filter(QStringLiteral("Deseja gravar mesmo assim?"));
+    ASSERT_EQ(perguntas.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(perguntas[0].contains(QStringLiteral("\n\r- Item: 1 Ref: RC857\n\r\n\r"))) << perguntas[0].toStdString();
+    const QStringList falhas = mensagens.filter(QStringLiteral("Operação desfeita."));
+    ASSERT_EQ(falhas.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(falhas[0].startsWith(
+        QStringLiteral("Aviso: Alguns itens da compra ficaram sem vínculo com pedido:\n\r- Item: 1 Ref: RC857\r\n- Item: 2 Ref: ")))
+        << falhas[0].toStdString();
+    EXPECT_TRUE(falhas[0].endsWith(QStringLiteral("\n\r\n\rOperação desfeita."))) << falhas[0].toStdString();
+
+    mensagens.clear();
+    janela->btOk->click();
+    EXPECT_EQ(senhas, 2);
+    const QStringList segunda = mensagens.filter(QStringLiteral("Deseja gravar mesmo assim?"));
+    ASSERT_EQ(segunda.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(segunda[0].contains(QStringLiteral("- Item: 1 Ref: RC857\r\n- Item: 2 Ref: "))) << segunda[0].toStdString();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE NUMNOT = '     9634'"), 1) << mensagens.join('|').toStdString();
+}
+
 // The NF-e XML of a purchase loaded from its file is kept with it after the commit; the
 // characters the LATIN1 database cannot hold become character references. When it cannot
 // be kept the purchase stands and the user is told.

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -145,7 +146,7 @@ TEST_F(Programa, SegundoInicioMostraOPrimeiroETermina)
 TEST_F(Programa, ProgramaQueCaiuNaoImpedeONovoInicio)
 {
     TInstanciaUnica instancia(NomeSistema);
-    const QString trava = QDir::temp().filePath(instancia.NomeServidor() + ".lock");
+    const QString trava = instancia.CaminhoTrava();
     // A running program (waiting at its login) that is killed leaves its lock behind.
     QProcess p;
     Inicia(p, {});
@@ -166,6 +167,36 @@ TEST_F(Programa, ProgramaQueCaiuNaoImpedeONovoInicio)
     p.waitForFinished();
     EXPECT_TRUE(QFile::exists(trava));
     EXPECT_TRUE(instancia.Adquire());
+}
+
+// Another user of the machine may create any name in the shared temporary folder first (here
+// a folder where the lock used to be): the lock and the socket are in this user's own folder,
+// so the program still starts, and a later start still finds it.
+TEST_F(Programa, TravaNaPastaTemporariaDoUsuario)
+{
+    const QString compartilhada = QDir::temp().filePath(QStringLiteral("%1-%2.lock").arg(NomeSistema).arg(getuid()));
+    ASSERT_TRUE(QDir().mkpath(compartilhada));
+    struct Remove {
+        QString p;
+        ~Remove() { QDir(p).removeRecursively(); }
+    } remove{compartilhada};
+
+    TInstanciaUnica primeira(NomeSistema);
+    ASSERT_TRUE(primeira.Adquire());
+    const QFileInfo trava(primeira.CaminhoTrava());
+    EXPECT_TRUE(trava.exists());
+    EXPECT_EQ(trava.absolutePath() + QLatin1Char('/'), ObtemPastaTemporaria());
+    EXPECT_EQ(QFileInfo(primeira.NomeServidor()).absolutePath(), trava.absolutePath());
+    EXPECT_EQ(QFileInfo(trava.absolutePath()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                               | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    QWidget janela;
+    primeira.Escuta(&janela);
+    TInstanciaUnica segunda(NomeSistema);
+    EXPECT_FALSE(segunda.Adquire());
+    QLocalSocket s;
+    s.connectToServer(segunda.NomeServidor());
+    EXPECT_TRUE(s.waitForConnected(2000)) << s.errorString().toStdString();
 }
 
 TEST_F(Programa, FecharComJanelasAbertasPerguntaESalvaASessao)

@@ -13,6 +13,7 @@
 #include "ZVRRelatorio.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
+#include "ZVUArquivoInteiro.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteMenus.h"
 #include "ZVUDataSet.h"
@@ -221,7 +222,9 @@ public:
         Digita(Ultima(), "REFPRO", QString::fromLatin1(referencia));
     }
     // Answers the modal windows of the collector import as a person does, as they come.
-    void AtendeJanelas(const QString& layout, bool confirmaRevisao, QStringList* revisao = nullptr)
+    // `naRevisao` runs while the review is on screen, before it is answered.
+    void AtendeJanelas(const QString& layout, bool confirmaRevisao, QStringList* revisao = nullptr,
+                       std::function<void()> naRevisao = {})
     {
         auto* relogio = new QTimer(janela);
         relogio->setInterval(20);
@@ -241,6 +244,8 @@ public:
                     for (int i = 0; i < q->RecordCount(); ++i)
                         *revisao << q->ValorLinha(i, q->IndiceCampo(QStringLiteral("REFPRO"))).toString().trimmed() + "=" +
                                         q->ValorLinha(i, q->IndiceCampo(QStringLiteral("ACHOU"))).toString();
+                if (naRevisao)
+                    naRevisao();
                 (confirmaRevisao ? coletor->btOk : coletor->btCancela)->click();
                 relogio->stop();
             }
@@ -255,11 +260,12 @@ public:
         f.write(conteudo);
         return caminho;
     }
-    void Importa(const QString& layout, const QString& arquivo, bool confirma, QStringList* revisao = nullptr)
+    void Importa(const QString& layout, const QString& arquivo, bool confirma, QStringList* revisao = nullptr,
+                 std::function<void()> naRevisao = {})
     {
         TfrmInventario::EscolheArquivoColetor = [arquivo](QWidget*) { return arquivo; };
         respostas = {idYes};
-        AtendeJanelas(layout, confirma, revisao);
+        AtendeJanelas(layout, confirma, revisao, std::move(naRevisao));
         janela->btImporta->click();
     }
     static QVariant Contagem(int numite, const char* coluna = "CONULT")
@@ -799,6 +805,53 @@ TEST_F(Inventarios, ImportacaoCanceladaOuComErroNaoDeixaLeituras)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TW_IIN").toInt(), 0);
     EXPECT_EQ(Contagem(7).toDouble(), 2);
     EXPECT_TRUE(janela->Editando());
+
+    // A file larger than any collector writes is refused before it is read (a sparse one here).
+    mensagens.clear();
+    const QString grande = Arquivo("grande.txt", "1;INV-A;3\r\n");
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(TamanhoMaximoArquivoInteiro + 1));
+    }
+    QStringList revisao;
+    Importa(QStringLiteral("Coletor delimitado"), grande, true, &revisao);
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens.last(), "Erro: O arquivo " + QDir::toNativeSeparators(grande) + " tem mais de 50 MB e não foi lido.");
+    EXPECT_TRUE(revisao.isEmpty());
+    EXPECT_TRUE(Contagem(1).isNull());
+    EXPECT_EQ(Contagem(7).toDouble(), 2);
+    EXPECT_TRUE(janela->Editando());
+}
+
+// While the review waits for a person, another user can still lock the inventory's header and
+// its items (the import locks the header once the review is answered); the import then gives
+// the same counts.
+TEST_F(Inventarios, RevisaoDoColetorNaoPrendeOInventario)
+{
+    Abre();
+    Carrega("901");
+    std::unique_ptr<TZConnection> outra(ConectaBancoTeste(s_banco));
+    QStringList outraSessao;
+    const auto tentaTravar = [&] {
+        outra->StartTransaction();
+        try {
+            outra->ExecSQL("SET LOCAL lock_timeout = '500ms'");
+            outra->ExecSQLScalar("SELECT FLGEST FROM ZV_INV WHERE CODFIL = '001' AND SEQUEN = '       901' FOR UPDATE NOWAIT");
+            outra->ExecSQL("UPDATE ZV_IIN SET CONPRI = CONPRI WHERE CODFIL = '001' AND SEQUEN = '       901'");
+            outraSessao << "livre";
+        } catch (const Exception& e) {
+            outraSessao << e.Message();
+        }
+        outra->Rollback();
+    };
+    Importa(QStringLiteral("Coletor delimitado"), Arquivo("revisao.txt", "1;INV-A;2,5\r\n1;INV-E;1\r\n"), true, nullptr,
+            tentaTravar);
+    EXPECT_EQ(outraSessao, QStringList{"livre"});
+    EXPECT_EQ(Contagem(1).toDouble(), 2.5);
+    EXPECT_EQ(Contagem(3).toDouble(), 1);
+    EXPECT_TRUE(Contagem(2).isNull());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TW_IIN").toInt(), 0);
 }
 
 TEST_F(Inventarios, ExportaArquivoDeReferencias)

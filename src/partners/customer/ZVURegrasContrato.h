@@ -55,5 +55,7 @@ bool MarcaEquipamentoConsistente(const QString& filmar, const QString& codmar, c
 
 class TZConnection;
 // Inside the caller's open transaction on PostgreSQL: tells the change-log triggers who is
-// saving (the session's user), for this transaction only. Oracle keeps its own triggers.
+// saving (the session's user), for this transaction only. The triggers log the user of the
+// database login and use this only for a login that is no user of the program (the schema
+// owner). Oracle keeps its own triggers.
 void InformaUsuarioAoBanco(TZConnection* conexao);

@@ -1,5 +1,6 @@
 #include "ZVUXMLNFeLeitura.h"
 
+#include "ZVUArquivoInteiro.h"
 #include "ZVDIMNFE.h"
 #include "ZVUDataHora.h"
 #include "ZVUEndereco.h"
@@ -322,7 +323,7 @@ void TLeituraXMLNFe::Le(TXMLNFe& nfe, const QString& arquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo + QStringLiteral(": ")
                           + f.errorString());
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = LeArquivoInteiro(f);
     f.close();
 
     TXMLDocumento documento;

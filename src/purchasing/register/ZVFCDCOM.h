@@ -35,6 +35,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ZVUCurrency.h"
 
@@ -501,8 +502,22 @@ public:
     void DataEntradaItens(TZQuery* itens);
     void CompletaAutorizacoes();
     void GravaMotivoRejeicao();
-    // The purchase's items that no order item points to ("- Item: n Ref: r", CR LF).
-    QString ItensSemPedido(const QString& codfil, const QString& sequen);
+    // The purchase's items that no order item points to ("- Item: n Ref: r", CR LF); their
+    // numbers in `numeros` when given.
+    QString ItensSemPedido(const QString& codfil, const QString& sequen, std::set<int>* numeros = nullptr);
+    // Items of a new purchase left without an order after orders were linked by hand: the
+    // question and the supervisor's consent (permission 259) are asked before the save's
+    // transaction opens, from the rows on screen and the order items as they stand, so that
+    // nothing stays locked while a person answers. Raises the save's failure on No or a
+    // refusal. The save checks again on the rows it wrote, without asking, and takes the
+    // supervisor over into the authoriser fields at that point.
+    struct TConsentimentoSemPedido {
+        std::set<int> itens;  // the numbers of the items consented to
+        QString filial, codigo, permissoes;  // the supervisor who consented
+    };
+    TConsentimentoSemPedido AutorizaItensSemPedido(TBaixaPedidosCompra& baixa);
+    // The same lines as ItensSemPedido, foreseen from the rows on screen.
+    QString ItensSemPedidoPrevistos(TBaixaPedidosCompra& baixa, std::set<int>& numeros);
     void AlteraComplementos();
     void InsereComplementos();
     void GravaNotasReferencia();

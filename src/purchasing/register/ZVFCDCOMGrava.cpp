@@ -24,6 +24,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
+#include <map>
+#include <set>
 
 using namespace RegrasItemApoio;
 
@@ -32,6 +35,12 @@ const QString LFCR = QStringLiteral("\n\r");
 const QString CRLF = QStringLiteral("\r\n");
 
 QString Aviso() { return QStringLiteral("Aviso"); }
+
+// One line of the list of items without an order.
+QString LinhaItemSemPedido(const QString& numite, const QString& refpro)
+{
+    return QStringLiteral("- Item: ") + numite + QStringLiteral(" Ref: ") + refpro.trimmed();
+}
 
 // While the save runs, a failed apply raises to the save (which says why) instead of
 // showing the program's database-error dialog as well.
@@ -189,6 +198,16 @@ int TfrmRegCompras::GravaCompraBanco()
     {
         const ErrosParaGravacao erros(gravados);
         try {
+            // Every item, typed or copied, is stored with the purchase's entry date (the
+            // settlement foreseen just below reads it).
+            DataEntradaItens(dm->qr_Produto);
+            DataEntradaItens(dm->qr_Servicos);
+            // 11. The question for items without an order and the supervisor's consent come
+            // before the transaction: nothing is locked while a person answers.
+            const bool confereSemPedido = nova && PedidoVinculado && !BaixaPedidos;
+            TConsentimentoSemPedido consentimento;
+            if (confereSemPedido)
+                consentimento = AutorizaItensSemPedido(baixaPedidos);
             // 1.
             TTransacaoEscopo transacao(db);
             try {
@@ -207,9 +226,6 @@ int TfrmRegCompras::GravaCompraBanco()
                 if (c->FindField(N("NATURE")) && c->FieldByName(N("NATURE")).IsNull() && DBNATURE->currentIndex() >= 0)
                     Poe(c, "NATURE", DBNATURE->currentData());
                 Posta(c);
-                // Every item, typed or copied, is stored with the purchase's entry date.
-                DataEntradaItens(dm->qr_Produto);
-                DataEntradaItens(dm->qr_Servicos);
                 // 6.
                 if (!SemProdutosGravacao)
                     EnfileiraNCM(dm->qr_Produto);
@@ -413,19 +429,21 @@ int TfrmRegCompras::GravaCompraBanco()
                     q.ExecSQL();
                 }
                 baixaPedidos.ExecutaComandosPedidos();
-                // 11. Items left without an order after orders were linked by hand.
-                if (nova && PedidoVinculado && !BaixaPedidos) {
-                    const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString());
-                    if (!lista.isEmpty()) {
-                        const QString pergunta = QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista
-                            + LFCR + LFCR
-                            + QStringLiteral("Será necessário autorização do supervisor com a permissão \"259 - Registrar Notas sem "
-                                             "Pedido\" para prosseguir.")
-                            + LFCR + QStringLiteral("Deseja gravar mesmo assim?") + LFCR + InconsistenciasAceitas;
-                        if (MostraMensagem(pergunta, Aviso(), 3) != idYes)
-                            throw Exception(QStringLiteral("Operação desfeita."));
-                        if (AutorizaPermissoes(FilialAutorizador, CodigoAutorizador, PermissoesAutorizador, 259, true) != 0)
-                            throw Exception(QStringLiteral("Usuário sem permissão para gravar compra sem pedido. Operação desfeita."));
+                // 11. Checked again on the rows written, without a question: an item left
+                // without an order that was not consented to before the transaction (its order
+                // item received meanwhile by another save) undoes the save; saved again, the
+                // question lists it.
+                if (confereSemPedido) {
+                    std::set<int> semPedido;
+                    const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString(), &semPedido);
+                    if (!std::includes(consentimento.itens.begin(), consentimento.itens.end(), semPedido.begin(),
+                                       semPedido.end()))
+                        throw Exception(QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista
+                                        + LFCR + LFCR + QStringLiteral("Operação desfeita."));
+                    if (!consentimento.itens.empty()) {
+                        FilialAutorizador = consentimento.filial;
+                        CodigoAutorizador = consentimento.codigo;
+                        PermissoesAutorizador = consentimento.permissoes;
                     }
                 }
                 // 12.
@@ -573,7 +591,7 @@ void TfrmRegCompras::GravaMotivoRejeicao()
     MemoError->clear();
 }
 
-QString TfrmRegCompras::ItensSemPedido(const QString& codfil, const QString& sequen)
+QString TfrmRegCompras::ItensSemPedido(const QString& codfil, const QString& sequen, std::set<int>* numeros)
 {
     TZQuery q(Dm()->Conexao());
     q.SQL().Assign({QStringLiteral("SELECT ICO.NUMITE, GRA.REFPRO"),
@@ -588,10 +606,72 @@ QString TfrmRegCompras::ItensSemPedido(const QString& codfil, const QString& seq
     q.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
     q.Open();
     QStringList linhas;
-    for (q.First(); !q.Eof(); q.Next())
-        linhas << QStringLiteral("- Item: ") + q.FieldByName(N("NUMITE")).AsString().trimmed() + QStringLiteral(" Ref: ")
-                + q.FieldByName(N("REFPRO")).AsString().trimmed();
+    for (q.First(); !q.Eof(); q.Next()) {
+        linhas << LinhaItemSemPedido(q.FieldByName(N("NUMITE")).AsString().trimmed(), q.FieldByName(N("REFPRO")).AsString());
+        if (numeros)
+            numeros->insert(int(q.FieldByName(N("NUMITE")).AsInteger()));
+    }
     return linhas.join(CRLF);
+}
+
+QString TfrmRegCompras::ItensSemPedidoPrevistos(TBaixaPedidosCompra& baixa, std::set<int>& numeros)
+{
+    TdmRegCompras* dm = Dm();
+    QStringList linhas;
+    // The numbers the save gives the items: the products with a reference, then the
+    // services, in the grids' order.
+    int proximo = 0;
+    for (TZQuery* itens : {dm->qr_Produto, dm->qr_Servicos}) {
+        const bool semItens = itens == dm->qr_Produto ? SemProdutosGravacao : SemServicosGravacao;
+        if (!Aberto(itens) || itens->IsEmpty())
+            continue;
+        const Controles ctl(itens);
+        std::map<int, int> numeroDaLinha;
+        for (itens->First(); !itens->Eof(); itens->Next())
+            if (!Txt(itens, "REFPRO").isEmpty())
+                numeroDaLinha[itens->RecNo()] = ++proximo;
+        // A grid without items writes no rows.
+        if (semItens) {
+            itens->First();
+            continue;
+        }
+        const auto numero = [&numeroDaLinha](TZQuery& q) {
+            const auto i = numeroDaLinha.find(q.RecNo());
+            return i == numeroDaLinha.end() ? 0 : i->second;
+        };
+        const std::set<int> atendidos = baixa.ItensAtendidosPrevistos(*itens, numero);
+        for (itens->First(); !itens->Eof(); itens->Next()) {
+            const int n = numero(*itens);
+            if (n > 0 && !atendidos.count(n)) {
+                linhas << LinhaItemSemPedido(QString::number(n), Txt(itens, "REFPRO"));
+                numeros.insert(n);
+            }
+        }
+        itens->First();
+    }
+    return linhas.join(CRLF);
+}
+
+TfrmRegCompras::TConsentimentoSemPedido TfrmRegCompras::AutorizaItensSemPedido(TBaixaPedidosCompra& baixa)
+{
+    TConsentimentoSemPedido consentimento;
+    std::set<int> numeros;
+    const QString lista = ItensSemPedidoPrevistos(baixa, numeros);
+    if (lista.isEmpty())
+        return consentimento;
+    const QString pergunta = QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista + LFCR + LFCR
+        + QStringLiteral("Será necessário autorização do supervisor com a permissão \"259 - Registrar Notas sem Pedido\" para "
+                         "prosseguir.")
+        + LFCR + QStringLiteral("Deseja gravar mesmo assim?") + LFCR + InconsistenciasAceitas;
+    if (MostraMensagem(pergunta, Aviso(), 3) != idYes)
+        throw Exception(QStringLiteral("Operação desfeita."));
+    consentimento.filial = FilialAutorizador;
+    consentimento.codigo = CodigoAutorizador;
+    consentimento.permissoes = PermissoesAutorizador;
+    if (AutorizaPermissoes(consentimento.filial, consentimento.codigo, consentimento.permissoes, 259, true) != 0)
+        throw Exception(QStringLiteral("Usuário sem permissão para gravar compra sem pedido. Operação desfeita."));
+    consentimento.itens = std::move(numeros);
+    return consentimento;
 }
 
 void TfrmRegCompras::AlteraComplementos()

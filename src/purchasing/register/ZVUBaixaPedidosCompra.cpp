@@ -104,13 +104,9 @@ TBaixaPedidosCompra::TBaixaPedidosCompra(TZConnection* conexao, TZConnection* ce
 
 TBaixaPedidosCompra::~TBaixaPedidosCompra() = default;
 
-bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
+QStringList TBaixaPedidosCompra::AdicionaRecebimentos(TZQuery& itens, TBaixaParcial& baixa,
+                                                      const std::function<QString(TZQuery&)>& chaveItem)
 {
-    m_baixa.reset();
-    m_resultado = nullptr;
-    if (!BaixaDesejada())
-        return false;
-    m_baixa = std::make_unique<TBaixaParcial>();
     QStringList buffer;
     const bool porGrade = BaixaPedidos && !PedidoVinculado;
     if (m_cfops && !m_cfops->Active())
@@ -122,8 +118,7 @@ bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
             && m_cfops->FieldByName(S("MOVEST_DCFO")).AsString() == QLatin1String("T");
         if (!movimenta)
             continue;
-        m_baixa->Adiciona(ChaveItemCompra(Txt(itens, "CODFIL"), Txt(itens, "SEQUEN"), Int(itens, "NUMITE")),
-                          ChaveGradeLinha(itens), 0, Num(itens, "QTDMOV"), itens.FieldByName(S("COM_DATOPE")).AsDateTime());
+        baixa.Adiciona(chaveItem(itens), ChaveGradeLinha(itens), 0, Num(itens, "QTDMOV"), itens.FieldByName(S("COM_DATOPE")).AsDateTime());
         if (porGrade) {
             buffer << CondicaoGrade(buffer.isEmpty(), S("AND ("), Txt(itens, "FILMAT"), Txt(itens, "CODMAT"),
                                     Int(itens, "CODCOR"), Int(itens, "CODTAM"));
@@ -137,12 +132,36 @@ bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
     }
     itens.First();
     if (buffer.isEmpty())
-        return false;
+        return buffer;
     buffer << S("    )");
-    if (m_baixa->Count() > 0)
+    if (baixa.Count() > 0)
         buffer << CondicoesPedidosAbertos(FilialFornecedor, CodigoFornecedor);
     buffer << OrdemItensPedidoBaixa();
+    return buffer;
+}
 
+void TBaixaPedidosCompra::AdicionaPedidos(TZQuery& pedidos, TBaixaParcial& baixa)
+{
+    for (pedidos.First(); !pedidos.Eof(); pedidos.Next()) {
+        const double aberto = Num(pedidos, "QTDITE") - Num(pedidos, "QTDCAN");
+        if (R4(aberto) > 0)
+            baixa.Adiciona(ChaveItemPedido(Txt(pedidos, "CODFIL"), Txt(pedidos, "NUMPED"), Int(pedidos, "NUMITE")),
+                           ChaveGradeLinha(pedidos), 1, aberto, pedidos.FieldByName(S("DATPED")).AsDateTime());
+    }
+}
+
+bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
+{
+    m_baixa.reset();
+    m_resultado = nullptr;
+    if (!BaixaDesejada())
+        return false;
+    m_baixa = std::make_unique<TBaixaParcial>();
+    QStringList buffer = AdicionaRecebimentos(itens, *m_baixa, [](TZQuery& q) {
+        return ChaveItemCompra(Txt(q, "CODFIL"), Txt(q, "SEQUEN"), Int(q, "NUMITE"));
+    });
+    if (buffer.isEmpty())
+        return false;
     // The order items are locked as they are read: a concurrent save of the same items waits
     // here and then reads them settled (the open-quantity filter leaves them out) instead of
     // writing its stale copy over them.
@@ -153,14 +172,29 @@ bool TBaixaPedidosCompra::PreparaBaixa(TZQuery& itens)
     m_pedidos->Close();
     m_pedidos->SQL().Assign(SqlItensPedidoBaixa() + buffer);
     m_pedidos->Open();
-    for (m_pedidos->First(); !m_pedidos->Eof(); m_pedidos->Next()) {
-        const double aberto = Num(*m_pedidos, "QTDITE") - Num(*m_pedidos, "QTDCAN");
-        if (R4(aberto) > 0)
-            m_baixa->Adiciona(ChaveItemPedido(Txt(*m_pedidos, "CODFIL"), Txt(*m_pedidos, "NUMPED"), Int(*m_pedidos, "NUMITE")),
-                              ChaveGradeLinha(*m_pedidos), 1, aberto, m_pedidos->FieldByName(S("DATPED")).AsDateTime());
-    }
+    AdicionaPedidos(*m_pedidos, *m_baixa);
     m_resultado = m_baixa->Processa();
     return m_resultado != nullptr;
+}
+
+std::set<int> TBaixaPedidosCompra::ItensAtendidosPrevistos(TZQuery& itens, const std::function<int(TZQuery&)>& numero)
+{
+    std::set<int> atendidos;
+    if (!BaixaDesejada())
+        return atendidos;
+    TBaixaParcial baixa;
+    const QStringList buffer =
+        AdicionaRecebimentos(itens, baixa, [&numero](TZQuery& q) { return ChaveItemCompra(QString(), QString(), numero(q)); });
+    if (buffer.isEmpty())
+        return atendidos;
+    TZQuery pedidos(m_conexao);
+    pedidos.SQL().Assign(SqlItensPedidoBaixa() + buffer);
+    pedidos.Open();
+    AdicionaPedidos(pedidos, baixa);
+    if (TItemBaixaParcialList* resultado = baixa.Processa())
+        for (const TItemBaixaParcial* e : resultado->Itens)
+            atendidos.insert(e->ItemCompra());
+    return atendidos;
 }
 
 void TBaixaPedidosCompra::BaixaItem(TZQuery& itens, const QDateTime& agora)

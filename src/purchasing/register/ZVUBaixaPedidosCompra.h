@@ -37,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class TBaixaParcial;
 class TItemBaixaParcialList;
@@ -85,6 +86,11 @@ public:
 
     // The receipts and the order items of the dataset, settled; true when there is a result.
     bool PreparaBaixa(TZQuery& itens);
+    // Before the save's transaction: the items of the dataset that its settlement will link to
+    // an order item, worked out as PreparaBaixa does over the order items as they stand, read
+    // without locking them. `numero` gives the current row's item number as the save will
+    // write it; the answer holds those numbers.
+    std::set<int> ItensAtendidosPrevistos(TZQuery& itens, const std::function<int(TZQuery&)>& numero);
     // The settlement of the current item (in edit mode) against its order items.
     void BaixaItem(TZQuery& itens, const QDateTime& agora);
     // The order rows, the special orders and the 'Y' orders; qrDin_Pedido is closed.
@@ -98,6 +104,11 @@ public:
     void DesdobraItemPedido(TZQuery& itens, const std::map<QString, QVariant>& copia, QString& novaChave);
 
 private:
+    // The receipts of the dataset added to `baixa` under the keys `chaveItem` gives, and the
+    // conditions of the order-items query after " WHERE 1 = 1" (empty: no order item wanted).
+    QStringList AdicionaRecebimentos(TZQuery& itens, TBaixaParcial& baixa, const std::function<QString(TZQuery&)>& chaveItem);
+    // The open order items of the query added to `baixa`.
+    void AdicionaPedidos(TZQuery& pedidos, TBaixaParcial& baixa);
     void DistribuiEncomendas(const std::map<QString, QVariant>& copia, double recebido, int novoItem);
     void ReservaNumeros(const QString& filial, const QString& numero, int& numite, int& ordite);
 

@@ -1,5 +1,5 @@
 -- Demo users. Every one has the password Tarvix25 and is also a database login of the same
--- name, member of the group tarvix_usuarios, which may read and write the schema's tables.
+-- name, whose database rights the permission script gives from its permissions (next file).
 --   GERENTE   every permission                     (external code 0000000001)
 --   CAIXA     a few permissions (40 and 241, the access to this program), the rest through the
 --             role "Caixas" (external code 0000000042)
@@ -13,9 +13,6 @@ DO $$
 DECLARE
     vNome TEXT;
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tarvix_usuarios') THEN
-        CREATE ROLE tarvix_usuarios NOLOGIN;
-    END IF;
     FOREACH vNome IN ARRAY ARRAY['GERENTE', 'CAIXA', 'INATIVO', 'EXPIRADO', 'LEGADO'] LOOP
         IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = vNome) THEN
             EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', vNome, 'Tarvix25');
@@ -23,15 +20,13 @@ BEGIN
             EXECUTE format('ALTER ROLE %I LOGIN PASSWORD %L', vNome, 'Tarvix25');
         END IF;
         EXECUTE format('ALTER ROLE %I SET search_path = zelvar, oracle, pg_catalog, public', vNome);
-        EXECUTE format('GRANT tarvix_usuarios TO %I', vNome);
+        -- A cluster loaded by an older demo had one group with every right: no longer.
+        IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tarvix_usuarios') THEN
+            EXECUTE format('REVOKE tarvix_usuarios FROM %I', vNome);
+        END IF;
     END LOOP;
 END
 $$;
-GRANT zelvar_basico TO tarvix_usuarios;
-GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA zelvar TO tarvix_usuarios;
-GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA zelvar TO tarvix_usuarios;
-ALTER DEFAULT PRIVILEGES IN SCHEMA zelvar GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO tarvix_usuarios;
-ALTER DEFAULT PRIVILEGES IN SCHEMA zelvar GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO tarvix_usuarios;
 
 INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, NOMUSU, CODEXT, PERMIS, SIGNAT, CSENHA, SENHA1, SENHA2, VALSEN)
 VALUES

@@ -1,6 +1,7 @@
 #include "ZVUSenhas.h"
 #include "ZVUTransacao.h"
 
+#include "ZVUConfigSeguranca.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUMensagem.h"
@@ -107,9 +108,8 @@ bool VerificaSenhaExpirada(const QString& apelido)
     TZQuery cfg(db);
     cfg.SQL().Add(QStringLiteral("SELECT EXPIRAR_SENHA FROM ZV_CFG"));
     cfg.Open();
-    if (cfg.IsEmpty() || cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).IsNull()
-        || cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).AsInteger() < 1)
-        return false;
+    const bool expira = !cfg.IsEmpty() && !cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).IsNull()
+        && cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).AsInteger() >= 1;
 
     TZQuery agora(db);
     agora.SQL().Add(QStringLiteral("SELECT Agora() AS DATA_HOJE FROM DUAL"));
@@ -120,9 +120,62 @@ bool VerificaSenhaExpirada(const QString& apelido)
     usu.SQL().Add(QStringLiteral("SELECT VALSEN FROM ZV_USU WHERE APEUSU = :APEUSU"));
     usu.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
     usu.Open();
-    if (usu.IsEmpty() || usu.FieldByName(QStringLiteral("VALSEN")).IsNull())
+    const bool vazia = usu.IsEmpty() || usu.FieldByName(QStringLiteral("VALSEN")).IsNull();
+    if (!expira) {
+        // Where passwords do not expire, only the default password a new user was given
+        // (stored already expired) must still be changed at the first login.
+        return !vazia && hoje >= usu.FieldByName(QStringLiteral("VALSEN")).AsDateTime()
+            && ConfereSenhaUsuario(apelido, DigestoSenha(ObtemSenhaPadraoBanco()));
+    }
+    if (vazia)
         return true;
     return hoje >= usu.FieldByName(QStringLiteral("VALSEN")).AsDateTime();
+}
+
+bool ConfereSenhaUsuario(const QString& apelido, const QString& digesto, const QString& senha1, const QString& senha2,
+                         bool* soParAntigo)
+{
+    TZQuery q(ConexaoPadrao());
+    q.SQL().Add(QStringLiteral("SELECT CONFERE_SENHA_USUARIO(:APEUSU, :DIGESTO, :SENHA1, :SENHA2) AS CONFERE FROM DUAL"));
+    q.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
+    q.ParamByName(QStringLiteral("DIGESTO")).SetAsString(digesto);
+    q.ParamByName(QStringLiteral("SENHA1")).SetAsString(senha1);
+    q.ParamByName(QStringLiteral("SENHA2")).SetAsString(senha2);
+    q.Open();
+    const QString r = q.FieldByName(QStringLiteral("CONFERE")).AsString();
+    if (soParAntigo)
+        *soParAntigo = r == QLatin1String("A");
+    return r == QLatin1String("S");
+}
+
+QString ColunasUsuarioSemSenhas(TZConnection* db)
+{
+    TZQuery q(db);
+    q.SQL().Add(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS"));
+    q.SQL().Add(QStringLiteral(" WHERE OWNER = QUALDONO() AND TABLE_NAME = 'ZV_USU'"));
+    q.SQL().Add(QStringLiteral("   AND COLUMN_NAME NOT IN ('CSENHA', 'SENHA1', 'SENHA2')"));
+    q.SQL().Add(QStringLiteral(" ORDER BY COLUMN_ID"));
+    q.Open();
+    QStringList r;
+    for (q.First(); !q.Eof(); q.Next())
+        r << QStringLiteral("USU.") + q.FieldByName(QStringLiteral("COLUMN_NAME")).AsString().trimmed();
+    return r.join(QStringLiteral(", "));
+}
+
+QString DefineSenhaPadraoExpirada(const QString& apelido)
+{
+    const QString erro = AlteraSenhaSistema(apelido, ObtemSenhaPadraoBanco());
+    if (!erro.isEmpty())
+        return erro;
+    try {
+        TZQuery upd(ConexaoPadrao());
+        upd.SQL().Add(QStringLiteral("UPDATE ZV_USU SET VALSEN = ADD_DAY(AGORA(), -1) WHERE APEUSU = :APEUSU"));
+        upd.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
+        upd.ExecSQL();
+    } catch (const std::exception& e) {
+        return QStringLiteral("Não foi possível alterar a senha do sistema!") + CRLF + MensagemExcecao(e);
+    }
+    return QString();
 }
 
 QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha)
@@ -135,40 +188,14 @@ QString AlteraSenhaSistema(const QString& apelido, const QString& novaSenha)
     TTransacaoEscopo transacao(db);
     const bool propria = transacao.Abriu();
     try {
-        TZQuery cfg(db);
-        cfg.SQL().Add(QStringLiteral("SELECT TO_CHAR(ADD_DAY(AGORA(), COALESCE(EXPIRAR_SENHA,0)),'DD/MM/YYYY') AS NOVADATA,"));
-        cfg.SQL().Add(QStringLiteral("       EXPIRAR_SENHA"));
-        cfg.SQL().Add(QStringLiteral("  FROM ZV_CFG"));
-        cfg.Open();
-        const bool semValidade = cfg.IsEmpty() || cfg.FieldByName(QStringLiteral("EXPIRAR_SENHA")).IsNull();
-        const QString novaData = cfg.FieldByName(QStringLiteral("NOVADATA")).AsString();
-
-        TZQuery usu(db);
-        usu.SQL().Add(QStringLiteral("SELECT CSENHA, VALSEN FROM ZV_USU "));
-        usu.SQL().Add(QStringLiteral(" WHERE APEUSU = :APEUSU"));
-        usu.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
-        usu.Open();
-        const QString senhaAtual = usu.FieldByName(QStringLiteral("CSENHA")).AsString();
-        const bool validadeVazia = usu.FieldByName(QStringLiteral("VALSEN")).IsNull();
-        const QString validadeAtual = usu.FieldByName(QStringLiteral("VALSEN")).AsDate().toString(QStringLiteral("dd/MM/yyyy"));
-
-        TZQuery upd(db);
-        upd.SQL().Add(QStringLiteral("UPDATE ZV_USU "));
-        upd.SQL().Add(QStringLiteral("   SET SENHA1 = NULL,"));
-        upd.SQL().Add(QStringLiteral("       SENHA2 = NULL,"));
-        upd.SQL().Add(QStringLiteral("       CSENHA = :CSENHA,"));
-        if (semValidade) {
-            upd.SQL().Add(QStringLiteral("       VALSEN = NULL"));
-        } else {
-            upd.SQL().Add(QStringLiteral("       VALSEN = TO_DATE(:VALSEN, 'DD/MM/YYYY')"));
-            // A re-entered same password does not extend the validity.
-            const bool renova = senhaAtual != digesto || validadeVazia;
-            upd.ParamByName(QStringLiteral("VALSEN")).SetAsString(renova ? novaData : validadeAtual);
-        }
-        upd.SQL().Add(QStringLiteral(" WHERE APEUSU = :APEUSU"));
-        upd.ParamByName(QStringLiteral("CSENHA")).SetAsString(digesto);
-        upd.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
-        upd.ExecSQL();
+        // The routine writes the digest and the validity, and only the caller's own row
+        // unless the caller may change the users register: no login reads the digests.
+        TZQuery grava(db);
+        grava.SQL().Add(QStringLiteral("SELECT GRAVA_SENHA_USUARIO(:APEUSU, :CSENHA) AS GRAVOU FROM DUAL"));
+        grava.ParamByName(QStringLiteral("APEUSU")).SetAsString(apelido);
+        grava.ParamByName(QStringLiteral("CSENHA")).SetAsString(digesto);
+        grava.Open();
+        grava.Close();
         transacao.Commit();
     } catch (const std::exception& e) {
         transacao.Rollback();

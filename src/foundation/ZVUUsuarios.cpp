@@ -1,4 +1,5 @@
 #include "ZVUUsuarios.h"
+#include "ZVUSenhas.h"
 
 #include "ZVUCRMD5.h"
 #include "ZVUDataSet.h"
@@ -98,7 +99,7 @@ bool AutenticaUsuario(const QString& usuario, const QString& senha, QString& fil
     qint64 numero = 0;
     const QString coluna = ConverteInteiro(usuario, numero) ? QStringLiteral("CODEXT") : QStringLiteral("APEUSU");
     TZQuery q(ConexaoPadrao());
-    q.SQL().Add(QStringLiteral("SELECT FILUSU,CODUSU,PERMISSOESUSUARIO(FILUSU, CODUSU) AS PERMIS,CSENHA FROM ZV_USU WHERE ")
+    q.SQL().Add(QStringLiteral("SELECT FILUSU,CODUSU,APEUSU,PERMISSOESUSUARIO(FILUSU, CODUSU) AS PERMIS FROM ZV_USU WHERE ")
                 + coluna + QStringLiteral(" = :USUARIO"));
     // An inactive user can neither log in nor authorise.
     q.SQL().Add(QStringLiteral(" AND coalesce(SIGNAT,0) >= 0"));
@@ -107,30 +108,14 @@ bool AutenticaUsuario(const QString& usuario, const QString& senha, QString& fil
     if (q.IsEmpty())
         return false;
 
-    const QString csenha = q.FieldByName(QStringLiteral("CSENHA")).AsString();
-    if (!csenha.isEmpty()) {
-        if (csenha != DigestoSenha(senha))
-            return false;
-    } else {
-        const QString fil = q.FieldByName(QStringLiteral("FILUSU")).AsString();
-        const QString cod = q.FieldByName(QStringLiteral("CODUSU")).AsString();
-        const QString d1 = CalculaSenhaLegada(fil, cod, 1, senha);
-        if (d1.isEmpty())
-            return false;
-        const QString d2 = CalculaSenhaLegada(fil, cod, 2, senha);
-        if (d2.isEmpty())
-            return false;
-        q.Close();
-        q.SQL().Add(QStringLiteral(" AND SENHA1 = :SENHA1 AND SENHA2 = :SENHA2"));
-        q.ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario);
-        q.ParamByName(QStringLiteral("SENHA1")).SetAsString(d1);
-        q.ParamByName(QStringLiteral("SENHA2")).SetAsString(d2);
-        q.Open();
-        if (q.IsEmpty())
-            return false;
-    }
-    filial = q.FieldByName(QStringLiteral("FILUSU")).AsString();
-    codigo = q.FieldByName(QStringLiteral("CODUSU")).AsString();
+    // The database answers whether the password is the user's: the digests are not read here.
+    const QString fil = q.FieldByName(QStringLiteral("FILUSU")).AsString();
+    const QString cod = q.FieldByName(QStringLiteral("CODUSU")).AsString();
+    if (!ConfereSenhaUsuario(q.FieldByName(QStringLiteral("APEUSU")).AsString(), DigestoSenha(senha),
+                             CalculaSenhaLegada(fil, cod, 1, senha), CalculaSenhaLegada(fil, cod, 2, senha)))
+        return false;
+    filial = fil;
+    codigo = cod;
     permissoes = q.FieldByName(QStringLiteral("PERMIS")).AsString();
     return true;
 }

@@ -169,7 +169,7 @@ void TfrmBloqueio::VerificaLiberacao()
     QString filial, codigo;
     if (LocalizaUsuario(edNome->text(), filial, codigo)) {
         TZQuery q(ConexaoPadrao());
-        q.SQL().Add(QStringLiteral("SELECT * FROM ZV_USU"));
+        q.SQL().Add(QStringLiteral("SELECT NIVUSU FROM ZV_USU"));
         q.SQL().Add(QStringLiteral(" WHERE COALESCE(SIGNAT,0) >= 0"));
         q.SQL().Add(QStringLiteral("   AND FILUSU = :FILUSU"));
         q.SQL().Add(QStringLiteral("   AND CODUSU = :CODUSU"));

@@ -96,7 +96,7 @@ TfrmAlterarSenha::TfrmAlterarSenha(QWidget* pai)
     l->addWidget(lbCapsLock);
 
     qr_Usuario = new TZQuery(ConexaoPadrao(), this);
-    qr_Usuario->SQL().Add(QStringLiteral("SELECT CODUSU, FILUSU, APEUSU, SENHA1, SENHA2, CSENHA, VALSEN, NIVUSU"));
+    qr_Usuario->SQL().Add(QStringLiteral("SELECT CODUSU, FILUSU, APEUSU, VALSEN, NIVUSU"));
     qr_Usuario->SQL().Add(QStringLiteral("  FROM ZV_USU WHERE APEUSU = :APEUSU"));
 
     connect(bt_Ok, &QPushButton::clicked, this, &TfrmAlterarSenha::bt_OkClick);
@@ -129,7 +129,10 @@ bool TfrmAlterarSenha::AbreAlterarSenha(const QString& senha)
     const bool dono = EhDono(usuario);
     const QString regra = ValidaRegrasSenha(apelido, senha, senha);
     if (!dono) {
-        if (qr_Usuario->FieldByName(QStringLiteral("CSENHA")).AsString().trimmed().isEmpty())
+        // A user who still has only the older pair (or no password) must choose one now.
+        bool soParAntigo = false;
+        ConfereSenhaUsuario(apelido, QString(), QString(), QString(), &soParAntigo);
+        if (soParAntigo)
             resultado = true;
         else if (!regra.isEmpty())
             resultado = true;
@@ -214,18 +217,19 @@ void TfrmAlterarSenha::bt_OkClick()
         // else's; only the owner's own old password is not.
         if (!EhDono(usuario)) {
             AbreUsuario(usuario);
-            const QString csenha = qr_Usuario->FieldByName(QStringLiteral("CSENHA")).AsString().trimmed();
             if (qr_Usuario->IsEmpty()) {
                 erro = QStringLiteral("Senha do sistema inválida!");
-            } else if (!csenha.isEmpty()) {
-                if (DigestoSenha(antiga) != csenha)
-                    erro = QStringLiteral("Senha do sistema inválida!");
             } else {
+                // The database answers whether the old password is the user's.
                 const QString fil = qr_Usuario->FieldByName(QStringLiteral("FILUSU")).AsString();
                 const QString cod = qr_Usuario->FieldByName(QStringLiteral("CODUSU")).AsString();
-                if (antiga.isEmpty() || CalculaSenhaLegada(fil, cod, 1, antiga) != qr_Usuario->FieldByName(QStringLiteral("SENHA1")).AsString()
-                    || CalculaSenhaLegada(fil, cod, 2, antiga) != qr_Usuario->FieldByName(QStringLiteral("SENHA2")).AsString())
-                    erro = QStringLiteral("Senha de acesso ao sistema não confere com a do banco de dados!");
+                bool soParAntigo = false;
+                const bool confere = ConfereSenhaUsuario(qr_Usuario->FieldByName(QStringLiteral("APEUSU")).AsString(), DigestoSenha(antiga),
+                                                         antiga.isEmpty() ? QString() : CalculaSenhaLegada(fil, cod, 1, antiga),
+                                                         antiga.isEmpty() ? QString() : CalculaSenhaLegada(fil, cod, 2, antiga), &soParAntigo);
+                if (!confere)
+                    erro = soParAntigo ? QStringLiteral("Senha de acesso ao sistema não confere com a do banco de dados!")
+                                       : QStringLiteral("Senha do sistema inválida!");
             }
             qr_Usuario->Close();
         }

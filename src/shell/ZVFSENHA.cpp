@@ -14,6 +14,7 @@
 #include "ZVUServicosLogin.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
+#include "ZVUSenhas.h"
 #include "ZVUSessaoPrincipal.h"
 #include "ZVUTelaControles.h"
 
@@ -602,7 +603,7 @@ void TfrmSenha::ExecutaOK()
             Usuario->SetConnection(DBGeral);
             Usuario->Close();
             Usuario->SQL().Clear();
-            Usuario->SQL().Add(QStringLiteral("SELECT PERMISSOESUSUARIO(USU.FILUSU, USU.CODUSU) AS PERMIS, USU.*"));
+            Usuario->SQL().Add(QStringLiteral("SELECT PERMISSOESUSUARIO(USU.FILUSU, USU.CODUSU) AS PERMIS, ") + ColunasUsuarioSemSenhas(DBGeral));
             Usuario->SQL().Add(QStringLiteral("  FROM ZV_USU USU"));
             Usuario->SQL().Add(QStringLiteral(" WHERE UPPER(USU.APEUSU) = :NOME"));
             Usuario->ParamByName(QStringLiteral("NOME")).SetAsString(usuarioMaiusc);
@@ -649,25 +650,29 @@ void TfrmSenha::ExecutaOK()
 
         // Application password.
         if (usuarioMaiusc != dono) {
-            const QString csenha = Usuario->FieldByName(QStringLiteral("CSENHA")).AsString().trimmed();
+            // The database answers whether the password is the user's: no login reads the
+            // digests. A user who still has only the older pair is checked against that pair.
             const QString digitada = edtZelvar->text();
-            if (!csenha.isEmpty()) {
-                if (FormataDigestoHex(CalculaMD5(digitada)) != csenha) {
+            const QString filusu = Usuario->FieldByName(QStringLiteral("FILUSU")).AsString();
+            const QString codusu = Usuario->FieldByName(QStringLiteral("CODUSU")).AsString();
+            const auto& legada = ServicosLogin().CalculaSenhaLegada;
+            bool confere = false;
+            bool soParAntigo = false;
+            try {
+                confere = ConfereSenhaUsuario(apelido, FormataDigestoHex(CalculaMD5(digitada)),
+                                              legada ? legada(filusu, codusu, 1, digitada.trimmed()) : QString(),
+                                              legada ? legada(filusu, codusu, 2, digitada.trimmed()) : QString(), &soParAntigo);
+            } catch (const Exception& e) {
+                MostraMensagem(QStringLiteral("Não foi possível abrir tabelas de controle:\r\n") + e.Message(), QStringLiteral("Erro"), 0);
+                return;
+            }
+            if (!confere) {
+                if (!soParAntigo)
                     MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" inválida!"), QStringLiteral("Aviso"), 1);
-                    return Para(edtZelvar);
-                }
-            } else {
-                const QString filusu = Usuario->FieldByName(QStringLiteral("FILUSU")).AsString();
-                const QString codusu = Usuario->FieldByName(QStringLiteral("CODUSU")).AsString();
-                const auto& legada = ServicosLogin().CalculaSenhaLegada;
-                const bool confere = legada
-                    && legada(filusu, codusu, 1, digitada.trimmed()) == Usuario->FieldByName(QStringLiteral("SENHA1")).AsString()
-                    && legada(filusu, codusu, 2, digitada.trimmed()) == Usuario->FieldByName(QStringLiteral("SENHA2")).AsString();
-                if (!confere) {
+                else
                     MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" não confere com a do banco de dados!"),
                                    QStringLiteral("Aviso"), 1);
-                    return Para(edtZelvar);
-                }
+                return Para(edtZelvar);
             }
             const QString p = digitada.trimmed();
             const auto& s = ServicosLogin();

@@ -167,7 +167,7 @@ void TfrmUsuarios::MontaDados()
     TrazCodFilial = nova({"SELECT CODTAB FROM TD_FIL WHERE CODFIL = :CODFIL"});
     Parceiro = nova({"SELECT TRIM(COALESCE(NOMCLI,'') || ' ' || TRIM(COALESCE(ULTNOM,''))) AS NOME_COMPLETO",
                      "  FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"});
-    VerificaCODEXT = nova({"SELECT * FROM ZV_USU WHERE CODEXT = :CODEXT"});
+    VerificaCODEXT = nova({"SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU WHERE CODEXT = :CODEXT"});
     qrApelido = nova({"SELECT APEUSU FROM ZV_USU WHERE APEUSU = :APEUSU"});
     qr_CtaDif = nova({"SELECT CODFIL, SEQUEN, COD_TITCTA(CODFIL, SEQUEN, TIPCTA) AS TITCTA, TIPCTA, APLNUM",
                       "  FROM ZV_CTA WHERE APLNUM = 'D' ORDER BY TITCTA"});
@@ -724,7 +724,6 @@ void TfrmUsuarios::AbreQueryUsuario()
     for (const char* c : ColunasGravadas)
         colunas << QStringLiteral("USU.") + C(c);
     Usuario->SQL().Add(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(","));
-    Usuario->SQL().Add(QStringLiteral("       USU.CSENHA, USU.SENHA1, USU.SENHA2,"));
     Usuario->SQL().Add(QStringLiteral("       (SELECT U2.APEUSU FROM ZV_USU U2 WHERE U2.FILUSU = USU.FILINI AND U2.CODUSU = USU.CODINI) AS USUINI,"));
     Usuario->SQL().Add(QStringLiteral("       TRIM(ECT.TITECT) AS TITECT,"));
     Usuario->SQL().Add(QStringLiteral("       SUBSTR(COD_TITCTA(DIF.CODFIL, DIF.SEQUEN, DIF.TIPCTA), 1, 255) AS TITCTA,"));
@@ -1381,9 +1380,12 @@ bool TfrmUsuarios::OkBtnClick()
     const QString apelido = edAPEUSU->text().trimmed().toUpper();
     const QString senha = edSenha->text().trimmed();
     const QString confirmacao = edConfirma->text().trimmed();
-    const QString csenha = Usuario->FieldByName(QStringLiteral("CSENHA")).AsString().trimmed();
+    // Whether a typed password differs from the stored one is asked of the database, which
+    // keeps the digests to itself (the row as loaded, before any change of its nickname).
+    const bool senhaNova = !senha.isEmpty()
+        && !ConfereSenhaUsuario(Usuario->FieldByName(QStringLiteral("APEUSU")).OldValue().toString(), DigestoSenha(senha));
     QString regra;
-    if (!senha.isEmpty() && DigestoSenha(senha) != csenha)
+    if (senhaNova)
         regra = ValidaRegrasSenha(apelido, senha, confirmacao);
     if (regra.isEmpty() && edVALSEN->isEnabled() && !edVALSEN->text().trimmed().isEmpty()
         && edVALSEN->text() == m_valsenCarregada.toString()) {
@@ -1561,7 +1563,7 @@ bool TfrmUsuarios::OkBtnClick()
         if (qrPapeisUSU->Active())
             qrPapeisUSU->ApplyUpdates();
         if (loginNaTransacao) {
-            const QString erroLogin = GravaLoginBanco(existente, apelido, senha, confirmacao, csenha, avisoLogin);
+            const QString erroLogin = GravaLoginBanco(existente, apelido, senha, confirmacao, senhaNova, avisoLogin);
             if (!erroLogin.isEmpty()) {
                 falhaLogin = true;
                 throw EDatabaseError(erroLogin);
@@ -1582,7 +1584,7 @@ bool TfrmUsuarios::OkBtnClick()
         qrPapeisUSU->CommitUpdates();
     bool gravou = true;
     if (!loginNaTransacao) {
-        const QString erro = GravaLoginBanco(existente, apelido, senha, confirmacao, csenha, avisoLogin);
+        const QString erro = GravaLoginBanco(existente, apelido, senha, confirmacao, senhaNova, avisoLogin);
         if (!erro.isEmpty()) {
             MostraMensagem(erro, QStringLiteral("Erro"), 0);
             gravou = false;
@@ -1622,11 +1624,11 @@ bool TfrmUsuarios::OkBtnClick()
 // configured default). Returns the error text, empty when all went well; `aviso` gets what
 // the administrator must know although nothing failed.
 QString TfrmUsuarios::GravaLoginBanco(bool existente, const QString& apelido, const QString& senha, const QString& confirmacao,
-                                      const QString& csenha, QString& aviso)
+                                      bool senhaNova, QString& aviso)
 {
     try {
         if (existente && ExisteUsuarioBanco(apelido)) {
-            if (!senha.isEmpty() && DigestoSenha(senha) != csenha)
+            if (senhaNova)
                 return AlteraSenhaSistema(apelido, senha);
             return QString();
         }
@@ -1646,8 +1648,10 @@ QString TfrmUsuarios::GravaLoginBanco(bool existente, const QString& apelido, co
         } catch (const Exception& e) {
             return QStringLiteral("Não foi possível alterar informações do Usuário no banco de dados\n\r") + e.Message();
         }
-        if (senhaFinal.isEmpty())
-            senhaFinal = ObtemSenhaPadraoBanco();
+        // Without a typed password the user gets the configured default, expired, so that the
+        // first login asks for a password of the user's own.
+        if (senha.isEmpty())
+            return DefineSenhaPadraoExpirada(apelido);
         return AlteraSenhaSistema(apelido, senhaFinal);
     } catch (const Exception& e) {
         return e.Message();

@@ -168,7 +168,7 @@ private:
     bool Concedida(int numero) const;
     QString LeMensagensHoras();
     QString GravaLoginBanco(bool existente, const QString& apelido, const QString& senha, const QString& confirmacao,
-                            const QString& csenha, QString& aviso);
+                            bool senhaNova, QString& aviso);
     void ArvoreAlterada(QTreeWidgetItem* no);
     void AtualizaLimiteCompra();
     QString Dono() const;

@@ -1,4 +1,5 @@
 #include "ZVDETQPR.h"
+#include "ZVUSenhas.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUETQPR.h"
@@ -132,7 +133,9 @@ void TdmEtiquetasProd::Pesquisa(const TFiltroEtiquetas& filtro, int ordem)
     DinProduto->Close();
     {
         TSqlAdd sql(DinProduto);
-        MontaSqlEtiquetas(sql, filtro);
+        TFiltroEtiquetas comUsuario = filtro;
+        comUsuario.colunasUsuario = ColunasUsuarioSemSenhas(DinProduto->Connection());
+        MontaSqlEtiquetas(sql, comUsuario);
     }
     // The print list: the same columns, no rows.
     qrImpressao->Close();

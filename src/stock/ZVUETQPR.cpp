@@ -331,8 +331,10 @@ void MontaSqlEtiquetas(TSqlAdd& sql, const TFiltroEtiquetas& f)
     sql.AdicionaLinhaSe(QStringLiteral("SRC.VLRADI, SRC.DDDCLI, SRC.TELCLI, SRC.CONCLU, SRC.QTDORI,"), s == seDav);
     sql.AdicionaLinhaSe(QStringLiteral("SRC.PRECOV2,"), s != seProgramado);
     sql.AdicionaLinhaSe(ExpressaoDivisoes() + QLatin1Char(','), s != seCompra);
-    sql.AdicionaLinha(s == seVenda || s == seDav ? QStringLiteral("IPR.*, CLI.*, MARCLI.*, ENDE.*, SPC.*, TPC.*, TPP.*, TPE.*, USU.*")
-                                                 : QStringLiteral("IPR.*, CLI.*, ENDE.*, SPC.*, TPC.*, TPP.*, TPE.*, USU.*"));
+    const QString usuario = f.colunasUsuario.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + f.colunasUsuario;
+    sql.AdicionaLinha((s == seVenda || s == seDav ? QStringLiteral("IPR.*, CLI.*, MARCLI.*, ENDE.*, SPC.*, TPC.*, TPP.*, TPE.*")
+                                                  : QStringLiteral("IPR.*, CLI.*, ENDE.*, SPC.*, TPC.*, TPP.*, TPE.*"))
+                      + usuario);
     // Source.
     sql.AdicionaLinha(QStringLiteral("FROM ("));
     switch (s) {

@@ -29,6 +29,9 @@ enum TSelecaoEtiqueta {
 
 struct TFiltroEtiquetas {
     int selecao = seCompra;
+    // The user's columns the labels may print ("USU.NOMUSU, ..."), never the password digests;
+    // empty: none.
+    QString colunasUsuario;
     // The first and the second price table (branch and code).
     QString filTabela1, filTabela2;
     int codTabela1 = 0, codTabela2 = 0;

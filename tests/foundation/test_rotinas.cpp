@@ -69,7 +69,7 @@ TEST_F(Rotinas, RotinasDoDonoIgnoramOCaminhoDeQuemChama)
     // A database user puts tables of its own, named as the owner's, first on its search path.
     const QString intruso = QStringLiteral("intruso_%1").arg(QCoreApplication::applicationPid());
     ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE IF EXISTS %1").arg(intruso));
-    ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Intruso1' IN ROLE tarvix_usuarios").arg(intruso));
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Intruso1' IN ROLE zelvar_basico").arg(intruso));
     ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(intruso));
     QString codigo, permissoes;
     {

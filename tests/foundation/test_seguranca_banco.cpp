@@ -172,9 +172,9 @@ TEST_F(BancoSeguranca, CriaUsuarioConcedeERevoga)
     EXPECT_NO_THROW(c->ExecSQLScalar("SELECT MAX(DESPAP) FROM zelvar.ZV_PAP"));
     EXPECT_ANY_THROW(c->ExecSQLScalar("SELECT MAX(PERMIS) FROM zelvar.ZV_PAP"));
     delete c;
-    Conexao()->ExecSQL(MontaConcedePapel("tarvix_usuarios", nome));
+    Conexao()->ExecSQL(MontaConcedePapel("zelvar_basico", nome));
     c = ConectaBancoTeste(s_banco, nome, "Nova'9x");
-    EXPECT_NO_THROW(c->ExecSQLScalar("SELECT COUNT(*) FROM zelvar.ZV_USU"));
+    EXPECT_NO_THROW(c->ExecSQLScalar("SELECT COUNT(*) FROM zelvar.ZV_CLI"));
     delete c;
 
     TZQuery q(Conexao());
@@ -189,11 +189,11 @@ TEST_F(BancoSeguranca, CriaUsuarioConcedeERevoga)
     EXPECT_FALSE(todos.contains("CREATEDB", Qt::CaseInsensitive));
     EXPECT_FALSE(todos.contains("GRANT ALL", Qt::CaseInsensitive));
     EXPECT_TRUE(todos.contains("REVOKE SELECT ON zelvar.zv_pap FROM \"" + nome + "\";")) << todos.toStdString();
-    EXPECT_TRUE(todos.contains("ALTER GROUP tarvix_usuarios DROP USER \"" + nome + "\";")) << todos.toStdString();
+    EXPECT_TRUE(todos.contains("ALTER GROUP zelvar_basico DROP USER \"" + nome + "\";")) << todos.toStdString();
     for (const QString& cmd : comandos)
         Conexao()->ExecSQL(cmd);
     c = ConectaBancoTeste(s_banco, nome, "Nova'9x");
-    EXPECT_ANY_THROW(c->ExecSQLScalar("SELECT COUNT(*) FROM zelvar.ZV_USU"));
+    EXPECT_ANY_THROW(c->ExecSQLScalar("SELECT COUNT(*) FROM zelvar.ZV_CLI"));
     EXPECT_ANY_THROW(c->ExecSQLScalar("SELECT COUNT(*) FROM zelvar.ZV_PAP"));
     delete c;
 }

@@ -4,6 +4,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
 #include "ZVUParametrosConexao.h"
+#include "ZVUScriptPermissoes.h"
 #include "ZVUSessao.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 
 static std::unique_ptr<QTemporaryDir> s_pasta;
@@ -34,13 +37,40 @@ QString ZVSessaoTest::Usuario()
     if (!criado) {
         criado = true;
         ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(n));
-        ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Tarvix25' IN ROLE tarvix_usuarios").arg(n));
+        ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Tarvix25'").arg(n));
         Executa(QStringLiteral("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, NOMUSU, PERMIS, SIGNAT, CSENHA, NIVUSU, VALSEN) VALUES "
-                               "('001', '98', '%1', 'Usuário do teste', REPEAT('S', 1000), 0, UPPER(MD5('Tarvix25')), 1, "
+                               "('001', '98', '%1', 'Usuário do teste', REPEAT('S', 1000), 1, UPPER(MD5('Tarvix25')), 1, "
                                "TIMESTAMP '2099-12-31 00:00:00')")
                     .arg(n));
+        AplicaDireitos(QStringLiteral("001"), QStringLiteral("98"));
     }
     return n;
+}
+
+void ZVSessaoTest::AplicaDireitos(const QString& filial, const QString& codigo)
+{
+    TGeradorScriptPermissoes g(ZVDatabaseTest::Conexao());
+    g.DefineUsuario(filial, codigo);
+    const QStringList script = g.GeraScript();
+    if (script.isEmpty())
+        throw std::runtime_error("o script de permissões do usuário do teste saiu vazio");
+    // Tables this database does not have yet are reported and passed over, as at a site; the
+    // role grants of tests running at the same time may collide on the cluster's catalogue,
+    // and the script is then applied again.
+    for (int tentativa = 0;; ++tentativa) {
+        const auto r = g.AplicaScript(script);
+        QStringList erros;
+        for (const QString& e : r.erros)
+            if (!e.contains(QLatin1String("does not exist")))
+                erros << e;
+        if (erros.isEmpty())
+            return;
+        const bool colisao = std::all_of(erros.cbegin(), erros.cend(),
+                                         [](const QString& e) { return e.contains(QLatin1String("concurrently")); });
+        if (!colisao || tentativa >= 10)
+            throw std::runtime_error(erros.join(QLatin1Char('\n')).toStdString());
+        QThread::msleep(100);
+    }
 }
 
 void ZVSessaoTest::TearDownTestSuite()

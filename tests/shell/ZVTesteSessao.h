@@ -32,6 +32,8 @@ protected:
     // stores the password again, so parallel tests must not share one): every permission,
     // branch 001, code 98, password Tarvix25.
     static QString Usuario();
+    // The database rights of the user (branch and code) as a site's permission script gives them.
+    static void AplicaDireitos(const QString& filial, const QString& codigo);
     QStringList mensagens;
     int respostaPergunta = 6;  // Yes
 };

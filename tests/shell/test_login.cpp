@@ -34,10 +34,11 @@ protected:
         static const QString nome = [] {
             const QString n = QStringLiteral("SEM241_%1").arg(QCoreApplication::applicationPid());
             ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(n));
-            ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Tarvix25' IN ROLE tarvix_usuarios").arg(n));
+            ExecutaComoSuperusuario(s_banco, QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'Tarvix25'").arg(n));
             Executa(QStringLiteral("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, PERMIS, SIGNAT, CSENHA) VALUES "
-                                   "('001', '99', '%1', OVERLAY(REPEAT('S', 1000) PLACING 'N' FROM 241 FOR 1), 0, UPPER(MD5('Tarvix25')))")
+                                   "('001', '99', '%1', OVERLAY(REPEAT('S', 1000) PLACING 'N' FROM 241 FOR 1), 1, UPPER(MD5('Tarvix25')))")
                         .arg(n));
+            AplicaDireitos(QStringLiteral("001"), QStringLiteral("99"));
             return n;
         }();
         return nome;
@@ -121,6 +122,9 @@ TEST_F(Login, RecusasFicamNoDialogoComAMensagemDaRegra)
         {Usuario(), "", "x", "", "", "edtSenha"},
         {Usuario(), "errada", "Tarvix25", "", "Usuário ou senha inválida. Conexão cancelada!", "edtUsuario"},
         {Usuario(), "Tarvix25", "errada", "", "Senha de acesso ao " + t + " inválida!", "edtZelvar"},
+        // The cashier's own rights: the database answers for the digests it may not read.
+        {"CAIXA", "Tarvix25", "Tarvix26", "", "Senha de acesso ao " + t + " inválida!", "edtZelvar"},
+        {"LEGADO", "Tarvix25", "Tarvix26", "", "Senha de acesso ao " + t + " não confere com a do banco de dados!", "edtZelvar"},
         {"INATIVO", "Tarvix25", "Tarvix25", "", "Usuário inativo não pode acessar o " + t + ".", "edtSenha"},
         {SemAcesso(), "Tarvix25", "Tarvix25", "", "Usuário não tem acesso ao " + t + ".", "edtSenha"},
         {Usuario(), "Tarvix25", "Tarvix25", "001",
@@ -191,6 +195,8 @@ TEST_F(Login, UsuarioDeDemonstracaoCaixaEntra)
     d->EditFilial->setEditText("001");
     d->btnOK->click();
     EXPECT_TRUE(LoginConcluido) << mensagens.join("|").toStdString();
+    EXPECT_TRUE(mensagens.isEmpty()) << "the login writes the password again through the routine: "
+                                     << mensagens.join("|").toStdString();
     EXPECT_EQ(ApelidoUsuario, "CAIXA");
     EXPECT_TRUE(TemPermissao(1)) << "the role's permission";
 }

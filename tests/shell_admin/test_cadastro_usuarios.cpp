@@ -8,6 +8,7 @@
 #include "ZVUArvorePermissoes.h"
 #include "ZVUConfigSeguranca.h"
 #include "ZVUMenuPermissoes.h"
+#include "ZVUSenhas.h"
 #include "ZVUUsuarios.h"
 
 #include <QAction>
@@ -487,6 +488,41 @@ TEST_F(CadastroUsuarios, UsuarioSemLoginSoGanhaLoginComSenhaDigitada)
     EXPECT_EQ(Valor(QStringLiteral("SELECT CSENHA FROM ZV_USU WHERE APEUSU = '%1'").arg(apelido)).toString(), DigestoSenha("Kx7m2Pq9"));
     std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Kx7m2Pq9"));
     EXPECT_TRUE(como->Connected());
+}
+
+// A new user saved without a typed password gets the configured default, already expired:
+// the first login asks for a new one, whether or not the site lets passwords expire, and the
+// password the user then chooses is valid as usual.
+TEST_F(CadastroUsuarios, NovoUsuarioSemSenhaRecebeAPadraoVencida)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("seguranca.ini");
+    QFile arq(ini);
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.write("[Seguranca]\nSenhaPadraoBanco=Pz8w4Rt6\n");
+    arq.close();
+    DefineArquivoConfiguracaoSeguranca(ini);
+    const QString apelido = NovoApelido();
+    auto f = Abre();
+    PreencheNovo(*f, apelido, QString());
+    ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CSENHA FROM ZV_USU WHERE APEUSU = '%1'").arg(apelido)).toString(), DigestoSenha("Pz8w4Rt6"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ZV_USU WHERE APEUSU = '%1' AND VALSEN < AGORA()").arg(apelido)).toInt(), 1);
+    std::unique_ptr<TZConnection> como(ConectaBancoTeste(s_banco, apelido, "Pz8w4Rt6"));
+    EXPECT_TRUE(como->Connected());
+
+    for (const char* expira : {"90", "NULL"}) {
+        SCOPED_TRACE(expira);
+        Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CFG SET EXPIRAR_SENHA = %1").arg(expira));
+        EXPECT_TRUE(VerificaSenhaExpirada(apelido)) << "the default asks for a new password at the first login";
+    }
+    // The user's own password: valid, with or without expiry.
+    EXPECT_EQ(AlteraSenhaSistema(apelido, "Kx7m2Pq9"), QString());
+    EXPECT_FALSE(VerificaSenhaExpirada(apelido));
+    Conexao()->ExecSQL("UPDATE ZV_CFG SET EXPIRAR_SENHA = 90");
+    EXPECT_EQ(AlteraSenhaSistema(apelido, "Vb3n8Lw2"), QString());
+    EXPECT_FALSE(VerificaSenhaExpirada(apelido));
+    DefineArquivoConfiguracaoSeguranca(QString());
 }
 
 TEST_F(CadastroUsuarios, ProprioUsuarioSemDireitosNaoAlteraSeusDados)

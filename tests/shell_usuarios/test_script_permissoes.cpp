@@ -8,10 +8,13 @@
 #include "ZVUScriptPermissoes.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 QString Permissoes(std::initializer_list<int> numeros)
@@ -179,4 +182,119 @@ TEST_F(ScriptPermissoes, JanelaGeraAplicaEFecha)
     const QString texto = QString::fromLatin1(f.readAll());
     EXPECT_TRUE(texto.contains(" --------- Script executado -------- "));
     EXPECT_TRUE(texto.contains("ZELVAR_BASICO"));
+}
+
+// The demo users hold the rights the permission script gives them, and nothing else of their
+// own: no group with every right on every table.
+TEST_F(ScriptPermissoes, DemoTemOsDireitosQueOScriptDa)
+{
+    const QStringList demo = {"CAIXA", "EXPIRADO", "GERENTE", "LEGADO"};
+    const QRegularExpression papel(QStringLiteral("^ALTER GROUP (\\S+) ADD USER \"(.+)\";$"));
+    const QRegularExpression tabela(QStringLiteral("^GRANT (.+) ON (\\S+) TO \"(.+)\";$"));
+    TGeradorScriptPermissoes g(Conexao());
+    int vistos = 0;
+    for (const TUsuarioScript& u : g.AbreUsuarios()) {
+        if (!demo.contains(u.apeusu))
+            continue;
+        ++vistos;
+        SCOPED_TRACE(u.apeusu.toStdString());
+        QStringList papeis;
+        for (const QString& linha : LinhasConcessaoUsuario(u)) {
+            if (const auto m = papel.match(linha); m.hasMatch()) {
+                papeis << m.captured(1).toLower();
+                EXPECT_TRUE(V(QStringLiteral("SELECT pg_has_role('%1', '%2', 'MEMBER')").arg(u.apeusu, m.captured(1).toLower())))
+                    << linha.toStdString();
+            } else if (const auto t = tabela.match(linha); t.hasMatch()) {
+                const QString objeto = QStringLiteral("zelvar.") + t.captured(2).toLower();
+                // A table this database does not have yet: the script reports it and goes on.
+                if (Conexao()->ExecSQLScalar(QStringLiteral("SELECT to_regclass('%1')").arg(objeto)).isNull())
+                    continue;
+                QString privs = t.captured(1);
+                if (const int abre = privs.indexOf('('); abre >= 0) {
+                    const QString priv = privs.left(abre).trimmed();
+                    for (const QString& col : privs.mid(abre + 1).chopped(1).split(','))
+                        if (Conexao()->ExecSQLScalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                                                    "'zelvar' AND table_name = '%1' AND column_name = '%2'")
+                                                         .arg(t.captured(2).toLower(), col.trimmed().toLower()))
+                                .toInt() > 0)
+                        EXPECT_TRUE(V(QStringLiteral("SELECT has_column_privilege('%1', '%2', '%3', '%4')")
+                                          .arg(u.apeusu, objeto, col.trimmed().toLower(), priv)))
+                            << linha.toStdString();
+                } else {
+                    for (const QString& priv : privs.split(','))
+                        EXPECT_TRUE(V(QStringLiteral("SELECT has_table_privilege('%1', '%2', '%3')").arg(u.apeusu, objeto, priv.trimmed())))
+                            << linha.toStdString();
+                }
+            } else {
+                ADD_FAILURE() << "linha não reconhecida: " << linha.toStdString();
+            }
+        }
+        // No role the script does not give.
+        TZQuery q(Conexao());
+        q.SQL().Add("SELECT r.rolname FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                    "JOIN pg_roles u ON u.oid = m.member WHERE u.rolname = :USUARIO");
+        q.ParamByName("USUARIO").SetAsString(u.apeusu);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            EXPECT_TRUE(papeis.contains(q.FieldByName("ROLNAME").AsString().toLower())) << q.FieldByName("ROLNAME").AsString().toStdString();
+    }
+    EXPECT_EQ(vistos, demo.size());
+}
+
+// What a login may do outside the program, statement by statement: the cashier reads and writes
+// the business tables but not the users, their roles, the configuration or the statements the
+// program runs, never reads a digest and learns only whether a password is right; the manager
+// keeps every right.
+TEST_F(ScriptPermissoes, CaixaForaDoProgramaNaoMexeNoQueOProtege)
+{
+    struct Caso {
+        const char* usuario;
+        const char* sql;
+        bool pode;
+    };
+    const Caso casos[] = {
+        {"CAIXA", "UPDATE ZV_USU SET PERMIS = REPEAT('S', 1000) WHERE APEUSU = 'CAIXA'", false},
+        {"CAIXA", "INSERT INTO ZV_PAPXUSU (FILPAP, SEQPAP, FILUSU, CODUSU) VALUES ('001', 900, '001', '  3')", false},
+        {"CAIXA", "UPDATE ZV_PAP SET PERMIS = REPEAT('S', 1000)", false},
+        {"CAIXA", "UPDATE ZV_CFG SET EXPIRAR_SENHA = NULL", false},
+        {"CAIXA", "UPDATE ZV_CFG SET SQL_CUSREP = 'SELECT 1'", false},
+        {"CAIXA", "INSERT INTO ZV_OUT (CODEXP, CODTAB, SQLOUT) VALUES (999, 'X', 'SELECT 1')", false},
+        {"CAIXA", "UPDATE ZV_OUT SET SQLOUT = 'SELECT 1'", false},
+        {"CAIXA", "SELECT CSENHA FROM ZV_USU WHERE APEUSU = 'GERENTE'", false},
+        {"CAIXA", "SELECT SENHA1, SENHA2 FROM ZV_USU WHERE APEUSU = 'LEGADO'", false},
+        {"CAIXA", "SELECT * FROM ZV_USU", false},
+        {"CAIXA", "SELECT DISABLETRIGGERS('ZV_GRA')", false},
+        {"CAIXA", "SELECT GRAVA_SENHA_USUARIO('GERENTE', UPPER(MD5('Roubada1')))", false},
+        {"CAIXA", "SELECT APEUSU, NOMUSU, PERMIS, VALSEN FROM ZV_USU", true},
+        {"CAIXA", "SELECT PERMISSOESUSUARIO('001', '  2')", true},
+        {"CAIXA", "SELECT SQL_CUSREP FROM ZV_CFG", true},
+        {"CAIXA", "UPDATE ZV_CLI SET NOMCLI = NOMCLI WHERE 1 = 0", true},
+        {"CAIXA", "SELECT GRAVA_SENHA_USUARIO('CAIXA', UPPER(MD5('Tarvix25')))", true},
+        {"GERENTE", "UPDATE ZV_CFG SET SQL_CUSREP = SQL_CUSREP", true},
+        {"GERENTE", "UPDATE ZV_OUT SET SQLOUT = SQLOUT", true},
+        {"GERENTE", "UPDATE ZV_PAP SET DESPAP = DESPAP", true},
+        {"GERENTE", "UPDATE ZV_USU SET PERMIS = PERMIS WHERE APEUSU = 'CAIXA'", true},
+        {"GERENTE", "SELECT CSENHA FROM ZV_USU", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + ": " + c.sql);
+        std::unique_ptr<TZConnection> con(ConectaBancoTeste(s_banco, c.usuario, "Tarvix25"));
+        bool pode = true;
+        QString erro;
+        try {
+            con->ExecSQL(c.sql);
+        } catch (const Exception& e) {
+            pode = false;
+            erro = e.Message();
+        }
+        EXPECT_EQ(pode, c.pode) << erro.toStdString();
+        if (!pode)
+            EXPECT_TRUE(erro.contains("permission denied") || erro.contains("permissão negada") || erro.contains("não pode alterar"))
+                << erro.toStdString();
+    }
+    // The password check answers yes or no, never the digest.
+    std::unique_ptr<TZConnection> caixa(ConectaBancoTeste(s_banco, "CAIXA", "Tarvix25"));
+    EXPECT_EQ(caixa->ExecSQLScalar("SELECT CONFERE_SENHA_USUARIO('GERENTE', UPPER(MD5('Tarvix25')), '', '')").toString(), "S");
+    EXPECT_EQ(caixa->ExecSQLScalar("SELECT CONFERE_SENHA_USUARIO('GERENTE', UPPER(MD5('Outra123')), '', '')").toString(), "N");
+    EXPECT_EQ(caixa->ExecSQLScalar("SELECT CONFERE_SENHA_USUARIO('LEGADO', '', '', '')").toString(), "A");
 }

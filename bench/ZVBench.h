@@ -2,12 +2,18 @@
 // What every database benchmark shares: the session connected to a scratch database of the
 // cluster ./test starts (./scripts/bench), and main's frame (offscreen Qt, the runs, the
 // database dropped after).
+#include "ZVBenchIteracoes.h"
 #include "ZVDDB.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -38,6 +44,24 @@ inline int ExecutaBench(int argc, char** argv, const std::function<void()>& limp
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The smoke run: a dialog left waiting for an answer fails the program with its name,
+    // instead of holding it until the run's time-out.
+    QTimer vigia;
+    if (BenchFumaca()) {
+        QObject::connect(&vigia, &QTimer::timeout, [&vigia] {
+            static QPointer<QWidget> aberto;
+            static int segundos = 0;
+            QWidget* modal = QApplication::activeModalWidget();
+            segundos = modal && modal == aberto ? segundos + 1 : 0;
+            aberto = modal;
+            if (segundos >= 15) {
+                std::fprintf(stderr, "janela modal sem resposta: %s \"%s\"\n", modal->metaObject()->className(),
+                             qPrintable(modal->windowTitle()));
+                std::_Exit(1);
+            }
+        });
+        vigia.start(1000);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (limpa)

@@ -5,6 +5,7 @@
 // watch. Undoing the purchase between the runs is not timed. Needs the scratch cluster of
 // ./test (./scripts/bench bench_abre_compra).
 #include "ZVBench.h"
+#include "ZVFIMNFE.h"
 #include "ZVDCDCOM.h"
 #include "ZVFCDCOM.h"
 #include "ZVFAchaBase.h"
@@ -38,6 +39,8 @@ void Prepara()
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
     DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+    // No NF-e file is chosen when the window offers one.
+    TfrmImpNFE::DefineRespostaArquivo([] { return QString(); });
     TZConnection* b = ConexaoPadrao();
     // One product (one NCM-bearing product row) of 990 grade items, and a purchase of the
     // supplier 001/401 with one item per grade item: every item reads its NCM from that
@@ -66,10 +69,11 @@ void Prepara()
 void AbrePelaJanela()
 {
     g_janela->DBCODFOR->setText(QStringLiteral("401"));
+    emit g_janela->DBCODFOR->editingFinished();
     g_janela->edNroSerie->setText(QStringLiteral("1"));
     g_janela->edSubserie->clear();
     g_janela->edNroNota->setText(QStringLiteral("9901"));
-    g_janela->edNroNotaExit();
+    emit g_janela->edNroNota->editingFinished();
     if (!g_janela->CompraAberta || g_dm->qr_Produto->RecordCount() != Itens)
         throw std::runtime_error("a compra não foi aberta");
 }

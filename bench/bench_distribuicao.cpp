@@ -1,6 +1,7 @@
 // The stock distribution rule over 5,000 products in 10 branches (one depot supplying nine,
 // 50,000 records), under each rule switch, against a bare pass that only sorts the same
 // records the same way in the same run; the ratio (counter "razao") is what to watch.
+#include "ZVBenchIteracoes.h"
 #include "ZVUGRDIS.h"
 
 #include <QElapsedTimer>
@@ -79,10 +80,10 @@ void BM_RegraProporcional(benchmark::State& state) { Regra(state, "T"); }
 void BM_RegraNecessidadePropria(benchmark::State& state) { Regra(state, "F"); }
 void BM_RegraSequencial(benchmark::State& state) { Regra(state, "N"); }
 
-BENCHMARK(BM_SomenteOrdena)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegraProporcional)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegraNecessidadePropria)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegraSequencial)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SomenteOrdena)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RegraProporcional)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RegraNecessidadePropria)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RegraSequencial)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 BENCHMARK_MAIN();

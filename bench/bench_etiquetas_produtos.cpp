@@ -160,10 +160,10 @@ void BM_EtiquetasPdf(benchmark::State& state)
     state.counters["etiquetas"] = g_dm->DinProduto->RecordCount();
 }
 
-BENCHMARK(BM_SelectSimples)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SelecaoCadastro)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RelatorioMemoria)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_EtiquetasPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectSimples)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_SelecaoCadastro)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RelatorioMemoria)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
+BENCHMARK(BM_EtiquetasPdf)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
 } // namespace
 
 int main(int argc, char** argv)

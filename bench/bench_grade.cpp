@@ -5,6 +5,7 @@
 // A loop that walks every row inside DisableControls is timed the same way: with a grid
 // attached it should cost about what it costs without one.
 // Needs the scratch cluster of ./test: ./scripts/bench bench_grade
+#include "ZVBenchIteracoes.h"
 #include "ZVCGrade.h"
 #include "ZVTestDb.h"
 #include "ZVUCurrency.h"
@@ -128,10 +129,10 @@ void BM_PercorreComDisableControls(benchmark::State& state)
     }, false);
 }
 
-BENCHMARK(BM_Abre)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VaiAoFim)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditaUmaCelula)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PercorreComDisableControls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Abre)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_VaiAoFim)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_EditaUmaCelula)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_PercorreComDisableControls)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

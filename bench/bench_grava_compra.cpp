@@ -152,8 +152,8 @@ void BM_RazaoGravacaoSobreInsercao(benchmark::State& state)
     state.counters["razao"] = direta > 0 ? double(gravacao) / double(direta) : 0.0;
 }
 BENCHMARK(BM_InsercaoDiretaDosItens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GravaCompraPelaJanela)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RazaoGravacaoSobreInsercao)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GravaCompraPelaJanela)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RazaoGravacaoSobreInsercao)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 // statements in one transaction, in the same run. Counter "razao" is the recording's time
 // over the bare inserts'. Needs the scratch cluster of ./test
 // (./scripts/bench bench_grava_nfe_propria).
+#include "ZVBenchIteracoes.h"
 #include "ZVDCDINF.h"
 #include "ZVDDB.h"
 #include "ZVTestDb.h"
@@ -174,7 +175,7 @@ void BM_GravaVendaNFePropria(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_GravaVendaNFePropria)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GravaVendaNFePropria)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(5));
 } // namespace
 
 int main(int argc, char** argv)

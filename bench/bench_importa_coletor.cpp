@@ -57,7 +57,7 @@ void BM_ImportaAteRevisao(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLeituras);
 }
-BENCHMARK(BM_ImportaAteRevisao)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportaAteRevisao)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
 
 void BM_InsercoesSimples(benchmark::State& state)
 {
@@ -78,7 +78,7 @@ void BM_InsercoesSimples(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kLeituras);
 }
-BENCHMARK(BM_InsercoesSimples)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InsercoesSimples)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
 } // namespace
 
 int main(int argc, char** argv) { return ExecutaBench(argc, argv); }

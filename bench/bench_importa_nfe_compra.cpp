@@ -13,6 +13,8 @@
 #include "ZVUXMLNFe.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -88,7 +90,15 @@ void BM_CarregaNFeNaCompra(benchmark::State& state)
     if (janela.ck_ConfereItens->isChecked())
         janela.ck_ConfereItens->click();
     for (auto _ : state) {
+        // After the import the register offers the supplier's open orders: none is linked.
+        QTimer fechaPedidos;
+        QObject::connect(&fechaPedidos, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        fechaPedidos.start(20);
         janela.btImportar->click();
+        fechaPedidos.stop();
         if (!janela.CompraAberta || janela.ProdutosImportados != kItens)
             state.SkipWithError("compra não carregada");
         state.PauseTiming();
@@ -111,7 +121,7 @@ void BM_SoLeitura(benchmark::State& state)
     state.counters["itens/s"] = benchmark::Counter(double(kItens), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_CarregaNFeNaCompra)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CarregaNFeNaCompra)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
 BENCHMARK(BM_SoLeitura)->Unit(benchmark::kMillisecond);
 } // namespace
 

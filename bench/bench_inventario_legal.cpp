@@ -49,7 +49,7 @@ void BM_LivroInventario(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kProdutos * kItensPorProduto);
 }
-BENCHMARK(BM_LivroInventario)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LivroInventario)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(1));
 
 void BM_SelectSimples(benchmark::State& state)
 {
@@ -68,7 +68,7 @@ void BM_SelectSimples(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kProdutos * kItensPorProduto);
 }
-BENCHMARK(BM_SelectSimples)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectSimples)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv) { return ExecutaBench(argc, argv); }

@@ -106,8 +106,8 @@ void BM_SelecaoMalaDiretaAgrupada(benchmark::State& state)
          false);
 }
 BENCHMARK(BM_SelectSimples)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelecaoMalaDireta)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SelecaoMalaDiretaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelecaoMalaDireta)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_SelecaoMalaDiretaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

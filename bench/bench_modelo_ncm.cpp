@@ -119,9 +119,9 @@ void BM_RazaoModuloSobreLiterais(benchmark::State& state)
     }
     state.counters["razao"] = literais > 0 ? double(modulo) / double(literais) : 0.0;
 }
-BENCHMARK(BM_CopiaPorLiterais)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CopiaModeloPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RazaoModuloSobreLiterais)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopiaPorLiterais)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_CopiaModeloPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RazaoModuloSobreLiterais)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

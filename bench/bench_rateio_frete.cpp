@@ -71,7 +71,7 @@ void BM_UpdateSimples(benchmark::State& state)
     }
     g_nanosSimples = n ? total / n : 0;
 }
-BENCHMARK(BM_UpdateSimples)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateSimples)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(5));
 
 void Rateio(benchmark::State& state, const char* metodo)
 {
@@ -93,8 +93,8 @@ void Rateio(benchmark::State& state, const char* metodo)
 
 void BM_RateioPorValor(benchmark::State& state) { Rateio(state, "V"); }
 void BM_RateioPorPeso(benchmark::State& state) { Rateio(state, "P"); }
-BENCHMARK(BM_RateioPorValor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RateioPorPeso)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RateioPorValor)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(5));
+BENCHMARK(BM_RateioPorPeso)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(5));
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 // Rendering a 1,000-page report of 50,000 rows to PDF (pages per second: items_per_second).
+#include "ZVBenchIteracoes.h"
 #include "ZVRDispositivos.h"
 #include "ZVRPipeline.h"
 #include "ZVRRelatorio.h"
@@ -34,7 +35,7 @@ static void BM_RelatorioPDF(benchmark::State& state)
     state.counters["paginas"] = paginas;
     state.SetItemsProcessed(state.iterations() * paginas);
 }
-BENCHMARK(BM_RelatorioPDF)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RelatorioPDF)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(2));
 
 int main(int argc, char** argv)
 {

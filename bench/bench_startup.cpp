@@ -3,6 +3,7 @@
 // it reports the logged-in session (ZV_TESTE_SAIDA), after the login, the session start and
 // the main window's first activation. Its close (session save) is not timed.
 // Needs the scratch cluster of ./test: ./scripts/bench bench_startup
+#include "ZVBenchIteracoes.h"
 #include "ZVTestDb.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ void BM_InicioAteJanelaPrincipal(benchmark::State& state)
         p.waitForFinished(30000);
     }
 }
-BENCHMARK(BM_InicioAteJanelaPrincipal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InicioAteJanelaPrincipal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(20));
 } // namespace
 
 int main(int argc, char** argv)

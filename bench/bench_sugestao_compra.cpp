@@ -28,14 +28,16 @@ void Prepara()
     b->ExecSQL("INSERT INTO TD_FIL (CODFIL, NOMFIL, FILATI, UFLOJA, REGESP) VALUES "
                "('004', 'Bench 4', 'T', 'SP', '0'), ('005', 'Bench 5', 'T', 'SP', '0') ON CONFLICT DO NOTHING");
     b->ExecSQL("UPDATE TD_FIL SET FILATI = 'T'");
+    // The smoke run of ./test only checks that the program runs: a few products.
+    const QString produtos = QString::number(BenchFumaca() ? 20 : 500);
     b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, SIGNAT, TIPPRO, UNIDAD, UNIFOR, VALCON, DECIMA) "
                "SELECT '001', 'B' || lpad(p::text, 5, '0'), 'BENCH SUGESTAO', 'ITEM', 'BSG' || p, 1, '0', 'UN', 'UN', 1, 'F' "
-               "FROM generate_series(1, 500) AS p");
+               "FROM generate_series(1, " + produtos + ") AS p");
     b->ExecSQL("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, FORLIN, MINQTD, PTOQTD) "
                "SELECT '001', 'B' || lpad(p::text, 5, '0'), 0, t, 'BSG' || p || '-' || t, 1, 'F', 5, 8 "
-               "FROM generate_series(1, 500) AS p, generate_series(1, 10) AS t");
+               "FROM generate_series(1, " + produtos + ") AS p, generate_series(1, 10) AS t");
     b->ExecSQL("INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM) "
-               "SELECT '001', 'B' || lpad(p::text, 5, '0'), U.UF, '0', 1 FROM generate_series(1, 500) AS p, "
+               "SELECT '001', 'B' || lpad(p::text, 5, '0'), U.UF, '0', 1 FROM generate_series(1, " + produtos + ") AS p, "
                "(VALUES ('SP'), ('PR')) U (UF) ON CONFLICT DO NOTHING");
     b->ExecSQL("INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, MEDENT, DP_ENT) "
                "SELECT FILMAT, CODMAT, CODCOR, CODTAM, '001', '   401', 'F', 7, 1 FROM ZV_GRA WHERE REFPRO LIKE 'BSG%'");
@@ -140,10 +142,10 @@ void BM_RazaoTodasFiliais(benchmark::State& state) { Razao(state, true); }
 void BM_RazaoPorFilial(benchmark::State& state) { Razao(state, false); }
 
 BENCHMARK(BM_NivelUmSimples)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SugestaoTodasFiliais)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SugestaoPorFilial)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RazaoTodasFiliais)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RazaoPorFilial)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SugestaoTodasFiliais)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(1));
+BENCHMARK(BM_SugestaoPorFilial)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(1));
+BENCHMARK(BM_RazaoTodasFiliais)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(1));
+BENCHMARK(BM_RazaoPorFilial)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(1));
 } // namespace
 
 int main(int argc, char** argv)

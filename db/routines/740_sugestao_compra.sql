@@ -56,19 +56,28 @@ CREATE OR REPLACE FUNCTION EstatisticaVendasDiarias(pInicio TIMESTAMP, pFim TIME
         SELECT D::date AS DIA
           FROM generate_series(date_trunc('day', COALESCE(pInicio, pFim)), date_trunc('day', pFim), interval '1 day') D
          WHERE COALESCE(pTipoDia, 'C') <> 'U' OR extract(dow FROM D) <> 0
-    ), VENDAS AS (
-        SELECT DIAS.DIA, COALESCE(SUM(MOV.QTDVEN), 0) AS QTD
-          FROM DIAS LEFT JOIN TR_MOV MOV
-            ON MOV.DATMOV >= DIAS.DIA AND MOV.DATMOV < DIAS.DIA + 1
-           AND (pFilial IS NULL OR MOV.CODFIL = pFilial) AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
+    ), MOVIMENTO AS (
+        -- The item's movements of the period read once, by day.
+        SELECT MOV.DATMOV::date AS DIA, SUM(MOV.QTDVEN) AS QTD
+          FROM TR_MOV MOV
+         WHERE (pFilial IS NULL OR MOV.CODFIL = pFilial) AND MOV.FILMAT = pFilmat AND MOV.CODMAT = pCodmat
            AND MOV.CODCOR = pCodcor AND MOV.CODTAM = pCodtam
-         GROUP BY DIAS.DIA
+           AND MOV.DATMOV >= date_trunc('day', COALESCE(pInicio, pFim))
+           AND MOV.DATMOV < date_trunc('day', pFim) + interval '1 day'
+         GROUP BY MOV.DATMOV::date
+    ), VENDAS AS (
+        SELECT DIAS.DIA, COALESCE(MOVIMENTO.QTD, 0) AS QTD
+          FROM DIAS LEFT JOIN MOVIMENTO ON MOVIMENTO.DIA = DIAS.DIA
     )
     SELECT COALESCE(MIN(QTD), 0), COALESCE(MAX(QTD), 0), COALESCE(SUM(QTD), 0),
            round(COALESCE(AVG(QTD), 0), 4), round(COALESCE(STDDEV_POP(QTD), 0), 4), COUNT(*)::numeric
       FROM VENDAS
 $$ LANGUAGE sql STABLE;
 
+-- The suggestion's statement reads the text these routines return (PONTODEPEDIDO,
+-- CalculaPontodePedido) and the need (SUGESTAOCOMPRA) several times from the level above;
+-- declared VOLATILE, each runs once per row instead of once per use (the planner would
+-- otherwise copy the call into every expression that reads its column).
 -- PONTODEPEDIDO(grade item, ABC, XYZ, service factor, delivery time and its deviation,
 -- branch, period start, period end, keep-until date, comparison type): the period evaluated
 -- ("DD/MM/YYYY HH24:MI:SS" start and end), the keep-until date ("DD/MM/YYYY"), the
@@ -104,7 +113,7 @@ BEGIN
     RETURN to_char(vInicio, 'DD/MM/YYYY HH24:MI:SS') || ';' || to_char(vFim + interval '86399 seconds', 'DD/MM/YYYY HH24:MI:SS')
         || ';' || to_char(vManter, 'DD/MM/YYYY') || ';' || vPrazo::text || ';' || vSeg::text;
 END
-$$ LANGUAGE plpgsql STABLE;
+$$ LANGUAGE plpgsql VOLATILE;
 
 -- CalculaPontodePedido(period start and end, grade item, branch, safety stock, delivery
 -- time, purchase term, comparison type, (unused), order-point day kind, promotion days):
@@ -129,7 +138,7 @@ BEGIN
         || e.pDesvio::text || ';' || vPonto::text || ';' || vLote::text || ';' || (vPonto + vLote)::text || ';'
         || e.pDias::text;
 END
-$$ LANGUAGE plpgsql STABLE;
+$$ LANGUAGE plpgsql VOLATILE;
 
 -- SUGESTAOCOMPRA(comparison type, period start and end, keep-until date, grade item,
 -- branch, (unused), growth factor, maximum quantity, transfers 'T'/'F', minimum stock
@@ -187,7 +196,7 @@ BEGIN
     END IF;
     RETURN GREATEST(round(vNecess, 4), 0);
 END
-$$ LANGUAGE plpgsql STABLE;
+$$ LANGUAGE plpgsql VOLATILE;
 
 CREATE OR REPLACE FUNCTION SUGESTAOCOMPRA(pTipo NUMERIC, pInicio TIMESTAMP, pFim TIMESTAMP, pManter TIMESTAMP,
                                           pFilmat VARCHAR, pCodmat VARCHAR, pCodcor NUMERIC, pCodtam NUMERIC,
@@ -195,4 +204,4 @@ CREATE OR REPLACE FUNCTION SUGESTAOCOMPRA(pTipo NUMERIC, pInicio TIMESTAMP, pFim
                                           pTransferencias VARCHAR, pMinimo VARCHAR) RETURNS NUMERIC AS $$
     SELECT SUGESTAOCOMPRA(pTipo, pInicio, pFim, pManter, pFilmat, pCodmat, pCodcor, pCodtam, pFilial, pVazio, pFator,
                           pMaximo, pTransferencias, pMinimo, 'C')
-$$ LANGUAGE sql STABLE;
+$$ LANGUAGE sql VOLATILE;

@@ -360,3 +360,11 @@ ALTER TABLE ZV_PRO ADD COLUMN IF NOT EXISTS DEPART NUMERIC(5),
                    ADD COLUMN IF NOT EXISTS CLASS2 NUMERIC(5),
                    ADD COLUMN IF NOT EXISTS CLASS3 NUMERIC(5),
                    ADD COLUMN IF NOT EXISTS CLASS4 NUMERIC(5);
+
+-- A grade item's movements over a period in every branch (sales and transfers summed for the
+-- purchase suggestion of all branches together, daily sales statistics): the key begins with
+-- the branch and cannot serve them.
+CREATE INDEX IF NOT EXISTS IX_TR_MOV_ITEM_DATA ON TR_MOV (FILMAT, CODMAT, CODCOR, CODTAM, DATMOV);
+-- A grade item's order items (what is still to arrive for the purchase suggestion, in one
+-- branch or all of them).
+CREATE INDEX IF NOT EXISTS IX_ZV_IPE_ITEM ON ZV_IPE (FILMAT, CODMAT, CODCOR, CODTAM);

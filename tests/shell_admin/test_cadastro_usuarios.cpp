@@ -36,6 +36,16 @@ protected:
         return f;
     }
     static void Escolhe(QComboBox* c, const QString& codigo) { c->setCurrentIndex(c->findData(codigo)); }
+    // The site's seguranca.ini, in a folder of the test, with the default password Pz8w4Rt6.
+    static void UsaSenhaPadrao(const QTemporaryDir& dir)
+    {
+        const QString ini = dir.filePath("seguranca.ini");
+        QFile arq(ini);
+        ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+        arq.write("[Seguranca]\nSenhaPadraoBanco=Pz8w4Rt6\n");
+        arq.close();
+        DefineArquivoConfiguracaoSeguranca(ini);
+    }
     // A new user with what the register requires, partner MARIA (001/100).
     void PreencheNovo(TfrmUsuarios& f, const QString& apelido, const QString& senha)
     {
@@ -454,12 +464,7 @@ TEST_F(CadastroUsuarios, FalhaAoGravarAvisaEMantemAsEdicoes)
 TEST_F(CadastroUsuarios, UsuarioSemLoginSoGanhaLoginComSenhaDigitada)
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath("seguranca.ini");
-    QFile arq(ini);
-    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
-    arq.write("[Seguranca]\nSenhaPadraoBanco=Pz8w4Rt6\n");
-    arq.close();
-    DefineArquivoConfiguracaoSeguranca(ini);
+    UsaSenhaPadrao(dir);
     const QString apelido = NovoApelido();
     Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, NOMUSU, CODEXT, PERMIS, SIGNAT, NIVUSU, "
                                       "FILCLI, CODCLI, CODCTR, SUPMAX) VALUES ('001', '    77', '%1', 'JOSE', '0000000077', "
@@ -496,12 +501,7 @@ TEST_F(CadastroUsuarios, UsuarioSemLoginSoGanhaLoginComSenhaDigitada)
 TEST_F(CadastroUsuarios, NovoUsuarioSemSenhaRecebeAPadraoVencida)
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath("seguranca.ini");
-    QFile arq(ini);
-    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
-    arq.write("[Seguranca]\nSenhaPadraoBanco=Pz8w4Rt6\n");
-    arq.close();
-    DefineArquivoConfiguracaoSeguranca(ini);
+    UsaSenhaPadrao(dir);
     const QString apelido = NovoApelido();
     auto f = Abre();
     PreencheNovo(*f, apelido, QString());

@@ -1,9 +1,10 @@
 // Saving a new purchase order of 500 items through the order window's OK (checks, supplier
 // memory, the one-transaction write with renumbering, status marker and special orders)
 // against bare prepared inserts of the same header and item rows in one transaction, in
-// the same run; the ratio (counter "razao" of BM_RazaoJanelaSobreInsercoes) is what to
-// watch. Creating the order and typing its items are not timed. Needs the scratch cluster
-// of ./test (./scripts/bench bench_grava_pedido).
+// the same run; the ratio (counter "razao" of BM_RazaoJanelaSobreInsercoes, printed beside
+// both times "janela_ms" and "insercoes_ms") is what to watch. Creating the order and typing
+// its items are not timed. Needs the scratch cluster of ./test (./scripts/bench
+// bench_grava_pedido).
 #include "ZVBench.h"
 #include "ZVDDB.h"
 #include "ZVDPedCompra.h"
@@ -152,6 +153,9 @@ void BM_RazaoJanelaSobreInsercoes(benchmark::State& state)
         InsereDireto(db);
         diretas += t.nsecsElapsed();
     }
+    // Both times (milliseconds per save) beside their ratio.
+    state.counters["janela_ms"] = benchmark::Counter(double(janela) / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["insercoes_ms"] = benchmark::Counter(double(diretas) / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["razao"] = diretas > 0 ? double(janela) / double(diretas) : 0.0;
 }
 BENCHMARK(BM_InsercoesDiretasDasMesmasLinhas)->Unit(benchmark::kMillisecond);

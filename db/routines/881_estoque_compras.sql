@@ -18,8 +18,11 @@ $$ LANGUAGE sql IMMUTABLE;
 
 -- The movement summary of a day points to the last purchase item that moved stock into that
 -- branch, grade item and sub-stock on that day (to none when no item did).
+-- (PL/pgSQL, whose plan is kept for the session: a SQL function is planned again at every call
+-- of a trigger.)
 CREATE OR REPLACE FUNCTION ZV_TRMOV_ITEMCOMPRA(pCodFil VARCHAR, pFilMat VARCHAR, pCodMat VARCHAR, pCodCor NUMERIC,
                                                pCodTam NUMERIC, pCodMul NUMERIC, pData TIMESTAMP) RETURNS VOID AS $$
+BEGIN
     UPDATE TR_MOV MOV
        SET (FILICO, SEQICO, NUMICO) =
            (SELECT ICO.CODFIL, ICO.SEQUEN, ICO.NUMITE
@@ -31,8 +34,9 @@ CREATE OR REPLACE FUNCTION ZV_TRMOV_ITEMCOMPRA(pCodFil VARCHAR, pFilMat VARCHAR,
              ORDER BY COALESCE(ICO.COM_DATOPE, COM.DATOPE) DESC, ICO.SEQUEN DESC, ICO.NUMITE DESC
              LIMIT 1)
      WHERE MOV.CODFIL = pCodFil AND MOV.FILMAT = pFilMat AND MOV.CODMAT = pCodMat AND MOV.CODCOR = pCodCor
-       AND MOV.CODTAM = pCodTam AND MOV.CODMUL = pCodMul AND MOV.DATMOV = date_trunc('day', pData)
-$$ LANGUAGE sql;
+       AND MOV.CODTAM = pCodTam AND MOV.CODMUL = pCodMul AND MOV.DATMOV = date_trunc('day', pData);
+END
+$$ LANGUAGE plpgsql;
 
 -- Posts (pSinal 1) or takes back (pSinal -1) the stock of a purchase item as its purchase
 -- (situation pSituacao, entry date pEntrada) has it: nothing for an item that does not move
@@ -72,10 +76,16 @@ $$ LANGUAGE plpgsql;
 -- with IPI) of the purchase's discount, expenses, freight and other charges, the ST of the ST
 -- situations, the retained ST and the IPI; the ICMS credit (outside the ST situations), PIS
 -- and COFINS are the recoverable taxes, which a branch of the Simples Nacional does not take.
+-- (The item is picked by a range on NUMITE rather than "pNumIte IS NULL OR NUMITE = pNumIte":
+-- the cached plan of the one-item call then reads that item alone, not every item of the
+-- purchase.)
 CREATE OR REPLACE FUNCTION ZV_COMPRA_CUSTOMEDIO(pCodFil VARCHAR, pSequen VARCHAR, pNumIte NUMERIC) RETURNS VOID AS $$
 BEGIN
-    DELETE FROM TR_CUSMED
-     WHERE FILICO = pCodFil AND SEQICO = pSequen AND (pNumIte IS NULL OR NUMICO = pNumIte);
+    IF pNumIte IS NULL THEN
+        DELETE FROM TR_CUSMED WHERE FILICO = pCodFil AND SEQICO = pSequen;
+    ELSE
+        DELETE FROM TR_CUSMED WHERE FILICO = pCodFil AND SEQICO = pSequen AND NUMICO = pNumIte;
+    END IF;
     INSERT INTO TR_CUSMED (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, DATMOV, TIPMOV, NATURE, DOCUME, CODSER, QTDMOV,
                            VLRMOV, GER_CUSTO, FIS_CUSTO, FILICO, SEQICO, NUMICO)
     SELECT ICO.CODFIL, ICO.FILMAT, ICO.CODMAT, ICO.CODCOR, ICO.CODTAM, COALESCE(ICO.COM_DATOPE, COM.DATOPE, AGORA()),
@@ -99,13 +109,16 @@ BEGIN
                   CASE WHEN COALESCE(FIL.REGTRI, ' ') = 'S' THEN 0
                        ELSE CASE WHEN P.ST THEN 0 ELSE COALESCE(ICO.VLRICMDIF, 0) END
                             + COALESCE(ICO.VLRPIS, 0) + COALESCE(ICO.VLRCOF, 0) END AS CREDITO) V
-     WHERE ICO.CODFIL = pCodFil AND ICO.SEQUEN = pSequen AND (pNumIte IS NULL OR ICO.NUMITE = pNumIte)
+     WHERE ICO.CODFIL = pCodFil AND ICO.SEQUEN = pSequen
+       AND ICO.NUMITE BETWEEN COALESCE(pNumIte, -1e30) AND COALESCE(pNumIte, 1e30)
        AND ZV_ICO_MOVEESTOQUE(ICO, COALESCE(COM.FLGEST, 'A'));
 END
 $$ LANGUAGE plpgsql;
 
 -- A purchase item written: the posting of its old row is taken back and the new one posted
--- when anything of its stock changed; its average-cost entry is written again.
+-- when anything of its stock changed; its average-cost entry is written again when anything
+-- it reads of the item changed, or the item is written again unchanged (a replacement cost
+-- written on the items leaves it alone).
 CREATE OR REPLACE FUNCTION ZV_ICO_ESTOQUE() RETURNS TRIGGER AS $$
 DECLARE
     vSituacaoAntes VARCHAR;
@@ -113,6 +126,7 @@ DECLARE
     vSituacao VARCHAR;
     vEntrada TIMESTAMP;
     vMudou BOOLEAN := TRUE;
+    vCusto BOOLEAN := TRUE;
 BEGIN
     IF TG_OP <> 'INSERT' THEN
         SELECT COALESCE(FLGEST, 'A'), DATOPE INTO vSituacaoAntes, vEntradaAntes
@@ -128,6 +142,14 @@ BEGIN
                   IS DISTINCT FROM
                   (NEW.CODFIL, NEW.SEQUEN, NEW.NUMITE, NEW.FILMAT, NEW.CODMAT, NEW.CODCOR, NEW.CODTAM, NEW.CODMUL,
                    NEW.COM_DATOPE, NEW.QTDMOV, NEW.LANEST, NEW.SITMOV, NEW.FILLOT, NEW.SEQLOT);
+        vCusto := vMudou
+                  OR (OLD.VLRMOV, OLD.IPIITE, OLD.CODCSTDIF, OLD.VLR_STDIF, OLD.ICO_VLRRET, OLD.VLRICMDIF, OLD.VLRPIS,
+                      OLD.VLRCOF, OLD.CODCFO)
+                     IS DISTINCT FROM
+                     (NEW.VLRMOV, NEW.IPIITE, NEW.CODCSTDIF, NEW.VLR_STDIF, NEW.ICO_VLRRET, NEW.VLRICMDIF, NEW.VLRPIS,
+                      NEW.VLRCOF, NEW.CODCFO)
+                  -- an item written again as it was (after its branch's regime changed, say)
+                  OR ROW(OLD.*) IS NOT DISTINCT FROM ROW(NEW.*);
     END IF;
     IF vMudou AND TG_OP <> 'INSERT' THEN
         PERFORM ZV_ICO_POSTAESTOQUE(OLD, vSituacaoAntes, vEntradaAntes, -1);
@@ -135,10 +157,10 @@ BEGIN
     IF vMudou AND TG_OP <> 'DELETE' THEN
         PERFORM ZV_ICO_POSTAESTOQUE(NEW, vSituacao, vEntrada, 1);
     END IF;
-    IF TG_OP <> 'INSERT' THEN
+    IF TG_OP <> 'INSERT' AND vCusto THEN
         DELETE FROM TR_CUSMED WHERE FILICO = OLD.CODFIL AND SEQICO = OLD.SEQUEN AND NUMICO = OLD.NUMITE;
     END IF;
-    IF TG_OP <> 'DELETE' THEN
+    IF TG_OP <> 'DELETE' AND vCusto THEN
         PERFORM ZV_COMPRA_CUSTOMEDIO(NEW.CODFIL, NEW.SEQUEN, NEW.NUMITE);
     END IF;
     RETURN NULL;

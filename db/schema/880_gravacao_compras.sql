@@ -25,6 +25,15 @@ ALTER TABLE ZV_PXF ADD COLUMN IF NOT EXISTS ULTBAS NUMERIC(9,4),
                    ADD COLUMN IF NOT EXISTS REPASE CHAR(1),
                    ADD COLUMN IF NOT EXISTS TIPFOR CHAR(1);
 
+-- The save replaces the supplier's discounts of each grade item it receives: they are found
+-- by supplier and grade item.
+CREATE INDEX IF NOT EXISTS IX_ZV_DXG_FORNECEDOR_GRADE ON ZV_DXG (FILFOR, CODFOR, FILMAT, CODMAT, CODCOR, CODTAM);
+
+-- The replacement cost the save writes on every item sums, for each of them, the purchase's
+-- items of one ICMS kind (ICMTIP '3'): they are found by purchase and kind, not by reading
+-- every item of the purchase once per item.
+CREATE INDEX IF NOT EXISTS IX_ZV_ICO_COMPRA_ICMTIP ON ZV_ICO (CODFIL, SEQUEN, ICMTIP);
+
 -- Lots: the alternative and external codes typed for a new lot; the abatement.
 ALTER TABLE ZV_LOT ADD COLUMN IF NOT EXISTS CODALT VARCHAR(20),
                    ADD COLUMN IF NOT EXISTS CODEXT VARCHAR(20),

@@ -15,8 +15,11 @@
 #include <QHash>
 #include <QSet>
 #include <QTimer>
+#include <unordered_map>
 #include <QTime>
 #include <cmath>
+#include <libpq-fe.h>
+#include <optional>
 
 // ---------------------------------------------------------------- TZStrings
 
@@ -253,6 +256,8 @@ namespace {
 struct SqlAnalisado {
     QStringList pedacos; // pedacos.size() == nomes.size() + 1
     QStringList nomes;
+    // A ';' outside quotes and comments followed by more text: several statements.
+    bool varios = false;
 };
 
 bool CaractereNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'); }
@@ -321,6 +326,8 @@ SqlAnalisado AnalisaSql(const QString& sql)
                 ++i;
             }
         } else {
+            if (c == QLatin1Char(';') && !QStringView(sql).mid(i + 1).trimmed().isEmpty())
+                r.varios = true;
             atual += c;
             ++i;
         }
@@ -359,9 +366,25 @@ static TZConnection* g_conexaoPadrao = nullptr;
 TZConnection* ConexaoPadrao() { return g_conexaoPadrao; }
 void DefineConexaoPadrao(TZConnection* conexao) { g_conexaoPadrao = conexao; }
 
+// The queue of the open batches of a connection (TZLoteComandos).
+struct TZConnection::Lote {
+    struct Comando {
+        QString texto;
+        int linhas;    // rows the statement must touch; negative: any
+        QString falha; // the failure when it touches other rows; empty: "Falha na atualização"
+    };
+    int abertos = 0;
+    QVector<Comando> fila;
+    // A failure found when a batch was sent as its scope ended; the transaction's Commit
+    // throws it.
+    QString erro;
+    QString codigoErro;
+};
+
 TZConnection::TZConnection(QObject* owner)
     : QObject(owner)
     , m_nomeQt(QStringLiteral("zv_conexao_%1").arg(g_contadorConexoes.fetchAndAddRelaxed(1) + 1))
+    , m_lote(std::make_unique<Lote>())
 {
 }
 
@@ -489,6 +512,7 @@ void TZConnection::ExigeAspasPadrao(QSqlDatabase& db)
 
 void TZConnection::Disconnect()
 {
+    DescartaPendentes();
     if (QSqlDatabase::contains(m_nomeQt)) {
         QSqlDatabase db = QSqlDatabase::database(m_nomeQt, false);
         if (db.isOpen())
@@ -565,6 +589,7 @@ void TZConnection::StartTransaction()
     QSqlDatabase db = BancoQt(this);
     if (m_emTransacao)
         throw EDatabaseError(QStringLiteral("Já existe uma transação em andamento."));
+    DescartaPendentes();
     ExigeTextosGravaveis(this);
     if (!db.transaction())
         throw EDatabaseError(TextoErro(db.lastError()));
@@ -576,6 +601,18 @@ void TZConnection::Commit()
     if (!m_emTransacao)
         return;
     QSqlDatabase db = BancoQt(this);
+    // The writes still queued go first; a failure of theirs ends the transaction as a
+    // failed commit does.
+    try {
+        EnviaPendentes();
+        if (!m_lote->erro.isEmpty())
+            throw EDatabaseError(m_lote->erro, m_lote->codigoErro);
+    } catch (...) {
+        m_emTransacao = false;
+        DescartaPendentes();
+        db.rollback();
+        throw;
+    }
     m_emTransacao = false;
     if (!db.commit()) {
         const QString erro = TextoErro(db.lastError());
@@ -586,6 +623,7 @@ void TZConnection::Commit()
 
 void TZConnection::Rollback()
 {
+    DescartaPendentes();
     if (!m_emTransacao)
         return;
     m_emTransacao = false;
@@ -614,6 +652,8 @@ void TZConnection::RollbackToSavepoint(const QString& nome)
 {
     if (!m_emTransacao)
         throw EDatabaseError(QStringLiteral("Não há transação em andamento para o ponto de salvamento %1.").arg(nome));
+    // What was queued since the savepoint would be undone by it anyway.
+    DescartaPendentes();
     ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + NomeSavepoint(nome));
 }
 
@@ -643,6 +683,187 @@ QVariant TZConnection::ExecSQLScalar(const QString& sql)
     if (q.IsEmpty() || q.FieldCount() == 0)
         return QVariant();
     return q.Fields(0).Value();
+}
+
+// ---------------------------------------------------------------- batches of writes
+
+bool TZConnection::Enfileirando() const
+{
+    return m_lote->abertos > 0 && m_emTransacao && Provider() == TZProvider::PostgreSQL && Connected();
+}
+
+void TZConnection::Enfileira(const QString& texto, int linhasEsperadas, const QString& falha)
+{
+    m_lote->fila.append({texto, linhasEsperadas, falha});
+}
+
+void TZConnection::DescartaPendentes()
+{
+    m_lote->fila.clear();
+    m_lote->erro.clear();
+    m_lote->codigoErro.clear();
+}
+
+namespace {
+// The libpq connection under a Qt one, when it can take a pipeline now: open, idle inside a
+// transaction, speaking UTF-8 (as the driver sends its texts).
+PGconn* ConexaoPipeline(const QString& nomeQt)
+{
+    QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    const QByteArray tipo = h.isValid() ? QByteArray(h.typeName()) : QByteArray();
+    PGconn* pg = tipo.contains("PGconn") || tipo.contains("pg_conn") ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_INTRANS
+        || PQpipelineStatus(pg) != PQ_PIPELINE_OFF || PQclientEncoding(pg) != pg_char_to_encoding("UTF8"))
+        return nullptr;
+    return pg;
+}
+
+// The error of a statement as the driver words it for a statement run alone (the server's
+// message and its SQLSTATE in parentheses).
+EDatabaseError ErroResultado(const PGresult* r)
+{
+    const QString codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    QString texto = QString::fromUtf8(PQresultErrorMessage(r));
+    if (!codigo.isEmpty())
+        texto += QStringLiteral("(%1)").arg(codigo);
+    return EDatabaseError(texto.trimmed(), codigo);
+}
+
+EDatabaseError FalhaAtualizacao(const QString& falha)
+{
+    return EDatabaseError(falha.isEmpty() ? QStringLiteral("Falha na atualização") : falha);
+}
+
+// Runs the statements in one pipeline: all sent, then every result read. The failure of the
+// first statement that failed (or touched other than its rows) is returned; the server skips
+// the statements after an error, not after a wrong count.
+std::optional<EDatabaseError> EnviaPipeline(PGconn* pg, const QVector<QByteArray>& textos, const QVector<int>& linhas,
+                                            const QStringList& falhas)
+{
+    if (!PQenterPipelineMode(pg))
+        return EDatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+    std::optional<EDatabaseError> falha;
+    int enviados = 0;
+    for (const QByteArray& t : textos) {
+        if (!PQsendQueryParams(pg, t.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+            break;
+        ++enviados;
+    }
+    if (enviados < textos.size())
+        falha = EDatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+    const bool sincronizou = PQpipelineSync(pg) == 1;
+    // Each statement's results end with a null; the sync point ends the pipeline.
+    int k = 0;
+    int nulosSeguidos = 0;
+    while (sincronizou) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            ++k;
+            // A broken connection answers nulls for ever.
+            if (++nulosSeguidos > 1 && PQstatus(pg) != CONNECTION_OK) {
+                if (!falha)
+                    falha = EDatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+                break;
+            }
+            continue;
+        }
+        nulosSeguidos = 0;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        // A routine called by SELECT may answer its row alone first (single-row mode of the
+        // connection): the statement's end comes after it.
+        if (!falha && k < enviados && status != PGRES_SINGLE_TUPLE) {
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                if (linhas[k] >= 0 && QByteArray(PQcmdTuples(r)).toInt() != linhas[k])
+                    falha = FalhaAtualizacao(falhas[k]);
+            } else if (status != PGRES_PIPELINE_ABORTED) {
+                falha = ErroResultado(r);
+            }
+        }
+        PQclear(r);
+    }
+    if (!PQexitPipelineMode(pg) && !falha)
+        falha = EDatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed());
+    return falha;
+}
+} // namespace
+
+void TZConnection::EnviaPendentes()
+{
+    if (m_lote->fila.isEmpty())
+        return;
+    QVector<Lote::Comando> fila;
+    fila.swap(m_lote->fila);
+    QSqlDatabase db = BancoQt(this);
+    // A pipeline of a few hundred statements at a time: their answers always fit in the
+    // socket's buffers while the next ones are written.
+    constexpr int Bloco = 400;
+    int i = 0;
+    while (i < fila.size()) {
+        PGconn* pg = ConexaoPipeline(m_nomeQt);
+        if (!pg)
+            break;
+        QVector<QByteArray> textos;
+        QVector<int> linhas;
+        QStringList falhas;
+        for (int j = i; j < fila.size() && j < i + Bloco; ++j) {
+            textos << fila[j].texto.toUtf8();
+            linhas << fila[j].linhas;
+            falhas << fila[j].falha;
+        }
+        i += textos.size();
+        if (std::optional<EDatabaseError> falha = EnviaPipeline(pg, textos, linhas, falhas))
+            throw *falha;
+    }
+    // Without a pipeline (a driver without one, the connection busy) one at a time.
+    for (; i < fila.size(); ++i) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(fila[i].texto))
+            throw EDatabaseError(TextoErro(q.lastError()), q.lastError().nativeErrorCode());
+        if (fila[i].linhas >= 0 && q.numRowsAffected() != fila[i].linhas)
+            throw FalhaAtualizacao(fila[i].falha);
+    }
+}
+
+TZLoteComandos::TZLoteComandos(TZConnection* conexao)
+    : m_conexao(conexao)
+{
+    if (m_conexao)
+        ++m_conexao->m_lote->abertos;
+}
+
+TZLoteComandos::~TZLoteComandos()
+{
+    if (!m_conexao)
+        return;
+    if (--m_conexao->m_lote->abertos > 0)
+        return;
+    // What is still queued is sent: it was written before whatever ends the scope (an
+    // exception too, whose handler may still commit).
+    try {
+        m_conexao->EnviaPendentes();
+    } catch (const EDatabaseError& e) {
+        if (m_conexao->m_lote->erro.isEmpty()) {
+            m_conexao->m_lote->erro = e.Message();
+            m_conexao->m_lote->codigoErro = e.CodigoNativo;
+        }
+    } catch (...) {
+        if (m_conexao->m_lote->erro.isEmpty())
+            m_conexao->m_lote->erro = QStringLiteral("Falha ao enviar os comandos pendentes.");
+    }
+}
+
+void TZLoteComandos::Envia()
+{
+    if (m_conexao)
+        m_conexao->EnviaPendentes();
 }
 
 // ---------------------------------------------------------------- TZParam / TZField
@@ -984,15 +1205,66 @@ QVariant ValorDeTextoCampo(const TZField& campo, const QString& texto)
     }
     return t;
 }
+// The SQL text parsed, kept until the text changes.
+struct TZQuery::AnaliseSql {
+    SqlAnalisado sql;
+    // The parameter names once each (case-insensitively), in the order they first occur.
+    QStringList nomes;
+};
+
+namespace {
+// Names compared as the classic datasets compare them, case-insensitively, without a folded
+// copy of each name looked up.
+struct HashSemCaixa {
+    size_t operator()(const QString& s) const noexcept
+    {
+        size_t h = 1469598103934665603ull;
+        for (const QChar c : s) {
+            h ^= c.toCaseFolded().unicode();
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
+struct IgualSemCaixa {
+    bool operator()(const QString& a, const QString& b) const noexcept { return a.compare(b, Qt::CaseInsensitive) == 0; }
+};
+using PosicoesPorNome = std::unordered_map<QString, int, HashSemCaixa, IgualSemCaixa>;
+} // namespace
+
+// Positions by name: the parameters (in m_params) and the fields (the first of a name in
+// m_campos), rebuilt when they change.
+struct TZQuery::Indices {
+    std::shared_ptr<const AnaliseSql> analise;
+    PosicoesPorNome parametros;
+    PosicoesPorNome campos;
+    bool camposValidos = false;
+};
+
 TZQuery::TZQuery(TZConnection* conexao, QObject* owner)
     : QObject(owner)
     , m_conexao(conexao)
+    , m_indices(std::make_unique<Indices>())
 {
     m_sql.OnChange = [this] { SqlAlterado(); };
     DataSetsVivos().insert(this);
 }
 
 TZQuery::~TZQuery() { DataSetsVivos().remove(this); }
+
+const TZQuery::AnaliseSql& TZQuery::Analise() const
+{
+    if (!m_indices->analise) {
+        auto a = std::make_shared<AnaliseSql>();
+        a->sql = AnalisaSql(m_sql.Text());
+        PosicoesPorNome vistos;
+        for (const QString& n : a->sql.nomes)
+            if (vistos.emplace(n, 0).second)
+                a->nomes << n;
+        m_indices->analise = std::move(a);
+    }
+    return *m_indices->analise;
+}
 
 void TZQuery::SetConnection(TZConnection* conexao)
 {
@@ -1003,47 +1275,49 @@ void TZQuery::SetConnection(TZConnection* conexao)
 
 void TZQuery::SqlAlterado()
 {
+    m_indices->analise.reset();
     if (m_ativo)
         Close();
     // Values are kept for names that are still in the text; the others go.
     if (m_sql.Count() == 0) {
-        m_params.clear();
+        ClearParams();
         return;
     }
 }
 
 TZParam* TZQuery::FindParam(const QString& nome)
 {
-    for (TZParam& p : m_params)
-        if (p.Name().compare(nome, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    const auto i = m_indices->parametros.find(nome);
+    return i == m_indices->parametros.end() ? nullptr : &m_params[i->second];
+}
+
+const TZParam* TZQuery::FindParam(const QString& nome) const
+{
+    const auto i = m_indices->parametros.find(nome);
+    return i == m_indices->parametros.end() ? nullptr : &m_params[i->second];
 }
 
 TZParam& TZQuery::ParamByName(const QString& nome)
 {
     if (TZParam* p = FindParam(nome))
         return *p;
+    m_indices->parametros.emplace(nome, int(m_params.size()));
     m_params.append(TZParam(nome));
     return m_params.last();
 }
 
 QStringList TZQuery::ParamNames() const
 {
-    QStringList r;
     if (!ParamCheck)
-        return r;
-    for (const QString& n : AnalisaSql(m_sql.Text()).nomes) {
-        bool existe = false;
-        for (const QString& x : r)
-            existe = existe || x.compare(n, Qt::CaseInsensitive) == 0;
-        if (!existe)
-            r << n;
-    }
-    return r;
+        return QStringList();
+    return Analise().nomes;
 }
 
-void TZQuery::ClearParams() { m_params.clear(); }
+void TZQuery::ClearParams()
+{
+    m_params.clear();
+    m_indices->parametros.clear();
+}
 
 void TZQuery::SetUpdateObject(TZELVARUpdateSQL* update)
 {
@@ -1065,42 +1339,44 @@ void TZQuery::DefineTabelaAtualizacao(const QString& tabela, const QStringList& 
 
 QString TZQuery::TextoExecutado() const
 {
-    const QString texto = m_sql.Text();
     if (!ParamCheck)
-        return texto;
-    const SqlAnalisado a = AnalisaSql(texto);
+        return m_sql.Text();
+    const SqlAnalisado& a = Analise().sql;
     const TZProvider prov = Connection() ? Connection()->Provider() : TZProvider::PostgreSQL;
     QString r = a.pedacos[0];
     for (int i = 0; i < a.nomes.size(); ++i) {
-        QVariant v;
-        for (const TZParam& p : m_params)
-            if (p.Name().compare(a.nomes[i], Qt::CaseInsensitive) == 0)
-                v = p.Value();
-        if (prov == TZProvider::Oracle)
+        if (prov == TZProvider::Oracle) {
             r += QLatin1Char(':') + a.nomes[i];
-        else
-            r += SqlLiteral(v, prov);
+        } else {
+            const TZParam* p = FindParam(a.nomes[i]);
+            r += SqlLiteral(p ? p->Value() : QVariant(), prov);
+        }
         r += a.pedacos[i + 1];
     }
     return r;
 }
 
-void TZQuery::ExecutaInterno(QSqlQuery& q) const
+void TZQuery::ExigeParametrosGravaveis() const
 {
     if (ParamCheck)
         for (const QString& n : ParamNames())
-            for (const TZParam& p : m_params)
-                if (p.Name().compare(n, Qt::CaseInsensitive) == 0)
-                    ExigeTextoGravavel(p.Name(), p.Value());
+            if (const TZParam* p = FindParam(n))
+                ExigeTextoGravavel(p->Name(), p->Value());
+}
+
+void TZQuery::ExecutaInterno(QSqlQuery& q) const
+{
+    // The writes batches have queued reach the server before this statement.
+    Connection()->EnviaPendentes();
+    ExigeParametrosGravaveis();
     bool ok;
     if (Connection()->Provider() == TZProvider::Oracle && ParamCheck) {
         ok = q.prepare(TextoExecutado());
         if (ok) {
             for (const QString& n : ParamNames()) {
                 QVariant v;
-                for (const TZParam& p : m_params)
-                    if (p.Name().compare(n, Qt::CaseInsensitive) == 0)
-                        v = p.IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p.Value();
+                if (const TZParam* p = FindParam(n))
+                    v = p->IsNull() ? QVariant(QMetaType(QMetaType::QString)) : p->Value();
                 if (VariantEhCurrency(v))
                     v = v.value<Currency>().ParaTexto();
                 else if (v.typeId() == QMetaType::QString && !v.isNull())
@@ -1133,6 +1409,7 @@ static bool TipoNumerico(int t)
 
 void TZQuery::MontaCampos(const QStringList& nomes, const QVector<int>& tipos)
 {
+    m_indices->camposValidos = false;
     QVector<std::shared_ptr<TZField>> velhos = m_camposGuardados;
     m_campos.clear();
     m_campos.reserve(nomes.size() + m_definicoes.size());
@@ -1417,6 +1694,7 @@ void TZQuery::Close()
         if (c->FieldKind == TZFieldKind::fkData)
             m_camposGuardados << c;
     m_campos.clear();
+    m_indices->camposValidos = false;
     m_nDados = 0;
     m_linha = -1;
     m_eof = m_bof = true;
@@ -1476,6 +1754,22 @@ int TZQuery::ExecSQL()
     return m_linhasAfetadas;
 }
 
+int TZQuery::ExecSQLLote(int linhas, const QString& falha)
+{
+    TZConnection* con = Connection();
+    if (con && con->Enfileirando() && !Analise().sql.varios) {
+        ExigeParametrosGravaveis();
+        const QString texto = TextoExecutado();
+        ExigeComandoGravavel(texto);
+        con->Enfileira(texto, linhas, falha);
+        return -1;
+    }
+    const int n = ExecSQL();
+    if (linhas >= 0 && n != linhas)
+        throw FalhaAtualizacao(falha);
+    return n;
+}
+
 void TZQuery::ChecaAtivo() const
 {
     if (!m_ativo)
@@ -1484,10 +1778,8 @@ void TZQuery::ChecaAtivo() const
 
 TZField* TZQuery::FindField(const QString& nome)
 {
-    for (auto& c : m_campos)
-        if (c->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
-            return c.get();
-    return nullptr;
+    const int i = IndiceCampo(nome);
+    return i < 0 ? nullptr : m_campos[i].get();
 }
 
 TZField& TZQuery::FieldByName(const QString& nome)
@@ -1499,10 +1791,15 @@ TZField& TZQuery::FieldByName(const QString& nome)
 
 int TZQuery::IndiceCampo(const QString& nome) const
 {
-    for (int i = 0; i < m_campos.size(); ++i)
-        if (m_campos[i]->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    Indices& x = *m_indices;
+    if (!x.camposValidos) {
+        x.campos.clear();
+        for (int i = 0; i < m_campos.size(); ++i)
+            x.campos.emplace(m_campos[i]->FieldName(), i);
+        x.camposValidos = true;
+    }
+    const auto i = x.campos.find(nome);
+    return i == x.campos.end() ? -1 : i->second;
 }
 
 QStringList TZQuery::FieldNames() const
@@ -2529,13 +2826,21 @@ void TZQuery::ApplyUpdates()
     std::stable_sort(pendentes.begin(), pendentes.end(), [](const Linha* a, const Linha* b) { return a->ordem < b->ordem; });
     TZConnection* const conexao = Connection();
     const bool propria = conexao && conexao->Connected() && !conexao->InTransaction();
+    // The caller's queued writes are sent before these rows: their failures are theirs.
+    if (conexao && conexao->Connected())
+        conexao->EnviaPendentes();
     try {
         if (propria)
             conexao->StartTransaction();
-        for (Linha& l : m_removidas)
-            AplicaLinha(l);
-        for (Linha* l : pendentes)
-            AplicaLinha(*l);
+        {
+            // The rows go to the server in batches.
+            TZLoteComandos lote(conexao);
+            for (Linha& l : m_removidas)
+                AplicaLinha(l);
+            for (Linha* l : pendentes)
+                AplicaLinha(*l);
+            lote.Envia();
+        }
         if (propria)
             conexao->Commit();
     } catch (const Exception& e) {

@@ -13,6 +13,12 @@
 // are written as literals by the one quoting routine (SqlLiteral), on Oracle they are
 // bound by the driver.
 //
+// Writes of a save go to the server in batches: while a TZLoteComandos is open on a
+// connection inside a transaction, the statements of update objects (and ExecSQLLote) are
+// queued instead of run one round trip each, and sent together (a PostgreSQL pipeline) when
+// the batch is sent, or as soon as any other statement runs on the connection, so the server
+// sees the statements in the order the code issued them. ApplyUpdates writes its rows so.
+//
 // The databases keep texts in Latin-1. The typographic characters a text pasted from an
 // e-mail brings are written in their Latin-1 forms (dashes as "-", curly quotes as straight
 // ones, "…" as "...", "€" as "EUR"); any other character outside Latin-1 is refused, naming
@@ -101,10 +107,48 @@ public:
     // For the dataset classes: the Qt connection name.
     QString NomeConexaoQt() const { return m_nomeQt; }
 
+    // Sends the statements that open batches (TZLoteComandos) have queued; the first failure
+    // is thrown. Every other statement of the connection does this first.
+    void EnviaPendentes();
+
 private:
+    friend class TZLoteComandos;
+    friend class TZQuery;
+    struct Lote;
     void ExigeAspasPadrao(QSqlDatabase& db);
+    void Enfileira(const QString& texto, int linhasEsperadas, const QString& falha);
+    bool Enfileirando() const;
+    void DescartaPendentes();
     QString m_nomeQt;
     bool m_emTransacao = false;
+    std::unique_ptr<Lote> m_lote;
+};
+
+// A batch of writes on a connection (see the file comment). While one is open, inside a
+// transaction, statements of update objects and ExecSQLLote are queued; Envia sends them and
+// throws the first failure: the server's error, or "Falha na atualização" for a statement
+// that did not touch the rows it had to. Statements after a failing one in the same batch may
+// have run as well: the transaction's owner rolls it back, as it does for any failed save.
+// Leaving the scope sends what is still queued (a failure found then is thrown by the
+// transaction's Commit). Batches nest; the queue belongs to the connection.
+//
+//     TTransacaoEscopo t(*con);
+//     {
+//         TZLoteComandos lote(con);
+//         for (...) { upd.ParamByName("X").SetValue(x); upd.ExecSQLLote(); }
+//         lote.Envia();
+//     }
+//     t.Commit();
+class TZLoteComandos {
+public:
+    explicit TZLoteComandos(TZConnection* conexao);
+    ~TZLoteComandos();
+    TZLoteComandos(const TZLoteComandos&) = delete;
+    TZLoteComandos& operator=(const TZLoteComandos&) = delete;
+    void Envia();
+
+private:
+    TZConnection* m_conexao;
 };
 
 // The connection that code without a connection of its own uses (the session's main
@@ -334,6 +378,7 @@ public:
     // until the SQL text is cleared or replaced.
     TZParam& ParamByName(const QString& nome);
     TZParam* FindParam(const QString& nome);
+    const TZParam* FindParam(const QString& nome) const;
     QStringList ParamNames() const;
     void ClearParams();
 
@@ -363,6 +408,11 @@ public:
     void Refresh();
     // Runs the SQL text as a statement; returns the rows affected.
     int ExecSQL();
+    // Runs the SQL text as a statement that must touch `linhas` rows (any number when
+    // negative): otherwise it fails with `falha` ("Falha na atualização" when empty). Inside
+    // a batch of the connection (TZLoteComandos) it is queued and checked when the batch is
+    // sent, and -1 is returned; run at once, the rows affected.
+    int ExecSQLLote(int linhas = -1, const QString& falha = QString());
     int RowsAffected() const { return m_linhasAfetadas; }
     // The SQL text with the parameters written in as the server will receive it.
     QString TextoExecutado() const;
@@ -555,6 +605,12 @@ private:
         qint64 id = 0;
         double ordem = 0;
     };
+    // The SQL text parsed once (parameters and the text around them), until it changes;
+    // parameters and fields found by name through an index.
+    struct AnaliseSql;
+    struct Indices;
+    const AnaliseSql& Analise() const;
+    void ExigeParametrosGravaveis() const;
     void ExecutaInterno(QSqlQuery& q) const;
     QVector<Linha> LeLinhas(QSqlQuery& q, int colunas);
     void MontaCampos(const QStringList& nomes, const QVector<int>& tipos);
@@ -615,6 +671,7 @@ private:
     QMetaObject::Connection m_conexoesMestre[5];
     bool m_detalhePendente = false;
     bool m_calculando = false;
+    std::unique_ptr<Indices> m_indices;
 };
 
 // Limits the walks of a dataset to some kinds of rows while alive; the previous setting

@@ -54,6 +54,9 @@ bool ExecutaPassoTolerado(TZConnection* conexao, const std::function<void()>& pa
         conexao->StartSavepoint(nome);
     try {
         passo();
+        // Writes the step left queued are its own: their failure is the step's.
+        if (protegido && conexao->InTransaction())
+            conexao->EnviaPendentes();
     } catch (const Exception& e) {
         if (protegido && conexao->InTransaction())
             conexao->RollbackToSavepoint(nome);

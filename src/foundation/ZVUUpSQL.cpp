@@ -61,10 +61,9 @@ void TZELVARUpdateSQL::PreencheParametros(int kind, bool postgreSQL)
 
 void TZELVARUpdateSQL::ExecutaSql(int kind)
 {
-    TZQuery& q = Query(kind);
-    const int linhas = q.ExecSQL();
-    if (linhas != 1)
-        throw EDatabaseError(QStringLiteral("Falha na atualização"));
+    // Inside a batch of writes (ApplyUpdates opens one) the statement is queued and its one
+    // row checked when the batch is sent.
+    Query(kind).ExecSQLLote(1);
 }
 
 void TZELVARUpdateSQL::Apply(int kind)

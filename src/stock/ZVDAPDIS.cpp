@@ -183,6 +183,8 @@ void TdmAplicaDistribuicao::GeraPedido(const QString& numped, const QString& ori
     int contador = 0;
     double quantidade = 0;
     Currency total;
+    // The order's items and the marks of their movements go to the server together.
+    TZLoteComandos lote(m_conexao);
     for (const TMovimentoAplicar& m : movimentos) {
         ++contador;
         const TValoresItemTransferencia v = ValoresItemTransferencia(m.VLRTRA, m.QTDMOV, m.VALCON);
@@ -202,7 +204,7 @@ void TdmAplicaDistribuicao::GeraPedido(const QString& numped, const QString& ori
         item.ParamByName(QStringLiteral("UNIVEN")).SetValue(m.UNIFOR);
         item.ParamByName(QStringLiteral("VALCON")).SetAsFloat(m.VALCON);
         item.ParamByName(QStringLiteral("CODBUS")).SetValue(m.REFPRO);
-        item.ExecSQL();
+        item.ExecSQLLote();
         quantidade += m.QTDMOV;
         total += v.VLRITE;
         marca.ParamByName(QStringLiteral("FILUSU")).SetValue(FilialUsuario);
@@ -213,10 +215,11 @@ void TdmAplicaDistribuicao::GeraPedido(const QString& numped, const QString& ori
         marca.ParamByName(QStringLiteral("CODFIL")).SetValue(m.CODFIL);
         marca.ParamByName(QStringLiteral("SEQUEN")).SetValue(m.SEQUEN);
         marca.ParamByName(QStringLiteral("NUMITE")).SetAsInteger(m.NUMITE);
-        if (marca.ExecSQL() != 1)
-            throw TZelvarException(QStringLiteral("A movimentação %1/%2/%3 já foi aplicada.")
-                                       .arg(m.CODFIL, m.SEQUEN.trimmed()).arg(m.NUMITE));
+        marca.ExecSQLLote(1, QStringLiteral("A movimentação %1/%2/%3 já foi aplicada.")
+                                 .arg(m.CODFIL, m.SEQUEN.trimmed())
+                                 .arg(m.NUMITE));
     }
+    lote.Envia();
     TZQuery totais(m_conexao);
     totais.SQL().Assign({QStringLiteral("UPDATE ZV_PED SET VLRLIQ = :TOTAL, VLRTOT = :TOTAL, QTDTOT = :QTDTOT"),
                          QStringLiteral(" WHERE CODFIL = :CODFIL AND NUMPED = :NUMPED")});

@@ -519,3 +519,155 @@ TEST_F(DataSet, TextoColadoGravadoEmLatin1OuRecusadoAntesDaTransacao)
         }
     }
 }
+
+// Writes of a save in a batch: queued while the batch is open inside a transaction, sent to
+// the server in the order the code gave them (a statement that reads sends them first), one
+// at a time outside a transaction.
+TEST_F(DataSet, LoteEnviaAsEscritasNaOrdemDoCodigo)
+{
+    TZQuery insere(Conexao()), renomeia(Conexao());
+    insere.SQL().Add("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('009', :SEQUEN, :NOMCLI)");
+    renomeia.SQL().Add("UPDATE T_CLI SET NOMCLI = NOMCLI || '+' WHERE CODFIL = '009' AND SEQUEN = :SEQUEN");
+    {
+        // No transaction: each statement runs at once and answers its rows.
+        TZLoteComandos lote(Conexao());
+        insere.ParamByName("SEQUEN").SetValue(1);
+        insere.ParamByName("NOMCLI").SetValue("UM");
+        EXPECT_EQ(insere.ExecSQLLote(1), 1);
+        lote.Envia();
+    }
+    TTransacaoEscopo t(*Conexao());
+    {
+        TZLoteComandos lote(Conexao());
+        for (int i = 2; i <= 900; ++i) {
+            insere.ParamByName("SEQUEN").SetValue(i);
+            insere.ParamByName("NOMCLI").SetValue(QStringLiteral("N%1").arg(i));
+            EXPECT_EQ(insere.ExecSQLLote(1), -1);
+            // Each update finds the row its insert queued just before.
+            renomeia.ParamByName("SEQUEN").SetValue(i);
+            renomeia.ExecSQLLote(1);
+        }
+        // A read in the middle sees every write queued before it.
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI WHERE CODFIL = '009' AND NOMCLI LIKE '%+'").toInt(), 899);
+        insere.ParamByName("SEQUEN").SetValue(901);
+        insere.ExecSQLLote(1);
+        lote.Envia();
+    }
+    t.Commit();
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || MIN(NOMCLI) || ':' || MAX(SEQUEN) FROM T_CLI WHERE CODFIL = '009'").toString(),
+              "901:N10+:901");
+}
+
+// A failure inside a batch reads as the same statement's failure alone (the server's message
+// and code, "Falha na atualização" or the caller's message for rows not touched), however the
+// batch ends: sent, its scope left (the commit then fails), or ApplyUpdates of rows past a
+// pipeline's size. The transaction is undone whole; a tolerated step's failure only its own.
+TEST_F(DataSet, FalhaNoLoteComoSozinhaEDesfeitaInteira)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        int linhas;
+        QString falha;
+        QString esperada; // empty: the message the statement gives run alone
+    } casos[] = {
+        {"chave repetida", "INSERT INTO T_CLI (CODFIL, SEQUEN) VALUES ('001', 2)", -1, {}, {}},
+        {"coluna inexistente", "UPDATE T_CLI SET NAO_EXISTE = 1 WHERE SEQUEN = 2", -1, {}, {}},
+        {"linha sumida", "UPDATE T_CLI SET NOMCLI = 'X' WHERE SEQUEN = 99", 1, {}, "Falha na atualização"},
+        {"duas linhas", "UPDATE T_CLI SET NOMCLI = 'X' WHERE SEQUEN = 1", 1, "Movimento já aplicado.", "Movimento já aplicado."},
+    };
+    const auto sozinha = [&](const char* sql) {
+        TTransacaoEscopo t(*Conexao());
+        try {
+            Conexao()->ExecSQL(sql);
+        } catch (const EDatabaseError& e) {
+            return std::make_pair(e.Message(), e.CodigoNativo);
+        }
+        return std::make_pair(QString(), QString());
+    };
+    const auto antes = Valor("SELECT STRING_AGG(CODFIL || SEQUEN || COALESCE(NOMCLI, '-'), ',' ORDER BY CODFIL, SEQUEN) FROM T_CLI").toString();
+    for (const Caso& c : casos) {
+        for (const bool envia : {true, false}) {
+            SCOPED_TRACE(std::string(c.nome) + (envia ? " enviado" : " no fim do escopo"));
+            const auto [mensagem, codigo] = c.esperada.isEmpty() ? sozinha(c.sql) : std::make_pair(c.esperada, QString());
+            ASSERT_FALSE(mensagem.isEmpty());
+            try {
+                TTransacaoEscopo t(*Conexao());
+                {
+                    TZLoteComandos lote(Conexao());
+                    Conexao()->ExecSQL("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('008', 1, 'ANTES')");
+                    TZQuery q(Conexao());
+                    q.SQL().Add(c.sql);
+                    EXPECT_EQ(q.ExecSQLLote(c.linhas, c.falha), -1);
+                    TZQuery depois(Conexao());
+                    depois.SQL().Add("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('008', 2, 'DEPOIS')");
+                    depois.ExecSQLLote();
+                    if (envia)
+                        lote.Envia();
+                }
+                t.Commit();
+                ADD_FAILURE() << "the batch must fail";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), mensagem);
+                EXPECT_EQ(e.CodigoNativo, codigo);
+            }
+            EXPECT_FALSE(Conexao()->InTransaction());
+            EXPECT_EQ(Valor("SELECT STRING_AGG(CODFIL || SEQUEN || COALESCE(NOMCLI, '-'), ',' ORDER BY CODFIL, SEQUEN) FROM T_CLI").toString(), antes);
+        }
+    }
+
+    // Cached rows past the size of one pipeline, the last but one a repeated key.
+    TZQuery q(Conexao());
+    q.CachedUpdates = true;
+    TZELVARUpdateSQL up;
+    PreparaEdicao(q, up);
+    for (int i = 1; i <= 1000; ++i) {
+        q.Append();
+        q.FieldByName("CODFIL").SetValue("007");
+        q.FieldByName("SEQUEN").SetValue(i == 999 ? 1 : i);
+        q.Post();
+    }
+    const auto [repetida, codigo] = sozinha("INSERT INTO T_CLI (CODFIL, SEQUEN) VALUES ('007', 1), ('007', 1)");
+    try {
+        q.ApplyUpdates();
+        ADD_FAILURE() << "the repeated key must fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), repetida);
+        EXPECT_EQ(e.CodigoNativo, codigo);
+    }
+    EXPECT_TRUE(q.UpdatesPending());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI WHERE CODFIL = '007'").toInt(), 0);
+    q.Last();
+    q.Prior();
+    q.Edit();
+    q.FieldByName("SEQUEN").SetValue(999);
+    q.Post();
+    q.ApplyUpdates();
+    EXPECT_EQ(Valor("SELECT COUNT(*) || ':' || SUM(SEQUEN) FROM T_CLI WHERE CODFIL = '007'").toString(), "1000:500500");
+
+    // A tolerated step whose batched write fails is undone alone; the save goes on.
+    QStringList falhas;
+    {
+        TTransacaoEscopo t(*Conexao());
+        Conexao()->ExecSQL("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('006', 1, 'FICA')");
+        TZLoteComandos lote(Conexao());
+        EXPECT_FALSE(ExecutaPassoTolerado(
+            Conexao(),
+            [] {
+                TZQuery passo(Conexao());
+                passo.SQL().Add("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('006', 2, 'SAI')");
+                passo.ExecSQLLote();
+                passo.SQL().Clear();
+                passo.SQL().Add("UPDATE T_CLI SET NOMCLI = 'X' WHERE CODFIL = '006' AND SEQUEN = 99");
+                passo.ExecSQLLote(1);
+            },
+            [&](const Exception& e) { falhas << e.Message(); }));
+        TZQuery segue(Conexao());
+        segue.SQL().Add("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('006', 3, 'SEGUE')");
+        segue.ExecSQLLote(1);
+        lote.Envia();
+        t.Commit();
+    }
+    EXPECT_EQ(falhas, QStringList{"Falha na atualização"});
+    EXPECT_EQ(Valor("SELECT STRING_AGG(NOMCLI, ',' ORDER BY SEQUEN) FROM T_CLI WHERE CODFIL = '006'").toString(), "FICA,SEGUE");
+}

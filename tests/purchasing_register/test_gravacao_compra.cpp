@@ -1160,3 +1160,131 @@ TEST_F(GravacaoCompra, NFeComReducaoDeBaseEPautaGravadaComoVeio)
                         .arg(seq)),
               "1:100.00/100.00 33.33 0.00,2:15.00/15.00 0.00 8.00");
 }
+
+// The most a note may carry: 990 items, one for each grade item of a pen like the demo's (the
+// first typed in the grid, the others as the grid leaves a row typed so), 2 x 1,50 each; the
+// even ones with a gross discount line kept with the purchase, the grade items of the even
+// ones already sold by the supplier; three instalments typed. Every row the save writes is
+// read back: header, items, discount lines and the supplier's discounts, stock, its day
+// summary and the cost ledger, the grade items' purchase data, the instalments.
+TEST_F(GravacaoCompra, NotaDe990ItensGravadaInteira)
+{
+    constexpr int Itens = 990;
+    Conexao()->ExecSQL(
+        "UPDATE ZV_CFG SET MOSTRA_REPASSE = 'T';"
+        "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, CODNCM,"
+        "                    USALOT, LOTONL, SITPISCOM, SITCOFCOM, ATU_EM, DATCAD)"
+        " VALUES ('001', '  705', 'REGCOMP CANETA 990', 'REGCOMP CANETA 990', 'CORES', 'B-RC705', '0', 1, 'UN', 'UN', 1,"
+        "         '96081000', 'F', 'F', '50', '50', AGORA(), AGORA());"
+        "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, ITEDIV, ITESUB, ORDDIV, ORDSUB, PESBRU)"
+        " SELECT '001', '  705', N / 30, N % 30, 'B705-' || N, '001', 1, 'T', 'UNICA', 'UNICO', N / 30, N % 30, 0.02"
+        "   FROM generate_series(0, 989) N;"
+        "INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, ICMTIP, ULTBAS, REPASE)"
+        " SELECT FILMAT, CODMAT, CODCOR, CODTAM, '001', '   401', '2', 10, 'T' FROM ZV_GRA"
+        "  WHERE CODMAT = '  705' AND (CODCOR * 30 + CODTAM) % 2 = 0");
+    NovaCompra("9699", "2970,00", nullptr, "1102");
+    Item("B705-0", "2", "1,5");
+    TZQuery* itens = dm->qr_Produto;
+    ASSERT_EQ(itens->RecordCount(), 1) << mensagens.join('|').toStdString();
+    // The other rows as the grid leaves a row typed so, with their own grade item.
+    const QStringList campos = itens->NomesCamposDados();
+    QVector<QVariant> digitado;
+    for (const QString& c : campos)
+        digitado << itens->FieldByName(c).AsVariant();
+    const QStringList proprios{"NUMITE", "CODCOR", "CODTAM", "REFPRO", "PERDES_BRU"};
+    TZQuery* descontos = dm->quDescon;
+    if (!descontos->Active())
+        descontos->Open();
+    itens->DisableControls();
+    for (int n = 0; n < Itens; ++n) {
+        if (n > 0) {
+            itens->Append();
+            for (int i = 0; i < campos.size(); ++i)
+                if (!proprios.contains(campos[i], Qt::CaseInsensitive))
+                    TdmRegCompras::DefineForcado(*itens, campos[i], digitado[i]);
+        } else {
+            itens->First();
+            if (itens->State() == TZDataSetState::dsBrowse)
+                itens->Edit();
+        }
+        for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{{"NUMITE", n + 1},
+                                                                            {"CODCOR", n / 30},
+                                                                            {"CODTAM", n % 30},
+                                                                            {"REFPRO", QStringLiteral("B705-%1").arg(n)},
+                                                                            {"PERDES_BRU", n % 2 ? 0 : -5}})
+            TdmRegCompras::DefineForcado(*itens, QString::fromLatin1(campo), valor);
+        itens->Post();
+        descontos->Append();
+        for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{{"NUMICO", n + 1}, {"NUMDES", 1}, {"DESCON", -5}, {"TIPDES", 1}})
+            TdmRegCompras::DefineForcado(*descontos, QString::fromLatin1(campo), valor);
+        descontos->Post();
+    }
+    itens->EnableControls();
+    ASSERT_EQ(itens->RecordCount(), Itens);
+    // Three instalments of 990,00.
+    janela->rbNFFatura->click();
+    ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+    const QDate dia = dm->qrDin_Compra->FieldByName("DATCMP").AsDate();
+    for (int i = 0; i < 3; ++i) {
+        janela->btIncluiParcela->click();
+        DigitaCelula(janela->GridParcelas, i, "DATVEN", dia.addDays(30 * (i + 1)).toString(QStringLiteral("ddMMyyyy")));
+        DigitaCelula(janela->GridParcelas, i, "VLRPAR", QStringLiteral("990"));
+    }
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 3);
+    mensagens.clear();
+    janela->btOk->click();
+    const QString seq = Sequencia("9699");
+    ASSERT_FALSE(seq.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->CompraAberta) << mensagens.join('|').toStdString();
+    const QString compra = QStringLiteral("CODFIL = '001' AND SEQUEN = '%1'").arg(seq);
+    const QString item = QStringLiteral("ICO.CODFIL = '001' AND ICO.SEQUEN = '%1'").arg(seq);
+    const QString grade = QStringLiteral(" ON G.FILMAT = ICO.FILMAT AND G.CODMAT = ICO.CODMAT AND G.CODCOR = ICO.CODCOR"
+                                         " AND G.CODTAM = ICO.CODTAM");
+    const std::pair<QString, std::string> lidos[] = {
+        // The header.
+        {"SELECT FLGEST || NOTESP || TIPNOT || ':' || VLRLIQ::numeric(12,2) FROM ZV_COM WHERE " + compra, "AFA:2970.00"},
+        // Every item once, numbered in the grid's order, with its grade item, settled values
+        // and flags, the entry date and a replacement cost.
+        {"SELECT COUNT(*) || ':' || COUNT(DISTINCT ICO.NUMITE) || ':' || MIN(ICO.NUMITE) || ':' || MAX(ICO.NUMITE) || ':'"
+         " || SUM(ICO.QTDMOV)::numeric(12,2) || ':' || SUM(ICO.VLRMOV)::numeric(12,2) FROM ZV_ICO ICO WHERE " + item,
+         "990:990:1:990:1980.00:2970.00"},
+        {"SELECT COUNT(*) FROM ZV_ICO ICO JOIN ZV_GRA G" + grade + " JOIN ZV_COM COM ON COM.CODFIL = ICO.CODFIL"
+         " AND COM.SEQUEN = ICO.SEQUEN WHERE " + item + " AND G.REFPRO = 'B705-' || (ICO.NUMITE - 1)"
+         " AND ICO.SITMOV = 'N' AND ICO.LANEST = 'S' AND ICO.COM_DATOPE = COM.DATOPE AND ICO.CUSREP > 0",
+         "990"},
+        // The discount lines of the even items stay with the purchase; every item's lines
+        // became the supplier's discounts of the grade items it sells, whose last base
+        // reduction is the item's.
+        {"SELECT COUNT(*) || ':' || MIN(NUMICO) || ':' || MAX(NUMICO) FROM ZV_DESXICO WHERE FILICO = '001' AND SEQICO = '" + seq
+             + "' AND NUMDES = 1 AND DESCON = -5 AND MOD(NUMICO, 2) = 1",
+         "495:1:989"},
+        {"SELECT COUNT(*) FROM ZV_DESXICO WHERE FILICO = '001' AND SEQICO = '" + seq + "'", "495"},
+        {"SELECT COUNT(*) || ':' || COUNT(*) FILTER (WHERE (CODCOR * 30 + CODTAM) % 2 = 0 AND NUMDES = 1 AND DESCON = -5)"
+         " FROM ZV_DXG WHERE FILFOR = '001' AND CODFOR = '   401' AND CODMAT = '  705'",
+         "495:495"},
+        {"SELECT COUNT(*) FROM ZV_PXF P JOIN ZV_ICO ICO ON P.FILMAT = ICO.FILMAT AND P.CODMAT = ICO.CODMAT"
+         " AND P.CODCOR = ICO.CODCOR AND P.CODTAM = ICO.CODTAM WHERE " + item + " AND P.FILFOR = '001' AND P.CODFOR = '   401'"
+         " AND COALESCE(P.ULTBAS, -1) = COALESCE(ICO.REDITEDIF, 0)",
+         "495"},
+        // Stock: 2 more of each grade item, today's summary pointing to its item, one cost
+        // entry per item.
+        {"SELECT COUNT(*) FROM ZV_SAL WHERE CODFIL = '001' AND FILMAT = '001' AND CODMAT = '  705' AND CODMUL = 0 AND QTDEST = 2",
+         "990"},
+        {"SELECT COUNT(*) FROM TR_MOV MOV JOIN ZV_ICO ICO ON ICO.CODFIL = MOV.FILICO AND ICO.SEQUEN = MOV.SEQICO"
+         " AND ICO.NUMITE = MOV.NUMICO AND ICO.CODCOR = MOV.CODCOR AND ICO.CODTAM = MOV.CODTAM WHERE " + item
+             + " AND MOV.CODFIL = '001' AND MOV.DATMOV = CURRENT_DATE AND MOV.QTDCOM = 2",
+         "990"},
+        {"SELECT COUNT(*) || ':' || SUM(QTDMOV)::numeric(12,2) || ':' || SUM(GER_CUSTO)::numeric(12,2) FROM TR_CUSMED"
+         " WHERE FILICO = '001' AND SEQICO = '" + seq + "' AND TIPMOV = 'E'",
+         "990:1980.00:2970.00"},
+        // The grade items carry this purchase.
+        {"SELECT COUNT(*) FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '  705' AND FILCOM = '001' AND SEQCOM = '" + seq
+             + "' AND PRECOM = 1.5",
+         "990"},
+        // The instalments.
+        {"SELECT string_agg(NUMPAR || ':' || FLGEST || ':' || VLRPAR::numeric(9,2), '|' ORDER BY NUMPAR) FROM ZV_PAG WHERE " + compra,
+         " 1:A:990.00| 2:A:990.00| 3:A:990.00"},
+    };
+    for (const auto& [sql, esperado] : lidos)
+        EXPECT_EQ(Valor(sql), esperado) << sql.toStdString() << "\n" << mensagens.join('|').toStdString();
+}

@@ -808,14 +808,22 @@ int TdmPedCompra::AbreProdutosSemFornecedor(const QList<TChaveGrade>& itens, con
     qrDin_ProdXFor->Close();
     if (itens.isEmpty())
         return 0;
-    QStringList uniao;
+    // The order's grade items as a table: on PostgreSQL a VALUES list (a union of a thousand
+    // selects takes the planner seconds), elsewhere a union of one-row selects.
+    const bool postgres = m_conexao->Provider() == TZProvider::PostgreSQL;
+    QStringList linhas;
     for (int i = 0; i < itens.size(); ++i)
-        uniao << QStringLiteral("SELECT CAST(:FILMAT%1 AS VARCHAR(3)) AS FILMAT, CAST(:CODMAT%1 AS VARCHAR(15)) AS CODMAT,"
-                                " CAST(:CODCOR%1 AS NUMERIC) AS CODCOR, CAST(:CODTAM%1 AS NUMERIC) AS CODTAM FROM DUAL")
-                     .arg(i);
+        linhas << (postgres ? QStringLiteral("(CAST(:FILMAT%1 AS VARCHAR(3)), CAST(:CODMAT%1 AS VARCHAR(15)),"
+                                             " CAST(:CODCOR%1 AS NUMERIC), CAST(:CODTAM%1 AS NUMERIC))")
+                            : QStringLiteral("SELECT CAST(:FILMAT%1 AS VARCHAR(3)) AS FILMAT, CAST(:CODMAT%1 AS VARCHAR(15)) AS CODMAT,"
+                                             " CAST(:CODCOR%1 AS NUMERIC) AS CODCOR, CAST(:CODTAM%1 AS NUMERIC) AS CODTAM FROM DUAL"))
+                      .arg(i);
+    const QString tabela = postgres ? QStringLiteral("(VALUES ") + linhas.join(QStringLiteral(",\r\n "))
+                                          + QStringLiteral(") ITE (FILMAT, CODMAT, CODCOR, CODTAM)")
+                                    : QStringLiteral("(") + linhas.join(QStringLiteral("\r\n UNION ALL ")) + QStringLiteral(") ITE");
     QStringList sql;
     sql << QStringLiteral("SELECT DISTINCT ITE.FILMAT, ITE.CODMAT, ITE.CODCOR, ITE.CODTAM, PRO.DESMAT, PRO.ESPMAT")
-        << QStringLiteral("  FROM (") + uniao.join(QStringLiteral("\r\n UNION ALL ")) + QStringLiteral(") ITE")
+        << QStringLiteral("  FROM ") + tabela
         << QStringLiteral(" INNER JOIN ZV_GRA GRA ON GRA.FILMAT = ITE.FILMAT AND GRA.CODMAT = ITE.CODMAT")
         << QStringLiteral("                      AND GRA.CODCOR = ITE.CODCOR AND GRA.CODTAM = ITE.CODTAM")
         << QStringLiteral(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = GRA.FILMAT AND PRO.CODMAT = GRA.CODMAT")
@@ -883,7 +891,8 @@ void TdmPedCompra::SalvaIPIICM(const QString& filfor, const QString& codfor)
     qrDin_ExecIPIICM->ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
     for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
         qrDin_ExecIPIICM->ParamByName(QString::fromLatin1(c)).SetValue(Item->FieldByName(QString::fromLatin1(c)).Value());
-    qrDin_ExecIPIICM->ExecSQL();
+    // With the order's other writes when the save sends them in a batch.
+    qrDin_ExecIPIICM->ExecSQLLote();
 }
 
 void TdmPedCompra::SalvaDescontos(const QString& filfor, const QString& codfor)
@@ -900,7 +909,8 @@ void TdmPedCompra::SalvaDescontos(const QString& filfor, const QString& codfor)
         apaga.ParamByName(QString::fromLatin1(c)).SetValue(Item->FieldByName(QString::fromLatin1(c)).Value());
     apaga.ParamByName(QStringLiteral("FILFOR")).SetAsString(filfor);
     apaga.ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
-    apaga.ExecSQL();
+    // These writes go with the order's others when the save sends them in a batch.
+    apaga.ExecSQLLote();
     // The item's lines, whatever the in-memory filter shows.
     const bool filtrado = quDescon->Filtered();
     quDescon->SetFiltered(false);
@@ -919,7 +929,7 @@ void TdmPedCompra::SalvaDescontos(const QString& filfor, const QString& codfor)
             insere.ParamByName(QStringLiteral("CODFOR")).SetAsString(codfor);
             for (const char* c : {"NUMDES", "DESCON", "TIPDES"})
                 insere.ParamByName(QString::fromLatin1(c)).SetValue(quDescon->FieldByName(QString::fromLatin1(c)).Value());
-            insere.ExecSQL();
+            insere.ExecSQLLote();
         }
     } catch (...) {
         quDescon->SetFiltered(filtrado);
@@ -944,7 +954,7 @@ void TdmPedCompra::AtualizaFormacaoPreco(const QString& codfil, const QString& n
     q.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
     q.ParamByName(QStringLiteral("NUMPED")).SetAsString(numped);
     q.ParamByName(QStringLiteral("NUMITE")).SetAsInteger(numite);
-    q.ExecSQL();
+    q.ExecSQLLote();
 }
 
 bool TdmPedCompra::ProdutoPermiteCompra(const QString& filmat, const QString& codmat, const QVariant& codcor,

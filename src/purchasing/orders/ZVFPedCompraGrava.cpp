@@ -47,12 +47,14 @@ bool Vazio(TZQuery* q, const char* nome)
 }
 
 // Every pending row of the kinds asked for, written by the dataset's update object without
-// marking it applied (the save commits and then marks every dataset at once).
+// marking it applied (the save commits and then marks every dataset at once). The rows and
+// what `depois` writes for them go to the server together.
 void Escreve(TZQuery* q, int tipos, const std::function<void(TZUpdateStatus)>& depois = nullptr)
 {
     if (!q->Active())
         return;
     TTiposRegistro so(*q, tipos);
+    TZLoteComandos lote(q->Connection());
     q->PercorreRegistros([&](TZUpdateStatus s) {
         switch (s) {
         case TZUpdateStatus::usInserted:
@@ -70,6 +72,7 @@ void Escreve(TZQuery* q, int tipos, const std::function<void(TZUpdateStatus)>& d
         if (depois)
             depois(s);
     });
+    lote.Envia();
 }
 
 void EmEdicao(TZQuery* q)
@@ -417,10 +420,12 @@ void TfrmPedCompra::EscrevePedido()
         Escreve(cond, rtInserted);
         // 21. Price-formation data of the grade items.
         if (Campo(ped, "ATUPED") == QLatin1String("T")) {
+            TZLoteComandos lote(m_dm->Conexao());
             PercorreLinhas(item, [&] {
                 if (!Vazio(item, "CODFIL") && !Vazio(item, "NUMPED") && !Fld(item, "NUMITE").IsNull())
                     m_dm->AtualizaFormacaoPreco(Campo(item, "CODFIL"), Campo(item, "NUMPED"), Fld(item, "NUMITE").AsInteger());
             });
+            lote.Envia();
         }
         // 22. Customers' special orders follow the changed items (unless the authorisation
         // does it).

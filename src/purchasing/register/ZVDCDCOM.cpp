@@ -1062,6 +1062,50 @@ bool TdmRegCompras::CompraTemItens(const QString& codfil, const QString& sequen)
     return tem;
 }
 
+QString TdmRegCompras::ChaveGradeFornecedor(const QVariant& filmat, const QVariant& codmat, const QVariant& codcor,
+                                           const QVariant& codtam)
+{
+    return filmat.toString() + QChar(0x1f) + codmat.toString() + QChar(0x1f) + QString::number(codcor.toLongLong()) + QChar(0x1f)
+        + QString::number(codtam.toLongLong());
+}
+
+QSet<QString> TdmRegCompras::GradesDoFornecedor(const QString& filfor, const QString& codfor, const QList<QVariantList>& grades)
+{
+    QSet<QString> r;
+    // The products of the grade items, a few hundred to a statement (an Oracle list holds
+    // at most a thousand).
+    QList<QPair<QString, QString>> produtos;
+    QSet<QString> vistos;
+    for (const QVariantList& g : grades) {
+        const QString filmat = g.value(0).toString(), codmat = g.value(1).toString();
+        if (!vistos.contains(filmat + QChar(0x1f) + codmat)) {
+            vistos.insert(filmat + QChar(0x1f) + codmat);
+            produtos << qMakePair(filmat, codmat);
+        }
+    }
+    constexpr int PorComando = 300;
+    for (int inicio = 0; inicio < produtos.size(); inicio += PorComando) {
+        TZQuery q(m_geral);
+        QStringList lista;
+        for (int i = inicio; i < produtos.size() && i < inicio + PorComando; ++i)
+            lista << QStringLiteral("(:FILMAT%1, :CODMAT%1)").arg(i - inicio);
+        q.SQL().Assign({Sql("SELECT FILMAT, CODMAT, CODCOR, CODTAM FROM ZV_PXF"),
+                        Sql(" WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR"),
+                        QStringLiteral("   AND (FILMAT, CODMAT) IN (%1)").arg(lista.join(QStringLiteral(", ")))});
+        q.ParamByName(N("FILFOR")).SetAsString(filfor);
+        q.ParamByName(N("CODFOR")).SetAsString(codfor);
+        for (int i = inicio; i < produtos.size() && i < inicio + PorComando; ++i) {
+            q.ParamByName(QStringLiteral("FILMAT%1").arg(i - inicio)).SetAsString(produtos[i].first);
+            q.ParamByName(QStringLiteral("CODMAT%1").arg(i - inicio)).SetAsString(produtos[i].second);
+        }
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            r.insert(ChaveGradeFornecedor(q.Fields(0).AsVariant(), q.Fields(1).AsVariant(), q.Fields(2).AsVariant(),
+                                          q.Fields(3).AsVariant()));
+    }
+    return r;
+}
+
 bool TdmRegCompras::LinhaPedidoSeguinte(const QString& codfil, const QString& numped, const QVariant& numite,
                                         const QVariant& quantidade, TLinhaPedido& linha)
 {

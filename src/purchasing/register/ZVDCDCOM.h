@@ -21,7 +21,9 @@
 //
 //     dmRegCompras->AbreTabelasJanela(TipoBancoSessao);   // what the window opens at creation
 //     dmRegCompras->FechaTabelasJanela();                 // what it closes when it goes
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -154,6 +156,12 @@ public:
     QString ReferenciaGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
     // Whether the purchase has items (ZV_ICO).
     bool CompraTemItens(const QString& codfil, const QString& sequen);
+    // Which of the grade items (FILMAT, CODMAT, CODCOR, CODTAM each) the supplier has a product
+    // x supplier row for (ZV_PXF): their keys as ChaveGradeFornecedor writes them. Read in a
+    // few statements for a whole note (by its products).
+    QSet<QString> GradesDoFornecedor(const QString& filfor, const QString& codfor, const QList<QVariantList>& grades);
+    static QString ChaveGradeFornecedor(const QVariant& filmat, const QVariant& codmat, const QVariant& codcor,
+                                        const QVariant& codtam);
     // The open line of an order that continues the line `numite` of the order
     // (CODFIL, NUMPED): the highest NUMITE among the open lines whose ITEORI is `numite`
     // and whose quantity reaches `quantidade`. False when there is none.

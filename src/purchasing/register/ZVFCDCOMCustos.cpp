@@ -10,19 +10,31 @@
 #include "ZVURegrasItemApoio.h"
 #include "ZVUZelvarException.h"
 
+#include <QHash>
+#include <QSet>
 #include <memory>
+#include <tuple>
 
 using namespace RegrasItemApoio;
 
 namespace {
-// Runs a statement with bound values on the register's database.
+// Runs a statement with bound values on the register's database (queued when a batch of
+// writes is open there).
 void Executa(TZConnection* db, const QStringList& sql, const QList<QPair<QString, QVariant>>& parametros)
 {
     TZQuery q(db);
     q.SQL().Assign(sql);
     for (const auto& [nome, valor] : parametros)
         q.ParamByName(nome).SetValue(valor);
-    q.ExecSQL();
+    q.ExecSQLLote();
+}
+
+// A statement written once and run for many rows with their values.
+void Executa(TZQuery& q, const QList<QPair<QString, QVariant>>& parametros)
+{
+    for (const auto& [nome, valor] : parametros)
+        q.ParamByName(nome).SetValue(valor);
+    q.ExecSQLLote();
 }
 
 // The grade key of the current item (colour and size as integers).
@@ -52,6 +64,8 @@ void TfrmRegCompras::InsereFornecedorProduto()
                         + (MostraRepasse ? QStringLiteral(", REPASE)") : QStringLiteral(")")),
                     QStringLiteral("VALUES (:FILMAT, :CODMAT, :CODCOR, :CODTAM, :FILFOR, :CODFOR, :TIPFOR, :ULTBAS")
                         + (MostraRepasse ? QStringLiteral(", :REPASE)") : QStringLiteral(")"))};
+    // The rows go to the server together.
+    TZLoteComandos lote(Dm()->Conexao());
     for (vt->First(); !vt->Eof(); vt->Next()) {
         const QStringList campos{N("FILMAT"), N("CODMAT"), N("CODCOR"), N("CODTAM")};
         const QVariantList chave{vt->FieldByName(N("FILMAT")).AsVariant(), vt->FieldByName(N("CODMAT")).AsVariant(),
@@ -68,6 +82,7 @@ void TfrmRegCompras::InsereFornecedorProduto()
             p << qMakePair(QStringLiteral("REPASE"), itens->Lookup(campos, chave, N("REPASE")));
         Executa(Dm()->Conexao(), sql, p);
     }
+    lote.Envia();
 }
 
 void TfrmRegCompras::AtualizaFornecedorProduto()
@@ -80,65 +95,74 @@ void TfrmRegCompras::AtualizaFornecedorProduto()
     const int atual = itens->RecNo();
     Controles ctl(itens);
     const QString filfor = Txt(c, "FILFOR"), codfor = c->FieldByName(N("CODFOR")).AsString();
-    const QStringList onde{QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"),
-                           QStringLiteral("   AND FILFOR = :FILFOR AND CODFOR = :CODFOR")};
+    // 1. The grade items the supplier has, read once for the whole note.
+    QList<QVariantList> grades;
+    for (itens->First(); !itens->Eof(); itens->Next())
+        if (!Txt(itens, "REFPRO").isEmpty())
+            grades << QVariantList{Txt(itens, "FILMAT"), itens->FieldByName(N("CODMAT")).AsString(),
+                                   itens->FieldByName(N("CODCOR")).AsVariant(), itens->FieldByName(N("CODTAM")).AsVariant()};
+    const QSet<QString> doFornecedor = Dm()->GradesDoFornecedor(filfor, codfor, grades);
+    // 3. The discount lines of each item (by NUMICO, in their order), read once when needed.
+    QHash<qint64, QList<std::tuple<QVariant, QVariant, QVariant>>> linhasDoItem;
+    bool linhasLidas = false;
+    const auto linhasDescontos = [&](qint64 numite) {
+        if (!linhasLidas) {
+            linhasLidas = true;
+            const bool filtrado = desc->Filtered();
+            desc->SetFiltered(false);
+            for (desc->First(); !desc->Eof(); desc->Next())
+                linhasDoItem[desc->FieldByName(N("NUMICO")).AsVariant().toLongLong()]
+                    << std::make_tuple(desc->FieldByName(N("DESCON")).AsVariant(), desc->FieldByName(N("TIPDES")).AsVariant(),
+                                       desc->FieldByName(N("NUMDES")).AsVariant());
+            desc->SetFiltered(filtrado);
+        }
+        return linhasDoItem.value(numite);
+    };
+    const QString onde = QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM"
+                                        "   AND FILFOR = :FILFOR AND CODFOR = :CODFOR");
+    TZQuery ultima(Dm()->Conexao()), apaga(Dm()->Conexao()), insere(Dm()->Conexao());
+    ultima.SQL().Assign({QStringLiteral("UPDATE ZV_PXF SET ULTBAS = :ULTBAS")
+                             + (MostraRepasse ? QStringLiteral(", REPASE = :REPASE") : QString()),
+                         onde});
+    apaga.SQL().Assign({QStringLiteral("DELETE FROM ZV_DXG WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT"),
+                        QStringLiteral("   AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM")});
+    insere.SQL().Assign({QStringLiteral("INSERT INTO ZV_DXG (CODFIL, SEQUEN, DESCON, TIPDES, NUMDES, FILFOR, CODFOR, FILMAT, CODMAT,"),
+                         QStringLiteral("                    CODCOR, CODTAM)"),
+                         QStringLiteral("VALUES (:CODFIL, NULL, :DESCON, :TIPDES, :NUMDES, :FILFOR, :CODFOR, :FILMAT, :CODMAT,"),
+                         QStringLiteral("        :CODCOR, :CODTAM)")});
+    // The writes go to the server together.
+    TZLoteComandos lote(Dm()->Conexao());
     for (itens->First(); !itens->Eof(); itens->Next()) {
         if (Txt(itens, "REFPRO").isEmpty())
             continue;
         auto chave = ChaveGrade(itens);
-        chave << qMakePair(QStringLiteral("FILFOR"), QVariant(filfor)) << qMakePair(QStringLiteral("CODFOR"), QVariant(codfor));
-        // 1.
-        TZQuery sel(Dm()->Conexao());
-        sel.SQL().Assign(QStringList{QStringLiteral("SELECT ULTBAS FROM ZV_PXF")} + onde);
-        for (const auto& [n, v] : chave)
-            sel.ParamByName(n).SetValue(v);
-        sel.Open();
-        if (sel.IsEmpty())
+        if (!doFornecedor.contains(TdmRegCompras::ChaveGradeFornecedor(chave[0].second, chave[1].second, chave[2].second,
+                                                                        chave[3].second)))
             continue;
+        chave << qMakePair(QStringLiteral("FILFOR"), QVariant(filfor)) << qMakePair(QStringLiteral("CODFOR"), QVariant(codfor));
         // 2.
         auto p = chave;
         p << qMakePair(QStringLiteral("ULTBAS"), QVariant(itens->FieldByName(N("REDITEDIF")).AsCurrency().ParaVariant()));
         if (MostraRepasse)
             p << qMakePair(QStringLiteral("REPASE"), itens->FieldByName(N("REPASE")).AsVariant());
-        Executa(Dm()->Conexao(),
-                QStringList{QStringLiteral("UPDATE ZV_PXF SET ULTBAS = :ULTBAS")
-                            + (MostraRepasse ? QStringLiteral(", REPASE = :REPASE") : QString())}
-                    + onde,
-                p);
+        Executa(ultima, p);
         // 3. The item's discount lines replace the supplier's discounts of the grade item.
         if (!desc->Active())
             continue;
-        const QVariant numite = itens->FieldByName(N("NUMITE")).AsVariant();
-        QList<std::tuple<QVariant, QVariant, QVariant>> linhas;
-        {
-            const bool filtrado = desc->Filtered();
-            desc->SetFiltered(false);
-            for (desc->First(); !desc->Eof(); desc->Next())
-                if (desc->FieldByName(N("NUMICO")).AsVariant().toLongLong() == numite.toLongLong())
-                    linhas << std::make_tuple(desc->FieldByName(N("DESCON")).AsVariant(), desc->FieldByName(N("TIPDES")).AsVariant(),
-                                              desc->FieldByName(N("NUMDES")).AsVariant());
-            desc->SetFiltered(filtrado);
-        }
+        const auto linhas = linhasDescontos(itens->FieldByName(N("NUMITE")).AsVariant().toLongLong());
         if (linhas.isEmpty())
             continue;
-        Executa(Dm()->Conexao(),
-                {QStringLiteral("DELETE FROM ZV_DXG WHERE FILFOR = :FILFOR AND CODFOR = :CODFOR AND FILMAT = :FILMAT"),
-                 QStringLiteral("   AND CODMAT = :CODMAT AND CODCOR = :CODCOR AND CODTAM = :CODTAM")},
-                chave);
+        Executa(apaga, chave);
         for (const auto& [descon, tipdes, numdes] : linhas) {
             auto l = chave;
             l << qMakePair(QStringLiteral("CODFIL"), QVariant(Txt(c, "CODFIL")))
               << qMakePair(QStringLiteral("DESCON"), QVariant(descon.toDouble()))
               << qMakePair(QStringLiteral("TIPDES"), QVariant(tipdes.toLongLong()))
               << qMakePair(QStringLiteral("NUMDES"), QVariant(numdes.toLongLong()));
-            Executa(Dm()->Conexao(),
-                    {QStringLiteral("INSERT INTO ZV_DXG (CODFIL, SEQUEN, DESCON, TIPDES, NUMDES, FILFOR, CODFOR, FILMAT, CODMAT,"),
-                     QStringLiteral("                    CODCOR, CODTAM)"),
-                     QStringLiteral("VALUES (:CODFIL, NULL, :DESCON, :TIPDES, :NUMDES, :FILFOR, :CODFOR, :FILMAT, :CODMAT,"),
-                     QStringLiteral("        :CODCOR, :CODTAM)")},
-                    l);
+            Executa(insere, l);
         }
     }
+    lote.Envia();
     itens->SetRecNo(atual);
 }
 

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
@@ -313,6 +314,7 @@ int TfrmRegCompras::GravaCompraBanco()
                         log.SQL().Assign({QStringLiteral("INSERT INTO TL_COM (CODFIL, SEQUEN, FILUSU, CODUSU, DATOPE, MSGLOG, CODUID)"),
                                           QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILUSU, :CODUSU, AGORA(), :MSGLOG,"),
                                           QStringLiteral("        (SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')))")});
+                        TZLoteComandos lote(db);
                         for (itens->First(); !itens->Eof(); itens->Next()) {
                             const QString nota = itens->FieldByName(N("INCONSISTENCIA_ITEM")).AsString();
                             if (nota.trimmed().isEmpty())
@@ -322,8 +324,9 @@ int TfrmRegCompras::GravaCompraBanco()
                             log.ParamByName(QStringLiteral("FILUSU")).SetValue(Txt(c, "FILUSU"));
                             log.ParamByName(QStringLiteral("CODUSU")).SetValue(Txt(c, "CODUSU"));
                             log.ParamByName(QStringLiteral("MSGLOG")).SetValue(nota);
-                            log.ExecSQL();
+                            log.ExecSQLLote();
                         }
+                        lote.Envia();
                         itens->First();
                     }
                     // 9.c. Services.
@@ -401,19 +404,25 @@ int TfrmRegCompras::GravaCompraBanco()
                         }
                         TZQuery* itens = dm->qr_Produto;
                         const Controles ctl(itens);
-                        if (!SemProdutosGravacao)
+                        // The lines of the items that keep none (no gross discount shown) go,
+                        // in one pass over the lines.
+                        if (!SemProdutosGravacao) {
+                            QSet<qint64> semLinhas;
                             for (itens->First(); !itens->Eof(); itens->Next()) {
-                                const qint64 numite = itens->FieldByName(N("NUMITE")).AsVariant().toLongLong();
                                 const bool mantem = MostraRepasse && itens->FindField(N("PERDES_BRU"))
                                     && A4(Val(itens, "PERDES_BRU")) != 0;
-                                desc->First();
-                                while (!desc->Eof()) {
-                                    if (!mantem && desc->FieldByName(N("NUMICO")).AsVariant().toLongLong() == numite)
-                                        desc->Delete();
-                                    else
-                                        desc->Next();
-                                }
+                                if (!mantem)
+                                    semLinhas.insert(itens->FieldByName(N("NUMITE")).AsVariant().toLongLong());
                             }
+                            const Controles linhas(desc);
+                            desc->First();
+                            while (!desc->Eof()) {
+                                if (semLinhas.contains(desc->FieldByName(N("NUMICO")).AsVariant().toLongLong()))
+                                    desc->Delete();
+                                else
+                                    desc->Next();
+                            }
+                        }
                         desc->ApplyUpdates();
                     }
                     // 9.o. - 9.p.
@@ -421,12 +430,16 @@ int TfrmRegCompras::GravaCompraBanco()
                     GravaLotesItens();
                 }
                 // 10.
-                for (const TComandoPendente& cmd : ComandosNCM) {
-                    TZQuery q(db);
-                    q.SQL().Add(cmd.sql);
-                    for (const auto& [nome, valor] : cmd.parametros)
-                        q.ParamByName(nome).SetValue(valor);
-                    q.ExecSQL();
+                {
+                    TZLoteComandos lote(db);
+                    for (const TComandoPendente& cmd : ComandosNCM) {
+                        TZQuery q(db);
+                        q.SQL().Add(cmd.sql);
+                        for (const auto& [nome, valor] : cmd.parametros)
+                            q.ParamByName(nome).SetValue(valor);
+                        q.ExecSQLLote();
+                    }
+                    lote.Envia();
                 }
                 baixaPedidos.ExecutaComandosPedidos();
                 // 11. Checked again on the rows written, without a question: an item left

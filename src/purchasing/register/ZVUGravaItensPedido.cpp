@@ -10,17 +10,26 @@
 #include "ZVURegrasItemApoio.h"
 #include "ZVUServidor.h"
 
+#include <QHash>
+
 using namespace RegrasItemApoio;
 
 namespace {
-// Whether a CFOP moves stock (TD_CFO.MOVEST_DCFO); no row: false.
-bool CFOPMovimentaEstoque(TZConnection* db, const QString& codigo)
+// Whether a CFOP moves stock (TD_CFO.MOVEST_DCFO); no row: false. Each code is read once
+// for the whole note (`lidos`).
+bool CFOPMovimentaEstoque(TZConnection* db, const QString& codigo, QHash<QString, bool>& lidos)
 {
+    const QString c = codigo.trimmed();
+    const auto i = lidos.constFind(c);
+    if (i != lidos.cend())
+        return *i;
     TZQuery q(db);
     q.SQL().Assign({QStringLiteral("SELECT MOVEST_DCFO"), QStringLiteral("FROM TD_CFO"), QStringLiteral(" WHERE CODCFO = :CODCFO ")});
-    q.ParamByName(QStringLiteral("CODCFO")).SetValue(codigo.trimmed());
+    q.ParamByName(QStringLiteral("CODCFO")).SetValue(c);
     q.Open();
-    return !q.IsEmpty() && q.FieldByName(N("MOVEST_DCFO")).AsString().trimmed() == QLatin1String("T");
+    const bool move = !q.IsEmpty() && q.FieldByName(N("MOVEST_DCFO")).AsString().trimmed() == QLatin1String("T");
+    lidos.insert(c, move);
+    return move;
 }
 } // namespace
 
@@ -78,31 +87,38 @@ void TfrmRegCompras::GravaItensPedido(TZQuery* itens, bool semItens)
         }
     } reabilita{this, itens};
     BloqueiaCamposItens(false);
-    // 7.
-    for (itens->First(); !itens->Eof(); itens->Next()) {
-        Edita(itens);
-        if (produtos) {
-            // 7.1.
-            for (const char* campo : {"ICO_BASRET", "ICO_VLRRET"})
-                if (TZField* f = itens->FindField(N(campo)); f && f->IsNull())
-                    Poe(itens, campo, 0);
-            Poe(itens, "CODFIL", Txt(c, "CODFIL"));
-            Poe(itens, "SEQUEN", c->FieldByName(N("SEQUEN")).AsString());
-            Poe(itens, "SITMOV", QStringLiteral("N"));
-            const QString cfop = itens->FindField(N("CFOCOD")) ? Txt(itens, "CFOCOD") : Txt(itens, "CODCFO");
-            Poe(itens, "LANEST", CFOPMovimentaEstoque(Dm()->Conexao(), cfop) ? QStringLiteral("S") : QStringLiteral("N"));
-            if (!MostraRepasse)
-                Poe(itens, "VLRDES", QVariant());
-            if (itens->FindField(N("ORGIPI"))
-                && (itens->FieldByName(N("IPIITE")).AsString() != itens->FieldByName(N("ORGIPI")).AsString()
-                    || itens->FieldByName(N("ICMITE")).AsString() != itens->FieldByName(N("ORGICM")).AsString()))
-                AtualizaImpostosFornecedorProduto();
+    QHash<QString, bool> cfops;
+    {
+        // The supplier's tax rows of the items go to the server together (a statement that reads
+        // sends them first).
+        TZLoteComandos lote(Dm()->Conexao());
+        // 7.
+        for (itens->First(); !itens->Eof(); itens->Next()) {
+            Edita(itens);
+            if (produtos) {
+                // 7.1.
+                for (const char* campo : {"ICO_BASRET", "ICO_VLRRET"})
+                    if (TZField* f = itens->FindField(N(campo)); f && f->IsNull())
+                        Poe(itens, campo, 0);
+                Poe(itens, "CODFIL", Txt(c, "CODFIL"));
+                Poe(itens, "SEQUEN", c->FieldByName(N("SEQUEN")).AsString());
+                Poe(itens, "SITMOV", QStringLiteral("N"));
+                const QString cfop = itens->FindField(N("CFOCOD")) ? Txt(itens, "CFOCOD") : Txt(itens, "CODCFO");
+                Poe(itens, "LANEST", CFOPMovimentaEstoque(Dm()->Conexao(), cfop, cfops) ? QStringLiteral("S") : QStringLiteral("N"));
+                if (!MostraRepasse)
+                    Poe(itens, "VLRDES", QVariant());
+                if (itens->FindField(N("ORGIPI"))
+                    && (itens->FieldByName(N("IPIITE")).AsString() != itens->FieldByName(N("ORGIPI")).AsString()
+                        || itens->FieldByName(N("ICMITE")).AsString() != itens->FieldByName(N("ORGICM")).AsString()))
+                    AtualizaImpostosFornecedorProduto();
+            }
+            // 7.2.
+            if (BaixaPedidosDesejada())
+                BaixaItemPedido(itens);
+            if (itens->State() == TZDataSetState::dsEdit || itens->State() == TZDataSetState::dsInsert)
+                itens->Post();
         }
-        // 7.2.
-        if (BaixaPedidosDesejada())
-            BaixaItemPedido(itens);
-        if (itens->State() == TZDataSetState::dsEdit || itens->State() == TZDataSetState::dsInsert)
-            itens->Post();
+        lote.Envia();
     }
     // 9.
     if (itens->UpdatesPending()) {

@@ -743,7 +743,8 @@ int TRegrasItemCompra::AtualizaImpostosFornecedorProduto()
     if (std::abs(A4(base)) < 1000)
         s.AdicionaLinhaValor(QStringLiteral("     , BASICM = :BASICM"), QStringLiteral("BASICM"), base);
     ChaveProdutoFornecedor(s, Itens, FilialFornecedor, CodigoFornecedor);
-    return q.ExecSQL();
+    // Queued with the save's other writes when it runs inside a batch of them (then -1).
+    return q.ExecSQLLote();
 }
 
 // ---------------------------------------------------------------- IPI, PIS and COFINS

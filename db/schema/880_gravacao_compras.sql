@@ -50,3 +50,9 @@ ALTER TABLE ZV_IVE ADD COLUMN IF NOT EXISTS SITMOV CHAR(1),
 
 -- The NCM of a grade item (the save keeps it with the product's).
 ALTER TABLE ZV_GRA ADD COLUMN IF NOT EXISTS CODNCM VARCHAR(8);
+
+-- Customers' special orders follow a purchase order's items on its save: the rows linked to
+-- the order's items are freed by order and item, and the pending rows of a branch are found by
+-- grade item.
+CREATE INDEX IF NOT EXISTS IX_ZV_IVEXIPE_ITEM_PEDIDO ON ZV_IVEXIPE (FILIPE, NUMIPE, ITEIPE);
+CREATE INDEX IF NOT EXISTS IX_ZV_IVEXIPE_PENDENTES ON ZV_IVEXIPE (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM) WHERE FLGEST = 'A';

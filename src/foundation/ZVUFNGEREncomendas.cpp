@@ -5,6 +5,7 @@
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -142,13 +143,75 @@ void VinculaPendentes(TZConnection* db, TZQuery& itens)
     }
 }
 
+// The special-order rows an order's items can touch, read once for the whole order: the items
+// linked to it, and the grade items (with the branch) that have pending rows or rows linked to
+// it (a linked row freed by one item becomes pending for the items that follow). An item that
+// is in neither has nothing to free and nothing to link, and costs no statement.
+struct TEncomendasAlcance {
+    QSet<QString> itensVinculados;
+    QSet<QString> gradesPendentes;
+
+    static QString Numero(const QString& v) { return QString::number(v.trimmed().toDouble(), 'f', 4); }
+    static QString Grade(const QString& fil, const QString& filmat, const QString& codmat, const QString& cor, const QString& tam)
+    {
+        return fil.trimmed() + QLatin1Char('|') + filmat.trimmed() + QLatin1Char('|') + codmat.trimmed() + QLatin1Char('|')
+            + Numero(cor) + QLatin1Char('|') + Numero(tam);
+    }
+    static QString Item(const QString& fil, const QString& ped, const QString& ite)
+    {
+        return fil.trimmed() + QLatin1Char('|') + ped.trimmed() + QLatin1Char('|') + Numero(ite);
+    }
+
+    // Empty when the items do not all belong to one order (then every item is looked at).
+    bool Le(TZConnection* db, TZQuery& itens)
+    {
+        QString codfil, numped;
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            if (codfil.isNull()) {
+                codfil = Campo(itens, "CODFIL");
+                numped = Campo(itens, "NUMPED");
+            } else if (Campo(itens, "CODFIL") != codfil || Campo(itens, "NUMPED") != numped) {
+                return false;
+            }
+        }
+        if (codfil.isNull())
+            return false;
+        TZQuery q(db);
+        q.SQL().Assign({QStringLiteral("SELECT CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, FILIPE, NUMIPE, ITEIPE, FLGEST"),
+                        QStringLiteral("  FROM ZV_IVEXIPE"),
+                        QStringLiteral(" WHERE (CODFIL = :CODFIL AND FLGEST = 'A')"),
+                        QStringLiteral("    OR (FILIPE = :FILIPE AND NUMIPE = :NUMIPE)")});
+        q.ParamByName(QStringLiteral("CODFIL")).SetAsString(codfil);
+        q.ParamByName(QStringLiteral("FILIPE")).SetAsString(codfil);
+        q.ParamByName(QStringLiteral("NUMIPE")).SetAsString(numped);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            gradesPendentes.insert(Grade(Campo(q, "CODFIL"), Campo(q, "FILMAT"), Campo(q, "CODMAT"), Campo(q, "CODCOR"), Campo(q, "CODTAM")));
+            if (!Campo(q, "FILIPE").isEmpty())
+                itensVinculados.insert(Item(Campo(q, "FILIPE"), Campo(q, "NUMIPE"), Campo(q, "ITEIPE")));
+        }
+        return true;
+    }
+
+    bool Toca(TZQuery& itens) const
+    {
+        return itensVinculados.contains(Item(Campo(itens, "CODFIL"), Campo(itens, "NUMPED"), Campo(itens, "NUMITE")))
+            || gradesPendentes.contains(Grade(Campo(itens, "CODFIL"), Campo(itens, "FILMAT"), Campo(itens, "CODMAT"),
+                                              Campo(itens, "CODCOR"), Campo(itens, "CODTAM")));
+    }
+};
+
 } // namespace
 
 void AtualizaEncomendasPedido(const QString& tela, TZQuery& itens, const QString& novoStatus)
 {
     TZConnection* db = ConexaoPadrao();
+    TEncomendasAlcance alcance;
+    const bool lido = alcance.Le(db, itens);
     for (itens.First(); !itens.Eof(); itens.Next()) {
         if (!ItemAlterado(tela, itens))
+            continue;
+        if (lido && !alcance.Toca(itens))
             continue;
         LiberaVinculos(db, itens);
         if (novoStatus == QLatin1String("2") || novoStatus.isEmpty())

@@ -139,4 +139,24 @@ TEST_F(Encomendas, LinhasRecebidasOuCanceladasNuncaSaoLiberadas)
     EXPECT_EQ(Linhas(), (QStringList{"100 4 R P1/1 V1 01/03", "101 8 C P1/1 V2 02/03"}));
 }
 
+// Two items of one order, of the same grade item: what the first one frees (its quantity went
+// to zero) is waiting for the second one, though no row of that grade item was waiting when
+// the save began.
+TEST_F(Encomendas, LinhaLiberadaPorUmItemVaiParaOSeguinteDaMesmaGrade)
+{
+    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_IVEXIPE SET FLGEST = 'E', FILIPE = '001', NUMIPE = 'P1', ITEIPE = 1 "
+                                      "WHERE SEQUEN IN (1, 2)"));
+    TZQuery itens(ConexaoPadrao());
+    itens.SQL().Add(QStringLiteral(
+        "SELECT '001' AS CODFIL, 'P1' AS NUMPED, 1 AS NUMITE, '001' AS FILMAT, '000100' AS CODMAT, 1 AS CODCOR, 2 AS CODTAM, "
+        "0 AS QTDITE, 0 AS QTDCAN, 'A' AS FLGEST, FALSE AS CANCELA, 'A' AS OLD_FLGEST, 12 AS OLD_QTDITE, 0 AS OLD_QTDCAN "
+        "FROM DUAL UNION ALL "
+        "SELECT '001', 'P1', 2, '001', '000100', 1, 2, 4, 0, 'A', FALSE, 'A', 0, 0 FROM DUAL ORDER BY 3"));
+    itens.Open();
+    AtualizaEncomendasPedido("frmPedComp", itens, "");
+    EXPECT_EQ(Linhas(), (QStringList{"100 4 E P1/2 V1 01/03", "101 8 A / V2 02/03"}));
+    EXPECT_EQ(Conexao()->ExecSQLScalar(QStringLiteral("SELECT FLGEST FROM ZV_IVEXIPE WHERE CODTAM = 3")).toString(),
+              QStringLiteral("A"));
+}
+
 } // namespace

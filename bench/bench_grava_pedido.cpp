@@ -1,4 +1,4 @@
-// Saving a new purchase order of 500 items through the order window's OK (checks, supplier
+// Saving a new purchase order of 990 items through the order window's OK (checks, supplier
 // memory, the one-transaction write with renumbering, status marker and special orders)
 // against bare prepared inserts of the same header and item rows in one transaction, in
 // the same run; the ratio (counter "razao" of BM_RazaoJanelaSobreInsercoes, printed beside
@@ -22,7 +22,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int Itens = 500;
+constexpr int Itens = 990;
 QString g_banco;
 TdmPedCompra* g_dm = nullptr;
 TfrmPedCompra* g_janela = nullptr;
@@ -39,11 +39,11 @@ void Prepara()
     DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
     DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idYes) : int(idOK); });
     TZConnection* b = ConexaoPadrao();
-    // One product of 500 grade items, every one already sold by the supplier 001/8.
+    // One product of 990 grade items, every one already sold by the supplier 001/8.
     b->ExecSQL("INSERT INTO ZV_PRO (FILMAT, CODMAT, DESMAT, ESPMAT, REFBAS, SIGNAT, DECIMA) "
                "VALUES ('001', '  601', 'BENCH PEDIDO', 'ITENS', 'B601', 1, 'F')");
     b->ExecSQL("INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, SIGNAT, GRAATI, ORDDIV, ORDSUB) "
-               "SELECT '001', '  601', i / 25, i % 25, 'B601-' || i, 1, 'T', i / 25, i % 25 FROM generate_series(0, 499) AS i");
+               "SELECT '001', '  601', i / 25, i % 25, 'B601-' || i, 1, 'T', i / 25, i % 25 FROM generate_series(0, 989) AS i");
     b->ExecSQL("INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR) "
                "SELECT FILMAT, CODMAT, CODCOR, CODTAM, '001', '     8', 'F' FROM ZV_GRA WHERE CODMAT = '  601'");
     b->ExecSQL("UPDATE ZV_CFG SET ATUPED = 'F'");
@@ -54,7 +54,7 @@ void Prepara()
     g_janela->show();
 }
 
-// A new order with the supplier, the currency and 500 typed items (not timed).
+// A new order with the supplier, the currency and 990 typed items (not timed).
 void CriaPedido()
 {
     ++g_rodada;

@@ -34,32 +34,38 @@ CREATE FUNCTION GERADOR.COD(n BIGINT, largura INTEGER) RETURNS VARCHAR
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT lpad(n::TEXT, largura, ' ')::VARCHAR $$;
 
 -- Check digits: CPF of a 9-digit base, CNPJ of a 12-digit base (root and branch), EAN-13
--- of a 12-digit base.
-CREATE FUNCTION GERADOR.CPF(base BIGINT) RETURNS VARCHAR
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    WITH D AS (SELECT lpad(base::TEXT, 9, '0') AS T),
-         D1 AS (SELECT T, (SELECT sum(substr(T, i, 1)::INT * (11 - i)) FROM generate_series(1, 9) i) % 11 AS R FROM D),
-         V1 AS (SELECT T || CASE WHEN R < 2 THEN 0 ELSE 11 - R END AS T FROM D1),
-         D2 AS (SELECT T, (SELECT sum(substr(T, i, 1)::INT * (12 - i)) FROM generate_series(1, 10) i) % 11 AS R FROM V1)
-    SELECT (T || CASE WHEN R < 2 THEN 0 ELSE 11 - R END)::VARCHAR FROM D2
-$$;
+-- of a 12-digit base; plain arithmetic on the digits (DV11 is the modulo-11 digit of a
+-- weighted sum).
+CREATE FUNCTION GERADOR.DV11(s BIGINT) RETURNS BIGINT
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN s % 11 < 2 THEN 0 ELSE 11 - s % 11 END $$;
 
-CREATE FUNCTION GERADOR.CNPJ(base BIGINT) RETURNS VARCHAR
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    WITH D AS (SELECT lpad(base::TEXT, 12, '0') AS T),
-         D1 AS (SELECT T, (SELECT sum(substr(T, i, 1)::INT * (('{5,4,3,2,9,8,7,6,5,4,3,2}'::INT[])[i]))
-                             FROM generate_series(1, 12) i) % 11 AS R FROM D),
-         V1 AS (SELECT T || CASE WHEN R < 2 THEN 0 ELSE 11 - R END AS T FROM D1),
-         D2 AS (SELECT T, (SELECT sum(substr(T, i, 1)::INT * (('{6,5,4,3,2,9,8,7,6,5,4,3,2}'::INT[])[i]))
-                             FROM generate_series(1, 13) i) % 11 AS R FROM V1)
-    SELECT (T || CASE WHEN R < 2 THEN 0 ELSE 11 - R END)::VARCHAR FROM D2
-$$;
+CREATE FUNCTION GERADOR.CPF_S1(b BIGINT) RETURNS BIGINT
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 10 * (b / 100000000 % 10) + 9 * (b / 10000000 % 10) + 8 * (b / 1000000 % 10) + 7 * (b / 100000 % 10) + 6 * (b / 10000 % 10) + 5 * (b / 1000 % 10) + 4 * (b / 100 % 10) + 3 * (b / 10 % 10) + 2 * (b % 10) $$;
+CREATE FUNCTION GERADOR.CPF_S9(b BIGINT) RETURNS BIGINT
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 1 * (b / 100000000 % 10) + 1 * (b / 10000000 % 10) + 1 * (b / 1000000 % 10) + 1 * (b / 100000 % 10) + 1 * (b / 10000 % 10) + 1 * (b / 1000 % 10) + 1 * (b / 100 % 10) + 1 * (b / 10 % 10) + 1 * (b % 10) $$;
+CREATE FUNCTION GERADOR.CPF(b BIGINT) RETURNS VARCHAR
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    v1 BIGINT := GERADOR.DV11(GERADOR.CPF_S1(b));
+BEGIN
+    RETURN lpad(b::TEXT, 9, '0') || v1 || GERADOR.DV11(GERADOR.CPF_S1(b) + GERADOR.CPF_S9(b) + 2 * v1);
+END $$;
 
-CREATE FUNCTION GERADOR.EAN13(base BIGINT) RETURNS VARCHAR
+CREATE FUNCTION GERADOR.CNPJ_S1(b BIGINT) RETURNS BIGINT
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 5 * (b / 100000000000 % 10) + 4 * (b / 10000000000 % 10) + 3 * (b / 1000000000 % 10) + 2 * (b / 100000000 % 10) + 9 * (b / 10000000 % 10) + 8 * (b / 1000000 % 10) + 7 * (b / 100000 % 10) + 6 * (b / 10000 % 10) + 5 * (b / 1000 % 10) + 4 * (b / 100 % 10) + 3 * (b / 10 % 10) + 2 * (b % 10) $$;
+CREATE FUNCTION GERADOR.CNPJ_S2(b BIGINT) RETURNS BIGINT
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 6 * (b / 100000000000 % 10) + 5 * (b / 10000000000 % 10) + 4 * (b / 1000000000 % 10) + 3 * (b / 100000000 % 10) + 2 * (b / 10000000 % 10) + 9 * (b / 1000000 % 10) + 8 * (b / 100000 % 10) + 7 * (b / 10000 % 10) + 6 * (b / 1000 % 10) + 5 * (b / 100 % 10) + 4 * (b / 10 % 10) + 3 * (b % 10) $$;
+CREATE FUNCTION GERADOR.CNPJ(b BIGINT) RETURNS VARCHAR
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    v1 BIGINT := GERADOR.DV11(GERADOR.CNPJ_S1(b));
+BEGIN
+    RETURN lpad(b::TEXT, 12, '0') || v1 || GERADOR.DV11(GERADOR.CNPJ_S2(b) + 2 * v1);
+END $$;
+
+CREATE FUNCTION GERADOR.EAN13(b BIGINT) RETURNS VARCHAR
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    WITH D AS (SELECT lpad(base::TEXT, 12, '0') AS T)
-    SELECT (T || ((10 - (SELECT sum(substr(T, i, 1)::INT * CASE WHEN i % 2 = 1 THEN 1 ELSE 3 END)
-                           FROM generate_series(1, 12) i) % 10) % 10))::VARCHAR FROM D
+    SELECT (lpad(b::TEXT, 12, '0') || (10 - (1 * (b / 100000000000 % 10) + 3 * (b / 10000000000 % 10) + 1 * (b / 1000000000 % 10) + 3 * (b / 100000000 % 10) + 1 * (b / 10000000 % 10) + 3 * (b / 1000000 % 10) + 1 * (b / 100000 % 10) + 3 * (b / 10000 % 10) + 1 * (b / 1000 % 10) + 3 * (b / 100 % 10) + 1 * (b / 10 % 10) + 3 * (b % 10)) % 10) % 10)::VARCHAR
 $$;
 
 -- The chain's 20 branches: the demo's head office and shop (001, 002; 003 is the demo's
@@ -83,9 +89,10 @@ CREATE FUNCTION GERADOR.DIAS() RETURNS INTEGER
 LANGUAGE sql STABLE AS $$ SELECT CURRENT_DATE - (CURRENT_DATE - INTERVAL '5 years')::pg_catalog.date $$;
 
 -- Word lists, one array per column of the one row of GERADOR.L (a query joins it and takes
--- L.NOME[1 + i % cardinality(L.NOME)]). The lists are short and the callers draw their first
+-- L.NOME[1 + i % cardinality(L.NOME)]; the arrays are stored uncompressed, or every
+-- subscript would decompress its array again). The lists are short and the callers draw their first
 -- words most (RANK), so names share their beginnings as real names do.
-CREATE TABLE GERADOR.L AS SELECT
+CREATE VIEW GERADOR.LISTAS AS SELECT
     ARRAY['MARIA', 'JOSE', 'ANA', 'JOAO', 'ANTONIO', 'FRANCISCO', 'CARLOS', 'PAULO', 'PEDRO', 'LUCAS',
                'LUIZ', 'MARCOS', 'LUIS', 'GABRIEL', 'RAFAEL', 'FRANCISCA', 'DANIEL', 'MARCELO', 'BRUNO', 'EDUARDO',
                'FELIPE', 'RAIMUNDO', 'RODRIGO', 'ANTONIA', 'ADRIANA', 'JULIANA', 'MARCIA', 'FERNANDA', 'PATRICIA',
@@ -124,3 +131,13 @@ CREATE TABLE GERADOR.L AS SELECT
     ARRAY['BOA SAFRA', 'DONA BELA', 'SOL DE OURO', 'VIDA LEVE', 'CAMPO BOM', 'PURO SABOR', 'LIMPEZA TOTAL',
                'CASA NOVA', 'FIO DE OURO', 'PASSO FIRME', 'ESCRITA FACIL', 'FORÇA MAX', 'MAR AZUL', 'SERRA VERDE',
                'ESTRELA D''ALVA', 'BEM ESTAR', 'TERRA NOSSA', 'ALVORADA', 'NOBRE', 'PRATICO'] AS MARCA;
+CREATE TABLE GERADOR.L (LIKE GERADOR.LISTAS);
+DO $$
+DECLARE
+    c RECORD;
+BEGIN
+    FOR c IN SELECT attname FROM pg_attribute WHERE attrelid = 'gerador.l'::regclass AND attnum > 0 LOOP
+        EXECUTE format('ALTER TABLE GERADOR.L ALTER COLUMN %I SET STORAGE PLAIN', c.attname);
+    END LOOP;
+END $$;
+INSERT INTO GERADOR.L SELECT * FROM GERADOR.LISTAS;

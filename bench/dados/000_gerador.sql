@@ -15,7 +15,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT hashint8extended(n, s) & 21474
 
 -- U(n, s): uniform in [0, 1).
 CREATE FUNCTION GERADOR.U(n BIGINT, s BIGINT) RETURNS DOUBLE PRECISION
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (hashint8extended(n, s) & 2147483647) / 2147483648.0 $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (hashint8extended(n, s) & 2147483647)::DOUBLE PRECISION / 2147483648.0::DOUBLE PRECISION $$;
 
 -- E(n, s, m): uniform among 0 .. m - 1.
 CREATE FUNCTION GERADOR.E(n BIGINT, s BIGINT, m BIGINT) RETURNS BIGINT
@@ -26,7 +26,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (hashint8extended(n, s) & 2147
 -- most purchases.
 CREATE FUNCTION GERADOR.RANK(n BIGINT, s BIGINT, m BIGINT) RETURNS BIGINT
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT LEAST(m - 1, floor(exp(((hashint8extended(n, s) & 2147483647) / 2147483648.0) * ln(m + 1)))::BIGINT - 1)
+    SELECT LEAST(m - 1, floor(exp((hashint8extended(n, s) & 2147483647)::DOUBLE PRECISION / 2147483648.0::DOUBLE PRECISION * ln(m + 1)))::BIGINT - 1)
 $$;
 
 -- Codes right-aligned with blanks, as the program writes them.
@@ -65,7 +65,7 @@ END $$;
 
 CREATE FUNCTION GERADOR.EAN13(b BIGINT) RETURNS VARCHAR
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT (lpad(b::TEXT, 12, '0') || (10 - (1 * (b / 100000000000 % 10) + 3 * (b / 10000000000 % 10) + 1 * (b / 1000000000 % 10) + 3 * (b / 100000000 % 10) + 1 * (b / 10000000 % 10) + 3 * (b / 1000000 % 10) + 1 * (b / 100000 % 10) + 3 * (b / 10000 % 10) + 1 * (b / 1000 % 10) + 3 * (b / 100 % 10) + 1 * (b / 10 % 10) + 3 * (b % 10)) % 10) % 10)::VARCHAR
+    SELECT (lpad(b::TEXT, 12, '0') || ((10 - (1 * (b / 100000000000 % 10) + 3 * (b / 10000000000 % 10) + 1 * (b / 1000000000 % 10) + 3 * (b / 100000000 % 10) + 1 * (b / 10000000 % 10) + 3 * (b / 1000000 % 10) + 1 * (b / 100000 % 10) + 3 * (b / 10000 % 10) + 1 * (b / 1000 % 10) + 3 * (b / 100 % 10) + 1 * (b / 10 % 10) + 3 * (b % 10)) % 10) % 10)::TEXT)::VARCHAR
 $$;
 
 -- The chain's 20 branches: the demo's head office and shop (001, 002; 003 is the demo's

@@ -1,0 +1,220 @@
+-- The texts below are UTF-8.
+SET client_encoding = 'UTF8';
+
+-- 100,000 products with 1,000,000 grade items. Each of the 20 branches registered 5,000
+-- products, codes 90001 .. 95000 (right-aligned to 5 as the register writes them, above the
+-- demo's). Of every 20 products: 8 have one item (groceries, cleaning, stationery...), 4 one
+-- colour in 6 sizes, 4 three colours in 6 sizes and 4 four colours in 6 sizes or shoe numbers.
+-- Names begin with a few common words drawn most (CAMISETA, ARROZ, TENIS...), so searches by
+-- the name's start or by a word in it find many. Each product has one supplier (the first
+-- 5,000 products one of each supplier, the others drawn log-uniformly: a few large suppliers
+-- sell most products) and a brand of a producer. Every item has an EAN-13 (a quarter a
+-- second one, one in twenty a third), prices in the tables 001/1 (retail, the searches'
+-- table), 001/2 (wholesale) and 001/10 (promotion), its supplier (a tenth a second one) and
+-- half a supplier reference.
+
+-- Reference rows: departments, classifications, and the grades of the chain (colours, sizes,
+-- shoe numbers and the single item), with item codes 9xxxx above the demo's.
+INSERT INTO TD_DEP (CODTAB, DESDEP, DEPATI) VALUES
+    (10, 'Vestuário', 'T'), (11, 'Calçados', 'T'), (12, 'Higiene e beleza', 'T'), (13, 'Papelaria', 'T'),
+    (14, 'Ferragens', 'T'), (15, 'Limpeza e lar', 'T'), (16, 'Roupa íntima', 'T');
+INSERT INTO ZV_CLA (CODFIL, SEQUEN, DESCLA, CODEXT, SIGNAT)
+SELECT '001', GERADOR.COD(100 + I, 10), C.DESCLA, 'REDE-' || I, 0
+  FROM unnest(ARRAY['MERCEARIA BASICA', 'MATINAIS', 'MASSAS E MOLHOS', 'BISCOITOS', 'LATICINIOS', 'BEBIDAS QUENTES',
+                    'REFRIGERANTES', 'SUCOS', 'AGUAS', 'CERVEJAS', 'LIMPEZA PESADA', 'LAVANDERIA', 'HIGIENE PESSOAL',
+                    'PAPELARIA ESCOLAR', 'FERRAMENTAS', 'ELETRICA', 'MODA MASCULINA', 'MODA FEMININA', 'MODA INFANTIL',
+                    'CALÇADOS ESPORTIVOS', 'CALÇADOS SOCIAIS', 'ROUPA INTIMA', 'MEIAS', 'ACESSORIOS'])
+       WITH ORDINALITY C (DESCLA, I);
+
+INSERT INTO TD_DIV (CODTAB, NOMDIV, DIVATI) VALUES (9001, 'Cores', 'T'), (9002, 'Cor única', 'T');
+INSERT INTO TD_SUB (CODTAB, NOMSUB, SUBATI) VALUES (9001, 'Tamanhos', 'T'), (9002, 'Numeração de calçados', 'T'),
+                                                   (9003, 'Tamanho único', 'T');
+INSERT INTO ZV_DIV (CODDIV, NOMEXT, CODITE, ORDDIV, NOMITE)
+SELECT 9001, C, (90010 + I)::TEXT, I, C FROM GERADOR.L, unnest(L.COR) WITH ORDINALITY X (C, I)
+UNION ALL SELECT 9002, 'ÚNICA', '90041', 1, 'ÚNICA';
+INSERT INTO ZV_SUB (CODSUB, NOMEXT, CODITE, ORDSUB, FATCON, NOMITE)
+SELECT 9001, T, (90020 + I)::TEXT, I, 1, T FROM GERADOR.L, unnest(L.TAMANHO) WITH ORDINALITY X (T, I)
+UNION ALL
+SELECT 9002, T, (90030 + I)::TEXT, I, 1, T FROM GERADOR.L, unnest(L.NUMERO) WITH ORDINALITY X (T, I)
+UNION ALL SELECT 9003, 'ÚNICO', '90051', 1, 1, 'ÚNICO';
+INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES
+    (9001, 'Grade de vestuário', 'T', 9001, 9001), (9002, 'Grade de calçados', 'T', 9001, 9002),
+    (9003, 'Grade única', 'T', 9002, 9003), (9004, 'Grade de tamanhos', 'T', 9002, 9001);
+
+-- The product families: the word a name begins with, its department, classification, unit,
+-- NCM, the specifications and the cost range. Group U has one item, S one colour in sizes,
+-- V colours and sizes, C colours and shoe numbers.
+CREATE TABLE GERADOR.FAMILIAS (GRUPO CHAR(1), I INTEGER, NOME VARCHAR(30), DEPART INTEGER, CLASSE INTEGER,
+                               UNIDAD VARCHAR(6), NCM VARCHAR(10), ESPECS VARCHAR[], CUSTO NUMERIC, LOTE BOOLEAN,
+                               PRIMARY KEY (GRUPO, I));
+INSERT INTO GERADOR.FAMILIAS VALUES
+    ('U', 0, 'ARROZ', 1, 101, 'PC', '10063021', ARRAY['TIPO 1 1KG', 'TIPO 1 5KG', 'INTEGRAL 1KG', 'PARBOILIZADO 5KG'], 6, FALSE),
+    ('U', 1, 'FEIJAO', 1, 101, 'PC', '07133319', ARRAY['CARIOCA 1KG', 'PRETO 1KG', 'FRADINHO 500G'], 5, FALSE),
+    ('U', 2, 'BISCOITO', 1, 104, 'PC', '19053100', ARRAY['RECHEADO 140G', 'MAISENA 200G', 'CREAM CRACKER 400G', 'WAFER 115G'], 2, FALSE),
+    ('U', 3, 'REFRIGERANTE', 2, 107, 'UN', '22021000', ARRAY['COLA 2L', 'GUARANA 2L', 'LARANJA 350ML', 'LIMAO 600ML'], 4, FALSE),
+    ('U', 4, 'DETERGENTE', 15, 111, 'UN', '34022000', ARRAY['NEUTRO 500ML', 'LIMAO 500ML', 'COCO 500ML'], 1.5, FALSE),
+    ('U', 5, 'CAFE', 1, 106, 'PC', '09012100', ARRAY['TORRADO 500G', 'MOIDO 250G', 'SOLUVEL 200G', 'EXTRA FORTE 500G'], 9, FALSE),
+    ('U', 6, 'LEITE', 1, 105, 'UN', '04012010', ARRAY['INTEGRAL 1L', 'DESNATADO 1L', 'SEMIDESNATADO 1L'], 3.5, TRUE),
+    ('U', 7, 'SABAO', 15, 112, 'CX', '34022000', ARRAY['EM PO 1KG', 'EM PO 2KG', 'LIQUIDO 3L', 'EM BARRA 5UN'], 8, FALSE),
+    ('U', 8, 'SHAMPOO', 12, 113, 'UN', '33051000', ARRAY['CABELOS LISOS 350ML', 'ANTICASPA 200ML', 'INFANTIL 400ML'], 7, FALSE),
+    ('U', 9, 'MACARRAO', 1, 103, 'PC', '19021900', ARRAY['ESPAGUETE 500G', 'PARAFUSO 500G', 'PENNE 500G', 'LASANHA 500G'], 3, FALSE),
+    ('U', 10, 'CANETA', 13, 114, 'UN', '96081000', ARRAY['ESFEROGRAFICA AZUL', 'ESFEROGRAFICA PRETA', 'GEL 0.7', 'MARCA TEXTO'], 1, FALSE),
+    ('U', 11, 'OLEO', 1, 101, 'UN', '15079011', ARRAY['DE SOJA 900ML', 'DE MILHO 900ML', 'DE GIRASSOL 900ML'], 6, FALSE),
+    ('U', 12, 'IOGURTE', 1, 105, 'UN', '04032000', ARRAY['MORANGO 170G', 'NATURAL 170G', 'GREGO 100G'], 2.5, TRUE),
+    ('U', 13, 'AGUA MINERAL', 2, 109, 'UN', '22011000', ARRAY['SEM GAS 500ML', 'COM GAS 500ML', 'SEM GAS 1,5L'], 1, FALSE),
+    ('U', 14, 'CADERNO', 13, 114, 'UN', '48202000', ARRAY['UNIVERSITARIO 10 MATERIAS', 'BROCHURA 96 FOLHAS', 'ESPIRAL 200 FOLHAS'], 9, FALSE),
+    ('U', 15, 'PARAFUSO', 14, 115, 'CX', '73181500', ARRAY['SEXTAVADO 1/4', 'PHILIPS 3,5X25', 'AUTOBROCANTE 4,2X13'], 12, FALSE),
+    ('U', 16, 'LAMPADA', 14, 116, 'UN', '85395000', ARRAY['LED 9W', 'LED 12W', 'LED TUBULAR 18W'], 6, FALSE),
+    ('U', 17, 'CERVEJA', 2, 110, 'UN', '22030000', ARRAY['PILSEN 350ML', 'PURO MALTE 600ML', 'IPA 500ML'], 3, FALSE),
+    ('U', 18, 'SUCO', 2, 108, 'UN', '20098990', ARRAY['UVA 1L', 'LARANJA 1L', 'PESSEGO 200ML'], 4, FALSE),
+    ('U', 19, 'SABONETE', 12, 113, 'UN', '34011190', ARRAY['HIDRATANTE 90G', 'GLICERINA 90G', 'LIQUIDO 250ML'], 1.5, FALSE),
+    ('U', 20, 'ACUCAR', 1, 101, 'PC', '17019900', ARRAY['CRISTAL 1KG', 'REFINADO 1KG', 'MASCAVO 1KG', 'CRISTAL 5KG'], 4, FALSE),
+    ('U', 21, 'QUEIJO', 1, 105, 'KG', '04069090', ARRAY['MUSSARELA', 'PRATO', 'MINAS FRESCAL'], 25, TRUE),
+    ('U', 22, 'DESINFETANTE', 15, 111, 'UN', '38089419', ARRAY['LAVANDA 2L', 'EUCALIPTO 2L', 'PINHO 1L'], 4, FALSE),
+    ('U', 23, 'PILHA', 14, 116, 'UN', '85061019', ARRAY['ALCALINA AA 4UN', 'ALCALINA AAA 4UN', 'RECARREGAVEL AA 2UN'], 8, FALSE),
+    ('S', 0, 'CUECA', 16, 122, 'UN', '61071100', ARRAY['BOXER ALGODAO', 'SLIP ALGODAO', 'BOXER MICROFIBRA'], 12, FALSE),
+    ('S', 1, 'MEIA', 16, 123, 'PR', '61159500', ARRAY['SOQUETE ALGODAO', 'CANO ALTO', 'ESPORTIVA'], 6, FALSE),
+    ('S', 2, 'CAMISETA BASICA', 10, 117, 'UN', '61091000', ARRAY['GOLA CARECA ALGODAO', 'GOLA V ALGODAO', 'MANGA LONGA'], 15, FALSE),
+    ('S', 3, 'CALCINHA', 16, 122, 'UN', '61082100', ARRAY['ALGODAO', 'RENDA', 'MICROFIBRA'], 9, FALSE),
+    ('S', 4, 'PIJAMA', 16, 122, 'UN', '61083100', ARRAY['MALHA', 'FLANELA', 'AMERICANO'], 35, FALSE),
+    ('V', 0, 'CAMISETA', 10, 117, 'UN', '61091000', ARRAY['ESTAMPADA', 'LISA ALGODAO', 'DRY FIT', 'GOLA POLO'], 25, FALSE),
+    ('V', 1, 'CALCA', 10, 117, 'UN', '62034200', ARRAY['JEANS SKINNY', 'JEANS RETA', 'SARJA', 'MOLETOM'], 60, FALSE),
+    ('V', 2, 'CAMISA', 10, 117, 'UN', '62052000', ARRAY['SOCIAL MANGA LONGA', 'XADREZ FLANELA', 'LINHO MANGA CURTA'], 55, FALSE),
+    ('V', 3, 'VESTIDO', 10, 118, 'UN', '62044200', ARRAY['MIDI ESTAMPADO', 'LONGO LISO', 'TUBINHO'], 70, FALSE),
+    ('V', 4, 'BERMUDA', 10, 117, 'UN', '62034200', ARRAY['JEANS', 'SARJA', 'TACTEL'], 35, FALSE),
+    ('V', 5, 'JAQUETA', 10, 117, 'UN', '62019300', ARRAY['JEANS', 'COURO SINTETICO', 'CORTA VENTO', 'PUFFER'], 120, FALSE),
+    ('V', 6, 'BLUSA', 10, 118, 'UN', '61062000', ARRAY['TRICOT', 'MOLETOM CAPUZ', 'CROPPED'], 40, FALSE),
+    ('V', 7, 'SAIA', 10, 118, 'UN', '62045200', ARRAY['JEANS', 'PLISSADA', 'MIDI'], 38, FALSE),
+    ('V', 8, 'CONJUNTO INFANTIL', 10, 119, 'UN', '61112000', ARRAY['MOLETOM', 'MALHA', 'PIJAMA'], 45, FALSE),
+    ('C', 0, 'TENIS', 11, 120, 'PR', '64041100', ARRAY['CORRIDA AMORTECIDO', 'CASUAL LONA', 'SKATE', 'CAMINHADA'], 90, FALSE),
+    ('C', 1, 'SAPATO', 11, 121, 'PR', '64035990', ARRAY['SOCIAL COURO', 'OXFORD', 'MOCASSIM'], 110, FALSE),
+    ('C', 2, 'SANDALIA', 11, 121, 'PR', '64029990', ARRAY['RASTEIRA', 'SALTO BLOCO', 'PAPETE'], 45, FALSE),
+    ('C', 3, 'BOTA', 11, 121, 'PR', '64039190', ARRAY['COTURNO', 'CANO CURTO', 'CHELSEA'], 130, FALSE),
+    ('C', 4, 'CHINELO', 11, 120, 'PR', '64022000', ARRAY['DEDO BORRACHA', 'SLIDE', 'NUVEM'], 12, FALSE);
+
+-- The products, Q 0 .. 99,999 in the order of their keys (5,000 per branch). PADRAO is the
+-- product's place in its block of 20 (0 .. 19): 0-7 group U, 8-11 group S, 12-15 group V,
+-- 16-17 group C, 18-19 group V with 4 colours. Rows go in in key order (so do the items
+-- below, numbered in product order), which keeps the indexes' inserts together.
+CREATE TABLE GERADOR.PRODUTOS AS
+SELECT Q, GERADOR.FILIAL(Q / 5000) AS FILMAT, GERADOR.COD(90001 + Q % 5000, 5)::VARCHAR(15) AS CODMAT, PADRAO,
+       CASE WHEN PADRAO < 8 THEN 'U' WHEN PADRAO < 12 THEN 'S' WHEN PADRAO < 16 OR PADRAO >= 18 THEN 'V' ELSE 'C' END AS GRUPO,
+       CASE WHEN PADRAO < 8 THEN 1 WHEN PADRAO < 12 THEN 6 WHEN PADRAO < 16 THEN 18 ELSE 24 END AS ITENS,
+       CASE WHEN Q < 5000 THEN Q ELSE GERADOR.RANK(Q, 100, 5000) END AS FORNECEDOR
+  FROM (SELECT Q, Q % 20 AS PADRAO FROM generate_series(0::BIGINT, 99999) Q) T;
+ALTER TABLE GERADOR.PRODUTOS ADD PRIMARY KEY (Q);
+ALTER TABLE GERADOR.PRODUTOS ADD COLUMN FAMILIA INTEGER, ADD COLUMN PRIMEIRO BIGINT;
+UPDATE GERADOR.PRODUTOS P
+   SET FAMILIA = GERADOR.RANK(P.Q, 101, (SELECT count(*) FROM GERADOR.FAMILIAS F WHERE F.GRUPO = P.GRUPO)),
+       PRIMEIRO = X.PRIMEIRO
+  FROM (SELECT Q, sum(ITENS) OVER (ORDER BY Q) - ITENS AS PRIMEIRO FROM GERADOR.PRODUTOS) X
+ WHERE X.Q = P.Q;
+
+-- Producers: the first 1,000 suppliers sell their own brand; the other products carry the
+-- brand of one of the 1,500 producers.
+CREATE TABLE GERADOR.PRODUTORES AS
+SELECT row_number() OVER (ORDER BY P) - 1 AS I, FILCLI, CODCLI FROM GERADOR.PARCEIROS WHERE P < 1000 OR TIPO = 'M';
+
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DEPART, CLASS1, CLASS3, CLASS4, DESMAT, ESPMAT, TIPPRO, IIPTPR,
+                    SIGNAT, FILMAR, CODMAR, TIPMAR, ITEMAR, QTDMUL, UNIDAD, FILCLA, SEQCLA, CODGRA, ATU_EM, UNIFOR,
+                    VALCON, DECIMA, DATCAD, CODNCM, VENPIS, VENCOF, SITPISCOM, SITCOFCOM, CODNIV, USALOT, RESIPI, ETIQUE)
+SELECT P.FILMAT, P.CODMAT, left(N.DESMAT || ' ' || N.ESPMAT, 60), 'RB' || P.FILMAT || trim(P.CODMAT), F.DEPART,
+       1 + GERADOR.E(P.Q, 102, 2), CASE WHEN GERADOR.E(P.Q, 103, 3) > 0 THEN 1 + GERADOR.E(P.Q, 104, 2) END,
+       CASE WHEN GERADOR.E(P.Q, 105, 2) = 0 THEN 1 + GERADOR.E(P.Q, 106, 2) END,
+       N.DESMAT, N.ESPMAT, '0', CASE WHEN GERADOR.E(P.Q, 107, 10) = 0 THEN 'P' ELSE 'T' END,
+       CASE WHEN GERADOR.E(P.Q, 108, 100) < 3 THEN -1 ELSE 1 END,
+       M.FILCLI, M.CODCLI, 'M', 1, CASE WHEN F.UNIDAD = 'CX' THEN 12 ELSE 1 END, F.UNIDAD,
+       '001', GERADOR.COD(F.CLASSE, 10),
+       CASE P.GRUPO WHEN 'U' THEN 9003 WHEN 'S' THEN 9004 WHEN 'V' THEN 9001 ELSE 9002 END,
+       N.CADASTRO + INTERVAL '9 hours', F.UNIDAD, 1, CASE WHEN F.UNIDAD = 'KG' THEN 'T' ELSE 'F' END, N.CADASTRO,
+       F.NCM, 1.65, 7.60, '01', '01', 1 + GERADOR.E(P.Q, 109, 2),
+       CASE WHEN F.LOTE THEN 'T' ELSE 'F' END, 1, 0
+  FROM GERADOR.PRODUTOS P
+  JOIN GERADOR.FAMILIAS F ON F.GRUPO = P.GRUPO AND F.I = P.FAMILIA
+  JOIN GERADOR.PRODUTORES M ON M.I = CASE WHEN P.FORNECEDOR < 1000 THEN P.FORNECEDOR ELSE GERADOR.E(P.Q, 110, 1500) END
+ CROSS JOIN GERADOR.L
+ CROSS JOIN LATERAL (
+       SELECT F.NOME || ' ' || L.MARCA[1 + GERADOR.RANK(P.Q, 111, cardinality(L.MARCA))] AS DESMAT,
+              F.ESPECS[1 + GERADOR.E(P.Q, 112, cardinality(F.ESPECS))] AS ESPMAT,
+              (GERADOR.INICIO() - 400 + GERADOR.E(P.Q, 113, GERADOR.DIAS() + 300)::INT)::TIMESTAMP AS CADASTRO) N;
+
+-- The grade items, numbered N 0 .. 999,999 in product order. Colours of a product are
+-- consecutive from a first one of its own; COR and TAM index the lists of colours and
+-- sizes (shoe numbers for group C).
+CREATE TABLE GERADOR.ITENS AS
+SELECT X.*,
+       CASE WHEN COR IS NULL THEN 90041 ELSE 90011 + COR END::NUMERIC(5) AS CODCOR,
+       CASE WHEN TAM IS NULL THEN 90051 WHEN GRUPO = 'C' THEN 90031 + TAM ELSE 90021 + TAM END::NUMERIC(5) AS CODTAM,
+       -- Retail prices end in ,90 or ,99.
+       (floor(CUSTO * (1.4 + GERADOR.U(Q, 122) * 0.8)) + CASE WHEN Q % 2 = 0 THEN 0.90 ELSE 0.99 END)::NUMERIC(15,4) AS PRECO
+  FROM (SELECT P.PRIMEIRO + K AS N, P.Q, P.FILMAT, P.CODMAT, P.GRUPO, P.FORNECEDOR, K,
+               CASE WHEN P.GRUPO IN ('V', 'C') THEN ((GERADOR.E(P.Q, 120, 8) + K / 6) % 8)::INT END AS COR,
+               CASE WHEN P.GRUPO <> 'U' THEN (K % 6)::INT END AS TAM,
+               round((F.CUSTO * (0.6 + GERADOR.U(P.Q, 121) * 1.2))::NUMERIC, 2) AS CUSTO
+          FROM GERADOR.PRODUTOS P
+          JOIN GERADOR.FAMILIAS F ON F.GRUPO = P.GRUPO AND F.I = P.FAMILIA
+         CROSS JOIN LATERAL generate_series(0, P.ITENS - 1) K) X;
+ALTER TABLE GERADOR.ITENS ADD PRIMARY KEY (N);
+CREATE INDEX ON GERADOR.ITENS (FORNECEDOR, N);
+
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, LOCALI, SIGNAT, USABON, QTDBON, ITEDIV, ITESUB,
+                    ORDDIV, ORDSUB, CUSREP, SEQUEN, GRAATI, UNIDAD, VALCON, ORICUS, ATU_EM, PESLIQ, PESBRU,
+                    MINQTD, PTOQTD, QTDREP, QTDEMB, PERLUC, PRECOM, ICMCOM, IPICOM, GRAABC, GRAXYZ, FORLIN)
+SELECT I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM,
+       'R' || I.FILMAT || trim(I.CODMAT) || CASE WHEN I.COR IS NOT NULL THEN '-' || L.SIGLACOR[1 + I.COR] ELSE '' END
+       || CASE WHEN I.TAM IS NOT NULL THEN '-' || CASE WHEN I.GRUPO = 'C' THEN L.NUMERO[1 + I.TAM] ELSE L.TAMANHO[1 + I.TAM] END
+               ELSE '' END,
+       I.FILMAT, lpad((1 + I.N % 40)::TEXT, 2, '0') || '.' || lpad((1 + I.N / 40 % 20)::TEXT, 2, '0') || '.'
+                 || lpad((1 + I.N % 7)::TEXT, 2, '0'),
+       CASE WHEN GERADOR.E(I.N, 130, 50) = 0 THEN -1 ELSE 1 END, 'F', 0,
+       CASE WHEN I.COR IS NULL THEN 'ÚNICA' ELSE L.COR[1 + I.COR] END,
+       CASE WHEN I.TAM IS NULL THEN 'ÚNICO' WHEN I.GRUPO = 'C' THEN L.NUMERO[1 + I.TAM] ELSE L.TAMANHO[1 + I.TAM] END,
+       COALESCE(I.COR, 0) + 1, COALESCE(I.TAM, 0) + 1, I.CUSTO, GERADOR.COD(1000 + I.N, 10), 'T',
+       CASE WHEN I.GRUPO = 'C' THEN 'PR' ELSE 'UN' END, 1, 'M', GERADOR.INICIO()::TIMESTAMP,
+       CASE WHEN I.GRUPO = 'U' THEN 0.2 + GERADOR.E(I.N, 131, 50) / 10.0 ELSE 0.1 + GERADOR.E(I.N, 131, 15) / 10.0 END,
+       CASE WHEN I.GRUPO = 'U' THEN 0.3 + GERADOR.E(I.N, 131, 50) / 10.0 ELSE 0.2 + GERADOR.E(I.N, 131, 15) / 10.0 END,
+       2 + GERADOR.E(I.N, 132, 10), 5 + GERADOR.E(I.N, 132, 10), 12, CASE WHEN I.GRUPO = 'U' THEN 12 ELSE 1 END,
+       round((I.PRECO / I.CUSTO - 1) * 100, 2), I.CUSTO, 18, 0,
+       (ARRAY['A', 'B', 'B', 'C', 'C', 'C'])[1 + GERADOR.E(I.N, 133, 6)], (ARRAY['X', 'Y', 'Z'])[1 + GERADOR.E(I.N, 134, 3)], 'F'
+  FROM GERADOR.ITENS I CROSS JOIN GERADOR.L
+ ORDER BY I.N;
+
+-- EAN-13 codes 7895..: the first of every item, a second for a quarter and a third for one
+-- in twenty (several codes of one item, as a supplier's and the chain's own).
+INSERT INTO ZV_EAN (FILMAT, CODMAT, CODCOR, CODTAM, CODEAN, CODFIL, SEQUEN, USOEAN)
+SELECT I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, GERADOR.EAN13(789500000000 + X.E * 1000000 + I.N), I.FILMAT,
+       GERADOR.COD(1000 + X.E * 1000000 + I.N, 10), 1
+  FROM (VALUES (0, 1), (1, 4), (2, 20)) X (E, UM_EM)
+  JOIN GERADOR.ITENS I ON GERADOR.E(I.N, 140 + X.E, X.UM_EM) = 0
+ ORDER BY X.E, I.N;
+
+-- Prices: retail, wholesale (10 % off) and promotion (15 % off), with the replacement cost.
+INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, CUSREP, SEQUEN, CODMOE, PERLUC, ULTREA,
+                    FLGEST)
+SELECT I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, '001', T.CODPRE, round(I.PRECO * T.FATOR, 2), I.CUSTO,
+       GERADOR.COD(1000 + T.ORDEM * 1000000 + I.N, 10), 1, round((I.PRECO * T.FATOR / I.CUSTO - 1) * 100, 2),
+       GERADOR.INICIO()::TIMESTAMP, 'A'
+  FROM GERADOR.ITENS I
+ CROSS JOIN (VALUES (0, 1, 1.0), (1, 2, 0.9), (2, 10, 0.85)) T (ORDEM, CODPRE, FATOR)
+ ORDER BY I.N, T.ORDEM;
+
+-- Suppliers of the items: the product's supplier for all, another for a tenth of the products;
+-- a supplier reference for half the items.
+INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PERIPI, PERICM, ICMCUS, IPICUS, BASICM,
+                    ORDPED, MEDENT, DP_ENT, PRECOM, REPASE, ATU_EM)
+SELECT I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, '001', GERADOR.COD(1000 + X.FORNECEDOR, 6), 'F',
+       CASE WHEN I.GRUPO = 'U' THEN 0 ELSE 5 END, 18, 18, CASE WHEN I.GRUPO = 'U' THEN 0 ELSE 5 END, 100,
+       X.ORDEM, 5 + GERADOR.E(X.FORNECEDOR, 150, 20), 2 + GERADOR.E(X.FORNECEDOR, 151, 4), I.CUSTO, 'F',
+       GERADOR.INICIO()::TIMESTAMP
+  FROM GERADOR.ITENS I
+ CROSS JOIN LATERAL (SELECT I.FORNECEDOR, 1 AS ORDEM
+                     UNION ALL
+                     SELECT (I.FORNECEDOR + 1 + GERADOR.E(I.Q, 152, 4999)) % 5000, 2 WHERE GERADOR.E(I.Q, 153, 10) = 0) X
+ ORDER BY I.N, X.ORDEM;
+
+INSERT INTO ZV_REF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, REFFOR, TIPFOR, SEQUEN)
+SELECT I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, '001', GERADOR.COD(1000 + I.FORNECEDOR, 6),
+       'F' || (1000 + I.FORNECEDOR) || '-' || (I.Q * 37 % 100000) || '-' || I.K, 'F', GERADOR.COD(1000 + I.N, 10)
+  FROM GERADOR.ITENS I
+ WHERE GERADOR.E(I.Q, 154, 2) = 0
+ ORDER BY I.N;

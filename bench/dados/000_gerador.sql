@@ -70,7 +70,7 @@ $$;
 
 -- The chain's 20 branches: the demo's head office and shop (001, 002; 003 is the demo's
 -- inactive depot) and 004 .. 021. N is 0 .. 19.
-CREATE TABLE GERADOR.FILIAIS (N INTEGER PRIMARY KEY, CODFIL VARCHAR(3) NOT NULL);
+CREATE UNLOGGED TABLE GERADOR.FILIAIS (N INTEGER PRIMARY KEY, CODFIL VARCHAR(3) NOT NULL);
 INSERT INTO GERADOR.FILIAIS
 SELECT N, CASE WHEN N < 2 THEN lpad((N + 1)::TEXT, 3, '0') ELSE lpad((N + 2)::TEXT, 3, '0') END
   FROM generate_series(0, 19) N;
@@ -84,9 +84,9 @@ $$;
 -- The period: five years up to today (INICIO), DIAS days long. The type is named with its
 -- schema: the session's search path puts orafce's DATE (a timestamp) before PostgreSQL's.
 CREATE FUNCTION GERADOR.INICIO() RETURNS pg_catalog.date
-LANGUAGE sql STABLE AS $$ SELECT (CURRENT_DATE - INTERVAL '5 years')::pg_catalog.date $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT (CURRENT_DATE - INTERVAL '5 years')::pg_catalog.date $$;
 CREATE FUNCTION GERADOR.DIAS() RETURNS INTEGER
-LANGUAGE sql STABLE AS $$ SELECT CURRENT_DATE - (CURRENT_DATE - INTERVAL '5 years')::pg_catalog.date $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CURRENT_DATE - (CURRENT_DATE - INTERVAL '5 years')::pg_catalog.date $$;
 
 -- Word lists, one array per column of the one row of GERADOR.L (a query joins it and takes
 -- L.NOME[1 + i % cardinality(L.NOME)]; the arrays are stored uncompressed, or every
@@ -141,3 +141,31 @@ BEGIN
     END LOOP;
 END $$;
 INSERT INTO GERADOR.L SELECT * FROM GERADOR.LISTAS;
+
+-- A table's indexes that are not constraints are dropped before its bulk load and made again
+-- after it (by their own definitions, saved here): building an index once is quicker than
+-- growing it row by row.
+CREATE UNLOGGED TABLE GERADOR.INDICES (TABELA VARCHAR(60), DEFINICAO TEXT);
+CREATE FUNCTION GERADOR.SUSPENDE_INDICES(pTabela VARCHAR) RETURNS VOID
+LANGUAGE plpgsql AS $$
+DECLARE
+    r RECORD;
+BEGIN
+    FOR r IN SELECT I.INDEXRELID::REGCLASS::TEXT AS NOME, pg_get_indexdef(I.INDEXRELID) AS DEFINICAO
+               FROM pg_index I
+              WHERE I.INDRELID = lower(pTabela)::REGCLASS
+                AND NOT EXISTS (SELECT 1 FROM pg_constraint C WHERE C.CONINDID = I.INDEXRELID) LOOP
+        INSERT INTO GERADOR.INDICES VALUES (pTabela, r.DEFINICAO);
+        EXECUTE 'DROP INDEX ' || r.NOME;
+    END LOOP;
+END $$;
+CREATE FUNCTION GERADOR.REFAZ_INDICES() RETURNS VOID
+LANGUAGE plpgsql AS $$
+DECLARE
+    r RECORD;
+BEGIN
+    FOR r IN SELECT * FROM GERADOR.INDICES LOOP
+        EXECUTE r.DEFINICAO;
+    END LOOP;
+    DELETE FROM GERADOR.INDICES;
+END $$;

@@ -7,7 +7,7 @@ SET client_encoding = 'UTF8';
 -- every grade item (the branch trigger's rows): here those of the demo's items, the chain's
 -- items get theirs from the stock file. The price table 001/10 is the third table of the
 -- chain's prices.
-CREATE TABLE GERADOR.LOJAS (N INTEGER PRIMARY KEY, CODFIL VARCHAR(3), CIDADE VARCHAR(60), UF CHAR(2),
+CREATE UNLOGGED TABLE GERADOR.LOJAS (N INTEGER PRIMARY KEY, CODFIL VARCHAR(3), CIDADE VARCHAR(60), UF CHAR(2),
                             CODCID VARCHAR(6), CODIBG NUMERIC(7), CEP VARCHAR(5));
 INSERT INTO GERADOR.LOJAS VALUES
     (2, '004', 'CAMPINAS', 'SP', NULL, 3509502, '13010'),

@@ -15,7 +15,7 @@ SET client_encoding = 'UTF8';
 -- short lists), so "starts with" and "contains" searches find many; documents carry valid
 -- check digits; every partner has an address, companies a second one (another CNPJ branch)
 -- and contacts; a quarter of the people a spouse. 3 % are deactivated, 2 % prospects.
-CREATE TABLE GERADOR.CIDADES (N INTEGER PRIMARY KEY, NOMCID VARCHAR(60), UF CHAR(2), CODCID VARCHAR(6),
+CREATE UNLOGGED TABLE GERADOR.CIDADES (N INTEGER PRIMARY KEY, NOMCID VARCHAR(60), UF CHAR(2), CODCID VARCHAR(6),
                               CODIBG NUMERIC(7), CEP VARCHAR(5));
 INSERT INTO GERADOR.CIDADES
 SELECT 0, 'SAO PAULO', 'SP', '     1', 3550308, '01310' UNION ALL
@@ -26,7 +26,7 @@ SELECT 21, 'RIO DE JANEIRO', 'RJ', NULL, 3304557, '20010' UNION ALL
 SELECT 22, 'GOIANIA', 'GO', NULL, 5208707, '74010' UNION ALL
 SELECT 23, 'SALVADOR', 'BA', NULL, 2927408, '40010';
 
-CREATE TABLE GERADOR.PARCEIROS AS
+CREATE UNLOGGED TABLE GERADOR.PARCEIROS AS
 SELECT P, FILCLI, GERADOR.COD(1000 + P, 6)::VARCHAR(10) AS CODCLI, TIPO,
        (TIPO IN ('R', 'I', 'O', 'N') OR (TIPO = 'K' AND GERADOR.E(P, 1, 10) > 0)) AS PESSOA,
        CASE WHEN TIPO = 'K' AND GERADOR.E(P, 2, 10) < 8 THEN CIDADE_FILIAL ELSE GERADOR.RANK(P, 3, 24)::INT END AS CIDADE

@@ -16,68 +16,74 @@ SET client_encoding = 'UTF8';
 --   Inventories: one closed count a year in every branch (the count equals the book: nothing
 --   to adjust) and one open count of the last days, part of it counted with differences.
 
--- The branch-item pairs: B is the branch's index, P numbers the pairs in key order.
-CREATE TABLE GERADOR.PARES AS
-SELECT (row_number() OVER (ORDER BY B, N))::BIGINT AS P, B, GERADOR.FILIAL(B) AS CODFIL, N,
+-- The branch-item pairs: B is the branch's index, P = B * 1,000,000 + N numbers the pairs in
+-- key order. An item is kept in the branches B0 .. B0 + K (modulo 20); a branch that bought
+-- it outside them adds a pair.
+CREATE UNLOGGED TABLE GERADOR.PARES AS
+SELECT B * 1000000 + N AS P, B, GERADOR.FILIAL(B) AS CODFIL, N, GRUPO, DEPART,
        CASE WHEN GERADOR.E(N * 20 + B, 402, 100) = 0 THEN 'A'
             WHEN GERADOR.E(N * 20 + B, 402, 100) < 9 THEN 'B'
             WHEN GERADOR.E(N * 20 + B, 402, 100) < 39 THEN 'C' END AS CLASSE
-  FROM (SELECT I.N, (GERADOR.E(I.N, 401, 20) + K) % 20 AS B
-          FROM GERADOR.ITENS I CROSS JOIN LATERAL generate_series(0, 1 + GERADOR.E(I.N, 400, 4)::INT) K
-        UNION
-        SELECT IC.N, F.N
-          FROM GERADOR.ITENS_COMPRA IC
-          JOIN GERADOR.NOTAS NT ON NT.J = IC.J
-          JOIN GERADOR.FILIAIS F ON F.CODFIL = IC.CODFIL
-         WHERE NOT NT.DEVOLVIDA) X;
+  FROM (SELECT X.N, I.GRUPO, F.DEPART, X.B
+          FROM (SELECT I.N, (GERADOR.E(I.N, 401, 20) + X.K) % 20 AS B
+                  FROM GERADOR.ITENS I CROSS JOIN LATERAL generate_series(0, 1 + GERADOR.E(I.N, 400, 4)::INT) X (K)
+                UNION ALL
+                SELECT DISTINCT IC.N, F.N
+                  FROM GERADOR.ITENS_COMPRA IC
+                  JOIN GERADOR.NOTAS NT ON NT.J = IC.J
+                  JOIN GERADOR.FILIAIS F ON F.CODFIL = IC.CODFIL
+                 WHERE NOT NT.DEVOLVIDA AND (F.N - GERADOR.E(IC.N, 401, 20) + 20) % 20 > 1 + GERADOR.E(IC.N, 400, 4)) X
+          JOIN GERADOR.ITENS I ON I.N = X.N
+          JOIN GERADOR.PRODUTOS P ON P.Q = I.Q
+          JOIN GERADOR.FAMILIAS F ON F.GRUPO = P.GRUPO AND F.I = P.FAMILIA) X;
 ALTER TABLE GERADOR.PARES ADD PRIMARY KEY (P);
-CREATE UNIQUE INDEX ON GERADOR.PARES (CODFIL, N);
 
--- The days of every pair: its sales and its purchases.
-CREATE TABLE GERADOR.VENDAS AS
-SELECT PR.P, D.DIA, (CASE WHEN I.GRUPO = 'U' THEN 1 + GERADOR.E(PR.P * 64 + D.S, 410, 12)
-                         ELSE 1 + GERADOR.E(PR.P * 64 + D.S, 410, 3) END)::NUMERIC AS QTDVEN
-  FROM GERADOR.PARES PR
-  JOIN GERADOR.ITENS I ON I.N = PR.N
- CROSS JOIN LATERAL (
-       -- Class A: 30 days in the last year (one in each slot of 12 days) and 10 before it.
-       SELECT S, CURRENT_DATE - 1 - (S * 12 + GERADOR.E(PR.P * 64 + S, 411, 12))::INT AS DIA
-         FROM generate_series(0, 29) S WHERE PR.CLASSE = 'A'
-       UNION ALL
-       SELECT 30 + S, GERADOR.INICIO() + (S * ((GERADOR.DIAS() - 366) / 10)
-                                         + GERADOR.E(PR.P * 64 + S, 412, (GERADOR.DIAS() - 366) / 10))::INT
-         FROM generate_series(0, 9) S WHERE PR.CLASSE = 'A'
-       UNION ALL
-       -- Class B: 6 days, one in each sixth of the period; class C: one day.
-       SELECT S, GERADOR.INICIO() + (S * (GERADOR.DIAS() / 6) + GERADOR.E(PR.P * 64 + S, 413, GERADOR.DIAS() / 6))::INT
-         FROM generate_series(0, 5) S WHERE PR.CLASSE = 'B'
-       UNION ALL
-       SELECT 0, GERADOR.INICIO() + GERADOR.E(PR.P, 414, GERADOR.DIAS())::INT WHERE PR.CLASSE = 'C') D;
+-- The days of every pair: its sales (one a day at most) and its purchases.
+CREATE UNLOGGED TABLE GERADOR.VENDAS AS
+SELECT D.P, D.DIA, (CASE WHEN D.GRUPO = 'U' THEN 1 + GERADOR.E(D.P * 64 + D.S, 410, 12)
+                        ELSE 1 + GERADOR.E(D.P * 64 + D.S, 410, 3) END)::NUMERIC AS QTDVEN
+  FROM (-- Class A: 30 days in the last year (one in each slot of 12 days) and 10 before it.
+        SELECT P, GRUPO, S, CURRENT_DATE - 1 - (S * 12 + GERADOR.E(P * 64 + S, 411, 12))::INT AS DIA
+          FROM GERADOR.PARES CROSS JOIN generate_series(0, 29) S WHERE CLASSE = 'A'
+        UNION ALL
+        SELECT P, GRUPO, 30 + S, GERADOR.INICIO() + (S * ((GERADOR.DIAS() - 366) / 10)
+                                                    + GERADOR.E(P * 64 + S, 412, (GERADOR.DIAS() - 366) / 10))::INT
+          FROM GERADOR.PARES CROSS JOIN generate_series(0, 9) S WHERE CLASSE = 'A'
+        UNION ALL
+        -- Class B: 6 days, one in each sixth of the period; class C: one day.
+        SELECT P, GRUPO, S, GERADOR.INICIO() + (S * (GERADOR.DIAS() / 6) + GERADOR.E(P * 64 + S, 413, GERADOR.DIAS() / 6))::INT
+          FROM GERADOR.PARES CROSS JOIN generate_series(0, 5) S WHERE CLASSE = 'B'
+        UNION ALL
+        SELECT P, GRUPO, 0, GERADOR.INICIO() + GERADOR.E(P, 414, GERADOR.DIAS())::INT
+          FROM GERADOR.PARES WHERE CLASSE = 'C') D;
 
-CREATE TABLE GERADOR.ENTRADAS AS
-SELECT PR.P, date_trunc('day', NT.DATOPE)::pg_catalog.date AS DIA, sum(IC.QTD) AS QTDCOM,
+CREATE UNLOGGED TABLE GERADOR.ENTRADAS AS
+SELECT F.N * 1000000 + IC.N AS P, date_trunc('day', NT.DATOPE)::pg_catalog.date AS DIA, sum(IC.QTD) AS QTDCOM,
        (array_agg(IC.CODFIL ORDER BY IC.SEQUEN DESC, IC.NUMITE DESC))[1] AS FILICO,
        (array_agg(IC.SEQUEN ORDER BY IC.SEQUEN DESC, IC.NUMITE DESC))[1] AS SEQICO,
        (array_agg(IC.NUMITE ORDER BY IC.SEQUEN DESC, IC.NUMITE DESC))[1] AS NUMICO
   FROM GERADOR.ITENS_COMPRA IC
   JOIN GERADOR.NOTAS NT ON NT.J = IC.J
-  JOIN GERADOR.PARES PR ON PR.CODFIL = IC.CODFIL AND PR.N = IC.N
+  JOIN GERADOR.FILIAIS F ON F.CODFIL = IC.CODFIL
  WHERE NOT NT.DEVOLVIDA
- GROUP BY PR.P, date_trunc('day', NT.DATOPE)::pg_catalog.date;
+ GROUP BY 1, 2;
 
 -- The days with the running balance: ACUM is what the days up to this one moved, ABERTURA
--- the pair's opening balance (enough that no day ends below zero, plus a stock of its own).
-CREATE TABLE GERADOR.MOV AS
+-- the pair's opening balance (enough that no day ends below zero, plus a stock of its own),
+-- FINAL the balance the last day leaves.
+CREATE UNLOGGED TABLE GERADOR.MOV AS
 SELECT P, DIA, QTDVEN, QTDCOM, FILICO, SEQICO, NUMICO, ACUM,
-       GREATEST(0, -min(ACUM) OVER (PARTITION BY P)) + GERADOR.E(P, 420, 20) AS ABERTURA
+       GREATEST(0, -min(ACUM) OVER (PARTITION BY P)) + GERADOR.E(P, 420, 20) AS ABERTURA,
+       GREATEST(0, -min(ACUM) OVER (PARTITION BY P)) + GERADOR.E(P, 420, 20) + TOTAL AS FINAL
   FROM (SELECT P, DIA, QTDVEN, QTDCOM, FILICO, SEQICO, NUMICO,
-               sum(QTDCOM - QTDVEN) OVER (PARTITION BY P ORDER BY DIA) AS ACUM
-          FROM (SELECT COALESCE(V.P, E.P) AS P, COALESCE(V.DIA, E.DIA) AS DIA,
-                       COALESCE(V.QTDVEN, 0) AS QTDVEN, COALESCE(E.QTDCOM, 0) AS QTDCOM, E.FILICO, E.SEQICO, E.NUMICO
-                  FROM (SELECT P, DIA, sum(QTDVEN) AS QTDVEN FROM GERADOR.VENDAS GROUP BY P, DIA) V
-                  FULL JOIN GERADOR.ENTRADAS E ON E.P = V.P AND E.DIA = V.DIA) X) Y;
+               sum(QTDCOM - QTDVEN) OVER (PARTITION BY P ORDER BY DIA) AS ACUM,
+               sum(QTDCOM - QTDVEN) OVER (PARTITION BY P) AS TOTAL
+          FROM (SELECT COALESCE(V.P, E.P) AS P, COALESCE(V.DIA, E.DIA) AS DIA, COALESCE(V.QTDVEN, 0) AS QTDVEN,
+                       COALESCE(E.QTDCOM, 0) AS QTDCOM, E.FILICO, E.SEQICO, E.NUMICO
+                  FROM GERADOR.VENDAS V FULL JOIN GERADOR.ENTRADAS E ON E.P = V.P AND E.DIA = V.DIA) X) Y;
 CREATE INDEX ON GERADOR.MOV (P, DIA);
 
+SELECT GERADOR.SUSPENDE_INDICES('TR_MOV');
 INSERT INTO TR_MOV (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, DATMOV, SALANT, QTDVEN, QTDCOM, QTDOUT, VENFIS,
                     FILICO, SEQICO, NUMICO)
 SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0, M.DIA::TIMESTAMP,
@@ -88,16 +94,15 @@ SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0, M.DIA::TIMESTAMP,
  ORDER BY M.P, M.DIA;
 
 -- Balances: where the last day left the pair, or a stock of its own for a pair that never
--- moved. The last purchase's unit cost is the balance's purchase price.
+-- moved. The item's cost is the balance's purchase and replacement price.
 INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV, PRECMP, REPCMP, QTDREP, PTOPED,
                     QTDMIN, QTDMAX, MOVEST, FAZCMP, FLGATI)
-SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0,
-       COALESCE(U.ABERTURA + U.ACUM, GERADOR.E(PR.P, 420, 20)), 0, I.CUSTO, I.CUSTO,
-       CASE WHEN I.GRUPO = 'U' THEN 12 ELSE 6 END, 4 + GERADOR.E(PR.P, 421, 8), 2 + GERADOR.E(PR.P, 421, 4),
-       30 + GERADOR.E(PR.P, 422, 60), 'T', 'T', 'T'
+SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0, COALESCE(U.FINAL, GERADOR.E(PR.P, 420, 20)), 0,
+       I.CUSTO, I.CUSTO, CASE WHEN I.GRUPO = 'U' THEN 12 ELSE 6 END, 4 + GERADOR.E(PR.P, 421, 8),
+       2 + GERADOR.E(PR.P, 421, 4), 30 + GERADOR.E(PR.P, 422, 60), 'T', 'T', 'T'
   FROM GERADOR.PARES PR
   JOIN GERADOR.ITENS I ON I.N = PR.N
-  LEFT JOIN LATERAL (SELECT M.ABERTURA, M.ACUM FROM GERADOR.MOV M WHERE M.P = PR.P ORDER BY M.DIA DESC LIMIT 1) U ON TRUE
+  LEFT JOIN (SELECT P, max(FINAL) AS FINAL FROM GERADOR.MOV GROUP BY P) U ON U.P = PR.P
  ORDER BY PR.P;
 
 -- Lots: the entry on the purchase's day; the exit of an expired lot on its expiry, of a valid
@@ -125,7 +130,7 @@ UPDATE ZV_LOT L SET QTDEST = S.QTDEST
 -- by GERENTE, closed by CAIXA the next day), and one open count started in the last 10 days.
 -- A count takes one in 25 of the branch's items of one department: its book quantity is the
 -- balance of that day.
-CREATE TABLE GERADOR.INVENTARIOS AS
+CREATE UNLOGGED TABLE GERADOR.INVENTARIOS AS
 SELECT F.N AS B, F.CODFIL, A.ANO, GERADOR.COD(1000 + F.N * 10 + A.ANO, 10) AS SEQUEN,
        CASE WHEN A.ANO < 5
             THEN (date_trunc('year', GERADOR.INICIO() + INTERVAL '1 year') + A.ANO * INTERVAL '1 year'
@@ -152,10 +157,8 @@ SELECT V.CODFIL, V.SEQUEN, row_number() OVER (PARTITION BY V.CODFIL, V.SEQUEN OR
        CASE WHEN V.ANO < 5 THEN C.CONTADO END,
        CASE WHEN V.ANO < 5 OR GERADOR.E(PR.P, 445, 3) > 0 THEN C.CONTADO END
   FROM GERADOR.INVENTARIOS V
-  JOIN GERADOR.PARES PR ON PR.B = V.B
+  JOIN GERADOR.PARES PR ON PR.B = V.B AND PR.DEPART = V.DEPART
   JOIN GERADOR.ITENS I ON I.N = PR.N
-  JOIN GERADOR.PRODUTOS P ON P.Q = I.Q
-  JOIN GERADOR.FAMILIAS F ON F.GRUPO = P.GRUPO AND F.I = P.FAMILIA AND F.DEPART = V.DEPART
  CROSS JOIN LATERAL (
        SELECT COALESCE((SELECT M.ABERTURA + M.ACUM FROM GERADOR.MOV M
                          WHERE M.P = PR.P AND M.DIA < V.DATCRI ORDER BY M.DIA DESC LIMIT 1),
@@ -166,3 +169,5 @@ SELECT V.CODFIL, V.SEQUEN, row_number() OVER (PARTITION BY V.CODFIL, V.SEQUEN OR
               CASE WHEN V.ANO = 5 AND GERADOR.E(PR.P, 446, 10) = 0 THEN GREATEST(0, L.LIVRO - 1 + GERADOR.E(PR.P, 447, 3))
                    ELSE L.LIVRO END AS CONTADO) C
  WHERE GERADOR.E(PR.P * 8 + V.ANO, 443, 25) = 0;
+
+SELECT GERADOR.REFAZ_INDICES();

@@ -142,15 +142,23 @@ BEGIN
 END $$;
 INSERT INTO GERADOR.L SELECT * FROM GERADOR.LISTAS;
 
--- A table's indexes that are not constraints are dropped before its bulk load and made again
--- after it (by their own definitions, saved here): building an index once is quicker than
--- growing it row by row.
+-- A table's indexes are dropped before its bulk load and made again after it, by their own
+-- definitions saved here (building an index once is quicker than growing it row by row): the
+-- plain indexes, and the primary and unique keys that no foreign key refers to.
 CREATE UNLOGGED TABLE GERADOR.INDICES (TABELA VARCHAR(60), DEFINICAO TEXT);
 CREATE FUNCTION GERADOR.SUSPENDE_INDICES(pTabela VARCHAR) RETURNS VOID
 LANGUAGE plpgsql AS $$
 DECLARE
     r RECORD;
 BEGIN
+    FOR r IN SELECT C.CONNAME, pg_get_constraintdef(C.OID) AS DEFINICAO
+               FROM pg_constraint C
+              WHERE C.CONRELID = lower(pTabela)::REGCLASS AND C.CONTYPE IN ('p', 'u')
+                AND NOT EXISTS (SELECT 1 FROM pg_constraint F WHERE F.CONTYPE = 'f' AND F.CONINDID = C.CONINDID) LOOP
+        INSERT INTO GERADOR.INDICES
+        VALUES (pTabela, format('ALTER TABLE %s ADD CONSTRAINT %I %s', pTabela, r.CONNAME, r.DEFINICAO));
+        EXECUTE format('ALTER TABLE %s DROP CONSTRAINT %I', pTabela, r.CONNAME);
+    END LOOP;
     FOR r IN SELECT I.INDEXRELID::REGCLASS::TEXT AS NOME, pg_get_indexdef(I.INDEXRELID) AS DEFINICAO
                FROM pg_index I
               WHERE I.INDRELID = lower(pTabela)::REGCLASS

@@ -4,9 +4,9 @@ SET client_encoding = 'UTF8';
 -- The chain's branches: the demo's 001 (head office) and 002, and 18 shops 004 .. 021 of the
 -- same company (CNPJ root 61987453, branch numbers 0004 .. 0021), each with its partner row
 -- "     0" (a supplier, for transfers) and its address. A new branch gets a main-stock row of
--- every grade item (the branch trigger's rows): here those of the demo's items, the chain's
--- items get theirs from the stock file. The price table 001/10 is the third table of the
--- chain's prices.
+-- every grade item (the branch trigger's rows): here those of the demo's items; the chain's
+-- items get theirs in the branches that keep them (the stock file). The price table 001/10 is
+-- the third table of the chain's prices.
 CREATE UNLOGGED TABLE GERADOR.LOJAS (N INTEGER PRIMARY KEY, CODFIL VARCHAR(3), CIDADE VARCHAR(60), UF CHAR(2),
                             CODCID VARCHAR(6), CODIBG NUMERIC(7), CEP VARCHAR(5));
 INSERT INTO GERADOR.LOJAS VALUES

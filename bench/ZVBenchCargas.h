@@ -20,9 +20,14 @@
 // (ConferePlano) and fails when one scans a table of more than 100,000 rows once per outer
 // row.
 #include "ZVBenchRede.h"
+#include "ZVFAchaBase.h"
+#include "ZVUMensagem.h"
+#include "ZVUSessao.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
@@ -218,7 +223,14 @@ inline void Plano(Estado& e, benchmark::State& state)
             continue;
         vistas.insert(Forma(c.texto));
         ++n;
-        const QString titulo = QStringLiteral("%1 #%2 [%3]").arg(e.caso.nome).arg(n).arg(Forma(c.texto).left(110));
+        QElapsedTimer t;
+        t.start();
+        ExecutaSoltos({c});
+        const QString titulo = QStringLiteral("%1 #%2 (%3 ms) [%4]")
+                                   .arg(e.caso.nome)
+                                   .arg(n)
+                                   .arg(t.nsecsElapsed() / 1e6, 0, 'f', 1)
+                                   .arg(Forma(c.texto).left(110));
         for (const QString& f : ConferePlano(titulo, c.texto))
             falhas << QStringLiteral("#%1 %2").arg(n).arg(f);
     }
@@ -285,3 +297,129 @@ inline void RegistraCasosCarga(const char* grupo, const std::vector<TCasoCarga>&
     }
 }
 
+// ---- what the cases share: the document picked by a query, the session, the windows kept
+// until the end, the messages the windows show.
+
+// The first row of a query that picks the document; empty when there is none.
+inline QVariantList EscolheDocumento(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt()));
+    if (!q.exec(sql))
+        throw std::runtime_error(qPrintable(q.lastError().text()));
+    QVariantList r;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+    return r;
+}
+
+inline QString Texto(const QVariantList& linha, int coluna) { return linha.value(coluna).toString(); }
+
+// A code chosen in a list by its data (added when the list lacks it: a branch of the chain
+// that the demo lists do not show).
+inline void EscolheCodigo(QComboBox* c, const QString& codigo)
+{
+    int i = c->findData(codigo);
+    if (i < 0)
+        i = c->findData(codigo.trimmed());
+    if (i < 0) {
+        c->addItem(codigo, codigo);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
+
+// Typed and left: the text set as typed and the exit handlers run.
+inline void DigitaESaiCarga(QLineEdit* e, const QString& texto)
+{
+    e->setText(texto);
+    e->setModified(true);
+    emit e->editingFinished();
+}
+
+// The session in the document's branch: user 1 (GERENTE) holding every permission.
+inline void SessaoCarga(const QString& filial)
+{
+    FilialAtual = FilialUsuario = filial;
+    CodigoUsuario = QStringLiteral("1");
+    ApelidoUsuario = QStringLiteral("GERENTE");
+    TipoBancoSessao = 1;
+    DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
+}
+
+namespace zv_bench_cargas {
+inline QList<QWidget*>& Janelas()
+{
+    static QList<QWidget*> janelas;
+    return janelas;
+}
+inline QList<QObject*>& Modulos()
+{
+    static QList<QObject*> modulos;
+    return modulos;
+}
+// The last messages the windows showed.
+inline QStringList& Mensagens()
+{
+    static QStringList mensagens;
+    return mensagens;
+}
+} // namespace zv_bench_cargas
+
+// The case's window shown and active (kept until the program ends).
+template <class J>
+J* MostraJanelaCarga(J* janela)
+{
+    zv_bench_cargas::Janelas() << janela;
+    janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    janela->resize(1200, 760);
+    janela->show();
+    QApplication::setActiveWindow(janela);
+    QCoreApplication::processEvents();
+    return janela;
+}
+
+// The case's data module (kept until the program ends).
+template <class D>
+D* GuardaModuloCarga(D* dm)
+{
+    zv_bench_cargas::Modulos() << dm;
+    return dm;
+}
+
+// The load's check: a failure names what failed and the messages the window showed.
+inline void ExigeCarga(bool condicao, const char* falha)
+{
+    const QString mostradas = zv_bench_cargas::Mensagens().join(QStringLiteral(" | "));
+    zv_bench_cargas::Mensagens().clear();
+    if (!condicao)
+        throw std::runtime_error(qPrintable(QString::fromUtf8(falha) + QStringLiteral(" (") + mostradas + QLatin1Char(')')));
+}
+
+// The program's main: messages answered (questions Yes: abandon an unchanged load; notices
+// OK) and noted, search dialogs closed, the cases run, then every window closed (questions
+// No) and freed with its data module.
+inline int ExecutaBenchCargas(int argc, char** argv, const std::function<void()>& limpa = {})
+{
+    using namespace zv_bench_cargas;
+    DefineRespostaMensagens([](const TMensagemMostrada& m) {
+        Mensagens() << m.titulo + QStringLiteral(": ") + m.mensagem;
+        if (Mensagens().size() > 20)
+            Mensagens().removeFirst();
+        return m.tipo >= 3 ? int(idYes) : int(idOK);
+    });
+    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+    return ExecutaBench(argc, argv, [limpa] {
+        if (limpa)
+            limpa();
+        DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idNo) : int(idOK); });
+        for (QWidget* j : Janelas()) {
+            j->close();
+            delete j;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(Modulos());
+        DefineRespostaMensagens(nullptr);
+        DefineRoteiroPesquisas(nullptr);
+    });
+}

@@ -39,92 +39,6 @@
 
 namespace {
 
-// The first row of a query that picks the document; empty when there is none.
-QVariantList Escolhe(const QString& sql)
-{
-    QSqlQuery q(QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt()));
-    if (!q.exec(sql))
-        throw std::runtime_error(qPrintable(q.lastError().text()));
-    QVariantList r;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            r << q.value(i);
-    return r;
-}
-
-QString T(const QVariantList& v, int i) { return v.value(i).toString(); }
-
-// A branch chosen in a list of branches by its code (added when the list lacks it).
-void EscolheFilial(QComboBox* c, const QString& filial)
-{
-    int i = c->findData(filial);
-    if (i < 0)
-        i = c->findData(filial.trimmed());
-    if (i < 0) {
-        c->addItem(filial, filial);
-        i = c->count() - 1;
-    }
-    c->setCurrentIndex(i);
-}
-
-// Typed and left: the text set as typed and the exit handlers run.
-void Digita(QLineEdit* e, const QString& texto)
-{
-    e->setText(texto);
-    e->setModified(true);
-    emit e->editingFinished();
-}
-
-// The session of the document's branch, every permission, questions answered Yes (abandon
-// an unchanged load), notices OK, search dialogs closed.
-void Sessao(const QString& filial)
-{
-    FilialAtual = FilialUsuario = filial;
-    CodigoUsuario = QStringLiteral("1");
-    ApelidoUsuario = QStringLiteral("GERENTE");
-    TipoBancoSessao = 1;
-    DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
-}
-
-template <class J>
-J* Mostra(J* janela)
-{
-    janela->setAttribute(Qt::WA_DeleteOnClose, false);
-    janela->resize(1200, 760);
-    janela->show();
-    QApplication::setActiveWindow(janela);
-    QCoreApplication::processEvents();
-    return janela;
-}
-
-QList<QWidget*> g_janelas;
-QList<QObject*> g_modulos;
-
-template <class J>
-J* Guarda(J* janela)
-{
-    g_janelas << janela;
-    return janela;
-}
-
-template <class D>
-D* GuardaDm(D* dm)
-{
-    g_modulos << dm;
-    return dm;
-}
-
-// The last messages the windows showed (answered by the program's seam).
-QStringList g_mensagens;
-
-void Exige(bool condicao, const char* falha)
-{
-    const QString mostradas = g_mensagens.join(QStringLiteral(" | "));
-    g_mensagens.clear();
-    if (!condicao)
-        throw std::runtime_error(qPrintable(QString::fromUtf8(falha) + QStringLiteral(" (") + mostradas + QLatin1Char(')')));
-}
-
 // ---- the purchase register: a stored purchase by its supplier note.
 TCasoCarga Compra()
 {
@@ -138,7 +52,7 @@ TCasoCarga Compra()
     c.nome = QStringLiteral("compra");
     c.prepara = [d] {
         // The purchase with most items among the notes stored in one branch only.
-        d->nota = Escolhe(QStringLiteral(
+        d->nota = EscolheDocumento(QStringLiteral(
             "SELECT C.FILFOR, C.CODFOR, C.CODSER, C.SUBSER, C.NUMNOT, C.CODFIL FROM ZV_COM C"
             " JOIN (SELECT CODFIL, SEQUEN, COUNT(*) AS N FROM ZV_ICO GROUP BY CODFIL, SEQUEN) I"
             "   ON I.CODFIL = C.CODFIL AND I.SEQUEN = C.SEQUEN"
@@ -149,21 +63,21 @@ TCasoCarga Compra()
             " ORDER BY I.N DESC, C.CODFIL, C.SEQUEN LIMIT 1"));
         if (d->nota.isEmpty())
             return QStringLiteral("no stored purchase");
-        Sessao(T(d->nota, 5));
+        SessaoCarga(Texto(d->nota, 5));
         TZConnection* b = ConexaoPadrao();
-        d->dm = GuardaDm(new TdmRegCompras(nullptr, b, b));
-        d->janela = Guarda(Mostra(new TfrmRegCompras(nullptr, d->dm)));
+        d->dm = GuardaModuloCarga(new TdmRegCompras(nullptr, b, b));
+        d->janela = MostraJanelaCarga(new TfrmRegCompras(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         TfrmRegCompras* j = d->janela;
-        EscolheFilial(j->EditFilial, T(d->nota, 0));
-        Digita(j->DBCODFOR, T(d->nota, 1).trimmed());
-        Digita(j->edNroSerie, T(d->nota, 2).trimmed());
-        Digita(j->edSubserie, T(d->nota, 3).trimmed());
-        Digita(j->edNroNota, T(d->nota, 4).trimmed());
-        Exige(j->CompraAberta, "the purchase was not opened");
+        EscolheCodigo(j->EditFilial, Texto(d->nota, 0));
+        DigitaESaiCarga(j->DBCODFOR, Texto(d->nota, 1).trimmed());
+        DigitaESaiCarga(j->edNroSerie, Texto(d->nota, 2).trimmed());
+        DigitaESaiCarga(j->edSubserie, Texto(d->nota, 3).trimmed());
+        DigitaESaiCarga(j->edNroNota, Texto(d->nota, 4).trimmed());
+        ExigeCarga(j->CompraAberta, "the purchase was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
     return c;
@@ -181,23 +95,25 @@ TCasoCarga Pedido()
     TCasoCarga c;
     c.nome = QStringLiteral("pedido");
     c.prepara = [d] {
-        d->pedido = Escolhe(QStringLiteral(
+        d->pedido = EscolheDocumento(QStringLiteral(
             "SELECT P.CODFIL, P.NUMPED FROM ZV_PED P"
             " JOIN (SELECT CODFIL, NUMPED, COUNT(*) AS N FROM ZV_IPE GROUP BY CODFIL, NUMPED) I"
             "   ON I.CODFIL = P.CODFIL AND I.NUMPED = P.NUMPED"
-            " WHERE P.CODFOR <> '     0' ORDER BY I.N DESC, P.CODFIL, P.NUMPED LIMIT 1"));
+            " WHERE P.CODFOR <> '     0'"
+            "   AND LENGTH(P.NUMPED) = 8" // the numbers the window takes
+            " ORDER BY I.N DESC, P.CODFIL, P.NUMPED LIMIT 1"));
         if (d->pedido.isEmpty())
             return QStringLiteral("no stored purchase order");
-        Sessao(T(d->pedido, 0));
-        d->dm = GuardaDm(new TdmPedCompra(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmPedCompra(nullptr, d->dm)));
+        SessaoCarga(Texto(d->pedido, 0));
+        d->dm = GuardaModuloCarga(new TdmPedCompra(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmPedCompra(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        EscolheFilial(d->janela->EditFilial, T(d->pedido, 0));
-        Digita(d->janela->EditCodigo, T(d->pedido, 1).trimmed());
-        Exige(d->janela->Editando(), "the order was not opened");
+        zv_bench_cargas::Mensagens().clear();
+        EscolheCodigo(d->janela->EditFilial, Texto(d->pedido, 0));
+        DigitaESaiCarga(d->janela->EditCodigo, Texto(d->pedido, 1).trimmed());
+        ExigeCarga(d->janela->Editando(), "the order was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
     return c;
@@ -215,21 +131,21 @@ TCasoCarga Parceiro()
     TCasoCarga c;
     c.nome = QStringLiteral("parceiro");
     c.prepara = [d] {
-        d->parceiro = Escolhe(QStringLiteral(
+        d->parceiro = EscolheDocumento(QStringLiteral(
             "SELECT C.FILFOR, C.CODFOR FROM ZV_COM C JOIN ZV_CLI P ON P.FILCLI = C.FILFOR AND P.CODCLI = C.CODFOR"
             " WHERE C.TIPPAR = 'F' GROUP BY C.FILFOR, C.CODFOR ORDER BY COUNT(*) DESC, C.FILFOR, C.CODFOR LIMIT 1"));
         if (d->parceiro.isEmpty())
             return QStringLiteral("no supplier with purchases");
-        Sessao(QStringLiteral("001"));
-        d->dm = GuardaDm(new TdmParceiro(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmParceiro(nullptr, d->dm)));
+        SessaoCarga(QStringLiteral("001"));
+        d->dm = GuardaModuloCarga(new TdmParceiro(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmParceiro(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        EscolheFilial(d->janela->EditFilial, T(d->parceiro, 0));
-        Digita(d->janela->EditCodigo, T(d->parceiro, 1).trimmed());
-        Exige(d->janela->Editando(), "the partner was not opened");
+        zv_bench_cargas::Mensagens().clear();
+        EscolheCodigo(d->janela->EditFilial, Texto(d->parceiro, 0));
+        DigitaESaiCarga(d->janela->EditCodigo, Texto(d->parceiro, 1).trimmed());
+        ExigeCarga(d->janela->Editando(), "the partner was not opened");
     };
     c.desfaz = [d] { d->janela->btnDesfazClick(); };
     return c;
@@ -247,22 +163,22 @@ TCasoCarga Produto()
     TCasoCarga c;
     c.nome = QStringLiteral("produto");
     c.prepara = [d] {
-        d->produto = Escolhe(QStringLiteral(
+        d->produto = EscolheDocumento(QStringLiteral(
             "SELECT G.FILMAT, G.CODMAT FROM ZV_GRA G JOIN ZV_PRO P ON P.FILMAT = G.FILMAT AND P.CODMAT = G.CODMAT"
             " WHERE LENGTH(G.CODMAT) = 5" // the codes the window takes
             " GROUP BY G.FILMAT, G.CODMAT ORDER BY COUNT(*) DESC, G.FILMAT, G.CODMAT LIMIT 1"));
         if (d->produto.isEmpty())
             return QStringLiteral("no product with grade items");
-        Sessao(T(d->produto, 0));
-        d->dm = GuardaDm(new TdmProduto(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmProduto(nullptr, d->dm)));
+        SessaoCarga(Texto(d->produto, 0));
+        d->dm = GuardaModuloCarga(new TdmProduto(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmProduto(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        EscolheFilial(d->janela->EditFilial, T(d->produto, 0));
-        Digita(d->janela->EditCodigo, T(d->produto, 1).trimmed());
-        Exige(d->janela->Editando(), "the product was not opened");
+        zv_bench_cargas::Mensagens().clear();
+        EscolheCodigo(d->janela->EditFilial, Texto(d->produto, 0));
+        DigitaESaiCarga(d->janela->EditCodigo, Texto(d->produto, 1).trimmed());
+        ExigeCarga(d->janela->Editando(), "the product was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
     return c;
@@ -281,7 +197,7 @@ TCasoCarga Frete()
     TCasoCarga c;
     c.nome = QStringLiteral("frete");
     c.prepara = [d] {
-        d->conhecimento = Escolhe(QStringLiteral(
+        d->conhecimento = EscolheDocumento(QStringLiteral(
             "SELECT F.FILFOR, F.CODFOR, F.CODSER, F.SUBSER, F.NUMNOT, F.CODFIL FROM ZV_COM F"
             " LEFT JOIN (SELECT FILFRE, SEQFRE, COUNT(*) AS N FROM ZV_COM WHERE SEQFRE IS NOT NULL GROUP BY FILFRE, SEQFRE) C"
             "   ON C.FILFRE = F.CODFIL AND C.SEQFRE = F.SEQUEN"
@@ -292,21 +208,21 @@ TCasoCarga Frete()
             " ORDER BY COALESCE(C.N, 0) DESC, F.CODFIL, F.SEQUEN LIMIT 1"));
         if (d->conhecimento.isEmpty())
             return QStringLiteral("no stored freight bill");
-        Sessao(T(d->conhecimento, 5));
-        d->dm = GuardaDm(new TdmFrete(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmFrete(nullptr, d->dm)));
+        SessaoCarga(Texto(d->conhecimento, 5));
+        d->dm = GuardaModuloCarga(new TdmFrete(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmFrete(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         TfrmFrete* j = d->janela;
-        EscolheFilial(j->EditFilial, T(d->conhecimento, 0));
+        EscolheCodigo(j->EditFilial, Texto(d->conhecimento, 0));
         // Its fields react when the focus leaves them: typed and left with Tab.
-        ZVControles::DigitaESai(j->EditCodigo, T(d->conhecimento, 1).trimmed());
-        ZVControles::DigitaESai(j->edNroSerie, T(d->conhecimento, 2).trimmed());
-        ZVControles::DigitaESai(j->edSubserie, T(d->conhecimento, 3).trimmed());
-        ZVControles::DigitaESai(j->edNroNota, T(d->conhecimento, 4).trimmed());
-        Exige(d->dm->qrDin_Compra->Active() && !d->dm->qrDin_Compra->IsEmpty() && j->btOK->isEnabled(),
+        ZVControles::DigitaESai(j->EditCodigo, Texto(d->conhecimento, 1).trimmed());
+        ZVControles::DigitaESai(j->edNroSerie, Texto(d->conhecimento, 2).trimmed());
+        ZVControles::DigitaESai(j->edSubserie, Texto(d->conhecimento, 3).trimmed());
+        ZVControles::DigitaESai(j->edNroNota, Texto(d->conhecimento, 4).trimmed());
+        ExigeCarga(d->dm->qrDin_Compra->Active() && !d->dm->qrDin_Compra->IsEmpty() && j->btOK->isEnabled(),
               "the freight bill was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
@@ -325,24 +241,24 @@ TCasoCarga Inventario()
     TCasoCarga c;
     c.nome = QStringLiteral("inventario");
     c.prepara = [d] {
-        d->inventario = Escolhe(QStringLiteral(
+        d->inventario = EscolheDocumento(QStringLiteral(
             "SELECT V.CODFIL, V.SEQUEN FROM ZV_INV V"
             " JOIN (SELECT CODFIL, SEQUEN, COUNT(*) AS N FROM ZV_IIN GROUP BY CODFIL, SEQUEN) I"
             "   ON I.CODFIL = V.CODFIL AND I.SEQUEN = V.SEQUEN"
             " ORDER BY I.N DESC, V.CODFIL, V.SEQUEN LIMIT 1"));
         if (d->inventario.isEmpty())
             return QStringLiteral("no stored inventory with items");
-        Sessao(T(d->inventario, 0));
-        d->dm = GuardaDm(new TdmInventario(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmInventario(nullptr, d->dm)));
+        SessaoCarga(Texto(d->inventario, 0));
+        d->dm = GuardaModuloCarga(new TdmInventario(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmInventario(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        EscolheFilial(d->janela->cbFilial, T(d->inventario, 0));
-        d->janela->edSequen->setText(T(d->inventario, 1).trimmed());
-        d->janela->CarregaInventario(T(d->inventario, 0), T(d->inventario, 1).trimmed());
-        Exige(d->janela->Editando(), "the inventory was not opened");
+        zv_bench_cargas::Mensagens().clear();
+        EscolheCodigo(d->janela->cbFilial, Texto(d->inventario, 0));
+        d->janela->edSequen->setText(Texto(d->inventario, 1).trimmed());
+        d->janela->CarregaInventario(Texto(d->inventario, 0), Texto(d->inventario, 1).trimmed());
+        ExigeCarga(d->janela->Editando(), "the inventory was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
     return c;
@@ -360,23 +276,23 @@ TCasoCarga Distribuicao()
     TCasoCarga c;
     c.nome = QStringLiteral("distribuicao");
     c.prepara = [d] {
-        d->distribuicao = Escolhe(QStringLiteral(
+        d->distribuicao = EscolheDocumento(QStringLiteral(
             "SELECT S.CODFIL, S.SEQUEN FROM ZV_DIS S"
             " JOIN (SELECT CODFIL, SEQUEN, COUNT(*) AS N FROM ZV_IDI GROUP BY CODFIL, SEQUEN) I"
             "   ON I.CODFIL = S.CODFIL AND I.SEQUEN = S.SEQUEN"
             " ORDER BY I.N DESC, S.CODFIL, S.SEQUEN LIMIT 1"));
         if (d->distribuicao.isEmpty())
             return QStringLiteral("no saved stock distribution");
-        Sessao(T(d->distribuicao, 0));
-        d->dm = GuardaDm(new TDMGeraDistribuicaoEstoque(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmGeraDistribuicaoEstoque(nullptr, d->dm)));
+        SessaoCarga(Texto(d->distribuicao, 0));
+        d->dm = GuardaModuloCarga(new TDMGeraDistribuicaoEstoque(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmGeraDistribuicaoEstoque(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        EscolheFilial(d->janela->EditFilial, T(d->distribuicao, 0));
-        Digita(d->janela->EditCodigo, T(d->distribuicao, 1).trimmed());
-        Exige(d->janela->Editando(), "the distribution was not opened");
+        zv_bench_cargas::Mensagens().clear();
+        EscolheCodigo(d->janela->EditFilial, Texto(d->distribuicao, 0));
+        DigitaESaiCarga(d->janela->EditCodigo, Texto(d->distribuicao, 1).trimmed());
+        ExigeCarga(d->janela->Editando(), "the distribution was not opened");
     };
     c.desfaz = [d] { d->janela->BtnDesfazClick(); };
     return c;
@@ -394,28 +310,28 @@ TCasoCarga Recepcao()
     TCasoCarga c;
     c.nome = QStringLiteral("recepcao");
     c.prepara = [d] {
-        d->recepcao = Escolhe(QStringLiteral(
+        d->recepcao = EscolheDocumento(QStringLiteral(
             "SELECT R.FILFOR, R.CODFOR, R.CODSER, R.SUBSER, R.NUMNOT, R.CODFIL FROM ZV_RCP R"
             " JOIN (SELECT CODFIL, SEQUEN, COUNT(*) AS N FROM ZV_IRC GROUP BY CODFIL, SEQUEN) I"
             "   ON I.CODFIL = R.CODFIL AND I.SEQUEN = R.SEQUEN"
             " ORDER BY I.N DESC, R.CODFIL, R.SEQUEN LIMIT 1"));
         if (d->recepcao.isEmpty())
             return QStringLiteral("no stored receipt with items");
-        Sessao(T(d->recepcao, 5));
-        d->dm = GuardaDm(new TdmRecProduto(nullptr, ConexaoPadrao()));
-        d->janela = Guarda(Mostra(new TfrmRecProduto(nullptr, d->dm)));
+        SessaoCarga(Texto(d->recepcao, 5));
+        d->dm = GuardaModuloCarga(new TdmRecProduto(nullptr, ConexaoPadrao()));
+        d->janela = MostraJanelaCarga(new TfrmRecProduto(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         TfrmRecProduto* j = d->janela;
-        EscolheFilial(j->cbFilFor, T(d->recepcao, 0));
-        j->ComboDlgFor->setText(T(d->recepcao, 1).trimmed());
-        j->edNroSerie->setText(T(d->recepcao, 2).trimmed());
-        j->edSubserie->setText(T(d->recepcao, 3).trimmed());
-        j->edNroNota->setText(T(d->recepcao, 4).trimmed());
+        EscolheCodigo(j->cbFilFor, Texto(d->recepcao, 0));
+        j->ComboDlgFor->setText(Texto(d->recepcao, 1).trimmed());
+        j->edNroSerie->setText(Texto(d->recepcao, 2).trimmed());
+        j->edSubserie->setText(Texto(d->recepcao, 3).trimmed());
+        j->edNroNota->setText(Texto(d->recepcao, 4).trimmed());
         j->LeRecepcao();
-        Exige(j->Editando() && !d->dm->qrDin_Recepcao->FieldByName(QStringLiteral("SEQUEN")).IsNull(),
+        ExigeCarga(j->Editando() && !d->dm->qrDin_Recepcao->FieldByName(QStringLiteral("SEQUEN")).IsNull(),
               "the receipt was not opened");
     };
     c.desfaz = [d] { d->janela->BtnDesfazClick(); };
@@ -425,23 +341,8 @@ TCasoCarga Recepcao()
 
 int main(int argc, char** argv)
 {
-    DefineRespostaMensagens([](const TMensagemMostrada& m) {
-        g_mensagens << m.titulo + QStringLiteral(": ") + m.mensagem;
-        if (g_mensagens.size() > 20)
-            g_mensagens.removeFirst();
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
+    // No NF-e file is chosen when the purchase register offers one.
     TfrmImpNFE::DefineRespostaArquivo([] { return QString(); });
     RegistraCasosCarga("Carga", {Compra(), Pedido(), Parceiro(), Produto(), Frete(), Inventario(), Distribuicao(), Recepcao()});
-    return ExecutaBench(argc, argv, [] {
-        for (QWidget* j : g_janelas) {
-            j->close();
-            delete j;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qDeleteAll(g_modulos);
-        DefineRespostaMensagens(nullptr);
-        DefineRoteiroPesquisas(nullptr);
-    });
+    return ExecutaBenchCargas(argc, argv, [] { TfrmImpNFE::DefineRespostaArquivo(nullptr); });
 }

@@ -34,45 +34,6 @@
 
 namespace {
 
-QVariantList Escolhe(const QString& sql)
-{
-    QSqlQuery q(QSqlDatabase::database(ConexaoPadrao()->NomeConexaoQt()));
-    if (!q.exec(sql))
-        throw std::runtime_error(qPrintable(q.lastError().text()));
-    QVariantList r;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            r << q.value(i);
-    return r;
-}
-
-QString T(const QVariantList& v, int i) { return v.value(i).toString(); }
-
-void EscolheCodigo(QComboBox* c, const QString& codigo)
-{
-    int i = c->findData(codigo);
-    if (i < 0)
-        i = c->findData(codigo.trimmed());
-    if (i < 0) {
-        c->addItem(codigo, codigo);
-        i = c->count() - 1;
-    }
-    c->setCurrentIndex(i);
-}
-
-void Sessao(const QString& filial)
-{
-    FilialAtual = FilialUsuario = filial;
-    CodigoUsuario = QStringLiteral("1");
-    ApelidoUsuario = QStringLiteral("GERENTE");
-    TipoBancoSessao = 1;
-    DefinePermissoesSessao(QString(1000, QLatin1Char('S')));
-}
-
-QList<QWidget*> g_janelas;
-QList<QObject*> g_modulos;
-QStringList g_mensagens;
-
 // The report window is closed as it is shown, before it draws the report: what is measured is
 // the data the report reads, as the window opens it.
 class FechaRelatorios : public QObject {
@@ -93,6 +54,7 @@ protected:
 };
 FechaRelatorios* g_fechaRelatorios = nullptr;
 
+// The case's window, with the report windows closed as they show.
 template <class J>
 J* Mostra(J* janela)
 {
@@ -101,34 +63,13 @@ J* Mostra(J* janela)
         qApp->installEventFilter(g_fechaRelatorios);
         filtro = true;
     }
-    g_janelas << janela;
-    janela->setAttribute(Qt::WA_DeleteOnClose, false);
-    janela->resize(1200, 760);
-    janela->show();
-    QApplication::setActiveWindow(janela);
-    QCoreApplication::processEvents();
-    return janela;
-}
-
-template <class D>
-D* Guarda(D* dm)
-{
-    g_modulos << dm;
-    return dm;
-}
-
-void Exige(bool condicao, const char* falha)
-{
-    const QString mostradas = g_mensagens.join(QStringLiteral(" | "));
-    g_mensagens.clear();
-    if (!condicao)
-        throw std::runtime_error(qPrintable(QString::fromUtf8(falha) + QStringLiteral(" (") + mostradas + QLatin1Char(')')));
+    return MostraJanelaCarga(janela);
 }
 
 // The supplier with most purchase notes, the partner the history cases read.
 QVariantList FornecedorComMaisNotas()
 {
-    return Escolhe(QStringLiteral(
+    return EscolheDocumento(QStringLiteral(
         "SELECT C.FILFOR, C.CODFOR FROM ZV_COM C JOIN ZV_CLI P ON P.FILCLI = C.FILFOR AND P.CODCLI = C.CODFOR"
         " WHERE C.TIPPAR = 'F' GROUP BY C.FILFOR, C.CODFOR ORDER BY COUNT(*) DESC, C.FILFOR, C.CODFOR LIMIT 1"));
 }
@@ -146,16 +87,16 @@ struct Historico {
         parceiro = FornecedorComMaisNotas();
         if (parceiro.isEmpty())
             return QStringLiteral("no supplier with purchases");
-        Sessao(QStringLiteral("001"));
-        dm = Guarda(new TdmHistParc(nullptr, ConexaoPadrao()));
+        SessaoCarga(QStringLiteral("001"));
+        dm = GuardaModuloCarga(new TdmHistParc(nullptr, ConexaoPadrao()));
         janela = Mostra(new TfrmHistParc(nullptr, dm));
         return QString();
     }
     // The partner typed, "Todos" chosen and Pesquisar pressed.
     void Pesquisa()
     {
-        EscolheCodigo(janela->edParFil, T(parceiro, 0));
-        janela->ComboParCod->setText(T(parceiro, 1).trimmed());
+        EscolheCodigo(janela->edParFil, Texto(parceiro, 0));
+        janela->ComboParCod->setText(Texto(parceiro, 1).trimmed());
         janela->ComboParCodExit();
         QComboBox* evento = janela->ComboEvento;
         evento->setCurrentIndex(evento->findData(QStringLiteral("01")));
@@ -172,10 +113,10 @@ TCasoCarga HistoricoEventos()
     c.nome = QStringLiteral("historico_eventos");
     c.prepara = [h] { return h->Prepara(); };
     c.carrega = [h] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         h->janela->PageControl2->setCurrentWidget(h->janela->tsPrinc);
         h->Pesquisa();
-        Exige(h->janela->PaginaCarregada(1) && h->dm->DimEventos->Active(), "the events were not read");
+        ExigeCarga(h->janela->PaginaCarregada(1) && h->dm->DimEventos->Active(), "the events were not read");
     };
     c.desfaz = [] {};
     return c;
@@ -196,9 +137,9 @@ TCasoCarga HistoricoPagina(const char* nome, int pagina)
         return falta;
     };
     c.carrega = [h, pagina] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         h->janela->AtivaPagina(pagina, true);
-        Exige(h->janela->PaginaCarregada(pagina), "the page was not loaded");
+        ExigeCarga(h->janela->PaginaCarregada(pagina), "the page was not loaded");
     };
     c.desfaz = [h, pagina] { h->janela->AtivaPagina(pagina, false); };
     return c;
@@ -220,10 +161,10 @@ TCasoCarga HistoricoCompras()
         return falta;
     };
     c.carrega = [h] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         const int antes = g_fechaRelatorios->vistos;
         h->janela->btImpComClick();
-        Exige(g_fechaRelatorios->vistos > antes, "the report window did not open");
+        ExigeCarga(g_fechaRelatorios->vistos > antes, "the report window did not open");
     };
     c.desfaz = [] {};
     return c;
@@ -242,31 +183,31 @@ TCasoCarga MovimentoProduto()
     TCasoCarga c;
     c.nome = QStringLiteral("movimento_produto");
     c.prepara = [d] {
-        d->item = Escolhe(QStringLiteral(
+        d->item = EscolheDocumento(QStringLiteral(
             "SELECT M.CODFIL, G.REFPRO, CAST(MAX(M.DATMOV) AS DATE) FROM TR_MOV M"
             " JOIN ZV_GRA G ON G.FILMAT = M.FILMAT AND G.CODMAT = M.CODMAT AND G.CODCOR = M.CODCOR AND G.CODTAM = M.CODTAM"
             " WHERE G.REFPRO IS NOT NULL"
             " GROUP BY M.CODFIL, G.REFPRO ORDER BY COUNT(*) DESC, M.CODFIL, G.REFPRO LIMIT 1"));
         if (d->item.isEmpty())
             return QStringLiteral("no stock movement");
-        Sessao(T(d->item, 0));
-        d->dm = Guarda(new TdmMovInven(nullptr, ConexaoPadrao()));
+        SessaoCarga(Texto(d->item, 0));
+        d->dm = GuardaModuloCarga(new TdmMovInven(nullptr, ConexaoPadrao()));
         d->janela = Mostra(new TfrmMovInven(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         TfrmMovInven* j = d->janela;
         const QDate fim = d->item.value(2).toDate();
         j->edDatIni->setDate(fim.addDays(-30));
         j->edDatFim->setDate(fim);
-        EscolheCodigo(j->cbFilial, T(d->item, 0));
+        EscolheCodigo(j->cbFilial, Texto(d->item, 0));
         j->chProduto->setChecked(true);
-        j->edReferencia->setText(T(d->item, 1).trimmed());
+        j->edReferencia->setText(Texto(d->item, 1).trimmed());
         emit j->edReferencia->editingFinished();
         const int antes = g_fechaRelatorios->vistos;
         j->btImprimirClick();
-        Exige(g_fechaRelatorios->vistos > antes, "the report window did not open");
+        ExigeCarga(g_fechaRelatorios->vistos > antes, "the report window did not open");
     };
     c.desfaz = [] {};
     return c;
@@ -285,22 +226,22 @@ TCasoCarga SaldoGrade()
     TCasoCarga c;
     c.nome = QStringLiteral("saldo_grade");
     c.prepara = [d] {
-        d->produto = Escolhe(QStringLiteral(
+        d->produto = EscolheDocumento(QStringLiteral(
             "SELECT P.REFBAS FROM ZV_GRA G JOIN ZV_PRO P ON P.FILMAT = G.FILMAT AND P.CODMAT = G.CODMAT"
             " WHERE P.REFBAS IS NOT NULL AND P.CODGRA IS NOT NULL"
             " GROUP BY P.FILMAT, P.CODMAT, P.REFBAS ORDER BY COUNT(*) DESC, P.FILMAT, P.CODMAT LIMIT 1"));
         if (d->produto.isEmpty())
             return QStringLiteral("no product with grade items");
-        Sessao(QStringLiteral("001"));
-        d->dm = Guarda(new TdmSaldoGrade(nullptr, ConexaoPadrao()));
+        SessaoCarga(QStringLiteral("001"));
+        d->dm = GuardaModuloCarga(new TdmSaldoGrade(nullptr, ConexaoPadrao()));
         d->janela = Mostra(new TfrmSaldoGrade(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
-        d->janela->LocalizaProduto(T(d->produto, 0).trimmed());
+        zv_bench_cargas::Mensagens().clear();
+        d->janela->LocalizaProduto(Texto(d->produto, 0).trimmed());
         d->janela->btPesquisar->click();
-        Exige(d->dm->qrPesquisa->Active(), "the balances were not read");
+        ExigeCarga(d->dm->qrPesquisa->Active(), "the balances were not read");
     };
     c.desfaz = [d] { d->janela->btCancela->click(); };
     return c;
@@ -318,27 +259,27 @@ TCasoCarga EtiquetasCompras()
     TCasoCarga c;
     c.nome = QStringLiteral("etiquetas_compras");
     c.prepara = [d] {
-        d->dia = Escolhe(QStringLiteral(
+        d->dia = EscolheDocumento(QStringLiteral(
             "SELECT C.CODFIL, CAST(C.DATOPE AS DATE) FROM ZV_COM C"
             " WHERE C.TIPPAR = 'F' AND C.FLGEST IN ('A', 'Q') AND C.DATOPE IS NOT NULL"
             "   AND EXISTS (SELECT 1 FROM ZV_ICO I WHERE I.CODFIL = C.CODFIL AND I.SEQUEN = C.SEQUEN)"
             " ORDER BY C.DATOPE DESC, C.CODFIL LIMIT 1"));
         if (d->dia.isEmpty())
             return QStringLiteral("no stored purchase");
-        Sessao(T(d->dia, 0));
-        d->dm = Guarda(new TdmEtiquetasProd(nullptr, ConexaoPadrao()));
+        SessaoCarga(Texto(d->dia, 0));
+        d->dm = GuardaModuloCarga(new TdmEtiquetasProd(nullptr, ConexaoPadrao()));
         d->janela = Mostra(new TfrmEtiquetasProd(nullptr, d->dm));
         return QString();
     };
     c.carrega = [d] {
-        g_mensagens.clear();
+        zv_bench_cargas::Mensagens().clear();
         TfrmEtiquetasProd* j = d->janela;
         j->grSelecao->button(seCompra)->click();
         const QDate dia = d->dia.value(1).toDate();
         j->DateDe->setDate(dia);
         j->DateAte->setDate(dia);
         j->btPesquisa->click();
-        Exige(d->dm->DinProduto->Active() && !d->dm->DinProduto->IsEmpty(), "the label list was not read");
+        ExigeCarga(d->dm->DinProduto->Active() && !d->dm->DinProduto->IsEmpty(), "the label list was not read");
     };
     c.desfaz = [d] { d->janela->btCancela->click(); };
     return c;
@@ -348,28 +289,10 @@ TCasoCarga EtiquetasCompras()
 
 int main(int argc, char** argv)
 {
-    DefineRespostaMensagens([](const TMensagemMostrada& m) {
-        g_mensagens << m.titulo + QStringLiteral(": ") + m.mensagem;
-        if (g_mensagens.size() > 20)
-            g_mensagens.removeFirst();
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    DefineRoteiroPesquisas([](TfrmAchaBase& d) { d.reject(); });
     FechaRelatorios fecha;
     g_fechaRelatorios = &fecha;
     RegistraCasosCarga("Relatorio", {HistoricoEventos(), HistoricoPagina("historico_resumo", 3),
                                      HistoricoPagina("historico_dividas", 4), HistoricoPagina("historico_grafico", 2),
                                      HistoricoCompras(), MovimentoProduto(), SaldoGrade(), EtiquetasCompras()});
-    return ExecutaBench(argc, argv, [&fecha] {
-        qApp->removeEventFilter(&fecha);
-        DefineRespostaMensagens([](const TMensagemMostrada& m) { return m.tipo >= 3 ? int(idNo) : int(idOK); });
-        for (QWidget* j : g_janelas) {
-            j->close();
-            delete j;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qDeleteAll(g_modulos);
-        DefineRespostaMensagens(nullptr);
-        DefineRoteiroPesquisas(nullptr);
-    });
+    return ExecutaBenchCargas(argc, argv, [&fecha] { qApp->removeEventFilter(&fecha); });
 }

@@ -10,15 +10,12 @@
 #include "ZVDHISPAR.h"
 #include "ZVDMOVINV.h"
 #include "ZVDSLGRA.h"
-#include "ZVFAchaBase.h"
 #include "ZVFETQPR.h"
 #include "ZVFHISPAR.h"
 #include "ZVFMOVINV.h"
 #include "ZVFRELAT.h"
 #include "ZVFSLGRA.h"
 #include "ZVUETQPR.h"
-#include "ZVUMensagem.h"
-#include "ZVUSessao.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

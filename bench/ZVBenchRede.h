@@ -3,8 +3,9 @@
 // ./scripts/bench-data fills (tarvix_rede, or the name ZV_BENCH_REDE holds), without a copy and
 // without writing; otherwise (the smoke run of ./test) a scratch copy of the demo database.
 // Each compares a window or dialog with its bare statement and prints the statement's plan:
-// a sequential scan of a big table that runs once per row of an outer part of the plan (a
-// subplan, the inner side of a nested loop) is what makes a window answer after seconds.
+// a sequential scan of a big table (or a read of a whole index of it) that runs once per row of
+// an outer part of the plan (a subplan, the inner side of a nested loop) is what makes a window
+// answer after seconds.
 #include "ZVBench.h"
 
 #include <QJsonArray>
@@ -39,6 +40,9 @@ inline QString ConectaBancoRede()
         DefineTipoBanco(tbPostgreSQL);
         dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), rede, c.owner,
                          c.ownerPassword);
+        // A database made from the template does not inherit the template's search_path
+        // (ALTER DATABASE ... SET): the session takes the one the program's databases have.
+        ConexaoPadrao()->ExecSQL(QStringLiteral("SET search_path = %1, oracle, pg_catalog, public").arg(c.owner));
     }
     return rede;
 }
@@ -75,10 +79,17 @@ inline void Percorre(const QJsonObject& no, bool porLinha, int nivel, QStringLis
                  .arg(no.value(QStringLiteral("Plan Rows")).toDouble(), 0, 'f', 0)
                  .arg(porLinha ? QStringLiteral(", per row") : QString());
     texto << linha;
-    if (tipo == QLatin1String("Seq Scan") && porLinha) {
+    // An index scan without an index condition (an index read whole for its order, say for
+    // a MIN) reads the table as a sequential scan does.
+    const bool indiceInteiro = (tipo == QLatin1String("Index Scan") || tipo == QLatin1String("Index Only Scan")) &&
+                               !no.contains(QStringLiteral("Index Cond"));
+    if ((tipo == QLatin1String("Seq Scan") || indiceInteiro) && porLinha) {
         const double n = LinhasTabela(relacao);
         if (n > 100000)
-            falhas << QStringLiteral("%1 (%2 rows) scanned per row").arg(relacao).arg(n, 0, 'f', 0);
+            falhas << QStringLiteral("%1 (%2 rows) scanned per row%3")
+                          .arg(relacao)
+                          .arg(n, 0, 'f', 0)
+                          .arg(indiceInteiro ? QStringLiteral(" (whole index ") + indice + QLatin1Char(')') : QString());
     }
     const QJsonArray filhos = no.value(QStringLiteral("Plans")).toArray();
     const bool laco = tipo == QLatin1String("Nested Loop");

@@ -16,8 +16,9 @@
 //
 // The bare side is those statements, in the order and number the window sent them, each read
 // to its last column by a forward-only QSqlQuery: the ratio window/bare is what the window
-// adds over the server's work and the transfer of the rows. "plano" prints the plan of every distinct statement
-// (ConferePlano) and fails when one scans a table of more than 100,000 rows once per outer
+// adds over the server's work and the transfer of the rows. "plano" prints the plan of every
+// distinct statement with the time it took once (ConferePlano; ZV_BENCH_SQL set prints the
+// statement too) and fails when one scans a table of more than 100,000 rows once per outer
 // row.
 #include "ZVBenchRede.h"
 #include "ZVFAchaBase.h"
@@ -233,6 +234,9 @@ inline void Plano(Estado& e, benchmark::State& state)
                                    .arg(Forma(c.texto).left(110));
         for (const QString& f : ConferePlano(titulo, c.texto))
             falhas << QStringLiteral("#%1 %2").arg(n).arg(f);
+        // ZV_BENCH_SQL set: the statement itself under its plan.
+        if (qEnvironmentVariableIsSet("ZV_BENCH_SQL"))
+            std::fprintf(stderr, "%s\n", qPrintable(c.texto));
     }
     std::fprintf(stderr, "%s: %d statements run, %d distinct checked, %s\n", qPrintable(e.caso.nome), int(e.comandos.size()),
                  n, falhas.isEmpty() ? "plan check passed" : "PLAN CHECK FAILED");

@@ -7,6 +7,7 @@
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
+#include "ZVUSessao.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -43,6 +44,8 @@ inline QString ConectaBancoBench()
 inline int ExecutaBench(int argc, char** argv, const std::function<void()>& limpa = {})
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does.
+    FixaFusoHorarioLocal();
     QApplication app(argc, argv);
     // The smoke run: a dialog left waiting for an answer fails the program with its name,
     // instead of holding it until the run's time-out.
@@ -63,12 +66,12 @@ inline int ExecutaBench(int argc, char** argv, const std::function<void()>& limp
         vigia.start(1000);
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     if (limpa)
         limpa();
     if (dmGeral)
         dmGeral->Db->Disconnect();
     if (!BancoBench().isEmpty())
         ApagaBancoTeste(BancoBench());
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -92,7 +92,15 @@ inline void Percorre(const QJsonObject& no, bool porLinha, int nivel, QStringLis
                           .arg(indiceInteiro ? QStringLiteral(" (whole index ") + indice + QLatin1Char(')') : QString());
     }
     const QJsonArray filhos = no.value(QStringLiteral("Plans")).toArray();
-    const bool laco = tipo == QLatin1String("Nested Loop");
+    // The inner side of a nested loop runs once per row of its outer side: not per row when
+    // the outer side yields at most one row (a unique key's row, an aggregate without groups).
+    bool laco = tipo == QLatin1String("Nested Loop");
+    for (const auto& f : filhos) {
+        const QJsonObject filho = f.toObject();
+        if (laco && filho.value(QStringLiteral("Parent Relationship")).toString() == QLatin1String("Outer") &&
+            filho.value(QStringLiteral("Plan Rows")).toDouble() <= 1)
+            laco = false;
+    }
     for (const auto& f : filhos) {
         const QJsonObject filho = f.toObject();
         const bool interno = laco && filho.value(QStringLiteral("Parent Relationship")).toString() == QLatin1String("Inner");

@@ -139,8 +139,8 @@ void BM_RazaoGeracaoSobreComandos(benchmark::State& state)
     state.counters["diretos_ms"] = benchmark::Counter(double(diretos) / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["razao"] = diretos > 0 ? double(geracao) / double(diretos) : 0.0;
 }
-BENCHMARK(BM_GeraPedidoDaDistribuicao)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RazaoGeracaoSobreComandos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GeraPedidoDaDistribuicao)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RazaoGeracaoSobreComandos)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

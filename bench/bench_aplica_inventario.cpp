@@ -129,8 +129,8 @@ void BM_RazaoAplicacaoSobreComandos(benchmark::State& state)
     state.counters["diretos_ms"] = benchmark::Counter(double(diretos) / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["razao"] = diretos > 0 ? double(aplicacao) / double(diretos) : 0.0;
 }
-BENCHMARK(BM_AplicaContagem)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RazaoAplicacaoSobreComandos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AplicaContagem)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
+BENCHMARK(BM_RazaoAplicacaoSobreComandos)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "ZVBenchIteracoes.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <zlib.h>
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     g_dir.reset();
-    return 0;
+    return ok ? 0 : 1;
 }

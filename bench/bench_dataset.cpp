@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include "ZVBenchIteracoes.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -67,8 +68,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     g_con.reset();
     ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

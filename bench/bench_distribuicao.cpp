@@ -86,4 +86,8 @@ BENCHMARK(BM_RegraNecessidadePropria)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_RegraSequencial)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return ExecutaBenchmarks() ? 0 : 1;
+}

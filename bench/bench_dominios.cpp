@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include "ZVBenchIteracoes.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,8 +47,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     delete dmGeral;
     ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

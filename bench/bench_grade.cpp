@@ -141,8 +141,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     g_con.reset();
     ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -182,12 +182,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     g_venda.reset();
     g_nota.reset();
     if (g_dm)
         g_dm->Db->Disconnect();
     if (!g_banco.isEmpty())
         ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include "ZVBenchIteracoes.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -114,11 +115,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     g_frame.reset();
     if (dmGeral)
         dmGeral->Db->Disconnect();
     if (!g_banco.isEmpty())
         ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "ZVBenchIteracoes.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -106,6 +107,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    const bool ok = ExecutaBenchmarks();
+    return ok ? 0 : 1;
 }

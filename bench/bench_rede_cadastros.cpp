@@ -6,17 +6,22 @@
 //   ZV_BENCH_REDE=1 ./scripts/bench bench_rede_cadastros
 #include "ZVBenchCargas.h"
 #include "ZVDCDCOM.h"
+#include "ZVDCDFAT.h"
 #include "ZVDCDFRE.h"
 #include "ZVDCDPAR.h"
 #include "ZVDCDPRO.h"
 #include "ZVDGeraDistribuicaoEstoque.h"
 #include "ZVDPedCompra.h"
+#include "ZVDPedReposicao.h"
 #include "ZVFCDCOM.h"
+#include "ZVFCDFAT.h"
 #include "ZVFCDFRE.h"
 #include "ZVFCDPAR.h"
 #include "ZVFGRDIS.h"
 #include "ZVFIMNFE.h"
+#include "ZVFLCFAT.h"
 #include "ZVFPedCompra.h"
+#include "ZVFPedReposicao.h"
 #include "ZVFRCPRO.h"
 #include "ZVTesteControles.h"
 #include "Zvdrcpro.h"
@@ -24,9 +29,12 @@
 #include "ZvfInven.h"
 #include "Zvfcdpro.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -75,8 +83,10 @@ TCasoCarga Compra()
     return c;
 }
 
-// ---- the purchase order: a stored order by its branch and number.
-TCasoCarga Pedido()
+// ---- the purchase order and the replenishment order (the same window body over a data
+// module of its own; another branch of the chain as supplier "     0"): the stored order with
+// most items, by its branch and number.
+TCasoCarga Pedido(bool reposicao)
 {
     struct D {
         TdmPedCompra* dm = nullptr;
@@ -85,20 +95,27 @@ TCasoCarga Pedido()
     };
     auto d = std::make_shared<D>();
     TCasoCarga c;
-    c.nome = QStringLiteral("pedido");
-    c.prepara = [d] {
+    c.nome = reposicao ? QStringLiteral("reposicao") : QStringLiteral("pedido");
+    c.prepara = [d, reposicao] {
         d->pedido = EscolheDocumento(QStringLiteral(
             "SELECT P.CODFIL, P.NUMPED FROM ZV_PED P"
             " JOIN (SELECT CODFIL, NUMPED, COUNT(*) AS N FROM ZV_IPE GROUP BY CODFIL, NUMPED) I"
             "   ON I.CODFIL = P.CODFIL AND I.NUMPED = P.NUMPED"
-            " WHERE P.CODFOR <> '     0'"
+            " WHERE %1"
             "   AND LENGTH(P.NUMPED) = 8" // the numbers the window takes
-            " ORDER BY I.N DESC, P.CODFIL, P.NUMPED LIMIT 1"));
+            " ORDER BY I.N DESC, P.CODFIL, P.NUMPED LIMIT 1")
+                                         .arg(reposicao ? QStringLiteral("P.CODFOR = '     0'") : QStringLiteral("P.CODFOR <> '     0'")));
         if (d->pedido.isEmpty())
-            return QStringLiteral("no stored purchase order");
+            return reposicao ? QStringLiteral("no stored replenishment order") : QStringLiteral("no stored purchase order");
         SessaoCarga(Texto(d->pedido, 0));
-        d->dm = GuardaModuloCarga(new TdmPedCompra(nullptr, ConexaoPadrao()));
-        d->janela = MostraJanelaCarga(new TfrmPedCompra(nullptr, d->dm));
+        if (reposicao) {
+            auto* dm = GuardaModuloCarga(new TdmPedReposicao(nullptr, ConexaoPadrao()));
+            d->dm = dm;
+            d->janela = MostraJanelaCarga(new TfrmPedReposicao(nullptr, dm));
+        } else {
+            d->dm = GuardaModuloCarga(new TdmPedCompra(nullptr, ConexaoPadrao()));
+            d->janela = MostraJanelaCarga(new TfrmPedCompra(nullptr, d->dm));
+        }
         return QString();
     };
     c.carrega = [d] {
@@ -193,11 +210,12 @@ TCasoCarga Frete()
             "SELECT F.FILFOR, F.CODFOR, F.CODSER, F.SUBSER, F.NUMNOT, F.CODFIL FROM ZV_COM F"
             " LEFT JOIN (SELECT FILFRE, SEQFRE, COUNT(*) AS N FROM ZV_COM WHERE SEQFRE IS NOT NULL GROUP BY FILFRE, SEQFRE) C"
             "   ON C.FILFRE = F.CODFIL AND C.SEQFRE = F.SEQUEN"
-            " JOIN ZV_CTA CTA ON CTA.CODFIL = F.FILCTA AND CTA.SEQUEN = F.SEQCTA AND CTA.TIPCTA = F.TIPCTA"
+            " LEFT JOIN ZV_CTA CTA ON CTA.CODFIL = F.FILCTA AND CTA.SEQUEN = F.SEQCTA AND CTA.TIPCTA = F.TIPCTA"
             " WHERE F.TIPPAR = 'T' AND F.FLGEST <> 'D' AND F.SEQCAN IS NULL"
             "   AND NOT EXISTS (SELECT 1 FROM ZV_COM O WHERE O.FILFOR = F.FILFOR AND O.CODFOR = F.CODFOR"
             "                      AND O.CODSER = F.CODSER AND O.NUMNOT = F.NUMNOT AND O.SEQUEN <> F.SEQUEN)"
-            " ORDER BY COALESCE(C.N, 0) DESC, F.CODFIL, F.SEQUEN LIMIT 1"));
+            " ORDER BY CASE WHEN CTA.SEQUEN IS NULL THEN 1 ELSE 0 END, COALESCE(C.N, 0) DESC, F.CODFIL, F.SEQUEN"
+            " LIMIT 1"));
         if (d->conhecimento.isEmpty())
             return QStringLiteral("no stored freight bill");
         SessaoCarga(Texto(d->conhecimento, 5));
@@ -218,6 +236,107 @@ TCasoCarga Frete()
               "the freight bill was not opened");
     };
     c.desfaz = [d] { d->janela->btDesfaz->click(); };
+    return c;
+}
+
+// ---- the invoice register: a new invoice of the supplier with most notes (or the carrier
+// with most bills), typed in the branch where it has most documents still to be invoiced,
+// and every one of them brought in through the invoice search ("Inclui", the
+// identification cell's button, each row ticked, F12), as a person groups them. One window
+// serves both: a person switches "Buscar por".
+struct TJanelaFatura {
+    TdmFatura* dm = nullptr;
+    TfrmFatura* janela = nullptr;
+};
+
+TJanelaFatura& JanelaFatura()
+{
+    static TJanelaFatura j;
+    if (!j.janela) {
+        j.dm = GuardaModuloCarga(new TdmFatura(nullptr, ConexaoPadrao()));
+        j.janela = MostraJanelaCarga(new TfrmFatura(nullptr, j.dm));
+    }
+    return j;
+}
+
+TCasoCarga Fatura(bool transportadora)
+{
+    struct D {
+        QVariantList parceiro; // FILFOR, CODFOR, CODFIL, documents, series, number
+    };
+    auto d = std::make_shared<D>();
+    TCasoCarga c;
+    c.nome = transportadora ? QStringLiteral("fatura_transportadora") : QStringLiteral("fatura");
+    c.prepara = [d, transportadora] {
+        // The documents the invoice search offers: open notes of a supplier, open or paid
+        // bills of a carrier, outside any invoice and without a paid instalment.
+        d->parceiro = EscolheDocumento(QStringLiteral(
+            "WITH D AS (SELECT PES.FILFOR, PES.CODFOR, PES.CODFIL, PES.SEQUEN FROM TV_PESFAT PES"
+            "            WHERE PES.TIPNOT IN ('N', 'F') AND PES.SEQFAT IS NULL AND PES.SEQPAG IS NULL"
+            "              AND (PES.TIPPAR IS NULL OR PES.TIPPAR = '%1') AND PES.FLGEST IN (%2)),"
+            "     P AS (SELECT D.FILFOR, D.CODFOR, D.CODFIL, COUNT(DISTINCT D.SEQUEN) AS N FROM D"
+            "             JOIN (SELECT FILFOR, CODFOR, COUNT(*) AS N FROM ZV_COM WHERE TIPPAR = '%1'"
+            "                    GROUP BY FILFOR, CODFOR) T ON T.FILFOR = D.FILFOR AND T.CODFOR = D.CODFOR"
+            "            GROUP BY D.FILFOR, D.CODFOR, D.CODFIL, T.N"
+            "            ORDER BY T.N DESC, COUNT(DISTINCT D.SEQUEN) DESC, D.FILFOR, D.CODFOR, D.CODFIL LIMIT 1)"
+            " SELECT P.FILFOR, P.CODFOR, P.CODFIL, P.N,"
+            "        (SELECT MIN(S.CODSER) FROM ZV_FIS S WHERE S.ORIGEM = 'C' AND S.SERATI = 'T'),"
+            // a number the partner never used: the invoice is new
+            "        (SELECT COALESCE(MAX(CAST(TRIM(C.NUMNOT) AS BIGINT)), 0) + 1 FROM ZV_COM C"
+            "          WHERE C.FILFOR = P.FILFOR AND C.CODFOR = P.CODFOR AND TRIM(C.NUMNOT) ~ '^[0-9]{1,8}$')"
+            "   FROM P")
+                                           .arg(transportadora ? QStringLiteral("T") : QStringLiteral("F"),
+                                                transportadora ? QStringLiteral("'A', 'Q'") : QStringLiteral("'A'")));
+        if (d->parceiro.isEmpty())
+            return transportadora ? QStringLiteral("no carrier with bills to invoice")
+                                  : QStringLiteral("no supplier with notes to invoice");
+        if (Texto(d->parceiro, 4).isEmpty())
+            return QStringLiteral("no active purchase series");
+        SessaoCarga(Texto(d->parceiro, 2));
+        JanelaFatura();
+        return QString();
+    };
+    c.carrega = [d, transportadora] {
+        zv_bench_cargas::Mensagens().clear();
+        TJanelaFatura& f = JanelaFatura();
+        TfrmFatura* j = f.janela;
+        j->cmbBuscaPor->setCurrentIndex(transportadora ? 1 : 0);
+        EscolheCodigo(j->EditFilial, Texto(d->parceiro, 0));
+        // Its fields react when the focus leaves them: typed and left with Tab.
+        ZVControles::DigitaESai(j->DBCODFOR, Texto(d->parceiro, 1).trimmed());
+        ZVControles::DigitaESai(j->edNroSerie, Texto(d->parceiro, 4).trimmed());
+        ZVControles::DigitaESai(j->edNroNota, Texto(d->parceiro, 5));
+        zv_bench_cargas::DescarregaEventos();
+        ExigeCarga(f.dm->qrDin_Fatura->Active() && f.dm->qrDin_Fatura->State() == TZDataSetState::dsInsert,
+                   "the new invoice was not started");
+        // In the search every document is ticked, then F12; afterwards searches are cancelled
+        // again, as the frame does.
+        DefineRoteiroPesquisas([](TfrmAchaBase& b) {
+            auto* busca = qobject_cast<TfrmAchaFat*>(&b);
+            if (!busca || !busca->MultiplaSelecao())
+                return;
+            TZQuery* q = b.Consulta();
+            for (int i = 0; q->Active() && i < q->RecordCount(); ++i) {
+                b.EscolheLinha(i);
+                b.Tecla(Qt::Key_Space, QStringLiteral("GridItens"));
+            }
+            b.Tecla(Qt::Key_F12);
+        });
+        const auto volta = qScopeGuard([] { DefineRoteiroPesquisas([](TfrmAchaBase& b) { b.reject(); }); });
+        j->pcNegocios->setCurrentIndex(1);
+        j->btInsereItens->click();
+        QWidget* editor = ZVControles::EditaCelula(j->GridItens, f.dm->Item->RecNo() - 1, QStringLiteral("VIRTUAL"));
+        QWidget* caixa = editor && editor->findChild<QToolButton*>(QStringLiteral("botao")) ? editor
+                                                                                            : editor ? editor->parentWidget() : nullptr;
+        QToolButton* botao = caixa ? caixa->findChild<QToolButton*>(QStringLiteral("botao")) : nullptr;
+        ExigeCarga(botao != nullptr, "the identification cell has no search button");
+        botao->click();
+        zv_bench_cargas::DescarregaEventos();
+        // The search was the active window: the register is again.
+        QApplication::setActiveWindow(j);
+        ExigeCarga(f.dm->Item->RecordCount() == d->parceiro.value(3).toInt(), "the documents were not brought in");
+    };
+    c.desfaz = [] { JanelaFatura().janela->btDesfaz->click(); };
     return c;
 }
 
@@ -335,6 +454,7 @@ int main(int argc, char** argv)
 {
     // No NF-e file is chosen when the purchase register offers one.
     TfrmImpNFE::DefineRespostaArquivo([] { return QString(); });
-    RegistraCasosCarga("Carga", {Compra(), Pedido(), Parceiro(), Produto(), Frete(), Inventario(), Distribuicao(), Recepcao()});
+    RegistraCasosCarga("Carga", {Compra(), Pedido(false), Pedido(true), Parceiro(), Produto(), Frete(), Fatura(false), Fatura(true),
+                                 Inventario(), Distribuicao(), Recepcao()});
     return ExecutaBenchCargas(argc, argv, [] { TfrmImpNFE::DefineRespostaArquivo(nullptr); });
 }

@@ -16,6 +16,7 @@
 #include "ZVBenchRede.h"
 #include "ZVCGrade.h"
 #include "ZVDLCCOM.h"
+#include "ZVDLCDIS.h"
 #include "ZVDLCFRE.h"
 #include "ZVDLCGRA.h"
 #include "ZVDLCINV.h"
@@ -27,6 +28,8 @@
 #include "ZVDLCPRO.h"
 #include "ZVDLCREG.h"
 #include "ZVFLCCOM.h"
+#include "ZVFLCDIS.h"
+#include "ZVFLCFAT.h"
 #include "ZVFLCFRE.h"
 #include "ZVFLCGRA.h"
 #include "ZVFLCINV.h"
@@ -37,6 +40,10 @@
 #include "ZVFLCPMR.h"
 #include "ZVFLCPRO.h"
 #include "ZVFLCREG.h"
+#include "ZVFLOTPSQ.h"
+#include "ZVFRCPRO.h"
+#include "ZVFTZPED.h"
+#include "ZVUAchaFat.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "Zvdlcrcp.h"
@@ -45,6 +52,9 @@
 #include "zvdlcord.h"
 #include "zvflcord.h"
 #include "zvflcref.h"
+#include "zvdlcsim.h"
+#include "zvflcsim.h"
+#include "Zvdrcpro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,6 +128,11 @@ struct Amostra {
     QString filCli, codCli, refProOrcamento;  // the customer of most budgets, an item budgeted
     QString filCliNota, codCliNota;           // the customer of most issued notes
     QString palavraRegistro;
+    int tipoParceiroFatura = 3;               // the partner type of the branch's latest invoice due
+    QDate vencimentoFatura;                   // and its due date
+    QString filForFatura, codForFatura;       // the supplier of most open notes in the branch
+    QString refProSimilar;                    // the grade item of most similar items
+    QString palavraDistribuicao;              // the first word of a distributed item's name
 };
 
 const Amostra& Amostras()
@@ -218,6 +233,34 @@ const Amostra& Amostras()
     a->filCliNota = ven.value(0);
     a->codCliNota = ven.value(1);
     a->palavraRegistro = Palavra("ZV_CLI", "ZV_BUSCA(NOMCLI)", 1, 100, "MARIA");
+    // The payables search looks in the session's branch.
+    const QStringList fat = Escolhe(QStringLiteral("SELECT COALESCE(COM.TIPPAR, 'F'), TO_CHAR(PAG.DATVEN, 'YYYY-MM-DD')"
+                                                   " FROM ZV_COM COM JOIN ZV_PAG PAG ON PAG.CODFIL = COM.CODFIL"
+                                                   " AND PAG.SEQUEN = COM.SEQUEN WHERE COM.CODFIL = %1"
+                                                   " AND COM.TIPNOT = 'F' AND COM.SEQFAT IS NULL AND PAG.DATVEN IS NOT NULL"
+                                                   " ORDER BY PAG.DATVEN DESC LIMIT 1")
+                                        .arg(QuotedStr(FilialAtual)),
+                                    {"F", a->hoje.toString(Qt::ISODate)});
+    a->tipoParceiroFatura = fat.value(0) == QLatin1String("T") ? 4 : 3;
+    a->vencimentoFatura = QDate::fromString(fat.value(1), Qt::ISODate);
+    const QStringList fatFor = Escolhe(QStringLiteral("SELECT FILFOR, CODFOR FROM ZV_COM WHERE CODFIL = %1"
+                                                      " AND TIPNOT IN ('N', 'F') AND FLGEST = 'A' AND SEQFAT IS NULL"
+                                                      " AND (TIPPAR IS NULL OR TIPPAR = 'F')"
+                                                      " GROUP BY 1, 2 ORDER BY COUNT(*) DESC, 1, 2 LIMIT 1")
+                                           .arg(QuotedStr(FilialAtual)),
+                                       {a->filFor, a->codFor});
+    a->filForFatura = fatFor.value(0);
+    a->codForFatura = fatFor.value(1);
+    a->refProSimilar = Escolhe("SELECT GRA.REFPRO FROM ZV_SIM SIM JOIN ZV_GRA GRA ON GRA.FILMAT = SIM.FILMAT"
+                               " AND GRA.CODMAT = SIM.CODMAT AND GRA.CODCOR = SIM.CODCOR AND GRA.CODTAM = SIM.CODTAM"
+                               " GROUP BY 1 ORDER BY COUNT(*) DESC, 1 LIMIT 1",
+                               {a->refPro})
+                           .value(0);
+    a->palavraDistribuicao = Escolhe("SELECT SPLIT_PART(PRO.DESMAT, ' ', 1) FROM ZV_IDI IDI JOIN ZV_PRO PRO"
+                                     " ON PRO.FILMAT = IDI.FILMAT AND PRO.CODMAT = IDI.CODMAT"
+                                     " ORDER BY IDI.CODFIL DESC, IDI.SEQUEN DESC, IDI.NUMITE LIMIT 1",
+                                     {a->palavraProduto})
+                                 .value(0);
     return *a;
 }
 
@@ -455,6 +498,94 @@ QList<TZQuery*> ComprasDoFrete(TfrmAchaFre& d) { return {d.dm->Compra}; }
 QList<TZQuery*> SaldoDoLote(TfrmAchaLot& d) { return {d.dm->qr_SaldoLote}; }
 QList<TZQuery*> ItensDoOrcamento(TfrmAchaOrd& d) { return {d.dm->qr_Item}; }
 void AbreRegistro(TfrmAchaRegistro& d) { d.Exibe(); }
+// The payables search as the invoice register's "Busca" opens it: the register's invoices, of
+// its partner type, in the session's branch.
+void AbreFaturas(TfrmAchaFat& d)
+{
+    static TAchaFat p;
+    p.Limpa();
+    p.TipoParceiro = Amostras().tipoParceiroFatura;
+    p.CodFil = FilialAtual;
+    p.Situacao = 0;
+    p.Origem = QStringLiteral("FAT");
+    d.AbrePesquisa(&p);
+}
+// As the register's "Inclui" opens it for the invoice's supplier: its open notes that no
+// payment holds yet, the supplier and the states locked.
+void AbreNotasFatura(TfrmAchaFat& d)
+{
+    static TAchaFat p;
+    p.Limpa();
+    p.CodFil = FilialAtual;
+    p.FilFor = Amostras().filForFatura;
+    p.CodFor = Amostras().codForFatura;
+    p.TipoParceiro = 3;
+    p.Estados = 1;
+    p.TipNot = QStringLiteral("NF");
+    p.Bloqueios = 7;
+    p.FiltroExtra = QStringLiteral("AND PES.SEQPAG IS NULL");
+    p.Situacao = 0;
+    p.Origem = QStringLiteral("COM");
+    d.PesquisaFatura(&p);
+}
+// "Similares" pressed on the row found: the list dialog opens (and is closed).
+QList<TZQuery*> SimilaresDaGrade(TfrmAchaGra& d)
+{
+    d.btSimilarClick();
+    return {CriaFrmAchaSimilar()->dm->Similares};
+}
+// The balance and lot panels, once shown, follow the current row: those of its queries that
+// hold something for it (an item without lots opens no lot balance).
+QList<TZQuery*> SaldoELotesDaGrade(TfrmAchaGra& d)
+{
+    QList<TZQuery*> r;
+    for (TZQuery* q : {d.dm->qr_SaldoEstoque, d.freLotes1->qr_Lote, d.freLotes1->qr_SaldoLote})
+        if (q->Active())
+            r << q;
+    return r;
+}
+
+// The windows that are not search dialogs of the frame: shown, the filters typed, the search
+// pressed, then closed.
+Caso Distribuicao(std::string nome, std::function<void(TfrmBuscaDistribuicaoEstoque&, const Amostra&)> filtros)
+{
+    return {nome, [filtros](benchmark::State& state, const std::string& n) {
+                TfrmBuscaDistribuicaoEstoque d;
+                d.show();
+                filtros(d, Amostras());
+                Mede(state, n, [&d] {
+                    d.bt_pesqClick();
+                    return QList<TZQuery*>{d.Dm()->qrPesquisa};
+                });
+                d.reject();
+            }};
+}
+// The receipt's "Pedidos" for the receipt's supplier (the receipt window open on no receipt).
+Caso PedidosRecepcao(std::string nome, std::function<void(TfrmBuscaPedidos&)> filtros)
+{
+    return {nome, [filtros](benchmark::State& state, const std::string& n) {
+                const QByteArray antes = qgetenv("TMPDIR");
+                {
+                    QTemporaryDir pasta;
+                    qputenv("TMPDIR", pasta.path().toLocal8Bit());
+                    std::unique_ptr<TfrmRecProduto> recepcao(new TfrmRecProduto);
+                    bool medido = false;
+                    TfrmBuscaPedidos::DefineRoteiro([&](TfrmBuscaPedidos& f) {
+                        medido = true;
+                        filtros(f);
+                        Mede(state, n, [&f, &recepcao] {
+                            f.sbtnPesquisaClick();
+                            return QList<TZQuery*>{recepcao->Dm()->qrDin_BuscaPedidos};
+                        });
+                    });
+                    CriaFrmBuscaPedidos()->AbreForm(Amostras().codForPedido, Amostras().filForPedido, recepcao.get());
+                    TfrmBuscaPedidos::DefineRoteiro(nullptr);
+                    if (!medido)
+                        state.SkipWithError("a janela não abriu");
+                }
+                qputenv("TMPDIR", antes);
+            }};
+}
 
 std::vector<Caso> Casos()
 {
@@ -678,6 +809,47 @@ std::vector<Caso> Casos()
                                            },
                                            CriaFrmAchaRegistro));
 
+    // Payables (TfrmAchaFat): the register's invoices due over a month, a supplier's open notes.
+    c.push_back(Pesquisa<TfrmAchaFat>("fatura_vencimento", AbreFaturas,
+                                      [](TfrmAchaFat& d, const Amostra& a) {
+                                          d.CheckBoxAbe->setChecked(true);
+                                          d.chkVencimento->setChecked(true);
+                                          Periodo(d.edIniVEN, d.edFinVEN, a.vencimentoFatura.addMonths(-1),
+                                                  a.vencimentoFatura);
+                                      },
+                                      CriaFrmAchaFat));
+    c.push_back(Pesquisa<TfrmAchaFat>("fatura_fornecedor", AbreNotasFatura,
+                                      [](TfrmAchaFat& d, const Amostra& a) { Codigo(d.edFilFor, a.filForFatura); },
+                                      CriaFrmAchaFat));
+    // The similar items of a grade item (TFrmAchaSimilar, from the grade-item search).
+    c.push_back(Pesquisa<TfrmAchaGra>("grade_similares", AbreGrade,
+                                      [](TfrmAchaGra& d, const Amostra& a) {
+                                          d.CheckBoxRef->setChecked(true);
+                                          Texto(d.edReferencia, a.refProSimilar);
+                                      },
+                                      CriaFrmAchaGra, SimilaresDaGrade));
+    // Stock distributions (TfrmBuscaDistribuicaoEstoque) by a word of their items' names.
+    c.push_back(Distribuicao("distribuicao_nome_inicia", [](TfrmBuscaDistribuicaoEstoque& d, const Amostra& a) {
+        Texto(d.ed_inicia, a.palavraDistribuicao);
+    }));
+    // The receipt's orders window (TfrmBuscaPedidos): every order of the supplier of most
+    // orders, the open ones too.
+    c.push_back(PedidosRecepcao("recepcao_pedidos_todos", [](TfrmBuscaPedidos& f) {
+        f.CheckBoxTodos->setChecked(true);
+        f.cbAutoriza->setChecked(false);
+    }));
+    // The grade-item search with its balance and lot panels shown: a search, "Saldo" and
+    // "Lote" pressed, then each search fills them for the row it makes current.
+    c.push_back(Pesquisa<TfrmAchaGra>("grade_saldo_lotes", AbreGrade,
+                                      [](TfrmAchaGra& d, const Amostra& a) {
+                                          d.CheckBoxRef->setChecked(true);
+                                          Texto(d.edReferencia, a.refProLote);
+                                          d.btPesquisarClick();
+                                          d.bt_MostraSaldoClick();
+                                          d.bt_MostraLoteClick();
+                                      },
+                                      CriaFrmAchaGra, SaldoELotesDaGrade));
+
     // Codes typed in a register's field, answered without the dialog: a grade reference that
     // may also be a basic reference or a bar code, and the reference search's code.
     c.push_back({"grade_codigo_digitado", [](benchmark::State& state, const std::string& n) {
@@ -757,7 +929,8 @@ int main(int argc, char** argv)
         DefineRoteiroPesquisas(nullptr);
         for (QObject* o : std::initializer_list<QObject*>{
                  frmAchaPro, frmAchaGra, frmAchaPar, frmAchaCom, frmAchaPed, frmAchaFre, frmAchaLot, frmAchaRecProduto,
-                 frmAchaInv, frmLocalizaNF, frmAchaOrd, frmAchaRegistro, frmAchaRef, FrmBuscaProdRef})
+                 frmAchaInv, frmLocalizaNF, frmAchaOrd, frmAchaRegistro, frmAchaRef, FrmBuscaProdRef, FrmAchaSimilar,
+                 frmBuscaPedidos})
             delete o;
         g_pasta.reset();
     });

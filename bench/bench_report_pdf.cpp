@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);  // fonts need the application object
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const bool ok = ExecutaBenchmarks();
     ApagaBancoTeste(g_banco);
-    return 0;
+    return ok ? 0 : 1;
 }

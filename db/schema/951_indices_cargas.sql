@@ -11,4 +11,7 @@ CREATE INDEX IF NOT EXISTS IX_ZV_IPE_ITEM_COMPRA ON ZV_IPE (FILICO, SEQICO, NUMI
 
 -- Purchase items by the purchase's operation date: the product labels of the purchases of a
 -- period.
-CREATE INDEX IF NOT EXISTS IX_ZV_ICO_DATOPE ON ZV_ICO (COM_DATOPE);
+CREATE INDEX IF NOT EXISTS IX_ZV_ICO_RELATORIO_DIA ON ZV_ICO (COM_DATOPE);
+
+-- TfrmFatura: a document looked up by its partner and number, not through all the partner's notes.
+CREATE INDEX IF NOT EXISTS IX_ZV_COM_CARGA_NOTA ON ZV_COM (FILFOR, CODFOR, NUMNOT);

@@ -7,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     AplicaFormatoDataCurta();
+    FixaFusoHorarioLocal();
     LigaGanchosPrograma();
     // Every exception that reaches the message loop goes to the database-error dialog's handler.
     TAplicacaoZelvar app(argc, argv);

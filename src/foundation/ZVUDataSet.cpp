@@ -379,6 +379,9 @@ struct TZConnection::Lote {
     // throws it.
     QString erro;
     QString codigoErro;
+    // Per savepoint (upper case): whether that failure was already there when it was set. A
+    // rollback to the savepoint forgets only a failure found after it.
+    QHash<QString, bool> erroAntesDoPonto;
 };
 
 TZConnection::TZConnection(QObject* owner)
@@ -646,14 +649,20 @@ void TZConnection::StartSavepoint(const QString& nome)
     if (!m_emTransacao)
         throw EDatabaseError(QStringLiteral("Não há transação em andamento para o ponto de salvamento %1.").arg(nome));
     ExecSQL(QStringLiteral("SAVEPOINT ") + NomeSavepoint(nome));
+    m_lote->erroAntesDoPonto.insert(nome.toUpper(), !m_lote->erro.isEmpty());
 }
 
 void TZConnection::RollbackToSavepoint(const QString& nome)
 {
     if (!m_emTransacao)
         throw EDatabaseError(QStringLiteral("Não há transação em andamento para o ponto de salvamento %1.").arg(nome));
-    // What was queued since the savepoint would be undone by it anyway.
-    DescartaPendentes();
+    // What was queued since the savepoint would be undone by it anyway; a failure of the
+    // statements sent before it stays for the commit.
+    m_lote->fila.clear();
+    if (!m_lote->erroAntesDoPonto.value(nome.toUpper(), true)) {
+        m_lote->erro.clear();
+        m_lote->codigoErro.clear();
+    }
     ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + NomeSavepoint(nome));
 }
 
@@ -702,6 +711,7 @@ void TZConnection::DescartaPendentes()
     m_lote->fila.clear();
     m_lote->erro.clear();
     m_lote->codigoErro.clear();
+    m_lote->erroAntesDoPonto.clear();
 }
 
 namespace {

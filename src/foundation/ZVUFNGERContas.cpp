@@ -142,11 +142,23 @@ void MontaSqlMovimentoCustoMedio(const QString& filial, const QString& filialPro
       << QStringLiteral("        SELECT M.NATURE, M.DOCUME, M.QTDMOV, M.TIPMOV, M.CODFIL, M.FILMAT, M.CODMAT, M.CODCOR,")
       << QStringLiteral("               M.CODTAM, M.DATMOV, M.ORD_CM, M.VLRMOV, M.SAL_CM, M.GER_FINANC, M.FIS_FINANC,")
       << QStringLiteral("               M.GER_CUSTO, M.FIS_CUSTO, M.CODSER, M.DATFIS");
-    if (porGrupo)
+    if (ObtemTipoBanco() == tbPostgreSQL) {
+        // The running balances of the branch's movements (of the one item when asked): the
+        // views run them over every branch and item before the filter below applies.
+        const QString movimentos = umProduto
+                                       ? QStringLiteral("CUSMED_MOVIMENTOS(%1,%2,%3,%4,%5)")
+                                             .arg(fil, filMat, codMat).arg(cor).arg(tamanho)
+                                       : QStringLiteral("CUSMED_MOVIMENTOS(%1,NULL,NULL,NULL,NULL)").arg(fil);
+        l << QStringLiteral("          FROM %1 M").arg(movimentos);
+        if (porGrupo)
+            l << QStringLiteral("         WHERE date_trunc('month', M.DATMOV) <= %1").arg(Data(fim))
+              << QStringLiteral("           AND date_trunc('month', M.DATMOV) + interval '1 month - 1 day' >= %1").arg(dataInicio);
+    } else if (porGrupo) {
         l << QStringLiteral("          FROM tv_cusmedgru M")
           << QStringLiteral("         WHERE M.datini <= %1 AND M.datfim >= %2").arg(Data(fim), dataInicio);
-    else
+    } else {
         l << QStringLiteral("          FROM tv_cusmed M");
+    }
     l << QStringLiteral("       ) CM")
       << QStringLiteral("  INNER JOIN tv_ipr IPR ON IPR.FILMAT = CM.FILMAT AND IPR.CODMAT = CM.CODMAT")
       << QStringLiteral("         AND IPR.CODCOR = CM.CODCOR AND IPR.CODTAM = CM.CODTAM");

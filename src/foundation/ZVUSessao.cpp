@@ -1,6 +1,8 @@
 #include "ZVUSessao.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <ctime>
 
 const QString TituloSistema = QStringLiteral("Zelvar Merkanto Tarvix");
 const QString NomeModulo = QStringLiteral("Tarvix");
@@ -22,6 +24,16 @@ void AplicaFormatoDataCurta()
 {
     // Brazilian Portuguese: dates dd/MM/yyyy, decimal comma in the widgets.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+void FixaFusoHorarioLocal()
+{
+    // Without TZ the C library checks /etc/localtime again on every conversion to local time
+    // (a system call per date read from the database): the zone is read once for the session.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }
 
 int ObtemRelease() { return 2; }

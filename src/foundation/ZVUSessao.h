@@ -26,6 +26,8 @@ QString ObtemTextoVersao();               // "5.4d-R2"
 extern const QString ShortDateFormat;  // "DD/MM/YYYY"
 QString FormatoDataCurtaQt();           // "dd/MM/yyyy"
 void AplicaFormatoDataCurta();
+// The local time zone read once for the session (the TZ variable, when it is not set).
+void FixaFusoHorarioLocal();
 
 // Session state.
 extern bool SolicitaLogin;

@@ -145,13 +145,20 @@ void MontaSqlCompras(TSqlAdd& sql, const TFiltroCompra& f)
     linha(QStringLiteral("SELECT TO_CHAR('F') AS VIRTUAL, COM.FLGEST,COM.CODFIL,COM.SEQUEN,"));
     linha(QStringLiteral("COM.NUMNOT,COM.DATCMP,COM.DATOPE,COM.CODSER,COM.SUBSER,COM.FILFRE,COM.SEQFRE,"));
     linha(QStringLiteral("COM.FILFOR,COM.CODFOR,COM.SEQCAN,FORN.NOMCLI,FORN.ULTNOM,"));
-    linha(QStringLiteral("FRE.CODSER AS FRECODSER,FRE.SUBSER AS FRESUBSER,"));
-    linha(QStringLiteral("FRE.NUMNOT AS FRENUMNOT,"));
+    linha(QStringLiteral("COALESCE(FRE.CODSER,FRC.CODSER) AS FRECODSER,COALESCE(FRE.SUBSER,FRC.SUBSER) AS FRESUBSER,"));
+    linha(QStringLiteral("COALESCE(FRE.NUMNOT,FRC.NUMNOT) AS FRENUMNOT,"));
     linha(QStringLiteral("TRA.NOMCLI AS TRANOMCLI,TRA.ULTNOM AS TRAULTNOM,"));
     linha(QStringLiteral("COM.CHAVEA"));
     linha(QStringLiteral("FROM TV_COM COM INNER JOIN TV_FOR FORN ON COM.FILFOR = FORN.FILCLI AND COM.CODFOR = FORN.CODCLI"));
-    linha(QStringLiteral("LEFT OUTER JOIN TV_FRE FRE  ON COM.SEQFRE = FRE.SEQUEN AND COM.FILFRE = FRE.CODFIL"));
-    linha(QStringLiteral("LEFT OUTER JOIN TV_TRA TRA  ON FRE.FILFOR = TRA.FILCLI AND FRE.CODFOR = TRA.CODCLI"));
+    // The freight document as TV_FRE gives it (a transport bill, else a carrier's bill of the
+    // purchase register), read from the two tables by their keys: PostgreSQL cannot carry a
+    // join's key into the second part of that union (a part with conditions), so a join to the
+    // view read every carrier's bill of ZV_COM once per purchase listed.
+    linha(QStringLiteral("LEFT OUTER JOIN ZV_FRE FRE  ON COM.SEQFRE = FRE.SEQUEN AND COM.FILFRE = FRE.CODFIL"));
+    linha(QStringLiteral("LEFT OUTER JOIN TV_COM FRC  ON FRE.SEQUEN IS NULL AND COM.SEQFRE = FRC.SEQUEN AND COM.FILFRE = FRC.CODFIL"
+                         " AND FRC.TIPPAR = 'T'"));
+    linha(QStringLiteral("LEFT OUTER JOIN TV_TRA TRA  ON COALESCE(FRE.FILFOR,FRC.FILFOR) = TRA.FILCLI"
+                         " AND COALESCE(FRE.CODFOR,FRC.CODFOR) = TRA.CODCLI"));
     linha(QStringLiteral(" WHERE 1=1"));
     if (f.multipla)
         linha(QStringLiteral("AND COM.TIPNOT <> 'F'"));

@@ -102,12 +102,17 @@ void TfrmAchaBase::DefineConsulta(TZQuery* consulta)
     // Row change and cell change.
     if (m_grade->selectionModel())
         connect(m_grade->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { GradeAlterada(); });
+    // New rows (opened, closed, filtered, a row added or removed): the current row is
+    // followed again.
+    if (m_grade->model())
+        connect(m_grade->model(), &QAbstractItemModel::modelReset, this, [this] { m_linhaSeguida = -1; });
 }
 
 // ------------------------------------------------------------------ chosen key
 
 void TfrmAchaBase::LimpaChaveEscolhida()
 {
+    m_linhaSeguida = -1;
     m_chaveEscolhida = QStringList();
     for (int i = 0; i < CamposChave.size(); ++i)
         m_chaveEscolhida << QString();
@@ -120,16 +125,26 @@ void TfrmAchaBase::GradeAlterada()
     if (!m_consulta || !m_consulta->Active())
         return;
     const QModelIndex atual = m_grade->currentIndex();
-    if (m_consulta->IsEmpty() || !atual.isValid() || atual.row() >= m_consulta->RecordCount()) {
+    if (!atual.isValid() && !m_consulta->IsEmpty()) {
+        // Rows listed and no current cell yet (the grid takes the focus before its first row
+        // is made current): no row to follow; the one made current next is followed.
+        LimpaChaveEscolhida();
+        return;
+    }
+    if (m_consulta->IsEmpty() || atual.row() >= m_consulta->RecordCount()) {
         LimpaChaveEscolhida();
     } else {
+        // The dataset's cursor on the grid's row before the dialog reads the row.
+        if (m_consulta->RecNo() != atual.row() + 1)
+            m_consulta->SetRecNo(atual.row() + 1);
+        // The row followed already (another cell of it made current, the grid entered again).
+        if (atual.row() == m_linhaSeguida)
+            return;
         QStringList chave;
         for (const QString& campo : CamposChave)
             chave << m_consulta->ValorLinha(atual.row(), m_consulta->IndiceCampo(campo)).toString();
         m_chaveEscolhida = chave;
-        // The dataset's cursor on the grid's row before the dialog reads the row.
-        if (m_consulta->RecNo() != atual.row() + 1)
-            m_consulta->SetRecNo(atual.row() + 1);
+        m_linhaSeguida = atual.row();
     }
     LinhaAlterada();
 }
@@ -272,9 +287,11 @@ void TfrmAchaBase::ExecutaPesquisa()
         return;
     }
     m_grade->setEnabled(true);
-    m_grade->setFocus();
+    // The first row current before the grid takes the focus: the row is followed once, not
+    // first without a current cell and then again on it.
     if (!m_grade->currentIndex().isValid() && m_grade->model())
         m_grade->setCurrentIndex(m_grade->model()->index(0, 0));
+    m_grade->setFocus();
     GradeAlterada();
 }
 

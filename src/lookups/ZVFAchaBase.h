@@ -43,8 +43,12 @@
 //
 // The chosen key follows the grid (GradeAlterada, on row change, cell change and grid
 // enter): nothing while the query is closed, cleared on an empty result, else the values of
-// CamposChave in the current row. OK (btOKClick, "O&K", F12, Enter or double-click in the
-// grid) closes the dialog when the chosen key, its parts joined and trimmed, is not blank,
+// CamposChave in the current row. A row is followed once (the key taken, LinhaAlterada run):
+// until the result's rows change or the chosen key is cleared or set, the grid entered, another
+// cell of the row or a second call does nothing, and while rows are listed with no current
+// cell the key is only cleared (the dialogs' detail grids are read once per row, not again
+// when the search gives the grid the focus and makes the first row current). OK (btOKClick,
+// "O&K", F12, Enter or double-click in the grid) closes the dialog when the chosen key, its parts joined and trimmed, is not blank,
 // otherwise shows TextoNenhumaEscolha and stays open. In ticking mode (Seleciona) OK fills
 // the list from the ticked rows and closes.
 //
@@ -97,7 +101,11 @@ public:
     QStringList CamposChave;
     const QStringList& ChaveEscolhida() const { return m_chaveEscolhida; }
     const QStringList& ChaveRequerida() const { return m_chaveRequerida; }
-    void DefineChaveEscolhida(const QStringList& chave) { m_chaveEscolhida = chave; }
+    void DefineChaveEscolhida(const QStringList& chave)
+    {
+        m_chaveEscolhida = chave;
+        m_linhaSeguida = -1;
+    }
     void LimpaChaveEscolhida();
     // The chosen key's parts joined and trimmed are not blank.
     bool ValidaEscolha() const;
@@ -205,6 +213,9 @@ private:
     TZQuery* m_consulta = nullptr;
     TZGrade* m_grade;
     QStringList m_chaveEscolhida;
+    // The grid row GradeAlterada followed last; -1 after the rows changed or the chosen key
+    // was cleared or set.
+    int m_linhaSeguida = -1;
     QStringList m_chaveRequerida;
     bool m_multipla = false;
     std::function<QString(TZQuery&)> m_entrada;

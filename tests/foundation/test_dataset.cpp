@@ -670,4 +670,24 @@ TEST_F(DataSet, FalhaNoLoteComoSozinhaEDesfeitaInteira)
     }
     EXPECT_EQ(falhas, QStringList{"Falha na atualização"});
     EXPECT_EQ(Valor("SELECT STRING_AGG(NOMCLI, ',' ORDER BY SEQUEN) FROM T_CLI WHERE CODFIL = '006'").toString(), "FICA,SEGUE");
+
+    // A batch that failed as its scope ended still fails the commit after a tolerated step
+    // failed and was undone to its savepoint.
+    try {
+        TTransacaoEscopo t(*Conexao());
+        {
+            TZLoteComandos lote(Conexao());
+            Conexao()->ExecSQL("INSERT INTO T_CLI (CODFIL, SEQUEN, NOMCLI) VALUES ('005', 1, 'SAI')");
+            TZQuery q(Conexao());
+            q.SQL().Add("UPDATE T_CLI SET NOMCLI = 'X' WHERE CODFIL = '005' AND SEQUEN = 99");
+            q.ExecSQLLote(1);
+        }
+        EXPECT_FALSE(ExecutaPassoTolerado(
+            Conexao(), [] { Conexao()->ExecSQL("UPDATE T_CLI SET NAO_EXISTE = 1"); }, {}));
+        t.Commit();
+        ADD_FAILURE() << "the failed batch must fail the commit";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Falha na atualização");
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM T_CLI WHERE CODFIL = '005'").toInt(), 0);
 }

@@ -430,6 +430,13 @@ bool TemDrill(const TRBModelo& m)
 }
 }  // namespace
 
+// The digits of a number's mask, compiled once: the report formats every value it prints.
+static const QRegularExpression& DigitosMascara()
+{
+    static const QRegularExpression digitos(QStringLiteral("[#0]"));
+    return digitos;
+}
+
 QString FormataValorRelatorio(const QVariant& valor, const QString& formato)
 {
     if (valor.isNull()) return QString();
@@ -450,11 +457,11 @@ QString FormataValorRelatorio(const QVariant& valor, const QString& formato)
             if (d < 0 && secoes.size() > 1 && !secoes[1].isEmpty())
                 return FormataValorRelatorio(-d, secoes[1]);
             if (d == 0 && secoes.size() > 2)
-                return secoes[2].contains(QRegularExpression(QStringLiteral("[#0]"))) ? FormataValorRelatorio(d, secoes[2]) : secoes[2];
+                return secoes[2].contains(DigitosMascara()) ? FormataValorRelatorio(d, secoes[2]) : secoes[2];
         }
         return FormataValorRelatorio(valor, secoes[0]);
     }
-    const int ini = formato.indexOf(QRegularExpression(QStringLiteral("[#0]")));
+    const int ini = formato.indexOf(DigitosMascara());
     if (ini < 0) {
         if (EhNumero(valor) && (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float))
             return QString::number(valor.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));

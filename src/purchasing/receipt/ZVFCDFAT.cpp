@@ -1147,9 +1147,16 @@ void TfrmFatura::Recalcula()
     // 2.
     const QString moeda = doc->FieldByName(N("CODMOE")).AsString();
     const QDateTime data = doc->FieldByName(N("DATOPE")).AsDateTime();
+    // A value in the invoice's own currency is that value: only the others ask the database.
+    const auto mesmaMoeda = [](const QString& a, const QString& b) {
+        const auto codigo = [](const QString& m) { return m.trimmed().isEmpty() ? QStringLiteral("0") : m.trimmed(); };
+        return codigo(a) == codigo(b);
+    };
     for (i->First(); !i->Eof(); i->Next()) {
-        const Currency v = Currency::DoReal(
-            ConverteMoeda(i->FieldByName(N("CODMOE")).AsString(), moeda, data, i->FieldByName(N("VLRLIQ")).AsFloat()));
+        const QString moedaItem = i->FieldByName(N("CODMOE")).AsString();
+        const double valor = i->FieldByName(N("VLRLIQ")).AsFloat();
+        const Currency v =
+            Currency::DoReal(mesmaMoeda(moedaItem, moeda) ? valor : ConverteMoeda(moedaItem, moeda, data, valor));
         // Shown, not stored: set without marking the document changed.
         i->DefineValorMemoria(i->RecNo() - 1, i->IndiceCampo(N("VLRCOR")), v.ParaVariant());
         total += v;

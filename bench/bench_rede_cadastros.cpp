@@ -205,13 +205,15 @@ TCasoCarga Frete()
     auto d = std::make_shared<D>();
     TCasoCarga c;
     c.nome = QStringLiteral("frete");
+    // The demo company's carrier notes are all invoices.
+    c.semDocumentoNaDemo = true;
     c.prepara = [d] {
         d->conhecimento = EscolheDocumento(QStringLiteral(
             "SELECT F.FILFOR, F.CODFOR, F.CODSER, F.SUBSER, F.NUMNOT, F.CODFIL FROM ZV_COM F"
             " LEFT JOIN (SELECT FILFRE, SEQFRE, COUNT(*) AS N FROM ZV_COM WHERE SEQFRE IS NOT NULL GROUP BY FILFRE, SEQFRE) C"
             "   ON C.FILFRE = F.CODFIL AND C.SEQFRE = F.SEQUEN"
             " LEFT JOIN ZV_CTA CTA ON CTA.CODFIL = F.FILCTA AND CTA.SEQUEN = F.SEQCTA AND CTA.TIPCTA = F.TIPCTA"
-            " WHERE F.TIPPAR = 'T' AND F.FLGEST <> 'D' AND F.SEQCAN IS NULL"
+            " WHERE F.TIPPAR = 'T' AND COALESCE(F.TIPNOT, ' ') <> 'F' AND F.FLGEST <> 'D' AND F.SEQCAN IS NULL"
             "   AND NOT EXISTS (SELECT 1 FROM ZV_COM O WHERE O.FILFOR = F.FILFOR AND O.CODFOR = F.CODFOR"
             "                      AND O.CODSER = F.CODSER AND O.NUMNOT = F.NUMNOT AND O.SEQUEN <> F.SEQUEN)"
             " ORDER BY CASE WHEN CTA.SEQUEN IS NULL THEN 1 ELSE 0 END, COALESCE(C.N, 0) DESC, F.CODFIL, F.SEQUEN"

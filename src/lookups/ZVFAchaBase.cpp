@@ -138,13 +138,14 @@ void TfrmAchaBase::GradeAlterada()
         if (m_consulta->RecNo() != atual.row() + 1)
             m_consulta->SetRecNo(atual.row() + 1);
         // The row followed already (another cell of it made current, the grid entered again).
-        if (atual.row() == m_linhaSeguida)
+        if (atual.row() == m_linhaSeguida && (!SegueCadaCelula() || atual.column() == m_colunaSeguida))
             return;
         QStringList chave;
         for (const QString& campo : CamposChave)
             chave << m_consulta->ValorLinha(atual.row(), m_consulta->IndiceCampo(campo)).toString();
         m_chaveEscolhida = chave;
         m_linhaSeguida = atual.row();
+        m_colunaSeguida = atual.column();
     }
     LinhaAlterada();
 }

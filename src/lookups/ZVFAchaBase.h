@@ -45,8 +45,8 @@
 // enter): nothing while the query is closed, cleared on an empty result, else the values of
 // CamposChave in the current row. A row is followed once (the key taken, LinhaAlterada run):
 // until the result's rows change or the chosen key is cleared or set, the grid entered, another
-// cell of the row or a second call does nothing, and while rows are listed with no current
-// cell the key is only cleared (the dialogs' detail grids are read once per row, not again
+// cell of the row (unless SegueCadaCelula) or a second call does nothing, and while rows are
+// listed with no current cell the key is only cleared (the dialogs' detail grids are read once per row, not again
 // when the search gives the grid the focus and makes the first row current). OK (btOKClick,
 // "O&K", F12, Enter or double-click in the grid) closes the dialog when the chosen key, its parts joined and trimmed, is not blank,
 // otherwise shows TextoNenhumaEscolha and stays open. In ticking mode (Seleciona) OK fills
@@ -167,6 +167,8 @@ protected:
     virtual void AoConfirmar() {}
     // After the grid handler followed the current row (the query open).
     virtual void LinhaAlterada() {}
+    // A grid whose cells are the choices (the grade reference's) is followed on each cell.
+    virtual bool SegueCadaCelula() const { return false; }
     // Double-click on a grid row, and Enter in the grid: the OK action unless a dialog
     // says otherwise.
     virtual void GradeDuploClique() { btOKClick(); }
@@ -216,6 +218,7 @@ private:
     // The grid row GradeAlterada followed last; -1 after the rows changed or the chosen key
     // was cleared or set.
     int m_linhaSeguida = -1;
+    int m_colunaSeguida = -1;
     QStringList m_chaveRequerida;
     bool m_multipla = false;
     std::function<QString(TZQuery&)> m_entrada;

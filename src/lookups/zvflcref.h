@@ -51,6 +51,7 @@ protected:
     void MontaSql() override {}
     void FormShow() override;
     void LinhaAlterada() override { gd_ReferenciaCellChanged(); }
+    bool SegueCadaCelula() const override { return true; }
 
 private:
     // Steps 2 to 5 of the resolution; the grade reference in `referencia`.

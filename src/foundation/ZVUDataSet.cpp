@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QHash>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QTimer>
 #include <unordered_map>
@@ -532,6 +534,14 @@ static QSet<TZQuery*>& DataSetsVivos()
     return *d;
 }
 
+// Guards that set: each connection works in its own thread (two users' sessions at once), so
+// datasets are made and destroyed in one thread while another thread's save reads the set.
+static QRecursiveMutex& MutexDataSetsVivos()
+{
+    static auto* m = new QRecursiveMutex;
+    return *m;
+}
+
 // The columns a row writes through the dataset's update object: the parameters of its insert
 // or modify statement, the OLD_ ones (the values as read) aside; upper case.
 static QSet<QString> ColunasGravadas(TZELVARUpdateSQL* atualizacao, int tipo)
@@ -557,8 +567,11 @@ static QString NomeCampoMensagem(const TZField& f)
 // object writes. Values as read are left alone (the database holds them already).
 void ExigeTextosGravaveis(const TZConnection* conexao)
 {
+    // A dataset of another connection (another thread's) is left alone while this one holds
+    // the set: its own thread does not destroy it meanwhile.
+    QMutexLocker trava(&MutexDataSetsVivos());
     for (const TZQuery* q : std::as_const(DataSetsVivos())) {
-        if (!q->m_ativo || q->m_memoria || !q->m_update || q->Connection() != conexao)
+        if (q->Connection() != conexao || !q->m_ativo || q->m_memoria || !q->m_update)
             continue;
         const bool editando = q->m_estado == TZDataSetState::dsEdit || q->m_estado == TZDataSetState::dsInsert;
         QSet<QString> colunas[2];
@@ -1257,10 +1270,15 @@ TZQuery::TZQuery(TZConnection* conexao, QObject* owner)
     , m_indices(std::make_unique<Indices>())
 {
     m_sql.OnChange = [this] { SqlAlterado(); };
+    QMutexLocker trava(&MutexDataSetsVivos());
     DataSetsVivos().insert(this);
 }
 
-TZQuery::~TZQuery() { DataSetsVivos().remove(this); }
+TZQuery::~TZQuery()
+{
+    QMutexLocker trava(&MutexDataSetsVivos());
+    DataSetsVivos().remove(this);
+}
 
 const TZQuery::AnaliseSql& TZQuery::Analise() const
 {

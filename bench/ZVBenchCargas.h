@@ -65,6 +65,13 @@ inline QString ConectaBancoCargas()
 
 namespace zv_bench_cargas {
 
+// The cases' windows (kept until the program ends).
+inline QList<QWidget*>& Janelas()
+{
+    static QList<QWidget*> janelas;
+    return janelas;
+}
+
 // A statement as the server received it, with the dataset that ran it.
 struct Comando {
     QString origem, texto;
@@ -267,13 +274,22 @@ inline void Razao(Estado& e, benchmark::State& state)
 {
     if (!Prepara(e, state))
         return;
-    double janela = 0, soltos = 0;
+    double janela = 0, soltos = 0, pintura = 0;
     for (auto _ : state) {
+        // The case's windows paint apart: painting a window the size of the screen costs the
+        // same whatever the document, and is timed on its own.
+        for (QWidget* w : Janelas())
+            w->setUpdatesEnabled(false);
         QElapsedTimer t;
         t.start();
         e.caso.carrega();
         DescarregaEventos();
         janela += t.nsecsElapsed() / 1e6;
+        t.restart();
+        for (QWidget* w : Janelas())
+            w->setUpdatesEnabled(true);
+        DescarregaEventos();
+        pintura += t.nsecsElapsed() / 1e6;
         state.PauseTiming();
         e.caso.desfaz();
         DescarregaEventos();
@@ -285,6 +301,7 @@ inline void Razao(Estado& e, benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["janela_ms"] = janela / n;
     state.counters["soltos_ms"] = soltos / n;
+    state.counters["pintura_ms"] = pintura / n;
     state.counters["comandos"] = double(e.comandos.size());
     state.counters["razao"] = soltos > 0 ? janela / soltos : 0;
 }
@@ -365,11 +382,6 @@ inline void SessaoCarga(const QString& filial)
 }
 
 namespace zv_bench_cargas {
-inline QList<QWidget*>& Janelas()
-{
-    static QList<QWidget*> janelas;
-    return janelas;
-}
 inline QList<QObject*>& Modulos()
 {
     static QList<QObject*> modulos;

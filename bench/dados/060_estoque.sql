@@ -2,8 +2,9 @@
 SET client_encoding = 'UTF8';
 
 -- Stock of the chain, main stock (CODMUL 0) only.
---   Balances (ZV_SAL): every grade item is kept in 2 to 5 consecutive branches (not in all 20:
---   that would be 20 million rows), and in every branch that bought it.
+--   Balances (ZV_SAL): a row for every grade item in every branch (20 million rows); an item
+--   is kept (has stock and moves) in 2 to 5 consecutive branches and in every branch that
+--   bought it, the other branches' rows hold no stock.
 --   Daily movements (TR_MOV), what the purchase postings and the sales write: a row per day a
 --   branch bought (QTDCOM, pointing to the day's last purchase item) or sold (QTDVEN) an
 --   item. Sales by popularity of the branch's item: 1 % sell on about 40 days (30 of them in
@@ -93,17 +94,20 @@ SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0, M.DIA::TIMESTAMP,
   JOIN GERADOR.ITENS I ON I.N = PR.N
  ORDER BY M.P, M.DIA;
 
--- Balances: where the last day left the pair, or a stock of its own for a pair that never
--- moved. The item's cost is the balance's purchase and replacement price.
+-- Balances, in every branch: where the last day left a pair, or a stock of its own for a pair
+-- that never moved; none where the item is not kept. The item's cost is the balance's
+-- purchase and replacement price.
 INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV, PRECMP, REPCMP, QTDREP, PTOPED,
                     QTDMIN, QTDMAX, MOVEST, FAZCMP, FLGATI)
-SELECT PR.CODFIL, I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0, COALESCE(U.FINAL, GERADOR.E(PR.P, 420, 20)), 0,
-       I.CUSTO, I.CUSTO, CASE WHEN I.GRUPO = 'U' THEN 12 ELSE 6 END, 4 + GERADOR.E(PR.P, 421, 8),
-       2 + GERADOR.E(PR.P, 421, 4), 30 + GERADOR.E(PR.P, 422, 60), 'T', 'T', 'T'
-  FROM GERADOR.PARES PR
-  JOIN GERADOR.ITENS I ON I.N = PR.N
+SELECT GERADOR.FILIAL(B.B), I.FILMAT, I.CODMAT, I.CODCOR, I.CODTAM, 0,
+       CASE WHEN PR.P IS NULL THEN 0 ELSE COALESCE(U.FINAL, GERADOR.E(PR.P, 420, 20)) END, 0,
+       I.CUSTO, I.CUSTO, CASE WHEN I.GRUPO = 'U' THEN 12 ELSE 6 END, 4 + GERADOR.E(B.B * 1000000 + I.N, 421, 8),
+       2 + GERADOR.E(B.B * 1000000 + I.N, 421, 4), 30 + GERADOR.E(B.B * 1000000 + I.N, 422, 60), 'T', 'T', 'T'
+  FROM generate_series(0, 19) B (B)
+ CROSS JOIN GERADOR.ITENS I
+  LEFT JOIN GERADOR.PARES PR ON PR.P = B.B * 1000000 + I.N
   LEFT JOIN (SELECT P, max(FINAL) AS FINAL FROM GERADOR.MOV GROUP BY P) U ON U.P = PR.P
- ORDER BY PR.P;
+ ORDER BY B.B, I.N;
 
 -- Lots: the entry on the purchase's day; the exit of an expired lot on its expiry, of a valid
 -- one part of its quantity today.

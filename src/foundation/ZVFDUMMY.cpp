@@ -43,10 +43,15 @@ QIcon TListaImagens::Icone(int indice) const
 {
     const QStyle::StandardPixmap f = Figura(indice);
     if (f == QStyle::SP_CustomBase || !qApp) return {};
+    // Grids ask for a cell's picture on every paint: each icon is made once.
+    if (m_estilo != qApp->style()) {
+        m_feitos.clear();
+        m_estilo = qApp->style();
+    }
+    if (const auto feito = m_feitos.constFind(indice); feito != m_feitos.cend()) return *feito;
     const QString tema = NomeTema(indice);
     const QIcon base = tema.isEmpty() ? qApp->style()->standardIcon(f) : QIcon::fromTheme(tema, qApp->style()->standardIcon(f));
-    if (!m_cinza) return base;
-    return QIcon(base.pixmap(m_tamanho, QIcon::Disabled));
+    return m_feitos[indice] = m_cinza ? QIcon(base.pixmap(m_tamanho, QIcon::Disabled)) : base;
 }
 
 TDUMMY::TDUMMY(QObject* owner) : QObject(owner)

@@ -1,6 +1,7 @@
 #pragma once
 // The never-shown holder of what many windows share: the picture lists (indexed by number
 // across the program) and the two one-row datasets reports read as filter and header text.
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 #include <QVector>
@@ -19,6 +20,9 @@ public:
 private:
     int m_tamanho;
     bool m_cinza;
+    // The icons already made, by number (made again when the application's style changes).
+    mutable QHash<int, QIcon> m_feitos;
+    mutable const void* m_estilo = nullptr;
 };
 
 class TDUMMY : public QObject {

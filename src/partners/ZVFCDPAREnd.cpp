@@ -538,8 +538,12 @@ void TfrmParceiro::AtualizaBotaoDesativaEnd()
     bt_desativaend->setText(inativo ? QStringLiteral("Ativar") : QStringLiteral("Desativar"));
     bt_desativaend->setToolTip(inativo ? QStringLiteral("Ativar Endereço do Parceiro")
                                        : QStringLiteral("Desativar Endereço do Parceiro"));
-    // Pictures 88 and 9 of the window's image list.
-    bt_desativaend->setProperty("ImageIndex", inativo ? 88 : 9);
+    // Pictures 88 and 9 of the window's image list (the icon is read again only when it changes:
+    // this runs on every move of the address grid).
+    const int imagem = inativo ? 88 : 9;
+    if (bt_desativaend->property("ImageIndex").toInt() == imagem && !bt_desativaend->icon().isNull())
+        return;
+    bt_desativaend->setProperty("ImageIndex", imagem);
     bt_desativaend->setIcon(style()->standardIcon(inativo ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
 }
 

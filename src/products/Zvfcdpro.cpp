@@ -455,11 +455,11 @@ void TfrmProduto::DefineAparencia(bool bloqueado)
     const QString branco = QStringLiteral("background-color: white;");
     const QString cinza = QStringLiteral("background-color: palette(button);");
     const QString obrigatorio = QStringLiteral("background-color: palette(tool-tip-base);");
-    EditFilial->setStyleSheet(bloqueado ? branco : cinza);
-    EditCodigo->setStyleSheet(bloqueado ? branco : cinza);
-    edDESMAT->setStyleSheet(bloqueado ? cinza : obrigatorio);
+    ZvfcdproComum::DefineFundo(EditFilial, bloqueado ? branco : cinza);
+    ZvfcdproComum::DefineFundo(EditCodigo, bloqueado ? branco : cinza);
+    ZvfcdproComum::DefineFundo(edDESMAT, bloqueado ? cinza : obrigatorio);
     for (QLineEdit* e : {edESPMAT, edDESECF, edREFBAS})
-        e->setStyleSheet(bloqueado ? cinza : branco);
+        ZvfcdproComum::DefineFundo(e, bloqueado ? cinza : branco);
     AparenciaCabecalho(bloqueado);
 }
 

@@ -550,7 +550,7 @@ void TfrmProduto::DestacaANP()
 {
     TZQuery& pro = *m_dm->Produto;
     const bool combustivel = pro.Active() && m_dm->EhCombustivel(pro.FieldByName(QStringLiteral("CLASS1")).Value());
-    DBCODANP->setStyleSheet(combustivel ? Obrigatorio : Branco);
+    DefineFundo(DBCODANP, combustivel ? Obrigatorio : Branco);
 }
 
 namespace {
@@ -561,7 +561,7 @@ bool Ligado(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
 void TfrmProduto::RegraControlado()
 {
     cb_lpc->setEnabled(chCONTRO->isChecked() && Ligado(chCONTRO));
-    cb_lpc->setStyleSheet(Ligado(cb_lpc) ? Branco : Cinza);
+    DefineFundo(cb_lpc, Ligado(cb_lpc) ? Branco : Cinza);
 }
 
 void TfrmProduto::RegraLote()
@@ -579,7 +579,7 @@ void TfrmProduto::RegraSugestaoServico()
 {
     const bool liga = chSUGSER->isChecked() && Ligado(chSUGSER);
     DBPERSER->setEnabled(liga);
-    DBPERSER->setStyleSheet(liga ? Branco : Cinza);
+    DefineFundo(DBPERSER, liga ? Branco : Cinza);
 }
 
 // The editors of the type: contract, purpose, the service suggestion and the lot switch.
@@ -590,7 +590,7 @@ void TfrmProduto::TipoCabecalho(const QString& tipo)
     const bool terceirizado = tipo == QLatin1String("2");
     chContrato->setEnabled(terceirizado);
     cb_Finalidade->setEnabled(!servico && !terceirizado);
-    cb_Finalidade->setStyleSheet(servico || terceirizado ? Cinza : Obrigatorio);
+    DefineFundo(cb_Finalidade, servico || terceirizado ? Cinza : Obrigatorio);
     if (servico || terceirizado) {
         int i = -1;
         for (int k = 0; k < cb_Finalidade->count() && i < 0; ++k)
@@ -613,12 +613,10 @@ void TfrmProduto::TipoCabecalho(const QString& tipo)
 
 void TfrmProduto::AparenciaCabecalho(bool bloqueado)
 {
+    const QList<QWidget*> obrigatorios{cbBrinde, cbSaz, cb_montar, cbXYZ, cbABC, cbCTR};
     for (QWidget* w : std::initializer_list<QWidget*>{DBPRODUTOR, wwDBEdit1, cbBrinde, cbSaz, cb_montar, DBTIPDOC, cbEtique,
                                                       DBDATCAD, cbXYZ, cbABC, cbCTR, DBDESECO, reOBSERVPRO})
-        w->setStyleSheet(bloqueado ? Cinza : Branco);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbBrinde, cbSaz, cb_montar, cbXYZ, cbABC, cbCTR})
-        if (!bloqueado)
-            w->setStyleSheet(Obrigatorio);
+        DefineFundo(w, bloqueado ? Cinza : obrigatorios.contains(w) ? Obrigatorio : Branco);
     for (QWidget* w : std::initializer_list<QWidget*>{chDECIMA, chNUMEXT, chCONTRO, chENTREG, chVALEST, cbGrade})
         w->setEnabled(!bloqueado);
     cb_montar->setEnabled(!bloqueado);

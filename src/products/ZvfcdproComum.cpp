@@ -90,6 +90,12 @@ QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima)
     return barra;
 }
 
+void DefineFundo(QWidget* w, const QString& estilo)
+{
+    if (w->styleSheet() != estilo)
+        w->setStyleSheet(estilo);
+}
+
 QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto)
 {
     auto* b = new QToolButton(barra);

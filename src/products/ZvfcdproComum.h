@@ -27,6 +27,10 @@ namespace ZvfcdproComum {
 QWidget* BarraPagina(QWidget* aba, const char* nome, bool acima = true);
 QToolButton* BotaoBarra(QWidget* barra, const char* nome, const QString& dica, const QString& texto = QString());
 
+// A field's background as a style sheet, set only when it changes (setting one repolishes the
+// control and its children: the header's fields are set on every load).
+void DefineFundo(QWidget* w, const QString& estilo);
+
 // Runs `entra` each time the control (a grid) takes the focus, before it handles it.
 void AoEntrar(QWidget* controle, std::function<void()> entra);
 

@@ -15,3 +15,9 @@ CREATE INDEX IF NOT EXISTS IX_ZV_ICO_RELATORIO_DIA ON ZV_ICO (COM_DATOPE);
 
 -- TfrmFatura: a document looked up by its partner and number, not through all the partner's notes.
 CREATE INDEX IF NOT EXISTS IX_ZV_COM_CARGA_NOTA ON ZV_COM (FILFOR, CODFOR, NUMNOT);
+
+-- The balances of a grade item in every branch (ZV_SAL by FILMAT, CODMAT, CODCOR, CODTAM, its
+-- foreign key to the item): the product register's stock page, the order and purchase
+-- searches' balance panels. The key starts with the branch; a chain holds a row per item and
+-- branch.
+CREATE INDEX IF NOT EXISTS IX_ZV_SAL_SALDOS_ITEM ON ZV_SAL (FILMAT, CODMAT, CODCOR, CODTAM);

@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -251,15 +253,41 @@ public:
     }
     bool grupos = false;
 
+private:
+    mutable QHash<QString, QSize> m_tamanhos;
+
 protected:
     int Faixa() const { return fontMetrics().height() + 4; }
     QString Grupo(int logica) const { return model() ? model()->headerData(logica, Qt::Horizontal, PapelGrupo).toString() : QString(); }
     QSize sectionSizeFromContents(int logica) const override
     {
-        QSize s = QHeaderView::sectionSizeFromContents(logica);
+        QSize s = TamanhoTitulo(logica);
         if (grupos)
             s.setHeight(s.height() + Faixa());
         return s;
+    }
+    // Every reset of the rows measures every title again (the text laid out in its font): a
+    // title's size is kept by what it depends on, until the header's font or style changes.
+    QSize TamanhoTitulo(int logica) const
+    {
+        const QAbstractItemModel* m = model();
+        if (!m || m->headerData(logica, orientation(), Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logica);
+        const QVariant fonte = m->headerData(logica, orientation(), Qt::FontRole);
+        const bool seta = isSortIndicatorShown() && sortIndicatorSection() == logica;
+        const QString chave = m->headerData(logica, orientation(), Qt::DisplayRole).toString() + QChar(1)
+                              + (fonte.isValid() ? fonte.value<QFont>().key() : QString()) + (seta ? u'1' : u'0');
+        if (const auto feito = m_tamanhos.constFind(chave); feito != m_tamanhos.cend())
+            return *feito;
+        if (m_tamanhos.size() > 2000)
+            m_tamanhos.clear();
+        return m_tamanhos[chave] = QHeaderView::sectionSizeFromContents(logica);
+    }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_tamanhos.clear();
+        QHeaderView::changeEvent(e);
     }
     void paintSection(QPainter* p, const QRect& r, int logica) const override
     {
@@ -830,18 +858,32 @@ void TZGrade::Reaplica()
         if (i >= 0)
             h->resizeSection(s, PixelsDeCaracteres(m_colunas[i].largura));
     }
+    // The columns put in the list's order; the view lays itself out once after the moves
+    // (each move's signal would lay it out again).
     int posicao = 0;
-    for (const TZColunaGrade& c : m_colunas) {
-        for (int s = 0; s < n; ++s) {
-            const int campo = m_modelo->CampoDaColuna(s);
-            if (campo >= 0 && q->Fields(campo).FieldName().compare(c.campo, Qt::CaseInsensitive) == 0) {
-                const int v = h->visualIndex(s);
-                if (v != posicao)
-                    h->moveSection(v, posicao);
-                ++posicao;
-                break;
+    bool moveu = false;
+    {
+        const QSignalBlocker semSinais(h);
+        for (const TZColunaGrade& c : m_colunas) {
+            for (int s = 0; s < n; ++s) {
+                const int campo = m_modelo->CampoDaColuna(s);
+                if (campo >= 0 && q->Fields(campo).FieldName().compare(c.campo, Qt::CaseInsensitive) == 0) {
+                    const int v = h->visualIndex(s);
+                    if (v != posicao) {
+                        h->moveSection(v, posicao);
+                        moveu = true;
+                    }
+                    ++posicao;
+                    break;
+                }
             }
         }
+    }
+    if (moveu) {
+        updateGeometries();
+        viewport()->update();
+        if (m_rodape)
+            m_rodape->update();
     }
     m_aplicando = false;
     AjustaCabecalho();

@@ -20,6 +20,12 @@ BEGIN
     INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST, RESERV)
     VALUES (pCodFil, pFilMat, pCodMat, pCodCor, pCodTam, pCodMul, 0, 0)
     ON CONFLICT (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL) DO NOTHING;
+    -- The balance is locked before the day's summary: every posting of an item takes its rows
+    -- in the same order, so two of them wait for each other instead of deadlocking.
+    PERFORM 1 FROM ZV_SAL
+     WHERE CODFIL = pCodFil AND FILMAT = pFilMat AND CODMAT = pCodMat
+       AND CODCOR = pCodCor AND CODTAM = pCodTam AND CODMUL = pCodMul
+       FOR NO KEY UPDATE;
 
     IF NOT EXISTS (SELECT 1 FROM TR_MOV
                     WHERE CODFIL = pCodFil AND FILMAT = pFilMat AND CODMAT = pCodMat

@@ -1,4 +1,5 @@
 #include "ZVUDataSet.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUUpSQL.h"
 #include "ZVUFormat.h"
 
@@ -354,6 +355,13 @@ QString TextoErro(const QSqlError& e)
         t = e.text().trimmed();
     return t;
 }
+
+// A statement's error: the server's text (in Portuguese when another session is in the way)
+// and its code.
+EDatabaseError ErroComando(const QSqlError& e, const QString& comando)
+{
+    return EDatabaseError(TextoErroServidor(TextoErro(e), e.nativeErrorCode(), comando), e.nativeErrorCode());
+}
 } // namespace
 
 static TTratamentoErroAtualizacao g_tratamentoPadrao;
@@ -494,8 +502,11 @@ void TZConnection::Connect()
         throw EDatabaseError(erro);
     }
     m_emTransacao = false;
-    if (driver == QLatin1String("QPSQL"))
+    if (driver == QLatin1String("QPSQL")) {
         ExigeAspasPadrao(db);
+        // A statement waits a few seconds at most for what another session holds.
+        QSqlQuery(db).exec(QStringLiteral("SET lock_timeout = %1").arg(EsperaBloqueioMs()));
+    }
 }
 
 // Values reach PostgreSQL as literals whose only escape is a doubled quote: a backslash
@@ -746,13 +757,13 @@ PGconn* ConexaoPipeline(const QString& nomeQt)
 
 // The error of a statement as the driver words it for a statement run alone (the server's
 // message and its SQLSTATE in parentheses).
-EDatabaseError ErroResultado(const PGresult* r)
+EDatabaseError ErroResultado(const PGresult* r, const QString& comando)
 {
     const QString codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     QString texto = QString::fromUtf8(PQresultErrorMessage(r));
     if (!codigo.isEmpty())
         texto += QStringLiteral("(%1)").arg(codigo);
-    return EDatabaseError(texto.trimmed(), codigo);
+    return EDatabaseError(TextoErroServidor(texto.trimmed(), codigo, comando), codigo);
 }
 
 EDatabaseError FalhaAtualizacao(const QString& falha)
@@ -806,7 +817,7 @@ std::optional<EDatabaseError> EnviaPipeline(PGconn* pg, const QVector<QByteArray
                 if (linhas[k] >= 0 && QByteArray(PQcmdTuples(r)).toInt() != linhas[k])
                     falha = FalhaAtualizacao(falhas[k]);
             } else if (status != PGRES_PIPELINE_ABORTED) {
-                falha = ErroResultado(r);
+                falha = ErroResultado(r, textos[k]);
             }
         }
         PQclear(r);
@@ -849,7 +860,7 @@ void TZConnection::EnviaPendentes()
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(fila[i].texto))
-            throw EDatabaseError(TextoErro(q.lastError()), q.lastError().nativeErrorCode());
+            throw ErroComando(q.lastError(), fila[i].texto);
         if (fila[i].linhas >= 0 && q.numRowsAffected() != fila[i].linhas)
             throw FalhaAtualizacao(fila[i].falha);
     }
@@ -1419,7 +1430,7 @@ void TZQuery::ExecutaInterno(QSqlQuery& q) const
         ok = q.exec(texto);
     }
     if (!ok)
-        throw EDatabaseError(TextoErro(q.lastError()), q.lastError().nativeErrorCode());
+        throw ErroComando(q.lastError(), q.lastQuery());
 }
 
 // ---- opening and fields

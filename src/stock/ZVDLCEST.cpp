@@ -3,6 +3,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUSQLAD.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
 
@@ -300,14 +301,34 @@ QVector<TItemDocumento> TdmLcto::ItensCompra(const QString& codfil, const QStrin
     return LeItens(q);
 }
 
+// The balances the entries will move (branch, grade item, sub-stock of every row).
+QList<QVariantList> TdmLcto::SaldosMovidos() const
+{
+    QList<QVariantList> chaves;
+    for (TZQuery* q : {Lancamento, Transferencia}) {
+        if (!q->Active())
+            continue;
+        q->PercorreRegistros([&](TZUpdateStatus) {
+            QVariantList chave;
+            for (const char* c : {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "CODMUL"})
+                chave << q->FieldByName(QString::fromLatin1(c)).Value();
+            chaves << chave;
+        });
+    }
+    return chaves;
+}
+
 void TdmLcto::Grava()
 {
-    {
+    const QList<QVariantList> saldos = SaldosMovidos();
+    // Run again by itself when another user's save of the same items got in the way.
+    GravaRepetindoConflitos(m_conexao, [&] {
         TTransacaoEscopo t(*m_conexao);
+        TravaSaldosEmOrdem(*m_conexao, saldos);
         Lancamento->ApplyUpdates();
         Transferencia->ApplyUpdates();
         t.Commit();
-    }
+    });
     Lancamento->CommitUpdates();
     Transferencia->CommitUpdates();
 }

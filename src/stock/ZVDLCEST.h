@@ -12,6 +12,7 @@
 // day windows) and the items of a sales note or a purchase are read here with bound
 // values; Grava applies both caches in one transaction.
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -76,6 +77,8 @@ public:
     // Both caches in one transaction (the batch first); the caches are marked applied only
     // after the commit. Errors reach the caller with everything rolled back and pending.
     void Grava();
+    // The balances the entries will move: branch, grade item and sub-stock of every row.
+    QList<QVariantList> SaldosMovidos() const;
 
 private:
     TZConnection* m_conexao;

@@ -339,6 +339,7 @@ private:
     // Grade items of the order the supplier has no link for: confirmed, the links are written.
     void VinculaProdutosFornecedor();
     void EscrevePedido();
+    void TravaItensGrade();
     // After a fill: the purchase check of the branch (accepted) or the deactivated question;
     // false when the row was dropped. quantidade: the wholesale entry's quantity.
     bool ConfirmaItem(const struct TRetorno& retorno, const QVariant& quantidade = QVariant());

@@ -18,6 +18,7 @@
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
 #include "ZVUTelaControles.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUTransacao.h"
 #include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
@@ -272,7 +273,8 @@ bool TfrmPedCompra::GravaPedido()
     if (!semGravar) {
         if (m_tipoPedido == QLatin1Char('C'))
             VinculaProdutosFornecedor();
-        EscrevePedido();
+        // Run again by itself when another user's save of the same items got in the way.
+        GravaRepetindoConflitos(m_dm->Conexao(), [this] { EscrevePedido(); });
     }
     Fichario->setCurrentWidget(tsGeral);
     // The order is saved: a failing printout leaves the window as any save does and says why.
@@ -326,6 +328,24 @@ void TfrmPedCompra::SalvaDescontos()
     m_dm->SalvaDescontos(Campo(m_dm->Fornecedor, "FILPAR"), Campo(m_dm->Fornecedor, "CODPAR"));
 }
 
+// The grade items of the order, locked first and in key order: the rows the save shares
+// with other orders of the same products (the supplier's taxes and discounts of each item,
+// its price formation) are then written by one order at a time, whatever the order of the
+// items in each.
+void TfrmPedCompra::TravaItensGrade()
+{
+    TZQuery* item = m_dm->Item;
+    QList<QVariantList> chaves;
+    PercorreLinhas(item, [&] {
+        if (!Vazio(item, "CODMAT"))
+            chaves << QVariantList{Campo(item, "FILMAT"), Campo(item, "CODMAT"), Fld(item, "CODCOR").Value(),
+                                   Fld(item, "CODTAM").Value()};
+    });
+    TravaLinhasEmOrdem(*m_dm->Conexao(), QStringLiteral("ZV_GRA"),
+                       {QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"), QStringLiteral("CODTAM")},
+                       chaves);
+}
+
 void TfrmPedCompra::EscrevePedido()
 {
     TZQuery* ped = m_dm->Pedido;
@@ -336,6 +356,7 @@ void TfrmPedCompra::EscrevePedido()
     const bool filtroDescontos = descItem->Filtered();
     TTransacaoEscopo transacao(*m_dm->Conexao());
     try {
+        TravaItensGrade();
         EmEdicao(ped);
         // 1.
         if (m_tipoPedido == QLatin1Char('R')) {

@@ -25,16 +25,23 @@ inline QString& BancoBench()
     return banco;
 }
 
+// Connects the session's dmGeral to a database of the scratch cluster (another process's
+// scratch database too).
+inline void ConectaSessaoBench(const QString& banco)
+{
+    const auto& c = ZVTestConfig::Get();
+    TdmGeral* dm = CriaDmGeral();
+    DefineTipoBanco(tbPostgreSQL);
+    dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), banco, c.owner, c.ownerPassword);
+}
+
 // Makes the scratch database once and connects the session's dmGeral to it; its name.
 inline QString ConectaBancoBench()
 {
     QString& banco = BancoBench();
     if (banco.isEmpty()) {
         banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        TdmGeral* dm = CriaDmGeral();
-        DefineTipoBanco(tbPostgreSQL);
-        dm->ConectaBanco(tbPostgreSQL, QStringLiteral("%1:%2").arg(c.host).arg(c.port), banco, c.owner, c.ownerPassword);
+        ConectaSessaoBench(banco);
     }
     return banco;
 }

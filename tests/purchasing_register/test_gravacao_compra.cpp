@@ -314,6 +314,43 @@ TEST_F(GravacaoCompra, FalhaNoMeioNaoDeixaLinhas)
     }
 }
 
+// Two users typing the same new note of a supplier before either saves: the first save
+// stands, the second is refused with the load's message and leaves nothing of its own.
+TEST_F(GravacaoCompra, MesmaNotaDigitadaPorDoisUsuarios)
+{
+    NovaCompra("9701");
+    Item("RC857", "10", "12,5");
+    QPointer<TfrmRegCompras> primeira = janela;
+    std::unique_ptr<TdmRegCompras> dmPrimeira = std::move(dm);
+    dm = std::make_unique<TdmRegCompras>(nullptr, Conexao(), Conexao());
+    NovaCompra("9701");
+    Item("RC861", "3", "5");
+    respostas.remove(PerguntaSair);
+    janela->btOk->click();
+    ASSERT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '     9701'"), 1)
+        << mensagens.join('|').toStdString();
+    mensagens.clear();
+
+    // The first window saves last.
+    QPointer<TfrmRegCompras> segunda = janela;
+    std::swap(dm, dmPrimeira);
+    janela = primeira;
+    janela->btOk->click();
+    EXPECT_FALSE(mensagens.filter(QStringLiteral("Este documento já existe como Compra")).isEmpty())
+        << mensagens.join('|').toStdString();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '   401' AND NUMNOT = '     9701'"), 1);
+    EXPECT_EQ(Valor("SELECT STRING_AGG(I.CODMAT, ',') FROM ZV_ICO I JOIN ZV_COM C ON C.CODFIL = I.CODFIL AND C.SEQUEN = I.SEQUEN"
+                    " WHERE C.FILFOR = '001' AND C.CODFOR = '   401' AND C.NUMNOT = '     9701'"),
+              "  861");
+    // The refused purchase is still on screen.
+    EXPECT_FALSE(dm->qr_Produto->IsEmpty());
+    respostas[PerguntaSair] = idNo;
+    if (segunda)
+        segunda->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmPrimeira.reset();
+}
+
 // The item typed without an order beside an order's items linked with F8: Yes and a supervisor
 // with permission 259 save the purchase; a refused authorisation undoes it.
 TEST_F(GravacaoCompra, ItensSemPedidoPedemSupervisor)

@@ -147,6 +147,9 @@ public:
     // (two users saving the same NF-e: the second one finds the first).
     bool NotaJaRegistradaGravacao(const QString& filfor, const QString& codfor, const QString& numnot,
                                   const QString& subser, const QString& chave);
+    // Locks the supplier's partner row for the rest of the save's transaction: two saves of a
+    // note of one supplier run their duplicate tests one after the other.
+    void TravaFornecedorGravacao(const QString& filfor, const QString& codfor);
     // The registered partner of an NF-e issuer (ZV_CLI); `simples` its SIMPLE = 'T'.
     bool LeFornecedorXML(const QString& filcli, const QString& codcli, bool& simples);
     // Marks the integration purchase (CODFIL, NUMNOT, CODFOR, CODSER of TI_COM) as taken

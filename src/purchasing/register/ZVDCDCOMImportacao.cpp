@@ -38,14 +38,18 @@ int TdmRegCompras::ContaComprasNotaChave(const QString& filfor, const QString& c
 bool TdmRegCompras::NotaJaRegistradaGravacao(const QString& filfor, const QString& codfor, const QString& numnot,
                                              const QString& subser, const QString& chave)
 {
-    // The supplier's partner row is locked for the rest of the save's transaction: a second
-    // import of the same note waits here and then finds the first one.
+    // A second import of the same note waits here and then finds the first one.
+    TravaFornecedorGravacao(filfor, codfor);
+    return ContaComprasNotaChave(filfor, codfor, numnot, subser, chave) > 0;
+}
+
+void TdmRegCompras::TravaFornecedorGravacao(const QString& filfor, const QString& codfor)
+{
     TZQuery trava(m_geral);
     trava.SQL().Assign({Sql("SELECT CODCLI FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI FOR UPDATE")});
     trava.ParamByName(N("FILCLI")).SetAsString(filfor);
     trava.ParamByName(N("CODCLI")).SetAsString(codfor);
     trava.Open();
-    return ContaComprasNotaChave(filfor, codfor, numnot, subser, chave) > 0;
 }
 
 bool TdmRegCompras::LeFornecedorXML(const QString& filcli, const QString& codcli, bool& simples)

@@ -519,6 +519,7 @@ public:
     // The same lines as ItensSemPedido, foreseen from the rows on screen.
     QString ItensSemPedidoPrevistos(TBaixaPedidosCompra& baixa, std::set<int>& numeros);
     void AlteraComplementos();
+    void RecusaNotaGravadaPorOutro();
     void InsereComplementos();
     void GravaNotasReferencia();
     void GravaXMLCompra();

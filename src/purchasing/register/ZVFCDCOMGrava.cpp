@@ -11,7 +11,9 @@
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUFNGERPagamento.h"
+#include "ZVUFNGERValidacao.h"
 #include "ZVUMensagem.h"
+#include "ZVUPesquisaComum.h"
 #include "ZVURegrasItemApoio.h"
 #include "ZVUServidor.h"
 #include "ZVUSessao.h"
@@ -303,6 +305,10 @@ int TfrmRegCompras::GravaCompraBanco()
                         MostraMensagem(motivo, Aviso(), 1);
                         throw EGravacaoDesfeita(motivo);
                     }
+                    // A typed note another user saved since it was typed (two users typing the
+                    // same note at once): the same lock, then the load's test repeated.
+                    if (!CompraDeNFe)
+                        RecusaNotaGravadaPorOutro();
                     c->ApplyUpdates();
                     const QString codfil = Txt(c, "CODFIL");
                     const QString sequen = c->FieldByName(N("SEQUEN")).AsString();
@@ -541,6 +547,23 @@ int TfrmRegCompras::GravaCompraBanco()
 // The items take the purchase's entry date (COM_DATOPE, the header's DATOPE): the label
 // selection by period, the last-purchase look-ups, the settlement of the linked order items
 // and the stock posting read it from the item. Rows that already carry it are left alone.
+
+// The header's note as stored: refused when a document that is not cancelled already holds
+// it (read after the supplier is locked, so a save of the same note that got there first is
+// seen once it commits).
+void TfrmRegCompras::RecusaNotaGravadaPorOutro()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const auto valor = [c](const char* n) { return c->FieldByName(QString::fromLatin1(n)).AsString(); };
+    m_dm->TravaFornecedorGravacao(valor("FILFOR"), valor("CODFOR"));
+    QString tipo;
+    if (!ObtemTipoDocumentoCompra(valor("FILFOR"), valor("CODFOR"), valor("CODSER"), valor("SUBSER"), valor("NUMNOT"), tipo))
+        return;
+    const QString motivo = QStringLiteral("Este documento já existe como ") + tipo;
+    MostraMensagemSimples(motivo);
+    throw EGravacaoDesfeita(motivo);
+}
+
 void TfrmRegCompras::DataEntradaItens(TZQuery* itens)
 {
     if (!Aberto(itens) || itens->IsEmpty() || !itens->FindField(N("COM_DATOPE")))

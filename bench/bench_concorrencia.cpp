@@ -3,7 +3,8 @@
 // the program's own save paths. Per kind of document and N: the saves that went through and
 // those that failed (with their messages), saves per second, median and 95th-percentile time
 // of a save, failed ones included (counters "gravacoes", "falhas", "gravacoes_s",
-// "mediana_ms", "p95_ms"; a table on stderr at the end).
+// "mediana_ms", "p95_ms"; a table on stderr at the end). A new document the program could not
+// start counts as a failure, without a time.
 //   pedido   a purchase order of the same 10 grade items, each user listing them in an order
 //            of its own for every order, saved with the order window's OK;
 //   entrada  a stock entry of two rows of the same two grade items, half the users listing
@@ -210,7 +211,8 @@ void Escreve(const QString& linha)
 }
 
 // Connects, opens its document, says "pronto", waits for the go on stdin, then saves until
-// the time is up: "g ok <ms>" or "g falha <ms> <reason>" per save, "fim <ms>" at the end.
+// the time is up: "g ok <ms>" or "g falha <ms> <reason>" per save, "n falha <reason>" for a
+// document it could not start, "fim <ms>" at the end.
 int ExecutaUsuario(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -236,7 +238,14 @@ int ExecutaUsuario(int argc, char** argv)
         QElapsedTimer total;
         total.start();
         for (int rodada = 0; rodada < GravacoesPorUsuario && total.elapsed() < limiteMs; ++rodada) {
-            doc.monta(rodada);
+            // A new document the program could not start (its number, say) is a failure the
+            // user sees too, though no save was timed.
+            try {
+                doc.monta(rodada);
+            } catch (const Exception& e) {
+                Escreve(QStringLiteral("n falha ") + e.Message().simplified().left(80));
+                continue;
+            }
             QElapsedTimer t;
             t.start();
             const QString erro = doc.grava();
@@ -277,6 +286,8 @@ void LeLinha(TResultado& r, const QString& linha)
             ++r.gravacoes;
         else
             r.Falha(p.mid(3).join(QLatin1Char(' ')));
+    } else if (p.size() >= 2 && p[0] == QLatin1String("n")) {
+        r.Falha(p.mid(2).join(QLatin1Char(' ')));
     } else if (p.size() == 2 && p[0] == QLatin1String("fim")) {
         r.msUsuarios = std::max(r.msUsuarios, p[1].toLongLong());
     }

@@ -8,6 +8,7 @@
 #include "ZVFLCPAR.h"
 #include "ZVFLCPRO.h"
 #include "ZVUCodigos.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUDataSet.h"
 #include "ZVUDicionario.h"
 #include "ZVUFNGER.h"
@@ -1065,6 +1066,11 @@ void TfrmProduto::Desfaz()
                           QStringLiteral("Abandono de alteração"), 3)
                != idYes)
         return;
+    AbandonaEdicao();
+}
+
+void TfrmProduto::AbandonaEdicao()
+{
     m_novo = false;
     m_avisoUnidade = false;
     pcGeral->setCurrentWidget(tsProdutoPage);
@@ -1252,7 +1258,8 @@ bool TfrmProduto::GravaProduto()
     try {
         CompletaPrecosTodosItens();
     } catch (const Exception& e) {
-        MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
+        if (!CriadoPorOutroUsuario(e))
+            MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
         return false;
     }
     bool gravado = false;
@@ -1293,9 +1300,38 @@ bool TfrmProduto::GravaProduto()
         // that it never shows a header in edit over caches already marked written.
         if (gravado)
             RecarregaGravado();
+        else if (CriadoPorOutroUsuario(e))
+            return false;
         MostraMensagem(QStringLiteral("Não foi possível completar a Transação. Erro: ") + e.Message(), QStringLiteral("Erro"), 1);
         return false;
     }
+}
+
+// A new product whose code another user saved first (two users starting the same code): the
+// save refused by its key is said in words, the edits stay unless the user would rather load
+// the product as it was saved.
+bool TfrmProduto::CriadoPorOutroUsuario(const Exception& e)
+{
+    if (!m_novo || !ChaveDuplicada(e))
+        return false;
+    TZQuery& pro = *m_dm->Produto;
+    const QString filmat = pro.FieldByName(QStringLiteral("FILMAT")).AsString();
+    const QString codmat = pro.FieldByName(QStringLiteral("CODMAT")).AsString();
+    if (MostraMensagem(QStringLiteral("Este produto acabou de ser criado por outro usuário com o mesmo código: nada foi "
+                                      "gravado e suas alterações continuam na tela.\r\nDeseja abandoná-las e carregar o "
+                                      "produto gravado?"),
+                       QStringLiteral("Aviso"), 3)
+        != idYes)
+        return true;
+    AbandonaEdicao();
+    m_carregando = true;
+    EditFilial->setCurrentIndex(EditFilial->findData(filmat));
+    EditCodigo->setText(codmat);
+    LeProduto(false);
+    m_carregando = false;
+    if (m_editando && m_podeAlterar)
+        DefineAparencia(false);
+    return true;
 }
 
 void TfrmProduto::RecarregaGravado()

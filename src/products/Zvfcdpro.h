@@ -11,6 +11,8 @@
 #include "ZVUProdutoAbas.h"
 
 #include <QStringList>
+
+class Exception;
 #include <QWidget>
 #include <functional>
 #include <set>
@@ -187,6 +189,8 @@ public:
     void BuscaPorGrade();
     void LeProduto(bool novo);
     void Desfaz();
+    void AbandonaEdicao();
+    bool CriadoPorOutroUsuario(const Exception& e);
     void Ok();
     // Checks the product and, when it passes, writes it in one transaction and reads it
     // back; true when written. On false the window stays editing with the first problem's

@@ -1341,6 +1341,55 @@ TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)
               QStringLiteral("T-"));
 }
 
+// A new product whose code another user saved meanwhile (two users starting the same code):
+// the save says so in words; No keeps the edits on screen, Yes loads the product as saved.
+TEST_F(GravaProduto, NovoComCodigoQueOutroUsuarioGravou)
+{
+    Abre();
+    respostas = {idYes};
+    janela->btDesfaz->click();
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->NovoProduto());
+    const QString codigo = janela->EditCodigo->text();
+    Digita(janela->edDESMAT, QStringLiteral("bermuda"));
+    Define(dm->Produto, "CODNCM", "62034200");
+    Define(dm->Produto, "CODENQ", "999");
+    TZQuery* gra = dm->Grade;
+    gra->Append();
+    for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
+             {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", 0}, {"REFPRO", "BER-" + codigo.trimmed()},
+             {"CODFIL", "001"}, {"UNIDAD", "UN"}, {"UNIFOR", "UN"}, {"VALCON", 0}})
+        gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+    gra->Post();
+    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
+        Define(dm->qrIUF, "RESICM", 2);
+    // The other user's product under the same code.
+    Conexao()->ExecSQL("CREATE TEMP TABLE OUTRO_PRO AS SELECT * FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '  174'");
+    Conexao()->ExecSQL("UPDATE OUTRO_PRO SET CODMAT = '" + codigo + "', DESMAT = 'CRIADO POR OUTRO'");
+    Conexao()->ExecSQL("INSERT INTO ZV_PRO SELECT * FROM OUTRO_PRO");
+    Conexao()->ExecSQL("DROP TABLE OUTRO_PRO");
+    const QString pergunta = QStringLiteral("Este produto acabou de ser criado por outro usuário com o mesmo código: nada foi "
+                                            "gravado e suas alterações continuam na tela.\r\nDeseja abandoná-las e carregar o "
+                                            "produto gravado?");
+    perguntas.clear();
+    respostas = {idNo};
+    F12();
+    EXPECT_EQ(perguntas.filter(pergunta).size(), 1) << perguntas.join('|').toStdString();
+    EXPECT_TRUE(mensagens.filter(QStringLiteral("duplicate")).isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_TRUE(janela->NovoProduto());
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("BERMUDA"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '" + codigo + "'").toInt(), 0);
+
+    perguntas.clear();
+    respostas = {idYes};
+    F12();
+    EXPECT_EQ(perguntas.filter(pergunta).size(), 1) << perguntas.join('|').toStdString();
+    EXPECT_FALSE(janela->NovoProduto());
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("CRIADO POR OUTRO"));
+    EXPECT_EQ(janela->EditCodigo->text(), codigo);
+}
+
 TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
 {
     // The online-store description keeps its quote on PostgreSQL (written apart, bound).

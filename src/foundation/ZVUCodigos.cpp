@@ -128,6 +128,8 @@ double ProximoCodigo(const Pedido& p)
 
     double valor = -1;
     bool sucesso = false;
+    // The last attempt lost its counter to another session (not to codes in use).
+    bool perdeuParaOutraSessao = false;
     if (!(p.transacaoPropria && conDs->InTransaction())) {
         valor = -2;
         std::unique_ptr<TZQuery> contador(TFuncoesUniDAC::CriaQuery(nullptr, con));
@@ -137,6 +139,10 @@ double ProximoCodigo(const Pedido& p)
         contador->SQL().Add(QStringLiteral("   AND ") + AjustaNomeBanco(QStringLiteral("CODTAB")) + QStringLiteral(" = :TAB"));
         if (comSerie)
             contador->SQL().Add(QStringLiteral("   AND ") + AjustaNomeBanco(QStringLiteral("CODSER")) + QStringLiteral(" = :SER"));
+        // In its own transaction the counter row stays locked from its read to the commit:
+        // sessions drawing at once take their turns instead of losing the race.
+        if (p.transacaoPropria && con == conDs)
+            contador->SQL().Add(QStringLiteral(" FOR UPDATE"));
 
         auto seed = [&] {
             return MaiorCodigo(p.gemeo, verifica.get(), tabela, p.colunaFilial, p.colunaCodigo, p.colunaSerie,
@@ -175,6 +181,7 @@ double ProximoCodigo(const Pedido& p)
         // follows the counter as read.
         bool seguirContador = true;
         double inserido = -1;
+        perdeuParaOutraSessao = false;
         for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
             bool repetir = false;
             bool gravar = false;
@@ -240,7 +247,10 @@ double ProximoCodigo(const Pedido& p)
                     transacao->Rollback();
                 seguirContador = true;
                 repetir = true;
+                perdeuParaOutraSessao = true;
+                continue;
             }
+            perdeuParaOutraSessao = false;
             if (!repetir)
                 break;
         }
@@ -258,8 +268,10 @@ double ProximoCodigo(const Pedido& p)
     }
     if (!sucesso)
         throw TZelvarException(QStringLiteral("Não foi possível encontrar o próximo código para ") + p.descricao
-                               + QStringLiteral(": após %1 tentativas os códigos encontrados continuam em uso.")
-                                     .arg(kTentativas));
+                               + (perdeuParaOutraSessao
+                                      ? QStringLiteral(": outros usuários estavam tirando códigos ao mesmo tempo. Tente novamente.")
+                                      : QStringLiteral(": após %1 tentativas os códigos encontrados continuam em uso.")
+                                            .arg(kTentativas)));
     if (!p.transacaoPropria && !(uni && p.codigoTabela.compare(QLatin1String("SAN"), Qt::CaseInsensitive) == 0)) {
         p.dataset->FieldByName(p.colunaCodigo).SetValue(Preenche(valor, p.tamanho, preenchimento));
         p.dataset->FieldByName(p.colunaFilial).SetValue(p.filial);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,44 @@ TEST_P(CodigosConcorrencia, DuasConexoesNuncaRecebemOMesmoCodigo)
     EXPECT_EQ(todos.size() + falhas, 2 * kPorSessao);
     EXPECT_GT(todos.size(), kPorSessao);
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_TSTCOD").toInt(), todos.size());
+}
+
+// Sessions drawing in their own transactions at once (a window's "Novo"): the counter row is
+// locked for each draw, so none of them is ever refused and no code is handed out twice.
+TEST_F(Codigos, TransacaoPropriaEmSessoesSimultaneasNuncaFalha)
+{
+    Conexao()->ExecSQL("INSERT INTO ZV_COD (FILCOD, CODTAB, ULTCOD) VALUES ('001', 'TSTCOD', 0)");
+    constexpr int kSessoes = 6, kPorSessao = 25;
+    std::atomic<int> falhas{0};
+    QList<double> codigos[kSessoes];
+    auto sessao = [&](int n) {
+        std::unique_ptr<TZConnection> con(ConectaBancoTeste(s_banco));
+        TZQuery ds(con.get());
+        ds.SQL().Add("SELECT * FROM ZV_TSTCOD WHERE FILTST = :FILTST AND CODTST = :CODTST");
+        for (int i = 0; i < kPorSessao; ++i) {
+            try {
+                const double v = ObtemProximoCodigo(true, "TSTCOD", "Teste", &ds, "FILTST", "CODTST", "001", 6, false);
+                con->ExecSQL(QStringLiteral("INSERT INTO ZV_TSTCOD (FILTST, CODTST) VALUES ('001', '%1')")
+                                 .arg(QString::number(qint64(v)).rightJustified(6, QLatin1Char(' '))));
+                codigos[n] << v;
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.what();
+                ++falhas;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kSessoes; ++n)
+        threads.emplace_back(sessao, n);
+    for (std::thread& t : threads)
+        t.join();
+    QSet<double> todos;
+    for (const auto& lista : codigos)
+        for (double v : lista)
+            todos.insert(v);
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(todos.size(), kSessoes * kPorSessao);
+    EXPECT_EQ(Contador("001"), kSessoes * kPorSessao);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gemeos, CodigosConcorrencia, ::testing::Values(false, true),

@@ -68,14 +68,76 @@ void TZELVARUpdateSQL::ExecutaSql(int kind)
 
 void TZELVARUpdateSQL::Apply(int kind)
 {
+    if ((kind & 0x7F) % 3 == ukModify && ConfereAlteracoes && ModificacaoConferivel()) {
+        AplicaModificacaoConferida();
+        return;
+    }
     TZConnection* con = m_dataSet && m_dataSet->Connection() ? m_dataSet->Connection() : DatabaseName;
     const bool pg = con && con->Provider() == TZProvider::PostgreSQL;
     PreencheParametros(kind, pg);
     ExecutaSql(kind);
 }
 
+QString TZELVARUpdateSQL::MensagemRegistroAlterado(const QString& tabela)
+{
+    return QStringLiteral("Outro usuário alterou este registro (%1) depois que ele foi aberto: nada foi gravado. "
+                          "Suas alterações continuam na tela; carregue o registro de novo para ver o que foi gravado.")
+        .arg(tabela);
+}
+
+bool TZELVARUpdateSQL::ModificacaoConferivel()
+{
+    return m_dataSet && !m_tabela.isEmpty() && ModifySQL().Lines() == m_modificaGerada;
+}
+
+// The row's own modify: the changed columns written, the key and the changed columns' read
+// values (null or not) in the condition; exactly one row must match.
+void TZELVARUpdateSQL::AplicaModificacaoConferida()
+{
+    const QStringList escritas = m_dataSet->ColunasAlteracao;
+    QStringList sets, onde;
+    for (const QString& c : m_chaves)
+        onde << QStringLiteral("%1 = :OLD_%1").arg(c);
+    for (const QString& c : m_colunas) {
+        if (!escritas.isEmpty() && !escritas.contains(c, Qt::CaseInsensitive))
+            continue;
+        const int i = m_dataSet->IndiceCampo(c);
+        if (i < 0 || !m_dataSet->CampoModificado(i))
+            continue;
+        sets << QStringLiteral("%1 = :%1").arg(c);
+        const int tipo = m_dataSet->Fields(i).DataType();
+        if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate || tipo == QMetaType::QTime
+            || ColunasSemConferencia.contains(c, Qt::CaseInsensitive))
+            continue;
+        onde << QStringLiteral("(%1 = :OLD_%1 OR (%1 IS NULL AND :OLD_%1 IS NULL))").arg(c);
+    }
+    // Nothing of the row changed: nothing to write.
+    if (sets.isEmpty())
+        return;
+    TZConnection* con = m_dataSet->Connection() ? m_dataSet->Connection() : DatabaseName;
+    if (!m_modificaConferida)
+        m_modificaConferida = std::make_unique<TZQuery>(con);
+    else if (m_modificaConferida->Connection() != con)
+        m_modificaConferida->SetConnection(con);
+    TZQuery& q = *m_modificaConferida;
+    q.Close();
+    q.ClearParams();
+    q.SQL().Assign({QStringLiteral("UPDATE %1 SET").arg(m_tabela), QStringLiteral("  ") + sets.join(QStringLiteral(", ")),
+                    QStringLiteral("WHERE ") + onde.join(QStringLiteral(" AND "))});
+    for (const QString& nome : q.ParamNames()) {
+        const bool antigo = nome.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+        const int i = m_dataSet->IndiceCampo(antigo ? nome.mid(4) : nome);
+        if (i >= 0)
+            q.ParamByName(nome).SetValue(antigo ? m_dataSet->ValorAntigo(i) : m_dataSet->ValorAtual(i));
+    }
+    q.ExecSQLLote(1, MensagemRegistroAlterado(m_tabela));
+}
+
 void TZELVARUpdateSQL::GeraComandos(const QString& tabela, const QStringList& chaves, const QStringList& colunas)
 {
+    m_tabela = tabela;
+    m_chaves = chaves;
+    m_colunas = colunas;
     QStringList condicao;
     for (const QString& c : chaves)
         condicao << QStringLiteral("%1 = :OLD_%1").arg(c);
@@ -95,6 +157,7 @@ void TZELVARUpdateSQL::GeraComandos(const QString& tabela, const QStringList& ch
     InsertSQL().Assign({QStringLiteral("INSERT INTO %1 (%2)").arg(tabela, colunas.join(QStringLiteral(", "))),
                         QStringLiteral("VALUES (%1)").arg(params.join(QStringLiteral(", ")))});
     DeleteSQL().Assign({QStringLiteral("DELETE FROM %1").arg(tabela), QStringLiteral("WHERE ") + condicao.join(QStringLiteral(" AND "))});
+    m_modificaGerada = ModifySQL().Lines();
 }
 
 QString TANSI::TextoCarregado(bool donoEhDataModule, const QString& nomeDono) const

@@ -43,7 +43,25 @@ public:
     // Fills the three statements for a table with the given key columns and data columns.
     void GeraComandos(const QString& tabela, const QStringList& chaves, const QStringList& colunas);
 
+    // Checked modifies (no lock between a record's read and its save, only a check at the
+    // save): a modify built by GeraComandos, and not replaced since, writes only the columns
+    // the row changed, and only while the stored row still holds in those columns what it held
+    // when read. When another user changed them (or removed the row) nothing is written and
+    // the save fails with MensagemRegistroAlterado. Dates and times are not compared (the
+    // database keeps them finer than they are read).
+    bool ConfereAlteracoes = false;
+    // Columns written but never compared: those the dataset reads through an expression (what
+    // it read is not what is stored).
+    QStringList ColunasSemConferencia;
+    static QString MensagemRegistroAlterado(const QString& tabela);
+
 private:
+    bool ModificacaoConferivel();
+    void AplicaModificacaoConferida();
+    // What GeraComandos built, to know its modify still stands.
+    QString m_tabela;
+    QStringList m_chaves, m_colunas, m_modificaGerada;
+    std::unique_ptr<TZQuery> m_modificaConferida;
     // Cleared when the data set goes first (a window frees its children in creation order).
     QPointer<TZQuery> m_dataSet;
     std::array<TZStrings, 3> m_sql;

@@ -1390,6 +1390,31 @@ TEST_F(GravaProduto, NovoComCodigoQueOutroUsuarioGravou)
     EXPECT_EQ(janela->EditCodigo->text(), codigo);
 }
 
+// Another user changes the product while it is open here: a save of other fields keeps that
+// user's description; a change of the same field is refused with the edits kept on screen.
+TEST_F(GravaProduto, AlteracaoDeOutroUsuarioNaoESobrescrita)
+{
+    const QString onde = QStringLiteral(" WHERE FILMAT = '001' AND CODMAT = '  300'");
+    Abre();
+    Valor("UPDATE ZV_PRO SET DESMAT = 'DESCRICAO DO OUTRO'" + onde);
+    Digita(janela->edESPMAT, QStringLiteral("GOLA REDONDA"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT DESMAT || '/' || ESPMAT FROM ZV_PRO" + onde).toString(),
+              QStringLiteral("DESCRICAO DO OUTRO/GOLA REDONDA"));
+
+    // Both change the description: the second save finds the first one's.
+    Abre();
+    Valor("UPDATE ZV_PRO SET DESMAT = 'OUTRA VEZ O OUTRO'" + onde);
+    Digita(janela->edDESMAT, QStringLiteral("A MINHA"));
+    F12();
+    EXPECT_FALSE(mensagens.filter(QStringLiteral("Outro usuário alterou este registro (ZV_PRO)")).isEmpty())
+        << mensagens.join('|').toStdString();
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(janela->edDESMAT->text(), QStringLiteral("A MINHA"));
+    EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("OUTRA VEZ O OUTRO"));
+}
+
 TEST_F(GravaProduto, AlteracoesDeUmProdutoGravadoChegamATodasAsTabelas)
 {
     // The online-store description keeps its quote on PostgreSQL (written apart, bound).

@@ -361,7 +361,8 @@ void TdmInventario::Aplica(int modoData, bool todos, const QString& filusu, cons
         if (!todos)
             q->SQL().Add(QStringLiteral(" AND (IIN.CONPRI IS NOT NULL OR IIN.CONSEG IS NOT NULL OR IIN.CONTER IS NOT NULL "
                                         "OR IIN.CONQUA IS NOT NULL OR IIN.CONULT IS NOT NULL)"));
-        q->SQL().Add(QStringLiteral(") X WHERE X.DIFERE <> 0"));
+        // Posted in key order, as every save of several balances takes them.
+        q->SQL().Add(QStringLiteral(") X WHERE X.DIFERE <> 0 ORDER BY X.CODFIL, X.FILMAT, X.CODMAT, X.CODCOR, X.CODTAM"));
         q->ParamByName(QStringLiteral("FILUSU")).SetAsString(filusu);
         q->ParamByName(QStringLiteral("CODUSU")).SetAsString(codusu);
         q->ParamByName(QStringLiteral("DOCUME")).SetAsString(DocumentoInventario(codfil, sequen));

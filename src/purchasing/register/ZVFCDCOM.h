@@ -520,6 +520,7 @@ public:
     QString ItensSemPedidoPrevistos(TBaixaPedidosCompra& baixa, std::set<int>& numeros);
     void AlteraComplementos();
     void RecusaNotaGravadaPorOutro();
+    void TravaItensCompra();
     void InsereComplementos();
     void GravaNotasReferencia();
     void GravaXMLCompra();

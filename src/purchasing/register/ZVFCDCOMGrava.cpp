@@ -7,6 +7,7 @@
 #include "ZVFCDCOM.h"
 #include "ZVUBaixaPedidosCompra.h"
 #include "ZVUAutorizacao.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUCustoCompra.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -131,6 +132,37 @@ private:
 };
 } // namespace
 
+// The grade items of the purchase and their balances in its branch, locked first and in key
+// order: the rows the save shares with other saves of the same products (the supplier's
+// rows, the items' purchase data, the balances and daily summaries the postings move) are
+// then written by one save at a time, whatever the order of the items in each.
+void TfrmRegCompras::TravaItensCompra()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* itens = dm->qr_Produto;
+    if (!Aberto(itens))
+        return;
+    const QString codfil = Txt(dm->qrDin_Compra, "CODFIL");
+    QList<QVariantList> grade, saldos;
+    // Removed items too: their postings are taken back.
+    const TTiposRegistro todos(*itens, rtUnmodified | rtModified | rtInserted | rtDeleted);
+    itens->PercorreRegistros([&](TZUpdateStatus) {
+        if (itens->FieldByName(N("CODMAT")).AsString().trimmed().isEmpty())
+            return;
+        QVariantList chave;
+        for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+            chave << itens->FieldByName(N(c)).Value();
+        grade << chave;
+        const TZField* mul = itens->FindField(N("CODMUL"));
+        saldos << (QVariantList{codfil} + chave + QVariantList{mul && !mul->IsNull() ? mul->Value() : QVariant(0)});
+    });
+    TZConnection& db = *dm->Conexao();
+    TravaLinhasEmOrdem(db, QStringLiteral("ZV_GRA"),
+                       {QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"), QStringLiteral("CODTAM")},
+                       grade);
+    TravaSaldosEmOrdem(db, saldos);
+}
+
 int TfrmRegCompras::GravaCompraBanco()
 {
     TdmRegCompras* dm = Dm();
@@ -214,6 +246,7 @@ int TfrmRegCompras::GravaCompraBanco()
             // 1.
             TTransacaoEscopo transacao(db);
             try {
+                TravaItensCompra();
                 // 2. A cancelled purchase gives its grade items back to their previous cost source.
                 if (Txt(c, "FLGEST") == QLatin1String("D") && EstornaCustos)
                     AtualizaGradeCompras();

@@ -48,8 +48,9 @@ public:
     // the row changed, and only while the stored row still holds in those columns what it held
     // when read. When another user changed them (or removed the row) nothing is written and
     // the save fails with MensagemRegistroAlterado. Dates and times are not compared (the
-    // database keeps them finer than they are read).
-    bool ConfereAlteracoes = false;
+    // database keeps them finer than they are read). On for every dataset; a save meant to
+    // write the whole row over what is stored turns it off.
+    bool ConfereAlteracoes = true;
     // Columns written but never compared: those the dataset reads through an expression (what
     // it read is not what is stored).
     QStringList ColunasSemConferencia;

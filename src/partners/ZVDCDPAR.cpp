@@ -92,8 +92,6 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
 
     Clientes = Nova("Clientes", SqlClientes(), true);
     UpdateCliente = Atualizacao(Clientes, QStringLiteral("ZV_CLI"), ChaveParceiro, CalculadasCliente);
-    // Another user's changes since the load are never written over.
-    UpdateCliente->ConfereAlteracoes = true;
     // The credit limit is read as the score gives it unless it was typed.
     UpdateCliente->ColunasSemConferencia = {QStringLiteral("VALOR1")};
     SPC = Nova("SPC", {Sql("SELECT * FROM ZV_SPC") + porParceiro}, true);

@@ -67,8 +67,6 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     // The product's last purchase (FILCOM, SEQCOM) is kept by the purchases: this window
     // never writes it back.
     UpdatePRO = Atualizacao(Produto, QStringLiteral("ZV_PRO"), ChaveProduto, {"FILCOM", "SEQCOM"});
-    // Another user's changes since the load are never written over.
-    UpdatePRO->ConfereAlteracoes = true;
 
     // The items with the names of their division and subdivision items and lists, the
     // freight value, the document and date of the cost, and the pair and reference as read
@@ -121,7 +119,6 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                                QStringLiteral("CODTAM")},
                               {"COPIAR", "DESCOR", "DESTAM", "NOMCOR", "NOMTAM", "VLRFRE", "DOCUME", "DATA", "VIRTUAL",
                                "VIRTCOR", "VIRTTAM", "OLD_GRAATI", "ICMCOM", "IPICOM"});
-    UpdateGrade->ConfereAlteracoes = true;
     UpdateGrade->DeleteSQL().Assign({QStringLiteral("DELETE FROM ZV_GRA WHERE FILMAT = :OLD_FILMAT AND SEQUEN = :OLD_SEQUEN")});
     // A changed item writes what this window edits and nothing else: the last purchase
     // (DATCOM, QTDCOM, FILCOM, SEQCOM), the classifications (GRAABC, GRAXYZ) and the other

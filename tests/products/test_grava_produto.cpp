@@ -13,6 +13,7 @@
 #include "ZVTestDb.h"
 #include "ZVCRecordView.h"
 #include "ZVUDataSet.h"
+#include "ZVUUpSQL.h"
 #include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
@@ -1542,7 +1543,9 @@ TEST_F(GravaProduto, FalhaNoMeioDesfazTudoEMantemAsAlteracoes)
 
     F12();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(mensagens[0], QStringLiteral("Não foi possível completar a Transação. Erro: Falha na atualização"));
+    // The supplier reference removed meanwhile: its modify finds no row.
+    EXPECT_EQ(mensagens[0], QStringLiteral("Não foi possível completar a Transação. Erro: ")
+                                + TZELVARUpdateSQL::MensagemRegistroAlterado(QStringLiteral("ZV_REF")));
     EXPECT_TRUE(janela->Editando());
     EXPECT_FALSE(Conexao()->InTransaction());
     const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
@@ -1764,7 +1767,9 @@ TEST_F(GravaProduto, FalhaTardiaDesfazTambemOQueVeioAntes)
 
     F12();
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_EQ(mensagens[0], QStringLiteral("Não foi possível completar a Transação. Erro: Falha na atualização"));
+    // The row removed meanwhile: its modify finds no row.
+    EXPECT_EQ(mensagens[0], QStringLiteral("Não foi possível completar a Transação. Erro: ")
+                                + TZELVARUpdateSQL::MensagemRegistroAlterado(QStringLiteral("ZV_IFO")));
     EXPECT_TRUE(janela->Editando());
     const QString onde = QStringLiteral(" WHERE CODMAT = '  300'");
     EXPECT_EQ(Valor("SELECT DESMAT FROM ZV_PRO" + onde).toString(), QStringLiteral("CAMISA POLO"));

@@ -118,8 +118,6 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
         Pedido->AdicionaCampoMemoria(QString::fromLatin1(nome), QMetaType::Double);
     updPed = new TZELVARUpdateSQL(this);
     updPed->GeraComandos(QStringLiteral("ZV_PED"), {"CODFIL", "NUMPED"}, ColunasPedido);
-    // Another user's changes since the load (a receipt's quantities, a status) are never written over.
-    updPed->ConfereAlteracoes = true;
     Pedido->SetUpdateObject(updPed);
 
     QStringList item{
@@ -194,7 +192,6 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     Item = Nova("Item", item, true);
     UpdateItem = new TZELVARUpdateSQL(this);
     UpdateItem->GeraComandos(QStringLiteral("ZV_IPE"), {"CODFIL", "NUMPED", "NUMITE"}, ColunasItem);
-    UpdateItem->ConfereAlteracoes = true;
     Item->SetUpdateObject(UpdateItem);
 
     Fornecedor = Nova("Fornecedor",

@@ -500,19 +500,26 @@ void TfrmProduto::Novo()
         DefineAparencia(false);
 }
 
+// A product picked by its key (in a search, or the one another user saved): its branch and
+// code in the header, then loaded.
+void TfrmProduto::CarregaProdutoEscolhido(const QString& filial, const QString& codigo)
+{
+    m_carregando = true;
+    EditFilial->setCurrentIndex(EditFilial->findData(filial));
+    EditCodigo->setText(codigo);
+    LeProduto(false);
+    m_carregando = false;
+    if (m_editando && m_podeAlterar)
+        DefineAparencia(false);
+}
+
 void TfrmProduto::BuscaPorProduto()
 {
     m_novo = false;
     btBusca->setEnabled(false);
     QString filial, codigo;
     if (CriaFrmAchaPro()->LocalizaProduto(filial, codigo)) {
-        m_carregando = true;
-        EditFilial->setCurrentIndex(EditFilial->findData(filial));
-        EditCodigo->setText(codigo);
-        LeProduto(false);
-        m_carregando = false;
-        if (m_editando && m_podeAlterar)
-            DefineAparencia(false);
+        CarregaProdutoEscolhido(filial, codigo);
     } else {
         btBusca->setEnabled(!m_editando);
     }
@@ -527,13 +534,7 @@ void TfrmProduto::BuscaPorGrade()
     QString filmat, codmat;
     int codcor = 0, codtam = 0;
     if (achaGra->LocalizaGrade(referencia) && achaGra->ObtemChaveGrade(referencia, filmat, codmat, codcor, codtam)) {
-        m_carregando = true;
-        EditFilial->setCurrentIndex(EditFilial->findData(filmat));
-        EditCodigo->setText(codmat);
-        LeProduto(false);
-        m_carregando = false;
-        if (m_editando && m_podeAlterar)
-            DefineAparencia(false);
+        CarregaProdutoEscolhido(filmat, codmat);
     } else {
         btAcha->setEnabled(!m_editando);
     }
@@ -1324,13 +1325,7 @@ bool TfrmProduto::CriadoPorOutroUsuario(const Exception& e)
         != idYes)
         return true;
     AbandonaEdicao();
-    m_carregando = true;
-    EditFilial->setCurrentIndex(EditFilial->findData(filmat));
-    EditCodigo->setText(codmat);
-    LeProduto(false);
-    m_carregando = false;
-    if (m_editando && m_podeAlterar)
-        DefineAparencia(false);
+    CarregaProdutoEscolhido(filmat, codmat);
     return true;
 }
 

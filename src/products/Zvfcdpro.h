@@ -190,6 +190,7 @@ public:
     void LeProduto(bool novo);
     void Desfaz();
     void AbandonaEdicao();
+    void CarregaProdutoEscolhido(const QString& filial, const QString& codigo);
     bool CriadoPorOutroUsuario(const Exception& e);
     void Ok();
     // Checks the product and, when it passes, writes it in one transaction and reads it

@@ -206,6 +206,29 @@ public:
         ZVControles::DigitaEConfirma(janela->EditCodigo, codigo);
         ASSERT_TRUE(janela->Editando()) << mensagens.join('|').toStdString();
     }
+    // "Novo" after leaving the open product, typed with this description: one item without
+    // grade, and the state taxes filled; its code.
+    QString NovoProdutoDigitado(const QString& descricao)
+    {
+        respostas = {idYes};
+        janela->btDesfaz->click();
+        janela->btNovo->click();
+        EXPECT_TRUE(janela->NovoProduto());
+        const QString codigo = janela->EditCodigo->text();
+        Digita(janela->edDESMAT, descricao);
+        Define(dm->Produto, "CODNCM", "62034200");
+        Define(dm->Produto, "CODENQ", "999");
+        TZQuery* gra = dm->Grade;
+        gra->Append();
+        for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
+                 {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", 0}, {"REFPRO", "BER-" + codigo.trimmed()},
+                 {"CODFIL", "001"}, {"UNIDAD", "UN"}, {"UNIFOR", "UN"}, {"VALCON", 0}})
+            gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+        gra->Post();
+        for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
+            Define(dm->qrIUF, "RESICM", 2);
+        return codigo;
+    }
     // Leaves the product without saving and loads it again.
     void Recarrega()
     {
@@ -1287,24 +1310,7 @@ TEST_F(GravaProduto, ReferenciasDeVendaObrigatoriasEFilialDeReservaPeloNome)
 TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)
 {
     Abre();
-    respostas = {idYes};
-    janela->btDesfaz->click();
-    janela->btNovo->click();
-    ASSERT_TRUE(janela->NovoProduto());
-    const QString codigo = janela->EditCodigo->text();
-    Digita(janela->edDESMAT, QStringLiteral("bermuda d'água"));
-    Define(dm->Produto, "CODNCM", "62034200");
-    Define(dm->Produto, "CODENQ", "999");
-    // One item without grade, and the state taxes filled.
-    TZQuery* gra = dm->Grade;
-    gra->Append();
-    for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
-             {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", 0}, {"REFPRO", "BER-" + codigo.trimmed()},
-             {"CODFIL", "001"}, {"UNIDAD", "UN"}, {"UNIFOR", "UN"}, {"VALCON", 0}})
-        gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
-    gra->Post();
-    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
-        Define(dm->qrIUF, "RESICM", 2);
+    const QString codigo = NovoProdutoDigitado(QStringLiteral("bermuda d'água"));
     const int estados = dm->qrIUF->RecordCount();
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
@@ -1347,23 +1353,7 @@ TEST_F(GravaProduto, NovoProdutoDigitadoEGravadoVoltaComSuasLinhas)
 TEST_F(GravaProduto, NovoComCodigoQueOutroUsuarioGravou)
 {
     Abre();
-    respostas = {idYes};
-    janela->btDesfaz->click();
-    janela->btNovo->click();
-    ASSERT_TRUE(janela->NovoProduto());
-    const QString codigo = janela->EditCodigo->text();
-    Digita(janela->edDESMAT, QStringLiteral("bermuda"));
-    Define(dm->Produto, "CODNCM", "62034200");
-    Define(dm->Produto, "CODENQ", "999");
-    TZQuery* gra = dm->Grade;
-    gra->Append();
-    for (const auto& [campo, valor] : QList<QPair<const char*, QVariant>>{
-             {"FILMAT", "001"}, {"CODMAT", codigo}, {"CODCOR", 0}, {"CODTAM", 0}, {"REFPRO", "BER-" + codigo.trimmed()},
-             {"CODFIL", "001"}, {"UNIDAD", "UN"}, {"UNIFOR", "UN"}, {"VALCON", 0}})
-        gra->FieldByName(QString::fromLatin1(campo)).SetValue(valor);
-    gra->Post();
-    for (dm->qrIUF->First(); !dm->qrIUF->Eof(); dm->qrIUF->Next())
-        Define(dm->qrIUF, "RESICM", 2);
+    const QString codigo = NovoProdutoDigitado(QStringLiteral("bermuda"));
     // The other user's product under the same code.
     Conexao()->ExecSQL("CREATE TEMP TABLE OUTRO_PRO AS SELECT * FROM ZV_PRO WHERE FILMAT = '001' AND CODMAT = '  174'");
     Conexao()->ExecSQL("UPDATE OUTRO_PRO SET CODMAT = '" + codigo + "', DESMAT = 'CRIADO POR OUTRO'");

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringConverter>
 #include <QTextStream>
 #include <algorithm>
@@ -540,7 +541,24 @@ public:
             l->setText(i.data(Qt::EditRole).toString());
         }
     }
+    // While a value goes in, a rule's message box takes the focus for a moment: that is not
+    // the user leaving the cell. The editor stays until the key that committed it closes it,
+    // and the window gives it the focus back when the box closes.
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        if (m_gravando > 0 && (ev->type() == QEvent::FocusOut || ev->type() == QEvent::Hide))
+            return false;
+        return QStyledItemDelegate::eventFilter(o, ev);
+    }
     void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override
+    {
+        ++m_gravando;
+        const auto fim = qScopeGuard([this] { --m_gravando; });
+        GravaEditor(editor, modelo, i);
+    }
+
+private:
+    void GravaEditor(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const
     {
         const ModeloGrade* m = static_cast<const ModeloGrade*>(i.model());
         const TZEditorColuna* e = m->Editor(i.column());
@@ -577,8 +595,8 @@ public:
         }
     }
 
-private:
     TZGrade* m_grade;
+    mutable int m_gravando = 0;
 };
 } // namespace
 

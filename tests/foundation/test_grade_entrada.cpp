@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDialog>
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -621,4 +623,60 @@ TEST_F(GradeEntrada, ComboLigadoGuardaOCodigoDeCadaItem)
     ZVControles::Tecla(cb, Qt::Key_Up);
     EXPECT_EQ(cb->currentData().toString(), "T");
     EXPECT_EQ(itens.FieldByName("FLGBRI").AsString(), "T");
+}
+
+// A cell's rule that tells the user something: the box is modal and takes the focus for a
+// moment, as the real one does. After it, and after Enter, the keyboard stays in the grid
+// on the cell that follows, and Qt reports no editor closed twice.
+TEST_F(GradeEntrada, EnterEMensagemDeRegraMantemOTecladoNaGrade)
+{
+    QStringList avisosQt;
+    static QStringList* destino = nullptr;
+    destino = &avisosQt;
+    const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (destino)
+            *destino << m;
+    });
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m.mensagem;
+        QWidget* janela = QApplication::activeWindow();
+        QDialog caixa(janela);
+        QTimer::singleShot(0, &caixa, &QDialog::accept);
+        caixa.exec();
+        // The window manager gives the activation back to the window under the box.
+        QApplication::setActiveWindow(janela);
+        return idOK;
+    });
+    DmPedido dm(Conexao());
+    dm.pedido.Open();
+    dm.itens.OnNewRecord = nullptr;
+    JanelaPedido j(dm);
+    TZGrade* g = j.grade;
+    dm.itens.FieldByName("VLRITE").OnChange = [](TZField& f) {
+        if (f.AsCurrency() > Currency(100))
+            MostraMensagem("Valor acima do limite do item.", "Aviso", 1);
+    };
+    ZVControles::Ativa(j.form.get());
+    g->setFocus();
+    g->setCurrentIndex(j.Celula(0, "VLRITE"));
+    Tecla(g, Qt::Key_F2);
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(ed, nullptr);
+    ed->selectAll();
+    ZVControles::Teclas(ed, "500");
+    Tecla(ed, Qt::Key_Return);
+    EXPECT_EQ(mensagens, QStringList{"Valor acima do limite do item."});
+    EXPECT_EQ(dm.itens.FieldByName("VLRITE").AsCurrency(), Currency(500));
+    EXPECT_EQ(g->CampoSelecionado().toUpper(), "FLGBRI");
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == g || (foco && g->isAncestorOf(foco))) << (foco ? foco->metaObject()->className() : "nenhum");
+    // The next cell takes keys: Left back to the value, F2 edits it.
+    Tecla(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(g->CampoSelecionado().toUpper(), "VLRITE");
+    Tecla(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    qInstallMessageHandler(anterior);
+    destino = nullptr;
+    for (const QString& a : avisosQt)
+        EXPECT_FALSE(a.contains("closeEditor") || a.contains("commitData") || a.contains("editing failed")) << a.toStdString();
 }

@@ -12,7 +12,7 @@ endforeach()
 
 # Everything above the foundation, in the order the subsystems build on one another.
 set(ZV_FEATURE_DIRS
-  shell lookups fiscal products partners partners/history partners/customer partners/tools purchasing/orders purchasing/approval purchasing/register purchasing/receipt fiscal/propria stock
+  shell lookups fiscal caracterizacao products partners partners/history partners/customer partners/tools purchasing/orders purchasing/approval purchasing/register purchasing/receipt fiscal/propria stock
   pricing products/maintenance sales receivables collection payables finance store exchange tables utilities)
 
 set(ZV_QT_LIBS Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml)

@@ -12,7 +12,7 @@ ZV_PACKAGES=(
   libpq-dev libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libquazip1-qt6-dev
   postgresql-15 postgresql-contrib postgresql-15-orafce
   xvfb poppler-utils libxlsxwriter-dev
-  adwaita-icon-theme
+  adwaita-icon-theme qt6-translations-l10n
   python3-pyftpdlib
 )
 
@@ -65,7 +65,9 @@ zv_build() {
 
 # PostgreSQL refuses to run as root: as root its tools run as the postgres user.
 zv_pg() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  # The postgres user's tools start in a folder that user may enter (the clone may sit in a
+  # 0700 folder such as root's home).
+  if [ "$(id -u)" = 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 
 ZV_PGSUPER=postgres

@@ -1,8 +1,9 @@
 #include "ZVUGanchosPrograma.h"
 #include "ZVFAtualizaIFC.h"
 #include "ZVFCDPAR.h"
-#include "ZVFListaNCM.h"
 #include "ZVFRESQ.h"
+#include "ZVDVEBAS.h"
+#include "ZVUInicioPrograma.h"
 #include "Zvfcdpro.h"
 
 #include <QApplication>
@@ -15,6 +16,6 @@ void LigaGanchosPrograma()
     TfrmParceiro::AtualizaSimulacao = [] { TfrmAtualizaIFC::AbreSeHouverPendencias(QApplication::activeWindow()); };
     // And the questionnaire of the customer register is asked.
     LigaQuestionarioCadastroParceiro();
-    // The NCM searches of the registers answer with the plain list of ZV_NCM.
-    InstalaListaNCM();
+    // The main window asks the database's diagnostics after login and on its alert timer.
+    DefineVerificacaoProblemasNaBase([] { return VerificaProblemasNaBase(false) ? 1 : 0; });
 }

@@ -1,6 +1,7 @@
 #include "ZVCGrade.h"
 #include "ZVUMascaraCampo.h"
 #include "ZVUDataSet.h"
+#include "ZVULarguraColuna.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUIniLocal.h"
 #include "ZVUTelaControles.h"
@@ -480,8 +481,8 @@ public:
         default: {
             auto* ed = new QLineEdit(pai);
             ed->setFrame(false);
-            if (f.Size > 0 && f.DataType() == QMetaType::QString)
-                ed->setMaxLength(f.Size);
+            if (LarguraColuna(f) > 0 && f.DataType() == QMetaType::QString)
+                ed->setMaxLength(LarguraColuna(f));
             if (!f.Numerico())
                 AplicaMascaraEdicao(*ed, f);
             if (tipo == TZEditorColuna::ecNumero || f.Numerico()) {

@@ -1,6 +1,7 @@
 #include "ZVCVinculo.h"
 
 #include "ZVUDataSet.h"
+#include "ZVULarguraColuna.h"
 #include "ZVUMascaraCampo.h"
 #include "ZVUMensagem.h"
 #include "ZVUZelvarException.h"
@@ -97,8 +98,8 @@ void TZVinculoCampo::Mostra()
         e->setReadOnly(somenteLeitura);
         // The numeric key filter (LimitaDigitacaoNumerica) reads the field's format here.
         e->setProperty("DisplayFormat", f && f->Numerico() ? f->DisplayFormat : QString());
-        if (f && f->Size > 0 && f->DataType() == QMetaType::QString && e->inputMask().isEmpty())
-            e->setMaxLength(f->Size);
+        if (f && LarguraColuna(*f) > 0 && f->DataType() == QMetaType::QString && e->inputMask().isEmpty())
+            e->setMaxLength(LarguraColuna(*f));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         const QString s = v.toString();
         int k = (m_valores.isEmpty() ? m_itens : m_valores).indexOf(s);

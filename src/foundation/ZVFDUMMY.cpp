@@ -22,7 +22,7 @@ QStyle::StandardPixmap Figura(int indice)
         {8, QStyle::SP_FileDialogContentsView}, {9, QStyle::SP_TitleBarMaxButton},
         {10, QStyle::SP_TitleBarNormalButton}, {11, QStyle::SP_DesktopIcon},
         {12, QStyle::SP_DirOpenIcon}, {13, QStyle::SP_TitleBarUnshadeButton}, {14, QStyle::SP_TitleBarShadeButton},
-        {15, QStyle::SP_DriveFDIcon}, {16, QStyle::SP_MessageBoxInformation}};
+        {15, QStyle::SP_DriveFDIcon}, {16, QStyle::SP_MessageBoxInformation}, {97, QStyle::SP_MessageBoxWarning}};
     return figuras.value(indice, QStyle::SP_CustomBase);
 }
 

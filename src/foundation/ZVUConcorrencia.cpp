@@ -1,4 +1,5 @@
 #include "ZVUConcorrencia.h"
+#include "ZVUFNGERValidacao.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUZelvarException.h"
@@ -97,6 +98,11 @@ bool EsperaDeBloqueioEsgotada(const Exception& e) { return Codigo(e) == QLatin1S
 
 bool ChaveDuplicada(const Exception& e) { return Codigo(e) == QLatin1String(SqlStateChaveDuplicada); }
 
+QString ClausulaTravaAtualizacao(const TZConnection& conexao)
+{
+    return conexao.Provider() == TZProvider::PostgreSQL ? QStringLiteral("FOR NO KEY UPDATE") : QStringLiteral("FOR UPDATE");
+}
+
 void TravaLinhasEmOrdem(TZConnection& conexao, const QString& tabela, const QStringList& colunas, QList<QVariantList> chaves)
 {
     Ordena(chaves);
@@ -112,11 +118,31 @@ void TravaLinhasEmOrdem(TZConnection& conexao, const QString& tabela, const QStr
         q.ParamCheck = false;
         q.SQL().SetText(QStringLiteral("SELECT 1 AS TRAVADA FROM %1 WHERE (%2) IN (%3) ORDER BY %2 %4")
                             .arg(tabela, lista, tuplas.join(QStringLiteral(", ")),
-                                 provedor == TZProvider::PostgreSQL ? QStringLiteral("FOR NO KEY UPDATE")
-                                                                    : QStringLiteral("FOR UPDATE")));
+                                 ClausulaTravaAtualizacao(conexao)));
         q.Open();
         q.Close();
     }
+}
+
+void TravaFornecedor(TZConnection& conexao, const QString& filfor, const QString& codfor)
+{
+    TZQuery trava(&conexao);
+    trava.SQL().SetText(QStringLiteral("SELECT CODCLI FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI ")
+                        + ClausulaTravaAtualizacao(conexao));
+    trava.ParamByName(QStringLiteral("FILCLI")).SetAsString(filfor);
+    trava.ParamByName(QStringLiteral("CODCLI")).SetAsString(codfor);
+    trava.Open();
+    trava.Close();
+}
+
+QString DocumentoCompraGravado(TZConnection& conexao, const QString& filfor, const QString& codfor, const QString& codser,
+                               const QString& subser, const QString& numnot)
+{
+    TravaFornecedor(conexao, filfor, codfor);
+    QString tipo;
+    if (!ObtemTipoDocumentoCompra(filfor, codfor, codser, subser, numnot, tipo))
+        return QString();
+    return tipo.isEmpty() ? QStringLiteral("documento") : tipo;
 }
 
 void TravaSaldosEmOrdem(TZConnection& conexao, QList<QVariantList> chaves)

@@ -49,10 +49,24 @@ bool ChaveDuplicada(const Exception& e);
 void TravaLinhasEmOrdem(TZConnection& conexao, const QString& tabela, const QStringList& colunas,
                         QList<QVariantList> chaves);
 
+// The clause that ends a SELECT locking its rows for an update (on PostgreSQL leaving their
+// keys free, so that other documents still refer to them meanwhile).
+QString ClausulaTravaAtualizacao(const TZConnection& conexao);
+
 // The stock balances (ZV_SAL) a save will move, each key CODFIL, FILMAT, CODMAT, CODCOR,
 // CODTAM, CODMUL: the missing ones created empty (as the stock postings create them) and all
 // locked, in key order, in the caller's transaction.
 void TravaSaldosEmOrdem(TZConnection& conexao, QList<QVariantList> chaves);
+
+// Locks the partner row of a purchase document's supplier for the rest of the caller's
+// transaction: saves of notes of one supplier take turns (references to the partner stay free).
+void TravaFornecedor(TZConnection& conexao, const QString& filfor, const QString& codfor);
+
+// The kind of the supplier's document already stored under this note, read after the supplier
+// is locked (TravaFornecedor): of two users saving the same note at once, the second sees the
+// first one's once it commits. Empty when there is none.
+QString DocumentoCompraGravado(TZConnection& conexao, const QString& filfor, const QString& codfor,
+                               const QString& codser, const QString& subser, const QString& numnot);
 
 // Runs a save that opens and commits its own transaction; when the server ends it for a
 // deadlock or a serialization failure (ConflitoDeGravacao), the save runs again, at most

@@ -1,4 +1,5 @@
 #include "ZVUDataSet.h"
+#include "ZVULarguraColuna.h"
 #include "ZVUConcorrencia.h"
 #include "ZVUUpSQL.h"
 #include "ZVUFormat.h"
@@ -1657,6 +1658,17 @@ void TZQuery::Open()
         tipos << rec.field(i).metaType().id();
     }
     MontaCampos(nomes, tipos);
+    // A text column's width (VARCHAR(n), CHAR(n)), for the bound edits and the grid's cells
+    // to take no more than the column holds (LarguraColuna). The field's Size stays the
+    // program's own: a longer text reaches the server, which refuses it.
+    constexpr int PgBpchar = 1042, PgVarchar = 1043;
+    QVariantHash larguras;
+    for (int i = 0; i < n; ++i) {
+        const QSqlField c = rec.field(i);
+        if ((c.typeID() == PgBpchar || c.typeID() == PgVarchar) && c.length() > 0)
+            larguras.insert(nomes[i].toUpper(), int(c.length()));
+    }
+    setProperty(PropriedadeLarguras, larguras);
     m_removidas.clear();
     m_ocultas.clear();
     m_linhas = LeLinhas(q, n);
@@ -2388,6 +2400,16 @@ TZQuery::LeituraLinha::LeituraLinha(const TZQuery& ds, int linha)
 }
 
 TZQuery::LeituraLinha::~LeituraLinha() { m_ds.m_lendo = static_cast<const Linha*>(m_anterior); }
+
+int LarguraColuna(const TZField& f)
+{
+    if (f.Size > 0)
+        return f.Size;
+    const TZQuery* ds = f.DataSet();
+    if (!ds || f.FieldKind != TZFieldKind::fkData)
+        return 0;
+    return ds->property(PropriedadeLarguras).toHash().value(f.FieldName().toUpper()).toInt();
+}
 
 static QVariant NormalizaValor(const TZField& f, const QVariant& v)
 {

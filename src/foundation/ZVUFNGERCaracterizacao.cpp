@@ -159,7 +159,10 @@ void MontaSqlCaracterizacao(const QString& uso, const QString& tabela, int taman
         if (i < 3)
             q.SQL().Add(QStringLiteral("AND CXT.%1=%2").arg(colunas[i], QuotedStr(Valor(valores, i))));
         else
-            q.SQL().Add(QStringLiteral("AND CXT.%1=%2").arg(colunas[i], LiteralNumerico(Valor(valores, i))));
+            // A document without an address has no number: it matches no value.
+            q.SQL().Add(QStringLiteral("AND CXT.%1=%2").arg(colunas[i], Valor(valores, i).trimmed().isEmpty()
+                                                                            ? QStringLiteral("NULL")
+                                                                            : LiteralNumerico(Valor(valores, i))));
     }
     q.SQL().Add(QStringLiteral(" WHERE DCRT.USODET = %1    ").arg(QuotedStr(uso)));
     q.SQL().Add(QStringLiteral(" ORDER BY"));

@@ -109,7 +109,11 @@ void TZELVARUpdateSQL::AplicaModificacaoConferida()
         if (tipo == QMetaType::QDateTime || tipo == QMetaType::QDate || tipo == QMetaType::QTime
             || ColunasSemConferencia.contains(c, Qt::CaseInsensitive))
             continue;
-        onde << QStringLiteral("(%1 = :OLD_%1 OR (%1 IS NULL AND :OLD_%1 IS NULL))").arg(c);
+        // An empty text reaches SQL as NULL: a stored '' is the same empty value.
+        if (tipo == QMetaType::QString)
+            onde << QStringLiteral("(COALESCE(%1, '') = COALESCE(:OLD_%1, '') OR (%1 IS NULL AND :OLD_%1 IS NULL))").arg(c);
+        else
+            onde << QStringLiteral("(%1 = :OLD_%1 OR (%1 IS NULL AND :OLD_%1 IS NULL))").arg(c);
     }
     // Nothing of the row changed: nothing to write.
     if (sets.isEmpty())

@@ -1094,6 +1094,8 @@ void TfrmParceiro::LeCliente(bool novo)
     m_itensApagados.clear();
     m_placasTransferidas.clear();
     m_caracterizacaoCarregada = false;
+    // The frames hold the previous partner until they load this one.
+    m_caracterizacaoEmUso = m_caracterizacaoEndEmUso = false;
     dm->Cfg->Close();
     dm->Cfg->Open();
     m_novo = false;
@@ -2359,7 +2361,8 @@ bool TfrmParceiro::eventFilter(QObject* objeto, QEvent* evento)
     const QString texto = k->text();
     if (texto == QLatin1String("\\"))
         return true;
-    if (SomenteDigitos(objeto)) {
+    // Shortcuts (Ctrl+A selects all, Ctrl+C copies...) are the edit's own.
+    if (SomenteDigitos(objeto) && !(k->modifiers() & Qt::ControlModifier)) {
         if (tecla == Qt::Key_Backspace || tecla == Qt::Key_Left || tecla == Qt::Key_Right || tecla == Qt::Key_Tab
             || tecla == Qt::Key_Delete || tecla == Qt::Key_Home || tecla == Qt::Key_End || texto.isEmpty())
             return false;

@@ -40,6 +40,7 @@ class TZQuery;
 class TZRecordViewPanel;
 class TZRichEdit;
 class TdmParceiro;
+class TfrmCaraterizacaoCadastro;
 class TRBPopupMenu;
 class QAction;
 
@@ -376,12 +377,9 @@ public:
     void PesquisaDoenca();
     void PesquisaRemedio();
 
-    // Seams of the characterisation frame: unset, the window shows no characterisation.
-    // Loads the characterisation of a partner (use 'C') or of an address (use 'E') into a page.
-    static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli)> CarregaCaracterizacaoParceiro;
-    static std::function<void(QWidget* pagina, const QString& filcli, const QString& codcli, int numend,
-                              const QString& filend)>
-        CarregaCaracterizacaoEndereco;
+    // The characterisation frames: the partner's (use 'C') on the page "Caracterização" and
+    // the current address's (use 'E') on the address page "Personalizado".
+    TfrmCaraterizacaoCadastro *frmCaraterizacaoCadastro1, *frmCaraterizacaoCadastro2;
 
 protected:
     void showEvent(QShowEvent* e) override;

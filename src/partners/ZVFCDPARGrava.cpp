@@ -5,6 +5,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVDCDPAR.h"
+#include "ZVFCRTCAD.h"
 #include "ZVUBUCEP.h"
 #include "ZVUDataSet.h"
 #include "ZVUDicionario.h"
@@ -1094,7 +1095,23 @@ bool TfrmParceiro::GravaParceiro()
             }
         }
     }
-    // 56. The characterisation frames come with the personalised tab.
+    // 56. Characterisation: the mandatory attributes left empty in the frames in use.
+    const QList<std::tuple<bool, TfrmCaraterizacaoCadastro*, QWidget*, QWidget*>> frames{
+        {m_caracterizacaoEmUso, frmCaraterizacaoCadastro1, tsPersonalizado, nullptr},
+        {m_caracterizacaoEndEmUso, frmCaraterizacaoCadastro2, tsEnderecos, tsEnderecoTP}};
+    for (const auto& [emUso, frame, pagina, sub] : frames) {
+        if (!emUso)
+            continue;
+        const QString faltam = frame->VerificaObrigatorios();
+        if (faltam.isEmpty())
+            continue;
+        mostraPagina(pagina, sub);
+        if (!sub)
+            pc_Personalizado->setCurrentWidget(ts_caracterizacao);
+        aviso(faltam);
+        desfazIsento();
+        return false;
+    }
 
     // 57. Desirable fields.
     int resposta = idYes;
@@ -1272,6 +1289,20 @@ bool TfrmParceiro::GravaParceiro()
     // 26 to 29 (after the commit). The partner read back, shown in browse state.
     const QString filcli = f("FILCLI").AsString();
     const QString codcli = f("CODCLI").AsString();
+    // 26. The characterisation values, the partner's then the address's, under the key the
+    // partner was saved with. The partner is saved by now: a failure says why and the values
+    // stay pending.
+    for (const auto& [emUso, frame] : {std::pair{m_caracterizacaoEmUso, frmCaraterizacaoCadastro1},
+                                       std::pair{m_caracterizacaoEndEmUso, frmCaraterizacaoCadastro2}}) {
+        if (!emUso)
+            continue;
+        try {
+            frame->AjustaChave(filcli, codcli);
+            frame->Grava();
+        } catch (const Exception& e) {
+            MostraMensagem(e.Message(), QStringLiteral("Erro"), 0);
+        }
+    }
     m_novo = false;
     dm->Reabre(dm->Parentes);
     grParentes->setEditTriggers(TemPermissao(32) ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);

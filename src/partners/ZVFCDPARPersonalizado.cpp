@@ -8,6 +8,7 @@
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVCVinculo.h"
+#include "ZVFCRTCAD.h"
 #include "ZVDCDPAR.h"
 #include "ZVDDOMIN.h"
 #include "ZVFLCCID.h"
@@ -38,10 +39,6 @@
 #include <QVBoxLayout>
 
 using namespace parceiro_tela;
-
-std::function<void(QWidget*, const QString&, const QString&)> TfrmParceiro::CarregaCaracterizacaoParceiro;
-std::function<void(QWidget*, const QString&, const QString&, int, const QString&)>
-    TfrmParceiro::CarregaCaracterizacaoEndereco;
 
 namespace {
 const QString Aviso = QStringLiteral("Aviso");
@@ -184,12 +181,15 @@ void TfrmParceiro::MontaPersonalizado()
     connect(btIncluiRemedio, &QPushButton::clicked, this, [this] { IncluiLinha(m_dm->qrdru); });
     connect(btExcluiRemedio, &QPushButton::clicked, this, [this] { ExcluiLinha(m_dm->qrdru); });
 
-    // The address sub-tab "Personalizado": the own columns, then the characterisation.
-    if (auto* l = qobject_cast<QVBoxLayout*>(tsEnderecoTP->layout())) {
-        auto* caracterizacao = new QWidget(tsEnderecoTP);
-        caracterizacao->setObjectName(QStringLiteral("frmCaraterizacaoCadastro2"));
-        l->addWidget(caracterizacao);
-    }
+    // The characterisation frames: the partner's on its page; the address sub-tab
+    // "Personalizado" holds the own columns, then the address's.
+    frmCaraterizacaoCadastro1 = new TfrmCaraterizacaoCadastro(ts_caracterizacao, m_dm->Conexao());
+    frmCaraterizacaoCadastro1->setObjectName(QStringLiteral("frmCaraterizacaoCadastro1"));
+    (new QVBoxLayout(ts_caracterizacao))->addWidget(frmCaraterizacaoCadastro1);
+    frmCaraterizacaoCadastro2 = new TfrmCaraterizacaoCadastro(tsEnderecoTP, m_dm->Conexao());
+    frmCaraterizacaoCadastro2->setObjectName(QStringLiteral("frmCaraterizacaoCadastro2"));
+    if (auto* l = qobject_cast<QVBoxLayout*>(tsEnderecoTP->layout()))
+        l->addWidget(frmCaraterizacaoCadastro2);
     connect(FicharioEnd, &QTabWidget::currentChanged, this, [this] {
         if (FicharioEnd->currentWidget() == tsEnderecoTP && m_editando)
             ConfiguraPersonalizadoEndereco(false);
@@ -295,10 +295,8 @@ void TfrmParceiro::ConfiguraFichaPersonalizada(bool somenteNumeracao)
             m_caracterizacaoEmUso = false;
         } else {
             if (!somenteNumeracao) {
-                // In use only when a frame was loaded into the page.
-                if (CarregaCaracterizacaoParceiro)
-                    CarregaCaracterizacaoParceiro(ts_caracterizacao, Campo("FILCLI"), Campo("CODCLI"));
-                m_caracterizacaoEmUso = bool(CarregaCaracterizacaoParceiro);
+                frmCaraterizacaoCadastro1->CarregaParceiro(Campo("FILCLI"), Campo("CODCLI"));
+                m_caracterizacaoEmUso = true;
                 m_caracterizacaoCarregada = true;
             }
             mostra(ts_caracterizacao, true);
@@ -323,7 +321,7 @@ void TfrmParceiro::ConfiguraFichaPersonalizada(bool somenteNumeracao)
 
 void TfrmParceiro::ConfiguraPersonalizadoEndereco(bool somenteLayout)
 {
-    QWidget* caracterizacao = tsEnderecoTP->findChild<QWidget*>(QStringLiteral("frmCaraterizacaoCadastro2"));
+    QWidget* caracterizacao = frmCaraterizacaoCadastro2;
     try {
         rvEnderecoTP->setVisible(m_dm->ColunasPersonalizadas(QStringLiteral("TP_END"), {}) >= 3);
         if (m_dm->AtributosCaracterizacao(QStringLiteral("E")) < 1) {
@@ -336,11 +334,10 @@ void TfrmParceiro::ConfiguraPersonalizadoEndereco(bool somenteLayout)
             caracterizacao->show();
         TZQuery* e = m_dm->Enderecos;
         if (!somenteLayout && e->Active() && !e->IsEmpty()) {
-            if (CarregaCaracterizacaoEndereco)
-                CarregaCaracterizacaoEndereco(caracterizacao, Campo("FILCLI"), Campo("CODCLI"),
-                                              static_cast<int>(e->FieldByName(QStringLiteral("NUMEND")).AsInteger()),
-                                              e->FieldByName(QStringLiteral("CODFIL")).AsString());
-            m_caracterizacaoEndEmUso = bool(CarregaCaracterizacaoEndereco);
+            frmCaraterizacaoCadastro2->CarregaEndereco(
+                Campo("FILCLI"), Campo("CODCLI"), e->FieldByName(QStringLiteral("CODFIL")).AsString(),
+                static_cast<int>(e->FieldByName(QStringLiteral("NUMEND")).AsInteger()));
+            m_caracterizacaoEndEmUso = true;
             if (caracterizacao)
                 caracterizacao->update();
         }

@@ -536,6 +536,16 @@ bool TdmProduto::ProdutoEhModeloNCM(const QString& filmat, const QString& codmat
     return q.FieldByName(QStringLiteral("MODELO")).AsInteger() > 0;
 }
 
+bool TdmProduto::ProdutoGravado(const QString& filmat, const QString& codmat)
+{
+    TZQuery q(Conexao());
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM ZV_PRO WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT"));
+    q.ParamByName(QStringLiteral("FILMAT")).SetAsString(filmat);
+    q.ParamByName(QStringLiteral("CODMAT")).SetAsString(codmat);
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+}
+
 void TdmProduto::Reabre(TZQuery* ds)
 {
     ds->Close();

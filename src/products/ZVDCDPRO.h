@@ -122,6 +122,7 @@ public:
     bool ExisteKitItemGrade(const QString& filmat, const QString& codmat, int codcor, int codtam);
     // Whether the product is the tax model of an NCM (ZV_NCM names it).
     bool ProdutoEhModeloNCM(const QString& filmat, const QString& codmat);
+    bool ProdutoGravado(const QString& filmat, const QString& codmat);
     // Whether level-1 class `classe` is a fuel class (TD_CL1.COMBUS).
     bool EhCombustivel(const QVariant& classe);
     // DESCLA of the classification (branch, sequence as stored); "" when there is none.

@@ -1,6 +1,7 @@
 // TdmProduto: the write of a product (GravaProduto) and the services around it.
 #include "ZVDCDPRO.h"
 
+#include "ZVUConcorrencia.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGERPagamento.h"
@@ -309,6 +310,36 @@ void TdmProduto::SalvaIPIICM()
     q->ExecSQL();
 }
 
+namespace {
+// The stored keys of the rows the save will change or remove.
+QList<QVariantList> ChavesGravadas(TZQuery* q, const QStringList& colunas)
+{
+    QList<QVariantList> chaves;
+    TTiposRegistro so(*q, rtModified | rtDeleted);
+    q->PercorreRegistros([&](TZUpdateStatus) {
+        QVariantList chave;
+        for (const QString& c : colunas)
+            chave << q->FieldByName(c).OldValue();
+        chaves << chave;
+    });
+    return chaves;
+}
+
+// Purchases, orders and stock entries of other users lock grade items and balances in key
+// order: the product's save locks the ones it will write in that same order first, so that
+// the two wait for each other instead of deadlocking.
+void TravaItensESaldos(TZConnection& conexao, TZQuery* grade, TZQuery* estoque)
+{
+    const QStringList item{QStringLiteral("FILMAT"), QStringLiteral("CODMAT"), QStringLiteral("CODCOR"), QStringLiteral("CODTAM")};
+    if (grade)
+        TravaLinhasEmOrdem(conexao, QStringLiteral("ZV_GRA"), item, ChavesGravadas(grade, item));
+    if (estoque) {
+        const QStringList saldo = QStringList{QStringLiteral("CODFIL")} + item + QStringList{QStringLiteral("CODMUL")};
+        TravaLinhasEmOrdem(conexao, QStringLiteral("ZV_SAL"), saldo, ChavesGravadas(estoque, saldo));
+    }
+}
+} // namespace
+
 void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& erroAtualizaMov)
 {
     QList<TZQuery*> gravados{Produto, Grade, GradeTP, ProdutoTP, Kit, PxF, RefCompra, Descontos, Preco, qr_Estoque,
@@ -318,6 +349,7 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
     const auto tem = [&](TZQuery* q) { return gravados.contains(q); };
     try {
         TTransacaoEscopo transacao(*m_conexao);
+        TravaItensESaldos(*m_conexao, tem(Grade) ? Grade : nullptr, tem(qr_Estoque) ? qr_Estoque : nullptr);
         m_filmatGravado = Produto->FieldByName(QStringLiteral("FILMAT")).AsString();
         m_codmatGravado = Produto->FieldByName(QStringLiteral("CODMAT")).AsString();
         m_ncmGravado = Produto->FieldByName(QStringLiteral("CODNCM")).AsString();

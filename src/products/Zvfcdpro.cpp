@@ -1,5 +1,6 @@
 #include "Zvfcdpro.h"
 
+#include "ZVFCRTCAD.h"
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
@@ -549,6 +550,9 @@ void TfrmProduto::LeProduto(bool novo)
     TdmProduto& dm = *m_dm;
     m_descricaoWeb.clear();
     m_personalizadoProduto = false;
+    // The characterisation is loaded again with the product's pages.
+    CaracterizacaoProduto = {};
+    CaracterizacaoGrade = {};
     dm.GradeComCodigoSaldo = false;
     const QString filial = EditFilial->currentData().toString();
     QString codigo = EditCodigo->text().trimmed();
@@ -564,6 +568,12 @@ void TfrmProduto::LeProduto(bool novo)
     }
     codigo = CodigoProdutoArmazenado(codigo);
     EditCodigo->setText(codigo);
+    // Values typed in the characterisation of the product or of its items before the
+    // reload are abandoned with the rest (the same product keeps its items' values while
+    // it is edited).
+    for (TfrmCaraterizacaoCadastro* f : {frmCaraterizacaoProduto, frmCaraterizacaoGrade})
+        if (f)
+            f->DescartaPendentes();
     ck_ModeloParaNCM->setChecked(false);
     ck_AplicarParaNCM->setChecked(false);
     dm.AbreProduto(filial, codigo);
@@ -989,15 +999,25 @@ void TfrmProduto::Bloqueia(bool bloquear, int numero)
     }
 }
 
-namespace {
-TCaracterizacaoProdutoCarga& CargaCaracterizacaoProduto()
+TfrmCaraterizacaoCadastro* TfrmProduto::FrameCaracterizacao(QWidget* pagina, TfrmCaraterizacaoCadastro*& frame,
+                                                            TCaracterizacaoCadastro& ganchos)
 {
-    static TCaracterizacaoProdutoCarga carga;
-    return carga;
+    if (!frame) {
+        frame = new TfrmCaraterizacaoCadastro(pagina, m_dm->Conexao());
+        if (!pagina->layout())
+            new QVBoxLayout(pagina);
+        pagina->layout()->addWidget(frame);
+    }
+    TfrmCaraterizacaoCadastro* f = frame;
+    TdmProduto* dm = m_dm;
+    ganchos.VerificaObrigatorios = [f] { return f->VerificaObrigatorios(); };
+    // After the commit: the values of a new product take the code it was saved with.
+    ganchos.Grava = [f, dm] {
+        f->AjustaChave(dm->FilmatGravado(), dm->CodmatGravado());
+        f->Grava();
+    };
+    return f;
 }
-} // namespace
-
-void DefineCaracterizacaoProduto(TCaracterizacaoProdutoCarga carga) { CargaCaracterizacaoProduto() = std::move(carga); }
 
 // Once per loaded product: the site's columns of TP_PRO (when it has any beyond the key)
 // and the characterisation, when product attributes are configured.
@@ -1014,9 +1034,12 @@ void TfrmProduto::CarregaPersonalizadoProduto()
     pcPersonalizado->setTabVisible(pcPersonalizado->indexOf(tsCamposPro), campos);
     const bool caracteriza = dm.ContaCaracterizacoesProduto() > 0;
     pcPersonalizado->setTabVisible(pcPersonalizado->indexOf(tsCaracterizacaoPro), caracteriza);
-    if (caracteriza && CargaCaracterizacaoProduto())
-        CargaCaracterizacaoProduto()(tsCaracterizacaoPro, dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
-                                     dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString());
+    if (caracteriza)
+        FrameCaracterizacao(tsCaracterizacaoPro, frmCaraterizacaoProduto, CaracterizacaoProduto)
+            ->CarregaProduto(dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                             dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString());
+    else
+        CaracterizacaoProduto = {};
     if (QWidget* w = pcPersonalizado->currentWidget())
         for (QWidget* c : w->findChildren<QWidget*>())
             if (c->focusPolicy() != Qt::NoFocus && c->isVisibleTo(w) && c->isEnabled()) {
@@ -1318,6 +1341,9 @@ bool TfrmProduto::CriadoPorOutroUsuario(const Exception& e)
     TZQuery& pro = *m_dm->Produto;
     const QString filmat = pro.FieldByName(QStringLiteral("FILMAT")).AsString();
     const QString codmat = pro.FieldByName(QStringLiteral("CODMAT")).AsString();
+    // Another key refused (a reference or a bar code already stored) is told as it is.
+    if (!m_dm->ProdutoGravado(filmat, codmat))
+        return false;
     if (MostraMensagem(QStringLiteral("Este produto acabou de ser criado por outro usuário com o mesmo código: nada foi "
                                       "gravado e suas alterações continuam na tela.\r\nDeseja abandoná-las e carregar o "
                                       "produto gravado?"),

@@ -38,6 +38,7 @@ class TZRecordViewPanel;
 class TZRichEdit;
 class TZQuery;
 class TdmProduto;
+class TfrmCaraterizacaoCadastro;
 
 // The price formation by simulation, opened after "Salvar e Formar Preço por Simulação"
 // for the product just saved (branch, code). Set by the price-formation window; unset,
@@ -57,27 +58,15 @@ void DefineAtualizacaoSimulacaoCompra(TAtualizacaoSimulacaoCompra atualizacao);
 using TReplicacaoGrade = std::function<bool(const QVariant& codgra, const QStringList& itens)>;
 void DefineReplicacaoGrade(TReplicacaoGrade replicacao);
 
-// The characterisation frame of a grade item on the page "&2 - Caracterização": loads the
-// attributes of the item (product branch and code, division and subdivision item) into
-// the page. Set by the characterisation frame; unset, the page stays empty.
-using TCaracterizacaoItemGrade = std::function<void(QWidget* pagina, const QString& filmat, const QString& codmat,
-                                                    const QVariant& codcor, const QVariant& codtam)>;
-void DefineCaracterizacaoItemGrade(TCaracterizacaoItemGrade carga);
-
 // The picture dialog of the product picture: the file chosen, "" when cancelled. Set by
 // tests; unset, the system's file dialog.
 using TEscolhaImagemProduto = std::function<QString(QWidget* pai)>;
 void DefineEscolhaImagemProduto(TEscolhaImagemProduto escolha);
 
-// The characterisation frame of the product on its page "&2 - Caracterização": loads the
-// attributes of the product (branch and code) into the page. Set by the characterisation
-// frame; unset, the page stays empty.
-using TCaracterizacaoProdutoCarga = std::function<void(QWidget* pagina, const QString& filmat, const QString& codmat)>;
-void DefineCaracterizacaoProduto(TCaracterizacaoProdutoCarga carga);
-
 // A characterisation frame of the register (product or grade attributes): its missing
-// mandatory attributes ("" when none) and the write of its pending changes. Set by the
-// frame once it is loaded; unset means not loaded.
+// mandatory attributes ("" when none) and the write of its pending changes (after the
+// product's commit, under the saved product's key). Set when the frame of the page
+// "&2 - Caracterização" is loaded; unset means not loaded.
 struct TCaracterizacaoCadastro {
     std::function<QString()> VerificaObrigatorios;
     std::function<void()> Grava;
@@ -199,6 +188,13 @@ public:
     bool GravaProduto();
     // The characterisation frames, when loaded.
     TCaracterizacaoCadastro CaracterizacaoProduto, CaracterizacaoGrade;
+    // The frames on the pages "&2 - Caracterização" of the product and of the grade item
+    // (created when first loaded).
+    TfrmCaraterizacaoCadastro *frmCaraterizacaoProduto = nullptr, *frmCaraterizacaoGrade = nullptr;
+    // The frame of a characterisation page, created on the page at first use, with its
+    // check and write set in `ganchos`.
+    TfrmCaraterizacaoCadastro* FrameCaracterizacao(QWidget* pagina, TfrmCaraterizacaoCadastro*& frame,
+                                                   TCaracterizacaoCadastro& ganchos);
     void Ativa();
     void DesativaProduto(int codigoMotivo);
     void MostraDesativacao();

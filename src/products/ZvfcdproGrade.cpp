@@ -5,6 +5,7 @@
 // Everything here changes the datasets in memory; the save writes them.
 #include "Zvfcdpro.h"
 
+#include "ZVFCRTCAD.h"
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
@@ -45,12 +46,6 @@ TReplicacaoGrade& ReplicacaoGrade()
 {
     static TReplicacaoGrade replicacao;
     return replicacao;
-}
-
-TCaracterizacaoItemGrade& CaracterizacaoItemGrade()
-{
-    static TCaracterizacaoItemGrade carga;
-    return carga;
 }
 
 const QString Aviso = QStringLiteral("Aviso");
@@ -121,7 +116,6 @@ bool MesmoItem(TZQuery& q, const QVariant& codcor, const QVariant& codtam)
 } // namespace
 
 void DefineReplicacaoGrade(TReplicacaoGrade replicacao) { ReplicacaoGrade() = std::move(replicacao); }
-void DefineCaracterizacaoItemGrade(TCaracterizacaoItemGrade carga) { CaracterizacaoItemGrade() = std::move(carga); }
 
 void TfrmProduto::MontaPaginaItens(QWidget* aba)
 {
@@ -1358,8 +1352,10 @@ void TfrmProduto::CarregaPersonalizadoItem()
     const bool caracteriza = dm.ContaCaracterizacoesGrade() > 0;
     pcGradeTP->setTabVisible(pcGradeTP->indexOf(tsCaracterizacaoTP), caracteriza);
     TZQuery& g = *dm.Grade;
-    if (caracteriza && CaracterizacaoItemGrade() && g.Active() && !g.IsEmpty())
-        CaracterizacaoItemGrade()(tsCaracterizacaoTP, dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
-                                  dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString(),
-                                  g.FieldByName(QStringLiteral("CODCOR")).Value(), g.FieldByName(QStringLiteral("CODTAM")).Value());
+    if (caracteriza && g.Active() && !g.IsEmpty())
+        FrameCaracterizacao(tsCaracterizacaoTP, frmCaraterizacaoGrade, CaracterizacaoGrade)
+            ->CarregaGrade(dm.Produto->FieldByName(QStringLiteral("FILMAT")).AsString(),
+                           dm.Produto->FieldByName(QStringLiteral("CODMAT")).AsString(),
+                           int(g.FieldByName(QStringLiteral("CODCOR")).AsInteger()),
+                           int(g.FieldByName(QStringLiteral("CODTAM")).AsInteger()));
 }

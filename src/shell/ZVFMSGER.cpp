@@ -122,8 +122,11 @@ void TfrmMsgDBError::TratarExcecao(const std::exception& e)
     if (auto* db = dynamic_cast<const EDatabaseError*>(&e)) {
         // Errors the server raised carry its code; the rest are the data layer's own.
         if (!db->CodigoNativo.isEmpty()) {
+            // An error the program does not word itself: a sentence of ours, then the server's.
             if (!MostraErroBDE(*db))
-                MostraMensagem(mensagem, QStringLiteral("Erro"), 0);
+                MostraMensagem(QStringLiteral("O banco de dados não aceitou a operação. Mensagem do servidor:") + QLatin1Char('\n')
+                                   + mensagem,
+                               QStringLiteral("Erro"), 0);
             return;
         }
         MostraMensagem(TraduzMensagemCampo(mensagem), QStringLiteral("Erro!"), 0);

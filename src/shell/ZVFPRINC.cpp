@@ -1,4 +1,5 @@
 #include "ZVFPRINC.h"
+#include "ZVUTraducoes.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -103,6 +104,8 @@ TfrmMenu::TfrmMenu(QWidget* parent)
     , m_itens(new Itens)
 {
     frmMenu = this;
+    // Qt's own texts in Portuguese before any of them is made.
+    InstalaTraducoesQt();
     CriaFrmMsgDBError();
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(TituloSistema);
@@ -947,10 +950,12 @@ void TfrmMenu::AbreFormulario(const QString& nome)
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWindowIcon(ImagemPrincipal(ImagemDaTela(novo->objectName())));
             sub->show();
-            // The window keeps its own size inside the frame, centred in the work area.
-            sub->resize(tamanho + (sub->size() - novo->size()));
+            // The window keeps its own size inside the frame, centred in the work area; one
+            // larger than the area takes the area (down to its layout's minimum) and opens at
+            // its top-left corner, so that its key fields and buttons are in view.
             const QSize area = m_mdi->viewport()->size();
-            sub->move((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2);
+            sub->resize((tamanho + (sub->size() - novo->size())).boundedTo(area));
+            sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
             m_mdi->setActiveSubWindow(sub);
             LigaErrosDataSets(novo);
         }

@@ -24,6 +24,14 @@
 #include <QSettings>
 #include <QTimer>
 
+static std::function<int()>& VerificacaoProblemasNaBase()
+{
+    static std::function<int()> verificacao;
+    return verificacao;
+}
+
+void DefineVerificacaoProblemasNaBase(std::function<int()> verificacao) { VerificacaoProblemasNaBase() = std::move(verificacao); }
+
 TSessaoPrincipal* LigaSessaoJanela(TfrmMenu* janela)
 {
     auto* s = new TSessaoPrincipal(janela);
@@ -86,6 +94,7 @@ TSessaoPrincipal* LigaSessaoJanela(TfrmMenu* janela)
         ConfiguraGradesIni(form, ApelidoUsuario, recarrega, recarrega);
         InstalaEditorGrades(form);
     };
+    janela->VerificaProblemasNaBase = VerificacaoProblemasNaBase();
     janela->AoPrimeiraAtivacao = [s, janela] {
         // After a session started: entries the database could not confirm are reported at once.
         if (s->PrimeiraAtivacao() && janela->VerificaProblemasNaBase && janela->VerificaProblemasNaBase() != 0)

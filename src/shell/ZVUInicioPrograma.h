@@ -2,6 +2,7 @@
 // The program's start: single instance, splash, the main window and the start-up objects,
 // the session hooks of the main window, and the message loop.
 #include <QStringList>
+#include <functional>
 
 class TfrmMenu;
 class TSessaoPrincipal;
@@ -9,6 +10,9 @@ class TSessaoPrincipal;
 // Gives the main window its session: first activation (login, session start, daily backup),
 // every activation (period of filters), close (session save) and change of user.
 TSessaoPrincipal* LigaSessaoJanela(TfrmMenu* janela);
+// The database-problems check that LigaSessaoJanela gives the main window (1 problems, 0
+// none); the program sets it before it starts, the check living in a higher area.
+void DefineVerificacaoProblemasNaBase(std::function<int()> verificacao);
 
 // The main window with its session and the start-up objects, created as the program creates
 // them (the login runs when the window first shows). temImpressora: whether the default

@@ -245,6 +245,29 @@ bool AbreJanela(const TAcaoPrincipal& a)
     }
 }
 
+// What of a window of the work area a person does not see as it opens: its first control
+// (the first the keyboard reaches) out of the area's view, or a width beyond the area's.
+QString ForaDeVista(QWidget* w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub || !sub->mdiArea())
+        return QString();
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    QStringList r;
+    if (sub->width() > area.width())
+        r << QStringLiteral("largura %1 em %2").arg(sub->width()).arg(area.width());
+    QWidget* primeiro = nullptr;
+    for (QWidget* f = w->nextInFocusChain(); f && f != w && !primeiro; f = f->nextInFocusChain())
+        if (w->isAncestorOf(f) && f->isVisible() && f->isEnabled() && (f->focusPolicy() & Qt::TabFocus))
+            primeiro = f;
+    if (primeiro) {
+        const QRect onde(primeiro->mapTo(sub->mdiArea()->viewport(), QPoint(0, 0)), primeiro->size());
+        if (!area.contains(onde.topLeft()) || !area.contains(onde.center()))
+            r << QStringLiteral("primeiro controle %1 em (%2, %3)").arg(primeiro->objectName()).arg(onde.x()).arg(onde.y());
+    }
+    return r.join(QStringLiteral("; "));
+}
+
 TEST_F(ProgramaInteiro, CadaJanelaDosMenusAbreDepoisDoLogin)
 {
     IniciaPrograma();
@@ -253,7 +276,11 @@ TEST_F(ProgramaInteiro, CadaJanelaDosMenusAbreDepoisDoLogin)
     ilegiveis << TextosIlegiveis(janela);
     VigiaModais();
 
-    QStringList abertas, semJanela, fechadosNoMenu;
+    // The size of most office monitors in the stores.
+    janela->showNormal();
+    janela->setGeometry(0, 0, 1366, 768);
+    Espera(50);
+    QStringList abertas, semJanela, fechadosNoMenu, foraDeVista;
     QSet<QString> vistas;
     for (std::size_t i = 0; i < QtdeAcoesPrincipais; ++i) {
         const TAcaoPrincipal& a = AcoesPrincipais[i];
@@ -297,6 +324,9 @@ TEST_F(ProgramaInteiro, CadaJanelaDosMenusAbreDepoisDoLogin)
         if (QWidget* w = janela->LocalizaFormulario(QString::fromUtf8(a.formulario))) {
             abertas << passo;
             ilegiveis << TextosIlegiveis(w);
+            const QString fora = ForaDeVista(w);
+            if (!fora.isEmpty())
+                foraDeVista << passo + QStringLiteral(": ") + fora;
         } else if (modais.size() == modaisAntes) {
             semJanela << passo;
         }
@@ -307,6 +337,9 @@ TEST_F(ProgramaInteiro, CadaJanelaDosMenusAbreDepoisDoLogin)
     // Every command the demo user may use opened its window (in the work area or modal).
     EXPECT_TRUE(semJanela.isEmpty()) << semJanela.join("\n").toStdString();
     EXPECT_TRUE(fechadosNoMenu.isEmpty()) << fechadosNoMenu.join("\n").toStdString();
+    // Each window of the work area opens with its first control in view and as wide as the
+    // work area at most.
+    EXPECT_TRUE(foraDeVista.isEmpty()) << foraDeVista.join("\n").toStdString();
     std::cout << "[ opened ] " << abertas.size() << " windows, " << modais.size() << " modal\n";
 }
 

@@ -12,6 +12,7 @@ public:
     static void SetUpTestSuite()
     {
         const char* linhas[] = {
+            "DELETE FROM TD_LCR", "DELETE FROM TD_CRT",
             "INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (1,'Cor predominante','P',2),(2,'Tecido;fio','P',1),"
             "(3,'Gola','G',1),(4,'Ponto de referência','E',1)",
             "INSERT INTO ZV_CRTXPRO (FILMAT, CODMAT, CODCRT, USODET, DESCRT) VALUES ('001','000100',1,'P','Azul'),"

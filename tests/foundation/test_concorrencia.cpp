@@ -4,6 +4,7 @@
 #include "ZVUConcorrencia.h"
 #include "ZVUDataSet.h"
 #include "ZVUTransacao.h"
+#include "ZVUUpSQL.h"
 #include "ZVUZelvarException.h"
 
 #include <QVariant>
@@ -195,3 +196,56 @@ TEST_F(Concorrencia, EsperaPorRegistroEmUsoTermina)
 }
 
 } // namespace
+
+// The checked write of a row: only the columns changed are written, and only while they still
+// hold what was read; an empty text stored as '' is the same empty value the program reads.
+TEST_F(Concorrencia, EscritaConferidaSoDasColunasAlteradasEnquantoGuardamOQueFoiLido)
+{
+    ZVDatabaseTest::Conexao()->ExecSQL(
+        QStringLiteral("CREATE TABLE ZV_TSTCONF (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR(20), VALOR NUMERIC(15,4), OBS VARCHAR(20))"));
+    ZVDatabaseTest::Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_TSTCONF VALUES (1, '', 1.5, NULL), (2, 'B', 2, 'X')"));
+    const auto abre = [](TZQuery& q, int codigo) {
+        q.SQL().SetText(QStringLiteral("SELECT CODIGO, NOME, VALOR, OBS FROM ZV_TSTCONF WHERE CODIGO = %1").arg(codigo));
+        q.CachedUpdates = true;
+        q.DefineTabelaAtualizacao(QStringLiteral("ZV_TSTCONF"), {QStringLiteral("CODIGO")});
+        q.Open();
+        q.Edit();
+    };
+    const auto lido = [](const QString& sql) { return ZVDatabaseTest::Conexao()->ExecSQLScalar(sql).toString(); };
+    // A name stored as '' changed: written.
+    {
+        TZQuery q(ZVDatabaseTest::Conexao());
+        abre(q, 1);
+        q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("A"));
+        q.Post();
+        EXPECT_NO_THROW(q.ApplyUpdates());
+        EXPECT_EQ(lido("SELECT NOME FROM ZV_TSTCONF WHERE CODIGO = 1"), "A");
+    }
+    // Another user changed a column this one did not touch: both changes kept.
+    {
+        TZQuery q(ZVDatabaseTest::Conexao());
+        abre(q, 2);
+        ZVDatabaseTest::Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_TSTCONF SET OBS = 'OUTRO' WHERE CODIGO = 2"));
+        q.FieldByName(QStringLiteral("VALOR")).SetValue(3);
+        q.Post();
+        EXPECT_NO_THROW(q.ApplyUpdates());
+        EXPECT_EQ(lido("SELECT VALOR || '|' || OBS FROM ZV_TSTCONF WHERE CODIGO = 2"), "3.0000|OUTRO");
+    }
+    // Another user changed the same column: refused, nothing written.
+    {
+        TZQuery q(ZVDatabaseTest::Conexao());
+        abre(q, 2);
+        ZVDatabaseTest::Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_TSTCONF SET VALOR = 4 WHERE CODIGO = 2"));
+        q.FieldByName(QStringLiteral("VALOR")).SetValue(5);
+        q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("C"));
+        q.Post();
+        try {
+            q.ApplyUpdates();
+            ADD_FAILURE() << "gravou sobre a alteração de outro usuário";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(TZELVARUpdateSQL::MensagemRegistroAlterado(QStringLiteral("ZV_TSTCONF"))))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(lido("SELECT VALOR || '|' || NOME FROM ZV_TSTCONF WHERE CODIGO = 2"), "4.0000|B");
+    }
+}

@@ -539,6 +539,17 @@ TEST_F(CadastroParceiro, TeclasDoCadastro)
     EXPECT_EQ(janela->DBNUMDOC->text(), "123") << "digits only";
     Teclas(janela->DBCODEXT, "A'B\\C");
     EXPECT_EQ(janela->DBCODEXT->text(), "ABC");
+    // The identification takes no more digits than its column holds, and Ctrl+A selects it.
+    const int coluna = Valor("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS"
+                             " WHERE TABLE_NAME = 'zv_cli' AND COLUMN_NAME = 'numdoc'").toInt();
+    ASSERT_GT(coluna, 0);
+    janela->DBNUMDOC->clear();
+    janela->DBNUMDOC->setFocus();
+    Teclas(janela->DBNUMDOC, QString(28, QLatin1Char('1')));
+    EXPECT_EQ(janela->DBNUMDOC->text().size(), coluna);
+    QKeyEvent todos(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(janela->DBNUMDOC, &todos);
+    EXPECT_EQ(janela->DBNUMDOC->selectedText(), janela->DBNUMDOC->text());
 }
 
 // The observations are a rich-text note: shown as plain text, written back as RTF when

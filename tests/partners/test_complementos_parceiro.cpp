@@ -2,6 +2,8 @@
 // bank accounts, "Meu Código", pharmacy data, partner references, CNAE, credit references,
 // observations and personalised tab, driven as a person does and checked in the database
 // after the save.
+#include "ZVFCRTCAD.h"
+#include "ZVInspetorDados.h"
 #include "ZVTesteParceiro.h"
 
 #include "ZVCGrade.h"
@@ -86,7 +88,6 @@ protected:
     {
         if (frmCNAE)
             delete frmCNAE;
-        TfrmParceiro::CarregaCaracterizacaoParceiro = nullptr;
         FarmaciaAtiva = false;
         CadastroParceiro::TearDown();
         Restaura();
@@ -836,35 +837,59 @@ TEST_F(ComplementosParceiro, ReferenciasDeCreditoNumeradasEObservacaoAcrescentad
 
 TEST_F(ComplementosParceiro, AbaPersonalizadaImagemEDataDeCadastro)
 {
-    Conexao()->ExecSQL("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (9701, 'PORTE DA LOJA', 'C', 1) "
-                       "ON CONFLICT DO NOTHING");
-    int cargas = 0;
-    TfrmParceiro::CarregaCaracterizacaoParceiro = [&cargas](QWidget*, const QString& filcli, const QString& codcli) {
-        EXPECT_EQ(filcli + codcli, "001     7");
-        ++cargas;
-    };
+    Conexao()->ExecSQL("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT, TIPCRT, NN_CRT) VALUES "
+                       "(9701, 'PORTE DA LOJA', 'C', 1, 'S', 'T') ON CONFLICT DO NOTHING");
+    Conexao()->ExecSQL("DELETE FROM ZV_CRTXCLI WHERE CODCRT = 9701");
     Abre();
     QTabWidget* pc = janela->pc_Personalizado;
     EXPECT_FALSE(pc->isTabVisible(pc->indexOf(janela->ts_Farmacia)));
     EXPECT_EQ(pc->tabText(pc->indexOf(janela->ts_Campos)), "&1 - Campos");
     EXPECT_EQ(pc->tabText(pc->indexOf(janela->ts_caracterizacao)), QString::fromUtf8("&2 - Caracterização"));
     Digita("7");
+    TfrmCaraterizacaoCadastro* frame = janela->frmCaraterizacaoCadastro1;
+    int cargas = 0;
+    frame->qrDin_caract->AfterOpen = [&cargas](TZQuery&) { ++cargas; };
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     janela->Fichario->setCurrentWidget(janela->tsIdentificacao);
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     EXPECT_EQ(cargas, 1) << "loaded once per partner";
     EXPECT_TRUE(janela->CaracterizacaoParceiroEmUso());
+    EXPECT_EQ(frame->Uso(), QStringLiteral("C"));
+    EXPECT_EQ(frame->qr_cli->ParamByName(QStringLiteral("CODCLI")).AsString(), QStringLiteral("     7"));
+    // The mandatory attribute left empty stops the save over its page, then its value is
+    // written with the partner.
+    QTreeWidgetItem* porte = frame->di_Caracterizacao->ItemPorIdentificador(QStringLiteral("19701"));
+    ASSERT_NE(porte, nullptr);
+    mensagens.clear();
+    Ok();
+    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("O campo PORTE DA LOJA é obrigatório.\r\n")});
+    EXPECT_EQ(janela->pc_Personalizado->currentWidget(), janela->ts_caracterizacao);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CRTXCLI WHERE CODCRT = 9701").toInt(), 0);
+    frame->di_Caracterizacao->setCurrentItem(porte, 1);
+    frame->di_Caracterizacao->EditaAtual();
+    auto* editor = qobject_cast<QLineEdit*>(frame->di_Caracterizacao->EditorAberto());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("GRANDE"));
+    frame->di_Caracterizacao->ConfirmaEdicao();
+    mensagens.clear();
+    Ok();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Valor("SELECT DESCRT FROM ZV_CRTXCLI WHERE " + ChaveJoao + " AND CODCRT = 9701").toString(),
+              QStringLiteral("GRANDE"));
     janela->btnDesfaz->click();
     Digita("7");
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     EXPECT_EQ(cargas, 2);
-    // Without a frame to load the page claims none in use.
-    TfrmParceiro::CarregaCaracterizacaoParceiro = nullptr;
+    EXPECT_EQ(TInspetorDados::Texto(porte = frame->di_Caracterizacao->ItemPorIdentificador(QStringLiteral("19701"))),
+              QStringLiteral("GRANDE"));
+    // Without partner attributes the page is not in use.
+    Conexao()->ExecSQL("DELETE FROM ZV_CRTXCLI WHERE CODCRT = 9701");
+    Conexao()->ExecSQL("DELETE FROM TD_CRT WHERE USODET = 'C' AND CODTAB <> 9701");
+    Conexao()->ExecSQL("DELETE FROM TD_CRT WHERE CODTAB = 9701");
     janela->btnDesfaz->click();
     Digita("7");
     janela->Fichario->setCurrentWidget(janela->tsPersonalizado);
     EXPECT_FALSE(janela->CaracterizacaoParceiroEmUso());
-    Conexao()->ExecSQL("DELETE FROM TD_CRT WHERE CODTAB = 9701");
 
     // The picture: chosen, kept when the deletion is refused and the dialog cancelled, then
     // deleted.

@@ -4,6 +4,8 @@
 // through the toolbar, then OK and the rows read back from ZV_GRA. The reference and delete
 // rules run as tables of cases against the demo running shoe ('  177': black 38 sold, black
 // 39 in an inventory count, brown 38 free) on the real server.
+#include "ZVFCRTCAD.h"
+#include "ZVInspetorDados.h"
 #include "ZVCGrade.h"
 #include "ZVCRecordView.h"
 #include "ZVDCDPRO.h"
@@ -118,13 +120,12 @@ public:
                                 "UPDATE ZV_GRA SET GRAATI = 'T', ORICUS = 'M', PRECOM = NULL, QTDCOM = NULL, ICMCOM = NULL, "
                                 "IPICOM = NULL WHERE CODMAT = '  177'",
                                 "UPDATE ZV_TPR SET TABATV = 'A' WHERE CODFIL = '001' AND CODPRE = 3",
-                                "DELETE FROM TD_CRT WHERE CODTAB = 9535"})
+                                "DELETE FROM TD_CRT WHERE CODTAB = 9535 OR USODET = 'G'"})
             Conexao()->ExecSQL(QString::fromUtf8(sql));
         dm = std::make_unique<TdmProduto>(nullptr, Conexao());
     }
     void TearDown() override
     {
-        DefineCaracterizacaoItemGrade(nullptr);
         if (janela) {
             janela->OcultaItensInativos(false);
             respostas = {idNo};
@@ -784,11 +785,6 @@ TEST_F(GradeItens, PaginaPersonalizadaDoItem)
         Desfaz();
     }
     Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, ORDCRT) VALUES (9535, 'Solado', 'G', 1)");
-    QStringList carregados;
-    DefineCaracterizacaoItemGrade([&](QWidget*, const QString& filmat, const QString& codmat, const QVariant& cor,
-                                      const QVariant& tam) {
-        carregados << filmat + "/" + codmat.trimmed() + "/" + cor.toString() + "/" + tam.toString();
-    });
     Abre(QStringLiteral("177"));
     ASSERT_TRUE(VaiPara("PR177-M38"));
     janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
@@ -796,11 +792,56 @@ TEST_F(GradeItens, PaginaPersonalizadaDoItem)
     EXPECT_TRUE(janela->RecViewGrade->CamposMostrados().contains("CORFAB", Qt::CaseInsensitive));
     EXPECT_FALSE(janela->RecViewGrade->CamposMostrados().contains("CODCOR", Qt::CaseInsensitive));
     EXPECT_TRUE(visivel(janela->tsCaracterizacaoTP));
-    EXPECT_EQ(carregados, QStringList{"001/177/5312/5321"});
+    // The item's attributes in the frame of the page.
+    TfrmCaraterizacaoCadastro* frame = janela->frmCaraterizacaoGrade;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Uso(), QStringLiteral("G"));
+    EXPECT_NE(frame->di_Caracterizacao->ItemPorIdentificador(QStringLiteral("19535")), nullptr);
+    EXPECT_TRUE(frame->qr_gra->Active());
+    EXPECT_EQ(frame->qr_gra->ParamByName(QStringLiteral("CODMAT")).AsString().trimmed(), QStringLiteral("177"));
     // Once per item: leaving the page and coming back loads nothing again.
+    int cargas = 0;
+    frame->qrDin_caract->AfterOpen = [&cargas](TZQuery&) { ++cargas; };
     janela->pcGrade->setCurrentWidget(janela->tsItens);
     janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
-    EXPECT_EQ(carregados.size(), 1);
+    EXPECT_EQ(cargas, 0);
+}
+
+// A value typed in an item's characterisation and abandoned with Desfaz is not written
+// when the same product is read again and its characterisation saved.
+TEST_F(GradeItens, CaracterizacaoDoItemAbandonadaNoDesfaz)
+{
+    Valor("DELETE FROM ZV_CRTXGRA WHERE CODCRT = 9535");
+    Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, TIPCRT, ORDCRT) VALUES (9535, 'Solado', 'G', 'S', 1)");
+    const auto abreItem = [&] {
+        Abre(QStringLiteral("177"));
+        ASSERT_TRUE(VaiPara("PR177-M38"));
+        janela->pcGrade->setCurrentWidget(janela->tsGradeTP);
+        janela->pcGradeTP->setCurrentWidget(janela->tsCaracterizacaoTP);
+        ASSERT_NE(janela->frmCaraterizacaoGrade, nullptr);
+    };
+    abreItem();
+    TInspetorDados* di = janela->frmCaraterizacaoGrade->di_Caracterizacao;
+    QTreeWidgetItem* item = di->ItemPorIdentificador(QStringLiteral("19535"));
+    ASSERT_NE(item, nullptr);
+    di->setCurrentItem(item, 1);
+    di->EditaAtual();
+    auto* editor = qobject_cast<QLineEdit*>(di->EditorAberto());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Borracha"));
+    di->ConfirmaEdicao();
+    ASSERT_TRUE(janela->frmCaraterizacaoGrade->AlteracoesPendentes());
+    Desfaz();
+    abreItem();
+    item = janela->frmCaraterizacaoGrade->di_Caracterizacao->ItemPorIdentificador(QStringLiteral("19535"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(TInspetorDados::Texto(item), QString());
+    // The save step of the register for the items' characterisation (run after the
+    // product's commit) writes nothing.
+    ASSERT_TRUE(janela->CaracterizacaoGrade.Grava);
+    EXPECT_EQ(janela->CaracterizacaoGrade.VerificaObrigatorios(), QString());
+    janela->CaracterizacaoGrade.Grava();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CRTXGRA WHERE CODCRT = 9535").toInt(), 0);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "ZVCGrade.h"
 #include "ZVUDataSetModel.h"
 #include "ZVDCDPRO.h"
+#include "ZVFCRTCAD.h"
+#include "ZVInspetorDados.h"
 #include "ZVFAchaBase.h"
 #include "ZVFEDIHTML.h"
 #include "ZVNavegadorDescricao.h"
@@ -1117,15 +1119,11 @@ TEST_F(GravaProduto, ImagensDoProdutoEDoDepartamento)
 // when product attributes are configured, loaded once per product.
 TEST_F(GravaProduto, PersonalizadoDoProdutoGravaSuasColunas)
 {
-    QStringList carregados;
-    DefineCaracterizacaoProduto([&carregados](QWidget*, const QString& filmat, const QString& codmat) {
-        carregados << filmat + "/" + codmat.trimmed();
-    });
     struct Volta {
         GravaProduto* t;
         ~Volta()
         {
-            DefineCaracterizacaoProduto(nullptr);
+            t->Valor("DELETE FROM ZV_CRTXPRO WHERE CODCRT = 9901");
             t->Valor("DELETE FROM TD_CRT WHERE CODTAB = 9901");
         }
     } volta{this};
@@ -1150,17 +1148,41 @@ TEST_F(GravaProduto, PersonalizadoDoProdutoGravaSuasColunas)
     F12();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     EXPECT_EQ(Valor("SELECT APELID FROM TP_PRO WHERE FILMAT = '001' AND CODMAT = '  300'").toString(), QStringLiteral("POLO"));
-    EXPECT_TRUE(carregados.isEmpty());
+    EXPECT_EQ(janela->frmCaraterizacaoProduto, nullptr);
 
-    // With product attributes: the page shows and the frame loads the product, once.
-    Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET) VALUES (9901, 'Tecido', 'P')");
+    // With product attributes: the page shows the frame with the product loaded, once; a
+    // value typed there is written by OK after the product.
+    Valor("INSERT INTO TD_CRT (CODTAB, DESCRT, USODET, TIPCRT, NN_CRT) VALUES (9901, 'Tecido', 'P', 'S', 'F')");
     Abre();
     janela->pcProduto->setCurrentWidget(janela->tsCaracteristicas);
     janela->pcProduto->setCurrentWidget(janela->tsPersonalizado);
+    janela->pcPersonalizado->setCurrentWidget(janela->tsCaracterizacaoPro);
     EXPECT_TRUE(visivel(janela->tsCaracterizacaoPro));
+    TfrmCaraterizacaoCadastro* frame = janela->frmCaraterizacaoProduto;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Uso(), QStringLiteral("P"));
+    int cargas = 0;
+    frame->qrDin_caract->AfterOpen = [&cargas](TZQuery&) { ++cargas; };
+    QTreeWidgetItem* tecido = frame->di_Caracterizacao->ItemPorIdentificador(QStringLiteral("19901"));
+    ASSERT_NE(tecido, nullptr);
+    frame->di_Caracterizacao->setCurrentItem(tecido, 1);
+    frame->di_Caracterizacao->EditaAtual();
+    auto* editor = qobject_cast<QLineEdit*>(frame->di_Caracterizacao->EditorAberto());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::fromUtf8("Algodão"));
+    frame->di_Caracterizacao->ConfirmaEdicao();
     janela->pcProduto->setCurrentWidget(janela->tsCaracteristicas);
     janela->pcProduto->setCurrentWidget(janela->tsPersonalizado);
-    EXPECT_EQ(carregados, QStringList{QStringLiteral("001/300")});
+    EXPECT_EQ(cargas, 0) << "loaded once per product";
+    EXPECT_EQ(TInspetorDados::Texto(tecido), QString::fromUtf8("Algodão"));
+    mensagens.clear();
+    Digita(janela->edESPMAT, QStringLiteral("MANGA LONGA"));
+    F12();
+    ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT DESCRT || ':' || TIPCRT || USODET FROM ZV_CRTXPRO WHERE FILMAT = '001' AND CODMAT = '  300' "
+                    "AND CODCRT = 9901")
+                  .toString(),
+              QString::fromUtf8("Algodão:SP"));
 }
 
 // The type of an outsourced contract product chosen: a service loses both stock accounts

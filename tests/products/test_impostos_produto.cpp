@@ -10,6 +10,7 @@
 #include "ZVFAchaBase.h"
 #include "ZVTesteControles.h"
 #include "ZVTestDb.h"
+#include "ZVTesteSeletorNCM.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUImpostosProduto.h"
@@ -92,23 +93,12 @@ TEST(RegrasImpostosProduto, TitulosReplicacaoCodigosECopiaParaFornecedor)
     EXPECT_EQ(PercentualDeTexto("4,5").toDouble(), 4.5);
     EXPECT_TRUE(PercentualDeTexto("Isento").isNull());
 
-    // The NCM search: an 8-digit code is cut to its heading, one or two digits search the chapters.
-    struct Pedido {
-        const char* digitado;
-        const char* codigo;
-        TModoPesquisaNCM modo;
-    };
-    for (const Pedido& p : {Pedido{"22011000", "2201", TModoPesquisaNCM::Completo}, Pedido{"22", "22", TModoPesquisaNCM::Genero},
-                            Pedido{"2", "2", TModoPesquisaNCM::Genero}, Pedido{"", "", TModoPesquisaNCM::Completo},
-                            Pedido{"220110", "220110", TModoPesquisaNCM::Completo}}) {
-        const TPedidoPesquisaNCM r = PedidoPesquisaNCM(p.digitado, nullptr);
-        EXPECT_EQ(r.codigo, QString::fromLatin1(p.codigo)) << p.digitado;
-        EXPECT_EQ(r.modo, p.modo) << p.digitado;
-    }
-    QString escolhido = QStringLiteral("x");
-    DefinePesquisaNCM(nullptr);
-    EXPECT_FALSE(LocalizaNCM("22", nullptr, escolhido));
-    EXPECT_TRUE(escolhido.isEmpty());
+    // The NCM search: one or two digits search the chapters, anything else (or nothing) the
+    // complete list.
+    const auto genero = TModoPesquisaNCM::Genero, completo = TModoPesquisaNCM::Completo;
+    for (const auto& [digitado, modo] : {std::pair{"22011000", completo}, std::pair{"22", genero}, std::pair{"2", genero},
+                                         std::pair{"", completo}, std::pair{"220110", completo}})
+        EXPECT_EQ(ModoPesquisaNCM(digitado), modo) << digitado;
 }
 
 class ImpostosProduto : public ZVDatabaseTest {
@@ -133,7 +123,6 @@ public:
     void TearDown() override
     {
         DefineRoteiroPesquisas(nullptr);
-        DefinePesquisaNCM(nullptr);
         if (janela) {
             respostas = {idNo};
             janela->close();
@@ -361,10 +350,19 @@ TEST_F(ImpostosProduto, FederaisNCMCestEServico)
     EXPECT_FALSE(janela->DBCODCES->isEnabled());
     EXPECT_TRUE(pro->FieldByName("CODCES").IsNull());
 
-    // The search fills the NCM with its choice.
-    DefinePesquisaNCM([](const TPedidoPesquisaNCM& p, QString& escolhido) {
-        escolhido = p.modo == TModoPesquisaNCM::Completo ? QStringLiteral("22011000") : QString();
-        return true;
+    // The search fills the NCM with the choice of the NCM picker: a chapter in genre mode from
+    // a two-digit NCM, a full code of a heading in complete mode from an empty one.
+    Sai(janela->cd_CodNCM, "22");
+    ZVSeletorNCM::Responde([](TfrmNCM& f) {
+        EXPECT_EQ(f.Modo(), TModoPesquisaNCM::Genero);
+        ZVSeletorNCM::EscolheGenero(f, "64");
+    });
+    janela->cd_CodNCMBotao->click();
+    EXPECT_EQ(Campo(pro, "CODNCM"), QStringLiteral("64"));
+    Sai(janela->cd_CodNCM, "");
+    ZVSeletorNCM::Responde([](TfrmNCM& f) {
+        EXPECT_EQ(f.Modo(), TModoPesquisaNCM::Completo);
+        ZVSeletorNCM::EscolheCodigo(f, "2201", "22011000");
     });
     janela->cd_CodNCMBotao->click();
     EXPECT_EQ(Campo(pro, "CODNCM"), QStringLiteral("22011000"));

@@ -718,3 +718,36 @@ TEST_F(FaturaFrete, ParcelasDigitadasGravadas)
                   .toStdString(),
               QStringLiteral(" 1| 0|%1|35.50; 2| 0|%2|64.50").arg(d1.toString("dd/MM/yyyy"), d2.toString("dd/MM/yyyy")).toStdString());
 }
+
+// Another user saves a bill of the same carrier, series and number while this one is being
+// typed: the save is refused with the document's kind, and the note is stored once.
+TEST_F(FaturaFrete, MesmaNotaGravadaPorOutroUsuarioEnquantoEraDigitada)
+{
+    Abre();
+    DigitaChave("10", "U", "", "177");
+    IncluiCompras({"881001", "881002"});
+    ClicaAba(0);
+    DigitaESai(janela->DBVLRTOT, "100,00");
+    DigitaESai(janela->DBBASFRE, "100,00");
+    DigitaESai(janela->DBPERFRE, "12,00");
+    PreencheClassificacao();
+    ClicaAba(1);
+    Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
+    janela->btInsereParcela->click();
+    const int linha = dm->PagCompra->RecNo() - 1;
+    QWidget* ed = ZVControles::EditaCelula(janela->GridParcelas, linha, "DATVEN");
+    auto* data = qobject_cast<QDateEdit*>(ed);
+    ASSERT_TRUE(data);
+    data->setDate(hoje.addDays(30));
+    ZVControles::ConfirmaCelula(janela->GridParcelas, ed);
+    DigitaCelula(janela->GridParcelas, linha, "VLRPAR", "100,00");
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 1) << mensagens.join('|').toStdString();
+    mensagens.clear();
+
+    BillGravada("881177", "177", "A", "T", "N");
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.join('|').contains("Este documento já existe como Frete")) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_COM WHERE FILFOR = '001' AND CODFOR = '    10' AND NUMNOT = '      177'").toInt(), 1);
+    EXPECT_TRUE(janela->btOK->isEnabled());
+}

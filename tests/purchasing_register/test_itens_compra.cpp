@@ -9,11 +9,11 @@
 #include "ZVFCDCOM.h"
 #include "ZVFLCGRA.h"
 #include "ZVFDigitacaoAtacado.h"
-#include "ZVFListaNCM.h"
 #include "ZVFPedCompra.h"
 #include "ZVTestDb.h"
 #include "ZVTesteRegistroCompra.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteSeletorNCM.h"
 #include "ZVUDataSet.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSetModel.h"
@@ -23,6 +23,7 @@
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -86,7 +87,6 @@ protected:
         EXPECT_TRUE(janela.isNull()) << "the window did not close";
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefinePesquisaNCM(nullptr);
         DefineValidacaoCompra(nullptr);
     }
     // The window on a new purchase of the supplier 001/   401, note 1/950, typed as the
@@ -459,25 +459,43 @@ TEST_F(ItensCompra, NCMDigitadoEPesquisado)
         EXPECT_EQ(mensagens.join('|'), c.mensagem);
         EXPECT_EQ(Txt("CODNCM"), c.fica);
     }
-    // The search: a five-digit answer leaves the code; an eight-digit one is taken.
-    QString pedido;
-    QString resposta = "96081";
-    DefinePesquisaNCM([&](const TPedidoPesquisaNCM& p, QString& escolhido) {
-        pedido = p.codigo;
-        escolhido = resposta;
-        return true;
-    });
-    const auto pesquisa = [&] {
+    // The search through the NCM picker, its mode from the cell's code: a heading row and a
+    // deactivated code are refused by the picker and leave the code; a full code is taken in
+    // complete mode, a chapter in genre mode.
+    TModoPesquisaNCM modo = TModoPesquisaNCM::Genero;
+    const auto pesquisa = [&](const char* cabecalho, const char* codigo) {
+        ZVSeletorNCM::Responde([&modo, cabecalho, codigo](TfrmNCM& f) {
+            modo = f.Modo();
+            if (modo == TModoPesquisaNCM::Genero)
+                ZVSeletorNCM::EscolheGenero(f, codigo);
+            else
+                ZVSeletorNCM::EscolheCodigo(f, cabecalho, codigo);
+        });
         QWidget* editor = EditaCelula(janela->gd_Produtos, 0, "CODNCM");
         editor->findChild<QToolButton*>("botao")->click();
         QApplication::processEvents();
     };
-    pesquisa();
-    EXPECT_EQ(pedido, "9608");
-    EXPECT_EQ(Txt("CODNCM"), "96081000");
-    resposta = "96";
-    pesquisa();
-    EXPECT_EQ(Txt("CODNCM"), "96");
+    struct Pesquisa {
+        const char* cabecalho;
+        const char* codigo;
+        TModoPesquisaNCM modo;
+        QString mensagem;
+        const char* fica;
+    } pesquisas[] = {{"9608", "9608", TModoPesquisaNCM::Completo, "Aviso: Código Inválido!", "96081000"},
+                     {"9608", "96089999", TModoPesquisaNCM::Completo, "Aviso: Este código está desativado!", "96081000"},
+                     {"2201", "22011000", TModoPesquisaNCM::Completo, "", "22011000"}};
+    for (const Pesquisa& p : pesquisas) {
+        SCOPED_TRACE(p.codigo);
+        mensagens.clear();
+        pesquisa(p.cabecalho, p.codigo);
+        EXPECT_EQ(modo, p.modo);
+        EXPECT_EQ(mensagens.join('|'), p.mensagem);
+        EXPECT_EQ(Txt("CODNCM"), p.fica);
+    }
+    DigitaNaCelula(0, "CODNCM", "96");
+    pesquisa("", "22");
+    EXPECT_EQ(modo, TModoPesquisaNCM::Genero);
+    EXPECT_EQ(Txt("CODNCM"), "22");
 }
 
 // The CFOP lists follow the states of branch and note; a chosen item CFOP that gives
@@ -603,31 +621,33 @@ TEST_F(ItensCompra, ColunasTravasECoresDaGrade)
         EXPECT_EQ(FundoCelula(0, c), Papel(QPalette::Button)) << c;
 }
 
-// The plain NCM list that answers the registers' NCM searches in the program: the genre
-// mode lists the chapters; the complete one leaves out the deactivated codes.
-TEST_F(ItensCompra, ListaNCMDoPrograma)
+// The NCM picker that answers the registers' NCM searches in the program, as a buyer without
+// the NCM register's permission meets it: the genre mode lists the chapters; the complete
+// one lists a heading's codes, leaving out the deactivated ones when asked.
+TEST_F(ItensCompra, SeletorNCMDoPrograma)
 {
-    InstalaListaNCM();
     QStringList listados;
-    const auto responde = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<TfrmListaNCM*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->windowTitle(), "NCM - Nomenclatura Comum do Mercosul");
-            listados.clear();
-            for (int i = 0; i < d->qrNCM->RecordCount(); ++i)
-                listados << d->qrNCM->ValorLinha(i, 0).toString().trimmed();
-            d->findChild<QAbstractButton*>("btOK")->click();
-        });
-    };
     QString escolhido;
-    responde();
+    ZVSeletorNCM::Responde([&](TfrmNCM& f) {
+        EXPECT_EQ(f.windowTitle(), "NCM - Nomenclatura Comum do Mercosul");
+        EXPECT_TRUE(f.gdNCM->ReadOnly);
+        for (int i = 0; i < f.db_nivelGen->count(); ++i)
+            listados << f.db_nivelGen->itemText(i).left(2);
+        ZVSeletorNCM::EscolheGenero(f, "96");
+    });
     EXPECT_TRUE(LocalizaNCM("9", nullptr, escolhido));
-    EXPECT_EQ(listados, QStringList{"96"});
+    EXPECT_EQ(listados, (QStringList{"22", "64", "96"}));
     EXPECT_EQ(escolhido, "96");
-    responde();
+    ZVSeletorNCM::Responde([&](TfrmNCM& f) {
+        ZVSeletorNCM::EscolheNaLista(f.db_nivelComp, "9608 (");
+        f.CkExibeDesativado->click();
+        listados.clear();
+        for (int i = 0; i < f.gdNCM->Modelo()->rowCount(); ++i)
+            listados << ZVControles::Celula(f.gdNCM, i, "CODNCM").data().toString();
+        ZVSeletorNCM::ClicaCodigo(f, "96081000", true);
+    });
     EXPECT_TRUE(LocalizaNCM("96089999", nullptr, escolhido));
-    EXPECT_EQ(listados, QStringList{"96081000"});
+    EXPECT_EQ(listados, (QStringList{"9608", "96081000"}));
     EXPECT_EQ(escolhido, "96081000");
 }
 
@@ -862,3 +882,4 @@ TEST_F(ItensCompra, BotaoDaReferenciaRepeteOuRecusa)
     ASSERT_NE(texto, nullptr);
     EXPECT_TRUE(texto->text().isEmpty());
 }
+

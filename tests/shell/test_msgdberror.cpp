@@ -125,6 +125,10 @@ TEST_F(MsgDBError, MensagemDeRotinaDoBancoSemPrefixoTecnico)
         EXPECT_FALSE(TfrmMsgDBError::ExtraiMensagemServidor(EDatabaseError(QStringLiteral("x: y"), QString::fromLatin1(codigo)), texto)) << codigo;
 }
 
+namespace {
+QString Servidor() { return QStringLiteral("O banco de dados não aceitou a operação. Mensagem do servidor:"); }
+} // namespace
+
 TEST_F(MsgDBError, OutrosErrosVaoParaACaixaDeErro)
 {
     struct Caso {
@@ -133,10 +137,11 @@ TEST_F(MsgDBError, OutrosErrosVaoParaACaixaDeErro)
         QString titulo;
         QString texto;
     } casos[] = {
-        // A server error that is neither a constraint nor a routine's message.
-        {ErroDe(QStringLiteral("SELECT * FROM XQ_NAO_EXISTE")).Message(), QStringLiteral("42P01"), QStringLiteral("Erro"), QString()},
+        // A server error that is neither a constraint nor a routine's message: a sentence of
+        // ours comes before the server's text.
+        {ErroDe(QStringLiteral("SELECT * FROM XQ_NAO_EXISTE")).Message(), QStringLiteral("42P01"), QStringLiteral("Erro"), Servidor()},
         // A not-null violation on a table outside the program's prefixes.
-        {ErroDe(QStringLiteral("INSERT INTO OUTRA_XQD (CODIGO) VALUES (NULL)")).Message(), QStringLiteral("23502"), QStringLiteral("Erro"), QString()},
+        {ErroDe(QStringLiteral("INSERT INTO OUTRA_XQD (CODIGO) VALUES (NULL)")).Message(), QStringLiteral("23502"), QStringLiteral("Erro"), Servidor()},
         // The data layer's field validation: each phrase replaced once.
         {QStringLiteral("'9' is not a valid value for field 'QTD'. The allowed range is 1 to 5 to 7~"), QString(), QStringLiteral("Erro!"),
          QStringLiteral("'9' não é um valor válido para o campo 'QTD'. O intervalo válido é de 1 até 5 to 7 ")},
@@ -147,7 +152,10 @@ TEST_F(MsgDBError, OutrosErrosVaoParaACaixaDeErro)
         ASSERT_EQ(m_caixas.size(), 1) << c.mensagem.toStdString();
         EXPECT_EQ(m_caixas[0].titulo, c.titulo);
         EXPECT_EQ(m_caixas[0].tipo, 0);
-        EXPECT_EQ(m_caixas[0].mensagem.left(40), (c.texto.isEmpty() ? c.mensagem : c.texto).left(40));
+        if (c.texto == Servidor())
+            EXPECT_EQ(m_caixas[0].mensagem, c.texto + "\n" + c.mensagem);
+        else
+            EXPECT_EQ(m_caixas[0].mensagem.left(40), (c.texto.isEmpty() ? c.mensagem : c.texto).left(40));
     }
     EXPECT_TRUE(m_dialogos.isEmpty());
     // A silent abort shows nothing.

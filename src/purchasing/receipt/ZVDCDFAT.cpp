@@ -4,6 +4,7 @@
 #include "ZVRtf.h"
 #include "ZVUCDComum.h"
 #include "ZVUCDFAT.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -288,6 +289,7 @@ QString TdmFatura::GravaNovo(const TOpcoesGravacaoFatura& o)
         doc.FieldByName(N("CODUSU")).SetAsString(o.codigoUsuario);
         AtualizaSignat(true, doc.FieldByName(N("SIGNAT")));
         doc.Post();
+        RecusaNotaGravadaPorOutro(*m_conexao, doc);
         doc.ApplyUpdates();
         const QString codfil = doc.FieldByName(N("CODFIL")).AsString();
         const QString sequen = LeSequenciaGravada(o.chave);

@@ -1,6 +1,7 @@
 #include "ZVDCDFRE.h"
 
 #include "ZVUCDComum.h"
+#include "ZVUConcorrencia.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUFNGER.h"
@@ -580,6 +581,23 @@ QString TdmFrete::RateioFretes(const TChaveFrete& chave, bool pesoPermitido, con
                    .arg(ficm, T3(chave), daGrade);
     QString alifre = QStringLiteral("(SELECT AF.PERFRE FROM TV_CMP AF WHERE ") + ChaveF(QStringLiteral("AF"), chave) +
                      QStringLiteral(" AND AF.FLGEST <> 'D')");
+    const QString doSaldo = QStringLiteral("ICO.CODFIL = SAL.CODFIL AND ICO.FILMAT = SAL.FILMAT AND ICO.CODMAT = SAL.CODMAT AND "
+                                           "ICO.CODCOR = SAL.CODCOR AND ICO.CODTAM = SAL.CODTAM AND COALESCE(ICO.TIPPRO, '0') <> '1' "
+                                           "AND (ICO.CODFIL, ICO.SEQUEN) IN (") +
+                            ComprasF(chave) + QStringLiteral(")");
+    // Purchases and orders of other users lock grade items and balances in key order: these
+    // are locked in the same order before the updates below, which would take them in
+    // whatever order the plan gives.
+    Executa(*m_temp,
+            QStringLiteral("SELECT 1 FROM ZV_GRA GRA WHERE EXISTS (SELECT 1 FROM ZV_ICO ICO WHERE %1) "
+                           "ORDER BY GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM %2")
+                .arg(daGrade, ClausulaTravaAtualizacao(*m_temp->Connection())),
+            chave);
+    Executa(*m_temp,
+            QStringLiteral("SELECT 1 FROM ZV_SAL SAL WHERE EXISTS (SELECT 1 FROM ZV_ICO ICO WHERE %1) "
+                           "ORDER BY SAL.CODFIL, SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM, SAL.CODMUL %2")
+                .arg(doSaldo, ClausulaTravaAtualizacao(*m_temp->Connection())),
+            chave);
     Executa(*m_temp,
             QStringLiteral("UPDATE ZV_GRA GRA SET CUSFRE = (SELECT MAX(ICO.CUSFRE) FROM ZV_ICO ICO WHERE %1), "
                            "ICMFRE = %2, ALIFRE = %3 WHERE EXISTS (SELECT 1 FROM ZV_ICO ICO WHERE %1)")
@@ -587,10 +605,6 @@ QString TdmFrete::RateioFretes(const TChaveFrete& chave, bool pesoPermitido, con
             chave);
 
     // 6. The stock rows of the purchases' branches.
-    const QString doSaldo = QStringLiteral("ICO.CODFIL = SAL.CODFIL AND ICO.FILMAT = SAL.FILMAT AND ICO.CODMAT = SAL.CODMAT AND "
-                                           "ICO.CODCOR = SAL.CODCOR AND ICO.CODTAM = SAL.CODTAM AND COALESCE(ICO.TIPPRO, '0') <> '1' "
-                                           "AND (ICO.CODFIL, ICO.SEQUEN) IN (") +
-                            ComprasF(chave) + QStringLiteral(")");
     Executa(*m_temp,
             QStringLiteral("UPDATE ZV_SAL SAL SET FRECMP = (SELECT MAX(ICO.CUSFRE) FROM ZV_ICO ICO WHERE %1) "
                            "WHERE EXISTS (SELECT 1 FROM ZV_ICO ICO WHERE %1)")
@@ -766,6 +780,7 @@ TResultadoGravacaoFrete TdmFrete::GravaNovo(const TOpcoesGravacaoFrete& o)
         doc.FieldByName(N("FLGEST")).SetAsString(o.conhecimento ? N("Q") : N("A"));
         AtualizaSignat(true, doc.FieldByName(N("SIGNAT")));
         doc.Post();
+        RecusaNotaGravadaPorOutro(*m_conexao, doc);
         doc.ApplyUpdates();
 
         const QString codfil = doc.FieldByName(N("CODFIL")).AsString();

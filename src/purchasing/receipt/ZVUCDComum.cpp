@@ -2,6 +2,7 @@
 
 #include "ZVCGrade.h"
 #include "ZVCVinculo.h"
+#include "ZVUConcorrencia.h"
 #include "ZVDDOMIN.h"
 #include "ZVFParcela.h"
 #include "ZVFVisLctos.h"
@@ -216,6 +217,18 @@ void F4BuscaNosCombos(std::initializer_list<QComboBox*> combos, QToolButton* bus
 {
     for (QComboBox* c : combos)
         c->installEventFilter(new TFiltroF4Busca(c, busca, acao));
+}
+
+void RecusaNotaGravadaPorOutro(TZConnection& conexao, TZQuery& documento)
+{
+    const auto valor = [&](const char* n) {
+        const TZField* f = documento.FindField(QString::fromLatin1(n));
+        return f ? f->AsString() : QString();
+    };
+    const QString tipo = DocumentoCompraGravado(conexao, valor("FILFOR"), valor("CODFOR"), valor("CODSER"), valor("SUBSER"),
+                                                valor("NUMNOT"));
+    if (!tipo.isEmpty())
+        throw Exception(QStringLiteral("Este documento já existe como ") + tipo);
 }
 
 void Protegido(const std::function<void()>& f)

@@ -70,6 +70,10 @@ void F4BuscaNosCombos(std::initializer_list<QComboBox*> combos, QToolButton* bus
 
 // A handler's failure is told (the database's own message) instead of escaping to the event
 // loop; an abort is silent.
+// A new document's note that another user stored since it was typed (two users typing the
+// same note at once): refused, under the lock on the supplier, with nothing written.
+void RecusaNotaGravadaPorOutro(TZConnection& conexao, TZQuery& documento);
+
 void Protegido(const std::function<void()>& f);
 bool Editando(const TZQuery* q);
 

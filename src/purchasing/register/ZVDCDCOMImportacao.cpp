@@ -1,6 +1,7 @@
 // The reads of the register's data module that the imports of a purchase need: the
 // registered purchases of a supplier note and access key, the supplier of an NF-e issuer,
 // and the duplicate test of the save.
+#include "ZVUConcorrencia.h"
 #include "ZVDCDCOM.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -45,11 +46,7 @@ bool TdmRegCompras::NotaJaRegistradaGravacao(const QString& filfor, const QStrin
 
 void TdmRegCompras::TravaFornecedorGravacao(const QString& filfor, const QString& codfor)
 {
-    TZQuery trava(m_geral);
-    trava.SQL().Assign({Sql("SELECT CODCLI FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI FOR UPDATE")});
-    trava.ParamByName(N("FILCLI")).SetAsString(filfor);
-    trava.ParamByName(N("CODCLI")).SetAsString(codfor);
-    trava.Open();
+    TravaFornecedor(*m_geral, filfor, codfor);
 }
 
 bool TdmRegCompras::LeFornecedorXML(const QString& filcli, const QString& codcli, bool& simples)

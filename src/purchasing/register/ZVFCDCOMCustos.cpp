@@ -209,11 +209,10 @@ void TfrmRegCompras::AtualizaCustoReposicao()
     try {
         q.ExecSQL();
     } catch (const Exception& e) {
-        MostraMensagem((personalizada ? QStringLiteral("Erro ao atualizar Custo de Reposição, utilizando query personalizada.")
-                                      : QStringLiteral("Erro ao atualizar Custo de Reposição."))
-                           + QStringLiteral("\n\r") + e.Message(),
-                       QStringLiteral("Erro"), 0);
-        throw EGravacaoDesfeita(e.Message());
+        throw EGravacaoDesfeita((personalizada ? QStringLiteral("Erro ao atualizar Custo de Reposição, utilizando query personalizada.")
+                                               : QStringLiteral("Erro ao atualizar Custo de Reposição."))
+                                    + QStringLiteral("\n\r") + e.Message(),
+                                QStringLiteral("Erro"), 0);
     }
     cfg->Close();
 }

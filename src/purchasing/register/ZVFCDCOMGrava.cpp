@@ -23,6 +23,7 @@
 #include "ZVUZelvarException.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
@@ -146,15 +147,24 @@ void TfrmRegCompras::TravaItensCompra()
     QList<QVariantList> grade, saldos;
     // Removed items too: their postings are taken back.
     const TTiposRegistro todos(*itens, rtUnmodified | rtModified | rtInserted | rtDeleted);
-    itens->PercorreRegistros([&](TZUpdateStatus) {
-        if (itens->FieldByName(N("CODMAT")).AsString().trimmed().isEmpty())
+    // A changed item takes its posting back from the balance it was on: the stored values
+    // are locked as well as the new ones.
+    const auto acrescenta = [&](bool guardado) {
+        const auto valor = [&](const TZField& f) { return guardado ? f.OldValue() : f.Value(); };
+        if (valor(itens->FieldByName(N("CODMAT"))).toString().trimmed().isEmpty())
             return;
         QVariantList chave;
         for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
-            chave << itens->FieldByName(N(c)).Value();
+            chave << valor(itens->FieldByName(N(c)));
         grade << chave;
         const TZField* mul = itens->FindField(N("CODMUL"));
-        saldos << (QVariantList{codfil} + chave + QVariantList{mul && !mul->IsNull() ? mul->Value() : QVariant(0)});
+        const QVariant codmul = mul ? valor(*mul) : QVariant();
+        saldos << (QVariantList{codfil} + chave + QVariantList{codmul.isNull() ? QVariant(0) : codmul});
+    };
+    itens->PercorreRegistros([&](TZUpdateStatus status) {
+        acrescenta(false);
+        if (status == TZUpdateStatus::usModified)
+            acrescenta(true);
     });
     TZConnection& db = *dm->Conexao();
     TravaLinhasEmOrdem(db, QStringLiteral("ZV_GRA"),
@@ -291,10 +301,9 @@ int TfrmRegCompras::GravaCompraBanco()
                             AtualizaGradeCompras();
                         } catch (const Exception& e) {
                             g->SQL().Assign(SqlUltimaCompraGrade(false));
-                            MostraMensagem(QStringLiteral("Erro inesperado ao executar função UPDGRAICO. Contate o suporte.") + CRLF
-                                               + e.Message(),
-                                           QStringLiteral("Erro"), 1);
-                            throw EGravacaoDesfeita(e.Message());
+                            throw EGravacaoDesfeita(QStringLiteral("Erro inesperado ao executar função UPDGRAICO. Contate o suporte.")
+                                                        + CRLF + e.Message(),
+                                                    QStringLiteral("Erro"), 1);
                         }
                         g->SQL().Assign(SqlUltimaCompraGrade(false));
                     }
@@ -334,9 +343,7 @@ int TfrmRegCompras::GravaCompraBanco()
                         && dm->NotaJaRegistradaGravacao(Txt(c, "FILFOR"), c->FieldByName(N("CODFOR")).AsString(),
                                                         c->FieldByName(N("NUMNOT")).AsString(), Txt(c, "SUBSER"),
                                                         Txt(c, "CHAVEA"))) {
-                        const QString motivo = QStringLiteral("Este arquivo XML já foi importado anteriormente.");
-                        MostraMensagem(motivo, Aviso(), 1);
-                        throw EGravacaoDesfeita(motivo);
+                        throw EGravacaoDesfeita(QStringLiteral("Este arquivo XML já foi importado anteriormente."), Aviso(), 1);
                     }
                     // A typed note another user saved since it was typed (two users typing the
                     // same note at once): the same lock, then the load's test repeated.
@@ -501,9 +508,10 @@ int TfrmRegCompras::GravaCompraBanco()
                 // 12.
                 transacao.Commit();
                 resultado = 1;
-            } catch (const EGravacaoDesfeita&) {
+            } catch (const EGravacaoDesfeita& e) {
                 transacao.Rollback();
                 assinaturas.Restaura();
+                MostraMensagem(e.Message(), e.Titulo, e.Tipo);
                 return 0;
             }
         } catch (const Exception& e) {
@@ -592,9 +600,9 @@ void TfrmRegCompras::RecusaNotaGravadaPorOutro()
     QString tipo;
     if (!ObtemTipoDocumentoCompra(valor("FILFOR"), valor("CODFOR"), valor("CODSER"), valor("SUBSER"), valor("NUMNOT"), tipo))
         return;
-    const QString motivo = QStringLiteral("Este documento já existe como ") + tipo;
-    MostraMensagemSimples(motivo);
-    throw EGravacaoDesfeita(motivo);
+    QString titulo = QCoreApplication::applicationName();
+    throw EGravacaoDesfeita(QStringLiteral("Este documento já existe como ") + tipo,
+                            titulo.isEmpty() ? QStringLiteral("Tarvix") : titulo, 2);
 }
 
 void TfrmRegCompras::DataEntradaItens(TZQuery* itens)

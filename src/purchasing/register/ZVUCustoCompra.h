@@ -20,11 +20,19 @@
 
 #include "ZVUZelvarException.h"
 
-// A failure of the save that was already shown with its own message: the transaction is
-// rolled back and the save ends with nothing written (result 0).
+// A failure of the save with its own message: the transaction is rolled back, then the
+// message is shown (no box stays open while the save holds rows other users wait for), and
+// the save ends with nothing written (result 0).
 class EGravacaoDesfeita : public EAbort {
 public:
-    using EAbort::EAbort;
+    EGravacaoDesfeita(const QString& mensagem, const QString& titulo, int tipo)
+        : EAbort(mensagem)
+        , Titulo(titulo)
+        , Tipo(tipo)
+    {
+    }
+    QString Titulo;
+    int Tipo;
 };
 
 QString ExpressaoCustoReposicao(const QString& regimeTributario);

@@ -23,6 +23,7 @@
 #include "ZVUSessao.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -883,3 +884,48 @@ TEST_F(ItensCompra, BotaoDaReferenciaRepeteOuRecusa)
     EXPECT_TRUE(texto->text().isEmpty());
 }
 
+// Items typed as a buyer types them, the keyboard never leaving the grid: F2 opens the cell,
+// Enter takes the value in and goes on, a rule's question in between is a real modal box
+// that takes the focus for a moment; then F12, pressed where the focus is, saves.
+TEST_F(ItensCompra, DigitacaoComEnterEPerguntaDaRegraSemPerderOTeclado)
+{
+    NovaCompra();
+    MostraFichaProdutos();
+    DigitaReferencia("RC857");
+    ASSERT_EQ(Itens()->RecordCount(), 1) << mensagens.join('|').toStdString();
+    DefineRespostaMensagens([this](const TMensagemMostrada& m) {
+        mensagens << m.titulo + ": " + m.mensagem;
+        QWidget* ativa = QApplication::activeWindow();
+        QDialog caixa(ativa);
+        QTimer::singleShot(0, &caixa, &QDialog::accept);
+        caixa.exec();
+        // The window manager gives the activation back to the window under the box.
+        ativa->activateWindow();
+        QApplication::processEvents();
+        return m.tipo < 3 ? int(idOK) : int(idYes);
+    });
+    bool gravou = false;
+    DefineGravacaoCompra([&](TfrmRegCompras&) {
+        gravou = true;
+        return 0;
+    });
+    TZGrade* g = janela->gd_Produtos;
+    janela->btIncluiItem->click();
+    QApplication::setActiveWindow(janela->window());
+    g->setFocus();
+    g->setCurrentIndex(Celula(g, 1, "REFPRO"));
+    QApplication::processEvents();
+    Tecla(g, Qt::Key_F2);
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(ed, nullptr);
+    Teclas(ed, "RC857");
+    Tecla(ed, Qt::Key_Return);
+    // The repeated reference asked about, and taken.
+    EXPECT_TRUE(mensagens.join('|').contains("Deseja Repeti-lo?")) << mensagens.join('|').toStdString();
+    EXPECT_EQ(Coluna("REFPRO"), (QStringList{"RC857", "RC857"}));
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(foco == g || (foco && g->isAncestorOf(foco))) << (foco ? foco->metaObject()->className() : "nenhum");
+    EXPECT_NE(g->CampoSelecionado().toUpper(), "REFPRO");
+    Tecla(QApplication::focusWidget(), Qt::Key_F12);
+    EXPECT_TRUE(gravou) << mensagens.join('|').toStdString();
+}

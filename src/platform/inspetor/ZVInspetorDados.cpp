@@ -276,3 +276,7 @@ void TInspetorDados::FocoMudou(QWidget* antigo, QWidget* novo)
         return;  // the editor closes first and reports its value
     emit Saida(currentItem());
 }
+
+// The application's focus signal is let go before the tree is taken apart: the widget's own
+// destructor moves the focus, which would reach this object half destroyed.
+TInspetorDados::~TInspetorDados() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }

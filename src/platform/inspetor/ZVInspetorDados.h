@@ -30,6 +30,7 @@ class TInspetorDados : public QTreeWidget {
     Q_OBJECT
 public:
     explicit TInspetorDados(QWidget* pai = nullptr);
+    ~TInspetorDados() override;
 
     // Adds an item as the last child of `pai` (top level when null).
     QTreeWidgetItem* AdicionaItem(QTreeWidgetItem* pai, const QString& identificador, const QString& legenda,

@@ -361,6 +361,9 @@ void TfrmProduto::Criacao()
         m_mascara.clear();
         m_tipoReferencia = 0;
     }
+    // The items' columns are titled before any product is read (the pharmacy's columns
+    // known by now); a grade chosen later sets them again.
+    DefineColunasGrade();
     DefineAparencia(true);
     m_podeIncluir = VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("PRO"), riIncluir);
     m_podeAlterar = VerificaRegraIntercambio(m_dm->Conexao(), QStringLiteral("PRO"), riAlterar);

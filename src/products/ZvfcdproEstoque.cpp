@@ -64,6 +64,17 @@ void TfrmProduto::MontaPaginaEstoque()
     cbMultiploEstoque->setCurrentIndex(-1);
     connect(cbMultiploEstoque, &QComboBox::activated, this, [this](int) { FiltraMultiploEstoque(); });
     connect(cbMultiploEstoqueFiltra, &QCheckBox::clicked, this, [this](bool) { FiltraMultiploEstoque(); });
+    // The cost variations page beside it: the item's movements with the purchase's values.
+    ColunasPagina(grCusto, {{"DATMOV", 10, "Data", true, ""},
+                            {"CODFIL", 5, "Filial", true, ""},
+                            {"CODCOR", 8, "Divisão", true, ""},
+                            {"CODTAM", 8, "Subdivisão", true, ""},
+                            {"CODMUL", 6, "Estoque", true, ""},
+                            {"PRECOM", 10, "Preço de~Compra", true, ""},
+                            {"CUSFRE", 10, "Custo do~Frete", true, ""},
+                            {"CUSREP", 12, "Custo de~Reposição", true, ""},
+                            {"FILFOR", 5, "Filial~Fornecedor", true, ""},
+                            {"CODFOR", 7, "Fornecedor", true, ""}});
 }
 
 void TfrmProduto::CarregaEstoqueFiliais()

@@ -8,6 +8,7 @@
 #include "ZVFPRINC.h"
 #include "ZVFSENHA.h"
 #include "ZVTestDb.h"
+#include "ZVTesteGrades.h"
 #include "ZVUGanchosPrograma.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUMenuDados.h"
@@ -324,6 +325,7 @@ TEST_F(ProgramaInteiro, CadaJanelaDosMenusAbreDepoisDoLogin)
         if (QWidget* w = janela->LocalizaFormulario(QString::fromUtf8(a.formulario))) {
             abertas << passo;
             ilegiveis << TextosIlegiveis(w);
+            ilegiveis << ZVGrades::GradesIlegiveis(w);
             const QString fora = ForaDeVista(w);
             if (!fora.isEmpty())
                 foraDeVista << passo + QStringLiteral(": ") + fora;

@@ -10,6 +10,7 @@
 #include "ZVNavegadorDescricao.h"
 #include "ZVTesteControles.h"
 #include "ZVTestDb.h"
+#include "ZVTesteGrades.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
@@ -214,6 +215,8 @@ TEST_F(CadastroProduto, CodigoCurtoCarregaOProdutoComAsLinhasDeCadaAba)
     // Nothing reached the database.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IUF WHERE CODMAT = '  174'").toInt(), 1);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_IMU WHERE CODMAT = '  174'").toInt(), 0);
+    // Every page's columns titled for a person, none by its field's name.
+    EXPECT_EQ(ZVGrades::GradesIlegiveis(janela), QStringList{});
 }
 
 TEST_F(CadastroProduto, BuscaDeProdutoCarregaOEscolhidoECanceladaDevolveOBotao)

@@ -308,7 +308,7 @@ QWidget* TfrmFatura::MontaParcelas()
     GridParcelas = new TZGrade(p);
     GridParcelas->setObjectName(N("GridParcelas"));
     GridParcelas->SetSelected({N("NUMPAR\t4\tNº\tF"), N("DATVEN\t10\tVencimento\tF"), N("VLRPAR\t15\tValor a Pagar\tF"),
-                               N("SITUACAO\t10\tSituacao\tT")});
+                               N("SITUACAO\t10\tSituação\tT")});
     TZEditorColuna data;
     data.tipo = TZEditorColuna::ecData;
     GridParcelas->DefineEditorColuna(N("DATVEN"), data);

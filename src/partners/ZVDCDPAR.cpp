@@ -82,14 +82,27 @@ Currency ValorNaoNegativo(TZQuery* q)
     const Currency v = q->Fields(0).AsCurrency();
     return v < Currency() ? Currency() : v;
 }
+// The filter of the datasets read per partner.
+const QString porParceiro = QStringLiteral(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
 } // namespace
 
 TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
 {
     setObjectName(QStringLiteral("dmParceiro"));
-    const QString porParceiro = QStringLiteral(" WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
+    DeclaraParceiro();
+    DeclaraContatosVeiculos();
+    DeclaraContaCorrente();
+    DeclaraAbasComplementares();
+    DeclaraFinanceiro();
+    DeclaraAuxiliares();
+    DeclaraListas();
 
+    RegrasDosDatasets();
+}
+
+void TdmParceiro::DeclaraParceiro()
+{
     Clientes = Nova("Clientes", SqlClientes(), true);
     UpdateCliente = Atualizacao(Clientes, QStringLiteral("ZV_CLI"), ChaveParceiro, CalculadasCliente);
     // The credit limit is read as the score gives it unless it was typed.
@@ -125,7 +138,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     updClienteTP = Atualizacao(ClienteTP, QStringLiteral("TP_CLI"), ChaveParceiro);
     EnderecoTP = Nova("EnderecoTP", {Sql("SELECT * FROM TP_END") + porParceiro}, true);
     updTPend = Atualizacao(EnderecoTP, QStringLiteral("TP_END"), {"FILCLI", "CODCLI", "CODFIL", "NUMEND"});
+}
 
+void TdmParceiro::DeclaraContatosVeiculos()
+{
     // The contacts of the partner with the name of their relation (marked when inactive) and
     // its class.
     Parentes = Nova("Parentes",
@@ -173,7 +189,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                                  Sql(" WHERE VEI.PLACAS = :PLACAS")},
                     true);
     updvei = Atualizacao(qrDinVei, QStringLiteral("ZV_VEI"), {"PLACAS"}, {"NOMCLI"});
+}
 
+void TdmParceiro::DeclaraContaCorrente()
+{
     // The limits of the partner with their type, bearer, plan and billing address (the
     // address of a deactivated address marked). Joined loosely: a limit whose bearer or plan
     // went missing is still shown, so that it can be mended.
@@ -222,7 +241,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     QrApagaItem = Nova("QrApagaItem", {Sql("DELETE FROM ZV_LIMXFIL WHERE FILCLI = :OLD_FILCLI AND CODCLI = :OLD_CODCLI"
                                            " AND TIPCCC = :OLD_TIPCCC")});
     QrApagaItemChv = Nova("QrApagaItemChv", {Sql("DELETE FROM ZV_LIMXFIL WHERE CODFIL = :OLD_CODFIL AND SEQUEN = :OLD_SEQUEN")});
+}
 
+void TdmParceiro::DeclaraAbasComplementares()
+{
     qrdoe = Nova("qrdoe", {Sql("SELECT DOE.*, CID.DESCID FROM ZV_DOE DOE LEFT JOIN ZV_CID CID ON CID.CODCID = DOE.CODCID"),
                            Sql(" WHERE DOE.FILCLI = :FILCLI AND DOE.CODCLI = :CODCLI")},
                  true);
@@ -262,7 +284,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                     true);
     upDesCon = Atualizacao(qrDesCon, QStringLiteral("ZV_DESXCLI"), {"FILCLI", "CODCLI", "SEQUEN"},
                            {"DESMAT", "REFPRO", "APEPGT", "OLD_FILPGT", "OLD_CODPGT", "OLD_APEPGT"});
+}
 
+void TdmParceiro::DeclaraFinanceiro()
+{
     qr_clixfil = Nova("qr_clixfil", {Sql("SELECT * FROM ZV_CLIXFIL") + porParceiro}, true);
     up_clixfil = Atualizacao(qr_clixfil, QStringLiteral("ZV_CLIXFIL"), {"FILCLI", "CODCLI", "CODFIL"});
     // The bank accounts, each with its address as the list of addresses shows it ("type/city -
@@ -297,7 +322,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     up_RFC = Atualizacao(qr_RFC, QStringLiteral("ZV_RFC"), {"FILCLI", "CODCLI", "NUMRFC"});
     // A changed reference writes what the grid edits; its dates stay as stored.
     qr_RFC->ColunasAlteracao = {"NOMRFC", "ENDERE", "DDDFON", "NUMFON", "E_MAIL", "OBSERV"};
+}
 
+void TdmParceiro::DeclaraAuxiliares()
+{
     const QString porChave = QStringLiteral("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PAR"
                                             " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI");
     Parceiros = Nova("Parceiros", {porChave});
@@ -327,7 +355,10 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
     qrSugestoes = Nova("qrSugestoes", {Sql("SELECT CREDITSCORECADASTRO(:FILCLI, :CODCLI) AS VALORES FROM DUAL")});
     qrDin_Pontos = Nova("qrDin_Pontos", {});
     UsoGeral = Nova("UsoGeral", {});
+}
 
+void TdmParceiro::DeclaraListas()
+{
     // Lists.
     Tipo_Endereco = Nova("Tipo_Endereco",
                          {Sql("SELECT TEN.CODTAB, TEN.DESEND, TEN.USOEND, TEN.DUPEND, TEN.ENDATV, DOM.DESDOM AS DESUSO,"),
@@ -411,8 +442,6 @@ TdmParceiro::TdmParceiro(QObject* owner, TZConnection* conexao)
                                      Sql("  FROM ZV_MUN WHERE SUBSTR(CODCEP, 1, 5) >= :CEP AND SUBSTR(CEPINI, 1, 5) <= :CEP"),
                                      Sql(" ORDER BY CODCEP, CODIGO")});
     qr_IED = Nova("qr_IED", {Sql("SELECT * FROM ZV_IED WHERE UPPER(TABELA) = 'CLI'")});
-
-    RegrasDosDatasets();
 }
 
 TdmParceiro::~TdmParceiro()

@@ -209,6 +209,23 @@ public:
     std::function<void(bool)> DefineCaixaCliente;
 
 private:
+    // The datasets, declared per group by the constructor.
+    // The steps of GravaParceiroBanco, inside its transaction (ZVDGravaParceiro.cpp).
+    struct TGravacaoBanco;
+    void GravaVinculosConjuge(TGravacaoBanco& s);
+    void PreparaLinhaParceiro(TGravacaoBanco& s);
+    void GravaParceiroContatos(TGravacaoBanco& s);
+    void GravaVeiculosSpc(TGravacaoBanco& s);
+    void GravaPersonalizadosPapeis(TGravacaoBanco& s);
+    void GravaLimitesContaCorrente(TGravacaoBanco& s);
+    void GravaCreditoComplementos(TGravacaoBanco& s);
+    void DeclaraParceiro();
+    void DeclaraContatosVeiculos();
+    void DeclaraContaCorrente();
+    void DeclaraAbasComplementares();
+    void DeclaraFinanceiro();
+    void DeclaraAuxiliares();
+    void DeclaraListas();
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     TZELVARUpdateSQL* Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
                                   const QStringList& calculadas = QStringList());

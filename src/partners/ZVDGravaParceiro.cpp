@@ -298,16 +298,22 @@ bool TdmParceiro::BuscaEnd(const QVariant& tipend, QString& usoend, QString& dup
 // ---------------------------------------------------------------------------------------
 // The save
 
-void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
-{
-    TZQuery* cli = Clientes;
-    const auto f = [cli](const char* n) -> TZField& { return cli->FieldByName(QString::fromLatin1(n)); };
-    if (cli->State() == TZDataSetState::dsBrowse)
-        cli->Edit();
-    const QString filcli = f("FILCLI").AsString();
-    const QString codcli = f("CODCLI").AsString();
+// What the steps of GravaParceiroBanco share: the partner's key and its spouse's, the
+// datasets written (their updates are committed after the transaction), the contact that
+// receives the slips (written after the contacts) and whether the change marker was set.
+struct TdmParceiro::TGravacaoBanco {
+    TGravacaoBanco(TdmParceiro* d, const TGravacao& gravacao) : dm(d), g(gravacao), cli(d->Clientes) {}
+    TdmParceiro* dm;
+    const TGravacao& g;
+    TZQuery* cli;
+    QString filcli, codcli, filcon, codcon;
     QList<TZQuery*> gravados;
-    const auto aplica = [&](TZQuery* q) {
+    QVariant conbol;
+    bool marcou = false;
+
+    TZField& f(const char* n) const { return cli->FieldByName(QString::fromLatin1(n)); }
+    void aplica(TZQuery* q)
+    {
         if (!q->Active())
             return;
         if (EmEdicao(q))
@@ -316,190 +322,234 @@ void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
             q->ApplyUpdates();
             gravados << q;
         }
-    };
-    const auto escreve = [&](TZQuery* q, int tipos) {
+    }
+    void escreve(TZQuery* q, int tipos)
+    {
         if (!q->Active())
             return;
         Escreve(q, tipos);
         gravados << q;
-    };
-    const auto direto = [&](const QString& texto, std::initializer_list<std::pair<QString, QVariant>> valores) {
-        TZQuery q(m_conexao);
+    }
+    void direto(const QString& texto, std::initializer_list<std::pair<QString, QVariant>> valores) const
+    {
+        TZQuery q(dm->m_conexao);
         TSqlAdd sql(q);
         sql.AdicionaLinhaValores(texto, valores);
         q.ExecSQL();
-    };
+    }
+};
 
-    QVariant conbol;
-    const QVariant conbolDigitado = f("CONBOL").Value();
-    const QVariant signatDigitado = f("SIGNAT").Value();
-    bool marcou = false;
+void TdmParceiro::GravaParceiroBanco(const TGravacao& g)
+{
+    TGravacaoBanco s(this, g);
+    if (s.cli->State() == TZDataSetState::dsBrowse)
+        s.cli->Edit();
+    s.filcli = s.f("FILCLI").AsString();
+    s.codcli = s.f("CODCLI").AsString();
+
+    const QVariant conbolDigitado = s.f("CONBOL").Value();
+    const QVariant signatDigitado = s.f("SIGNAT").Value();
     try {
         TTransacaoEscopo transacao(*m_conexao);
 
         // Bank accounts, inside the transaction: a failed save leaves none of them written.
-        aplica(qr_cbp);
+        s.aplica(qr_cbp);
 
-        // 1. Spouse links: nobody else keeps the new spouse; the former spouse lets go.
-        const QString filcon = f("FILCON").AsString().trimmed();
-        const QString codcon = f("CODCON").AsString();
-        const auto soltaOutros = [&] {
-            direto(QStringLiteral("UPDATE ZV_CLI SET FILCON = NULL, CODCON = NULL"
-                                  " WHERE FILCON = :FILCON AND CODCON = :CODCON AND FILCLI || CODCLI <> :CHAVE"),
-                   {{QStringLiteral("FILCON"), filcon}, {QStringLiteral("CODCON"), codcon},
-                    {QStringLiteral("CHAVE"), filcon + codcon}});
-        };
-        if (g.novo) {
-            if (!filcon.isEmpty() && !codcon.trimmed().isEmpty())
-                soltaOutros();
-        } else {
-            const QString filAntigo = f("FILCON").OldValue().toString().trimmed();
-            const QString codAntigo = f("CODCON").OldValue().toString();
-            if (filAntigo + codAntigo != filcon + codcon && !codAntigo.trimmed().isEmpty())
-                direto(QStringLiteral("UPDATE ZV_CLI SET FILCON = NULL, CODCON = NULL WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
-                       {{QStringLiteral("FILCLI"), filAntigo}, {QStringLiteral("CODCLI"), codAntigo}});
-            if (!codcon.trimmed().isEmpty())
-                soltaOutros();
-        }
-        // 2. Change date and marker.
-        if (cli->State() == TZDataSetState::dsBrowse)
-            cli->Edit();
-        f("ATU_EM").SetValue(ObtemDataHoraServidor());
-        AtualizaSignat(true, f("SIGNAT"));
-        marcou = true;
-        // 3. An empty identification is stored as null.
-        if (f("NUMDOC").AsString().trimmed().isEmpty() && !f("NUMDOC").IsNull())
-            f("NUMDOC").Clear();
-        // 4. The contact that receives the slips is written after the contacts.
-        if (!f("CONBOL").IsNull() && f("CONBOL").AsInteger() != 0) {
-            conbol = f("CONBOL").Value();
-            f("CONBOL").Clear();
-        }
-        // 6. Empty dates are stored as null.
-        for (const char* c : {"DATNAS", "DATA01", "DATA02", "DATA03"})
-            if (f(c).AsString().trimmed().isEmpty() && !f(c).IsNull())
-                f(c).Clear();
-        // 7.
-        for (TZQuery* q : {Clientes, qr_clixfil, Parentes, qr_RFC})
-            aplica(q);
-        // 8.
-        if (conbol.isValid())
-            direto(QStringLiteral("UPDATE ZV_CLI SET CONBOL = :CONBOL WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
-                   {{QStringLiteral("CONBOL"), conbol}, {QStringLiteral("FILCLI"), filcli},
-                    {QStringLiteral("CODCLI"), codcli}});
-        // 9.
-        aplica(Enderecos);
-        // 10. Vehicles: a plate taken over from another partner leaves that partner first.
-        if (qrDinVei->Active() && (EmEdicao(qrDinVei) || qrDinVei->UpdatesPending()))
-            aplica(qrDinVei);
-        // Only a plate a vehicle row still holds: a transfer undone (the row cancelled,
-        // deleted or given another plate) leaves the other partner's vehicle alone.
-        for (const QString& placa : g.placasTransferidas)
-            if (Veiculo->Active() && !Veiculo->Lookup({QStringLiteral("PLACAS")}, {placa}, QStringLiteral("PLACAS")).isNull())
-                direto(QStringLiteral("DELETE FROM ZV_VEI WHERE PLACAS = :PLACAS AND FILCLI || CODCLI <> :CHAVE"),
-                       {{QStringLiteral("PLACAS"), placa}, {QStringLiteral("CHAVE"), filcli + codcli}});
-        escreve(Veiculo, rtInserted | rtModified | rtDeleted);
-        // 11. Credit-protection data of a natural person.
-        if (f("FLGTIP").AsInteger() == 0 && SPC->Active()) {
-            if (SPC->State() == TZDataSetState::dsBrowse && !SPC->IsEmpty())
-                SPC->Edit();
-            if (EmEdicao(SPC)) {
-                if (SPC->FieldByName(QStringLiteral("CODCLI")).AsString() != codcli) {
-                    SPC->FieldByName(QStringLiteral("FILCLI")).SetValue(filcli);
-                    SPC->FieldByName(QStringLiteral("CODCLI")).SetValue(codcli);
-                }
-                const char* const meses[] = {"ATUMES", "MORMES", "CASMES", "ANTMES"};
-                for (int i = 0; i < g.mesesSpc.size() && i < 4; ++i)
-                    if (TZField* m = SPC->FindField(QString::fromLatin1(meses[i]));
-                        m && (m->IsNull() ? g.mesesSpc[i] != 0 : m->AsInteger() != g.mesesSpc[i]))
-                        m->SetValue(g.mesesSpc[i]);
-                if (SPC->Modified() || SPC->State() == TZDataSetState::dsInsert)
-                    SPC->Post();
-                else
-                    SPC->Cancel();
-            }
-            aplica(SPC);
-        }
-        // 12, 13. Personalised columns of the partner and of its addresses.
-        BrancoNosTextosVazios(ClienteTP, {QStringLiteral("FILCLI"), QStringLiteral("CODCLI")});
-        aplica(ClienteTP);
-        BrancoNosTextosVazios(EnderecoTP, {QStringLiteral("FILCLI"), QStringLiteral("CODCLI"), QStringLiteral("CODFIL"),
-                                           QStringLiteral("NUMEND")});
-        aplica(EnderecoTP);
-        // 14. Roles: a role that cannot be written is reported and the save goes on.
-        for (int i = 0; i < g.papeis.size() && i < 10; ++i) {
-            const QChar letra = QLatin1Char(LetrasPapeis[i]);
-            const bool marcado = g.papeis[i];
-            ExecutaPassoTolerado(
-                m_conexao, [&] { GravaPapel(marcado, filcli, codcli, letra); },
-                [&](const Exception& e) {
-                    if (Rel->Active() && Rel->UpdatesPending())
-                        Rel->CancelUpdates();
-                    if (g.erroPapel)
-                        g.erroPapel(e);
-                });
-        }
-        // 15. Current-account limits (the removed ones go below, bearers first).
-        escreve(qrlim, rtInserted | rtModified);
-        // 16. Removed bearer rows.
-        for (const QString& chave : g.itensApagados) {
-            const QStringList k = chave.split(QLatin1Char('|'));
-            if (k.size() < 2)
-                continue;
-            QrApagaItemChv->Close();
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_CODFIL")).SetValue(k[0]);
-            QrApagaItemChv->ParamByName(QStringLiteral("OLD_SEQUEN")).SetValue(k[1]);
-            QrApagaItemChv->ExecSQL();
-        }
-        // 17. Removed limits: their bearers, then the limit.
-        for (const QString& chave : g.limitesApagados) {
-            const QStringList k = chave.split(QLatin1Char('|'));
-            if (k.size() < 3)
-                continue;
-            for (TZQuery* q : {QrApagaItem, QryApagaLimite}) {
-                q->Close();
-                q->ParamByName(QStringLiteral("OLD_FILCLI")).SetValue(k[0]);
-                q->ParamByName(QStringLiteral("OLD_CODCLI")).SetValue(k[1]);
-                q->ParamByName(QStringLiteral("OLD_TIPCCC")).SetValue(k[2]);
-                q->ExecSQL();
-            }
-        }
-        // 18. Bearers per branch, every row whatever the filter shows (the removed ones went
-        // in step 16).
-        escreve(qr_limxfil, rtInserted | rtModified);
-        // 19.
-        for (TZQuery* q : {qrdxc, qrdoe, qrdru})
-            aplica(q);
-        // 20. Credit score of the partner and of the spouse.
-        if (ConfigTexto(QStringLiteral("CREDIT_SCORE")) == QLatin1String("T") && f("FLGTIP").AsInteger() == 0) {
-            AtualizaLimitesCreditScore(filcli, codcli);
-            if (!filcon.isEmpty() && !codcon.trimmed().isEmpty())
-                AtualizaLimitesCreditScore(filcon, codcon);
-        }
-        // 21. The credit limit as the sum of the current-account limits.
-        if (ConfigTexto(QStringLiteral("LIMCREDITO_SOMALIM")) == QLatin1String("T"))
-            direto(QStringLiteral("UPDATE ZV_CLI SET VALOR1 = (SELECT COALESCE(SUM(LIMCCC), 0) FROM ZV_LIM"
-                                  " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI)"
-                                  " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
-                   {{QStringLiteral("FILCLI"), filcli}, {QStringLiteral("CODCLI"), codcli}});
-        // 22 to 24.
-        for (TZQuery* q : {qrBonus, qrEndPref, qrDesCon})
-            aplica(q);
+        GravaVinculosConjuge(s); // 1
+        PreparaLinhaParceiro(s); // 2 to 6
+        GravaParceiroContatos(s); // 7 to 9
+        GravaVeiculosSpc(s); // 10, 11
+        GravaPersonalizadosPapeis(s); // 12 to 14
+        GravaLimitesContaCorrente(s); // 15 to 19
+        GravaCreditoComplementos(s); // 20 to 24
         // 25.
         transacao.Commit();
     } catch (...) {
         // The typed data stay for a retry: the values the save set aside or stepped return.
-        if (conbol.isValid() || marcou) {
-            if (cli->State() == TZDataSetState::dsBrowse)
-                cli->Edit();
-            if (conbol.isValid())
-                f("CONBOL").SetValue(conbolDigitado);
-            if (marcou)
-                f("SIGNAT").SetValue(signatDigitado);
+        if (s.conbol.isValid() || s.marcou) {
+            if (s.cli->State() == TZDataSetState::dsBrowse)
+                s.cli->Edit();
+            if (s.conbol.isValid())
+                s.f("CONBOL").SetValue(conbolDigitado);
+            if (s.marcou)
+                s.f("SIGNAT").SetValue(signatDigitado);
         }
         throw;
     }
-    for (TZQuery* q : gravados)
+    for (TZQuery* q : s.gravados)
         if (q->Active())
             q->CommitUpdates();
+}
+
+void TdmParceiro::GravaVinculosConjuge(TGravacaoBanco& s)
+{
+    // 1. Spouse links: nobody else keeps the new spouse; the former spouse lets go.
+    s.filcon = s.f("FILCON").AsString().trimmed();
+    s.codcon = s.f("CODCON").AsString();
+    const auto soltaOutros = [&] {
+        s.direto(QStringLiteral("UPDATE ZV_CLI SET FILCON = NULL, CODCON = NULL"
+                              " WHERE FILCON = :FILCON AND CODCON = :CODCON AND FILCLI || CODCLI <> :CHAVE"),
+               {{QStringLiteral("FILCON"), s.filcon}, {QStringLiteral("CODCON"), s.codcon},
+                {QStringLiteral("CHAVE"), s.filcon + s.codcon}});
+    };
+    if (s.g.novo) {
+        if (!s.filcon.isEmpty() && !s.codcon.trimmed().isEmpty())
+            soltaOutros();
+    } else {
+        const QString filAntigo = s.f("FILCON").OldValue().toString().trimmed();
+        const QString codAntigo = s.f("CODCON").OldValue().toString();
+        if (filAntigo + codAntigo != s.filcon + s.codcon && !codAntigo.trimmed().isEmpty())
+            s.direto(QStringLiteral("UPDATE ZV_CLI SET FILCON = NULL, CODCON = NULL WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
+                   {{QStringLiteral("FILCLI"), filAntigo}, {QStringLiteral("CODCLI"), codAntigo}});
+        if (!s.codcon.trimmed().isEmpty())
+            soltaOutros();
+    }
+}
+
+void TdmParceiro::PreparaLinhaParceiro(TGravacaoBanco& s)
+{
+    // 2. Change date and marker.
+    if (s.cli->State() == TZDataSetState::dsBrowse)
+        s.cli->Edit();
+    s.f("ATU_EM").SetValue(ObtemDataHoraServidor());
+    AtualizaSignat(true, s.f("SIGNAT"));
+    s.marcou = true;
+    // 3. An empty identification is stored as null.
+    if (s.f("NUMDOC").AsString().trimmed().isEmpty() && !s.f("NUMDOC").IsNull())
+        s.f("NUMDOC").Clear();
+    // 4. The contact that receives the slips is written after the contacts.
+    if (!s.f("CONBOL").IsNull() && s.f("CONBOL").AsInteger() != 0) {
+        s.conbol = s.f("CONBOL").Value();
+        s.f("CONBOL").Clear();
+    }
+    // 6. Empty dates are stored as null.
+    for (const char* c : {"DATNAS", "DATA01", "DATA02", "DATA03"})
+        if (s.f(c).AsString().trimmed().isEmpty() && !s.f(c).IsNull())
+            s.f(c).Clear();
+}
+
+void TdmParceiro::GravaParceiroContatos(TGravacaoBanco& s)
+{
+    // 7.
+    for (TZQuery* q : {Clientes, qr_clixfil, Parentes, qr_RFC})
+        s.aplica(q);
+    // 8.
+    if (s.conbol.isValid())
+        s.direto(QStringLiteral("UPDATE ZV_CLI SET CONBOL = :CONBOL WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
+               {{QStringLiteral("CONBOL"), s.conbol}, {QStringLiteral("FILCLI"), s.filcli},
+                {QStringLiteral("CODCLI"), s.codcli}});
+    // 9.
+    s.aplica(Enderecos);
+}
+
+void TdmParceiro::GravaVeiculosSpc(TGravacaoBanco& s)
+{
+    // 10. Vehicles: a plate taken over from another partner leaves that partner first.
+    if (qrDinVei->Active() && (EmEdicao(qrDinVei) || qrDinVei->UpdatesPending()))
+        s.aplica(qrDinVei);
+    // Only a plate a vehicle row still holds: a transfer undone (the row cancelled,
+    // deleted or given another plate) leaves the other partner's vehicle alone.
+    for (const QString& placa : s.g.placasTransferidas)
+        if (Veiculo->Active() && !Veiculo->Lookup({QStringLiteral("PLACAS")}, {placa}, QStringLiteral("PLACAS")).isNull())
+            s.direto(QStringLiteral("DELETE FROM ZV_VEI WHERE PLACAS = :PLACAS AND FILCLI || CODCLI <> :CHAVE"),
+                   {{QStringLiteral("PLACAS"), placa}, {QStringLiteral("CHAVE"), s.filcli + s.codcli}});
+    s.escreve(Veiculo, rtInserted | rtModified | rtDeleted);
+    // 11. Credit-protection data of a natural person.
+    if (s.f("FLGTIP").AsInteger() == 0 && SPC->Active()) {
+        if (SPC->State() == TZDataSetState::dsBrowse && !SPC->IsEmpty())
+            SPC->Edit();
+        if (EmEdicao(SPC)) {
+            if (SPC->FieldByName(QStringLiteral("CODCLI")).AsString() != s.codcli) {
+                SPC->FieldByName(QStringLiteral("FILCLI")).SetValue(s.filcli);
+                SPC->FieldByName(QStringLiteral("CODCLI")).SetValue(s.codcli);
+            }
+            const char* const meses[] = {"ATUMES", "MORMES", "CASMES", "ANTMES"};
+            for (int i = 0; i < s.g.mesesSpc.size() && i < 4; ++i)
+                if (TZField* m = SPC->FindField(QString::fromLatin1(meses[i]));
+                    m && (m->IsNull() ? s.g.mesesSpc[i] != 0 : m->AsInteger() != s.g.mesesSpc[i]))
+                    m->SetValue(s.g.mesesSpc[i]);
+            if (SPC->Modified() || SPC->State() == TZDataSetState::dsInsert)
+                SPC->Post();
+            else
+                SPC->Cancel();
+        }
+        s.aplica(SPC);
+    }
+}
+
+void TdmParceiro::GravaPersonalizadosPapeis(TGravacaoBanco& s)
+{
+    // 12, 13. Personalised columns of the partner and of its addresses.
+    BrancoNosTextosVazios(ClienteTP, {QStringLiteral("FILCLI"), QStringLiteral("CODCLI")});
+    s.aplica(ClienteTP);
+    BrancoNosTextosVazios(EnderecoTP, {QStringLiteral("FILCLI"), QStringLiteral("CODCLI"), QStringLiteral("CODFIL"),
+                                       QStringLiteral("NUMEND")});
+    s.aplica(EnderecoTP);
+    // 14. Roles: a role that cannot be written is reported and the save goes on.
+    for (int i = 0; i < s.g.papeis.size() && i < 10; ++i) {
+        const QChar letra = QLatin1Char(LetrasPapeis[i]);
+        const bool marcado = s.g.papeis[i];
+        ExecutaPassoTolerado(
+            m_conexao, [&] { GravaPapel(marcado, s.filcli, s.codcli, letra); },
+            [&](const Exception& e) {
+                if (Rel->Active() && Rel->UpdatesPending())
+                    Rel->CancelUpdates();
+                if (s.g.erroPapel)
+                    s.g.erroPapel(e);
+            });
+    }
+}
+
+void TdmParceiro::GravaLimitesContaCorrente(TGravacaoBanco& s)
+{
+    // 15. Current-account limits (the removed ones go below, bearers first).
+    s.escreve(qrlim, rtInserted | rtModified);
+    // 16. Removed bearer rows.
+    for (const QString& chave : s.g.itensApagados) {
+        const QStringList k = chave.split(QLatin1Char('|'));
+        if (k.size() < 2)
+            continue;
+        QrApagaItemChv->Close();
+        QrApagaItemChv->ParamByName(QStringLiteral("OLD_CODFIL")).SetValue(k[0]);
+        QrApagaItemChv->ParamByName(QStringLiteral("OLD_SEQUEN")).SetValue(k[1]);
+        QrApagaItemChv->ExecSQL();
+    }
+    // 17. Removed limits: their bearers, then the limit.
+    for (const QString& chave : s.g.limitesApagados) {
+        const QStringList k = chave.split(QLatin1Char('|'));
+        if (k.size() < 3)
+            continue;
+        for (TZQuery* q : {QrApagaItem, QryApagaLimite}) {
+            q->Close();
+            q->ParamByName(QStringLiteral("OLD_FILCLI")).SetValue(k[0]);
+            q->ParamByName(QStringLiteral("OLD_CODCLI")).SetValue(k[1]);
+            q->ParamByName(QStringLiteral("OLD_TIPCCC")).SetValue(k[2]);
+            q->ExecSQL();
+        }
+    }
+    // 18. Bearers per branch, every row whatever the filter shows (the removed ones went
+    // in step 16).
+    s.escreve(qr_limxfil, rtInserted | rtModified);
+    // 19.
+    for (TZQuery* q : {qrdxc, qrdoe, qrdru})
+        s.aplica(q);
+}
+
+void TdmParceiro::GravaCreditoComplementos(TGravacaoBanco& s)
+{
+    // 20. Credit score of the partner and of the spouse.
+    if (ConfigTexto(QStringLiteral("CREDIT_SCORE")) == QLatin1String("T") && s.f("FLGTIP").AsInteger() == 0) {
+        AtualizaLimitesCreditScore(s.filcli, s.codcli);
+        if (!s.filcon.isEmpty() && !s.codcon.trimmed().isEmpty())
+            AtualizaLimitesCreditScore(s.filcon, s.codcon);
+    }
+    // 21. The credit limit as the sum of the current-account limits.
+    if (ConfigTexto(QStringLiteral("LIMCREDITO_SOMALIM")) == QLatin1String("T"))
+        s.direto(QStringLiteral("UPDATE ZV_CLI SET VALOR1 = (SELECT COALESCE(SUM(LIMCCC), 0) FROM ZV_LIM"
+                              " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI)"
+                              " WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"),
+               {{QStringLiteral("FILCLI"), s.filcli}, {QStringLiteral("CODCLI"), s.codcli}});
+    // 22 to 24.
+    for (TZQuery* q : {qrBonus, qrEndPref, qrDesCon})
+        s.aplica(q);
 }

@@ -84,6 +84,58 @@ struct MarcaCampo {
     QCheckBox* caixa;
     const char* campo;
 };
+
+// Screen building: each control gets the object name the rules and the tests find it by.
+QWidget* nomeia(QWidget* w, const char* nome)
+{
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+QLineEdit* edit(QLineEdit*& e, const char* nome, QWidget* pai)
+{
+    e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    return e;
+}
+QComboBox* combo(QComboBox*& c, const char* nome, QWidget* pai)
+{
+    c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+QLabel* rotulo(QLabel*& l, const char* nome, const QString& texto, QWidget* pai)
+{
+    l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+QCheckBox* caixa(QCheckBox*& c, const char* nome, const QString& texto, QWidget* pai)
+{
+    c = new QCheckBox(texto, pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+TZGrade* grade(TZGrade*& g, const char* nome, TZQuery* ds, QWidget* pai)
+{
+    g = new TZGrade(pai);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->SetDataSet(ds);
+    return g;
+}
+QFormLayout* grupoForm(QWidget* pai, const char* nome, const QString& titulo, QVBoxLayout* onde)
+{
+    auto* g = nomeia(new QGroupBox(titulo, pai), nome);
+    onde->addWidget(g);
+    return new QFormLayout(g);
+}
+// A panel of a financial sub-tab (enabled by the financial permissions) and its column of groups.
+QVBoxLayout* painel(QWidget*& p, const char* nome, QWidget* aba)
+{
+    p = nomeia(new QWidget(aba), nome);
+    auto* l = new QVBoxLayout(p);
+    l->setContentsMargins(0, 0, 0, 0);
+    return l;
+}
 } // namespace
 
 // The combo/check bindings of this window, kept per instance.
@@ -117,12 +169,32 @@ TfrmParceiro::~TfrmParceiro()
 
 void TfrmParceiro::MontaTela()
 {
-    const auto nomeia = [](QWidget* w, const char* nome) {
-        w->setObjectName(QString::fromLatin1(nome));
-        return w;
-    };
     auto* raiz = new QVBoxLayout(this);
+    MontaAreaChave(raiz);
+    MontaBarraBotoes(raiz);
+    MontaPainelPrincipal(raiz);
+    MontaAbaIdentificacao();
+    MontaAbaEnderecos();
+    MontaAbaFinanceiro();
+    MontaPaginasSpc();
+    MontaAbaParentes();
+    MontaAbasGrades();
 
+    MontaControlesGravacao();
+    MontaAbaContaCorrente();
+    MontaAbaCreditScore();
+    MontaAbaSpc();
+    MontaAbaContatos();
+    MontaAbaVeiculos();
+    MontaComplementos();
+
+    VinculaCamposCliente();
+    LigaRegrasTela();
+}
+
+// The branch and code of the partner, and the SPC and permission notes beside them.
+void TfrmParceiro::MontaAreaChave(QVBoxLayout* raiz)
+{
     // Key area.
     auto* chave = new QHBoxLayout;
     EditFilial = new QComboBox(this);
@@ -145,7 +217,10 @@ void TfrmParceiro::MontaTela()
     chave->addWidget(lb_aviso);
     chave->addStretch();
     raiz->addLayout(chave);
+}
 
+void TfrmParceiro::MontaBarraBotoes(QVBoxLayout* raiz)
+{
     // Toolbar.
     tbBotoes = nomeia(new QWidget(this), "tbBotoes");
     auto* barra = new QHBoxLayout(tbBotoes);
@@ -177,7 +252,11 @@ void TfrmParceiro::MontaTela()
     MontaMenuGravacao();
     barra->addStretch();
     raiz->addWidget(tbBotoes);
+}
 
+// The names above the tabs, and the tabs themselves.
+void TfrmParceiro::MontaPainelPrincipal(QVBoxLayout* raiz)
+{
     // Main panel.
     pnPrincipal = nomeia(new QWidget(this), "pnPrincipal");
     auto* principal = new QVBoxLayout(pnPrincipal);
@@ -227,40 +306,25 @@ void TfrmParceiro::MontaTela()
     aba(tsCreditScore, "tsCreditScore", QStringLiteral("C&redit Score"));
     aba(tsMeuCodigo, "tsMeuCodigo", QStringLiteral("&Meu Código"));
     raiz->addWidget(pnPrincipal);
+}
 
-    const auto edit = [&](QLineEdit*& e, const char* nome, QWidget* pai) {
-        e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        return e;
-    };
-    const auto combo = [&](QComboBox*& c, const char* nome, QWidget* pai) {
-        c = new QComboBox(pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    const auto rotulo = [&](QLabel*& l, const char* nome, const QString& texto, QWidget* pai) {
-        l = new QLabel(texto, pai);
-        l->setObjectName(QString::fromLatin1(nome));
-        return l;
-    };
-    const auto caixa = [&](QCheckBox*& c, const char* nome, const QString& texto, QWidget* pai) {
-        c = new QCheckBox(texto, pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    const auto grade = [&](TZGrade*& g, const char* nome, TZQuery* ds, QWidget* pai) {
-        g = new TZGrade(pai);
-        g->setObjectName(QString::fromLatin1(nome));
-        g->SetDataSet(ds);
-        return g;
-    };
-
+void TfrmParceiro::MontaAbaIdentificacao()
+{
     // Identification.
     auto* lIdent = new QVBoxLayout(tsIdentificacao);
     pnIdentificacao = nomeia(new QWidget(tsIdentificacao), "pnIdentificacao");
     lIdent->addWidget(pnIdentificacao);
     auto* id = new QGridLayout(pnIdentificacao);
     int linha = 0;
+    MontaDadosIdentificacao(id, linha);
+    MontaGrupoConjuge(id, linha);
+    MontaGruposCadastro(id, linha);
+    MontaGruposCredito(id, linha);
+}
+
+// Person type, documents, country, reseller and the role boxes, row after row of the grid.
+void TfrmParceiro::MontaDadosIdentificacao(QGridLayout* id, int& linha)
+{
     const auto par = [&](QWidget* a, QWidget* b, int coluna = 0) {
         id->addWidget(a, linha, coluna);
         id->addWidget(b, linha, coluna + 1);
@@ -353,6 +417,10 @@ void TfrmParceiro::MontaTela()
             ++linha;
         }
     }
+}
+
+void TfrmParceiro::MontaGrupoConjuge(QGridLayout* id, int& linha)
+{
     gbConjuge = new QGroupBox(QStringLiteral("Cônjuge:"), pnIdentificacao);
     nomeia(gbConjuge, "gbConjuge");
     auto* lConj = new QHBoxLayout(gbConjuge);
@@ -380,7 +448,11 @@ void TfrmParceiro::MontaTela()
     lConj->addWidget(pnConjuge);
     ++linha;
     id->addWidget(gbConjuge, linha++, 0, 1, 5);
+}
 
+// Categories, link partner, alternative code, other dates, restriction and denial.
+void TfrmParceiro::MontaGruposCadastro(QGridLayout* id, int& linha)
+{
     gbCategorias = new QGroupBox(QStringLiteral("Categorias"), pnIdentificacao);
     nomeia(gbCategorias, "gbCategorias");
     auto* lCat = new QHBoxLayout(gbCategorias);
@@ -424,6 +496,11 @@ void TfrmParceiro::MontaTela()
     db_ClienteDenegado->addItem(QStringLiteral("Não"), QStringLiteral("1"));
     db_ClienteDenegado->addItem(QStringLiteral("Sim"), QStringLiteral("2"));
     db_ClienteDenegado->addItem(QStringLiteral("Sim. Permitir Vendas."), QStringLiteral("3"));
+}
+
+// Credit limit, payment history summary, CNAE, prospecting and the fidelity controls.
+void TfrmParceiro::MontaGruposCredito(QGridLayout* id, int& linha)
+{
     // Shown, never typed: the bound edits take no focus, so they never write back.
     const auto mostrador = [&](QLineEdit*& e, const char* nome, QWidget* pai) {
         edit(e, nome, pai);
@@ -462,10 +539,10 @@ void TfrmParceiro::MontaTela()
     // The fidelity level and its percentage live on the financial sub-tab "Fidelização".
     combo(cbFidelizacao, "cbFidelizacao", pnIdentificacao);
     edit(edPerfilFidelidade, "edPerfilFidelidade", pnIdentificacao);
+}
 
-    // Addresses.
-    MontaAbaEnderecos();
-
+void TfrmParceiro::MontaAbaFinanceiro()
+{
     // Financial: the sub-tabs; "Geral" holds the panel below, the others are built with
     // their lists (ZVFCDPARFinanceiro.cpp).
     auto* lAbasFin = new QVBoxLayout(tsFinanceiro);
@@ -483,18 +560,13 @@ void TfrmParceiro::MontaTela()
     subAba(ts_Fidelizacao, "ts_Fidelizacao", QStringLiteral("Fidelização"));
     subAba(ts_FinBonus, "ts_FinBonus", QStringLiteral("Bônus"));
     subAba(ts_ReferenciaCredito, "ts_ReferenciaCredito", QStringLiteral("Referências"));
-    const auto grupoForm = [&](QWidget* pai, const char* nome, const QString& titulo, QVBoxLayout* onde) {
-        auto* g = nomeia(new QGroupBox(titulo, pai), nome);
-        onde->addWidget(g);
-        return new QFormLayout(g);
-    };
-    // A panel of a sub-tab (enabled by the financial permissions) and its column of groups.
-    const auto painel = [&](QWidget*& p, const char* nome, QWidget* aba) {
-        p = nomeia(new QWidget(aba), nome);
-        auto* l = new QVBoxLayout(p);
-        l->setContentsMargins(0, 0, 0, 0);
-        return l;
-    };
+    MontaFinanceiroGeral();
+    MontaFinanceiroVendas();
+    MontaFinanceiroCompras();
+}
+
+void TfrmParceiro::MontaFinanceiroGeral()
+{
     // "Geral": the financial e-mail, cost centre and SUFRAMA code (the credit fields, the
     // history summary and CNAE sit on the identification tab; the guarantor is added with
     // the partner references).
@@ -518,7 +590,10 @@ void TfrmParceiro::MontaTela()
     DBNOMGUI->setReadOnly(true);
     DBNOMFIA->setReadOnly(true);
     lFin->addStretch();
+}
 
+void TfrmParceiro::MontaFinanceiroVendas()
+{
     // "Vendas": the sales preferences, then the default referrer (added with the partner
     // references) and the sales areas of referrers.
     auto* lVen = new QVBoxLayout(ts_FinVendas);
@@ -542,7 +617,10 @@ void TfrmParceiro::MontaTela()
     }
     lVen->addWidget(pnAreasIndicador);
     lVen->addStretch();
+}
 
+void TfrmParceiro::MontaFinanceiroCompras()
+{
     // "Compras": the supplier's order terms, observations and freight policies.
     auto* lCom = new QVBoxLayout(ts_FinCompras);
     auto* lPnCom = painel(pnCompras, "pnCompras", ts_FinCompras);
@@ -565,7 +643,10 @@ void TfrmParceiro::MontaTela()
     fFre->addRow(QStringLiteral("Encomendas"), combo(DBCODFRE_ENC, "DBCODFRE_ENC", pnCompras));
     lCom->addWidget(pnCompras);
     lCom->addStretch();
+}
 
+void TfrmParceiro::MontaPaginasSpc()
+{
     // SPC.
     auto* lSpc = new QVBoxLayout(tsSPC);
     pcSPC = new QStackedWidget(tsSPC);
@@ -582,7 +663,10 @@ void TfrmParceiro::MontaTela()
     (new QVBoxLayout(spcLivre))->addWidget(new QLabel(QStringLiteral("Somente utilizado para pessoa física"), spcLivre));
     pcSPC->addWidget(spcLivre);
     lSpc->addWidget(pcSPC);
+}
 
+void TfrmParceiro::MontaAbaParentes()
+{
     // Relatives and contacts.
     auto* lPar = new QVBoxLayout(tsParentes);
     gbContatos = new QGroupBox(QStringLiteral("Parentes"), tsParentes);
@@ -598,7 +682,10 @@ void TfrmParceiro::MontaTela()
     botoesCon->addWidget(btExcluiContato);
     lCon->addLayout(botoesCon);
     lPar->addWidget(gbContatos);
+}
 
+void TfrmParceiro::MontaAbasGrades()
+{
     // Vehicles, observations, current account, personalised, bonus, agreements, credit
     // score, own codes.
     const auto gradeComBarra = [&](QWidget* aba, QWidget*& barra, const char* nomeBarra, TZGrade*& g,
@@ -634,15 +721,10 @@ void TfrmParceiro::MontaTela()
     lCs->addWidget(caixa(DBEDICRE, "DBEDICRE", QStringLiteral("Crédito definido manualmente"), tsCreditScore));
     lCs->addWidget(grade(grSugestoes, "grSugestoes", m_dm->qrSugestoes, tsCreditScore));
     (new QVBoxLayout(tsMeuCodigo))->addWidget(grade(grMeuCodigo, "grMeuCodigo", m_dm->qr_clixfil, tsMeuCodigo));
+}
 
-    MontaControlesGravacao();
-    MontaAbaContaCorrente();
-    MontaAbaCreditScore();
-    MontaAbaSpc();
-    MontaAbaContatos();
-    MontaAbaVeiculos();
-    MontaComplementos();
-
+void TfrmParceiro::VinculaCamposCliente()
+{
     // Bound edits of the partner row and of its current address.
     TZQuery* cli = m_dm->Clientes;
     const QList<QPair<QLineEdit*, const char*>> editsCliente{
@@ -692,7 +774,10 @@ void TfrmParceiro::MontaTela()
                 Grava(campo, k->isChecked() ? QStringLiteral("T") : QStringLiteral("F"));
         });
     }
+}
 
+void TfrmParceiro::LigaRegrasTela()
+{
     // Rules bound to controls.
     connect(EditCodigo, &QLineEdit::editingFinished, this, [this] {
         if (!m_editando && !m_fechando)
@@ -1077,7 +1162,6 @@ void TfrmParceiro::LeCliente(bool novo)
 {
     if (m_editando)
         return;
-    TdmParceiro* dm = m_dm;
     const QString filial = EditFilial->currentData().toString();
     const QString codigo = CodigoParceiroArmazenado(EditCodigo->text());
     m_carregando = true;
@@ -1089,6 +1173,21 @@ void TfrmParceiro::LeCliente(bool novo)
             f->m_regraEstadoCivil = true;
         }
     } fim{this};
+    IniciaCarga(); // 1, 2
+    if (novo)
+        IniciaNovoCliente(filial, codigo); // 3
+    else if (!AbreClienteExistente(filial, codigo)) // 4
+        return;
+    // 5. (the lookups follow the datasets they show)
+    CarregaIdentificacao(filial, codigo); // 6 to 10
+    CarregaEnderecosContatos();          // 11 to 16
+    CarregaAbasCliente();                // 17 to 25
+    AjustaTelaCarregada();               // 26 to 36
+}
+
+void TfrmParceiro::IniciaCarga()
+{
+    TdmParceiro* dm = m_dm;
     // 1.
     m_limitesApagados.clear();
     m_itensApagados.clear();
@@ -1101,63 +1200,80 @@ void TfrmParceiro::LeCliente(bool novo)
     m_novo = false;
     // 2. The marital-status change rule waits for the end of the load.
     m_regraEstadoCivil = false;
+}
+
+// A new partner: the row inserted with the key and the defaults of a new record.
+void TfrmParceiro::IniciaNovoCliente(const QString& filial, const QString& codigo)
+{
+    TdmParceiro* dm = m_dm;
     TZQuery* cli = dm->Clientes;
-    if (novo) {
-        // 3.
-        m_novo = true;
-        m_nomeUnido = false;
-        dm->AbreCliente(filial, codigo);
-        cli->Insert();
-        const auto f = [cli](const char* n) -> TZField& { return cli->FieldByName(QString::fromLatin1(n)); };
-        f("FILCLI").SetValue(filial);
-        f("CODCLI").SetValue(codigo);
-        f("EDICRE").SetValue(dm->ValorEdicaoCredito());
-        f("SIGNAT").SetValue(2);
-        f("DATOPE").SetValue(ObtemDataHoraServidor());
-        f("CODSEX").SetValue(0);
-        f("FLGTIP").SetValue(0);
-        f("ESTCIV").SetValue(1);
-        f("CALL_C").SetValue(QStringLiteral("F"));
-        const QString impCf = dm->ConfigTexto(QStringLiteral("IMP_CF_NF"));
-        f("ICM_CF").SetValue(impCf.isEmpty() ? QStringLiteral("F") : impCf);
-        f("GLOBAL").SetValue(QStringLiteral("I"));
-        f("SIMPLE").SetValue(QStringLiteral("F"));
-        f("ISECHE").SetValue(QStringLiteral("F"));
-        f("NAOSPC").SetValue(QStringLiteral("F"));
-        f("SEXCON").SetValue(0);
-        f("REPASE").SetValue(0);
-        f("DENEGA").SetValue(1);
-        f("NUMDOC").SetValue(m_docValidacao);
-        f("FLGTIP").SetValue(TipoPessoaPorDocumento(m_docValidacao, 0));
-        m_papeis.clear();
-    } else {
-        // 4.
-        m_nomeUnido = false;
-        if (!dm->AbreCliente(filial, codigo)) {
-            MostraMensagem(QStringLiteral("Código não existe!"), QStringLiteral("Aviso"), 1);
-            return;
-        }
-        // 4.1
-        lb_spc->setVisible(dm->RegistrosSpcAbertos(filial, codigo) > 0);
-        // 4.2
-        const auto nulo = [&](const char* n) { return cli->FieldByName(QString::fromLatin1(n)).IsNull(); };
-        if (nulo("EDICRE") || !m_creditScore)
-            Grava("EDICRE", dm->ValorEdicaoCredito());
-        if (nulo("GLOBAL"))
-            Grava("GLOBAL", QStringLiteral("I"));
-        for (const char* n : {"SIMPLE", "ISECHE", "NAOSPC"})
-            if (nulo(n))
-                Grava(n, QStringLiteral("F"));
-        // 4.3
-        const QString pedele = Campo("PEDELE");
-        DBUSAREF->setEnabled(!pedele.isEmpty() && pedele != QLatin1String("F") && PodeAlterarParceiro());
-        // 4.4
-        const QString tipdoc = Campo("TIPDOC").trimmed().toUpper();
-        const bool identidade = tipdoc == QLatin1String("ID") || tipdoc == QLatin1String("RG");
-        for (QWidget* w : QList<QWidget*>{DBID_ORG, DBID_EST, DBID_DAT, lbID_ORG, lbID_EST, lbID_DAT})
-            w->setVisible(identidade);
+    // 3.
+    m_novo = true;
+    m_nomeUnido = false;
+    dm->AbreCliente(filial, codigo);
+    cli->Insert();
+    const auto f = [cli](const char* n) -> TZField& { return cli->FieldByName(QString::fromLatin1(n)); };
+    f("FILCLI").SetValue(filial);
+    f("CODCLI").SetValue(codigo);
+    f("EDICRE").SetValue(dm->ValorEdicaoCredito());
+    f("SIGNAT").SetValue(2);
+    f("DATOPE").SetValue(ObtemDataHoraServidor());
+    f("CODSEX").SetValue(0);
+    f("FLGTIP").SetValue(0);
+    f("ESTCIV").SetValue(1);
+    f("CALL_C").SetValue(QStringLiteral("F"));
+    const QString impCf = dm->ConfigTexto(QStringLiteral("IMP_CF_NF"));
+    f("ICM_CF").SetValue(impCf.isEmpty() ? QStringLiteral("F") : impCf);
+    f("GLOBAL").SetValue(QStringLiteral("I"));
+    f("SIMPLE").SetValue(QStringLiteral("F"));
+    f("ISECHE").SetValue(QStringLiteral("F"));
+    f("NAOSPC").SetValue(QStringLiteral("F"));
+    f("SEXCON").SetValue(0);
+    f("REPASE").SetValue(0);
+    f("DENEGA").SetValue(1);
+    f("NUMDOC").SetValue(m_docValidacao);
+    f("FLGTIP").SetValue(TipoPessoaPorDocumento(m_docValidacao, 0));
+    m_papeis.clear();
+}
+
+// A partner that exists: the row opened and its defaults; false when the code does not exist.
+bool TfrmParceiro::AbreClienteExistente(const QString& filial, const QString& codigo)
+{
+    TdmParceiro* dm = m_dm;
+    TZQuery* cli = dm->Clientes;
+    // 4.
+    m_nomeUnido = false;
+    if (!dm->AbreCliente(filial, codigo)) {
+        MostraMensagem(QStringLiteral("Código não existe!"), QStringLiteral("Aviso"), 1);
+        return false;
     }
-    // 5. (the lookups follow the datasets they show)
+    // 4.1
+    lb_spc->setVisible(dm->RegistrosSpcAbertos(filial, codigo) > 0);
+    // 4.2
+    const auto nulo = [&](const char* n) { return cli->FieldByName(QString::fromLatin1(n)).IsNull(); };
+    if (nulo("EDICRE") || !m_creditScore)
+        Grava("EDICRE", dm->ValorEdicaoCredito());
+    if (nulo("GLOBAL"))
+        Grava("GLOBAL", QStringLiteral("I"));
+    for (const char* n : {"SIMPLE", "ISECHE", "NAOSPC"})
+        if (nulo(n))
+            Grava(n, QStringLiteral("F"));
+    // 4.3
+    const QString pedele = Campo("PEDELE");
+    DBUSAREF->setEnabled(!pedele.isEmpty() && pedele != QLatin1String("F") && PodeAlterarParceiro());
+    // 4.4
+    const QString tipdoc = Campo("TIPDOC").trimmed().toUpper();
+    const bool identidade = tipdoc == QLatin1String("ID") || tipdoc == QLatin1String("RG");
+    for (QWidget* w : QList<QWidget*>{DBID_ORG, DBID_EST, DBID_DAT, lbID_ORG, lbID_EST, lbID_DAT})
+        w->setVisible(identidade);
+    return true;
+}
+
+// The roles, the link names, the number formats, the SPC row and the return-mail marks.
+void TfrmParceiro::CarregaIdentificacao(const QString& filial, const QString& codigo)
+{
+    TdmParceiro* dm = m_dm;
+    TZQuery* cli = dm->Clientes;
     // 6.
     EditaCliente();
     CarregaPapeis();
@@ -1193,6 +1309,12 @@ void TfrmParceiro::LeCliente(bool novo)
     MostraTemposSpc();
     // 10.
     PreencheComboAR();
+}
+
+// Addresses, contacts, EDI rows, plan and seller keys, the user box.
+void TfrmParceiro::CarregaEnderecosContatos()
+{
+    TdmParceiro* dm = m_dm;
     // 11. Addresses and the counter of the current branch.
     dm->Reabre(dm->Enderecos);
     m_numeroEndereco = 1;
@@ -1247,6 +1369,12 @@ void TfrmParceiro::LeCliente(bool novo)
         ck_Usuario->setChecked(!dm->Usuario->IsEmpty());
     }
     m_usuarioMarcado = ck_Usuario->isChecked();
+}
+
+// The partner shown, then the datasets of the other tabs.
+void TfrmParceiro::CarregaAbasCliente()
+{
+    TdmParceiro* dm = m_dm;
     // 17.
     MostraCliente();
     DefineEdicao(true);
@@ -1286,6 +1414,13 @@ void TfrmParceiro::LeCliente(bool novo)
         f.ReadOnly = !acordos || f.FieldName().compare(QLatin1String("DESMAT"), Qt::CaseInsensitive) == 0;
     }
     // 25. Picture: a missing or unreadable file leaves it empty (shown by the picture tab).
+}
+
+// Prospecting, spouse panel, credit, roles, tab states and the main address.
+void TfrmParceiro::AjustaTelaCarregada()
+{
+    TdmParceiro* dm = m_dm;
+    TZQuery* cli = dm->Clientes;
     // 26.
     const bool prospeccao = DBPP_FLG->isChecked() && TemPermissao(164) && PodeAlterarParceiro();
     for (QWidget* w : QList<QWidget*>{DBPP_INI, cbPP_USU, DBPP_FIM}) {

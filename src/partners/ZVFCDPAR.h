@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,7 @@ class TConsultaCPF;
 class ZVBuscaCep;
 class QTabWidget;
 class QTextEdit;
+class QVBoxLayout;
 class QToolButton;
 class TZGrade;
 class TZQuery;
@@ -389,9 +391,35 @@ protected:
 
 private:
     void MontaTela();
+    // The screen, one area, tab or group at a time (ZVFCDPAR.cpp).
+    void MontaAreaChave(QVBoxLayout* raiz);
+    void MontaBarraBotoes(QVBoxLayout* raiz);
+    void MontaPainelPrincipal(QVBoxLayout* raiz);
+    void MontaAbaIdentificacao();
+    void MontaDadosIdentificacao(QGridLayout* id, int& linha);
+    void MontaGrupoConjuge(QGridLayout* id, int& linha);
+    void MontaGruposCadastro(QGridLayout* id, int& linha);
+    void MontaGruposCredito(QGridLayout* id, int& linha);
+    void MontaAbaFinanceiro();
+    void MontaFinanceiroGeral();
+    void MontaFinanceiroVendas();
+    void MontaFinanceiroCompras();
+    void MontaPaginasSpc();
+    void MontaAbaParentes();
+    void MontaAbasGrades();
+    void VinculaCamposCliente();
+    void LigaRegrasTela();
     void Criacao();
     void Mostra();
     void LePermissoes();
+    // The steps of LeCliente (ZVFCDPAR.cpp).
+    void IniciaCarga();
+    void IniciaNovoCliente(const QString& filial, const QString& codigo);
+    bool AbreClienteExistente(const QString& filial, const QString& codigo);
+    void CarregaIdentificacao(const QString& filial, const QString& codigo);
+    void CarregaEnderecosContatos();
+    void CarregaAbasCliente();
+    void AjustaTelaCarregada();
     void MostraCliente();
     void CarregaPapeis();
     void MostraFidelidade();
@@ -467,6 +495,38 @@ private:
     bool ContaCorrenteEditavel();
     QString m_limiteFiltrado; // TIPCCC|CODCLI|FILCLI of the limit whose bearers are shown
     void RestauraAposFalha(bool uneNome);
+    // The steps of GravaParceiro (ZVFCDPARGrava.cpp), in their order; false stops the save.
+    struct TEstadoGravacao;
+    bool IniciaGravacao(TEstadoGravacao& s);
+    void AplicaPadroesParceiro(TEstadoGravacao& s);
+    void VerificaContaCorrente(TEstadoGravacao& s);
+    void VerificaConsumidorRevenda(TEstadoGravacao& s);
+    bool VerificaPessoaFisica(TEstadoGravacao& s);
+    void VerificaNomes(TEstadoGravacao& s);
+    bool VerificaCodigoAlternativo(TEstadoGravacao& s);
+    void VerificaIdentificacao(TEstadoGravacao& s);
+    void VerificaVinculoFiador(TEstadoGravacao& s);
+    bool VerificaCamposConfiguraveis(TEstadoGravacao& s);
+    void VerificaDadosPessoais(TEstadoGravacao& s, int tipo, int estciv);
+    void VerificaContatosAdicionais(TEstadoGravacao& s);
+    void VerificaDocumentosConfiguraveis(TEstadoGravacao& s, int tipo);
+    bool VerificaCamposEnderecos(TEstadoGravacao& s);
+    bool VerificaMarcaRetornoCorreio(TEstadoGravacao& s);
+    void VerificaTamanhoObservacoes(TEstadoGravacao& s);
+    void VerificaProspeccao(TEstadoGravacao& s);
+    void VerificaEnderecosAtivos(TEstadoGravacao& s);
+    void VerificaColunasPersonalizadas(TEstadoGravacao& s);
+    void VerificaPapeisRemovidos(TEstadoGravacao& s);
+    void VerificaVeiculos(TEstadoGravacao& s);
+    void VerificaRegrasBonus(TEstadoGravacao& s);
+    void VerificaEnderecosPreferenciais(TEstadoGravacao& s);
+    void VerificaAcordosComerciais(TEstadoGravacao& s);
+    bool VerificaCaracterizacao(TEstadoGravacao& s);
+    bool DecideGravacao(TEstadoGravacao& s);
+    bool ConfirmaIdentificacao(TEstadoGravacao& s);
+    bool VerificaContasBancarias(TEstadoGravacao& s);
+    void GravaNoBanco(TEstadoGravacao& s);
+    void ConcluiGravacao(TEstadoGravacao& s);
     void MostraNomeGravado(bool uneNome);
     QString m_docValidacao, m_filValidacao, m_codValidacao;
     QString m_chaveVinculo, m_chaveIndicador, m_chaveFiador;
@@ -476,6 +536,13 @@ private:
     void MontaComplementos();
     void MontaAcordos();
     void MontaFinanceiroComplementos();
+    void MontaContasBancarias();
+    void MontaBonusFinanceiro();
+    void MontaMeuCodigo();
+    void MontaReferenciasParceiro();
+    void MontaCnae();
+    void MontaReferenciasCredito();
+    void MontaObservacoes();
     void MontaPersonalizado();
     // The window's show and the partner load call these for the parts above.
     void PreparaComplementos();

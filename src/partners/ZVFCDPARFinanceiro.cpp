@@ -75,8 +75,17 @@ QString SoDigitos(const QString& s)
 
 void TfrmParceiro::MontaFinanceiroComplementos()
 {
-    QPointer<TfrmParceiro> eu(this);
+    MontaContasBancarias();
+    MontaBonusFinanceiro();
+    MontaMeuCodigo();
+    MontaReferenciasParceiro();
+    MontaCnae();
+    MontaReferenciasCredito();
+    MontaObservacoes();
+}
 
+void TfrmParceiro::MontaContasBancarias()
+{
     // Bank accounts.
     auto* lContas = new QVBoxLayout(ts_ContasBancarias);
     auto* barraContas = new QHBoxLayout;
@@ -125,7 +134,10 @@ void TfrmParceiro::MontaFinanceiroComplementos()
             ContaBancariaAlterada(q->Fields(campo).FieldName().toUpper());
     });
     connect(pg_fin, &QTabWidget::currentChanged, this, [this] { pg_finChange(); });
+}
 
+void TfrmParceiro::MontaBonusFinanceiro()
+{
     // Bonus ceiling and the accumulated sales for bonus.
     auto* fBonus = new QFormLayout(ts_FinBonus);
     DBMAXBON = new QLineEdit(ts_FinBonus);
@@ -139,7 +151,11 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     fBonus->addRow(QStringLiteral("Valor de vendas para bônus"), DBVENBON);
     VinculaCampo(DBMAXBON, m_dm->Clientes, QStringLiteral("MAXBON"));
     VinculaCampo(DBVENBON, m_dm->Clientes, QStringLiteral("VENBON"));
+}
 
+void TfrmParceiro::MontaMeuCodigo()
+{
+    QPointer<TfrmParceiro> eu(this);
     // Electronic-order settings ("Meu Código"). The FTP password is typed in a masked edit
     // below the grid, which never shows it.
     auto* lMeu = qobject_cast<QVBoxLayout*>(tsMeuCodigo->layout());
@@ -198,7 +214,10 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     });
     connect(bt_inc, &QPushButton::clicked, this, [this] { bt_incClick(); });
     connect(bt_del, &QPushButton::clicked, this, [this] { bt_delClick(); });
+}
 
+void TfrmParceiro::MontaReferenciasParceiro()
+{
     // The partner references: linked partner (identification), default referrer and
     // guarantor (financial "Geral").
     btBuscaVin = Reticencias(gbVinculo, "btBuscaVin");
@@ -254,7 +273,10 @@ void TfrmParceiro::MontaFinanceiroComplementos()
         if (!cd_CodFia->text().trimmed().isEmpty())
             SaiCodigoReferencia(RefFiador);
     });
+}
 
+void TfrmParceiro::MontaCnae()
+{
     // CNAE: the code, its description and the CNAE window beside the register.
     if (auto* id = qobject_cast<QGridLayout*>(pnIdentificacao->layout())) {
         int linha = 0, coluna = 0, linhas = 0, colunas = 0;
@@ -278,7 +300,11 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     // Default plan, bearer and seller.
     for (QComboBox* c : {cbPlano, cbPortador, cbVendedor})
         connect(c, &QComboBox::activated, this, [this, c] { ComboVendasAlterado(c); });
+}
 
+void TfrmParceiro::MontaReferenciasCredito()
+{
+    QPointer<TfrmParceiro> eu(this);
     // Credit references.
     auto* lRef = new QVBoxLayout(ts_ReferenciaCredito);
     auto* barraRef = new QHBoxLayout;
@@ -376,7 +402,10 @@ void TfrmParceiro::MontaFinanceiroComplementos()
     gd_RefCredito->setEditTriggers(referencias ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
     tb_NovoRFC->setEnabled(referencias);
     tb_ExcluiRFC->setEnabled(referencias);
+}
 
+void TfrmParceiro::MontaObservacoes()
+{
     // Observations: the text, the note for the checkout and "Adicionar Obs.".
     auto* lObs = qobject_cast<QVBoxLayout*>(tsObservacoes->layout());
     lObs->removeWidget(DBOBSERV);

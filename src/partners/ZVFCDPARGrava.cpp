@@ -400,49 +400,125 @@ void TfrmParceiro::RestauraAposFalha(bool uneNome)
     Edita(m_dm->SPC);
 }
 
-bool TfrmParceiro::GravaParceiro()
-{
-    TdmParceiro* dm = m_dm;
-    TZQuery* cli = dm->Clientes;
-    TZQuery* end = dm->Enderecos;
-    if (!cli->Active() || cli->IsEmpty())
-        return false;
-    const auto f = [cli](const char* n) -> TZField& { return cli->FieldByName(QString::fromLatin1(n)); };
-    const auto cfg = [dm](const char* n) { return dm->ConfigTexto(QString::fromLatin1(n)); };
-    const auto fe = [end](const char* n) -> TZField& { return end->FieldByName(QString::fromLatin1(n)); };
-
+// What the steps of GravaParceiro share: the datasets, the lists of errors and desirable
+// fields, where the first error sends the user, the identification question and the values
+// read once at the start.
+struct TfrmParceiro::TEstadoGravacao {
+    explicit TEstadoGravacao(TfrmParceiro* j) : janela(j), dm(j->m_dm), cli(dm->Clientes), end(dm->Enderecos) {}
+    TfrmParceiro* janela;
+    TdmParceiro* dm;
+    TZQuery* cli;
+    TZQuery* end;
     QString erros, desejaveis, pergunta, docsEndereco;
     QWidget *paginaErro = nullptr, *subPaginaErro = nullptr, *focoErro = nullptr;
-    const auto erro = [&](const QString& texto, QWidget* pagina = nullptr, QWidget* foco = nullptr,
-                          QWidget* subPagina = nullptr) {
+    int indiceTipo = 0;
+    QString tipoPessoa;
+    bool uneNome = false;
+    bool isentoPadrao = false;
+    QString numdoc, chave;
+
+    TZField& f(const char* n) const { return cli->FieldByName(QString::fromLatin1(n)); }
+    QString cfg(const char* n) const { return dm->ConfigTexto(QString::fromLatin1(n)); }
+    TZField& fe(const char* n) const { return end->FieldByName(QString::fromLatin1(n)); }
+    void erro(const QString& texto, QWidget* pagina = nullptr, QWidget* foco = nullptr, QWidget* subPagina = nullptr)
+    {
         erros += LinhaLista(texto);
         if (!paginaErro && !focoErro) {
             paginaErro = pagina;
             subPaginaErro = subPagina;
             focoErro = foco;
         }
-    };
-    const auto mostraPagina = [&](QWidget* pagina, QWidget* sub = nullptr) {
-        if (pagina && Fichario->indexOf(pagina) >= 0)
-            Fichario->setCurrentWidget(pagina);
-        if (sub && FicharioEnd->indexOf(sub) >= 0)
-            FicharioEnd->setCurrentWidget(sub);
-    };
-    const auto foca = [](QWidget* w) {
+    }
+    void mostraPagina(QWidget* pagina, QWidget* sub = nullptr) const
+    {
+        if (pagina && janela->Fichario->indexOf(pagina) >= 0)
+            janela->Fichario->setCurrentWidget(pagina);
+        if (sub && janela->FicharioEnd->indexOf(sub) >= 0)
+            janela->FicharioEnd->setCurrentWidget(sub);
+    }
+    static void foca(QWidget* w)
+    {
         if (w && w->isVisible() && w->isEnabled())
             w->setFocus();
-    };
-    const auto aviso = [](const QString& texto) { MostraMensagem(texto, Aviso, 1); };
-    const auto check = [&](const char* coluna, const QString& texto) {
+    }
+    static void aviso(const QString& texto) { MostraMensagem(texto, Aviso, 1); }
+    void check(const char* coluna, const QString& texto)
+    {
         RegistraCampoFaltante(cfg(coluna), texto, erros, desejaveis);
-    };
-    const int indiceTipo = DBFLGTIP->currentIndex();
-    const QString tipoPessoa = FlgTipCombo();
-    const bool uneNome = cfg("UNE_NOME_SOBRENOME") == QLatin1String("T");
+    }
+    // The default final-consumer mark of step 11 goes when the save stops.
+    void desfazIsento()
+    {
+        if (isentoPadrao) {
+            janela->EditaCliente();
+            f("ISENTO").Clear();
+            janela->MostraCliente();
+        }
+    }
+    // A stop from step 60 on: back to the document that failed.
+    bool paraNaIdentificacao()
+    {
+        if (!docsEndereco.isEmpty()) {
+            mostraPagina(janela->tsEnderecos);
+            foca(janela->DBNUMDOCEND);
+        } else {
+            mostraPagina(janela->tsIdentificacao);
+            foca(janela->DBNUMDOC);
+        }
+        desfazIsento();
+        return false;
+    }
+};
+
+bool TfrmParceiro::GravaParceiro()
+{
+    TEstadoGravacao s(this);
+    if (!s.cli->Active() || s.cli->IsEmpty())
+        return false;
+    if (!IniciaGravacao(s)) // 1 to 4
+        return false;
+    AplicaPadroesParceiro(s);     // 5 to 7
+    VerificaContaCorrente(s);     // 8, 9
+    VerificaConsumidorRevenda(s); // 10 to 15
+    if (!VerificaPessoaFisica(s)) // 16 to 18
+        return false;
+    VerificaNomes(s); // 19 to 23
+    if (!VerificaCodigoAlternativo(s)) // 24
+        return false;
+    VerificaIdentificacao(s); // 25 to 29
+    VerificaVinculoFiador(s); // 30 to 33
+    if (!VerificaCamposConfiguraveis(s)) // 34 to 43
+        return false;
+    VerificaProspeccao(s);             // 44
+    VerificaEnderecosAtivos(s);        // 45 to 48
+    VerificaColunasPersonalizadas(s);  // 49, 50
+    VerificaPapeisRemovidos(s);        // 51
+    VerificaVeiculos(s);               // 52
+    VerificaRegrasBonus(s);            // 53
+    VerificaEnderecosPreferenciais(s); // 54
+    VerificaAcordosComerciais(s);      // 55
+    if (!VerificaCaracterizacao(s)) // 56
+        return false;
+    if (!DecideGravacao(s)) // 57 to 59
+        return false;
+    if (!ConfirmaIdentificacao(s)) // 60 to 62
+        return false;
+    if (!VerificaContasBancarias(s)) // 63
+        return false;
+    GravaNoBanco(s);
+    ConcluiGravacao(s);
+    return true;
+}
+
+bool TfrmParceiro::IniciaGravacao(TEstadoGravacao& s)
+{
+    s.indiceTipo = DBFLGTIP->currentIndex();
+    s.tipoPessoa = FlgTipCombo();
+    s.uneNome = s.cfg("UNE_NOME_SOBRENOME") == QLatin1String("T");
 
     // 1.
-    if (Editavel(end))
-        end->Post();
+    if (Editavel(s.end))
+        s.end->Post();
     // 2. The bearers per branch.
     if (const QString portadores = ValidaPortadoresFilial(); !portadores.isEmpty()) {
         MostraMensagem(portadores, Aviso, 1);
@@ -450,29 +526,34 @@ bool TfrmParceiro::GravaParceiro()
     }
     // 3. (the lists start empty)
     // 4. Exchange settings may forbid altering partners.
-    if (cli->Modified()) {
-        dm->qr_IED->Close();
-        dm->qr_IED->Open();
-        const bool proibido = !dm->qr_IED->IsEmpty()
-                              && dm->qr_IED->FieldByName(QStringLiteral("ALTERA")).AsString() == QLatin1String("F");
-        dm->qr_IED->Close();
+    if (s.cli->Modified()) {
+        m_dm->qr_IED->Close();
+        m_dm->qr_IED->Open();
+        const bool proibido = !m_dm->qr_IED->IsEmpty()
+                              && m_dm->qr_IED->FieldByName(QStringLiteral("ALTERA")).AsString() == QLatin1String("F");
+        m_dm->qr_IED->Close();
         if (proibido) {
             MostraMensagem(QStringLiteral("Não é possível alterar parceiros."), Aviso, 0);
             return false;
         }
     }
+    return true;
+}
+
+void TfrmParceiro::AplicaPadroesParceiro(TEstadoGravacao& s)
+{
     // 5. Defaults.
     EditaCliente();
     const auto padrao = [&](const char* c, const QVariant& v) {
-        if (f(c).IsNull())
-            f(c).SetValue(v);
+        if (s.f(c).IsNull())
+            s.f(c).SetValue(v);
     };
     padrao("CODSEX", 0);
     padrao("ESTCIV", 0);
     padrao("PP_FLG", QStringLiteral("F"));
     padrao("ATUCUS", QStringLiteral("T"));
-    if (!DBNAODIV->isChecked() && !f("LIMCHE").IsNull())
-        f("LIMCHE").Clear();
+    if (!DBNAODIV->isChecked() && !s.f("LIMCHE").IsNull())
+        s.f("LIMCHE").Clear();
     padrao("PEDELE", QStringLiteral("F"));
     padrao("USAREF", QStringLiteral("F"));
     padrao("REGESP", QStringLiteral("F"));
@@ -480,11 +561,14 @@ bool TfrmParceiro::GravaParceiro()
     // 6.
     Grava("ESTRAN", DBCODPAI->currentData().toString() != Brasil ? QStringLiteral("T") : QStringLiteral("F"));
     // 7.
-    if (!CaixasPapeis[0]->isChecked() && !f("OBSFOR").IsNull())
-        f("OBSFOR").Clear();
+    if (!CaixasPapeis[0]->isChecked() && !s.f("OBSFOR").IsNull())
+        s.f("OBSFOR").Clear();
+}
 
+void TfrmParceiro::VerificaContaCorrente(TEstadoGravacao& s)
+{
     // 8. Current-account limits.
-    if (TZQuery* lim = dm->qrlim; lim->Active()) {
+    if (TZQuery* lim = m_dm->qrlim; lim->Active()) {
         if (Editavel(lim))
             lim->Post();
         for (lim->First(); !lim->Eof(); lim->Next()) {
@@ -497,78 +581,76 @@ bool TfrmParceiro::GravaParceiro()
                 lim->Post();
             const TZField& diafix = lim->FieldByName(QStringLiteral("DIAFIX"));
             if (!diafix.IsNull() && (diafix.AsInteger() < 1 || diafix.AsInteger() > 31))
-                erro(QStringLiteral("O Dia Fixo para Vencimento dever estar entre 1 e 31."), tsContaCorrente, grLimites);
+                s.erro(QStringLiteral("O Dia Fixo para Vencimento dever estar entre 1 e 31."), tsContaCorrente, grLimites);
             if (lim->FieldByName(QStringLiteral("TIPCOB")).IsNull())
-                erro(QStringLiteral("Preencha um Portador em Conta Corrente/Limites da C/C."), tsContaCorrente, grLimites);
+                s.erro(QStringLiteral("Preencha um Portador em Conta Corrente/Limites da C/C."), tsContaCorrente, grLimites);
         }
     }
     // 9. Billing days.
-    if (TZQuery* dxc = dm->qrdxc; dxc->Active() && dxc->FindField(QStringLiteral("DIASEM"))
+    if (TZQuery* dxc = m_dm->qrdxc; dxc->Active() && dxc->FindField(QStringLiteral("DIASEM"))
                                      && dxc->FindField(QStringLiteral("DIAMES"))) {
         for (dxc->First(); !dxc->Eof(); dxc->Next()) {
             if (dxc->FieldByName(QStringLiteral("DIASEM")).AsInteger() == 0
                 && dxc->FieldByName(QStringLiteral("DIAMES")).AsInteger() == 0)
-                erro(QStringLiteral("Preencha o dia da semana ou o dia do mês para a data de vencimento de faturamento."),
+                s.erro(QStringLiteral("Preencha o dia da semana ou o dia do mês para a data de vencimento de faturamento."),
                      tsContaCorrente);
             if (TZField* d = dxc->FindField(QStringLiteral("DIAFIX"));
                 d && !d->IsNull() && (d->AsInteger() < 1 || d->AsInteger() > 31))
-                erro(QStringLiteral("Dia fixo de vencimento deve ser preenchido com um valor válido (entre 1 e 31)."),
+                s.erro(QStringLiteral("Dia fixo de vencimento deve ser preenchido com um valor válido (entre 1 e 31)."),
                      tsContaCorrente);
         }
     }
+}
 
+void TfrmParceiro::VerificaConsumidorRevenda(TEstadoGravacao& s)
+{
     // 10.
-    if (cfg("CLICODEXT") == QLatin1String("T") && !f("INSEST").AsString().trimmed().isEmpty()
+    if (s.cfg("CLICODEXT") == QLatin1String("T") && !s.f("INSEST").AsString().trimmed().isEmpty()
         && DBCODEXT->text().trimmed().isEmpty())
-        erro(QStringLiteral("Preencha Código Alternativo Único"), tsIdentificacao, DBCODEXT);
+        s.erro(QStringLiteral("Preencha Código Alternativo Único"), tsIdentificacao, DBCODEXT);
     // 11. Final consumer or reseller.
-    bool isentoPadrao = false;
-    if (f("ISENTO").IsNull()) {
-        if (f("TIPDOC").AsString() == QLatin1String("IE") && !f("INSEST").AsString().trimmed().isEmpty()
-            && f("INSEST").AsString().trimmed().toUpper() != QLatin1String("ISENTO")) {
-            erro(QStringLiteral("Preencha o campo \"Revenda/Consumidor Final"), tsIdentificacao, DBISENTO);
+    if (s.f("ISENTO").IsNull()) {
+        if (s.f("TIPDOC").AsString() == QLatin1String("IE") && !s.f("INSEST").AsString().trimmed().isEmpty()
+            && s.f("INSEST").AsString().trimmed().toUpper() != QLatin1String("ISENTO")) {
+            s.erro(QStringLiteral("Preencha o campo \"Revenda/Consumidor Final"), tsIdentificacao, DBISENTO);
         } else {
-            f("ISENTO").SetValue(QStringLiteral("T"));
-            isentoPadrao = true;
+            s.f("ISENTO").SetValue(QStringLiteral("T"));
+            s.isentoPadrao = true;
         }
     }
-    const auto desfazIsento = [&] {
-        if (isentoPadrao) {
-            EditaCliente();
-            f("ISENTO").Clear();
-            MostraCliente();
-        }
-    };
     // 12.
-    if (f("ISENTO").AsString() == QLatin1String("F") && f("ESTRAN").AsString() == QLatin1String("F")) {
-        const bool semIe = cfg("CLIREVSEMIE") == QLatin1String("T");
-        const QString insest = f("INSEST").AsString().trimmed().toUpper();
+    if (s.f("ISENTO").AsString() == QLatin1String("F") && s.f("ESTRAN").AsString() == QLatin1String("F")) {
+        const bool semIe = s.cfg("CLIREVSEMIE") == QLatin1String("T");
+        const QString insest = s.f("INSEST").AsString().trimmed().toUpper();
         if ((insest.isEmpty() || insest == QLatin1String("ISENTO")) && !semIe)
-            erro(QStringLiteral("Informe uma \"Inscrição Estadual\" válida para \"Revenda\""), tsIdentificacao, DBINSEST);
-        if (f("TIPDOC").AsString() != QLatin1String("IE") && !semIe)
-            erro(QStringLiteral("Tipo de documento para \"Revenda\" deve ser \"IE (Inscrição Estadual)\""), tsIdentificacao,
+            s.erro(QStringLiteral("Informe uma \"Inscrição Estadual\" válida para \"Revenda\""), tsIdentificacao, DBINSEST);
+        if (s.f("TIPDOC").AsString() != QLatin1String("IE") && !semIe)
+            s.erro(QStringLiteral("Tipo de documento para \"Revenda\" deve ser \"IE (Inscrição Estadual)\""), tsIdentificacao,
                  DBTIPDOC);
     }
     // 13.
-    if (f("DESCON").AsFloat() != 0 && DBTIPDES->currentText().trimmed().isEmpty())
-        erro(QStringLiteral("O campo \"Tipo de Desconto/Acréscimo\" deve ser preenchido quando \"% Desconto/Acréscimo\" for informado"),
+    if (s.f("DESCON").AsFloat() != 0 && DBTIPDES->currentText().trimmed().isEmpty())
+        s.erro(QStringLiteral("O campo \"Tipo de Desconto/Acréscimo\" deve ser preenchido quando \"% Desconto/Acréscimo\" for informado"),
              tsFinanceiro, DBTIPDES);
     // 14, 15. Bonus ceiling.
-    if (!f("MAXBON").IsNull()) {
-        const double maxbon = f("MAXBON").AsFloat();
+    if (!s.f("MAXBON").IsNull()) {
+        const double maxbon = s.f("MAXBON").AsFloat();
         if (maxbon <= 0)
-            erro(QStringLiteral("O campo \"Quantidade máxima de bônus\" deve ser \"superior a ZERO\" ou \"vazio\"!"), tsBonus);
-        const double saldo = dm->SaldoBonus(f("FILCLI").AsString(), f("CODCLI").AsString());
+            s.erro(QStringLiteral("O campo \"Quantidade máxima de bônus\" deve ser \"superior a ZERO\" ou \"vazio\"!"), tsBonus);
+        const double saldo = m_dm->SaldoBonus(s.f("FILCLI").AsString(), s.f("CODCLI").AsString());
         if (maxbon < saldo && saldo > 0)
-            erro(QStringLiteral("O campo \"Quantidade máxima de bônus\" deve ser igual ou superior ao saldo atual de \"")
+            s.erro(QStringLiteral("O campo \"Quantidade máxima de bônus\" deve ser igual ou superior ao saldo atual de \"")
                      + FormatFloat(QStringLiteral("###,###,###,##0.00"), saldo) + QStringLiteral("\"!"),
                  tsBonus);
     }
+}
 
+bool TfrmParceiro::VerificaPessoaFisica(TEstadoGravacao& s)
+{
     // 16, 17. E-mail and mobile of a natural person.
-    if (tipoPessoa == QLatin1String("0")) {
-        const auto parametro = [dm](const char* nome) {
-            const auto p = TFabricaParamCfgSistema::CriaParamNum(dm->Conexao(), QString::fromLatin1(nome), FilialAtual,
+    if (s.tipoPessoa == QLatin1String("0")) {
+        const auto parametro = [this](const char* nome) {
+            const auto p = TFabricaParamCfgSistema::CriaParamNum(m_dm->Conexao(), QString::fromLatin1(nome), FilialAtual,
                                                                 QString(), QString(), QString());
             return p ? int(p->Valor.ParaReal()) : 0;
         };
@@ -583,367 +665,431 @@ bool TfrmParceiro::GravaParceiro()
             const int regra = parametro(nome);
             if (regra == 1
                 && MostraMensagem(questao, QStringLiteral("Confirmação de Cadastro"), 3) != idYes) {
-                desfazIsento();
+                s.desfazIsento();
                 return false;
             }
             if (regra == 2)
-                erro(falta, tsEnderecos, edit);
+                s.erro(falta, tsEnderecos, edit);
         }
         // 18.
-        if (dm->SPC->Active() && !dm->SPC->IsEmpty()) {
-            Edita(dm->SPC);
+        if (m_dm->SPC->Active() && !m_dm->SPC->IsEmpty()) {
+            Edita(m_dm->SPC);
             for (const char* c : {"CONSPC", "CON_TC", "CON_LT", "CON_LR", "TEM_TC", "TEM_CC", "CARLOJ", "TEMAUT"})
-                if (TZField* s = dm->SPC->FindField(QString::fromLatin1(c)); s && Vazio(*s))
+                if (TZField* s = m_dm->SPC->FindField(QString::fromLatin1(c)); s && Vazio(*s))
                     s->SetValue(QStringLiteral("F"));
-            if (TZField* s = dm->SPC->FindField(QStringLiteral("TIPRES")); s && Vazio(*s))
+            if (TZField* s = m_dm->SPC->FindField(QStringLiteral("TIPRES")); s && Vazio(*s))
                 s->SetValue(QStringLiteral("5"));
         }
     }
+    return true;
+}
 
+void TfrmParceiro::VerificaNomes(TEstadoGravacao& s)
+{
     // 19 to 23. Names and person type.
-    if ((!uneNome || indiceTipo != 0) && DBNOMCLI->text().isEmpty())
-        erro(indiceTipo < 1 ? QStringLiteral("Preencha o Nome do Parceiro.")
+    if ((!s.uneNome || s.indiceTipo != 0) && DBNOMCLI->text().isEmpty())
+        s.erro(s.indiceTipo < 1 ? QStringLiteral("Preencha o Nome do Parceiro.")
                             : QStringLiteral("Preencha a \"Razão Social\" do Parceiro."),
              tsIdentificacao, DBNOMCLI);
-    if (f("FLGTIP").AsString().trimmed().isEmpty())
-        erro(QStringLiteral("Preencha o Tipo de pessoa."), tsIdentificacao, DBFLGTIP);
-    if ((!uneNome || indiceTipo != 0) && DBULTNOM->text().isEmpty())
-        erro(indiceTipo < 1 ? QStringLiteral("Preencha o Sobrenome do Parceiro.")
+    if (s.f("FLGTIP").AsString().trimmed().isEmpty())
+        s.erro(QStringLiteral("Preencha o Tipo de pessoa."), tsIdentificacao, DBFLGTIP);
+    if ((!s.uneNome || s.indiceTipo != 0) && DBULTNOM->text().isEmpty())
+        s.erro(s.indiceTipo < 1 ? QStringLiteral("Preencha o Sobrenome do Parceiro.")
                             : QStringLiteral("Preencha o \"Nome Fantasia\" do Parceiro."),
              tsIdentificacao, DBULTNOM);
-    if (uneNome && indiceTipo == 0 && DBNOMCLI->text().trimmed().isEmpty())
-        erro(QStringLiteral("Preencha o \"Nome/Sobrenome\" do Parceiro."), tsIdentificacao, DBNOMCLI);
+    if (s.uneNome && s.indiceTipo == 0 && DBNOMCLI->text().trimmed().isEmpty())
+        s.erro(QStringLiteral("Preencha o \"Nome/Sobrenome\" do Parceiro."), tsIdentificacao, DBNOMCLI);
     {
         const QString insest = DBINSEST->text().trimmed();
         if (DBTIPDOC->currentIndex() == 0 && !insest.isEmpty() && !ContemSoDigitos(insest)
             && insest.toUpper() != QLatin1String("ISENTO"))
-            erro(QStringLiteral("O campo Incrição Estadual deve-se preencher somente com números ou Isento."),
+            s.erro(QStringLiteral("O campo Incrição Estadual deve-se preencher somente com números ou Isento."),
                  tsIdentificacao, DBINSEST);
     }
+}
 
+bool TfrmParceiro::VerificaCodigoAlternativo(TEstadoGravacao& s)
+{
     // 24. Alternative code.
     const QString codext = DBCODEXT->text().trimmed();
     if (!codext.isEmpty()) {
-        if (dm->CodigoAlternativoEmUso(codext, f("FILCLI").AsString(), f("CODCLI").AsString())) {
+        if (m_dm->CodigoAlternativoEmUso(codext, s.f("FILCLI").AsString(), s.f("CODCLI").AsString())) {
             MostraMensagem(QStringLiteral("O código alternativo único digitado já é utilizado por outro parceiro."),
                            QStringLiteral("Erro"), 0);
-            f("CODEXT").Clear();
+            s.f("CODEXT").Clear();
             DBCODEXT->clear();
-            desfazIsento();
+            s.desfazIsento();
             return false;
         }
-    } else if (!f("CODEXT").IsNull()) {
-        f("CODEXT").Clear();
+    } else if (!s.f("CODEXT").IsNull()) {
+        s.f("CODEXT").Clear();
     }
+    return true;
+}
 
+void TfrmParceiro::VerificaIdentificacao(TEstadoGravacao& s)
+{
     // 25. Identification.
-    const QString numdoc = DBNUMDOC->text().trimmed();
-    const bool estrangeiro = f("ESTRAN").AsString() == QLatin1String("T");
-    pergunta = PerguntaIdentificacao(numdoc, estrangeiro, indiceTipo, TemVinculo());
+    s.numdoc = DBNUMDOC->text().trimmed();
+    const bool estrangeiro = s.f("ESTRAN").AsString() == QLatin1String("T");
+    s.pergunta = PerguntaIdentificacao(s.numdoc, estrangeiro, s.indiceTipo, TemVinculo());
     // 26.
-    if (numdoc.isEmpty() && cfg("USADOC") == QLatin1String("T") && !TemVinculo() && !DBPP_FLG->isChecked())
-        erro(QStringLiteral("Preencha a Identificação do parceiro."), tsIdentificacao, DBNUMDOC);
+    if (s.numdoc.isEmpty() && s.cfg("USADOC") == QLatin1String("T") && !TemVinculo() && !DBPP_FLG->isChecked())
+        s.erro(QStringLiteral("Preencha a Identificação do parceiro."), tsIdentificacao, DBNUMDOC);
     // 27.
     if (DBCODPAI->currentData().toString().isEmpty())
-        erro(QStringLiteral("Preencha o País do parceiro."), tsIdentificacao, DBCODPAI);
+        s.erro(QStringLiteral("Preencha o País do parceiro."), tsIdentificacao, DBCODPAI);
     // 28.
-    if (f("FLGTIP").AsString() != QLatin1String("2")) {
-        if (!f("DETTIP").IsNull())
-            f("DETTIP").Clear();
+    if (s.f("FLGTIP").AsString() != QLatin1String("2")) {
+        if (!s.f("DETTIP").IsNull())
+            s.f("DETTIP").Clear();
         Grava("ENTISE", QStringLiteral("F"));
     } else if (cb_TipoEntidade->currentData().toString() != QLatin1String("E")) {
         Grava("ENTISE", QStringLiteral("F"));
     }
     // 29. Spouse partner.
-    if (tipoPessoa == QLatin1String("0")) {
+    if (s.tipoPessoa == QLatin1String("0")) {
         const bool filial = !DBFILCON->text().trimmed().isEmpty();
         const bool codigo = !DBCODCON->text().trimmed().isEmpty();
         if (filial && !codigo)
-            erro(QStringLiteral("Preencha o código do cônjuge."), tsIdentificacao, DBCODCON);
+            s.erro(QStringLiteral("Preencha o código do cônjuge."), tsIdentificacao, DBCODCON);
         if (!filial && codigo)
-            erro(QStringLiteral("Preencha a filial do cônjuge."), tsIdentificacao, DBFILCON);
+            s.erro(QStringLiteral("Preencha a filial do cônjuge."), tsIdentificacao, DBFILCON);
     }
+}
+
+void TfrmParceiro::VerificaVinculoFiador(TEstadoGravacao& s)
+{
     // 30 to 33. Link partner and guarantor.
     if ((!DBFILVIN->text().isEmpty() || !DBCODVIN->text().isEmpty()) && DBNOMVIN->text().isEmpty())
-        erro(QStringLiteral("O vinculo não pode ser encontrado!"), tsIdentificacao, DBFILVIN);
-    const QString chave = f("FILCLI").AsString() + f("CODCLI").AsString();
-    if ((!Vazio(f("FILFIA")) || !Vazio(f("CODFIA"))) && DBNOMFIA->text().isEmpty())
-        erro(QStringLiteral("O Fiador não pode ser encontrado!"), tsFinanceiro);
-    else if (!Vazio(f("CODFIA")) && f("FILFIA").AsString() + f("CODFIA").AsString() == chave)
-        erro(QStringLiteral("O Fiador não pode ser o próprio parceiro!"), tsFinanceiro);
-    if (!Vazio(f("CODVIN")) && f("FILVIN").AsString() + f("CODVIN").AsString() == chave)
-        erro(QStringLiteral("O vinculo não pode ser o próprio parceiro!"), tsIdentificacao, DBCODVIN);
-    if (DBFILVIN->text().isEmpty() && DBCODVIN->text().isEmpty() && f("GLOBAL").AsString() == QLatin1String("G"))
-        erro(QStringLiteral("A forma de faturamento agrupado só pode ser utilizada pra clientes com vínculo!"));
+        s.erro(QStringLiteral("O vinculo não pode ser encontrado!"), tsIdentificacao, DBFILVIN);
+    s.chave = s.f("FILCLI").AsString() + s.f("CODCLI").AsString();
+    if ((!Vazio(s.f("FILFIA")) || !Vazio(s.f("CODFIA"))) && DBNOMFIA->text().isEmpty())
+        s.erro(QStringLiteral("O Fiador não pode ser encontrado!"), tsFinanceiro);
+    else if (!Vazio(s.f("CODFIA")) && s.f("FILFIA").AsString() + s.f("CODFIA").AsString() == s.chave)
+        s.erro(QStringLiteral("O Fiador não pode ser o próprio parceiro!"), tsFinanceiro);
+    if (!Vazio(s.f("CODVIN")) && s.f("FILVIN").AsString() + s.f("CODVIN").AsString() == s.chave)
+        s.erro(QStringLiteral("O vinculo não pode ser o próprio parceiro!"), tsIdentificacao, DBCODVIN);
+    if (DBFILVIN->text().isEmpty() && DBCODVIN->text().isEmpty() && s.f("GLOBAL").AsString() == QLatin1String("G"))
+        s.erro(QStringLiteral("A forma de faturamento agrupado só pode ser utilizada pra clientes com vínculo!"));
+}
 
+bool TfrmParceiro::VerificaCamposConfiguraveis(TEstadoGravacao& s)
+{
     // 34 to 43: only for a partner other than the consumer partner and code 0, active.
-    const QString consumidor = cfg("VC_FILCLI") + cfg("VC_CODCLI");
-    const bool ativo = f("SIGNAT").IsNull() || f("SIGNAT").AsInteger() >= 0;
-    if (chave != consumidor && f("CODCLI").AsString().trimmed().toInt() != 0 && ativo) {
-        const int tipo = f("FLGTIP").AsInteger();
-        const int estciv = f("ESTCIV").AsInteger();
-        // 34.
-        if (f("CODSEX").AsInteger() == 0 && tipo == 0)
-            check("CLI_CODSEX", QStringLiteral("Sexo"));
-        if (estciv == 0 && tipo == 0)
-            check("CLI_ESTCIV", QStringLiteral("Estado Civil"));
-        for (const auto& [campo, coluna] : QList<QPair<const char*, const char*>>{
-                 {"CATEG1", "CLI_CATEG1"}, {"CATEG2", "CLI_CATEG2"}, {"CATEG3", "CLI_CATEG3"}})
-            if (f(campo).AsInteger() == 0)
-                check(coluna, cfg(campo));
-        if (f("DATNAS").IsNull() && tipo == 0)
-            check("CLI_DATNAS", QStringLiteral("Data de Nascimento"));
-        const bool casado = tipo == 0 && (estciv == 2 || estciv == 5);
-        if (Vazio(f("DOCCON")) && casado)
-            check("CLI_DOCCON", QStringLiteral("Doc. do Conjuge"));
-        if (f("NASCON").IsNull() && casado)
-            check("CLI_NASCON", QStringLiteral("Nascimento do Conjuge"));
-        // 35.
-        if (Mostrado(gbConjuge, this)) {
-            if (Vazio(f("CONJUG")))
-                check("CLI_CONJUG", tipo == 0 ? QStringLiteral("Nome do Conjuge") : QStringLiteral("Nome do Contato"));
-            if (Vazio(f("SEXCON")))
-                check("CLI_CONTAT", QStringLiteral("Sexo do Contato"));
-            if (Vazio(f("DDTCON")))
-                check("CLI_CONTAT", QStringLiteral("DDD do Contato"));
-            if (Vazio(f("TELCON")))
-                check("CLI_CONTAT", QStringLiteral("Telefone do Contato"));
-            if (!Vazio(f("E_MCON")) && !f("E_MCON").AsString().contains(QLatin1Char('@')))
-                erro(QStringLiteral("Email do Contato inválido!"), tsIdentificacao, DBE_MCON);
-            if (Vazio(f("E_MCON")))
-                check("CLI_CONTAT", QStringLiteral("Email do Contato"));
+    const QString consumidor = s.cfg("VC_FILCLI") + s.cfg("VC_CODCLI");
+    const bool ativo = s.f("SIGNAT").IsNull() || s.f("SIGNAT").AsInteger() >= 0;
+    if (s.chave != consumidor && s.f("CODCLI").AsString().trimmed().toInt() != 0 && ativo) {
+        const int tipo = s.f("FLGTIP").AsInteger();
+        const int estciv = s.f("ESTCIV").AsInteger();
+        VerificaDadosPessoais(s, tipo, estciv); // 34, 35
+        VerificaContatosAdicionais(s);          // 36
+        VerificaDocumentosConfiguraveis(s, tipo); // 37
+        if (s.end->Active() && !s.end->IsEmpty()) {
+            if (!VerificaCamposEnderecos(s)) // 38 to 40
+                return false;
+            if (!VerificaMarcaRetornoCorreio(s)) // 41
+                return false;
         }
-        // 36. Contacts.
-        if (TZQuery* par = dm->Parentes; par->Active() && (Editavel(par) || !par->IsEmpty())) {
-            const QList<QPair<const char*, QString>> campos{
-                {"CONTAT", QStringLiteral("Nome do Contato Adicional")}, {"DDDCON", QStringLiteral("DDD do Contato Adicional")},
-                {"TELCON", QStringLiteral("Telefone do Contato Adicional")}, {"SEXCON", QStringLiteral("Sexo do Contato Adicional")},
-                {"E_MAIL", QStringLiteral("Email do Contato Adicional")}};
-            for (const auto& [c, texto] : campos)
-                if (TZField* x = par->FindField(QString::fromLatin1(c)); x && Vazio(*x))
-                    check("CLI_CONTAT", texto);
-            // A contact without a name goes away; one the post refuses (its e-mail) stops here.
-            bool postado = true;
-            if (Editavel(par)) {
-                try {
-                    par->Post();
-                } catch (const EAbort&) {
-                    postado = !Editavel(par);
-                }
-            }
-            if (!postado)
-                erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
-            for (par->First(); postado && !par->Eof(); par->Next()) {
-                const TZField* email = par->FindField(QStringLiteral("E_MAIL"));
-                if (email && !Vazio(*email) && !email->AsString().contains(QLatin1Char('@'))) {
-                    erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
-                    break;
-                }
-                const TZField* retira = par->FindField(QStringLiteral("RETPRO"));
-                if (tipoPessoa == QLatin1String("0") && retira && retira->AsString() == QLatin1String("T")) {
-                    erro(QStringLiteral("Não é permitido marcar Retira Produto em parentes de pessoa física."), tsParentes);
-                    break;
-                }
+        VerificaTamanhoObservacoes(s); // 42, 43
+    }
+    return true;
+}
+
+void TfrmParceiro::VerificaDadosPessoais(TEstadoGravacao& s, int tipo, int estciv)
+{
+    // 34.
+    if (s.f("CODSEX").AsInteger() == 0 && tipo == 0)
+        s.check("CLI_CODSEX", QStringLiteral("Sexo"));
+    if (estciv == 0 && tipo == 0)
+        s.check("CLI_ESTCIV", QStringLiteral("Estado Civil"));
+    for (const auto& [campo, coluna] : QList<QPair<const char*, const char*>>{
+             {"CATEG1", "CLI_CATEG1"}, {"CATEG2", "CLI_CATEG2"}, {"CATEG3", "CLI_CATEG3"}})
+        if (s.f(campo).AsInteger() == 0)
+            s.check(coluna, s.cfg(campo));
+    if (s.f("DATNAS").IsNull() && tipo == 0)
+        s.check("CLI_DATNAS", QStringLiteral("Data de Nascimento"));
+    const bool casado = tipo == 0 && (estciv == 2 || estciv == 5);
+    if (Vazio(s.f("DOCCON")) && casado)
+        s.check("CLI_DOCCON", QStringLiteral("Doc. do Conjuge"));
+    if (s.f("NASCON").IsNull() && casado)
+        s.check("CLI_NASCON", QStringLiteral("Nascimento do Conjuge"));
+    // 35.
+    if (Mostrado(gbConjuge, this)) {
+        if (Vazio(s.f("CONJUG")))
+            s.check("CLI_CONJUG", tipo == 0 ? QStringLiteral("Nome do Conjuge") : QStringLiteral("Nome do Contato"));
+        if (Vazio(s.f("SEXCON")))
+            s.check("CLI_CONTAT", QStringLiteral("Sexo do Contato"));
+        if (Vazio(s.f("DDTCON")))
+            s.check("CLI_CONTAT", QStringLiteral("DDD do Contato"));
+        if (Vazio(s.f("TELCON")))
+            s.check("CLI_CONTAT", QStringLiteral("Telefone do Contato"));
+        if (!Vazio(s.f("E_MCON")) && !s.f("E_MCON").AsString().contains(QLatin1Char('@')))
+            s.erro(QStringLiteral("Email do Contato inválido!"), tsIdentificacao, DBE_MCON);
+        if (Vazio(s.f("E_MCON")))
+            s.check("CLI_CONTAT", QStringLiteral("Email do Contato"));
+    }
+}
+
+void TfrmParceiro::VerificaContatosAdicionais(TEstadoGravacao& s)
+{
+    // 36. Contacts.
+    if (TZQuery* par = m_dm->Parentes; par->Active() && (Editavel(par) || !par->IsEmpty())) {
+        const QList<QPair<const char*, QString>> campos{
+            {"CONTAT", QStringLiteral("Nome do Contato Adicional")}, {"DDDCON", QStringLiteral("DDD do Contato Adicional")},
+            {"TELCON", QStringLiteral("Telefone do Contato Adicional")}, {"SEXCON", QStringLiteral("Sexo do Contato Adicional")},
+            {"E_MAIL", QStringLiteral("Email do Contato Adicional")}};
+        for (const auto& [c, texto] : campos)
+            if (TZField* x = par->FindField(QString::fromLatin1(c)); x && Vazio(*x))
+                s.check("CLI_CONTAT", texto);
+        // A contact without a name goes away; one the post refuses (its e-mail) stops here.
+        bool postado = true;
+        if (Editavel(par)) {
+            try {
+                par->Post();
+            } catch (const EAbort&) {
+                postado = !Editavel(par);
             }
         }
-        // 37.
-        if (Vazio(f("INSEST")) && !DBPP_FLG->isChecked() && DBCODPAI->currentData().toString() == Brasil)
-            check("CLI_INSEST", QStringLiteral("Segundo Documento"));
-        if (f("DATNAS").IsNull() && tipo > 0)
-            check("CLI_DATNAS", QStringLiteral("Data de Fundação"));
-        if (f("CODEXT").IsNull())
-            check("CLICODEXT", QStringLiteral("Código Alternativo Único"));
-        // 38. The address walk.
-        QString marcaEndereco, marcaNumero, marcaCep;
-        bool marcaFone = false, temEndereco = false, temNumero = false, temCep = false;
-        if (end->Active() && !end->IsEmpty()) {
-            end->First();
-            if (DBCODPAI_END->currentText().toUpper() != QLatin1String("BRASIL")) {
-                for (; !end->Eof(); end->Next())
-                    if (Vazio(fe("ENDERE"))) {
-                        aviso(QStringLiteral("Preencha o Endereço do parceiro!"));
-                        foca(DBENDERECli);
-                        desfazIsento();
-                        return false;
-                    }
-                end->Last();
-            } else {
-                for (; !end->Eof(); end->Next()) {
-                    const bool estrangeiro = fe("FLGNAC").AsString() == QLatin1String("T");
-                    const bool incompleto = estrangeiro ? Vazio(fe("ENDERE")) || Vazio(fe("COMPLE"))
-                                                        : Vazio(fe("ENDERE")) || Vazio(fe("CODIBG")) || Vazio(fe("SIGEST"));
-                    if (incompleto) {
-                        temEndereco = true;
-                        marcaEndereco = fe("DESEND").AsString();
-                    } else if (fe("ENDERE").AsString().size() == 1) {
-                        erro(QStringLiteral("Endereço \"") + fe("DESEND").AsString()
-                                 + QStringLiteral("\" inválido! Informe, no mínimo, 2 caracteres."),
-                             tsEnderecos, DBENDERECli);
-                    }
-                    if (Vazio(fe("NUMERO"))) {
-                        temNumero = true;
-                        marcaNumero = fe("DESEND").AsString();
-                    }
-                    if (fe("CODPAI").AsString() == Brasil) {
-                        const bool achou = m_buscaCep->Busca(false, true, false);
-                        const bool aceito = achou && (estrangeiro || (!Vazio(fe("CODCEP")) && !Vazio(fe("CODLOG"))));
-                        if (!aceito) {
-                            temCep = true;
-                            marcaCep = fe("DESEND").AsString();
-                            if (fe("CODLOG").AsString().trimmed().size() < 3)
-                                erro(QStringLiteral("Informe 3 digitos numéricos em código do logradouro."), tsEnderecos,
-                                     DBCODLOGCli);
-                        }
-                    }
-                    if (Vazio(fe("NUMFON")))
-                        marcaFone = true;
-                    if (Vazio(fe("CODPAI"))) {
-                        aviso(QStringLiteral("Preencha o País no Endereço do parceiro."));
-                        desfazIsento();
-                        return false;
-                    }
-                }
-                end->Last();
+        if (!postado)
+            s.erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
+        for (par->First(); postado && !par->Eof(); par->Next()) {
+            const TZField* email = par->FindField(QStringLiteral("E_MAIL"));
+            if (email && !Vazio(*email) && !email->AsString().contains(QLatin1Char('@'))) {
+                s.erro(QStringLiteral("Email do Contato Adicional inválido!"), tsParentes);
+                break;
             }
-            // 39. The district of the last address.
-            if (!Vazio(fe("BAIRRO")) && DBCODPAI_END->currentData().toString() == Brasil
-                && !ExisteLocalidade(QStringLiteral("B"), fe("NOMCID").AsString(), fe("BAIRRO").AsString(),
-                                     fe("SIGEST").AsString())) {
-                if (cfg("CLI_BAIRRO") == QLatin1String("1")) {
-                    aviso(QStringLiteral("Bairro informado deve estar obrigatoriamente cadastrado para a cidade informada!"));
-                    desfazIsento();
-                    return false;
-                }
-                if (cfg("CLI_BAIRRO") == QLatin1String("2"))
-                    aviso(QStringLiteral("Bairro informado não cadastrado para o município!"));
+            const TZField* retira = par->FindField(QStringLiteral("RETPRO"));
+            if (s.tipoPessoa == QLatin1String("0") && retira && retira->AsString() == QLatin1String("T")) {
+                s.erro(QStringLiteral("Não é permitido marcar Retira Produto em parentes de pessoa física."), tsParentes);
+                break;
             }
-            // 40.
-            if (DBCODPAI_END->currentData().toString() == Brasil) {
-                const auto aspas = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
-                if (marcaFone)
-                    check("CLI_NUMFON", QStringLiteral("o telefone"));
-                if (temEndereco)
-                    check("CLI_ENDERE", QStringLiteral("o endereço ") + aspas(marcaEndereco));
-                if (temCep) {
-                    if (cfg("CLI_CODCEP") == QLatin1String("T"))
-                        RegistraCampoFaltante(QStringLiteral("T"),
-                                              QStringLiteral("com um número válido CEP do endereço ") + aspas(marcaCep),
-                                              erros, desejaveis);
-                    else if (cfg("CLI_CODCEP") == QLatin1String("D"))
-                        RegistraCampoFaltante(QStringLiteral("D"),
-                                              QStringLiteral("CEP do endereço ") + aspas(marcaCep) + QStringLiteral(" não existe ou"),
-                                              erros, desejaveis);
-                }
-                if (temNumero)
-                    check("CLI_ENDERE", QStringLiteral("o número do endereço ") + aspas(marcaNumero));
+        }
+    }
+}
+
+void TfrmParceiro::VerificaDocumentosConfiguraveis(TEstadoGravacao& s, int tipo)
+{
+    // 37.
+    if (Vazio(s.f("INSEST")) && !DBPP_FLG->isChecked() && DBCODPAI->currentData().toString() == Brasil)
+        s.check("CLI_INSEST", QStringLiteral("Segundo Documento"));
+    if (s.f("DATNAS").IsNull() && tipo > 0)
+        s.check("CLI_DATNAS", QStringLiteral("Data de Fundação"));
+    if (s.f("CODEXT").IsNull())
+        s.check("CLICODEXT", QStringLiteral("Código Alternativo Único"));
+}
+
+bool TfrmParceiro::VerificaCamposEnderecos(TEstadoGravacao& s)
+{
+    // 38. The address walk.
+    QString marcaEndereco, marcaNumero, marcaCep;
+    bool marcaFone = false, temEndereco = false, temNumero = false, temCep = false;
+    s.end->First();
+    if (DBCODPAI_END->currentText().toUpper() != QLatin1String("BRASIL")) {
+        for (; !s.end->Eof(); s.end->Next())
+            if (Vazio(s.fe("ENDERE"))) {
+                s.aviso(QStringLiteral("Preencha o Endereço do parceiro!"));
+                s.foca(DBENDERECli);
+                s.desfazIsento();
+                return false;
             }
-            // 41. Return-mail mark.
-            QString desendAr;
-            QVariant codarc;
-            for (end->First(); !end->Eof(); end->Next())
-                if (TZField* t = end->FindField(QStringLiteral("TIPARC")) ? end->FindField(QStringLiteral("TIPARC"))
-                                                                           : end->FindField(QStringLiteral("CODARC"));
-                    t && !t->IsNull() && t->AsString().trimmed() != QLatin1String("0")) {
-                    desendAr = fe("DESEND").AsString();
-                    codarc = fe("CODARC").Value();
+        s.end->Last();
+    } else {
+        for (; !s.end->Eof(); s.end->Next()) {
+            const bool estrangeiro = s.fe("FLGNAC").AsString() == QLatin1String("T");
+            const bool incompleto = estrangeiro ? Vazio(s.fe("ENDERE")) || Vazio(s.fe("COMPLE"))
+                                                : Vazio(s.fe("ENDERE")) || Vazio(s.fe("CODIBG")) || Vazio(s.fe("SIGEST"));
+            if (incompleto) {
+                temEndereco = true;
+                marcaEndereco = s.fe("DESEND").AsString();
+            } else if (s.fe("ENDERE").AsString().size() == 1) {
+                s.erro(QStringLiteral("Endereço \"") + s.fe("DESEND").AsString()
+                         + QStringLiteral("\" inválido! Informe, no mínimo, 2 caracteres."),
+                     tsEnderecos, DBENDERECli);
+            }
+            if (Vazio(s.fe("NUMERO"))) {
+                temNumero = true;
+                marcaNumero = s.fe("DESEND").AsString();
+            }
+            if (s.fe("CODPAI").AsString() == Brasil) {
+                const bool achou = m_buscaCep->Busca(false, true, false);
+                const bool aceito = achou && (estrangeiro || (!Vazio(s.fe("CODCEP")) && !Vazio(s.fe("CODLOG"))));
+                if (!aceito) {
+                    temCep = true;
+                    marcaCep = s.fe("DESEND").AsString();
+                    if (s.fe("CODLOG").AsString().trimmed().size() < 3)
+                        s.erro(QStringLiteral("Informe 3 digitos numéricos em código do logradouro."), tsEnderecos,
+                             DBCODLOGCli);
                 }
-            end->Last();
-            MostraMarcaAR();
-            if (codarc.isValid()
-                && MostraMensagem(QStringLiteral("O endereço ") + desendAr + QStringLiteral(" está marcado como ")
-                                      + ObtemDescricaoAR(codarc) + QStringLiteral(". Deseja corrigir?"),
-                                  Aviso, 3)
-                       == idYes) {
-                Fichario->setCurrentWidget(tsEnderecos);
-                desfazIsento();
+            }
+            if (Vazio(s.fe("NUMFON")))
+                marcaFone = true;
+            if (Vazio(s.fe("CODPAI"))) {
+                s.aviso(QStringLiteral("Preencha o País no Endereço do parceiro."));
+                s.desfazIsento();
                 return false;
             }
         }
-        // 42, 43.
-        for (const auto& [campo, inicio] : QList<QPair<const char*, QString>>{
-                 {"OBSERV", QStringLiteral("Campo observação possui ")},
-                 {"OBSFOR", QStringLiteral("Campo \"Observações de Fornecedor\" possui ")}}) {
-            const int tamanho = f(campo).AsString().trimmed().size();
-            if (tamanho > 4000)
-                erro(inicio + QString::number(tamanho) + QStringLiteral(" caracteres. O limite é 4000!"));
-        }
+        s.end->Last();
     }
+    // 39. The district of the last address.
+    if (!Vazio(s.fe("BAIRRO")) && DBCODPAI_END->currentData().toString() == Brasil
+        && !ExisteLocalidade(QStringLiteral("B"), s.fe("NOMCID").AsString(), s.fe("BAIRRO").AsString(),
+                             s.fe("SIGEST").AsString())) {
+        if (s.cfg("CLI_BAIRRO") == QLatin1String("1")) {
+            s.aviso(QStringLiteral("Bairro informado deve estar obrigatoriamente cadastrado para a cidade informada!"));
+            s.desfazIsento();
+            return false;
+        }
+        if (s.cfg("CLI_BAIRRO") == QLatin1String("2"))
+            s.aviso(QStringLiteral("Bairro informado não cadastrado para o município!"));
+    }
+    // 40.
+    if (DBCODPAI_END->currentData().toString() == Brasil) {
+        const auto aspas = [](const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
+        if (marcaFone)
+            s.check("CLI_NUMFON", QStringLiteral("o telefone"));
+        if (temEndereco)
+            s.check("CLI_ENDERE", QStringLiteral("o endereço ") + aspas(marcaEndereco));
+        if (temCep) {
+            if (s.cfg("CLI_CODCEP") == QLatin1String("T"))
+                RegistraCampoFaltante(QStringLiteral("T"),
+                                      QStringLiteral("com um número válido CEP do endereço ") + aspas(marcaCep),
+                                      s.erros, s.desejaveis);
+            else if (s.cfg("CLI_CODCEP") == QLatin1String("D"))
+                RegistraCampoFaltante(QStringLiteral("D"),
+                                      QStringLiteral("CEP do endereço ") + aspas(marcaCep) + QStringLiteral(" não existe ou"),
+                                      s.erros, s.desejaveis);
+        }
+        if (temNumero)
+            s.check("CLI_ENDERE", QStringLiteral("o número do endereço ") + aspas(marcaNumero));
+    }
+    return true;
+}
 
+bool TfrmParceiro::VerificaMarcaRetornoCorreio(TEstadoGravacao& s)
+{
+    // 41. Return-mail mark.
+    QString desendAr;
+    QVariant codarc;
+    for (s.end->First(); !s.end->Eof(); s.end->Next())
+        if (TZField* t = s.end->FindField(QStringLiteral("TIPARC")) ? s.end->FindField(QStringLiteral("TIPARC"))
+                                                                   : s.end->FindField(QStringLiteral("CODARC"));
+            t && !t->IsNull() && t->AsString().trimmed() != QLatin1String("0")) {
+            desendAr = s.fe("DESEND").AsString();
+            codarc = s.fe("CODARC").Value();
+        }
+    s.end->Last();
+    MostraMarcaAR();
+    if (codarc.isValid()
+        && MostraMensagem(QStringLiteral("O endereço ") + desendAr + QStringLiteral(" está marcado como ")
+                              + ObtemDescricaoAR(codarc) + QStringLiteral(". Deseja corrigir?"),
+                          Aviso, 3)
+               == idYes) {
+        Fichario->setCurrentWidget(tsEnderecos);
+        s.desfazIsento();
+        return false;
+    }
+    return true;
+}
+
+void TfrmParceiro::VerificaTamanhoObservacoes(TEstadoGravacao& s)
+{
+    // 42, 43.
+    for (const auto& [campo, inicio] : QList<QPair<const char*, QString>>{
+             {"OBSERV", QStringLiteral("Campo observação possui ")},
+             {"OBSFOR", QStringLiteral("Campo \"Observações de Fornecedor\" possui ")}}) {
+        const int tamanho = s.f(campo).AsString().trimmed().size();
+        if (tamanho > 4000)
+            s.erro(inicio + QString::number(tamanho) + QStringLiteral(" caracteres. O limite é 4000!"));
+    }
+}
+
+void TfrmParceiro::VerificaProspeccao(TEstadoGravacao& s)
+{
     // 44. Prospection.
     if (DBPP_FLG->isChecked()) {
-        if (f("PP_INI").IsNull())
-            erro(QStringLiteral("Informe a data inicial da prospecção!"), tsIdentificacao, DBPP_INI);
+        if (s.f("PP_INI").IsNull())
+            s.erro(QStringLiteral("Informe a data inicial da prospecção!"), tsIdentificacao, DBPP_INI);
         if (cbPP_USU->currentText().trimmed().isEmpty())
-            erro(QStringLiteral("Informe o usuário responsável pela prospecção!"), tsIdentificacao, cbPP_USU);
-        if (!f("PP_FIM").IsNull() && !f("PP_INI").IsNull() && f("PP_INI").AsDateTime() > f("PP_FIM").AsDateTime())
-            erro(QStringLiteral("A data de prospecção inicial não pode ser maior que a final!"), tsIdentificacao, DBPP_INI);
+            s.erro(QStringLiteral("Informe o usuário responsável pela prospecção!"), tsIdentificacao, cbPP_USU);
+        if (!s.f("PP_FIM").IsNull() && !s.f("PP_INI").IsNull() && s.f("PP_INI").AsDateTime() > s.f("PP_FIM").AsDateTime())
+            s.erro(QStringLiteral("A data de prospecção inicial não pode ser maior que a final!"), tsIdentificacao, DBPP_INI);
     } else {
         for (const char* c : {"PP_INI", "PP_FIM", "PP_FIL", "PP_COD"})
-            if (!f(c).IsNull())
-                f(c).Clear();
+            if (!s.f(c).IsNull())
+                s.f(c).Clear();
         const QSignalBlocker b(cbPP_USU);
         cbPP_USU->setCurrentIndex(-1);
     }
+}
+
+void TfrmParceiro::VerificaEnderecosAtivos(TEstadoGravacao& s)
+{
     // 45. Repeated documents of the addresses.
     QStringList documentos;
-    if (end->Active()) {
-        for (end->First(); !end->Eof(); end->Next())
-            if (!Vazio(fe("NUMDOC")))
-                documentos << fe("NUMDOC").AsString().trimmed();
+    if (s.end->Active()) {
+        for (s.end->First(); !s.end->Eof(); s.end->Next())
+            if (!Vazio(s.fe("NUMDOC")))
+                documentos << s.fe("NUMDOC").AsString().trimmed();
         if (Mostrado(DBNUMDOCEND, this))
-            for (end->First(); !end->Eof(); end->Next())
-                if (!Vazio(fe("NUMDOC")) && documentos.count(fe("NUMDOC").AsString().trimmed()) > 1)
-                    erro(QStringLiteral("Endereço ") + fe("DESEND").AsString() + QStringLiteral(" está com CNPJ/MF repetido."),
+            for (s.end->First(); !s.end->Eof(); s.end->Next())
+                if (!Vazio(s.fe("NUMDOC")) && documentos.count(s.fe("NUMDOC").AsString().trimmed()) > 1)
+                    s.erro(QStringLiteral("Endereço ") + s.fe("DESEND").AsString() + QStringLiteral(" está com CNPJ/MF repetido."),
                          tsEnderecos, DBNUMDOCEND);
     }
     // 46.
-    if (Editavel(end))
-        end->Post();
+    if (Editavel(s.end))
+        s.end->Post();
     // 47. Active addresses: type, first address's document, state registration.
-    if (end->Active()) {
+    if (s.end->Active()) {
         QStringList tipos;
-        for (end->First(); !end->Eof(); end->Next()) {
-            if (!fe("SIGNAT").IsNull() && fe("SIGNAT").AsInteger() < 0)
+        for (s.end->First(); !s.end->Eof(); s.end->Next()) {
+            if (!s.fe("SIGNAT").IsNull() && s.fe("SIGNAT").AsInteger() < 0)
                 continue;
-            if (fe("TIPEND").IsNull() && !PodeAlterarParceiro()) {
-                erro(QStringLiteral("Informe a descrição do endereço!"), tsEnderecos, DBDESEND);
+            if (s.fe("TIPEND").IsNull() && !PodeAlterarParceiro()) {
+                s.erro(QStringLiteral("Informe a descrição do endereço!"), tsEnderecos, DBDESEND);
                 break;
             }
-            if (fe("NUMEND").AsInteger() == 1 && f("CODCLI").AsString() != QLatin1String("     0")) {
-                const QString doc = f("NUMDOC").AsString().trimmed();
-                if (fe("NUMDOC").IsNull() && !doc.isEmpty() && !documentos.contains(doc)) {
-                    Edita(end);
-                    fe("NUMDOC").SetValue(doc);
-                    end->Post();
+            if (s.fe("NUMEND").AsInteger() == 1 && s.f("CODCLI").AsString() != QLatin1String("     0")) {
+                const QString doc = s.f("NUMDOC").AsString().trimmed();
+                if (s.fe("NUMDOC").IsNull() && !doc.isEmpty() && !documentos.contains(doc)) {
+                    Edita(s.end);
+                    s.fe("NUMDOC").SetValue(doc);
+                    s.end->Post();
                     documentos << doc;
                 }
             }
-            if (!Vazio(fe("INSEST")) && f("TIPDOC").AsString() == QLatin1String("IE")) {
+            if (!Vazio(s.fe("INSEST")) && s.f("TIPDOC").AsString() == QLatin1String("IE")) {
                 QString mensagem;
-                MensagemInscricaoEstadual(fe("INSEST").AsString(), fe("SIGEST").AsString(), mensagem);
+                MensagemInscricaoEstadual(s.fe("INSEST").AsString(), s.fe("SIGEST").AsString(), mensagem);
                 if (!mensagem.isEmpty())
-                    erro(QStringLiteral("Inscrição Estadual para endereço ") + fe("NUMEND").AsString() + QStringLiteral(": ")
+                    s.erro(QStringLiteral("Inscrição Estadual para endereço ") + s.fe("NUMEND").AsString() + QStringLiteral(": ")
                              + mensagem,
                          tsEnderecos, DBINSESTEND);
             }
             QString usoend, dupend;
-            dm->BuscaEnd(fe("TIPEND").Value(), usoend, dupend);
-            const QString desend = fe("DESEND").AsString();
-            if (tipoPessoa == QLatin1String("0") && usoend == QLatin1String("J"))
-                erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não permitido para Pessoa Física"),
+            m_dm->BuscaEnd(s.fe("TIPEND").Value(), usoend, dupend);
+            const QString desend = s.fe("DESEND").AsString();
+            if (s.tipoPessoa == QLatin1String("0") && usoend == QLatin1String("J"))
+                s.erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não permitido para Pessoa Física"),
                      tsEnderecos, DBDESEND);
-            if (tipoPessoa == QLatin1String("1") && usoend == QLatin1String("F"))
-                erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não permitido para Pessoa Jurídica"),
+            if (s.tipoPessoa == QLatin1String("1") && usoend == QLatin1String("F"))
+                s.erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não permitido para Pessoa Jurídica"),
                      tsEnderecos, DBDESEND);
             if (dupend == QLatin1String("F") && tipos.contains(desend))
-                erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não aceita duplicidade"), tsEnderecos,
+                s.erro(QStringLiteral("Tipo de Endereço ") + desend + QStringLiteral(" não aceita duplicidade"), tsEnderecos,
                      DBDESEND);
             tipos << desend;
         }
     }
     // 48.
     if (DBTIPDOC->currentText().trimmed().isEmpty() && !DBINSEST->text().isEmpty())
-        erro(QStringLiteral("Informe o Tipo de Documentação"), tsIdentificacao, DBTIPDOC);
+        s.erro(QStringLiteral("Informe o Tipo de Documentação"), tsIdentificacao, DBTIPDOC);
+}
+
+void TfrmParceiro::VerificaColunasPersonalizadas(TEstadoGravacao& s)
+{
     // 49, 50. Personalised columns: an empty row goes, a required column must be filled.
     const auto personalizado = [&](TZQuery* q, const QString& tabela, const QStringList& chaves, QWidget* pagina) {
         if (!q->Active())
@@ -970,26 +1116,29 @@ bool TfrmParceiro::GravaParceiro()
             for (const QString& n : dados)
                 if (Vazio(q->FieldByName(n)) && VerificaCampoObrigatorio(tabela, n.toUpper())) {
                     const QString rotulo = q->FieldByName(n).DisplayLabel.isEmpty() ? n : q->FieldByName(n).DisplayLabel;
-                    erro(QStringLiteral("Informe o ") + rotulo + QStringLiteral("!"), pagina);
+                    s.erro(QStringLiteral("Informe o ") + rotulo + QStringLiteral("!"), pagina);
                     parar = tabela == QLatin1String("PEND");
                 }
             q->Next();
         }
         q->SetFiltered(filtrado);
     };
-    personalizado(dm->ClienteTP, QStringLiteral("PCLI"), {QStringLiteral("FILCLI"), QStringLiteral("CODCLI")}, tsPersonalizado);
-    personalizado(dm->EnderecoTP, QStringLiteral("PEND"),
+    personalizado(m_dm->ClienteTP, QStringLiteral("PCLI"), {QStringLiteral("FILCLI"), QStringLiteral("CODCLI")}, tsPersonalizado);
+    personalizado(m_dm->EnderecoTP, QStringLiteral("PEND"),
                   {QStringLiteral("FILCLI"), QStringLiteral("CODCLI"), QStringLiteral("CODFIL"), QStringLiteral("NUMEND")},
                   tsEnderecos);
+}
 
+void TfrmParceiro::VerificaPapeisRemovidos(TEstadoGravacao& s)
+{
     // 51. Roles that may not be removed.
-    if (cli->State() != TZDataSetState::dsInsert && !m_novo) {
+    if (s.cli->State() != TZDataSetState::dsInsert && !m_novo) {
         bool removido = false;
         for (int i = 0; i < CaixasPapeis.size(); ++i)
             if (!CaixasPapeis[i]->isChecked() && m_papeis.contains(QLatin1Char(LetrasPapeis[i])))
                 removido = true;
-        if (removido && erros.isEmpty()) {
-            dm->MapeiaReferenciasPapel(m_mapaPapeis);
+        if (removido && s.erros.isEmpty()) {
+            m_dm->MapeiaReferenciasPapel(m_mapaPapeis);
             const QString filial = EditFilial->currentData().toString();
             const QString codigo = CodigoParceiroArmazenado(EditCodigo->text());
             bool achou = false;
@@ -997,8 +1146,8 @@ bool TfrmParceiro::GravaParceiro()
                 if (CaixasPapeis[i]->isChecked())
                     continue;
                 for (const TReferenciaPapel& ref : m_mapaPapeis)
-                    if (dm->PapelMovimentado(ref, filial, codigo, QLatin1Char(LetrasPapeis[i]))) {
-                        erro(QStringLiteral("Parceiro não pode deixar de ser ") + CaixasPapeis[i]->text()
+                    if (m_dm->PapelMovimentado(ref, filial, codigo, QLatin1Char(LetrasPapeis[i]))) {
+                        s.erro(QStringLiteral("Parceiro não pode deixar de ser ") + CaixasPapeis[i]->text()
                                  + LinhaLista(QStringLiteral(" pois já foi movimentado!")),
                              tsIdentificacao, CaixasPapeis[i]);
                         achou = true;
@@ -1007,9 +1156,12 @@ bool TfrmParceiro::GravaParceiro()
             }
         }
     }
+}
 
+void TfrmParceiro::VerificaVeiculos(TEstadoGravacao& s)
+{
     // 52. Vehicles.
-    if (TZQuery* vei = dm->Veiculo; vei->Active()) {
+    if (TZQuery* vei = m_dm->Veiculo; vei->Active()) {
         if (Editavel(vei))
             vei->Post();
         QStringList placas;
@@ -1022,7 +1174,7 @@ bool TfrmParceiro::GravaParceiro()
         for (vei->First(); !vei->Eof(); vei->Next()) {
             const QString placa = vei->FieldByName(QStringLiteral("PLACAS")).AsString().trimmed();
             if (placa.isEmpty()) {
-                erro(QStringLiteral("As Placas para os veículos devem estar preenchidas!"), tsVeiculos);
+                s.erro(QStringLiteral("As Placas para os veículos devem estar preenchidas!"), tsVeiculos);
                 break;
             }
             if (TZField* v = vei->FindField(QStringLiteral("VEIATI")); v && v->IsNull()) {
@@ -1031,37 +1183,45 @@ bool TfrmParceiro::GravaParceiro()
                 vei->Post();
             }
             if (placas.contains(placa)) {
-                erro(QStringLiteral("Placa ") + placa + QStringLiteral(" está duplicada na lista de veículos"), tsVeiculos);
+                s.erro(QStringLiteral("Placa ") + placa + QStringLiteral(" está duplicada na lista de veículos"), tsVeiculos);
                 break;
             }
             placas << placa;
         }
     }
+}
+
+void TfrmParceiro::VerificaRegrasBonus(TEstadoGravacao& s)
+{
     // 53. Bonus rules.
-    if (TZQuery* bon = dm->qrBonus; bon->Active()) {
+    if (TZQuery* bon = m_dm->qrBonus; bon->Active()) {
         if (Editavel(bon))
             bon->Post();
         for (bon->First(); !bon->Eof(); bon->Next()) {
             const TZField& qtdven = bon->FieldByName(QStringLiteral("QTDVEN"));
             const TZField& qtdbon = bon->FieldByName(QStringLiteral("QTDBON"));
             if (qtdven.IsNull() || qtdven.AsFloat() < 0) {
-                erro(QStringLiteral("Preencha o valor em \"quantidade comprada até\", com valor positivo."), tsBonus);
+                s.erro(QStringLiteral("Preencha o valor em \"quantidade comprada até\", com valor positivo."), tsBonus);
                 break;
             }
             if (qtdbon.IsNull() || qtdbon.AsFloat() < 0) {
-                erro(QStringLiteral("Preencha o valor em \"Bônus\", com valor positivo."), tsBonus);
+                s.erro(QStringLiteral("Preencha o valor em \"Bônus\", com valor positivo."), tsBonus);
                 break;
             }
         }
     }
+}
+
+void TfrmParceiro::VerificaEnderecosPreferenciais(TEstadoGravacao& s)
+{
     // 54. Preferred delivery addresses.
-    if (TZQuery* pref = dm->qrEndPref; pref->Active()) {
+    if (TZQuery* pref = m_dm->qrEndPref; pref->Active()) {
         if (Editavel(pref))
             pref->Post();
         QStringList filiais;
         for (pref->First(); !pref->Eof(); pref->Next()) {
             if (pref->FieldByName(QStringLiteral("NUMEND")).IsNull()) {
-                erro(QStringLiteral("Existem endereços preferenciais sem endereço definido"), tsEnderecos);
+                s.erro(QStringLiteral("Existem endereços preferenciais sem endereço definido"), tsEnderecos);
                 break;
             }
             const TZField* filpre = pref->FindField(QStringLiteral("FILPRE"));
@@ -1069,32 +1229,40 @@ bool TfrmParceiro::GravaParceiro()
                 filpre = pref->FindField(QStringLiteral("CODFIL"));
             const QString fil = !filpre || filpre->IsNull() ? QStringLiteral("null") : filpre->AsString();
             if (filiais.contains(fil)) {
-                erro(QStringLiteral("Existem filiais duplicadas na lista de endereços preferenciais"), tsEnderecos);
+                s.erro(QStringLiteral("Existem filiais duplicadas na lista de endereços preferenciais"), tsEnderecos);
                 break;
             }
             filiais << fil;
         }
     }
+}
+
+void TfrmParceiro::VerificaAcordosComerciais(TEstadoGravacao& s)
+{
     // 55. Commercial agreements.
-    if (TZQuery* aco = dm->qrDesCon; aco->Active()) {
+    if (TZQuery* aco = m_dm->qrDesCon; aco->Active()) {
         if (Editavel(aco))
             aco->Post();
         for (aco->First(); !aco->Eof(); aco->Next()) {
             const TZField* tipaco = aco->FindField(QStringLiteral("TIPACO"));
             if (aco->FieldByName(QStringLiteral("VLRVEN")).IsNull()) {
-                erro(QStringLiteral("Existem acordos comerciais sem um valor mínimo definido para a venda"), tsAcordos);
+                s.erro(QStringLiteral("Existem acordos comerciais sem um valor mínimo definido para a venda"), tsAcordos);
                 break;
             }
             if (tipaco && Vazio(*tipaco)) {
-                erro(QStringLiteral("Existem acordos comerciais tipo de acordo definido"), tsAcordos);
+                s.erro(QStringLiteral("Existem acordos comerciais tipo de acordo definido"), tsAcordos);
                 break;
             }
             if (aco->FieldByName(QStringLiteral("ACORDO")).IsNull()) {
-                erro(QStringLiteral("Existem acordos comerciais sem um valor ou percentual definido"), tsAcordos);
+                s.erro(QStringLiteral("Existem acordos comerciais sem um valor ou percentual definido"), tsAcordos);
                 break;
             }
         }
     }
+}
+
+bool TfrmParceiro::VerificaCaracterizacao(TEstadoGravacao& s)
+{
     // 56. Characterisation: the mandatory attributes left empty in the frames in use.
     const QList<std::tuple<bool, TfrmCaraterizacaoCadastro*, QWidget*, QWidget*>> frames{
         {m_caracterizacaoEmUso, frmCaraterizacaoCadastro1, tsPersonalizado, nullptr},
@@ -1105,128 +1273,130 @@ bool TfrmParceiro::GravaParceiro()
         const QString faltam = frame->VerificaObrigatorios();
         if (faltam.isEmpty())
             continue;
-        mostraPagina(pagina, sub);
+        s.mostraPagina(pagina, sub);
         if (!sub)
             pc_Personalizado->setCurrentWidget(ts_caracterizacao);
-        aviso(faltam);
-        desfazIsento();
+        s.aviso(faltam);
+        s.desfazIsento();
         return false;
     }
+    return true;
+}
 
+bool TfrmParceiro::DecideGravacao(TEstadoGravacao& s)
+{
     // 57. Desirable fields.
     int resposta = idYes;
-    if (erros.isEmpty() && !desejaveis.isEmpty()) {
+    if (s.erros.isEmpty() && !s.desejaveis.isEmpty()) {
         resposta = MostraMensagem(QStringLiteral("Os seguintes campos, apesar de não obrigatórios, são importantes.")
-                                      + LinhaLista(QStringLiteral("Confirma a gravação mesmo assim?")) + desejaveis,
+                                      + LinhaLista(QStringLiteral("Confirma a gravação mesmo assim?")) + s.desejaveis,
                                   Aviso, 3);
         if (resposta != idYes)
-            desfazIsento();
+            s.desfazIsento();
     }
     // 58. Entity.
-    if (f("FLGTIP").AsString() != QLatin1String("2")) {
-        if (!f("DETTIP").IsNull())
-            f("DETTIP").Clear();
+    if (s.f("FLGTIP").AsString() != QLatin1String("2")) {
+        if (!s.f("DETTIP").IsNull())
+            s.f("DETTIP").Clear();
     } else {
-        if (Vazio(f("DETTIP")))
-            erro(QStringLiteral("É necessário informar o tipo da entidade."), tsIdentificacao, cb_TipoEntidade);
-        if (Vazio(f("ENTISE")))
-            erro(QStringLiteral("É necessário informar se a entidade é isenta de impostos."), tsIdentificacao, DBENTISE);
+        if (Vazio(s.f("DETTIP")))
+            s.erro(QStringLiteral("É necessário informar o tipo da entidade."), tsIdentificacao, cb_TipoEntidade);
+        if (Vazio(s.f("ENTISE")))
+            s.erro(QStringLiteral("É necessário informar se a entidade é isenta de impostos."), tsIdentificacao, DBENTISE);
     }
     // 59. Errors stop the save.
-    if (!erros.isEmpty() || resposta != idYes) {
-        if (!erros.isEmpty()) {
-            QString texto = erros;
-            if (!desejaveis.isEmpty())
+    if (!s.erros.isEmpty() || resposta != idYes) {
+        if (!s.erros.isEmpty()) {
+            QString texto = s.erros;
+            if (!s.desejaveis.isEmpty())
                 texto += LinhaLista(QString()) + LinhaLista(QString())
-                         + QStringLiteral("Os seguintes campos, apesar de não obrigatórios, são importantes:") + desejaveis;
-            mostraPagina(paginaErro, subPaginaErro);
-            foca(focoErro);
-            aviso(texto);
+                         + QStringLiteral("Os seguintes campos, apesar de não obrigatórios, são importantes:") + s.desejaveis;
+            s.mostraPagina(s.paginaErro, s.subPaginaErro);
+            s.foca(s.focoErro);
+            s.aviso(texto);
             if (resposta == idYes)
-                desfazIsento();
+                s.desfazIsento();
         }
-        Edita(end);
+        Edita(s.end);
         return false;
     }
+    return true;
+}
 
-    const auto paraNaIdentificacao = [&] {
-        if (!docsEndereco.isEmpty()) {
-            mostraPagina(tsEnderecos);
-            foca(DBNUMDOCEND);
-        } else {
-            mostraPagina(tsIdentificacao);
-            foca(DBNUMDOC);
-        }
-        desfazIsento();
-        return false;
-    };
+bool TfrmParceiro::ConfirmaIdentificacao(TEstadoGravacao& s)
+{
     const bool botaoAtivo = btDesativa->text() == QLatin1String("D&esativa");
     // 60. Identification question, final form.
-    if (pergunta.isEmpty() && !numdoc.isEmpty() && DocumentoSoZeros(numdoc))
-        pergunta = QStringLiteral("Número de Identificação informado é inválido! Aceitar com erro?");
-    if (cfg("USADOC") == QLatin1String("T") && !pergunta.isEmpty()) {
-        if (cfg("VALIDA_NUMDOC") == QLatin1String("T") && botaoAtivo) {
-            aviso(QStringLiteral("Número de Identificação inválido. Verifique!"));
-            return paraNaIdentificacao();
+    if (s.pergunta.isEmpty() && !s.numdoc.isEmpty() && DocumentoSoZeros(s.numdoc))
+        s.pergunta = QStringLiteral("Número de Identificação informado é inválido! Aceitar com erro?");
+    if (s.cfg("USADOC") == QLatin1String("T") && !s.pergunta.isEmpty()) {
+        if (s.cfg("VALIDA_NUMDOC") == QLatin1String("T") && botaoAtivo) {
+            s.aviso(QStringLiteral("Número de Identificação inválido. Verifique!"));
+            return s.paraNaIdentificacao();
         }
-        if (MostraMensagem(pergunta, Aviso, 3) != idYes)
-            return paraNaIdentificacao();
+        if (MostraMensagem(s.pergunta, Aviso, 3) != idYes)
+            return s.paraNaIdentificacao();
     }
     // 61. Duplicate identification and spouse CPF.
-    if (!numdoc.isEmpty()) {
-        const bool mudou = DBNUMDOC->isModified() || numdoc != f("NUMDOC").OldValue().toString().trimmed()
-                           || cli->State() == TZDataSetState::dsInsert;
-        if (mudou && dm->DocumentoEmUso(numdoc, f("FILCLI").AsString(), f("CODCLI").AsString())
-            && (cli->State() == TZDataSetState::dsInsert || numdoc != DocumentoAoEntrar().trimmed())) {
-            aviso(QStringLiteral("A Identificação informado para o parceiro já foi utilizado."));
-            return paraNaIdentificacao();
+    if (!s.numdoc.isEmpty()) {
+        const bool mudou = DBNUMDOC->isModified() || s.numdoc != s.f("NUMDOC").OldValue().toString().trimmed()
+                           || s.cli->State() == TZDataSetState::dsInsert;
+        if (mudou && m_dm->DocumentoEmUso(s.numdoc, s.f("FILCLI").AsString(), s.f("CODCLI").AsString())
+            && (s.cli->State() == TZDataSetState::dsInsert || s.numdoc != DocumentoAoEntrar().trimmed())) {
+            s.aviso(QStringLiteral("A Identificação informado para o parceiro já foi utilizado."));
+            return s.paraNaIdentificacao();
         }
-        if (!Vazio(f("FILCON")) && !Vazio(f("CODCON"))
-            && dm->DocumentoConjugeEmUso(f("DOCCON").AsString(), f("FILCON").AsString(), f("CODCON").AsString())) {
-            aviso(QStringLiteral("O CPF informado para o cônjuge do parceiro já foi utilizado."));
-            return paraNaIdentificacao();
+        if (!Vazio(s.f("FILCON")) && !Vazio(s.f("CODCON"))
+            && m_dm->DocumentoConjugeEmUso(s.f("DOCCON").AsString(), s.f("FILCON").AsString(), s.f("CODCON").AsString())) {
+            s.aviso(QStringLiteral("O CPF informado para o cônjuge do parceiro já foi utilizado."));
+            return s.paraNaIdentificacao();
         }
     }
     // 62. EDI rows, address documents.
-    if (TZQuery* edi = dm->qr_clixfil; edi->Active()) {
+    if (TZQuery* edi = m_dm->qr_clixfil; edi->Active()) {
         if (Editavel(edi))
             edi->Post();
         for (edi->First(); !edi->Eof(); edi->Next())
-            if (edi->FieldByName(QStringLiteral("FILCLI")).AsString() != f("FILCLI").AsString()
-                || edi->FieldByName(QStringLiteral("CODCLI")).AsString() != f("CODCLI").AsString()) {
+            if (edi->FieldByName(QStringLiteral("FILCLI")).AsString() != s.f("FILCLI").AsString()
+                || edi->FieldByName(QStringLiteral("CODCLI")).AsString() != s.f("CODCLI").AsString()) {
                 edi->Edit();
-                edi->FieldByName(QStringLiteral("FILCLI")).SetValue(f("FILCLI").Value());
-                edi->FieldByName(QStringLiteral("CODCLI")).SetValue(f("CODCLI").Value());
+                edi->FieldByName(QStringLiteral("FILCLI")).SetValue(s.f("FILCLI").Value());
+                edi->FieldByName(QStringLiteral("CODCLI")).SetValue(s.f("CODCLI").Value());
                 edi->Post();
             }
     }
-    if (end->Active()) {
-        end->DisableControls();
-        if (tipoPessoa == QLatin1String("0"))
-            for (end->First(); !end->Eof(); end->Next())
-                if (!fe("NUMDOC").IsNull()) {
-                    end->Edit();
-                    fe("NUMDOC").Clear();
-                    end->Post();
+    if (s.end->Active()) {
+        s.end->DisableControls();
+        if (s.tipoPessoa == QLatin1String("0"))
+            for (s.end->First(); !s.end->Eof(); s.end->Next())
+                if (!s.fe("NUMDOC").IsNull()) {
+                    s.end->Edit();
+                    s.fe("NUMDOC").Clear();
+                    s.end->Post();
                 }
-        if (cfg("USADOC") == QLatin1String("T"))
-            for (end->First(); !end->Eof(); end->Next())
-                if (!Vazio(fe("NUMDOC")) && fe("CODPAI").AsString() == Brasil
-                    && !PerguntaDocumentoEndereco(fe("NUMDOC").AsString(), indiceTipo).isEmpty())
-                    docsEndereco += QStringLiteral("- ") + fe("DESEND").AsString() + QStringLiteral("\n\r");
-        end->EnableControls();
-        if (!docsEndereco.isEmpty()) {
-            const QString texto = QStringLiteral("Endereço(s) com CNPJ inválido(s):\n\r") + docsEndereco;
-            if (cfg("VALIDA_NUMDOC") == QLatin1String("T") && botaoAtivo) {
-                aviso(texto);
-                return paraNaIdentificacao();
+        if (s.cfg("USADOC") == QLatin1String("T"))
+            for (s.end->First(); !s.end->Eof(); s.end->Next())
+                if (!Vazio(s.fe("NUMDOC")) && s.fe("CODPAI").AsString() == Brasil
+                    && !PerguntaDocumentoEndereco(s.fe("NUMDOC").AsString(), s.indiceTipo).isEmpty())
+                    s.docsEndereco += QStringLiteral("- ") + s.fe("DESEND").AsString() + QStringLiteral("\n\r");
+        s.end->EnableControls();
+        if (!s.docsEndereco.isEmpty()) {
+            const QString texto = QStringLiteral("Endereço(s) com CNPJ inválido(s):\n\r") + s.docsEndereco;
+            if (s.cfg("VALIDA_NUMDOC") == QLatin1String("T") && botaoAtivo) {
+                s.aviso(texto);
+                return s.paraNaIdentificacao();
             }
             if (MostraMensagem(texto + QStringLiteral("\n\rAceitar com erro?"), Aviso, 3) != idYes)
-                return paraNaIdentificacao();
+                return s.paraNaIdentificacao();
         }
     }
+    return true;
+}
+
+bool TfrmParceiro::VerificaContasBancarias(TEstadoGravacao& s)
+{
     // 63. Bank accounts.
-    if (TZQuery* cbp = dm->qr_cbp; cbp->Active()) {
+    if (TZQuery* cbp = m_dm->qr_cbp; cbp->Active()) {
         if (Editavel(cbp))
             cbp->Post();
         QString faltas;
@@ -1237,8 +1407,8 @@ bool TfrmParceiro::GravaParceiro()
             if (Vazio(*campo("CODFIL")) || Vazio(*campo("FILCLI")) || Vazio(*campo("CODCLI"))) {
                 cbp->Edit();
                 campo("CODFIL")->SetValue(FilialAtual);
-                campo("FILCLI")->SetValue(f("FILCLI").Value());
-                campo("CODCLI")->SetValue(f("CODCLI").Value());
+                campo("FILCLI")->SetValue(s.f("FILCLI").Value());
+                campo("CODCLI")->SetValue(s.f("CODCLI").Value());
                 cbp->Post();
             }
             const QList<QPair<const char*, QString>> exigidos{{"FILEND", QStringLiteral("Endereço para o item ")},
@@ -1250,21 +1420,25 @@ bool TfrmParceiro::GravaParceiro()
                     faltas += texto + QString::number(n) + QStringLiteral("\n\r");
         }
         if (!faltas.isEmpty()) {
-            aviso(QStringLiteral("Em Financeiro/ Contas Bancárias deve-se informar o seguintes campos: \n\r") + faltas);
-            desfazIsento();
+            s.aviso(QStringLiteral("Em Financeiro/ Contas Bancárias deve-se informar o seguintes campos: \n\r") + faltas);
+            s.desfazIsento();
             return false;
         }
     }
+    return true;
+}
 
+void TfrmParceiro::GravaNoBanco(TEstadoGravacao& s)
+{
     // The write.
     TdmParceiro::TGravacao g;
-    g.novo = cli->State() == TZDataSetState::dsInsert || m_novo;
+    g.novo = s.cli->State() == TZDataSetState::dsInsert || m_novo;
     for (QCheckBox* c : CaixasPapeis)
         g.papeis << c->isChecked();
     g.limitesApagados = m_limitesApagados;
     g.itensApagados = m_itensApagados;
     g.placasTransferidas = m_placasTransferidas;
-    if (f("FLGTIP").AsInteger() == 0)
+    if (s.f("FLGTIP").AsInteger() == 0)
         g.mesesSpc = {MesesSpc(se_AnoTra->value(), se_MesTra->value()), MesesSpc(se_AnoMor->value(), se_MesMor->value()),
                       MesesSpc(se_AnoCas->value(), se_MesCas->value()), MesesSpc(se_AnoAnt->value(), se_MesAnt->value())};
     g.erroPapel = [](const Exception& e) {
@@ -1272,23 +1446,26 @@ bool TfrmParceiro::GravaParceiro()
                        QStringLiteral("Erro"), 0);
     };
     // 5. The full name is split back for the write.
-    MostraNomeGravado(uneNome);
-    const bool veiculosFiltrados = dm->Veiculo->Filtered();
+    MostraNomeGravado(s.uneNome);
+    const bool veiculosFiltrados = m_dm->Veiculo->Filtered();
     try {
-        dm->GravaParceiroBanco(g);
+        m_dm->GravaParceiroBanco(g);
     } catch (...) {
-        if (dm->Veiculo->Active())
-            dm->Veiculo->SetFiltered(veiculosFiltrados);
-        RestauraAposFalha(uneNome);
+        if (m_dm->Veiculo->Active())
+            m_dm->Veiculo->SetFiltered(veiculosFiltrados);
+        RestauraAposFalha(s.uneNome);
         throw;
     }
     m_limitesApagados.clear();
     m_itensApagados.clear();
     m_placasTransferidas.clear();
+}
 
+void TfrmParceiro::ConcluiGravacao(TEstadoGravacao& s)
+{
     // 26 to 29 (after the commit). The partner read back, shown in browse state.
-    const QString filcli = f("FILCLI").AsString();
-    const QString codcli = f("CODCLI").AsString();
+    const QString filcli = s.f("FILCLI").AsString();
+    const QString codcli = s.f("CODCLI").AsString();
     // 26. The characterisation values, the partner's then the address's, under the key the
     // partner was saved with. The partner is saved by now: a failure says why and the values
     // stay pending.
@@ -1304,11 +1481,11 @@ bool TfrmParceiro::GravaParceiro()
         }
     }
     m_novo = false;
-    dm->Reabre(dm->Parentes);
+    m_dm->Reabre(m_dm->Parentes);
     grParentes->setEditTriggers(TemPermissao(32) ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-    dm->AbreCliente(filcli, codcli);
-    dm->Reabre(dm->Enderecos);
-    for (TZQuery* q : {dm->qr_cbp, dm->qr_end, dm->qr_RFC})
+    m_dm->AbreCliente(filcli, codcli);
+    m_dm->Reabre(m_dm->Enderecos);
+    for (TZQuery* q : {m_dm->qr_cbp, m_dm->qr_end, m_dm->qr_RFC})
         q->Close();
     CarregaPapeis();
     MostraCliente();
@@ -1336,8 +1513,7 @@ bool TfrmParceiro::GravaParceiro()
         try {
             AbreQuestionario(EditFilial->currentData().toString(), CodigoParceiroArmazenado(EditCodigo->text()));
         } catch (const Exception&) {
-            aviso(QStringLiteral("Questionário não encontrado!"));
+            s.aviso(QStringLiteral("Questionário não encontrado!"));
         }
     }
-    return true;
 }

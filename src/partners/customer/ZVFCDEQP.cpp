@@ -81,6 +81,22 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     setWindowTitle(QStringLiteral("Equipamentos"));
     auto* principal = new QVBoxLayout(this);
 
+    MontaTopo(principal);
+    MontaPainelInferior(principal);
+    VinculaCamposEquipamento();
+    LigaEventos();
+
+    // FormShow: the branch, the lower panel off, the tree.
+    cbFilCli->setCurrentIndex(qMax(0, cbFilCli->findData(FilialAtual)));
+    CriaArvore();
+    MostraAbas(true);
+    gbEndereco->hide();
+    gbGeral->hide();
+    HabilitaEdicao(false);
+}
+
+void TfrmCadEquip::MontaTopo(QVBoxLayout* principal)
+{
     auto* topo = new QHBoxLayout;
     cbFilCli = new QComboBox(this);
     cbFilCli->setObjectName(QStringLiteral("cbFilCli"));
@@ -103,7 +119,10 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     topo->addWidget(btDesfaz);
     topo->addWidget(btOk);
     principal->addLayout(topo);
+}
 
+void TfrmCadEquip::MontaPainelInferior(QVBoxLayout* principal)
+{
     pnInferior = new QWidget(this);
     auto* li = new QHBoxLayout(pnInferior);
     li->setSpacing(0);
@@ -128,6 +147,34 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     li->addSpacing(6);
 
     auto* direita = new QVBoxLayout;
+    MontaDetalhesEquipamento(direita);
+    gbEndereco = new QGroupBox(QStringLiteral("Endereço"), pnInferior);
+    auto* lend = new QVBoxLayout(gbEndereco);
+    lbEndereco = new QLabel(gbEndereco);
+    lbEndereco->setObjectName(QStringLiteral("lbEndereco"));
+    lend->addWidget(lbEndereco);
+    direita->addWidget(gbEndereco);
+    gbGeral = new QGroupBox(QStringLiteral("Geral"), pnInferior);
+    auto* lg = new QVBoxLayout(gbGeral);
+    lbGeral = new QListWidget(gbGeral);
+    lbGeral->setObjectName(QStringLiteral("lbGeral"));
+    lg->addWidget(lbGeral);
+    direita->addWidget(gbGeral, 1);
+    auto* gbAlteracoes = new QGroupBox(QStringLiteral("Alterações"), pnInferior);
+    auto* la = new QHBoxLayout(gbAlteracoes);
+    gdLog = new TZGrade(gbAlteracoes);
+    gdLog->setObjectName(QStringLiteral("gdLog"));
+    mmLog = new QTextEdit(gbAlteracoes);
+    mmLog->setReadOnly(true);
+    la->addWidget(gdLog, 2);
+    la->addWidget(mmLog, 1);
+    direita->addWidget(gbAlteracoes, 1);
+    li->addLayout(direita, 2);
+    principal->addWidget(pnInferior, 1);
+}
+
+void TfrmCadEquip::MontaDetalhesEquipamento(QVBoxLayout* direita)
+{
     pcDetalhes = new QTabWidget(pnInferior);
     auto* detalhes = new QWidget(pcDetalhes);
     auto* fd = new QFormLayout(detalhes);
@@ -183,30 +230,10 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
     gdContratos->setObjectName(QStringLiteral("gdContratos"));
     pcDetalhes->addTab(gdContratos, QStringLiteral("Contratos"));
     direita->addWidget(pcDetalhes, 2);
-    gbEndereco = new QGroupBox(QStringLiteral("Endereço"), pnInferior);
-    auto* lend = new QVBoxLayout(gbEndereco);
-    lbEndereco = new QLabel(gbEndereco);
-    lbEndereco->setObjectName(QStringLiteral("lbEndereco"));
-    lend->addWidget(lbEndereco);
-    direita->addWidget(gbEndereco);
-    gbGeral = new QGroupBox(QStringLiteral("Geral"), pnInferior);
-    auto* lg = new QVBoxLayout(gbGeral);
-    lbGeral = new QListWidget(gbGeral);
-    lbGeral->setObjectName(QStringLiteral("lbGeral"));
-    lg->addWidget(lbGeral);
-    direita->addWidget(gbGeral, 1);
-    auto* gbAlteracoes = new QGroupBox(QStringLiteral("Alterações"), pnInferior);
-    auto* la = new QHBoxLayout(gbAlteracoes);
-    gdLog = new TZGrade(gbAlteracoes);
-    gdLog->setObjectName(QStringLiteral("gdLog"));
-    mmLog = new QTextEdit(gbAlteracoes);
-    mmLog->setReadOnly(true);
-    la->addWidget(gdLog, 2);
-    la->addWidget(mmLog, 1);
-    direita->addWidget(gbAlteracoes, 1);
-    li->addLayout(direita, 2);
-    principal->addWidget(pnInferior, 1);
+}
 
+void TfrmCadEquip::VinculaCamposEquipamento()
+{
     // Bound fields of the current equipment.
     TZQuery* q = m_dm->qrEquip;
     VinculaCampo(dbDESEQP, q, QStringLiteral("DESEQP"));
@@ -251,7 +278,10 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
             m_dm->AbreContratos(S(e, "CODFIL"), S(e, "SEQUEN"));
         }
     };
+}
 
+void TfrmCadEquip::LigaEventos()
+{
     connect(cdCodCli, &QLineEdit::editingFinished, this, &TfrmCadEquip::cdCodCliExit);
     connect(btCodCli, &QToolButton::clicked, this, [this] { CarregaCliente(QString(), QString()); });
     connect(btBusca, &QPushButton::clicked, this, &TfrmCadEquip::btBuscaClick);
@@ -282,14 +312,6 @@ TfrmCadEquip::TfrmCadEquip(QWidget* pai, TdmCadEquip* dm) : QWidget(pai), m_dm(d
         if (Equip().Active() && !Equip().IsEmpty() && dbDESEQP->text().trimmed().isEmpty())
             MostraMensagem(QStringLiteral("Descrição do equipamento é obrigatória!"), Aviso, 1);
     });
-
-    // FormShow: the branch, the lower panel off, the tree.
-    cbFilCli->setCurrentIndex(qMax(0, cbFilCli->findData(FilialAtual)));
-    CriaArvore();
-    MostraAbas(true);
-    gbEndereco->hide();
-    gbGeral->hide();
-    HabilitaEdicao(false);
 }
 
 TfrmCadEquip::~TfrmCadEquip()

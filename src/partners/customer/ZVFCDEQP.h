@@ -23,6 +23,7 @@ class QTabWidget;
 class QTextEdit;
 class QToolButton;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TNodePlCts;
 class TTreePlCts;
 class TZGrade;
@@ -91,6 +92,13 @@ protected:
 
 private:
     TZQuery& Equip() const;
+    // The screen: the customer line, the lower panel with its details, the bound fields
+    // and the control events.
+    void MontaTopo(QVBoxLayout* principal);
+    void MontaPainelInferior(QVBoxLayout* principal);
+    void MontaDetalhesEquipamento(QVBoxLayout* direita);
+    void VinculaCamposEquipamento();
+    void LigaEventos();
     void CriaArvore();
     void MontaArvore();
     void MontaRamo(QTreeWidgetItem* pai, const QString& chavePai, const QString& filend, const QString& numend);

@@ -274,6 +274,15 @@ void TfrmManContratos::showEvent(QShowEvent* e)
 
 void TfrmManContratos::ConfiguraGrades()
 {
+    ConfiguraGradeContratos();
+    LigaGradeContratos();
+    ConfiguraGradeItens();
+    ConfiguraGradeCoberturas();
+    ConfiguraGradeAlteracoes();
+}
+
+void TfrmManContratos::ConfiguraGradeContratos()
+{
     TZGrade* g = GridContratos;
     g->SetSelected({"NRLINHA\t4\tNº\tT", "FIXO\t3\t \tT", "CONTRA\t10\tContrato\tT", "REFPRO\t14\tProduto\tF",
                     "NOMPRO\t30\tNome do Produto\tT", "NUMDOC\t16\tCNPJ\tF", "NOMCLI\t25\tNome do Cliente/Razão Social\tT",
@@ -330,6 +339,11 @@ void TfrmManContratos::ConfiguraGrades()
     } catch (const Exception&) {
         // Without the domain tables the cells take typed codes.
     }
+}
+
+void TfrmManContratos::LigaGradeContratos()
+{
+    TZGrade* g = GridContratos;
     g->DefineColunaFiguraLinha(QStringLiteral("FIXO"), [this](int linha) {
         if (m_semPermissao)
             return -1;
@@ -386,7 +400,10 @@ void TfrmManContratos::ConfiguraGrades()
         if (!m_rolando && !m_escrevendo)
             GridContratosRowChanged();
     };
+}
 
+void TfrmManContratos::ConfiguraGradeItens()
+{
     GridItens->SetSelected({"NUMITE\t4\tNº\tT", "REFPRO\t14\tCódigo\tF", "DESMAT\t25\tDescrição\tT",
                             "ESPMAT\t20\tEspecificação\tT", "ITEDIV\t10\tDivisão\tT", "ITESUB\t10\tSub-divisão\tT",
                             "CODEQP\t14\tEquipamento\tF", "DESEQP\t25\tDescrição Equipamento\tT",
@@ -459,7 +476,10 @@ void TfrmManContratos::ConfiguraGrades()
         };
     };
     Itens().OnFilterRecord = [this](TZQuery& q) { return S(q, "CODFIL") == m_filtroFil && S(q, "SEQUEN") == m_filtroSeq; };
+}
 
+void TfrmManContratos::ConfiguraGradeCoberturas()
+{
     GridCoberturas->SetSelected({"NUMITE\t4\tNº\tT", "REFPRO\t14\tReferência\tF", "DESMAT\t25\tDescrição\tT",
                                  "ESPMAT\t20\tEspecificação\tT", "ITEDIV\t10\tDivisão\tT", "ITESUB\t10\tSub-Divisão\tT"});
     GridCoberturas->SetDataSet(&Coberturas());
@@ -487,7 +507,10 @@ void TfrmManContratos::ConfiguraGrades()
         };
     };
     Coberturas().OnFilterRecord = [this](TZQuery& q) { return S(q, "FILCTT") == m_filtroFil && S(q, "SEQCTT") == m_filtroSeq; };
+}
 
+void TfrmManContratos::ConfiguraGradeAlteracoes()
+{
     GridAlteracoes->SetSelected({"DATALT\t16\tAtualização\tT", "APEUSU\t10\tUsuário\tT", "MSGLOG\t30\tHistórico\tT",
                                  "NOMMAQ\t12\tEstação\tT", "NOMSIS\t12\tMódulo\tT", "USEROS\t12\tUsuário do SO\tT",
                                  "VERBAS\t8\tVersão da Base de Dados\tT", "VERSIS\t8\tVersão do Sistema\tT"});

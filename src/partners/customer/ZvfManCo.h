@@ -85,6 +85,13 @@ private:
     TZQuery& Coberturas() const;
     TZQuery& Alteracoes() const;
     void ConfiguraGrades();
+    // One grid each: the contracts (columns, then the colours and field rules), the
+    // items, the coverages and the change log.
+    void ConfiguraGradeContratos();
+    void LigaGradeContratos();
+    void ConfiguraGradeItens();
+    void ConfiguraGradeCoberturas();
+    void ConfiguraGradeAlteracoes();
     void HabilitaEdicao(bool editar);
     void HabilitaBotoes(bool habilitar);
     void PreparaContrato();

@@ -190,6 +190,34 @@ QLabel* TfrmHistParc::ValorResumo(const QString& campo) const { return findChild
 void TfrmHistParc::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    MontaBarraFerramentas(raiz);
+
+    auto* corpo = new QHBoxLayout;
+    raiz->addLayout(corpo, 1);
+    auto* esquerda = new QVBoxLayout;
+    corpo->addLayout(esquerda);
+
+    MontaGrupoParceiro(esquerda);
+    MontaCondicoesBusca(esquerda);
+    MontaPaginaEventos(corpo);
+    MontaPaginaGrafico();
+    MontaResumoFinanceiro();
+    MontaPaginaDividas();
+    tmrEventos = new QTimer(this);
+    tmrEventos->setObjectName(QStringLiteral("tmrEventos"));
+    tmrEventos->setSingleShot(false);
+    tmrEventos->stop();
+
+    MontaMenuImpressao();
+    LigaBusca();
+    LigaPaginas();
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    resize(1100, 700);
+}
+
+void TfrmHistParc::MontaBarraFerramentas(QVBoxLayout* raiz)
+{
     // Tool bar.
     auto* barra = new QHBoxLayout;
     btImpressao = new QToolButton(this);
@@ -209,12 +237,10 @@ void TfrmHistParc::MontaTela()
     barra->addWidget(btCadastro);
     barra->addStretch();
     raiz->addLayout(barra);
+}
 
-    auto* corpo = new QHBoxLayout;
-    raiz->addLayout(corpo, 1);
-    auto* esquerda = new QVBoxLayout;
-    corpo->addLayout(esquerda);
-
+void TfrmHistParc::MontaGrupoParceiro(QVBoxLayout* esquerda)
+{
     // Partner.
     auto* gbParceiro = new QGroupBox(QStringLiteral("Parceiro:"), this);
     auto* gp = new QGridLayout(gbParceiro);
@@ -241,13 +267,23 @@ void TfrmHistParc::MontaTela()
     gp->addWidget(new QLabel(QStringLiteral("Filtrar por"), gbParceiro), 3, 0);
     gp->addWidget(edFilFil, 3, 1, 1, 2);
     esquerda->addWidget(gbParceiro);
+}
 
+void TfrmHistParc::MontaCondicoesBusca(QVBoxLayout* esquerda)
+{
     auto* gbCondicoes = new QGroupBox(U("Condições de Busca"), this);
     gbCondicoes->setObjectName(QStringLiteral("gbCondicoes"));
     auto* lcb = new QVBoxLayout(gbCondicoes);
     PageControl1 = new QTabWidget(gbCondicoes);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     lcb->addWidget(PageControl1);
+    MontaAbaEvento();
+    MontaAbaFiltros();
+    esquerda->addWidget(gbCondicoes, 1);
+}
+
+void TfrmHistParc::MontaAbaEvento()
+{
     tsEvento = new QWidget(PageControl1);
     auto* le = new QVBoxLayout(tsEvento);
     lb_spc = new QLabel(U("Registro no \"SPC\""), tsEvento);
@@ -313,7 +349,10 @@ void TfrmHistParc::MontaTela()
     le->addWidget(pnApresentacao);
     le->addStretch();
     PageControl1->addTab(tsEvento, QStringLiteral("&1. Evento"));
+}
 
+void TfrmHistParc::MontaAbaFiltros()
+{
     tsFiltros = new QWidget(PageControl1);
     auto* lf = new QVBoxLayout(tsFiltros);
     Tree = new QTreeWidget(tsFiltros);
@@ -330,8 +369,10 @@ void TfrmHistParc::MontaTela()
         lbt->addWidget(b);
     lf->addLayout(lbt);
     PageControl1->addTab(tsFiltros, QStringLiteral("&2. Filtros"));
-    esquerda->addWidget(gbCondicoes, 1);
+}
 
+void TfrmHistParc::MontaPaginaEventos(QHBoxLayout* corpo)
+{
     // Right: the pages.
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
@@ -421,14 +462,20 @@ void TfrmHistParc::MontaTela()
     ime_SalvaAnexos = me_AnexoMail->addAction(QStringLiteral("Salvar Todos Anexos em Disco"));
     me_AnexoMail->addSeparator();
     ime_VisualizaAnexo = me_AnexoMail->addAction(QStringLiteral("Visualizar Anexo"));
+}
 
+void TfrmHistParc::MontaPaginaGrafico()
+{
     tsGrafico = new QWidget(PageControl2);
     tsGrafico->setObjectName(QStringLiteral("tsGrafico"));
     auto* lg = new QVBoxLayout(tsGrafico);
     DBChartBar = CriaGraficoHistorico(tsGrafico);
     lg->addWidget(DBChartBar);
     PageControl2->addTab(tsGrafico, U("&Gráfico Financeiro"));
+}
 
+void TfrmHistParc::MontaResumoFinanceiro()
+{
     // Financial summary.
     tsResumo = new QWidget(PageControl2);
     tsResumo->setObjectName(QStringLiteral("tsResumo"));
@@ -509,7 +556,10 @@ void TfrmHistParc::MontaTela()
     lbRFC_VLRVEN = findChild<QLabel*>(QStringLiteral("lbRFC_VLRVEN"));
     lbVLRSAL = findChild<QLabel*>(QStringLiteral("lbVLRSAL"));
     PageControl2->addTab(tsResumo, QStringLiteral("&Resumo Financeiro"));
+}
 
+void TfrmHistParc::MontaPaginaDividas()
+{
     pg_Dividas = new QWidget(PageControl2);
     pg_Dividas->setObjectName(QStringLiteral("pg_Dividas"));
     auto* ld = new QVBoxLayout(pg_Dividas);
@@ -524,12 +574,10 @@ void TfrmHistParc::MontaTela()
                              QStringLiteral("VENCIMENTO\t10\tVencimento\tT")});
     ld->addWidget(gd_Dividas);
     PageControl2->addTab(pg_Dividas, U("&Dívidas"));
+}
 
-    tmrEventos = new QTimer(this);
-    tmrEventos->setObjectName(QStringLiteral("tmrEventos"));
-    tmrEventos->setSingleShot(false);
-    tmrEventos->stop();
-
+void TfrmHistParc::MontaMenuImpressao()
+{
     // Print menu.
     RBPopupMenu = new TRBPopupMenu(this);
     RBPopupMenu->setObjectName(QStringLiteral("RBPopupMenu"));
@@ -559,7 +607,10 @@ void TfrmHistParc::MontaTela()
     RBPopupMenu->DataSource = m_dm->Cfg;
     RBPopupMenu->DataField = QStringLiteral("RBPATH");
     btImpressao->setMenu(RBPopupMenu);
+}
 
+void TfrmHistParc::LigaBusca()
+{
     // Wiring.
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btCadastro, &QPushButton::clicked, this, [this] { btCadastroClick(); });
@@ -605,6 +656,10 @@ void TfrmHistParc::MontaTela()
     };
     connect(bt_Desmarca, &QPushButton::clicked, this, [marcaTudo] { marcaTudo(Qt::Unchecked); });
     connect(bt_Marca, &QPushButton::clicked, this, [marcaTudo] { marcaTudo(Qt::Checked); });
+}
+
+void TfrmHistParc::LigaPaginas()
+{
     connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) {
         if (!m_fechando && PageControl2->isEnabled())
             AtivaPagina(i + 1, true);
@@ -670,10 +725,6 @@ void TfrmHistParc::MontaTela()
     connect(MenuEventos, &QAction::triggered, this, [this] { MenuEventosClick(); });
     connect(MenuGrafico, &QAction::triggered, this, [this] { MenuGraficoClick(); });
     connect(MenuResumo, &QAction::triggered, this, [this] { MenuResumoClick(); });
-
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-    resize(1100, 700);
 }
 
 // ---------------------------------------------------------------------------------------

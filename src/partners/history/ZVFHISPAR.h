@@ -25,6 +25,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -38,6 +39,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TZGrade;
 class TZQuery;
 class TdmHistParc;
@@ -164,6 +166,19 @@ protected:
 
 private:
     void MontaTela();
+    // The screen, one area, page or menu at a time, then its wiring.
+    void MontaBarraFerramentas(QVBoxLayout* raiz);
+    void MontaGrupoParceiro(QVBoxLayout* esquerda);
+    void MontaCondicoesBusca(QVBoxLayout* esquerda);
+    void MontaAbaEvento();
+    void MontaAbaFiltros();
+    void MontaPaginaEventos(QHBoxLayout* corpo);
+    void MontaPaginaGrafico();
+    void MontaResumoFinanceiro();
+    void MontaPaginaDividas();
+    void MontaMenuImpressao();
+    void LigaBusca();
+    void LigaPaginas();
     void FormCreate();
     void FormShow();
     void FormActivate();

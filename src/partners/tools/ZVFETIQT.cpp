@@ -75,6 +75,37 @@ QDateEdit* NovaData(QWidget* pai, const char* nome)
     PermiteDataEmBranco(d);
     return d;
 }
+// The criteria controls, each with the object name the rules and the tests find it by.
+QCheckBox* ck(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+QComboBox* combo(QWidget* pai, const char* nome, const QStringList& itens = {})
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->addItems(itens);
+    c->setCurrentIndex(-1);
+    return c;
+}
+QLineEdit* edit(QWidget* pai, const char* nome, int tamanho = 0, bool leitura = false)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (tamanho)
+        e->setMaxLength(tamanho);
+    e->setReadOnly(leitura);
+    return e;
+}
+QToolButton* botao(QWidget* pai, const char* nome)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    return b;
+}
 } // namespace
 
 QDate TfrmImprimeEtiquetas::DataVazia() { return QDate(1899, 12, 30); }
@@ -99,33 +130,29 @@ void TfrmImprimeEtiquetas::MontaTela()
     auto* esquerda = new QVBoxLayout(pnCriterios);
     raiz->addWidget(pnCriterios);
 
-    const auto ck = [](QWidget* pai, const char* nome, const QString& texto) {
-        auto* c = new QCheckBox(texto, pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    const auto combo = [](QWidget* pai, const char* nome, const QStringList& itens = {}) {
-        auto* c = new QComboBox(pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->addItems(itens);
-        c->setCurrentIndex(-1);
-        return c;
-    };
-    const auto edit = [](QWidget* pai, const char* nome, int tamanho = 0, bool leitura = false) {
-        auto* e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (tamanho)
-            e->setMaxLength(tamanho);
-        e->setReadOnly(leitura);
-        return e;
-    };
-    const auto botao = [](QWidget* pai, const char* nome) {
-        auto* b = new QToolButton(pai);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(QStringLiteral("..."));
-        return b;
-    };
+    MontaBuscaDireta(esquerda);
+    PageControl = new QTabWidget(pnCriterios);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    esquerda->addWidget(PageControl, 1);
 
+    MontaAbaGeral();
+    MontaAbaClassificacao();
+    MontaAbaEnderecos();
+    MontaAbaFiltros();
+    btPesquisar = new QPushButton(QStringLiteral("&Pesquisar"), pnCriterios);
+    btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
+    btPesquisar->setToolTip(QStringLiteral("Pesquisar acordo com os filtros selecionados. Via teclado use F4."));
+    esquerda->addWidget(btPesquisar);
+
+    MontaResultado(raiz);
+    MontaMenuEtiquetas();
+    LigaEventos();
+    PreviaTeclasControles(this);
+    resize(1150, 650);
+}
+
+void TfrmImprimeEtiquetas::MontaBuscaDireta(QVBoxLayout* esquerda)
+{
     // Busca Direta.
     auto* gbDireta = new QGroupBox(QStringLiteral("Busca Direta:"), pnCriterios);
     auto* ld = new QHBoxLayout(gbDireta);
@@ -138,11 +165,10 @@ void TfrmImprimeEtiquetas::MontaTela()
         ld->addWidget(w);
     esquerda->addWidget(gbDireta);
     esquerda->addWidget(new QLabel(U("Condições de Busca"), pnCriterios));
+}
 
-    PageControl = new QTabWidget(pnCriterios);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    esquerda->addWidget(PageControl, 1);
-
+void TfrmImprimeEtiquetas::MontaAbaGeral()
+{
     // 1. Geral.
     ts1 = new QWidget;
     ts1->setObjectName(QStringLiteral("ts1"));
@@ -221,7 +247,10 @@ void TfrmImprimeEtiquetas::MontaTela()
     g1->addWidget(cbOrdem, r++, 1, 1, 4);
     g1->setRowStretch(r, 1);
     PageControl->addTab(ts1, QStringLiteral("&1.Geral"));
+}
 
+void TfrmImprimeEtiquetas::MontaAbaClassificacao()
+{
     // 2. Classificação.
     ts2 = new QWidget;
     ts2->setObjectName(QStringLiteral("ts2"));
@@ -251,7 +280,10 @@ void TfrmImprimeEtiquetas::MontaTela()
     l2->addWidget(cbCli);
     l2->addStretch();
     PageControl->addTab(ts2, U("&2.Classificação"));
+}
 
+void TfrmImprimeEtiquetas::MontaAbaEnderecos()
+{
     // 3. Endereços.
     ts3 = new QWidget;
     ts3->setObjectName(QStringLiteral("ts3"));
@@ -273,7 +305,10 @@ void TfrmImprimeEtiquetas::MontaTela()
         g3->addWidget(c, r3++, 0, 1, 2);
     g3->setRowStretch(r3, 1);
     PageControl->addTab(ts3, QStringLiteral("&3. - Endereços"));
+}
 
+void TfrmImprimeEtiquetas::MontaAbaFiltros()
+{
     // 4. + Filtros.
     ts4 = new QWidget;
     ts4->setObjectName(QStringLiteral("ts4"));
@@ -315,12 +350,10 @@ void TfrmImprimeEtiquetas::MontaTela()
     g4->addWidget(edPerAte, r4++, 2);
     g4->setRowStretch(r4, 1);
     PageControl->addTab(ts4, QStringLiteral("&4.+ Filtros"));
+}
 
-    btPesquisar = new QPushButton(QStringLiteral("&Pesquisar"), pnCriterios);
-    btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
-    btPesquisar->setToolTip(QStringLiteral("Pesquisar acordo com os filtros selecionados. Via teclado use F4."));
-    esquerda->addWidget(btPesquisar);
-
+void TfrmImprimeEtiquetas::MontaResultado(QHBoxLayout* raiz)
+{
     // Result.
     auto* direita = new QVBoxLayout;
     raiz->addLayout(direita, 1);
@@ -377,7 +410,10 @@ void TfrmImprimeEtiquetas::MontaTela()
     for (QWidget* w : std::initializer_list<QWidget*>{btCorrespondencia, btDesfaz, btImprime})
         lb->addWidget(w);
     direita->addLayout(lb);
+}
 
+void TfrmImprimeEtiquetas::MontaMenuEtiquetas()
+{
     // The label menu: "Gráfico" and "Texto", each "Padrão" and the saved templates.
     RBPopupMenu = new TRBPopupMenu(this);
     RBPopupMenu->setObjectName(QStringLiteral("RBPopupMenu"));
@@ -405,7 +441,10 @@ void TfrmImprimeEtiquetas::MontaTela()
     connect(miGraficoPadrao, &QAction::triggered, this, [this] { PadraoClick(miGraficoPadrao); });
     connect(miTextoPadrao, &QAction::triggered, this, [this] { PadraoClick(miTextoPadrao); });
     connect(btImprime, &QToolButton::clicked, this, [this] { btImprimeClick(nullptr); });
+}
 
+void TfrmImprimeEtiquetas::LigaEventos()
+{
     // Wiring.
     for (QCheckBox* c : {ckPessoa, ckSexo, ckEstCiv, ckVinculado, ckFidelizacao, ckAniversario, ckDatNas, CkIdade, CBORDEM, ckCidade,
                          ckRegiao, ckCateg[0], ckCateg[1], ckCateg[2], ckTipoCC, ckDataFatura, ckAtualizacao, ckFilial, ckPeriodo})
@@ -432,8 +471,6 @@ void TfrmImprimeEtiquetas::MontaTela()
     connect(btDesfaz, &QPushButton::clicked, this, [this] { btDesfazClick(); });
     connect(btCorrespondencia, &QPushButton::clicked, this, [this] { btCorrespondenciaClick(); });
     connect(cbFormato, QOverload<int>::of(&QComboBox::activated), this, [this] { cbFormatoCloseUp(); });
-    PreviaTeclasControles(this);
-    resize(1150, 650);
 }
 
 void TfrmImprimeEtiquetas::showEvent(QShowEvent* e)

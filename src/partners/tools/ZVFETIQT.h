@@ -15,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -23,6 +24,7 @@ class QRadioButton;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 class TRBPopupMenu;
 class TZGrade;
 class TdmImprimeEtiquetas;
@@ -114,6 +116,15 @@ protected:
 
 private:
     void MontaTela();
+    // The screen: the direct search, the criteria tabs, the result and the label menu.
+    void MontaBuscaDireta(QVBoxLayout* esquerda);
+    void MontaAbaGeral();
+    void MontaAbaClassificacao();
+    void MontaAbaEnderecos();
+    void MontaAbaFiltros();
+    void MontaResultado(QHBoxLayout* raiz);
+    void MontaMenuEtiquetas();
+    void LigaEventos();
     void FormShow();
     void EstadoCriterios();
     void EstadoResultado();

@@ -53,6 +53,40 @@ void Maiusculas(QLineEdit* e)
     });
 }
 
+QLineEdit* edit(QWidget* pai, const char* nome, int maximo, bool maiusculas)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (maximo > 0)
+        e->setMaxLength(maximo);
+    if (maiusculas)
+        Maiusculas(e);
+    return e;
+}
+
+QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+
+QComboBox* combo(QWidget* pai, const QString& nome)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(nome);
+    return c;
+}
+
+QToolButton* botao(QWidget* pai, const char* nome, const QString& dica)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(dica);
+    return b;
+}
+
 // A field behind a tick: enabled in the information colour, or disabled in the
 // button-face colour.
 void Pinta(QWidget* w, bool habilitado)
@@ -116,34 +150,17 @@ void TfrmAchaPro::MontaTela()
     pcFiltros = new QTabWidget(pnFiltros);
     pcFiltros->setObjectName(QStringLiteral("pcFiltros"));
     lp->addWidget(pcFiltros);
-    auto edit = [](QWidget* pai, const char* nome, int maximo, bool maiusculas) {
-        auto* e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (maximo > 0)
-            e->setMaxLength(maximo);
-        if (maiusculas)
-            Maiusculas(e);
-        return e;
-    };
-    auto caixa = [](QWidget* pai, const char* nome, const QString& texto) {
-        auto* c = new QCheckBox(texto, pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        return c;
-    };
-    auto combo = [](QWidget* pai, const QString& nome) {
-        auto* c = new QComboBox(pai);
-        c->setObjectName(nome);
-        return c;
-    };
-    auto botao = [this](QWidget* pai, const char* nome, const QString& dica) {
-        auto* b = new QToolButton(pai);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(dica);
-        return b;
-    };
+    MontaAbaGeral();
+    MontaAbaOutros();
+    MontaAbaGrade();
+    MontaBotoesMarcacao();
+    MontaPainelSaldo();
+    LigaTiques();
+}
 
-    // "&Geral"
+// "&Geral"
+void TfrmAchaPro::MontaAbaGeral()
+{
     tsGeral = new QWidget;
     tsGeral->setObjectName(QStringLiteral("tsGeral"));
     auto* lg = new QVBoxLayout(tsGeral);
@@ -186,8 +203,11 @@ void TfrmAchaPro::MontaTela()
     lg->addWidget(rgSituacao);
     lg->addStretch();
     pcFiltros->addTab(tsGeral, QStringLiteral("&Geral"));
+}
 
-    // "Outros &Filtros"
+// "Outros &Filtros"
+void TfrmAchaPro::MontaAbaOutros()
+{
     tsOutros = new QWidget;
     tsOutros->setObjectName(QStringLiteral("tsOutros"));
     auto* lo = new QVBoxLayout(tsOutros);
@@ -208,7 +228,7 @@ void TfrmAchaPro::MontaTela()
     CheckBoxMarca = caixa(gbOutros, "CheckBoxMarca", QStringLiteral("Produtor"));
     edMarcaFil = combo(gbOutros, QStringLiteral("edMarcaFil"));
     ComboDlgMarca = edit(gbOutros, "ComboDlgMarca", 6, false);
-    auto* btMarca = botao(gbOutros, "btMarca", QStringLiteral("Pesquisa o produtor"));
+    btMarca = botao(gbOutros, "btMarca", QStringLiteral("Pesquisa o produtor"));
     DBNOMMAR = new QLabel(gbOutros);
     DBNOMMAR->setObjectName(QStringLiteral("DBNOMMAR"));
     lgo->addWidget(CheckBoxMarca, linha, 0);
@@ -219,7 +239,7 @@ void TfrmAchaPro::MontaTela()
     ck_cla = caixa(gbOutros, "ck_cla", QStringLiteral("Classe"));
     cb_filcla = combo(gbOutros, QStringLiteral("cb_filcla"));
     cb_seqcla = edit(gbOutros, "cb_seqcla", 10, false);
-    auto* btCla = botao(gbOutros, "btCla", QStringLiteral("Pesquisa a classificação"));
+    btCla = botao(gbOutros, "btCla", QStringLiteral("Pesquisa a classificação"));
     lbDescla = new QLabel(gbOutros);
     lbDescla->setObjectName(QStringLiteral("lbDescla"));
     lgo->addWidget(ck_cla, linha, 0);
@@ -236,8 +256,11 @@ void TfrmAchaPro::MontaTela()
     lo->addWidget(ckEstoquePositivo);
     lo->addStretch();
     pcFiltros->addTab(tsOutros, QStringLiteral("Outros &Filtros"));
+}
 
-    // "&Contendo Grade Com"
+// "&Contendo Grade Com"
+void TfrmAchaPro::MontaAbaGrade()
+{
     tsGrade = new QWidget;
     tsGrade->setObjectName(QStringLiteral("tsGrade"));
     auto* lc = new QVBoxLayout(tsGrade);
@@ -274,7 +297,7 @@ void TfrmAchaPro::MontaTela()
     ckFornecedor = caixa(gbFornecedor, "ckFornecedor", QStringLiteral("Código"));
     cbFilFor = combo(gbFornecedor, QStringLiteral("cbFilFor"));
     edCodFor = edit(gbFornecedor, "edCodFor", 6, false);
-    auto* btFor = botao(gbFornecedor, "btFor", QStringLiteral("Pesquisa o fornecedor"));
+    btFor = botao(gbFornecedor, "btFor", QStringLiteral("Pesquisa o fornecedor"));
     DBNOMCLI = new QLabel(gbFornecedor);
     DBNOMCLI->setObjectName(QStringLiteral("DBNOMCLI"));
     DBULTNOM = new QLabel(gbFornecedor);
@@ -290,8 +313,11 @@ void TfrmAchaPro::MontaTela()
     lc->addWidget(gbFornecedor);
     lc->addStretch();
     pcFiltros->addTab(tsGrade, QStringLiteral("&Contendo Grade Com"));
+}
 
-    // Tick buttons of the ticking mode.
+// Tick buttons of the ticking mode.
+void TfrmAchaPro::MontaBotoesMarcacao()
+{
     bt_MarcaTodos = botao(this, "bt_MarcaTodos", QStringLiteral("Marca todos os produtos."));
     bt_MarcaTodos->setText(QStringLiteral("+"));
     bt_DesmarcaTodos = botao(this, "bt_DesmarcaTodos", QStringLiteral("Desmarca todos os produtos selecionados."));
@@ -308,8 +334,11 @@ void TfrmAchaPro::MontaTela()
     bt_MostraSaldo->setEnabled(false);
     BarraBotoes->addWidget(bt_MostraSaldo);
     connect(bt_MostraSaldo, &QToolButton::clicked, this, [this] { bt_MostraSaldoClick(); });
+}
 
-    // The balance pane under the grid, hidden until the button shows it.
+// The balance pane under the grid, hidden until the button shows it.
+void TfrmAchaPro::MontaPainelSaldo()
+{
     sp_Saldo = new QSplitter(Qt::Vertical);
     sp_Saldo->setObjectName(QStringLiteral("sp_Saldo"));
     Splitter->replaceWidget(1, sp_Saldo);
@@ -327,6 +356,11 @@ void TfrmAchaPro::MontaTela()
     sp_Saldo->addWidget(pn_Saldo);
     sp_Saldo->setStretchFactor(0, 1);
     pn_Saldo->hide();
+}
+
+// The tick buttons, the ticks and the controls they enable.
+void TfrmAchaPro::LigaTiques()
+{
     connect(bt_MarcaTodos, &QToolButton::clicked, this, [this] { bt_MarcaTodosClick(); });
     connect(bt_DesmarcaTodos, &QToolButton::clicked, this, [this] { bt_DesmarcaTodosClick(); });
     connect(bt_InvSelecao, &QToolButton::clicked, this, [this] { bt_InvSelecaoClick(); });

@@ -116,6 +116,12 @@ protected:
 
 private:
     void MontaTela();
+    void MontaAbaGeral();
+    void MontaAbaOutros();
+    void MontaAbaGrade();
+    void MontaBotoesMarcacao();
+    void MontaPainelSaldo();
+    void LigaTiques();
     void ModoReferencia();
     void MarcaLinhas(int modo);
     void MostraSaldo();
@@ -124,6 +130,10 @@ private:
     void BuscaClassificacao(const QString& filial, const QString& sequencia);
     bool m_excluiServicos = false;
     bool m_somenteServicos = false;
+    // Search buttons of the producer, class and supplier codes.
+    QToolButton* btMarca = nullptr;
+    QToolButton* btCla = nullptr;
+    QToolButton* btFor = nullptr;
     TFiltroProduto m_filtro;
     // OK in ticking mode took the chosen key (no result): the caller's list stays.
     bool m_okSemResultado = false;

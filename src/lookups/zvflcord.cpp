@@ -79,6 +79,13 @@ QLineEdit* Edit(QWidget* pai, const char* nome, bool leitura = false)
     return e;
 }
 
+QGroupBox* grupo(QWidget* pai, QVBoxLayout* l, const QString& titulo)
+{
+    auto* g = new QGroupBox(titulo, pai);
+    l->addWidget(g);
+    return g;
+}
+
 // 'C' 9, 'O' 50, 'A' 24, 'E' 55; in the items also 'T' 23 and 'R' 52; others 91.
 int FiguraSituacao(const QVariant& v, bool item)
 {
@@ -152,13 +159,25 @@ void TfrmAchaOrd::MontaTela()
     pcFiltros->addTab(p2, QStringLiteral("+ Filtros"));
     auto* l1 = new QVBoxLayout(p1);
     auto* l2 = new QVBoxLayout(p2);
-    auto grupo = [](QWidget* pai, QVBoxLayout* l, const QString& titulo) {
-        auto* g = new QGroupBox(titulo, pai);
-        l->addWidget(g);
-        return g;
-    };
 
     // ---- Filtros
+    MontaGruposReservaPeriodo(p1, l1);
+    MontaGruposVendedorCliente(p1, l1);
+    MontaGruposOrdemServicoTipo(p1, l1);
+    l1->addStretch();
+
+    // ---- + Filtros
+    MontaGrupoAprovacao(p2, l2);
+    MontaGruposVeiculoSituacao(p2, l2);
+    MontaGruposProdutoItem(p2, l2);
+    l2->addStretch();
+
+    MontaGradeItens();
+}
+
+// Reservation number, order branch, block number and period.
+void TfrmAchaOrd::MontaGruposReservaPeriodo(QWidget* p1, QVBoxLayout* l1)
+{
     auto* lRes = new QHBoxLayout;
     lRes->addWidget(new QLabel(QStringLiteral("Nº de Reserva "), p1));
     ed_NumRes = Edit(p1, "ed_NumRes");
@@ -189,7 +208,10 @@ void TfrmAchaOrd::MontaTela()
     lPer->addWidget(dtde, 0, 1);
     lPer->addWidget(new QLabel(QStringLiteral("Até:"), gPer), 1, 0);
     lPer->addWidget(dtate, 1, 1);
+}
 
+void TfrmAchaOrd::MontaGruposVendedorCliente(QWidget* p1, QVBoxLayout* l1)
+{
     auto* gVen = grupo(p1, l1, QStringLiteral("Vendedor"));
     auto* lVen = new QHBoxLayout(gVen);
     chVendedor = Tique(gVen, "chVendedor");
@@ -218,7 +240,11 @@ void TfrmAchaOrd::MontaTela()
     Liga(chCliente, {cbfilcli, cdcliente, btCliente});
     connect(cdcliente, &QLineEdit::editingFinished, this, [this] { SaiCliente(); });
     connect(btCliente, &QToolButton::clicked, this, [this] { BuscaCliente(QString(), QString()); });
+}
 
+// The service order's task filter, and the kind of document that enables it.
+void TfrmAchaOrd::MontaGruposOrdemServicoTipo(QWidget* p1, QVBoxLayout* l1)
+{
     gbOrdemServico = grupo(p1, l1, QStringLiteral("Ordem de Serviço"));
     gbOrdemServico->setObjectName(QStringLiteral("gbOrdemServico"));
     auto* lOs = new QGridLayout(gbOrdemServico);
@@ -245,9 +271,11 @@ void TfrmAchaOrd::MontaTela()
     // DAV-OS chosen: the service-order group offers the task filter.
     connect(cb_Operacao, &QComboBox::currentIndexChanged, this,
             [this] { gbOrdemServico->setEnabled(Codigo(cb_Operacao) == QLatin1String("S")); });
-    l1->addStretch();
+}
 
-    // ---- + Filtros
+// Credit and customer approval.
+void TfrmAchaOrd::MontaGrupoAprovacao(QWidget* p2, QVBoxLayout* l2)
+{
     auto* gApr = grupo(p2, l2, QStringLiteral("Aprovação de Crédito/Cliente"));
     auto* lApr = new QGridLayout(gApr);
     chAprov = Tique(gApr, "chAprov", QStringLiteral("Aprovação de Crédito"));
@@ -282,7 +310,11 @@ void TfrmAchaOrd::MontaTela()
         if (isVisible())
             AprovacaoAlterada();
     });
+}
 
+// Vehicle, and the situation of the DAV/PV.
+void TfrmAchaOrd::MontaGruposVeiculoSituacao(QWidget* p2, QVBoxLayout* l2)
+{
     gbVeiculo = grupo(p2, l2, QStringLiteral("Veículo"));
     gbVeiculo->setObjectName(QStringLiteral("gbVeiculo"));
     auto* lVei = new QGridLayout(gbVeiculo);
@@ -312,7 +344,11 @@ void TfrmAchaOrd::MontaTela()
         if (marcado)
             cb_Situacao->setCurrentIndex(-1);
     });
+}
 
+// Product, the items' situation and the seller's business unit.
+void TfrmAchaOrd::MontaGruposProdutoItem(QWidget* p2, QVBoxLayout* l2)
+{
     auto* gPro = grupo(p2, l2, QStringLiteral("Produto"));
     auto* lPro = new QGridLayout(gPro);
     chProduto = Tique(gPro, "chProduto", QStringLiteral("Descrição"));
@@ -358,9 +394,11 @@ void TfrmAchaOrd::MontaTela()
     lCtr->addWidget(ck_ctr);
     lCtr->addWidget(cb_ctr);
     Liga(ck_ctr, {cb_ctr});
-    l2->addStretch();
+}
 
-    // The documents above, the items of the current one below.
+// The documents above, the items of the current one below.
+void TfrmAchaOrd::MontaGradeItens()
+{
     auto* direita = new QSplitter(Qt::Vertical);
     TZGrade* grade = Grade();
     Splitter->replaceWidget(1, direita);

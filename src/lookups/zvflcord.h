@@ -19,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QTabWidget;
 class QTimer;
+class QVBoxLayout;
 
 class TfrmAchaOrd : public TfrmAchaBase {
     Q_OBJECT
@@ -84,6 +85,13 @@ protected:
 
 private:
     void MontaTela();
+    void MontaGruposReservaPeriodo(QWidget* p1, QVBoxLayout* l1);
+    void MontaGruposVendedorCliente(QWidget* p1, QVBoxLayout* l1);
+    void MontaGruposOrdemServicoTipo(QWidget* p1, QVBoxLayout* l1);
+    void MontaGrupoAprovacao(QWidget* p2, QVBoxLayout* l2);
+    void MontaGruposVeiculoSituacao(QWidget* p2, QVBoxLayout* l2);
+    void MontaGruposProdutoItem(QWidget* p2, QVBoxLayout* l2);
+    void MontaGradeItens();
     void Liga(QCheckBox* tique, const QList<QWidget*>& controles);
     void AprovacaoAlterada();
     void SaiCliente();

@@ -55,14 +55,31 @@ void MarcaEspecial(TZQuery& q)
     especial->SetAsString(regime == QLatin1String("0") ? QStringLiteral("F") : QStringLiteral("T"));
     especial->ReadOnly = travado;
 }
+
+// The key filter of the tables read per product.
+const QString porProduto = QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT");
 } // namespace
 
 TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     : QObject(owner), m_conexao(conexao)
 {
     setObjectName(QStringLiteral("dmProduto"));
-    const QString porProduto = QStringLiteral(" WHERE FILMAT = :FILMAT AND CODMAT = :CODMAT");
+    DeclaraProdutoGrade();
+    DeclaraKit();
+    DeclaraFornecedores();
+    DeclaraPrecos();
+    DeclaraEstoque();
+    DeclaraReferenciasVenda();
+    DeclaraImpostos();
+    DeclaraNutricaoInsumos();
+    DeclaraAuxiliares();
 
+    RegrasDosDatasets();
+}
+
+// The product, its grade items and their user-defined characterisation.
+void TdmProduto::DeclaraProdutoGrade()
+{
     Produto = Nova("Produto", {Sql("SELECT PRO.* FROM ZV_PRO PRO WHERE PRO.FILMAT = :FILMAT AND PRO.CODMAT = :CODMAT")}, true);
     // The product's last purchase (FILCOM, SEQCOM) is kept by the purchases: this window
     // never writes it back.
@@ -137,7 +154,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     ProdutoTP->SetUpdateObject(UpdateProdutoTP);
     UpdateGradeTP = CriaAtualizacaoPersonalizada(this);
     GradeTP->SetUpdateObject(UpdateGradeTP);
+}
 
+void TdmProduto::DeclaraKit()
+{
     // The kit components with the component's reference, description, division and
     // subdivision names and whether its product takes decimals; VIRTUAL keeps the last
     // reference accepted for the row.
@@ -147,7 +167,11 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                             {"REFPRO", "DESMAT", "DESCOR", "DESTAM", "DECIMA", "VIRTUAL"});
     GradeKit = Nova("GradeKit", SqlGradeKit());
     ProdutoKit = Nova("ProdutoKit", {Sql("SELECT * FROM ZV_KIT WHERE FILITE = :FILMAT AND CODITE = :CODMAT")});
+}
 
+// Suppliers, purchase references, discounts and the provider.
+void TdmProduto::DeclaraFornecedores()
+{
     // The suppliers of the stored items with their names; empty costs read as 0, an empty
     // origin as manual; the freight value and the net price are computed, never stored.
     PxF = Nova("PxF",
@@ -194,7 +218,10 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     Descontos = Nova("Descontos", {Sql("SELECT * FROM ZV_DXG") + porProduto + Sql(" ORDER BY NUMDES")}, true);
     UpdateDescontos = Atualizacao(Descontos, QStringLiteral("ZV_DXG"), {"CODFIL", "SEQUEN"}, {});
     Provedor = Nova("Provedor", {Sql("SELECT FILCLI, CODCLI, NOMCLI FROM TV_PVD WHERE 1 = 0")});
+}
 
+void TdmProduto::DeclaraPrecos()
+{
     // The price rows of the product's stored items with their table (deactivated tables
     // have TABATV 'D') and the replication mark REPLIC, which is never stored. The update
     // statements write only the columns the register keeps; pricing owns the others.
@@ -218,7 +245,11 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                        {Sql("SELECT TPR.CODFIL, TPR.CODPRE, TPR.DESPRE, TPR.SIGNAT,"),
                         Sql("       CAST(CASE WHEN TPR.SIGNAT < 0 THEN 'D' ELSE 'A' END AS CHAR(1)) AS TABATV"),
                         Sql("  FROM ZV_TPR TPR ORDER BY TPR.DESPRE, TPR.CODFIL, TPR.CODPRE")});
+}
 
+// Stock rows, the balance subdivision and the grade header.
+void TdmProduto::DeclaraEstoque()
+{
     // One row per branch and stock kind of the product's grade items; a kit item shows the
     // smallest balance its components allow.
     qr_Estoque = Nova("qr_Estoque",
@@ -266,7 +297,11 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                            Sql("  FROM TD_GRA GRA INNER JOIN TD_SUB SUB ON SUB.CODTAB = GRA.CODSUB"),
                            Sql(" WHERE GRA.CODTAB = :CODTAB")});
     CabGrade = Nova("CabGrade", {Sql("SELECT * FROM TD_GRA WHERE CODTAB = :CODGRA")});
+}
 
+// Sale references, similar products, sale suggestions and the grade item by reference.
+void TdmProduto::DeclaraReferenciasVenda()
+{
     // Sale references with their class (a reference of no known class is not read) and the
     // key as read.
     RefVenda = Nova("RefVenda",
@@ -292,7 +327,11 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     ReferenciaPro = Nova("ReferenciaPro", {Sql("SELECT IPR.*, CAST(NVL(PRO.CONTRA, 'F') AS CHAR(1)) AS CONTRA FROM TV_IPR IPR"),
                                            Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT"),
                                            Sql(" WHERE IPR.REFPRO = :REFPRO")});
+}
 
+// The state, city and supplier tax rows.
+void TdmProduto::DeclaraImpostos()
+{
     // The state rows with the special-regime mark, the reductions of the row's rule and the
     // rate of its ICMS code; VIRTUAL is the grid's replication mark, never stored. The
     // maintenance columns are read (the tax model copies them) but not written here.
@@ -338,11 +377,19 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
                  true);
     upIFO = Atualizacao(qrIFO, QStringLiteral("ZV_IFO"), {"CODFIL", "SEQUEN"},
                         {QStringLiteral("NOMCLI"), QStringLiteral("ULTNOM"), QStringLiteral("DESORI")});
+}
+
+void TdmProduto::DeclaraNutricaoInsumos()
+{
     qr_Nut = Nova("qr_Nut", SqlNutricao(), true);
     up_Nut = Atualizacao(qr_Nut, QStringLiteral("ZV_NUT"), {"FILMAT", "CODMAT", "CODTAM", "CODCOR"}, {"REFPRO", "TXTREC"});
     qr_Itp = Nova("qr_Itp", SqlIndicesProducao(), true);
     up_Itp = Atualizacao(qr_Itp, QStringLiteral("ZV_ITP"), {"CODFIL", "SEQUEN"}, {"REFPRO", "DESMAT", "DESCOR", "DESTAM"});
+}
 
+// Cost variations and the lookups and helpers of the window.
+void TdmProduto::DeclaraAuxiliares()
+{
     // Cost variations: the product's movements with the purchase price, freight and
     // replacement cost of the purchase item and the purchase's supplier, newest first.
     qrCusto = Nova("qrCusto",
@@ -372,8 +419,6 @@ TdmProduto::TdmProduto(QObject* owner, TZConnection* conexao)
     UsoGeral = Nova("UsoGeral", {});
     qrUsoGeral = Nova("qrUsoGeral", {});
     qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
-
-    RegrasDosDatasets();
 }
 
 TdmProduto::~TdmProduto()

@@ -283,7 +283,27 @@ private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     TZELVARUpdateSQL* Atualizacao(TZQuery* ds, const QString& tabela, const QStringList& chaves,
                                   const QStringList& calculadas);
+    // The constructor's datasets, one group each.
+    void DeclaraProdutoGrade();
+    void DeclaraKit();
+    void DeclaraFornecedores();
+    void DeclaraPrecos();
+    void DeclaraEstoque();
+    void DeclaraReferenciasVenda();
+    void DeclaraImpostos();
+    void DeclaraNutricaoInsumos();
+    void DeclaraAuxiliares();
     void RegrasDosDatasets();
+    // The steps of the save.
+    struct TGravacaoProduto;
+    void EscreveExclusoes(const TGravacaoProduto& g);
+    void ApagaItensGrade(TGravacaoProduto& g);
+    void GravaCabecalhoProduto(const TGravacaoProduto& g);
+    void GravaGradeReferencias(const TGravacaoProduto& g);
+    void GravaNutricaoInsumos(const TGravacaoProduto& g);
+    void GravaPrecos(const TGravacaoProduto& g);
+    void GravaEstoque(const TGravacaoProduto& g, const std::function<void(const QString& erro)>& erroAtualizaMov);
+    void GravaDemais(const TGravacaoProduto& g);
     void GuardaItemGrade(TZQuery& ds);
     void ItemGradeAtual(TZQuery& ds, bool codfil);
 

@@ -338,246 +338,56 @@ void TravaItensESaldos(TZConnection& conexao, TZQuery* grade, TZQuery* estoque)
         TravaLinhasEmOrdem(conexao, QStringLiteral("ZV_SAL"), saldo, ChavesGravadas(estoque, saldo));
     }
 }
+
+// The key of a grade item, as read (antiga) or as it stands.
+QString chaveItem(TZQuery* q, bool antiga)
+{
+    QString chave;
+    for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}) {
+        TZField& f = q->FieldByName(QString::fromLatin1(c));
+        chave += (antiga ? f.OldValue().toString() : f.AsString()).trimmed() + QLatin1Char('|');
+    }
+    return chave;
+}
 } // namespace
+
+// What the steps of one save share: the open datasets it writes, the time of the save and
+// the grade items deleted and kept.
+struct TdmProduto::TGravacaoProduto {
+    QList<TZQuery*> gravados;
+    QDateTime agora;
+    QSet<QString> itensApagados;
+    QSet<QString> itensGrade;
+    bool tem(TZQuery* q) const { return gravados.contains(q); }
+    // Rows kept for an item that has since left the grade (a new item deleted, or moved to
+    // another colour or size) are not written: they belong to no item.
+    bool naGrade(TZQuery* q) const { return itensGrade.isEmpty() || itensGrade.contains(chaveCorTamanho(q)); }
+};
 
 void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& erroAtualizaMov)
 {
+    TGravacaoProduto g;
     QList<TZQuery*> gravados{Produto, Grade, GradeTP, ProdutoTP, Kit, PxF, RefCompra, Descontos, Preco, qr_Estoque,
                              RefVenda, Similares, qrDin_SugVen, qrIUF, qrIMU, qrIFO, qr_Nut, qr_Itp};
     for (auto it = gravados.begin(); it != gravados.end();)
         it = (*it)->Active() ? it + 1 : gravados.erase(it);
-    const auto tem = [&](TZQuery* q) { return gravados.contains(q); };
+    g.gravados = gravados;
     try {
         TTransacaoEscopo transacao(*m_conexao);
-        TravaItensESaldos(*m_conexao, tem(Grade) ? Grade : nullptr, tem(qr_Estoque) ? qr_Estoque : nullptr);
+        TravaItensESaldos(*m_conexao, g.tem(Grade) ? Grade : nullptr, g.tem(qr_Estoque) ? qr_Estoque : nullptr);
         m_filmatGravado = Produto->FieldByName(QStringLiteral("FILMAT")).AsString();
         m_codmatGravado = Produto->FieldByName(QStringLiteral("CODMAT")).AsString();
         m_ncmGravado = Produto->FieldByName(QStringLiteral("CODNCM")).AsString();
-        const QDateTime agora = ObtemDataHoraServidor();
+        g.agora = ObtemDataHoraServidor();
 
-        // Prices, first pass: a row keeps its place while it has a price or a currency; a
-        // change of price, currency or active flag dates it; the deleted rows go first.
-        if (tem(Preco)) {
-            SemFiltro todos(Preco);
-            Desprotege livre(Preco);
-            Preco->CheckBrowseMode();
-            Preco->First();
-            while (!Preco->Eof()) {
-                if (Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE")) {
-                    Preco->Delete();
-                    continue;
-                }
-                bool mudou = false;
-                for (const char* c : {"PRECOV", "CODMOE", "FLGEST"})
-                    if (TZField* f = Preco->FindField(QString::fromLatin1(c)); f && f->Value() != f->OldValue())
-                        mudou = true;
-                if (mudou && Preco->FindField(QStringLiteral("ULTREA"))) {
-                    Preco->Edit();
-                    Preco->FieldByName(QStringLiteral("ULTREA")).SetValue(agora);
-                    Preco->Post();
-                }
-                // A blank ideal discount is stored as 0.
-                if (TZField* d = Preco->FindField(QStringLiteral("DESIDE")); d && d->IsNull()) {
-                    Preco->Edit();
-                    d->SetValue(0);
-                    Preco->Post();
-                }
-                Preco->Next();
-            }
-            Escreve(Preco, rtDeleted);
-        }
-        if (tem(RefVenda)) {
-            SemFiltro todos(RefVenda);
-            ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
-            Escreve(RefVenda, rtDeleted);
-        }
-        for (TZQuery* q : {Kit, qr_Nut, qr_Itp})
-            if (tem(q))
-                Escreve(q, rtDeleted);
-        // A grade item goes with its prices.
-        QSet<QString> itensApagados;
-        const auto chaveItem = [](TZQuery* q, bool antiga) {
-            QString chave;
-            for (const char* c : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}) {
-                TZField& f = q->FieldByName(QString::fromLatin1(c));
-                chave += (antiga ? f.OldValue().toString() : f.AsString()).trimmed() + QLatin1Char('|');
-            }
-            return chave;
-        };
-        {
-            TTiposRegistro so(*Grade, rtDeleted);
-            Grade->PercorreRegistros([&](TZUpdateStatus) {
-                itensApagados.insert(chaveItem(Grade, true));
-                ApagaPrecosItemGrade(Grade->FieldByName(QStringLiteral("FILMAT")).OldValue().toString(),
-                                     Grade->FieldByName(QStringLiteral("SEQUEN")).OldValue());
-                Grade->AplicaRegistroPercorrido(ukDelete);
-            });
-        }
-
-        // Rows kept for an item that has since left the grade (a new item deleted, or
-        // moved to another colour or size) are not written: they belong to no item.
-        QSet<QString> itensGrade;
-        {
-            SemFiltro todos(Grade);
-            TTiposRegistro so(*Grade, rtUnmodified | rtModified | rtInserted);
-            Grade->PercorreRegistros([&](TZUpdateStatus) { itensGrade.insert(chaveCorTamanho(Grade)); });
-        }
-        const auto naGrade = [&](TZQuery* q) { return itensGrade.isEmpty() || itensGrade.contains(chaveCorTamanho(q)); };
-
-        // The header.
-        if (Produto->State() == TZDataSetState::dsEdit || Produto->State() == TZDataSetState::dsInsert) {
-            int kits = 0;
-            {
-                TTiposRegistro so(*Kit, rtUnmodified | rtModified | rtInserted);
-                Kit->PercorreRegistros([&](TZUpdateStatus) { ++kits; });
-            }
-            Produto->FieldByName(QStringLiteral("NUMITE")).SetValue(kits);
-            AtualizaSignat(true, Produto->FieldByName(QStringLiteral("SIGNAT")));
-        } else {
-            Produto->Edit();
-        }
-        Produto->FieldByName(QStringLiteral("ATU_EM")).SetValue(agora);
-        for (const char* c : {"DESMAT", "ESPMAT", "DESECF"})
-            if (TZField* f = Produto->FindField(QString::fromLatin1(c)); f && f->AsString().contains(QLatin1Char('\'')))
-                f->SetAsString(f->AsString().replace(QLatin1Char('\''), QLatin1Char(' ')));
-        Produto->Post();
-        Escreve(Produto, rtModified | rtInserted);
-
-        if (tem(ProdutoTP) && ProdutoTP->UpdatesPending()) {
-            static_cast<TAtualizacaoPersonalizada*>(UpdateProdutoTP)
-                ->PreencheUpdate(*ProdutoTP, AjustaNomeBanco(QStringLiteral("tp_pro")), {"FILMAT", "CODMAT"});
-            Escreve(ProdutoTP, rtModified | rtInserted | rtDeleted);
-        }
-        Escreve(Grade, rtInserted | rtModified);
-        Escreve(qrDin_SugVen, rtInserted | rtModified | rtDeleted);
-        Escreve(PxF, rtInserted | rtModified, [&] { return naGrade(PxF); });
-
-        // Purchase references: changed percentages go to the supplier row; a reference
-        // without its text goes away.
-        if (tem(RefCompra)) {
-            {
-                SemFiltro todos(RefCompra);
-                RefCompra->First();
-                while (!RefCompra->Eof()) {
-                    if (!naGrade(RefCompra)) {
-                        RefCompra->Next();
-                        continue;
-                    }
-                    if (RefCompra->FieldByName(QStringLiteral("PERIPI")).AsString()
-                            != RefCompra->FieldByName(QStringLiteral("ORGIPI")).AsString()
-                        || RefCompra->FieldByName(QStringLiteral("PERICM")).AsString()
-                               != RefCompra->FieldByName(QStringLiteral("ORGICM")).AsString())
-                        SalvaIPIICM();
-                    if (Vazio(RefCompra, "REFFOR")) {
-                        RefCompra->Delete();
-                        continue;
-                    }
-                    RefCompra->Next();
-                }
-            }
-            Escreve(RefCompra, rtDeleted);
-            Escreve(RefCompra, rtInserted | rtModified, [&] { return naGrade(RefCompra); });
-            RefCompra->First();
-        }
-        if (tem(RefVenda)) {
-            {
-                SemFiltro todos(RefVenda);
-                ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
-            }
-            Escreve(RefVenda, rtInserted | rtModified, [&] { return naGrade(RefVenda); });
-        }
-        Escreve(Kit, rtInserted | rtModified);
-        if (tem(qr_Nut)) {
-            static const char* const valores[] = {"RECEIT", "PORCAO", "VALCAL", "PERCAL", "VALCAR", "PERCAR", "VALPRO", "PERPRO",
-                                                  "VALGOR", "PERGOR", "VALSAT", "PERSAT", "VALCOL", "PERCOL", "VALFIB", "PERFIB",
-                                                  "VALCIO", "PERCIO", "VALFER", "PERFER", "VALSOD", "PERSOD", "FIGURA"};
-            TTiposRegistro so(*qr_Nut, rtInserted | rtModified);
-            qr_Nut->PercorreRegistros([&](TZUpdateStatus s) {
-                if (s == TZUpdateStatus::usModified) {
-                    qr_Nut->AplicaRegistroPercorrido(ukModify);
-                    return;
-                }
-                if (Vazio(qr_Nut, "CODCOR") || Vazio(qr_Nut, "CODTAM"))
-                    return;
-                for (const char* c : valores)
-                    if (!Vazio(qr_Nut, c)) {
-                        qr_Nut->AplicaRegistroPercorrido(ukInsert);
-                        return;
-                    }
-            });
-        }
-        if (tem(qr_Itp)) {
-            TTiposRegistro so(*qr_Itp, rtInserted | rtModified);
-            qr_Itp->PercorreRegistros([&](TZUpdateStatus s) {
-                if (s == TZUpdateStatus::usModified) {
-                    qr_Itp->AplicaRegistroPercorrido(ukModify);
-                    return;
-                }
-                for (const char* c : {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILINS", "CODINS", "CORINS", "TAMINS", "QTDINS"})
-                    if (Vazio(qr_Itp, c))
-                        return;
-                qr_Itp->AplicaRegistroPercorrido(ukInsert);
-            });
-        }
-        // Prices, second pass.
-        if (tem(Preco)) {
-            {
-                SemFiltro todos(Preco);
-                Desprotege livre(Preco);
-                ApagaLinhas(Preco, [&] { return Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE"); });
-            }
-            // The price rows of a grade item removed above went with it, even those the
-            // checks completed.
-            if (!Grade->IsEmpty() && !Grade->FieldByName(QStringLiteral("CODCOR")).IsNull())
-                Escreve(Preco, rtInserted | rtModified, [&] { return naGrade(Preco) && !itensApagados.contains(chaveItem(Preco, false)); });
-        }
-        // Stock rows exist for every branch of a saved grade item: both new and changed
-        // rows are written by the modify statement; a changed movement flag brings the
-        // row's movement data in line (a failure there is shown and the save goes on).
-        if (tem(qr_Estoque)) {
-            TTiposRegistro so(*qr_Estoque, rtInserted | rtModified);
-            qr_Estoque->PercorreRegistros([&](TZUpdateStatus) {
-                if (!naGrade(qr_Estoque))
-                    return;
-                qr_Estoque->AplicaRegistroPercorrido(ukModify);
-                TZField* mov = qr_Estoque->FindField(QStringLiteral("MOVEST"));
-                TZField* antigo = qr_Estoque->FindField(QStringLiteral("OLDMOVEST"));
-                if (!mov || !antigo || mov->AsString() == antigo->AsString())
-                    return;
-                const auto texto = [&](const char* c) { return QuotedStr(qr_Estoque->FieldByName(QString::fromLatin1(c)).AsString()); };
-                const auto numero = [&](const char* c) {
-                    return SqlLiteral(qr_Estoque->FieldByName(QString::fromLatin1(c)).Value(), m_conexao->Provider());
-                };
-                const QString sql = MontaExecucaoFuncao(QStringLiteral("ATUALIZAMOV(") + texto("CODFIL") + QLatin1Char(',')
-                                                        + texto("FILMAT") + QLatin1Char(',') + texto("CODMAT") + QLatin1Char(',')
-                                                        + numero("CODCOR") + QLatin1Char(',') + numero("CODTAM") + QLatin1Char(',')
-                                                        + numero("CODMUL") + QLatin1Char(')'));
-                ExecutaPassoTolerado(
-                    m_conexao, [&] { m_conexao->ExecSQL(sql); },
-                    [&](const Exception& e) {
-                        if (erroAtualizaMov)
-                            erroAtualizaMov(e.Message());
-                    });
-            });
-        }
-        if (tem(GradeTP) && GradeTP->UpdatesPending()) {
-            static_cast<TAtualizacaoPersonalizada*>(UpdateGradeTP)
-                ->PreencheUpdate(*GradeTP, AjustaNomeBanco(QStringLiteral("tp_gra")), {"FILMAT", "CODMAT", "CODCOR", "CODTAM"});
-            Escreve(GradeTP, rtInserted | rtModified | rtDeleted);
-        }
-        Escreve(Descontos, rtDeleted);
-        Escreve(Descontos, rtModified);
-        Escreve(Descontos, rtInserted);
-        Escreve(PxF, rtDeleted);
-        Escreve(qrIUF, rtDeleted);
-        Escreve(qrIUF, rtInserted | rtModified);
-        Escreve(qrIMU, rtInserted | rtModified | rtDeleted);
-        Escreve(qrIFO, rtDeleted);
-        Escreve(qrIFO, rtInserted | rtModified);
-        if (tem(Similares)
-            && (Similares->UpdatesPending() || Similares->State() != TZDataSetState::dsBrowse
-                || Similares->UpdateStatus() != TZUpdateStatus::usUnmodified))
-            Escreve(Similares, rtInserted | rtModified | rtDeleted);
+        EscreveExclusoes(g);
+        ApagaItensGrade(g);
+        GravaCabecalhoProduto(g);
+        GravaGradeReferencias(g);
+        GravaNutricaoInsumos(g);
+        GravaPrecos(g);
+        GravaEstoque(g, erroAtualizaMov);
+        GravaDemais(g);
 
         transacao.Commit();
     } catch (const Exception&) {
@@ -595,6 +405,255 @@ void TdmProduto::GravaProduto(const std::function<void(const QString& erro)>& er
     // The database holds the rows: the caches follow.
     for (TZQuery* q : gravados)
         q->CommitUpdates();
+}
+
+// Prices, first pass: a row keeps its place while it has a price or a currency; a change of
+// price, currency or active flag dates it; the deleted rows go first, with the deleted sale
+// references, kit components, nutrition and production rows.
+void TdmProduto::EscreveExclusoes(const TGravacaoProduto& g)
+{
+    const QDateTime& agora = g.agora;
+    if (g.tem(Preco)) {
+        SemFiltro todos(Preco);
+        Desprotege livre(Preco);
+        Preco->CheckBrowseMode();
+        Preco->First();
+        while (!Preco->Eof()) {
+            if (Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE")) {
+                Preco->Delete();
+                continue;
+            }
+            bool mudou = false;
+            for (const char* c : {"PRECOV", "CODMOE", "FLGEST"})
+                if (TZField* f = Preco->FindField(QString::fromLatin1(c)); f && f->Value() != f->OldValue())
+                    mudou = true;
+            if (mudou && Preco->FindField(QStringLiteral("ULTREA"))) {
+                Preco->Edit();
+                Preco->FieldByName(QStringLiteral("ULTREA")).SetValue(agora);
+                Preco->Post();
+            }
+            // A blank ideal discount is stored as 0.
+            if (TZField* d = Preco->FindField(QStringLiteral("DESIDE")); d && d->IsNull()) {
+                Preco->Edit();
+                d->SetValue(0);
+                Preco->Post();
+            }
+            Preco->Next();
+        }
+        Escreve(Preco, rtDeleted);
+    }
+    if (g.tem(RefVenda)) {
+        SemFiltro todos(RefVenda);
+        ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
+        Escreve(RefVenda, rtDeleted);
+    }
+    for (TZQuery* q : {Kit, qr_Nut, qr_Itp})
+        if (g.tem(q))
+            Escreve(q, rtDeleted);
+}
+
+// A grade item goes with its prices; the items that stay are noted.
+void TdmProduto::ApagaItensGrade(TGravacaoProduto& g)
+{
+    QSet<QString>& itensApagados = g.itensApagados;
+    QSet<QString>& itensGrade = g.itensGrade;
+    {
+        TTiposRegistro so(*Grade, rtDeleted);
+        Grade->PercorreRegistros([&](TZUpdateStatus) {
+            itensApagados.insert(chaveItem(Grade, true));
+            ApagaPrecosItemGrade(Grade->FieldByName(QStringLiteral("FILMAT")).OldValue().toString(),
+                                 Grade->FieldByName(QStringLiteral("SEQUEN")).OldValue());
+            Grade->AplicaRegistroPercorrido(ukDelete);
+        });
+    }
+
+    {
+        SemFiltro todos(Grade);
+        TTiposRegistro so(*Grade, rtUnmodified | rtModified | rtInserted);
+        Grade->PercorreRegistros([&](TZUpdateStatus) { itensGrade.insert(chaveCorTamanho(Grade)); });
+    }
+}
+
+// The header, and the product's user-defined characterisation.
+void TdmProduto::GravaCabecalhoProduto(const TGravacaoProduto& g)
+{
+    const QDateTime& agora = g.agora;
+    if (Produto->State() == TZDataSetState::dsEdit || Produto->State() == TZDataSetState::dsInsert) {
+        int kits = 0;
+        {
+            TTiposRegistro so(*Kit, rtUnmodified | rtModified | rtInserted);
+            Kit->PercorreRegistros([&](TZUpdateStatus) { ++kits; });
+        }
+        Produto->FieldByName(QStringLiteral("NUMITE")).SetValue(kits);
+        AtualizaSignat(true, Produto->FieldByName(QStringLiteral("SIGNAT")));
+    } else {
+        Produto->Edit();
+    }
+    Produto->FieldByName(QStringLiteral("ATU_EM")).SetValue(agora);
+    for (const char* c : {"DESMAT", "ESPMAT", "DESECF"})
+        if (TZField* f = Produto->FindField(QString::fromLatin1(c)); f && f->AsString().contains(QLatin1Char('\'')))
+            f->SetAsString(f->AsString().replace(QLatin1Char('\''), QLatin1Char(' ')));
+    Produto->Post();
+    Escreve(Produto, rtModified | rtInserted);
+
+    if (g.tem(ProdutoTP) && ProdutoTP->UpdatesPending()) {
+        static_cast<TAtualizacaoPersonalizada*>(UpdateProdutoTP)
+            ->PreencheUpdate(*ProdutoTP, AjustaNomeBanco(QStringLiteral("tp_pro")), {"FILMAT", "CODMAT"});
+        Escreve(ProdutoTP, rtModified | rtInserted | rtDeleted);
+    }
+}
+
+// The grade items, sale suggestions, suppliers, purchase and sale references and the kit.
+void TdmProduto::GravaGradeReferencias(const TGravacaoProduto& g)
+{
+    Escreve(Grade, rtInserted | rtModified);
+    Escreve(qrDin_SugVen, rtInserted | rtModified | rtDeleted);
+    Escreve(PxF, rtInserted | rtModified, [&] { return g.naGrade(PxF); });
+
+    // Purchase references: changed percentages go to the supplier row; a reference
+    // without its text goes away.
+    if (g.tem(RefCompra)) {
+        {
+            SemFiltro todos(RefCompra);
+            RefCompra->First();
+            while (!RefCompra->Eof()) {
+                if (!g.naGrade(RefCompra)) {
+                    RefCompra->Next();
+                    continue;
+                }
+                if (RefCompra->FieldByName(QStringLiteral("PERIPI")).AsString()
+                        != RefCompra->FieldByName(QStringLiteral("ORGIPI")).AsString()
+                    || RefCompra->FieldByName(QStringLiteral("PERICM")).AsString()
+                           != RefCompra->FieldByName(QStringLiteral("ORGICM")).AsString())
+                    SalvaIPIICM();
+                if (Vazio(RefCompra, "REFFOR")) {
+                    RefCompra->Delete();
+                    continue;
+                }
+                RefCompra->Next();
+            }
+        }
+        Escreve(RefCompra, rtDeleted);
+        Escreve(RefCompra, rtInserted | rtModified, [&] { return g.naGrade(RefCompra); });
+        RefCompra->First();
+    }
+    if (g.tem(RefVenda)) {
+        {
+            SemFiltro todos(RefVenda);
+            ApagaLinhas(RefVenda, [&] { return Vazio(RefVenda, "CODEAN"); });
+        }
+        Escreve(RefVenda, rtInserted | rtModified, [&] { return g.naGrade(RefVenda); });
+    }
+    Escreve(Kit, rtInserted | rtModified);
+}
+
+void TdmProduto::GravaNutricaoInsumos(const TGravacaoProduto& g)
+{
+    if (g.tem(qr_Nut)) {
+        static const char* const valores[] = {"RECEIT", "PORCAO", "VALCAL", "PERCAL", "VALCAR", "PERCAR", "VALPRO", "PERPRO",
+                                              "VALGOR", "PERGOR", "VALSAT", "PERSAT", "VALCOL", "PERCOL", "VALFIB", "PERFIB",
+                                              "VALCIO", "PERCIO", "VALFER", "PERFER", "VALSOD", "PERSOD", "FIGURA"};
+        TTiposRegistro so(*qr_Nut, rtInserted | rtModified);
+        qr_Nut->PercorreRegistros([&](TZUpdateStatus s) {
+            if (s == TZUpdateStatus::usModified) {
+                qr_Nut->AplicaRegistroPercorrido(ukModify);
+                return;
+            }
+            if (Vazio(qr_Nut, "CODCOR") || Vazio(qr_Nut, "CODTAM"))
+                return;
+            for (const char* c : valores)
+                if (!Vazio(qr_Nut, c)) {
+                    qr_Nut->AplicaRegistroPercorrido(ukInsert);
+                    return;
+                }
+        });
+    }
+    if (g.tem(qr_Itp)) {
+        TTiposRegistro so(*qr_Itp, rtInserted | rtModified);
+        qr_Itp->PercorreRegistros([&](TZUpdateStatus s) {
+            if (s == TZUpdateStatus::usModified) {
+                qr_Itp->AplicaRegistroPercorrido(ukModify);
+                return;
+            }
+            for (const char* c : {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILINS", "CODINS", "CORINS", "TAMINS", "QTDINS"})
+                if (Vazio(qr_Itp, c))
+                    return;
+            qr_Itp->AplicaRegistroPercorrido(ukInsert);
+        });
+    }
+}
+
+// Prices, second pass.
+void TdmProduto::GravaPrecos(const TGravacaoProduto& g)
+{
+    const QSet<QString>& itensApagados = g.itensApagados;
+    if (g.tem(Preco)) {
+        {
+            SemFiltro todos(Preco);
+            Desprotege livre(Preco);
+            ApagaLinhas(Preco, [&] { return Vazio(Preco, "PRECOV") && Vazio(Preco, "CODMOE"); });
+        }
+        // The price rows of a grade item removed above went with it, even those the
+        // checks completed.
+        if (!Grade->IsEmpty() && !Grade->FieldByName(QStringLiteral("CODCOR")).IsNull())
+            Escreve(Preco, rtInserted | rtModified, [&] { return g.naGrade(Preco) && !itensApagados.contains(chaveItem(Preco, false)); });
+    }
+}
+
+// Stock rows exist for every branch of a saved grade item: both new and changed rows are
+// written by the modify statement; a changed movement flag brings the row's movement data in
+// line (a failure there is shown and the save goes on).
+void TdmProduto::GravaEstoque(const TGravacaoProduto& g, const std::function<void(const QString& erro)>& erroAtualizaMov)
+{
+    if (g.tem(qr_Estoque)) {
+        TTiposRegistro so(*qr_Estoque, rtInserted | rtModified);
+        qr_Estoque->PercorreRegistros([&](TZUpdateStatus) {
+            if (!g.naGrade(qr_Estoque))
+                return;
+            qr_Estoque->AplicaRegistroPercorrido(ukModify);
+            TZField* mov = qr_Estoque->FindField(QStringLiteral("MOVEST"));
+            TZField* antigo = qr_Estoque->FindField(QStringLiteral("OLDMOVEST"));
+            if (!mov || !antigo || mov->AsString() == antigo->AsString())
+                return;
+            const auto texto = [&](const char* c) { return QuotedStr(qr_Estoque->FieldByName(QString::fromLatin1(c)).AsString()); };
+            const auto numero = [&](const char* c) {
+                return SqlLiteral(qr_Estoque->FieldByName(QString::fromLatin1(c)).Value(), m_conexao->Provider());
+            };
+            const QString sql = MontaExecucaoFuncao(QStringLiteral("ATUALIZAMOV(") + texto("CODFIL") + QLatin1Char(',')
+                                                    + texto("FILMAT") + QLatin1Char(',') + texto("CODMAT") + QLatin1Char(',')
+                                                    + numero("CODCOR") + QLatin1Char(',') + numero("CODTAM") + QLatin1Char(',')
+                                                    + numero("CODMUL") + QLatin1Char(')'));
+            ExecutaPassoTolerado(
+                m_conexao, [&] { m_conexao->ExecSQL(sql); },
+                [&](const Exception& e) {
+                    if (erroAtualizaMov)
+                        erroAtualizaMov(e.Message());
+                });
+        });
+    }
+}
+
+// The grade items' characterisation, discounts, deleted suppliers, taxes and similar products.
+void TdmProduto::GravaDemais(const TGravacaoProduto& g)
+{
+    if (g.tem(GradeTP) && GradeTP->UpdatesPending()) {
+        static_cast<TAtualizacaoPersonalizada*>(UpdateGradeTP)
+            ->PreencheUpdate(*GradeTP, AjustaNomeBanco(QStringLiteral("tp_gra")), {"FILMAT", "CODMAT", "CODCOR", "CODTAM"});
+        Escreve(GradeTP, rtInserted | rtModified | rtDeleted);
+    }
+    Escreve(Descontos, rtDeleted);
+    Escreve(Descontos, rtModified);
+    Escreve(Descontos, rtInserted);
+    Escreve(PxF, rtDeleted);
+    Escreve(qrIUF, rtDeleted);
+    Escreve(qrIUF, rtInserted | rtModified);
+    Escreve(qrIMU, rtInserted | rtModified | rtDeleted);
+    Escreve(qrIFO, rtDeleted);
+    Escreve(qrIFO, rtInserted | rtModified);
+    if (g.tem(Similares)
+        && (Similares->UpdatesPending() || Similares->State() != TZDataSetState::dsBrowse
+            || Similares->UpdateStatus() != TZUpdateStatus::usUnmodified))
+        Escreve(Similares, rtInserted | rtModified | rtDeleted);
 }
 
 void TdmProduto::GravaDescricaoWeb(const QString& filmat, const QString& codmat, const QString& html)

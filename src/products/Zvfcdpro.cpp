@@ -85,6 +85,20 @@ void AplicaMascaraLocalizacao(TdmProduto& dm, const QString& mascara)
             if (TZField* f = dm.qr_Estoque->FindField(c))
                 DefineMascaraEdicao(*f, QString());
 }
+
+// A grid over `ds` on a new page `aba` of `tabs`.
+void grade(TZGrade*& g, const char* nome, TZQuery* ds, QWidget*& aba, const char* nomeAba, QTabWidget* tabs,
+           const QString& titulo)
+{
+    aba = new QWidget(tabs);
+    aba->setObjectName(QString::fromLatin1(nomeAba));
+    auto* l = new QVBoxLayout(aba);
+    g = new TZGrade(aba);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->SetDataSet(ds);
+    l->addWidget(g);
+    tabs->addTab(aba, titulo);
+}
 } // namespace
 
 void DefineFormacaoPrecoSimulacao(TFormacaoPrecoSimulacao formacao) { FormacaoPrecoSimulacao() = std::move(formacao); }
@@ -112,6 +126,35 @@ TfrmProduto::~TfrmProduto()
 void TfrmProduto::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(MontaBarraBotoes());
+
+    QVBoxLayout* principal = MontaIdentificacao(raiz);
+    MontaPaginasProduto();
+    MontaPaginasGrade();
+    MontaPaginaItens(tsItens);
+    MontaPaginaPrecos();
+    MontaPaginasFornecedores();
+    MontaPaginaEstoque();
+    MontaPaginaRefVenda();
+    MontaPaginasComposicao();
+    MontaPaginasImpostos();
+    MontaCabecalho();
+    principal->addWidget(pcGeral);
+    // The window's keys and the numeric typing limit, whichever control has the focus.
+    for (QComboBox* c : findChildren<QComboBox*>())
+        c->installEventFilter(this);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->installEventFilter(this);
+    // The code takes digits only (blanks stand for the digits not typed).
+    EditCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,5}")), EditCodigo));
+    raiz->addWidget(pnPrincipal);
+
+    LigaEventosTela();
+}
+
+// The buttons along the top and the save menu.
+QHBoxLayout* TfrmProduto::MontaBarraBotoes()
+{
     auto* barra = new QHBoxLayout;
     const auto botao = [&](QPushButton*& b, const char* nome, const QString& texto, const QString& dica) {
         b = new QPushButton(texto, this);
@@ -138,8 +181,13 @@ void TfrmProduto::MontaTela()
     pm_Salvar->addAction(QStringLiteral("Salvar e Formar Preço pelo Fornecedor"));
     pm_Salvar->addAction(QStringLiteral("Salvar e Formar Preço por Simulação"), this, [this] { SalvarFormarPrecoSimulacao(); });
     barra->addStretch();
-    raiz->addLayout(barra);
+    return barra;
+}
 
+// Branch, code and the deactivation labels; the description, specification and producer
+// editors heading the main panel, whose layout is returned.
+QVBoxLayout* TfrmProduto::MontaIdentificacao(QVBoxLayout* raiz)
+{
     auto* ident = new QFormLayout;
     EditFilial = new QComboBox(this);
     EditFilial->setObjectName(QStringLiteral("EditFilial"));
@@ -188,19 +236,13 @@ void TfrmProduto::MontaTela()
     ident->addRow(sbDesativadoPro, lb_Desativa);
     raiz->addLayout(ident);
     principal->addLayout(cab);
+    return principal;
+}
 
-    const auto grade = [&](TZGrade*& g, const char* nome, TZQuery* ds, QWidget*& aba, const char* nomeAba,
-                           QTabWidget* tabs, const QString& titulo) {
-        aba = new QWidget(tabs);
-        aba->setObjectName(QString::fromLatin1(nomeAba));
-        auto* l = new QVBoxLayout(aba);
-        g = new TZGrade(aba);
-        g->setObjectName(QString::fromLatin1(nome));
-        g->SetDataSet(ds);
-        l->addWidget(g);
-        tabs->addTab(aba, titulo);
-    };
-
+// The page "&Produto": characteristics, complements, taxes, sale suggestions and the
+// personalised page.
+void TfrmProduto::MontaPaginasProduto()
+{
     pcGeral = new QTabWidget(pnPrincipal);
     pcGeral->setObjectName(QStringLiteral("pcGeral"));
     tsProdutoPage = new QWidget(pcGeral);
@@ -252,7 +294,11 @@ void TfrmProduto::MontaTela()
     }
     pcProduto->addTab(tsPersonalizado, QStringLiteral("Pe&rsonalizado"));
     pcGeral->addTab(tsProdutoPage, QStringLiteral("&Produto"));
+}
 
+// The page "&Grade" and its pages.
+void TfrmProduto::MontaPaginasGrade()
+{
     tsGradePage = new QWidget(pcGeral);
     auto* lGrade = new QVBoxLayout(tsGradePage);
     pcGrade = new QTabWidget(tsGradePage);
@@ -273,24 +319,10 @@ void TfrmProduto::MontaTela()
     grade(grItp, "grItp", m_dm->qr_Itp, ts_IndiceProducao, "ts_IndiceProducao", pcGrade, QStringLiteral("Índices Técnicos de Produção-&2"));
     grade(grCusto, "grCusto", m_dm->qrCusto, tsCusto, "tsCusto", pcGrade, QStringLiteral("&Variações de Custo"));
     pcGeral->addTab(tsGradePage, QStringLiteral("&Grade"));
-    MontaPaginaItens(tsItens);
-    MontaPaginaPrecos();
-    MontaPaginasFornecedores();
-    MontaPaginaEstoque();
-    MontaPaginaRefVenda();
-    MontaPaginasComposicao();
-    MontaPaginasImpostos();
-    MontaCabecalho();
-    principal->addWidget(pcGeral);
-    // The window's keys and the numeric typing limit, whichever control has the focus.
-    for (QComboBox* c : findChildren<QComboBox*>())
-        c->installEventFilter(this);
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        e->installEventFilter(this);
-    // The code takes digits only (blanks stand for the digits not typed).
-    EditCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,5}")), EditCodigo));
-    raiz->addWidget(pnPrincipal);
+}
 
+void TfrmProduto::LigaEventosTela()
+{
     connect(btNovo, &QPushButton::clicked, this, [this] { Novo(); });
     connect(btBusca, &QPushButton::clicked, this, [this] { BuscaPorProduto(); });
     connect(btAcha, &QPushButton::clicked, this, [this] { BuscaPorGrade(); });

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QLineEdit;
@@ -31,6 +32,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QToolButton;
+class QVBoxLayout;
 class TNavegadorDescricao;
 class TZField;
 class TZGrade;
@@ -465,6 +467,11 @@ protected:
 
 private:
     void MontaTela();
+    QHBoxLayout* MontaBarraBotoes();
+    QVBoxLayout* MontaIdentificacao(QVBoxLayout* raiz);
+    void MontaPaginasProduto();
+    void MontaPaginasGrade();
+    void LigaEventosTela();
     void Criacao();
     void MontaMenuDesativacao();
     void PreencheMargens();
@@ -519,6 +526,14 @@ private:
     void MontaPaginaKit();
     void MontaPaginaSimilares();
     void MontaPaginaSugestoes();
+    void MontaNavegadorSugestoes(QHBoxLayout* linha);
+    void MontaGradeSugestoes(QHBoxLayout* linha);
+    void MontaGruposSugestao(QVBoxLayout* painel);
+    void MontaGrupoClassesSugestao(QVBoxLayout* painel);
+    void PreencheFiliaisSugestao();
+    void LigaEventosSugestao();
+    void LigaNavegadorSugestoes();
+    void LigaLinhaSugestao();
     void MontaPaginasNutricaoInsumos();
     void MostraSugestao();
     // The page "C&omplementos" (ZvfcdproComplementos.cpp).
@@ -528,6 +543,12 @@ private:
     void SubsidioFreteSaiu();
     // The other header editors (ZvfcdproCabecalho.cpp).
     void MontaCabecalho();
+    void LeNomesClasses(QStringList& rotulos, QString& classificacao);
+    QGroupBox* MontaGrupoCaracteristicas(const QStringList& rotulos, const QString& classificacao);
+    void MontaFotos(QGroupBox* gbCar);
+    void MontaGruposComplementos();
+    void MontaPaginaObservacao();
+    void LigaEventosCabecalho();
     void MostraCabecalho();
     void AparenciaCabecalho(bool bloqueado);
     void TipoCabecalho(const QString& tipo);

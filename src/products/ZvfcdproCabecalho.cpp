@@ -119,35 +119,57 @@ bool CarregaImagem(QLabel* imagem, const QString& arquivo)
     return true;
 }
 
+// Makers of the header's controls bound to a column of the product.
+auto ComboDoProduto(TZQuery* pro)
+{
+    return [pro](QComboBox*& c, const char* nome, QWidget* pai, const char* campo, const Lista& lista) {
+        c = new QComboBox(pai);
+        c->setObjectName(QString::fromLatin1(nome));
+        VinculaCampo(c, pro, QString::fromLatin1(campo))->DefineValoresCombo(lista.itens, lista.valores);
+    };
+}
+
+auto MarcaDoProduto(TZQuery* pro)
+{
+    return [pro](QCheckBox*& k, const char* nome, const QString& rotulo, QWidget* pai, const char* campo) {
+        k = new QCheckBox(rotulo, pai);
+        k->setObjectName(QString::fromLatin1(nome));
+        VinculaCampo(k, pro, QString::fromLatin1(campo));
+    };
+}
+
+auto EditDoProduto(TZQuery* pro)
+{
+    return [pro](QLineEdit*& e, const char* nome, QWidget* pai, const char* campo) {
+        e = new QLineEdit(pai);
+        e->setObjectName(QString::fromLatin1(nome));
+        if (campo)
+            VinculaCampo(e, pro, QString::fromLatin1(campo));
+    };
+}
+
 } // namespace
 
 void DefineEscolhaImagemProduto(TEscolhaImagemProduto escolha) { EscolhaImagem() = std::move(escolha); }
 
 void TfrmProduto::MontaCabecalho()
 {
-    TdmProduto& dm = *m_dm;
-    TZQuery* pro = dm.Produto;
-    const auto combo = [&](QComboBox*& c, const char* nome, QWidget* pai, const char* campo, const Lista& lista) {
-        c = new QComboBox(pai);
-        c->setObjectName(QString::fromLatin1(nome));
-        VinculaCampo(c, pro, QString::fromLatin1(campo))->DefineValoresCombo(lista.itens, lista.valores);
-    };
-    const auto marca = [&](QCheckBox*& k, const char* nome, const QString& rotulo, QWidget* pai, const char* campo) {
-        k = new QCheckBox(rotulo, pai);
-        k->setObjectName(QString::fromLatin1(nome));
-        VinculaCampo(k, pro, QString::fromLatin1(campo));
-    };
-    const auto edita = [&](QLineEdit*& e, const char* nome, QWidget* pai, const char* campo) {
-        e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (campo)
-            VinculaCampo(e, pro, QString::fromLatin1(campo));
-    };
-
     // Captions of the classes and of the classification, and the service suggestion switch.
     QStringList rotulos{QStringLiteral("Classe 1:"), QStringLiteral("Classe 2:"), QStringLiteral("Classe 3:"),
                         QStringLiteral("Classe 4:")};
     QString classificacao;
+    LeNomesClasses(rotulos, classificacao);
+    QGroupBox* gbCar = MontaGrupoCaracteristicas(rotulos, classificacao);
+    MontaFotos(gbCar);
+    MontaGruposComplementos();
+    MontaPaginaObservacao();
+    LigaEventosCabecalho();
+}
+
+// The configured names of the classes and of the classification, and the service suggestion switch.
+void TfrmProduto::LeNomesClasses(QStringList& rotulos, QString& classificacao)
+{
+    TdmProduto& dm = *m_dm;
     try {
         TZQuery cfg(dm.Conexao());
         cfg.SQL().Add(QStringLiteral("SELECT CLASS1, CLASS2, CLASS3, CLASS4, NOME_CLASSIFICACAO, SUGERE_SERVICOS FROM ZV_CFG"));
@@ -162,8 +184,15 @@ void TfrmProduto::MontaCabecalho()
     } catch (const Exception&) {
         // The captions stay the plain ones; the configuration read reports its own failure.
     }
+}
 
-    // ---- "&Características"
+// ---- "&Características"
+QGroupBox* TfrmProduto::MontaGrupoCaracteristicas(const QStringList& rotulos, const QString& classificacao)
+{
+    TZQuery* pro = m_dm->Produto;
+    const auto combo = ComboDoProduto(pro);
+    const auto marca = MarcaDoProduto(pro);
+    const auto edita = EditDoProduto(pro);
     auto* gbCar = new QGroupBox(QStringLiteral("Classificação do Produto"), tsCaracteristicas);
     gbCar->setObjectName(QStringLiteral("gbCaracteristicas"));
     auto* fCar = new QFormLayout(gbCar);
@@ -230,7 +259,12 @@ void TfrmProduto::MontaCabecalho()
         chSUGSER->setVisible(m_sugereServicos);
         DBPERSER->setVisible(m_sugereServicos);
     }
-    // The pictures: the product's (chosen by a double click), its department's and its group's.
+    return gbCar;
+}
+
+// The pictures: the product's (chosen by a double click), its department's and its group's.
+void TfrmProduto::MontaFotos(QGroupBox* gbCar)
+{
     pcFicharioFotos = new QTabWidget(tsCaracteristicas);
     pcFicharioFotos->setObjectName(QStringLiteral("pcFicharioFotos"));
     const auto foto = [&](QWidget*& aba, const char* nomeAba, QLabel*& imagem, const char* nome, const QString& titulo) {
@@ -258,8 +292,16 @@ void TfrmProduto::MontaCabecalho()
         linhaCar->addWidget(pcFicharioFotos);
         static_cast<QBoxLayout*>(tsCaracteristicas->layout())->insertLayout(1, linhaCar);
     }
+}
 
-    // ---- "C&omplementos"
+// ---- "C&omplementos"
+void TfrmProduto::MontaGruposComplementos()
+{
+    TdmProduto& dm = *m_dm;
+    TZQuery* pro = m_dm->Produto;
+    const auto combo = ComboDoProduto(pro);
+    const auto marca = MarcaDoProduto(pro);
+    const auto edita = EditDoProduto(pro);
     auto* gbCom = new QGroupBox(QStringLiteral("Comercial"), tsComplementos);
     gbCom->setObjectName(QStringLiteral("gbComercial"));
     auto* g = new QGridLayout(gbCom);
@@ -342,8 +384,12 @@ void TfrmProduto::MontaCabecalho()
     auto* lCom = static_cast<QBoxLayout*>(tsComplementos->layout());
     lCom->insertWidget(0, gbCom);
     lCom->insertWidget(2, gbWeb);
+}
 
-    // ---- "Observação do Produto"
+// ---- "Observação do Produto"
+void TfrmProduto::MontaPaginaObservacao()
+{
+    TZQuery* pro = m_dm->Produto;
     tsObservacao = new QWidget(pcProduto);
     tsObservacao->setObjectName(QStringLiteral("tsObservacao"));
     {
@@ -354,7 +400,10 @@ void TfrmProduto::MontaCabecalho()
         l->addWidget(reOBSERVPRO);
     }
     pcProduto->addTab(tsObservacao, QStringLiteral("Observação do Produto"));
+}
 
+void TfrmProduto::LigaEventosCabecalho()
+{
     connect(cbClasse1, &QComboBox::activated, this, [this] { DestacaANP(); });
     connect(cb_Finalidade, &QComboBox::activated, this, [this](int i) {
         TZQuery& p = *m_dm->Produto;

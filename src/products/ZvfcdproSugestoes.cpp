@@ -46,13 +46,28 @@ void Habilita(QWidget* w, bool ligado)
     p.setColor(QPalette::Base, ligado ? QApplication::palette(w).color(QPalette::Base) : p.color(QPalette::Button));
     w->setPalette(p);
 }
+
+void botao(QToolButton*& b, const char* nome, const QString& dica, const QString& texto, QWidget* pai, QBoxLayout* l)
+{
+    b = BotaoNavegador(pai, l, nome, dica, texto);
+}
+
+void editor(QLineEdit*& e, const char* nome, QWidget* pai, bool leitura)
+{
+    e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(leitura);
+}
+
+void combo(QComboBox*& c, const char* nome, QWidget* pai)
+{
+    c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+}
 } // namespace
 
 void TfrmProduto::MontaPaginaSugestoes()
 {
-    TdmProduto& dm = *m_dm;
-    TZQuery* sug = dm.qrDin_SugVen;
-
     // The grade's page, after the price tables.
     tsSugVenGrade = new QWidget(pcGrade);
     tsSugVenGrade->setObjectName(QStringLiteral("tsSugVenGrade"));
@@ -63,13 +78,32 @@ void TfrmProduto::MontaPaginaSugestoes()
     paSugVen->setObjectName(QStringLiteral("paSugVen"));
     auto* linha = new QHBoxLayout(paSugVen);
 
-    // The navigator.
+    MontaNavegadorSugestoes(linha);
+    MontaGradeSugestoes(linha);
+
+    auto* painel = new QVBoxLayout;
+    linha->addLayout(painel, 2);
+    MontaGruposSugestao(painel);
+    MontaGrupoClassesSugestao(painel);
+    painel->addStretch();
+    if (QLayout* l = tsSugVender->layout())
+        l->addWidget(paSugVen);
+
+    PreencheFiliaisSugestao();
+    LigaEventosSugestao();
+    LigaNavegadorSugestoes();
+    LigaLinhaSugestao();
+    connect(sbGerarSug, &QPushButton::clicked, this, [this] { sbGerarSugClick(); });
+    HabilitaTipoSugestao(QString());
+}
+
+// The navigator.
+void TfrmProduto::MontaNavegadorSugestoes(QHBoxLayout* linha)
+{
     nvSug = new QWidget(paSugVen);
     nvSug->setObjectName(QStringLiteral("nvSug"));
     auto* botoes = new QVBoxLayout(nvSug);
     botoes->setContentsMargins(0, 0, 0, 0);
-    const auto botao = [](QToolButton*& b, const char* nome, const QString& dica, const QString& texto, QWidget* pai,
-                          QBoxLayout* l) { b = BotaoNavegador(pai, l, nome, dica, texto); };
     botao(btInsereSug, "btInsereSug", QStringLiteral("Insere novo registro"), QStringLiteral("+"), nvSug, botoes);
     botao(btApagaSug, "btApagaSug", QStringLiteral("Exclui registro corrente"), QStringLiteral("-"), nvSug, botoes);
     botao(btGravaSug, "btGravaSug", QStringLiteral("Atualizar alterações do registro corrente"), QStringLiteral("✓"), nvSug, botoes);
@@ -81,7 +115,11 @@ void TfrmProduto::MontaPaginaSugestoes()
     botao(btUltimaSug, "btUltimaSug", QStringLiteral("Move para último registro"), QStringLiteral(">|"), nvSug, botoes);
     botoes->addStretch();
     linha->addWidget(nvSug);
-    // The rows, one line each; the panel beside shows the current one.
+}
+
+// The rows, one line each; the panel beside shows the current one.
+void TfrmProduto::MontaGradeSugestoes(QHBoxLayout* linha)
+{
     if (QLayout* l = tsSugVender->layout())
         l->removeWidget(grSugVen);
     grSugVen->setParent(paSugVen);
@@ -95,19 +133,11 @@ void TfrmProduto::MontaPaginaSugestoes()
     grSugVen->DefineEditorColuna(QStringLiteral("HABILITA"),
                                  EditorLista({"Regras", "Unico Produto", "Unico Item de Grade"}, {"0", "1", "2"}));
     linha->addWidget(grSugVen, 1);
+}
 
-    auto* painel = new QVBoxLayout;
-    linha->addLayout(painel, 2);
-    const auto editor = [&](QLineEdit*& e, const char* nome, QWidget* pai, bool leitura) {
-        e = new QLineEdit(pai);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(leitura);
-    };
-    const auto combo = [&](QComboBox*& c, const char* nome, QWidget* pai) {
-        c = new QComboBox(pai);
-        c->setObjectName(QString::fromLatin1(nome));
-    };
-    // "Sugestão": the kind.
+// "Sugestão": the kind; "Geral": the product, the grade item, the producer.
+void TfrmProduto::MontaGruposSugestao(QVBoxLayout* painel)
+{
     auto* gbSugestao = new QGroupBox(QStringLiteral("Sugestão"), paSugVen);
     auto* fSug = new QFormLayout(gbSugestao);
     combo(cbHabilita, "cbHabilita", gbSugestao);
@@ -146,7 +176,13 @@ void TfrmProduto::MontaPaginaSugestoes()
     lMarca->addWidget(edNomcliSug);
     fGeral->addRow(QStringLiteral("Código do Produtor"), lMarca);
     painel->addWidget(gbGeral);
-    // "Classes": the rule's classes (named after the configured ones) and department.
+}
+
+// "Classes": the rule's classes (named after the configured ones) and department.
+void TfrmProduto::MontaGrupoClassesSugestao(QVBoxLayout* painel)
+{
+    TdmProduto& dm = *m_dm;
+    TZQuery* sug = dm.qrDin_SugVen;
     auto* gbClasses = new QGroupBox(QStringLiteral("Classes"), paSugVen);
     auto* fClasses = new QFormLayout(gbClasses);
     QStringList rotulos{QStringLiteral("Classe 1:"), QStringLiteral("Classe 2:"), QStringLiteral("Classe 3:"),
@@ -176,11 +212,12 @@ void TfrmProduto::MontaPaginaSugestoes()
         VinculaCampo(cbDepartamento, sug, QStringLiteral("DEPART"))->DefineValoresCombo(lista.itens, lista.valores);
     }
     painel->addWidget(gbClasses);
-    painel->addStretch();
-    if (QLayout* l = tsSugVender->layout())
-        l->addWidget(paSugVen);
+}
 
-    // The branches of the product and of the producer.
+// The branches of the product and of the producer.
+void TfrmProduto::PreencheFiliaisSugestao()
+{
+    TdmProduto& dm = *m_dm;
     {
         TZQuery fil(dm.Conexao());
         fil.SQL().Add(QStringLiteral("SELECT CODFIL FROM TD_FIL ORDER BY CODFIL"));
@@ -191,8 +228,12 @@ void TfrmProduto::MontaPaginaSugestoes()
             cbFilialMarca->addItem(codigo, codigo);
         }
     }
+}
 
-    // The kind: written at once; the panel follows it.
+// The kind: written at once; the panel follows it.
+void TfrmProduto::LigaEventosSugestao()
+{
+    TZQuery* sug = m_dm->qrDin_SugVen;
     VinculaCampo(cbHabilita, sug, QStringLiteral("HABILITA"))
         ->DefineValoresCombo({QStringLiteral("Regras"), QStringLiteral("Unico Produto"), QStringLiteral("Unico Item de Grade")},
                              {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
@@ -211,8 +252,12 @@ void TfrmProduto::MontaPaginaSugestoes()
         QString filial, codigo;
         SelecionaProdutor(filial, codigo, QStringLiteral("SUGESTAO"));
     });
+}
 
-    // The navigator's buttons commit what is being typed first.
+// The navigator's buttons commit what is being typed first.
+void TfrmProduto::LigaNavegadorSugestoes()
+{
+    TZQuery* sug = m_dm->qrDin_SugVen;
     const auto comando = [this, sug](QToolButton* b, const std::function<void()>& acao) {
         connect(b, &QToolButton::clicked, this, [this, sug, acao] {
             GravaEdicaoPendente(this);
@@ -248,8 +293,13 @@ void TfrmProduto::MontaPaginaSugestoes()
     comando(btAnteriorSug, [sug] { sug->Prior(); });
     comando(btProximaSug, [sug] { sug->Next(); });
     comando(btUltimaSug, [sug] { sug->Last(); });
+}
 
-    // The unbound editors show the current row; the kind follows the row.
+// The unbound editors show the current row; the kind follows the row.
+void TfrmProduto::LigaLinhaSugestao()
+{
+    TdmProduto& dm = *m_dm;
+    TZQuery* sug = dm.qrDin_SugVen;
     for (auto sinal : {&TZQuery::Aberto, &TZQuery::LinhasRecarregadas, &TZQuery::EstadoAlterado})
         connect(sug, sinal, this, [this] { MostraSugestao(); });
     connect(sug, &TZQuery::CursorMovido, this, [this, sug](int) {
@@ -259,9 +309,6 @@ void TfrmProduto::MontaPaginaSugestoes()
     });
     connect(sug, &TZQuery::LinhaAlterada, this, [this](int) { MostraSugestao(); });
     dm.SugestaoAlterada = [this](const QString& tipo) { HabilitaTipoSugestao(tipo); };
-
-    connect(sbGerarSug, &QPushButton::clicked, this, [this] { sbGerarSugClick(); });
-    HabilitaTipoSugestao(QString());
 }
 
 void TfrmProduto::MostraSugestao()

@@ -242,6 +242,22 @@ QAction* TfrmMenu::Acao(const QString& nome) const { return m_itens->acoes.value
 void TfrmMenu::CriaMenu()
 {
     QMenuBar* mb = menuBar();
+    CriaMenuPrincipal(mb);
+    NomeiaItensMenu();
+
+    m_itens->consultas = mb->addMenu(QStringLiteral("Consultas"));
+    m_itens->consultas->menuAction()->setObjectName(QStringLiteral("MenuItemConsultas"));
+    m_itens->consultas->setEnabled(false);
+
+    CriaMenuVisualizar(mb);
+    CriaMenuEditar(mb);
+    CriaMenuJanela(mb);
+    CriaMenuAjuda(mb);
+}
+
+// The main menu from the table of actions, with its sub-menus and separators.
+void TfrmMenu::CriaMenuPrincipal(QMenuBar* mb)
+{
     m_itens->principal = mb->addMenu(QStringLiteral("Principal"));
     m_itens->principal->setObjectName(QStringLiteral("MenuItemPrincipal"));
     m_itens->principal->menuAction()->setObjectName(QStringLiteral("MenuItemPrincipal"));
@@ -312,6 +328,11 @@ void TfrmMenu::CriaMenu()
                 pendentes.append(sub);
         }
     }
+}
+
+// The menu items known by name, and the verticals hidden.
+void TfrmMenu::NomeiaItensMenu()
+{
     for (std::size_t i = 0; i < QtdeItensMenuNomeados; ++i) {
         const QString caminho = U(ItensMenuNomeados[i].caminho);
         QAction* item = caminho.isEmpty() ? m_itens->principal->menuAction()
@@ -326,11 +347,11 @@ void TfrmMenu::CriaMenu()
     for (const char* n : {"MenuPostos", "MenuCombustiveis"})
         if (QAction* it = ItemMenu(U(n)))
             it->setVisible(false);
+}
 
-    m_itens->consultas = mb->addMenu(QStringLiteral("Consultas"));
-    m_itens->consultas->menuAction()->setObjectName(QStringLiteral("MenuItemConsultas"));
-    m_itens->consultas->setEnabled(false);
-
+// Which toolbars show.
+void TfrmMenu::CriaMenuVisualizar(QMenuBar* mb)
+{
     m_itens->visualizar = mb->addMenu(QStringLiteral("Visualizar"));
     m_itens->visualizar->menuAction()->setObjectName(QStringLiteral("Visualizar1"));
     const char* const captionsVisualizar[] = {"Parceiro", "Produtos", "Compras", "Vendas\\Títulos", "A Receber", "A Pagar",
@@ -370,7 +391,10 @@ void TfrmMenu::CriaMenu()
     };
     connect(todos, &QAction::triggered, this, [marcaTodos] { marcaTodos(true); });
     connect(nenhum, &QAction::triggered, this, [marcaTodos] { marcaTodos(false); });
+}
 
+void TfrmMenu::CriaMenuEditar(QMenuBar* mb)
+{
     // Edit commands act on the focused control.
     m_itens->editar = mb->addMenu(QStringLiteral("Editar"));
     m_itens->editar->menuAction()->setObjectName(QStringLiteral("MenuItemEditar"));
@@ -408,7 +432,10 @@ void TfrmMenu::CriaMenu()
             QMetaObject::invokeMethod(w, metodo.constData());
         });
     }
+}
 
+void TfrmMenu::CriaMenuJanela(QMenuBar* mb)
+{
     m_itens->janela = mb->addMenu(QStringLiteral("Janela"));
     m_itens->janela->menuAction()->setObjectName(QStringLiteral("MenuItemJanela"));
     connect(m_itens->janela->addAction(QStringLiteral("Cascata")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
@@ -437,7 +464,10 @@ void TfrmMenu::CriaMenu()
         for (int i = lista.size() - 1; i >= 0; --i)
             lista[i]->close();
     });
+}
 
+void TfrmMenu::CriaMenuAjuda(QMenuBar* mb)
+{
     m_itens->ajuda = mb->addMenu(QStringLiteral("Ajuda"));
     m_itens->ajuda->menuAction()->setObjectName(QStringLiteral("MenuItemAjuda"));
     for (const char* c : {"Conteudo", "Procurar por...", "Como usar"})

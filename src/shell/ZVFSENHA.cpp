@@ -361,10 +361,11 @@ bool TfrmSenha::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void TfrmSenha::Para(QWidget* controle)
+bool TfrmSenha::Para(QWidget* controle)
 {
     if (controle && controle->isVisible() && controle->isEnabled())
         controle->setFocus();
+    return false;
 }
 
 QString TfrmSenha::ValorFilial(int indice) const
@@ -444,10 +445,37 @@ void TfrmSenha::btnOKClick()
 
 void TfrmSenha::ExecutaOK()
 {
+    EstadoLogin estado;
+    if (!ConfereCamposLogin(estado))
+        return;
+    if (!estado.mesmasCredenciais) {
+        if (!ConectaSessao(estado) || !ConfereVersaoBase() || !ConfereUsuarioDBA(estado))
+            return;
+        AtivaRastreioSql();
+        if (!AbreTabelasControle(estado) || !ConfereAcessoUsuario(estado) || !ConfereSenhaSistema(estado) || !EscolheFilial(estado))
+            return;
+    }
+    // Step 24 on: the branch and the session.
+    if (!DefinePermissoesUsuario(estado))
+        return;
+    GuardaDadosSessao(estado);
+    MontaLegendaFilial();
+    LoginConcluido = true;
+    ApagaTemporariosUsuario();
+    PreparaCabecalhoRelatorio(estado);
+    ConcluiLogin(estado);
+}
+
+// The fields that must be filled, and whether the credentials are those of the last OK.
+bool TfrmSenha::ConfereCamposLogin(EstadoLogin& estado)
+{
+    bool& primeiraPassagem = estado.primeiraPassagem;
+    QString& usuario = estado.usuario;
+    QString& usuarioMaiusc = estado.usuarioMaiusc;
     QWidget* ativo = focusWidget();
     if (ativo)
         ativo->clearFocus();
-    bool primeiraPassagem = !FilialRevelada();
+    primeiraPassagem = !FilialRevelada();
 
     if (edtUsuario->text().isEmpty()) {
         MostraMensagem(QStringLiteral("Informe o usuário!"), QStringLiteral("Aviso"), 1);
@@ -459,295 +487,341 @@ void TfrmSenha::ExecutaOK()
         return Para(edtZelvar);
 
     SessaoRegistrada = true;
-    const QString usuario = edtUsuario->text();
-    const QString usuarioMaiusc = usuario.trimmed().toUpper();
-    const bool mesmasCredenciais = edtSenha->text() == UltimaSenhaBanco && usuario == UltimoUsuario
+    usuario = edtUsuario->text();
+    usuarioMaiusc = usuario.trimmed().toUpper();
+    estado.mesmasCredenciais = edtSenha->text() == UltimaSenhaBanco && usuario == UltimoUsuario
         && edtServidor->text() == UltimoServidor && edtZelvar->text() == UltimaSenhaSistema;
+    return true;
+}
 
-    QString dono;
-    if (!mesmasCredenciais) {
-        QString textoTipo;
-        if (rgTipoBancoItemIndex() == 0) {
-            AliasBanco = QStringLiteral("ZELVAR");
-            TipoBancoSessao = 0;
-            textoTipo = QStringLiteral("ORA");
-        } else {
-            AliasBanco = cbAlias->currentText();
-            TipoBancoSessao = 1;
-            textoTipo = QStringLiteral("PGSQL");
-        }
-        DefineTipoBanco(TipoBancoSessao);
+// The database kind, the session's connection, its access record and its second connection.
+bool TfrmSenha::ConectaSessao(const EstadoLogin& estado)
+{
+    const QString& usuario = estado.usuario;
+    QString textoTipo;
+    if (rgTipoBancoItemIndex() == 0) {
+        AliasBanco = QStringLiteral("ZELVAR");
+        TipoBancoSessao = 0;
+        textoTipo = QStringLiteral("ORA");
+    } else {
+        AliasBanco = cbAlias->currentText();
+        TipoBancoSessao = 1;
+        textoTipo = QStringLiteral("PGSQL");
+    }
+    DefineTipoBanco(TipoBancoSessao);
 
-        if (!ConectaGeral(usuario, edtSenha->text()))
-            return;
+    if (!ConectaGeral(usuario, edtSenha->text()))
+        return false;
 
-        // The access of this session.
-        try {
-            RegistraAcessoEmTransacao(DBGeral);
-        } catch (const Exception& e) {
-            SessaoRegistrada = false;
-            if (e.ClassName() == QLatin1String("EDLLError")) {
-                MostraMensagem(e.Message(), QStringLiteral("Aviso"), 1);
-                btnSaiClick();
-                QCoreApplication::exit(0);
-                return;
-            }
-            MostraMensagem(QStringLiteral("Falha ao carregar dados para a tabela de identificação.\r\n") + e.Message(),
-                           QStringLiteral("Erro"), 0);
+    // The access of this session.
+    try {
+        RegistraAcessoEmTransacao(DBGeral);
+    } catch (const Exception& e) {
+        SessaoRegistrada = false;
+        if (e.ClassName() == QLatin1String("EDLLError")) {
+            MostraMensagem(e.Message(), QStringLiteral("Aviso"), 1);
             btnSaiClick();
-            return;
+            QCoreApplication::exit(0);
+            return false;
         }
-
-        // The second connection of the session.
-        delete frmConexaoSemBde;
-        frmConexaoSemBde = new TfrmConexaoSemBde(this);
-        const QString codFil = EditFilial->currentIndex() >= 0 ? ValorFilial(EditFilial->currentIndex()) : EditFilial->currentText();
-        if (!frmConexaoSemBde->ConectaSemBDE(ServidorConexao, BaseConexao, TipoBancoSessao, usuario, edtSenha->text(), codFil)) {
-            MostraMensagem(QStringLiteral("Não foi possível estabelecer conexão com o banco via BDE."), QStringLiteral("Erro"), 0);
-            return;
-        }
-
-        // Identification row and versions.
-        QString verbas, verdet, verper;
-        int veredito = 0;
-        try {
-            TZQuery idf(DBGeral);
-            idf.SQL().Add(QStringLiteral("SELECT * FROM ZV_IDF"));
-            idf.Open();
-            CodigoLoja = idf.FieldByName(QStringLiteral("CODLOJ")).AsString();
-            verbas = idf.FieldByName(QStringLiteral("VERBAS")).AsString();
-            verdet = idf.FieldByName(QStringLiteral("VERDET")).AsString();
-            verper = idf.FieldByName(QStringLiteral("VERPER")).AsString();
-            const QString esperada = VersaoBase;
-            const int releaseBase = static_cast<int>(idf.FieldByName(QStringLiteral("RELEASE")).AsInteger());
-            if (verbas == esperada && releaseBase != ObtemRelease())
-                MostraMensagem(Format(QStringLiteral("Release do sistema (%s) está diferente da base de dados (%s).%sFaça a atualização."),
-                                      {QString::number(ObtemRelease()), QString::number(releaseBase), QStringLiteral("\r\n\r\n")}),
-                               QStringLiteral("Aviso"), 1);
-            bool ok = false;
-            const int nBase = verbas.trimmed().toInt(&ok);
-            if (!ok)
-                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(verbas));
-            const int nEsperada = esperada.toInt();
-            if (nBase > nEsperada)
-                veredito = 1;
-            else if (nBase < nEsperada)
-                veredito = 2;
-            else if (verdet != DetalheVersao)
-                veredito = 3;
-            else if (verper != VersaoPersonalizada)
-                veredito = 4;
-            else if (!VerificaSessaoBde())
-                veredito = 5;
-        } catch (const Exception&) {
-            MostraMensagem(QStringLiteral("Falha na checagem das filiais!"), QStringLiteral("Erro"), 0);
-            return;
-        }
-        if (veredito != 0) {
-            const QString q = QStringLiteral("\r\n\r\n");
-            QString m;
-            switch (veredito) {
-            case 1:
-                m = Format(QStringLiteral("Versão da base de dados (%s) maior que a configurada para o sistema (%s).%sFaça o \"upgrade\" do Zelvar para continuar."),
-                           {verbas, VersaoBase, q});
-                break;
-            case 2:
-                m = Format(QStringLiteral("Versão configurada para o sistema (%s) maior que a da base (%s).%sEntre em contato com o administrador do banco de dados para que ele faça a atualização."),
-                           {VersaoBase, verbas, q});
-                break;
-            case 3:
-                m = Format(QStringLiteral("Detalhe da versão configurada para o sistema (%s) é diferente da base (%s).%sUtilize a versão correta do Zelvar para continuar."),
-                           {DetalheVersao, verdet, q});
-                break;
-            case 5:
-                m = QStringLiteral("O banco de dados precisa ser atualizado para utilizar esta release.");
-                break;
-            default:
-                m = Format(QStringLiteral("Versão personalizada configurada para o sistema (%s) é diferente da base (%s).%sUtilize a versão correta do Zelvar para continuar."),
-                           {VersaoPersonalizada, verper, q});
-                break;
-            }
-            MostraMensagem(m, QStringLiteral("Aviso"), 1);
-            return Para(edtUsuario);
-        }
-
-        // DBA rights without owning the schema.
-        try {
-            dono = ServicosLogin().ObtemDonoEsquema ? ServicosLogin().ObtemDonoEsquema()
-                                                    : DBGeral->ExecSQLScalar(QStringLiteral("SELECT QUALDONO() FROM DUAL")).toString();
-            dono = dono.trimmed().toUpper();
-            if (usuarioMaiusc != dono && ServicosLogin().MontaSqlUsuarioDBA) {
-                const QString sql = ServicosLogin().MontaSqlUsuarioDBA(usuarioMaiusc);
-                if (!sql.isEmpty()) {
-                    TZQuery dba(DBGeral);
-                    dba.SQL().SetText(sql);
-                    dba.Open();
-                    if (!dba.IsEmpty()
-                        && MostraMensagem(QStringLiteral("Você possui privilégios de DBA, porém não é o proprietário dos objetos do Zelvar 2000. Isso poderá provocar problemas de desempenho do aplicativo. Recomenda-se que você acesse esse aplicativo como proprietário ou como usuário comum.\rDeseja prosseguir mesmo assim?"),
-                                          QStringLiteral("Confirmação"), 3)
-                            == idNo) {
-                        dba.Close();
-                        DBGeral->Disconnect();
-                        return;
-                    }
-                }
-            }
-        } catch (const Exception&) {
-        }
-
-        AtivaRastreioSql();
-
-        // Control tables.
-        QString nomEmp;
-        try {
-            Usuario->SetConnection(DBGeral);
-            Usuario->Close();
-            Usuario->SQL().Clear();
-            Usuario->SQL().Add(QStringLiteral("SELECT PERMISSOESUSUARIO(USU.FILUSU, USU.CODUSU) AS PERMIS, ") + ColunasUsuarioSemSenhas(DBGeral));
-            Usuario->SQL().Add(QStringLiteral("  FROM ZV_USU USU"));
-            Usuario->SQL().Add(QStringLiteral(" WHERE UPPER(USU.APEUSU) = :NOME"));
-            Usuario->ParamByName(QStringLiteral("NOME")).SetAsString(usuarioMaiusc);
-            Usuario->Open();
-            nomEmp = DBGeral->ExecSQLScalar(QStringLiteral("SELECT NOMEMP FROM ZV_CFG")).toString();
-            FilialAtual = DBGeral->ExecSQLScalar(QStringLiteral("SELECT CODLOJ FROM ZV_IDF")).toString();
-            CarregaDominios(DBGeral);
-        } catch (const Exception& e) {
-            MostraMensagem(QStringLiteral("Não foi possível abrir tabelas de controle:\r\n") + e.Message(), QStringLiteral("Erro"), 0);
-            return;
-        }
-        LegendaJanelaPrincipal = TituloSistema + QStringLiteral(" - ") + nomEmp;
-
-        if (Usuario->IsEmpty()) {
-            MostraMensagem(QStringLiteral("Usuário não tem acesso ao ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
-            return Para(edtSenha);
-        }
-        if (Usuario->FieldByName(QStringLiteral("SIGNAT")).AsFloat() < 0) {
-            MostraMensagem(QStringLiteral("Usuário inativo não pode acessar o ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
-            return Para(edtSenha);
-        }
-        if (ServicosLogin().VerificaManutencao && ServicosLogin().VerificaManutencao())
-            return Para(edtSenha);
-
-        const QString permis = Usuario->FieldByName(QStringLiteral("PERMIS")).AsString();
-        const QString apelido = Usuario->FieldByName(QStringLiteral("APEUSU")).AsString();
-        const bool apelidoDono = apelido.trimmed().toUpper() == dono;
-        auto temPermis = [&permis](int n) { return n <= permis.size() && permis[n - 1] == QLatin1Char('S'); };
-        if (!apelidoDono && !temPermis(241)) {
-            MostraMensagem(QStringLiteral("Usuário não tem acesso ao ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
-            return Para(edtSenha);
-        }
-        Filial->SetConnection(DBGeral);
-        Filial->Close();
-        Filial->SQL().Clear();
-        Filial->SQL().Add(QStringLiteral("SELECT NOMFIL, CGCFIL, FILATI FROM TD_FIL WHERE CODFIL = :FILIAL"));
-        Filial->ParamByName(QStringLiteral("FILIAL")).SetAsString(EditFilial->currentText());
-        Filial->Open();
-        if (!apelidoDono && !temPermis(258) && !Filial->IsEmpty()
-            && Filial->FieldByName(QStringLiteral("FILATI")).AsString() == QLatin1String("F")) {
-            MostraMensagem(QStringLiteral("Usuário não tem permissão [258] - Logar em filial desativada "), QStringLiteral("Aviso"), 1);
-            return Para(edtSenha);
-        }
-
-        // Application password.
-        if (usuarioMaiusc != dono) {
-            // The database answers whether the password is the user's: no login reads the
-            // digests. A user who still has only the older pair is checked against that pair.
-            const QString digitada = edtZelvar->text();
-            const QString filusu = Usuario->FieldByName(QStringLiteral("FILUSU")).AsString();
-            const QString codusu = Usuario->FieldByName(QStringLiteral("CODUSU")).AsString();
-            const auto& legada = ServicosLogin().CalculaSenhaLegada;
-            bool confere = false;
-            bool soParAntigo = false;
-            try {
-                confere = ConfereSenhaUsuario(apelido, FormataDigestoHex(CalculaMD5(digitada)),
-                                              legada ? legada(filusu, codusu, 1, digitada.trimmed()) : QString(),
-                                              legada ? legada(filusu, codusu, 2, digitada.trimmed()) : QString(), &soParAntigo);
-            } catch (const Exception& e) {
-                MostraMensagem(QStringLiteral("Não foi possível abrir tabelas de controle:\r\n") + e.Message(), QStringLiteral("Erro"), 0);
-                return;
-            }
-            if (!confere) {
-                if (!soParAntigo)
-                    MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" inválida!"), QStringLiteral("Aviso"), 1);
-                else
-                    MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" não confere com a do banco de dados!"),
-                                   QStringLiteral("Aviso"), 1);
-                return Para(edtZelvar);
-            }
-            const QString p = digitada.trimmed();
-            const auto& s = ServicosLogin();
-            QString aviso;
-            if (s.VerificaSenhaExpirada && s.VerificaSenhaExpirada(apelido)) {
-                if (s.ValidaRegrasSenha && s.ValidaRegrasSenha(apelido, p, p).isEmpty() && s.AlteraSenhaSistema)
-                    aviso = s.AlteraSenhaSistema(apelido, p);
-            } else if (s.AlteraSenhaSistema) {
-                aviso = s.AlteraSenhaSistema(apelido, p);
-            }
-            if (!aviso.isEmpty())
-                MostraMensagem(aviso, QStringLiteral("Aviso"), 1);
-        }
-
-        // Branch choice.
-        if (primeiraPassagem) {
-            if (!EditFilial->currentText().trimmed().isEmpty()) {
-                const QString digitada = EditFilial->currentText();
-                if (PreencheFiliais(digitada, true) == 1)
-                    EditFilial->setCurrentIndex(0);
-                else
-                    primeiraPassagem = false;
-            } else {
-                primeiraPassagem = false;
-            }
-        }
-        const QString filialDigitada = EditFilial->currentText();
-        RevelaFilial(true);
-        const QString filatv = Usuario->FieldByName(QStringLiteral("FILATV")).AsString().trimmed();
-        bool irPasso24 = false;
-        if (filatv.isEmpty()) {
-            UltimaSenhaBanco = edtSenha->text();
-            UltimoUsuario = usuario;
-            UltimoServidor = edtServidor->text();
-            UltimaSenhaSistema = edtZelvar->text();
-            if (primeiraPassagem) {
-                irPasso24 = true;
-            } else {
-                const int n = PreencheFiliais(QString(), false);
-                if (n == 1 || m_loginAutomatico) {
-                    EditFilial->setCurrentIndex(0);
-                    irPasso24 = true;
-                } else {
-                    MostraMensagem(QStringLiteral("Indique o local de trabalho!"), QStringLiteral("Aviso"), 1);
-                    EditFilial->setCurrentIndex(-1);
-                    return Para(EditFilial);
-                }
-            }
-        } else {
-            PreencheFiliais(filatv, true);
-            EditFilial->setCurrentIndex(0);
-            if (filialDigitada != EditFilial->currentText())
-                MostraMensagem(QStringLiteral("Usuário não tem acesso neste local de trabalho - ") + filialDigitada + QStringLiteral("\n\r")
-                                   + QStringLiteral("Local permitido - ") + EditFilial->currentText(),
-                               QStringLiteral("Aviso"), 1);
-            irPasso24 = true;
-        }
-        Q_UNUSED(irPasso24);
+        MostraMensagem(QStringLiteral("Falha ao carregar dados para a tabela de identificação.\r\n") + e.Message(),
+                       QStringLiteral("Erro"), 0);
+        btnSaiClick();
+        return false;
     }
 
-    // Step 24 on: the branch and the session.
+    // The second connection of the session.
+    delete frmConexaoSemBde;
+    frmConexaoSemBde = new TfrmConexaoSemBde(this);
+    const QString codFil = EditFilial->currentIndex() >= 0 ? ValorFilial(EditFilial->currentIndex()) : EditFilial->currentText();
+    if (!frmConexaoSemBde->ConectaSemBDE(ServidorConexao, BaseConexao, TipoBancoSessao, usuario, edtSenha->text(), codFil)) {
+        MostraMensagem(QStringLiteral("Não foi possível estabelecer conexão com o banco via BDE."), QStringLiteral("Erro"), 0);
+        return false;
+    }
+    return true;
+}
+
+// The identification row: the release and the versions of the database against the program's.
+bool TfrmSenha::ConfereVersaoBase()
+{
+    // Identification row and versions.
+    QString verbas, verdet, verper;
+    int veredito = 0;
+    try {
+        TZQuery idf(DBGeral);
+        idf.SQL().Add(QStringLiteral("SELECT * FROM ZV_IDF"));
+        idf.Open();
+        CodigoLoja = idf.FieldByName(QStringLiteral("CODLOJ")).AsString();
+        verbas = idf.FieldByName(QStringLiteral("VERBAS")).AsString();
+        verdet = idf.FieldByName(QStringLiteral("VERDET")).AsString();
+        verper = idf.FieldByName(QStringLiteral("VERPER")).AsString();
+        const QString esperada = VersaoBase;
+        const int releaseBase = static_cast<int>(idf.FieldByName(QStringLiteral("RELEASE")).AsInteger());
+        if (verbas == esperada && releaseBase != ObtemRelease())
+            MostraMensagem(Format(QStringLiteral("Release do sistema (%s) está diferente da base de dados (%s).%sFaça a atualização."),
+                                  {QString::number(ObtemRelease()), QString::number(releaseBase), QStringLiteral("\r\n\r\n")}),
+                           QStringLiteral("Aviso"), 1);
+        bool ok = false;
+        const int nBase = verbas.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(verbas));
+        const int nEsperada = esperada.toInt();
+        if (nBase > nEsperada)
+            veredito = 1;
+        else if (nBase < nEsperada)
+            veredito = 2;
+        else if (verdet != DetalheVersao)
+            veredito = 3;
+        else if (verper != VersaoPersonalizada)
+            veredito = 4;
+        else if (!VerificaSessaoBde())
+            veredito = 5;
+    } catch (const Exception&) {
+        MostraMensagem(QStringLiteral("Falha na checagem das filiais!"), QStringLiteral("Erro"), 0);
+        return false;
+    }
+    if (veredito != 0) {
+        const QString q = QStringLiteral("\r\n\r\n");
+        QString m;
+        switch (veredito) {
+        case 1:
+            m = Format(QStringLiteral("Versão da base de dados (%s) maior que a configurada para o sistema (%s).%sFaça o \"upgrade\" do Zelvar para continuar."),
+                       {verbas, VersaoBase, q});
+            break;
+        case 2:
+            m = Format(QStringLiteral("Versão configurada para o sistema (%s) maior que a da base (%s).%sEntre em contato com o administrador do banco de dados para que ele faça a atualização."),
+                       {VersaoBase, verbas, q});
+            break;
+        case 3:
+            m = Format(QStringLiteral("Detalhe da versão configurada para o sistema (%s) é diferente da base (%s).%sUtilize a versão correta do Zelvar para continuar."),
+                       {DetalheVersao, verdet, q});
+            break;
+        case 5:
+            m = QStringLiteral("O banco de dados precisa ser atualizado para utilizar esta release.");
+            break;
+        default:
+            m = Format(QStringLiteral("Versão personalizada configurada para o sistema (%s) é diferente da base (%s).%sUtilize a versão correta do Zelvar para continuar."),
+                       {VersaoPersonalizada, verper, q});
+            break;
+        }
+        MostraMensagem(m, QStringLiteral("Aviso"), 1);
+        return Para(edtUsuario);
+    }
+    return true;
+}
+
+// The schema owner, and the warning to a user with DBA rights who does not own the schema.
+bool TfrmSenha::ConfereUsuarioDBA(EstadoLogin& estado)
+{
+    const QString& usuarioMaiusc = estado.usuarioMaiusc;
+    QString& dono = estado.dono;
+    // DBA rights without owning the schema.
+    try {
+        dono = ServicosLogin().ObtemDonoEsquema ? ServicosLogin().ObtemDonoEsquema()
+                                                : DBGeral->ExecSQLScalar(QStringLiteral("SELECT QUALDONO() FROM DUAL")).toString();
+        dono = dono.trimmed().toUpper();
+        if (usuarioMaiusc != dono && ServicosLogin().MontaSqlUsuarioDBA) {
+            const QString sql = ServicosLogin().MontaSqlUsuarioDBA(usuarioMaiusc);
+            if (!sql.isEmpty()) {
+                TZQuery dba(DBGeral);
+                dba.SQL().SetText(sql);
+                dba.Open();
+                if (!dba.IsEmpty()
+                    && MostraMensagem(QStringLiteral("Você possui privilégios de DBA, porém não é o proprietário dos objetos do Zelvar 2000. Isso poderá provocar problemas de desempenho do aplicativo. Recomenda-se que você acesse esse aplicativo como proprietário ou como usuário comum.\rDeseja prosseguir mesmo assim?"),
+                                      QStringLiteral("Confirmação"), 3)
+                        == idNo) {
+                    dba.Close();
+                    DBGeral->Disconnect();
+                    return false;
+                }
+            }
+        }
+    } catch (const Exception&) {
+    }
+    return true;
+}
+
+// The user's row, the company name and the domains.
+bool TfrmSenha::AbreTabelasControle(const EstadoLogin& estado)
+{
+    const QString& usuarioMaiusc = estado.usuarioMaiusc;
+    // Control tables.
+    QString nomEmp;
+    try {
+        Usuario->SetConnection(DBGeral);
+        Usuario->Close();
+        Usuario->SQL().Clear();
+        Usuario->SQL().Add(QStringLiteral("SELECT PERMISSOESUSUARIO(USU.FILUSU, USU.CODUSU) AS PERMIS, ") + ColunasUsuarioSemSenhas(DBGeral));
+        Usuario->SQL().Add(QStringLiteral("  FROM ZV_USU USU"));
+        Usuario->SQL().Add(QStringLiteral(" WHERE UPPER(USU.APEUSU) = :NOME"));
+        Usuario->ParamByName(QStringLiteral("NOME")).SetAsString(usuarioMaiusc);
+        Usuario->Open();
+        nomEmp = DBGeral->ExecSQLScalar(QStringLiteral("SELECT NOMEMP FROM ZV_CFG")).toString();
+        FilialAtual = DBGeral->ExecSQLScalar(QStringLiteral("SELECT CODLOJ FROM ZV_IDF")).toString();
+        CarregaDominios(DBGeral);
+    } catch (const Exception& e) {
+        MostraMensagem(QStringLiteral("Não foi possível abrir tabelas de controle:\r\n") + e.Message(), QStringLiteral("Erro"), 0);
+        return false;
+    }
+    LegendaJanelaPrincipal = TituloSistema + QStringLiteral(" - ") + nomEmp;
+    return true;
+}
+
+// A user without access, inactive, in maintenance or barred from a deactivated branch stops here.
+bool TfrmSenha::ConfereAcessoUsuario(EstadoLogin& estado)
+{
+    const QString& dono = estado.dono;
+    QString& apelido = estado.apelido;
+    if (Usuario->IsEmpty()) {
+        MostraMensagem(QStringLiteral("Usuário não tem acesso ao ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
+        return Para(edtSenha);
+    }
+    if (Usuario->FieldByName(QStringLiteral("SIGNAT")).AsFloat() < 0) {
+        MostraMensagem(QStringLiteral("Usuário inativo não pode acessar o ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
+        return Para(edtSenha);
+    }
+    if (ServicosLogin().VerificaManutencao && ServicosLogin().VerificaManutencao())
+        return Para(edtSenha);
+
+    const QString permis = Usuario->FieldByName(QStringLiteral("PERMIS")).AsString();
+    apelido = Usuario->FieldByName(QStringLiteral("APEUSU")).AsString();
+    const bool apelidoDono = apelido.trimmed().toUpper() == dono;
+    auto temPermis = [&permis](int n) { return n <= permis.size() && permis[n - 1] == QLatin1Char('S'); };
+    if (!apelidoDono && !temPermis(241)) {
+        MostraMensagem(QStringLiteral("Usuário não tem acesso ao ") + TituloSistema + QStringLiteral("."), QStringLiteral("Aviso"), 1);
+        return Para(edtSenha);
+    }
+    Filial->SetConnection(DBGeral);
+    Filial->Close();
+    Filial->SQL().Clear();
+    Filial->SQL().Add(QStringLiteral("SELECT NOMFIL, CGCFIL, FILATI FROM TD_FIL WHERE CODFIL = :FILIAL"));
+    Filial->ParamByName(QStringLiteral("FILIAL")).SetAsString(EditFilial->currentText());
+    Filial->Open();
+    if (!apelidoDono && !temPermis(258) && !Filial->IsEmpty()
+        && Filial->FieldByName(QStringLiteral("FILATI")).AsString() == QLatin1String("F")) {
+        MostraMensagem(QStringLiteral("Usuário não tem permissão [258] - Logar em filial desativada "), QStringLiteral("Aviso"), 1);
+        return Para(edtSenha);
+    }
+    return true;
+}
+
+// Application password.
+bool TfrmSenha::ConfereSenhaSistema(const EstadoLogin& estado)
+{
+    const QString& usuarioMaiusc = estado.usuarioMaiusc;
+    const QString& dono = estado.dono;
+    const QString& apelido = estado.apelido;
+    if (usuarioMaiusc != dono) {
+        // The database answers whether the password is the user's: no login reads the
+        // digests. A user who still has only the older pair is checked against that pair.
+        const QString digitada = edtZelvar->text();
+        const QString filusu = Usuario->FieldByName(QStringLiteral("FILUSU")).AsString();
+        const QString codusu = Usuario->FieldByName(QStringLiteral("CODUSU")).AsString();
+        const auto& legada = ServicosLogin().CalculaSenhaLegada;
+        bool confere = false;
+        bool soParAntigo = false;
+        try {
+            confere = ConfereSenhaUsuario(apelido, FormataDigestoHex(CalculaMD5(digitada)),
+                                          legada ? legada(filusu, codusu, 1, digitada.trimmed()) : QString(),
+                                          legada ? legada(filusu, codusu, 2, digitada.trimmed()) : QString(), &soParAntigo);
+        } catch (const Exception& e) {
+            MostraMensagem(QStringLiteral("Não foi possível abrir tabelas de controle:\r\n") + e.Message(), QStringLiteral("Erro"), 0);
+            return false;
+        }
+        if (!confere) {
+            if (!soParAntigo)
+                MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" inválida!"), QStringLiteral("Aviso"), 1);
+            else
+                MostraMensagem(QStringLiteral("Senha de acesso ao ") + TituloSistema + QStringLiteral(" não confere com a do banco de dados!"),
+                               QStringLiteral("Aviso"), 1);
+            return Para(edtZelvar);
+        }
+        const QString p = digitada.trimmed();
+        const auto& s = ServicosLogin();
+        QString aviso;
+        if (s.VerificaSenhaExpirada && s.VerificaSenhaExpirada(apelido)) {
+            if (s.ValidaRegrasSenha && s.ValidaRegrasSenha(apelido, p, p).isEmpty() && s.AlteraSenhaSistema)
+                aviso = s.AlteraSenhaSistema(apelido, p);
+        } else if (s.AlteraSenhaSistema) {
+            aviso = s.AlteraSenhaSistema(apelido, p);
+        }
+        if (!aviso.isEmpty())
+            MostraMensagem(aviso, QStringLiteral("Aviso"), 1);
+    }
+    return true;
+}
+
+// Branch choice.
+bool TfrmSenha::EscolheFilial(EstadoLogin& estado)
+{
+    bool& primeiraPassagem = estado.primeiraPassagem;
+    const QString& usuario = estado.usuario;
+    if (primeiraPassagem) {
+        if (!EditFilial->currentText().trimmed().isEmpty()) {
+            const QString digitada = EditFilial->currentText();
+            if (PreencheFiliais(digitada, true) == 1)
+                EditFilial->setCurrentIndex(0);
+            else
+                primeiraPassagem = false;
+        } else {
+            primeiraPassagem = false;
+        }
+    }
+    const QString filialDigitada = EditFilial->currentText();
+    RevelaFilial(true);
+    const QString filatv = Usuario->FieldByName(QStringLiteral("FILATV")).AsString().trimmed();
+    bool irPasso24 = false;
+    if (filatv.isEmpty()) {
+        UltimaSenhaBanco = edtSenha->text();
+        UltimoUsuario = usuario;
+        UltimoServidor = edtServidor->text();
+        UltimaSenhaSistema = edtZelvar->text();
+        if (primeiraPassagem) {
+            irPasso24 = true;
+        } else {
+            const int n = PreencheFiliais(QString(), false);
+            if (n == 1 || m_loginAutomatico) {
+                EditFilial->setCurrentIndex(0);
+                irPasso24 = true;
+            } else {
+                MostraMensagem(QStringLiteral("Indique o local de trabalho!"), QStringLiteral("Aviso"), 1);
+                EditFilial->setCurrentIndex(-1);
+                return Para(EditFilial);
+            }
+        }
+    } else {
+        PreencheFiliais(filatv, true);
+        EditFilial->setCurrentIndex(0);
+        if (filialDigitada != EditFilial->currentText())
+            MostraMensagem(QStringLiteral("Usuário não tem acesso neste local de trabalho - ") + filialDigitada + QStringLiteral("\n\r")
+                               + QStringLiteral("Local permitido - ") + EditFilial->currentText(),
+                           QStringLiteral("Aviso"), 1);
+        irPasso24 = true;
+    }
+    Q_UNUSED(irPasso24);
+    return true;
+}
+
+// The branch chosen, the user's row and the rights of the session.
+bool TfrmSenha::DefinePermissoesUsuario(EstadoLogin& estado)
+{
+    QString& usuarioMaiusc2 = estado.usuarioMaiusc2;
+    QString& dono = estado.dono;
+    QString& apelido = estado.apelidoSessao;
     if (EditFilial->currentIndex() < 0) {
         MostraMensagem(QStringLiteral("É obrigatória a indicação do local de trabalho!"), QStringLiteral("Aviso"), 1);
         EditFilial->setCurrentIndex(-1);
         return Para(EditFilial);
     }
     FilialAtual = ValorFilial(EditFilial->currentIndex());
-    const QString usuarioMaiusc2 = edtUsuario->text().trimmed().toUpper();
+    usuarioMaiusc2 = edtUsuario->text().trimmed().toUpper();
     if (!Usuario->Active()) {
         Usuario->ParamByName(QStringLiteral("NOME")).SetAsString(usuarioMaiusc2);
         Usuario->Open();
     }
     if (dono.isEmpty())
         dono = DBGeral->ExecSQLScalar(QStringLiteral("SELECT QUALDONO() FROM DUAL")).toString().trimmed().toUpper();
-    const QString apelido = Usuario->FieldByName(QStringLiteral("APEUSU")).AsString();
+    apelido = Usuario->FieldByName(QStringLiteral("APEUSU")).AsString();
     if (apelido.trimmed().toUpper() == dono && usuarioMaiusc2 == dono)
         PermissoesSessao.fill(true);
     else
@@ -755,7 +829,14 @@ void TfrmSenha::ExecutaOK()
 
     if (!TemPermissao(116) && ServicosLogin().VerificaLoginDuplicado && ServicosLogin().VerificaLoginDuplicado(usuarioMaiusc2))
         return Para(edtUsuario);
+    return true;
+}
 
+// The user's values kept for the session.
+void TfrmSenha::GuardaDadosSessao(const EstadoLogin& estado)
+{
+    const QString& dono = estado.dono;
+    const QString& apelido = estado.apelidoSessao;
     UsaBI = Usuario->FieldByName(QStringLiteral("USAZQB")).AsString() == QLatin1String("T");
     PastaConsultasBI = Usuario->FieldByName(QStringLiteral("PATZQB")).AsString().trimmed();
     if (PastaConsultasBI.isEmpty())
@@ -768,7 +849,11 @@ void TfrmSenha::ExecutaOK()
     TipoBancoTexto = QString::number(rgTipoBancoItemIndex());
     ServidorBanco = TipoBancoTexto == QLatin1String("0") ? edtServidor->text().toUpper() : cbAlias->currentText().toUpper();
     SenhaBanco = edtSenha->text();
+}
 
+// The branch's name and CNPJ in the main window's caption and its status panels.
+void TfrmSenha::MontaLegendaFilial()
+{
     const QString exibida = EditFilial->currentText();
     Filial->SetConnection(DBGeral);
     Filial->Close();
@@ -792,18 +877,22 @@ void TfrmSenha::ExecutaOK()
                          + QStringLiteral("r") + QString::number(ObtemRelease()) + QLatin1Char(' ') + ObtemTextoBuild()
                          + QStringLiteral(" base ") + releaseBase};
     DicasStatus = {QStringLiteral("Unidade ") + exibida, QString(), QStringLiteral("Nome da Filial"), QStringLiteral("Versão do Sistema")};
+}
 
-    LoginConcluido = true;
+// Temporary files of this user left by earlier sessions.
+void TfrmSenha::ApagaTemporariosUsuario()
+{
+    const QString prefixo = QStringLiteral("$") + CodigoUsuario.trimmed().rightJustified(3, QLatin1Char('0'));
+    QDir temp(ObtemPastaTemporaria());
+    QStringList lista = temp.entryList({prefixo + QStringLiteral("*")}, QDir::Files);
+    for (int i = lista.size() - 1; i >= 0; --i)
+        QFile::remove(temp.filePath(lista[i]));
+}
 
-    // Temporary files of this user left by earlier sessions.
-    {
-        const QString prefixo = QStringLiteral("$") + CodigoUsuario.trimmed().rightJustified(3, QLatin1Char('0'));
-        QDir temp(ObtemPastaTemporaria());
-        QStringList lista = temp.entryList({prefixo + QStringLiteral("*")}, QDir::Files);
-        for (int i = lista.size() - 1; i >= 0; --i)
-            QFile::remove(temp.filePath(lista[i]));
-    }
-
+// The report header query of the session.
+void TfrmSenha::PreparaCabecalhoRelatorio(const EstadoLogin& estado)
+{
+    const QString& apelido = estado.apelidoSessao;
     const QString tipoTexto = TipoBancoSessao == 0 ? QStringLiteral("ORA") : QStringLiteral("PGSQL");
     const QString verbas = DBGeral->ExecSQLScalar(QStringLiteral("SELECT VERBAS FROM ZV_IDF")).toString();
     QString nomEmp = DBGeral->ExecSQLScalar(QStringLiteral("SELECT NOMEMP FROM ZV_CFG")).toString();
@@ -818,7 +907,13 @@ void TfrmSenha::ExecutaOK()
     cabecalho->SQL().Clear();
     cabecalho->SQL().Add(SqlCabecalhoRelatorio);
     Usuario->Close();
+}
 
+// The last checks of the database, then the dialog closes with the login done.
+void TfrmSenha::ConcluiLogin(const EstadoLogin& estado)
+{
+    const QString& usuarioMaiusc2 = estado.usuarioMaiusc2;
+    const QString& dono = estado.dono;
     if (ServicosLogin().VerificaVersaoBanco && !ServicosLogin().VerificaVersaoBanco()) {
         btnSaiClick();
         return;

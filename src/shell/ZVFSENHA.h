@@ -67,14 +67,40 @@ private:
     void FormCreate();
     void FormShow();
     void FormActivate();
+    // What the steps of one OK share.
+    struct EstadoLogin {
+        bool primeiraPassagem = false;
+        bool mesmasCredenciais = false;
+        QString usuario;
+        QString usuarioMaiusc;
+        QString dono;
+        QString apelido;         // nickname of the user's row read by the checks
+        QString usuarioMaiusc2;  // the user as the session takes it
+        QString apelidoSessao;   // nickname of the session's user
+    };
     void ExecutaOK();
+    bool ConfereCamposLogin(EstadoLogin& estado);
+    bool ConectaSessao(const EstadoLogin& estado);
+    bool ConfereVersaoBase();
+    bool ConfereUsuarioDBA(EstadoLogin& estado);
+    bool AbreTabelasControle(const EstadoLogin& estado);
+    bool ConfereAcessoUsuario(EstadoLogin& estado);
+    bool ConfereSenhaSistema(const EstadoLogin& estado);
+    bool EscolheFilial(EstadoLogin& estado);
+    bool DefinePermissoesUsuario(EstadoLogin& estado);
+    void GuardaDadosSessao(const EstadoLogin& estado);
+    void MontaLegendaFilial();
+    void ApagaTemporariosUsuario();
+    void PreparaCabecalhoRelatorio(const EstadoLogin& estado);
+    void ConcluiLogin(const EstadoLogin& estado);
     bool FilialRevelada() const { return m_filialRevelada; }
     void RevelaFilial(bool sim);
     int PreencheFiliais(const QString& filtroCodigo, bool comFiltro);
     QString ValorFilial(int indice) const;
     QString TextoFilial() const;
     bool ConectaGeral(const QString& usuario, const QString& senha);
-    void Para(QWidget* controle);
+    // Puts the focus on the control where the login stops; answers false (go no further).
+    bool Para(QWidget* controle);
     void FilialEnterOuSaida(bool enter);
 
     QString m_titulo;

@@ -73,6 +73,12 @@ const char* const NomesDias[7] = {"Domingo", "Segunda", "Terça", "Quarta", "Qui
 
 QString C(const char* s) { return QString::fromLatin1(s); }
 
+QLineEdit* linha(QWidget* pai)
+{
+    auto* e = new QLineEdit(pai);
+    return e;
+}
+
 QToolButton* Botao(QWidget* pai, const QString& texto, const QString& dica = QString())
 {
     auto* b = new QToolButton(pai);
@@ -198,6 +204,36 @@ void TfrmUsuarios::MontaDados()
 void TfrmUsuarios::MontaTela()
 {
     auto* l = new QVBoxLayout(this);
+    l->addLayout(MontaBarra());
+
+    auto* divisor = new QSplitter(this);
+    auto* esquerda = new QWidget(divisor);
+    auto* le = new QVBoxLayout(esquerda);
+    pcDados = new QTabWidget(esquerda);
+    MontaAbaIdentificacao();
+    MontaAbaComplemento();
+    MontaAbaPreferencias();
+    MontaAbaCobranca();
+    MontaAbaProjetos();
+    le->addWidget(pcDados);
+    le->addLayout(MontaLadoEsquerdo(esquerda));
+    divisor->addWidget(esquerda);
+
+    auto* direita = new QWidget(divisor);
+    auto* ld = new QVBoxLayout(direita);
+    pcPermissoes = new QTabWidget(direita);
+    MontaAbaPermissoes();
+    MontaAbaPapeis();
+    ld->addWidget(pcPermissoes);
+    divisor->addWidget(direita);
+    l->addWidget(divisor, 1);
+
+    LigaEventosTela();
+}
+
+// The top bar: the lookup box, the buttons and the deactivated label.
+QHBoxLayout* TfrmUsuarios::MontaBarra()
+{
     auto* barra = new QHBoxLayout;
     barra->addWidget(new QLabel(QStringLiteral("Usuário:"), this));
     Localiza = new QComboBox(this);
@@ -217,17 +253,11 @@ void TfrmUsuarios::MontaTela()
     lbDesativado->setVisible(false);
     barra->addWidget(lbDesativado);
     barra->addStretch();
-    l->addLayout(barra);
+    return barra;
+}
 
-    auto* divisor = new QSplitter(this);
-    auto* esquerda = new QWidget(divisor);
-    auto* le = new QVBoxLayout(esquerda);
-    pcDados = new QTabWidget(esquerda);
-    auto linha = [](QWidget* pai) {
-        auto* e = new QLineEdit(pai);
-        return e;
-    };
-    // Page 1
+void TfrmUsuarios::MontaAbaIdentificacao()
+{
     auto* p1 = new QWidget(pcDados);
     auto* f1 = new QFormLayout(p1);
     edCODUSU = linha(p1);
@@ -264,7 +294,10 @@ void TfrmUsuarios::MontaTela()
     f1->addRow(QStringLiteral("Cód. Matrícula"), edCHVMAT);
     f1->addRow(QStringLiteral("% Desconto Máximo Permitido para Supervisor"), edSUPMAX);
     pcDados->addTab(p1, QStringLiteral("&1 - Identificação"));
-    // Page 2
+}
+
+void TfrmUsuarios::MontaAbaComplemento()
+{
     auto* p2 = new QWidget(pcDados);
     auto* f2 = new QFormLayout(p2);
     cbFILCLI = new QComboBox(p2);
@@ -291,7 +324,10 @@ void TfrmUsuarios::MontaTela()
     f2->addRow(QStringLiteral("Número do Palm"), edNUMPAL);
     f2->addRow(QStringLiteral("Comunicação com a impressora"), cbCOMIMP);
     pcDados->addTab(p2, QStringLiteral("&2 - Complemento"));
-    // Page 3
+}
+
+void TfrmUsuarios::MontaAbaPreferencias()
+{
     auto* p3 = new QWidget(pcDados);
     auto* f3 = new QFormLayout(p3);
     ckCFGINI = new QCheckBox(QStringLiteral("Grava alterações da formatação de telas?"), p3);
@@ -306,7 +342,10 @@ void TfrmUsuarios::MontaTela()
     f3->addRow(QStringLiteral("Conta para diferenças financeiras"), cbCtaDif);
     f3->addRow(lbCtaGer, cbCtaGer);
     pcDados->addTab(p3, QStringLiteral("&3 - Preferências"));
-    // Page 4
+}
+
+void TfrmUsuarios::MontaAbaCobranca()
+{
     auto* p4 = new QWidget(pcDados);
     auto* f4 = new QFormLayout(p4);
     edHORRATCOR = linha(p4);
@@ -316,7 +355,10 @@ void TfrmUsuarios::MontaTela()
     f4->addRow(QStringLiteral("% sobre hora cobrada"), edPERRATCOB);
     f4->addRow(QStringLiteral("Valor mínimo sobre hora cobrada"), edMINRATCOB);
     pcDados->addTab(p4, QStringLiteral("&4 - Cobrança"));
-    // Page 5
+}
+
+void TfrmUsuarios::MontaAbaProjetos()
+{
     auto* p5 = new QWidget(pcDados);
     auto* f5 = new QFormLayout(p5);
     for (int i = 0; i < 7; ++i) {
@@ -326,8 +368,11 @@ void TfrmUsuarios::MontaTela()
     edINDPRO = linha(p5);
     f5->addRow(QStringLiteral("Índice de produtividade"), edINDPRO);
     pcDados->addTab(p5, QStringLiteral("&5 - Projetos"));
-    le->addWidget(pcDados);
+}
 
+// The fields under the pages, two pairs of label and field a line.
+QGridLayout* TfrmUsuarios::MontaLadoEsquerdo(QWidget* esquerda)
+{
     auto* lado = new QGridLayout;
     int r = 0;
     auto adiciona = [&](const QString& rotulo, QWidget* w) {
@@ -373,12 +418,12 @@ void TfrmUsuarios::MontaTela()
     adiciona(QStringLiteral("Limite de Compra"), edLIMCOM);
     adiciona(QStringLiteral("Prazo médio mínimo"), edPRZPAG_MIN);
     adiciona(QStringLiteral("Prazo médio máximo"), edPRZPAG_MAX);
-    le->addLayout(lado);
-    divisor->addWidget(esquerda);
+    return lado;
+}
 
-    auto* direita = new QWidget(divisor);
-    auto* ld = new QVBoxLayout(direita);
-    pcPermissoes = new QTabWidget(direita);
+// The rights tree with its buttons and legend.
+void TfrmUsuarios::MontaAbaPermissoes()
+{
     auto* pp = new QWidget(pcPermissoes);
     auto* lp = new QVBoxLayout(pp);
     auto* bt = new QHBoxLayout;
@@ -404,6 +449,11 @@ void TfrmUsuarios::MontaTela()
     legenda->addStretch();
     lp->addLayout(legenda);
     pcPermissoes->addTab(pp, QStringLiteral("Permissões"));
+}
+
+// The user's roles.
+void TfrmUsuarios::MontaAbaPapeis()
+{
     auto* pg = new QWidget(pcPermissoes);
     auto* lg = new QVBoxLayout(pg);
     auto* bp = new QHBoxLayout;
@@ -422,10 +472,15 @@ void TfrmUsuarios::MontaTela()
     dbPapeis->horizontalHeader()->setStretchLastSection(true);
     lg->addWidget(dbPapeis, 1);
     pcPermissoes->addTab(pg, QStringLiteral("Papéis"));
-    ld->addWidget(pcPermissoes);
-    divisor->addWidget(direita);
-    l->addWidget(divisor, 1);
+}
 
+void TfrmUsuarios::LigaEventosTela()
+{
+    QToolButton* expande = BotoesArvore[0];
+    QToolButton* contrai = BotoesArvore[1];
+    QToolButton* marca = BotoesArvore[2];
+    QToolButton* limpa = BotoesArvore[3];
+    QToolButton* busca = BotoesArvore[4];
     // Upper case and trimming of name and nickname.
     for (QLineEdit* e : {edNOMUSU, edAPEUSU})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -1369,21 +1424,52 @@ bool TfrmUsuarios::OkBtnClick()
 {
     if (!Usuario->Active() || Usuario->IsEmpty())
         return false;
-    const QString textoLocaliza = Localiza->currentText().trimmed();
+    GravacaoUsuario g;
+    PreparaGravacaoUsuario(g);
+    if (!ConfereSenhasUsuario(g) || !ConfereApelidoUnico(g))
+        return false;
+    ConfereCamposUsuario(g);
+    ConferePermissoesUsuario(g);
+    if (!g.erros.isEmpty()) {
+        MostraMensagem(g.erros, QStringLiteral("Erro"), 0);
+        return false;
+    }
+
+    if (!PreparaRegistroUsuario(g) || !GravaUsuarioBanco(g))
+        return false;
+    VoltaANavegacao(g);
+    return g.gravou;
+}
+
+// The screen into the row, and what the checks need of it.
+void TfrmUsuarios::PreparaGravacaoUsuario(GravacaoUsuario& g)
+{
+    g.textoLocaliza = Localiza->currentText().trimmed();
+    const QString& textoLocaliza = g.textoLocaliza;
     edCODEXTExit();
     if (Usuario->State() == TZDataSetState::dsBrowse)
         Usuario->Edit();
     GravaTela();
-    QString erros = LeMensagensHoras();
+    g.erros = LeMensagensHoras();
     EditandoProprioUsuario = textoLocaliza.toUpper() == ApelidoUsuario.trimmed().toUpper() && !textoLocaliza.isEmpty();
 
-    const QString apelido = edAPEUSU->text().trimmed().toUpper();
-    const QString senha = edSenha->text().trimmed();
-    const QString confirmacao = edConfirma->text().trimmed();
+    g.apelido = edAPEUSU->text().trimmed().toUpper();
+    g.senha = edSenha->text().trimmed();
+    g.confirmacao = edConfirma->text().trimmed();
     // Whether a typed password differs from the stored one is asked of the database, which
     // keeps the digests to itself (the row as loaded, before any change of its nickname).
-    const bool senhaNova = !senha.isEmpty()
-        && !ConfereSenhaUsuario(Usuario->FieldByName(QStringLiteral("APEUSU")).OldValue().toString(), DigestoSenha(senha));
+    g.senhaNova = !g.senha.isEmpty()
+        && !ConfereSenhaUsuario(Usuario->FieldByName(QStringLiteral("APEUSU")).OldValue().toString(), DigestoSenha(g.senha));
+}
+
+// The password's rules, its validity date and the e-mail password.
+bool TfrmUsuarios::ConfereSenhasUsuario(GravacaoUsuario& g)
+{
+    const QString& apelido = g.apelido;
+    const QString& senha = g.senha;
+    const QString& confirmacao = g.confirmacao;
+    const bool senhaNova = g.senhaNova;
+    QString& erros = g.erros;
     QString regra;
     if (senhaNova)
         regra = ValidaRegrasSenha(apelido, senha, confirmacao);
@@ -1411,7 +1497,14 @@ bool TfrmUsuarios::OkBtnClick()
         edSenha->setFocus();
         return false;
     }
-    // Nickname uniqueness (bound value).
+    return true;
+}
+
+// Nickname uniqueness (bound value).
+bool TfrmUsuarios::ConfereApelidoUnico(const GravacaoUsuario& g)
+{
+    const QString& apelido = g.apelido;
+    const QString& textoLocaliza = g.textoLocaliza;
     if (ModoInclusaoUsuario || apelido != textoLocaliza.toUpper()) {
         edAPEUSU->setText(apelido);
         if (!apelido.isEmpty()) {
@@ -1425,6 +1518,14 @@ bool TfrmUsuarios::OkBtnClick()
             }
         }
     }
+    return true;
+}
+
+// The row's own fields: filled, in range and not repeated in another user.
+void TfrmUsuarios::ConfereCamposUsuario(GravacaoUsuario& g)
+{
+    const QString& apelido = g.apelido;
+    QString& erros = g.erros;
     auto campo = [this](const char* c) -> TZField& { return Usuario->FieldByName(C(c)); };
     auto vazio = [&](const char* c) { return campo(c).AsString().trimmed().isEmpty(); };
     if (vazio("NOMUSU"))
@@ -1479,6 +1580,15 @@ bool TfrmUsuarios::OkBtnClick()
         erros += QStringLiteral("Prazo médio mínimo a pagar deve ser igual ou superior a zero!") + FimErro;
     if (!vazio("PRZPAG_MAX") && campo("PRZPAG_MAX").AsFloat() < 0)
         erros += QStringLiteral("Prazo médio máximo a pagar deve ser igual ou superior a zero!") + FimErro;
+}
+
+// What the rights of the row ask of it, and the guarded columns of one's own row.
+void TfrmUsuarios::ConferePermissoesUsuario(GravacaoUsuario& g)
+{
+    const QString& apelido = g.apelido;
+    QString& erros = g.erros;
+    auto campo = [this](const char* c) -> TZField& { return Usuario->FieldByName(C(c)); };
+    auto vazio = [&](const char* c) { return campo(c).AsString().trimmed().isEmpty(); };
     const bool semDiferenca = vazio("FILDIF") && vazio("SEQDIF") && vazio("TIPDIF");
     if (Concedida(72) && vazio("LIMCOM"))
         erros += QStringLiteral("Preencha Limite de Compra!") + FimErro;
@@ -1508,11 +1618,15 @@ bool TfrmUsuarios::OkBtnClick()
                 break;
             }
         }
-    if (!erros.isEmpty()) {
-        MostraMensagem(erros, QStringLiteral("Erro"), 0);
-        return false;
-    }
+}
 
+// The rights, code, signature and defaults into the row, posted; the empty role rows dropped.
+bool TfrmUsuarios::PreparaRegistroUsuario(const GravacaoUsuario& g)
+{
+    const QString& senha = g.senha;
+    const QString& confirmacao = g.confirmacao;
+    auto campo = [this](const char* c) -> TZField& { return Usuario->FieldByName(C(c)); };
+    auto vazio = [&](const char* c) { return campo(c).AsString().trimmed().isEmpty(); };
     Permissoes();
     Usuario->Edit();
     if (ModoInclusaoUsuario) {
@@ -1546,8 +1660,19 @@ bool TfrmUsuarios::OkBtnClick()
             if (qrPapeisUSU->FieldByName(QStringLiteral("FILPAP")).AsString().trimmed().isEmpty())
                 qrPapeisUSU->Delete();
         }
-    const QString filusu = campo("FILUSU").AsString();
-    const QString codusu = campo("CODUSU").AsString();
+    return true;
+}
+
+// The row, its roles and the database login written; false when the save failed.
+bool TfrmUsuarios::GravaUsuarioBanco(GravacaoUsuario& g)
+{
+    const QString& apelido = g.apelido;
+    const QString& senha = g.senha;
+    const QString& confirmacao = g.confirmacao;
+    const bool senhaNova = g.senhaNova;
+    auto campo = [this](const char* c) -> TZField& { return Usuario->FieldByName(C(c)); };
+    g.filusu = campo("FILUSU").AsString();
+    g.codusu = campo("CODUSU").AsString();
     const bool existente = !ModoInclusaoUsuario;
 
     // The row, its roles and, on PostgreSQL (where role statements are transactional), the
@@ -1582,7 +1707,8 @@ bool TfrmUsuarios::OkBtnClick()
     Usuario->CommitUpdates();
     if (qrPapeisUSU->Active())
         qrPapeisUSU->CommitUpdates();
-    bool gravou = true;
+    bool& gravou = g.gravou;
+    gravou = true;
     if (!loginNaTransacao) {
         const QString erro = GravaLoginBanco(existente, apelido, senha, confirmacao, senhaNova, avisoLogin);
         if (!erro.isEmpty()) {
@@ -1592,7 +1718,16 @@ bool TfrmUsuarios::OkBtnClick()
     }
     if (!avisoLogin.isEmpty())
         MostraMensagem(avisoLogin, QStringLiteral("Aviso"), 1);
+    return true;
+}
 
+// The saved row reopened and shown, the window back to browsing.
+void TfrmUsuarios::VoltaANavegacao(const GravacaoUsuario& g)
+{
+    const QString& textoLocaliza = g.textoLocaliza;
+    const QString& apelido = g.apelido;
+    const QString& filusu = g.filusu;
+    const QString& codusu = g.codusu;
     try {
         AbreQueryUsuario();
         Usuario->Locate(QStringList{QStringLiteral("FILUSU"), QStringLiteral("CODUSU")}, QVariantList{filusu, codusu});
@@ -1616,7 +1751,6 @@ bool TfrmUsuarios::OkBtnClick()
     PosicionaApelido(textoLocaliza.isEmpty() ? apelido : textoLocaliza);
     CarregaTela();
     MostraPermissoes(false);
-    return gravou;
 }
 
 // The user's database login and passwords after the row: the login is created when missing,

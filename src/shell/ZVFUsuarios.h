@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -153,7 +155,38 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // What the steps of one OK share.
+    struct GravacaoUsuario {
+        QString textoLocaliza;
+        QString apelido;
+        QString senha;
+        QString confirmacao;
+        bool senhaNova = false;
+        QString erros;
+        QString filusu;
+        QString codusu;
+        bool gravou = false;
+    };
+
     void MontaTela();
+    QHBoxLayout* MontaBarra();
+    void MontaAbaIdentificacao();
+    void MontaAbaComplemento();
+    void MontaAbaPreferencias();
+    void MontaAbaCobranca();
+    void MontaAbaProjetos();
+    QGridLayout* MontaLadoEsquerdo(QWidget* esquerda);
+    void MontaAbaPermissoes();
+    void MontaAbaPapeis();
+    void LigaEventosTela();
+    void PreparaGravacaoUsuario(GravacaoUsuario& g);
+    bool ConfereSenhasUsuario(GravacaoUsuario& g);
+    bool ConfereApelidoUnico(const GravacaoUsuario& g);
+    void ConfereCamposUsuario(GravacaoUsuario& g);
+    void ConferePermissoesUsuario(GravacaoUsuario& g);
+    bool PreparaRegistroUsuario(const GravacaoUsuario& g);
+    bool GravaUsuarioBanco(GravacaoUsuario& g);
+    void VoltaANavegacao(const GravacaoUsuario& g);
     void MontaDados();
     bool EhDono(const QString& apelido) const;
     bool Administrador() const;

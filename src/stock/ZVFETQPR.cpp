@@ -174,7 +174,15 @@ void TfrmEtiquetasProd::MontaPainel()
                        QStringLiteral("Localizar informações conforme os dados informados. Via teclado use F4."));
     esquerda->addWidget(btPesquisa);
 
-    // Page "Filtros".
+    MontaPaginaFiltros();
+    MontaPaginaProdutos();
+    MontaPaginaPromocao();
+    MontaPaginaOutros();
+}
+
+// Page "Filtros".
+void TfrmEtiquetasProd::MontaPaginaFiltros()
+{
     pgFiltros = Nomeia(new QWidget, "pgFiltros");
     nb_Filtros->addTab(pgFiltros, QStringLiteral("Filtros"));
     auto* f = new QVBoxLayout(pgFiltros);
@@ -258,8 +266,11 @@ void TfrmEtiquetasProd::MontaPainel()
     cb_Ordena->addItem(QStringLiteral("Descrição + Especificação + Subdivisão + Divisão"), 6);
     grupo("gbOrdenacao", QStringLiteral("Ordenação"), cb_Ordena);
     f->addStretch();
+}
 
-    // Page "Produtos".
+// Page "Produtos".
+void TfrmEtiquetasProd::MontaPaginaProdutos()
+{
     pgProdutos = Nomeia(new QWidget, "pgProdutos");
     nb_Filtros->addTab(pgProdutos, QStringLiteral("Produtos"));
     auto* p = new QVBoxLayout(pgProdutos);
@@ -330,8 +341,11 @@ void TfrmEtiquetasProd::MontaPainel()
         edEspecificacaoContem, "edEspecificacaoContem", 30);
     par(gbMarca, "gbMarca", QStringLiteral("&Marca:"), edMarIni, "edMarIni", edMarCon, "edMarCon", 0);
     p->addStretch();
+}
 
-    // Page "Promoção".
+// Page "Promoção".
+void TfrmEtiquetasProd::MontaPaginaPromocao()
+{
     pgPromocao = Nomeia(new QWidget, "pgPromocao");
     nb_Filtros->addTab(pgPromocao, QStringLiteral("Promoção"));
     auto* pr = new QVBoxLayout(pgPromocao);
@@ -363,8 +377,11 @@ void TfrmEtiquetasProd::MontaPainel()
     pr->addWidget(rgDataEntre);
     pr->addWidget(gbValidade);
     pr->addStretch();
+}
 
-    // Page "Outros Filtros".
+// Page "Outros Filtros".
+void TfrmEtiquetasProd::MontaPaginaOutros()
+{
     pgOutros = Nomeia(new QWidget, "pgOutros");
     nb_Filtros->addTab(pgOutros, QStringLiteral("Outros Filtros"));
     auto* o = new QVBoxLayout(pgOutros);

@@ -133,6 +133,10 @@ protected:
 
 private:
     void MontaPainel();
+    void MontaPaginaFiltros();
+    void MontaPaginaProdutos();
+    void MontaPaginaPromocao();
+    void MontaPaginaOutros();
     void MontaGrade();
     void VinculaEventos();
     void FormShow();

@@ -310,9 +310,9 @@ TEST_F(Principal, RecusaDoComandoSemAPermissao)
 
 TEST_F(Principal, TestesDeFuncionalidadeEBancoAntesDeAbrir)
 {
-    // The demo database has PEDDESESP and ZariVav but not ST_FPV2 or PRODCART; ATUNFE is
-    // taken away here and given back below.
-    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_FUN WHERE NOMFUN = 'ATUNFE'"));
+    // The demo database has PEDDESESP and ZariVav but not PRODCART; ST_FPV2 and ATUNFE are
+    // taken away here (ATUNFE given back below).
+    ExecutaComoSuperusuario(s_banco, QStringLiteral("DELETE FROM zelvar.ZV_FUN WHERE NOMFUN IN ('ATUNFE', 'ST_FPV2')"));
     TipoBancoSessao = 1;
     auto m = Abre({351, 356, 352});
     struct Caso {

@@ -31,7 +31,10 @@ inline QStringList GradesIlegiveis(QWidget* janela)
             const QString onde = QStringLiteral("%1.%2 [%3]").arg(janela->objectName(), g->objectName(), f.FieldName());
             // A field's raw name as the server gives it ("precom", "PRECOM"); a word that
             // happens to be the name ("Brinde", "Data") reads well.
-            if (titulo == f.FieldName() || titulo == f.FieldName().toUpper())
+            // A name in mixed case is a caption given as the name (a union's "Filial").
+            const QString nome = f.FieldName();
+            const bool cru = nome == nome.toLower() || nome == nome.toUpper();
+            if (cru && (titulo == nome || titulo == nome.toUpper()))
                 r << onde + QStringLiteral(": título é o nome do campo");
             if (m->rowCount() == 0 || m->index(0, s).data(Qt::CheckStateRole).isValid())
                 continue;

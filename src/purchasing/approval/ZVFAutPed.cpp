@@ -51,6 +51,17 @@ TfrmAutPed::~TfrmAutPed() = default;
 void TfrmAutPed::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    MontaCriterios(raiz);
+    MontaFiltro(raiz);
+    MontaBotoes(raiz);
+    MontaGrades(raiz);
+    LigaComandos();
+    PreparaAbertura();
+}
+
+// The search conditions.
+void TfrmAutPed::MontaCriterios(QVBoxLayout* raiz)
+{
     gbCriterios = new QGroupBox(U("Condições de Busca"), this);
     gbCriterios->setObjectName(QStringLiteral("gbCriterios"));
     auto* g = new QGridLayout(gbCriterios);
@@ -131,6 +142,11 @@ void TfrmAutPed::MontaTela()
     g->addWidget(new QLabel(U("Ordenação"), gbCriterios), 6, 0);
     g->addWidget(cbOrdenacao, 6, 2, 1, 2);
     raiz->addWidget(gbCriterios);
+}
+
+// The buyer filter.
+void TfrmAutPed::MontaFiltro(QVBoxLayout* raiz)
+{
     // The buyer filter works on the listed orders: it stays enabled while they are shown.
     auto* gbFiltro = new QGroupBox(QStringLiteral("Filtro"), this);
     gbFiltro->setObjectName(QStringLiteral("gbFiltro"));
@@ -142,7 +158,11 @@ void TfrmAutPed::MontaTela()
     lf->addWidget(ckComprador);
     lf->addWidget(cbComprador, 1);
     raiz->addWidget(gbFiltro);
+}
 
+// The commands.
+void TfrmAutPed::MontaBotoes(QVBoxLayout* raiz)
+{
     auto* botoes = new QHBoxLayout;
     const auto botao = [&](const char* nome, const QString& texto) {
         auto* b = new QPushButton(texto, this);
@@ -160,7 +180,11 @@ void TfrmAutPed::MontaTela()
     btDetalheProduto->setCheckable(true);
     botoes->addStretch();
     raiz->addLayout(botoes);
+}
 
+// The orders and the items of the current order.
+void TfrmAutPed::MontaGrades(QVBoxLayout* raiz)
+{
     lbFornecedor = new QLabel(this);
     lbFornecedor->setObjectName(QStringLiteral("lbFornecedor"));
     lbFornecedor->hide();
@@ -206,7 +230,11 @@ void TfrmAutPed::MontaTela()
     lbProduto->hide();
     raiz->addWidget(divisor, 1);
     raiz->addWidget(lbProduto);
+}
 
+// The commands and the datasets' signals.
+void TfrmAutPed::LigaComandos()
+{
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btCancelar, &QPushButton::clicked, this, [this] { btCancelarClick(); });
     connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
@@ -256,8 +284,11 @@ void TfrmAutPed::MontaTela()
         q->DefineValorMemoria(linha, q->IndiceCampo(QStringLiteral("OLDFLGEST")), q->ValorLinha(linha, coluna));
         AtualizaRodapes();
     });
+}
 
-    // FormCreate.
+// The start-up values of the controls.
+void TfrmAutPed::PreparaAbertura()
+{
     PreencheComboDominio(cbFilFor, IndiceDominioFiliais);
     PreencheComboDominio(cbFilPed, IndiceDominioFiliais);
     cbFilFor->setCurrentIndex(cbFilFor->findData(FilialUsuario));

@@ -12,6 +12,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class TZGrade;
@@ -52,6 +53,12 @@ protected:
 
 private:
     void MontaTela();
+    void MontaCriterios(QVBoxLayout* raiz);
+    void MontaFiltro(QVBoxLayout* raiz);
+    void MontaBotoes(QVBoxLayout* raiz);
+    void MontaGrades(QVBoxLayout* raiz);
+    void LigaComandos();
+    void PreparaAbertura();
     bool TeclaJanela(QKeyEvent* e);
     void EstadoPesquisa();
     void AtualizaRodapes();

@@ -52,6 +52,16 @@ TfrmCancelaPedComp::~TfrmCancelaPedComp() = default;
 void TfrmCancelaPedComp::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    MontaCriterios(raiz);
+    MontaBotoes(raiz);
+    MontaGrade(raiz);
+    LigaComandos();
+    PreparaAbertura();
+}
+
+// The search conditions.
+void TfrmCancelaPedComp::MontaCriterios(QVBoxLayout* raiz)
+{
     gbCriterios = new QGroupBox(U("Condições de Busca"), this);
     gbCriterios->setObjectName(QStringLiteral("gbCriterios"));
     auto* g = new QGridLayout(gbCriterios);
@@ -134,7 +144,11 @@ void TfrmCancelaPedComp::MontaTela()
     g->addWidget(new QLabel(U("Situação"), gbCriterios), 4, 3);
     g->addWidget(ckNaoTransmitidos, 4, 4);
     raiz->addWidget(gbCriterios);
+}
 
+// The commands.
+void TfrmCancelaPedComp::MontaBotoes(QVBoxLayout* raiz)
+{
     auto* botoes = new QHBoxLayout;
     const auto pb = [&](const char* nome, const QString& texto) {
         auto* b = new QPushButton(texto, this);
@@ -156,7 +170,11 @@ void TfrmCancelaPedComp::MontaTela()
     btDetalhe->setCheckable(true);
     botoes->addStretch();
     raiz->addLayout(botoes);
+}
 
+// The order items and the product panel.
+void TfrmCancelaPedComp::MontaGrade(QVBoxLayout* raiz)
+{
     gdItens = new TZGrade(this);
     gdItens->setObjectName(QStringLiteral("gdItens"));
     gdItens->AllowInsert = false;
@@ -192,7 +210,11 @@ void TfrmCancelaPedComp::MontaTela()
     lp->addWidget(lbProduto);
     gbProduto->hide();
     raiz->addWidget(gbProduto);
+}
 
+// The commands and the dataset's signals.
+void TfrmCancelaPedComp::LigaComandos()
+{
     connect(btPesquisar, &QPushButton::clicked, this, [this] { btPesquisarClick(); });
     connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(btDesfaz, &QPushButton::clicked, this, [this] { btDesfazClick(); });
@@ -261,8 +283,11 @@ void TfrmCancelaPedComp::MontaTela()
         AtualizaEdicaoLinha();
         AtualizaDetalhe();
     });
+}
 
-    // FormCreate.
+// The start-up values of the controls.
+void TfrmCancelaPedComp::PreparaAbertura()
+{
     for (QComboBox* c : {cbFilFor, cbFilPed, cbFilMat}) {
         PreencheComboDominio(c, IndiceDominioFiliais);
         c->setCurrentIndex(c->findData(FilialUsuario));

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 class TZGrade;
 class TdmCancelaPedComp;
 
@@ -48,6 +49,11 @@ protected:
 
 private:
     void MontaTela();
+    void MontaCriterios(QVBoxLayout* raiz);
+    void MontaBotoes(QVBoxLayout* raiz);
+    void MontaGrade(QVBoxLayout* raiz);
+    void LigaComandos();
+    void PreparaAbertura();
     bool TeclaJanela(QKeyEvent* e);
     void EstadoPesquisa();
     void EstadoLista();

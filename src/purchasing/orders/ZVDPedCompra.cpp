@@ -87,7 +87,18 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     : QObject(owner), m_conexao(conexao ? conexao : ConexaoPadrao())
 {
     setObjectName(QStringLiteral("dmPedCompra"));
+    CriaDatasetsPedido();
+    CriaDatasetsItens();
+    CriaDatasetsFornecedorDetalhe();
+    CriaDatasetsCondicoesDescontos();
+    CriaDatasetsConsultas();
 
+    RegrasDosDatasets();
+}
+
+// The order's header.
+void TdmPedCompra::CriaDatasetsPedido()
+{
     Pedido = Nova("Pedido",
                   {Sql("SELECT PED.*, USU.APEUSU, MOE.DESMOE, CLI.PEDELE,"),
                    Sql("       ENDE.ENDERECO, ENDE.ENDFIL, ENDE.ENDNUM, CAST(NULL AS VARCHAR(4)) AS DDD, CAST(NULL AS VARCHAR(4)) AS DDI,"),
@@ -119,7 +130,11 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     updPed = new TZELVARUpdateSQL(this);
     updPed->GeraComandos(QStringLiteral("ZV_PED"), {"CODFIL", "NUMPED"}, ColunasPedido);
     Pedido->SetUpdateObject(updPed);
+}
 
+// The order's items.
+void TdmPedCompra::CriaDatasetsItens()
+{
     QStringList item{
         Sql("SELECT IPE.*,"),
         Sql("       CAST('F' AS VARCHAR(1)) AS VIRTUAL, CAST('F' AS VARCHAR(1)) AS NOVO_ITEM, CAST('F' AS VARCHAR(1)) AS ICMIPI_SUG,"),
@@ -193,7 +208,11 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
     UpdateItem = new TZELVARUpdateSQL(this);
     UpdateItem->GeraComandos(QStringLiteral("ZV_IPE"), {"CODFIL", "NUMPED", "NUMITE"}, ColunasItem);
     Item->SetUpdateObject(UpdateItem);
+}
 
+// The supplier and an item's product detail.
+void TdmPedCompra::CriaDatasetsFornecedorDetalhe()
+{
     Fornecedor = Nova("Fornecedor",
                       {Sql("SELECT FORN.FILPAR, FORN.CODPAR, FORN.NOMCLI, FORN.ULTNOM, FORN.NUMDOC, CLI.PEDELE,"),
                        Sql("       CLI.CODFRE, CLI.CODFRE_ENC, CLI.OBSFOR, CLI.PREENT, CLI.DESCON, CLI.TIPDES,"),
@@ -247,7 +266,11 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
             << Sql(" WHERE GRA.FILMAT = CAST(:FILMAT AS VARCHAR(3)) AND GRA.CODMAT = CAST(:CODMAT AS VARCHAR(15))")
             << Sql("   AND GRA.CODCOR = CAST(:CODCOR AS NUMERIC) AND GRA.CODTAM = CAST(:CODTAM AS NUMERIC)");
     Detalhe = Nova("Detalhe", detalhe);
+}
 
+// Payment conditions, discounts and the supplier's products.
+void TdmPedCompra::CriaDatasetsCondicoesDescontos()
+{
     Condicoes = Nova("Condicoes",
                      {Sql("SELECT CPE.*, PED.DATPED AS DATAPEDIDO, PED.DATENT AS DATAENTREGA,"),
                       Sql("       CAST(DATE_TRUNC('day', CPE.DATVEN) AS DATE) - CAST(DATE_TRUNC('day', PED.DATPED) AS DATE) AS DIASAPARTPED,"),
@@ -296,7 +319,11 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
                          {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR", "TIPFOR"});
     ZV_PXF->SetUpdateObject(UPDPXF);
     qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
+}
 
+// Addresses, electronic orders, price tables, simulations and scratch.
+void TdmPedCompra::CriaDatasetsConsultas()
+{
     qrEnd = Nova("qrEnd",
                  {Sql("SELECT E.FILCLI, E.CODCLI, E.CODFIL, E.NUMEND, COALESCE(E.SIGNAT, 0) AS SIGNAT, E.NOMCID, E.SIGEST, E.REGIAO,"),
                   Sql("       TRIM(COALESCE(E.NOMCID, '')) || ' / ' || CAST(COALESCE(E.TIPEND, 0) AS VARCHAR(5)) || ' / ' || E.CODFIL"),
@@ -331,8 +358,6 @@ TdmPedCompra::TdmPedCompra(QObject* owner, TZConnection* conexao)
                            Sql(" WHERE FRP.CODREG = :REGIAO AND FRP.CODFRE = :CODFRE"),
                            Sql("   AND CAST(:PESO AS NUMERIC) BETWEEN DPES.PESINI AND DPES.PESFIM AND FRP.VLRFRE > 0")});
     qr_UsoGeral = Nova("qr_UsoGeral", {});
-
-    RegrasDosDatasets();
 }
 
 TdmPedCompra::~TdmPedCompra()

@@ -151,6 +151,12 @@ public:
 private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false);
     void RegrasDosDatasets();
+    // The constructor's groups of datasets, in their order.
+    void CriaDatasetsPedido();
+    void CriaDatasetsItens();
+    void CriaDatasetsFornecedorDetalhe();
+    void CriaDatasetsCondicoesDescontos();
+    void CriaDatasetsConsultas();
 
     TZConnection* m_conexao;
     TParametrosItens m_params;

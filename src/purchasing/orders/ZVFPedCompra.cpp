@@ -133,8 +133,32 @@ TfrmPedCompra::~TfrmPedCompra()
 void TfrmPedCompra::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    MontaBarraSuperior(raiz);
+    MontaCabecalho(raiz);
 
-    // Top bar: the order key and the commands.
+    // Pages.
+    Fichario = new QTabWidget(this);
+    Fichario->setObjectName(QStringLiteral("Fichario"));
+    tsGeral = new QWidget(Fichario);
+    tsItens = new QWidget(Fichario);
+    Fichario->addTab(tsGeral, QStringLiteral("&1 - Geral"));
+    Fichario->addTab(tsItens, QStringLiteral("&2 - Itens"));
+    raiz->addWidget(Fichario, 1);
+    MontaAbaGeral();
+    MontaAbaCondicoes();
+    MontaAbaDescontos();
+    MontaAbaObservacoes();
+    MontaAbaItens();
+    LigaComandosTela();
+
+    // Keys: the window previews them before the focused control.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+// Top bar: the order key and the commands.
+void TfrmPedCompra::MontaBarraSuperior(QVBoxLayout* raiz)
+{
     auto* barra = new QHBoxLayout;
     barra->addWidget(new QLabel(QStringLiteral("Código:"), this));
     EditFilial = new QComboBox(this);
@@ -179,8 +203,11 @@ void TfrmPedCompra::MontaTela()
     cbTabelaPreco->setObjectName(QStringLiteral("cbTabelaPreco"));
     barra->addWidget(cbTabelaPreco);
     raiz->addLayout(barra);
+}
 
-    // Header: supplier, status, padlocks, address.
+// Header: supplier, status, padlocks, address.
+void TfrmPedCompra::MontaCabecalho(QVBoxLayout* raiz)
+{
     pnCabecalho = new QWidget(this);
     auto* cab = new QGridLayout(pnCabecalho);
     cab->addWidget(new QLabel(QStringLiteral("Fornecedor:"), pnCabecalho), 0, 0);
@@ -225,16 +252,11 @@ void TfrmPedCompra::MontaTela()
     cab->addWidget(ckVencimentoEntrega, 2, 4);
     cab->addWidget(ckDescarteManual, 2, 5, 1, 3);
     raiz->addWidget(pnCabecalho);
+}
 
-    // Pages.
-    Fichario = new QTabWidget(this);
-    Fichario->setObjectName(QStringLiteral("Fichario"));
-    tsGeral = new QWidget(Fichario);
-    tsItens = new QWidget(Fichario);
-    Fichario->addTab(tsGeral, QStringLiteral("&1 - Geral"));
-    Fichario->addTab(tsItens, QStringLiteral("&2 - Itens"));
-    raiz->addWidget(Fichario, 1);
-
+// "&1 - Geral": dates, totals, currency, document and the detail tabs.
+void TfrmPedCompra::MontaAbaGeral()
+{
     auto* geral = new QGridLayout(tsGeral);
     geral->addWidget(new QLabel(QStringLiteral("Criação"), tsGeral), 0, 0);
     edDATPED = new QDateEdit(tsGeral);
@@ -299,7 +321,11 @@ void TfrmPedCompra::MontaTela()
     pcDetalhes->addTab(tsDescontos, QStringLiteral("&4 - Desconto/Acréscimo"));
     pcDetalhes->addTab(tsObservacoes, QStringLiteral("&5 - Observações"));
     geral->addWidget(pcDetalhes, 0, 4, linha, 1);
+}
 
+// "&3 - Condições".
+void TfrmPedCompra::MontaAbaCondicoes()
+{
     auto* cond = new QVBoxLayout(tsCondicoes);
     auto* barraCond = new QHBoxLayout;
     btIncluiCondicao = Botao(tsCondicoes, QStringLiteral("Incluir condição"), QStringLiteral("btIncluiCondicao"));
@@ -315,7 +341,11 @@ void TfrmPedCompra::MontaTela()
                               QStringLiteral("DIASAPARTENT\t10\tDias a partir~da entrega\tF\tVencimento"),
                               QStringLiteral("VLRPAR\t11\tParcela\tF")});
     cond->addWidget(grCondicoes);
+}
 
+// "&4 - Desconto/Acréscimo".
+void TfrmPedCompra::MontaAbaDescontos()
+{
     auto* desc = new QVBoxLayout(tsDescontos);
     auto* barraDesc = new QHBoxLayout;
     btIncluiDesconto = Botao(tsDescontos, QStringLiteral("Incluir deconto/acréscimo"), QStringLiteral("btIncluiDesconto"));
@@ -331,7 +361,11 @@ void TfrmPedCompra::MontaTela()
     grDescontos->SetSelected({QStringLiteral("NUMDES\t4\tNº:\tT"), QStringLiteral("DIGITAVEL\t8\t(%) Percentual:\tF"),
                               QStringLiteral("TIPO\t10\tTipo:\tF"), QStringLiteral("TIPDES\t30\tDescrição:\tF")});
     desc->addWidget(grDescontos);
+}
 
+// "&5 - Observações".
+void TfrmPedCompra::MontaAbaObservacoes()
+{
     auto* obs = new QVBoxLayout(tsObservacoes);
     lbObservacao = new QLabel(QStringLiteral("Observação"), tsObservacoes);
     lbObservacao->setObjectName(QStringLiteral("lbObservacao"));
@@ -339,8 +373,11 @@ void TfrmPedCompra::MontaTela()
     DBOBSERV = new TZRichEdit(tsObservacoes);
     DBOBSERV->setObjectName(QStringLiteral("DBOBSERV"));
     obs->addWidget(DBOBSERV);
+}
 
-    // Items page.
+// Items page.
+void TfrmPedCompra::MontaAbaItens()
+{
     auto* itens = new QVBoxLayout(tsItens);
     auto* barraItens = new QHBoxLayout;
     btIncluiItem = Botao(tsItens, QStringLiteral("Incluir item"), QStringLiteral("btIncluiItem"));
@@ -400,7 +437,11 @@ void TfrmPedCompra::MontaTela()
     detalhe->addWidget(lvDetalheProduto);
     pnDetalheProduto->hide();
     itens->addWidget(pnDetalheProduto);
+}
 
+// Commands.
+void TfrmPedCompra::LigaComandosTela()
+{
     connect(btBusca, &QToolButton::clicked, this, [this] { btnBuscaClick(); });
     connect(btNovo, &QToolButton::clicked, this, [this] { BtnNovoClick(); });
     connect(btDesfaz, &QToolButton::clicked, this, [this] { BtnDesfazClick(); });
@@ -468,10 +509,6 @@ void TfrmPedCompra::MontaTela()
         if (m_dm->qr_DescPed->Active() && !m_dm->qr_DescPed->IsEmpty())
             m_dm->qr_DescPed->Delete();
     });
-
-    // Keys: the window previews them before the focused control.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
 }
 
 void TfrmPedCompra::FormCreate()

@@ -29,6 +29,7 @@ class QMenu;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 class TRBPopupMenu;
 class TZRichEdit;
 class TZGrade;
@@ -319,6 +320,14 @@ protected:
 
 private:
     void MontaTela();
+    void MontaBarraSuperior(QVBoxLayout* raiz);
+    void MontaCabecalho(QVBoxLayout* raiz);
+    void MontaAbaGeral();
+    void MontaAbaCondicoes();
+    void MontaAbaDescontos();
+    void MontaAbaObservacoes();
+    void MontaAbaItens();
+    void LigaComandosTela();
     void FormCreate();
     void FormShow();
     void FicharioChange(int indice);

@@ -120,27 +120,30 @@ QString FatorCrescimento(double crescimento)
     return t;
 }
 
-void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo, bool comecarMesAtual)
-{
-    const bool D = p.Tipo == skDistribuicao;
-    const bool agregado = p.TodasFiliais;
-    const QString tipoTexto = QuotedStr(QString::number(p.TipoComparacao));
-    const QString fator = FatorCrescimento(p.Crescimento);
-    const QString minimo = QuotedStr(p.ConsideraEstoqueMinimo ? QStringLiteral("T") : QStringLiteral("F"));
-    const QString transf = QuotedStr(p.TransferenciasNaSugestao == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F"));
-    const QString letra = comparaTipo ? QStringLiteral(", ") + QuotedStr(p.LetraTipo) : QString();
-    const QString promocao = QuotedStr(p.SomenteDiasSemPromocao ? QStringLiteral("F") : QStringLiteral("T"));
-    // The pending-order scope of the search counts for the all-branches row; a branch row
-    // always counts its own branch's orders.
-    const QString escopo = QuotedStr(p.EscopoPendente);
-    const auto sugestao = [&](const QString& a, const QString& filial, const QString& maximo) {
+namespace {
+
+// What the levels of the suggestion's statement share: the search's parameters and the texts
+// taken from them once.
+struct TMontagemSugestao {
+    const TParametrosSugestao& p;
+    bool comecarMesAtual;
+    bool D, agregado;
+    QString tipoTexto, fator, minimo, transf, letra, promocao, escopo;
+    QStringList pontoPedido;
+    double meses;
+
+    QString sugestao(const QString& a, const QString& filial, const QString& maximo) const
+    {
         return QStringLiteral("SUGESTAOCOMPRA(%1, %2.DATAVAINI, %2.DATAVAFIM, %2.DATEST, %3, %4, '', %5, %6, %7, %8%9)")
             .arg(QString::number(p.TipoComparacao), a, Item(a), filial, fator, maximo, transf, minimo, letra);
-    };
-    const QStringList pontoPedido = NumerosPontoPedido();
-    const double meses = p.MesesExibidos;
+    }
+};
 
-    // Outer level.
+// The outer level and level 9 (REF).
+void MontaNivelExterno(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const double meses = m.meses;
     s.AdicionaLinha(QStringLiteral("SELECT REF.*,"));
     s.AdicionaLinha(QStringLiteral("       REF.SUGCOM AS AUX_SUGCOM,"));
     QStringList vendas;
@@ -159,8 +162,15 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     s.AdicionaLinha(QStringLiteral("SELECT T_8.*,"));
     s.AdicionaLinha(QStringLiteral("       CAST(CASE WHEN T_8.NECESS > T_8.SALREADEP THEN T_8.SALREADEP ELSE T_8.NECESS END AS NUMERIC(12,4)) AS NECESS_DISP"));
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 8 (T_8): the figures shown.
+// Level 8 (T_8): the figures shown.
+void MontaNivel8(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const bool agregado = m.agregado;
+    const QString& promocao = m.promocao;
+    const double meses = m.meses;
     s.AdicionaLinha(QStringLiteral("SELECT T_7.QTDEST - T_7.RESERV AS SALREA,"));
     s.AdicionaLinha(QStringLiteral("       T_7.QTDEST + T_7.QTDPEN - T_7.RESERV AS SALPED,"));
     s.AdicionaLinha(QStringLiteral("       T_7.QTDESTDEP - T_7.RESERVDEP AS SALREADEP,"));
@@ -220,8 +230,16 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
                      "CLASS2", "CLASS3", "CLASS4", "DEPART", "SIGNAT", "DECIMA"},
                     true);
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 7 (T_7): the need, the pending orders, the month of the tracking signal.
+// Level 7 (T_7): the need, the pending orders, the month of the tracking signal.
+void MontaNivel7(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const bool D = m.D;
+    const bool agregado = m.agregado;
+    const QString& escopo = m.escopo;
+    const QStringList& pontoPedido = m.pontoPedido;
     QStringList colunas6 = ColunasNivel4();
     colunas6 << QStringLiteral("CALCULAPONTODEPEDIDO") << pontoPedido;
     colunas6.removeAll(QStringLiteral("NECESS"));
@@ -233,21 +251,28 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
         s.AdicionaLinha(QStringLiteral("       T_6.QTDPEN,"));
     } else {
         s.AdicionaLinha(QStringLiteral("       CAST(%1 AS NUMERIC(12,4)) AS NECESS,")
-                            .arg(sugestao(QStringLiteral("T_6"), QStringLiteral("T_6.CODFIL"), QStringLiteral("T_6.PTOPEDMAX"))));
+                            .arg(m.sugestao(QStringLiteral("T_6"), QStringLiteral("T_6.CODFIL"), QStringLiteral("T_6.PTOPEDMAX"))));
         s.AdicionaLinha(QStringLiteral("       CAST(COALESCE(PedidoPendente(%1, %2, %3),0) AS NUMERIC(12,4)) AS QTDPEN,")
                             .arg(agregado ? QStringLiteral("T_6.IDF_CODDEP") : QStringLiteral("T_6.CODFIL"),
                                  Item(QStringLiteral("T_6")), agregado ? escopo : QStringLiteral("'C'")));
     }
     if (p.NecessidadeSemFilial)
         s.AdicionaLinha(QStringLiteral("       CAST(%1 AS NUMERIC(12,4)) AS NECEMP,")
-                            .arg(sugestao(QStringLiteral("T_6"), QStringLiteral("NULL"), QStringLiteral("T_6.PTOPEDMAX"))));
+                            .arg(m.sugestao(QStringLiteral("T_6"), QStringLiteral("NULL"), QStringLiteral("T_6.PTOPEDMAX"))));
     else
         s.AdicionaLinha(QStringLiteral("       0.00 AS NECEMP,"));
     s.AdicionaLinha(QStringLiteral("       CAST((SELECT MAX(SUG.ANO_MES) FROM TR_SUG SUG WHERE SUG.CODLOJ = T_6.IDF_CODLOJ AND %1 AND SUG.FLGEST = 'F') AS VARCHAR(7)) AS ANO_MES")
                         .arg(MesmoItem(QStringLiteral("SUG"), QStringLiteral("T_6"))));
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 6 (T_6): the nine numbers of the order point.
+// Level 6 (T_6): the nine numbers of the order point; then level 5 (T_5).
+void MontaNiveis6e5(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const QString& tipoTexto = m.tipoTexto;
+    const QString& promocao = m.promocao;
+    const QStringList& pontoPedido = m.pontoPedido;
     s.AdicionaLinha(QStringLiteral("SELECT T_5.*,"));
     for (int i = 0; i < pontoPedido.size(); ++i) {
         const QString& nome = pontoPedido[i];
@@ -267,8 +292,15 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
         QStringLiteral("       CalculaPontodePedido(T_4.DATAVAINI, T_4.DATAVAFIM, %1, T_4.CODFIL, T_4.ESTSEG, T_4.MEDENT, T_4.PRAZO_COMPRA_ABCXYZ, %2, NULL, %3, %4) AS CALCULAPONTODEPEDIDO")
             .arg(Item(QStringLiteral("T_4")), tipoTexto, QuotedStr(p.TipoDiaPontoPedido), promocao));
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 4 (T_4): per branch, or all branches together.
+// Level 4 (T_4): per branch, or all branches together.
+void MontaNivel4(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const bool D = m.D;
+    const bool agregado = m.agregado;
+    const bool comecarMesAtual = m.comecarMesAtual;
     s.AdicionaLinha(QStringLiteral("SELECT"));
     if (agregado) {
         s.AdicionaLinha(QStringLiteral("       CAST(NULL AS CHAR(3)) AS CODFIL,"));
@@ -292,7 +324,7 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     AdicionaColunas(s, QStringLiteral("T_3"), {"IDF_CODDEP", "IDF_CODLOJ"}, false);
     if (D) {
         s.AdicionaLinha(QStringLiteral("       CAST(SUM(%1) AS NUMERIC(12,4)) AS NECESS,")
-                            .arg(sugestao(QStringLiteral("T_3"), QStringLiteral("T_3.CODFIL"), QStringLiteral("0"))));
+                            .arg(m.sugestao(QStringLiteral("T_3"), QStringLiteral("T_3.CODFIL"), QStringLiteral("0"))));
         // Each distribution row is one branch: its own open orders (scope "C"), not the
         // orders of every branch again on every row.
         s.AdicionaLinha(QStringLiteral("       CAST(SUM(COALESCE(PedidoPendente(T_3.CODFIL, %1, 'C'),0)) AS NUMERIC(12,4)) AS QTDPEN,")
@@ -307,9 +339,14 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
         s.AdicionaLinha(comecarMesAtual ? QStringLiteral("       MIN(T_3.DATAVAFIM) AS DATPERVEN")
                                         : QStringLiteral("       ADD_MONTHS(MIN(T_3.DATAVAFIM),-1) AS DATPERVEN"));
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 3 (T_3): the parts of the PONTODEPEDIDO text, and per branch row the open
-    // special orders and the quantity sold since the moment asked.
+// Level 3 (T_3): the parts of the PONTODEPEDIDO text, and per branch row the open special
+// orders and the quantity sold since the moment asked; then level 2 (T_2).
+void MontaNiveis3e2(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const QString& tipoTexto = m.tipoTexto;
     s.AdicionaLinha(QStringLiteral("SELECT T_2.*,"));
     s.AdicionaLinha(QStringLiteral("       TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 1),'DD/MM/YYYY HH24:MI:SS') AS DATAVAINI,"));
     s.AdicionaLinha(QStringLiteral("       TO_DATE(SPLIT_PART(T_2.PONTODEPEDIDO, ';', 2),'DD/MM/YYYY HH24:MI:SS') AS DATAVAFIM,"));
@@ -333,8 +370,12 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
                         .arg(Item(QStringLiteral("T_1")), p.FilialEscolhida ? QStringLiteral("T_1.CODFIL") : QStringLiteral("NULL"),
                              Data(p.PeriodoInicio), Data(p.PeriodoFim), Data(p.ManterEstoqueAte), tipoTexto));
     s.AdicionaLinha(QStringLiteral("  FROM ("));
+}
 
-    // Level 1 (T_1): one row per branch and grade item.
+// Level 1 (T_1): one row per branch and grade item; its columns and joins.
+void MontaNivel1Colunas(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
     s.AdicionaLinha(QStringLiteral("SELECT FIL.CODFIL, FIL.CODDEP,"));
     s.AdicionaLinha(QStringLiteral("       CAST(FIL.CODFIL||' ('||FIL.NOMFIL||')' AS VARCHAR(21)) AS FILIAL,"));
     s.AdicionaLinha(QStringLiteral("       SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM,"));
@@ -391,6 +432,13 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     s.AdicionaLinha(QStringLiteral("  LEFT JOIN TD_IPI IPI ON IPI.CODTAB = IPR.RESIPI"));
     s.AdicionaLinha(QStringLiteral("  LEFT JOIN ZV_MAR MAR ON MAR.ITEMAR = IPR.ITEMAR AND MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR"));
     s.AdicionaLinha(QStringLiteral(" CROSS JOIN ZV_IDF IDF"));
+}
+
+// Level 1 (T_1): its filters.
+void MontaNivel1Filtros(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const bool D = m.D;
     s.AdicionaLinha(QStringLiteral(" WHERE 1=1"));
     s.AdicionaLinhaSe(QStringLiteral("   AND FIL.FILATI = 'T'"), !D);
     s.AdicionaFormatoSql(QStringLiteral("   AND FIL.CODFIL = '%s'"), p.FilialEscolhida, {p.Filial});
@@ -453,8 +501,12 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
         s.AdicionaLinha(QStringLiteral("   AND EXISTS (SELECT 1 FROM ZV_PXF OPXF WHERE %1 AND OPXF.ORDPED BETWEEN %2 AND %3)")
                             .arg(MesmoItem(QStringLiteral("OPXF"), QStringLiteral("SAL")), QuotedStr(p.OrdemDe), QuotedStr(p.OrdemAte)));
     s.AdicionaLinha(QStringLiteral(" GROUP BY FIL.CODFIL, FIL.CODDEP, FIL.NOMFIL, SAL.FILMAT, SAL.CODMAT, SAL.CODCOR, SAL.CODTAM, IDF.CODDEP, IDF.CODLOJ"));
+}
 
-    // Closing the levels from the inside out.
+// The levels closed from the inside out.
+void FechaNiveis(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const bool agregado = m.agregado;
     s.AdicionaLinha(QStringLiteral(") T_1"));
     s.AdicionaLinha(QStringLiteral(") T_2"));
     s.AdicionaLinha(QStringLiteral(") T_3"));
@@ -468,8 +520,13 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     s.AdicionaLinha(QStringLiteral(") T_7"));
     s.AdicionaLinha(QStringLiteral(") T_8"));
     s.AdicionaLinha(QStringLiteral(") REF"));
+}
 
-    // Outer filters and order.
+// Outer filters and order.
+void MontaFiltrosExternos(TSqlAdd& s, const TMontagemSugestao& m)
+{
+    const TParametrosSugestao& p = m.p;
+    const bool D = m.D;
     s.AdicionaLinha(QStringLiteral(" WHERE 1=1"));
     int filtros = 0;
     if (p.ExigeSaldoDeposito) {
@@ -500,6 +557,35 @@ void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo
     };
     const int ordem = p.Ordenacao >= 0 && p.Ordenacao <= 7 ? p.Ordenacao : 0;
     s.AdicionaLinha(QStringLiteral(" ORDER BY ") + QLatin1String(ordens[ordem]));
+}
+
+} // namespace
+
+void MontaSqlSugestao(TSqlAdd& s, const TParametrosSugestao& p, bool comparaTipo, bool comecarMesAtual)
+{
+    const bool D = p.Tipo == skDistribuicao;
+    const bool agregado = p.TodasFiliais;
+    const QString tipoTexto = QuotedStr(QString::number(p.TipoComparacao));
+    const QString fator = FatorCrescimento(p.Crescimento);
+    const QString minimo = QuotedStr(p.ConsideraEstoqueMinimo ? QStringLiteral("T") : QStringLiteral("F"));
+    const QString transf = QuotedStr(p.TransferenciasNaSugestao == QLatin1String("T") ? QStringLiteral("T") : QStringLiteral("F"));
+    const QString letra = comparaTipo ? QStringLiteral(", ") + QuotedStr(p.LetraTipo) : QString();
+    const QString promocao = QuotedStr(p.SomenteDiasSemPromocao ? QStringLiteral("F") : QStringLiteral("T"));
+    // The pending-order scope of the search counts for the all-branches row; a branch row
+    // always counts its own branch's orders.
+    const QString escopo = QuotedStr(p.EscopoPendente);
+    const TMontagemSugestao m{p, comecarMesAtual, D, agregado, tipoTexto, fator, minimo, transf, letra, promocao, escopo,
+                              NumerosPontoPedido(), p.MesesExibidos};
+    MontaNivelExterno(s, m);
+    MontaNivel8(s, m);
+    MontaNivel7(s, m);
+    MontaNiveis6e5(s, m);
+    MontaNivel4(s, m);
+    MontaNiveis3e2(s, m);
+    MontaNivel1Colunas(s, m);
+    MontaNivel1Filtros(s, m);
+    FechaNiveis(s, m);
+    MontaFiltrosExternos(s, m);
 }
 
 bool HoraValida(const QString& hora, QTime* resultado)

@@ -303,7 +303,25 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     db_Impressao->ProviderName = QStringLiteral("PostgreSQL");
     db_Impressao->LoginPrompt = false;
 
-    // ---- header
+    CriaDatasetsCabecalho();
+    CriaDatasetsItens();
+    CriaDatasetsParcelas();
+    CriaDatasetsPedidos();
+    CriaDatasetsDetalheItem();
+    CriaDatasetsRateios();
+    CriaDatasetsConsultas();
+    CriaDatasetsDescontosImpostos();
+    CriaDatasetsNotasReferencia();
+    CriaDatasetsLotes();
+    CriaTabelasVirtuais();
+    CriaDatasetsAuxiliares();
+
+    RegrasDosDatasets();
+}
+
+// ---- header
+void TdmRegCompras::CriaDatasetsCabecalho()
+{
     qrDin_Compra = Nova("qrDin_Compra",
         {Sql("SELECT COM.*,"),
          // An item without a value (VLRITE null) counts as no discount.
@@ -350,8 +368,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("  FROM TV_FOR VFOR"),
          Sql("  LEFT JOIN ZV_PXF PXF ON PXF.FILFOR = VFOR.FILCLI AND PXF.CODFOR = VFOR.CODCLI"),
          Sql(" WHERE VFOR.FILCLI = :FILFOR AND VFOR.CODCLI = :CODFOR")});
+}
 
-    // ---- items (their SQL is set by MontaSQLProdutos / MontaSQLServicos)
+// ---- items (their SQL is set by MontaSQLProdutos / MontaSQLServicos)
+void TdmRegCompras::CriaDatasetsItens()
+{
     qr_Produto = Nova("qr_Produto", SqlItens(false, 1), true);
     UpdateProduto = Atualizacao("UpdateProduto", qr_Produto);
     UpdateProduto->GeraComandos(N("ZV_ICO"), {N("CODFIL"), N("SEQUEN"), N("NUMITE")}, ColunasCompra::ItemProduto());
@@ -362,7 +383,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     updateServicos->GeraComandos(N("ZV_ICO"), {N("CODFIL"), N("SEQUEN"), N("NUMITE")}, ColunasCompra::ItemServico());
     updateServicos->ModifySQL().Assign(ComandoAlteracao(N("ZV_ICO"), {N("CODFIL"), N("SEQUEN"), N("NUMITE")},
                                                         SemColunas(ColunasCompra::ItemServico(), Lista("BASISS, PERISS, VLRISS"))));
+}
 
+// ---- instalments
+void TdmRegCompras::CriaDatasetsParcelas()
+{
     PagCompra = Nova("PagCompra",
         {Sql("SELECT PAG.CODFIL, PAG.SEQUEN, PAG.NUMPAR, PAG.SUBPAR, PAG.FLGEST, DOM.DESDOM AS DESPAR,"),
          // The paid value where one was paid (a zero payment counts as none).
@@ -379,7 +404,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     UpdateSQLPagCompra->GeraComandos(N("ZV_PAG"), Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR"), ColunasCompra::Parcela());
     UpdateSQLPagCompra->ModifySQL().Assign(ComandoAlteracao(N("ZV_PAG"), Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR"),
                                                             SemColunas(ColunasCompra::Parcela(), Lista("CODFIL, SEQUEN, NUMPAR, SUBPAR"))));
+}
 
+// ---- order items
+void TdmRegCompras::CriaDatasetsPedidos()
+{
     const QStringList colunasPedido = Lista(
         "CODFIL, NUMPED, NUMITE, ORDITE, FILORI, PEDORI, ITEORI, FILENT, FILMAT, CODMAT, CODCOR, CODTAM, CODBUS, FLGEST,"
         "ATU_EM, QTDITE, QTDPED, QTDCAN, QTDENT, VLRVEN, IPIITE, ICMITE, CODMOE, UNICOM, UNIVEN, VALCON, CODMUL, VLRUNI,"
@@ -395,7 +424,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
                                colunasPedido + Lista("DATREB, DUMMY, SEQUEN, FILIVE, NUMIVE, SEQIVE"));
     upNovoPedido->ModifySQL().Clear();
     upNovoPedido->DeleteSQL().Clear();
+}
 
+// ---- an item's product detail
+void TdmRegCompras::CriaDatasetsDetalheItem()
+{
     Detalhe = Nova("Detalhe",
         {Sql("SELECT IPR.*, PRO.UNIDAD AS UNIVEN, PRO.UNIFOR AS UNICOM, COALESCE(PRO.USALOT, 'F') AS USALOT,"),
          Sql("       COALESCE(PRO.LOTONL, 'F') AS LOTONL, PRO.SITPISCOM, PRO.SITCOFCOM, IMU.SITTRI AS IMU_SITTRI,"),
@@ -427,8 +460,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
 
     // The same detail for a service item, on parameters only (Detalhe follows the product rows).
     qrDetalheServico = Nova("qrDetalheServico", Detalhe->SQL().Lines());
+}
 
-    // ---- apportionments
+// ---- apportionments
+void TdmRegCompras::CriaDatasetsRateios()
+{
     qrDin_CentroDeCusto = Nova("qrDin_CentroDeCusto",
         {Sql("SELECT CUS.*, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL, DCUS.CUSATI, DCUS.CENCUS"),
          Sql("  FROM ZV_CUS CUS LEFT JOIN TD_CUS DCUS ON DCUS.CODTAB = CUS.CODCUS"),
@@ -468,8 +504,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     updTabTemp3->GeraComandos(N("ZV_COMXCTA"), Lista("CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA"),
                               Lista("CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, VLRRAT"));
     SemInsercao(updTabTemp3);
+}
 
-    // ---- lookups
+// ---- lookups
+void TdmRegCompras::CriaDatasetsConsultas()
+{
     CTA = Nova("CTA",
         {Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA,"),
          // The key in one text: the account grid's list gives it, as titles repeat from branch to branch.
@@ -531,8 +570,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql(" INNER JOIN ZV_PRO PRO ON PRO.FILMAT = ICO.FILMAT AND PRO.CODMAT = ICO.CODMAT"),
          Sql(" INNER JOIN TD_CL1 CL1 ON CL1.CODTAB = PRO.CLASS1"),
          Sql(" WHERE CL1.COMBUS = 'T' AND ICO.CODFIL = :CODFIL AND ICO.SEQUEN = :SEQUEN")});
+}
 
-    // ---- discounts, costs, branches, taxes
+// ---- discounts, costs, branches, taxes
+void TdmRegCompras::CriaDatasetsDescontosImpostos()
+{
     quDescon = Nova("quDescon",
         {Sql("SELECT FILICO, SEQICO, NUMICO, NUMDES, DESCON, TIPDES FROM ZV_DESXICO"),
          Sql(" WHERE FILICO = :FILICO AND SEQICO = :SEQICO ORDER BY NUMICO, NUMDES")},
@@ -573,8 +615,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("   AND IUF.REGESP = (SELECT FIL.REGESP FROM TD_FIL FIL"),
          Sql("                      WHERE FIL.CODFIL = COALESCE(CAST(:CODFIL AS VARCHAR(3)), (SELECT CFG.FILCMP FROM ZV_CFG CFG),"),
          Sql("                                                  (SELECT IDF.CODLOJ FROM ZV_IDF IDF)))")});
+}
 
-    // ---- referenced notes
+// ---- referenced notes
+void TdmRegCompras::CriaDatasetsNotasReferencia()
+{
     qr_COMXCOM = Nova("qr_COMXCOM",
         {Sql("SELECT CXC.CODFIL, CXC.SEQUEN, CXC.FILDOC, CXC.SEQDOC, CXC.FILCOM, CXC.SEQCOM,"),
          Sql(ColunasNotaReferenciada),
@@ -592,8 +637,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
          Sql("  FROM ZV_COM COM"),
          Sql("  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = COM.FILFOR AND CLI.CODCLI = COM.CODFOR"),
          Sql(" WHERE COM.CODFIL = :CODFIL AND COM.SEQUEN = :SEQUEN")});
+}
 
-    // ---- lots (central connection)
+// ---- lots (central connection)
+void TdmRegCompras::CriaDatasetsLotes()
+{
     qrItemxLote = Nova("qrItemxLote",
         {Sql("SELECT CAST('F' AS VARCHAR(1)) AS VIRTUAL, CAST('T' AS VARCHAR(1)) AS NOVO_LOTE,"),
          Sql("       IXL.CODFIL AS IXL_CODFIL, IXL.FILICO, IXL.SEQICO, IXL.ITEICO, IXL.FILLOT, IXL.SEQLOT, IXL.QTDMOV,"),
@@ -641,7 +689,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     // One row per grade item and supplier: the colour and size belong to the table's key.
     UpdProdutoFornecedor->GeraComandos(N("ZV_PXF"), Lista("FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR"),
                                        Lista("FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PERIPI, PERICM, BASICM"));
+}
 
+// ---- in-memory tables
+void TdmRegCompras::CriaTabelasVirtuais()
+{
     vt_PXF = new TVirtualTable(this);
     vt_PXF->setObjectName(QStringLiteral("vt_PXF"));
     vt_PXF->AdicionaCampo(N("FILMAT"), QMetaType::QString, 20);
@@ -662,8 +714,11 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
         vt_Visao->AdicionaCampo(N(c), tipo, texto ? 3 : 0).DisplayLabel = QStringLiteral("Fornecedor");
         vt_Visao->AdicionaCampo(N(c) + QStringLiteral("DIF"), tipo, texto ? 3 : 0).DisplayLabel = QStringLiteral("Empresa");
     }
+}
 
-    // ---- report data, XML, scratch
+// ---- report data, XML, scratch
+void TdmRegCompras::CriaDatasetsAuxiliares()
+{
     qr_CrtPro = Nova("qr_CrtPro", {}, false, db_Impressao);
     qr_CrtCli = Nova("qr_CrtCli", {}, false, db_Impressao);
     qr_CrtEnd = Nova("qr_CrtEnd", {}, false, db_Impressao);
@@ -673,8 +728,6 @@ TdmRegCompras::TdmRegCompras(QObject* owner, TZConnection* geral, TZConnection* 
     Pedido2 = Nova("Pedido2", {});
     qr_Geral = Nova("qr_Geral", {});
     qrDin_ExecIPIICM = Nova("qrDin_ExecIPIICM", {});
-
-    RegrasDosDatasets();
 }
 
 TdmRegCompras::~TdmRegCompras()

@@ -206,6 +206,19 @@ private:
     TZQuery* Nova(const char* nome, const QStringList& sql, bool cache = false, TZConnection* conexao = nullptr);
     TZELVARUpdateSQL* Atualizacao(const char* nome, TZQuery* ds);
     void RegrasDosDatasets();
+    // The constructor's groups of datasets, in their order.
+    void CriaDatasetsCabecalho();
+    void CriaDatasetsItens();
+    void CriaDatasetsParcelas();
+    void CriaDatasetsPedidos();
+    void CriaDatasetsDetalheItem();
+    void CriaDatasetsRateios();
+    void CriaDatasetsConsultas();
+    void CriaDatasetsDescontosImpostos();
+    void CriaDatasetsNotasReferencia();
+    void CriaDatasetsLotes();
+    void CriaTabelasVirtuais();
+    void CriaDatasetsAuxiliares();
     void RegrasDescontos();
     void NovaLinhaProduto(TZQuery& q);
     void NovaLinhaServico(TZQuery& q);

@@ -133,6 +133,15 @@ TZGrade* Grade(QWidget* pai, const char* nome, int tag = 0)
 // A lookup combo: Esc on it does nothing.
 void MarcaLookup(QWidget* w) { w->setProperty("LookupCombo", true); }
 
+// A page of labelled fields, four to a row.
+QGridLayout* campos(QWidget* pai) { return new QGridLayout(pai); }
+void poe(QGridLayout* g, const QString& rotulo, QWidget* w)
+{
+    const int n = g->count() / 2;
+    g->addWidget(new QLabel(rotulo, g->parentWidget()), n / 4, (n % 4) * 2);
+    g->addWidget(w, n / 4, (n % 4) * 2 + 1);
+}
+
 // Read-only state of one control, by its kind (as the read-only pass of a container does).
 void DefineSomenteLeituraControle(QWidget* w, bool v)
 {
@@ -275,8 +284,34 @@ TfrmRegCompras::~TfrmRegCompras()
 void TfrmRegCompras::MontaTela()
 {
     auto* raiz = new QVBoxLayout(this);
+    MontaBarraFerramentas(raiz);
+    MontaChaves(raiz);
+    MontaPaginas(raiz);
+    auto* principal = new QVBoxLayout(pgPrincipal);
+    MontaCabecalho(principal);
+    MontaFichario(principal);
+    MontaAbaTotais();
+    MontaAbaFiscais();
+    MontaAbaOutros();
+    MontaAbaParcelamentos();
+    MontaAbaRateios();
+    MontaAbasTexto();
+    MontaAbasItens();
+    MontaPainelAjuda(raiz);
 
-    // Toolbar.
+    // Initial state as designed.
+    for (QWidget* w : std::initializer_list<QWidget*>{btnFinanceiro, btDesfaz, btPedido, btDesativa, btOk, pnlHeader, Fichario,
+                                                      btIncluiParcela, btExcluiParcela, btSugereParcela, btIncluiItem,
+                                                      btExcluiItem, btIncluiServico, btExcluiServico, btCalcula, btReplica,
+                                                      btReplicaServico, btVisualizarLotes})
+        w->setEnabled(false);
+
+    LigaComandosTela();
+}
+
+// Toolbar.
+void TfrmRegCompras::MontaBarraFerramentas(QVBoxLayout* raiz)
+{
     auto* barra = new QHBoxLayout;
     btnFinanceiro = Botao(this, QStringLiteral("Financeiro"), "btnFinanceiro");
     btImportar = Botao(this, QStringLiteral("&Importar"), "btImportar", QStringLiteral("Importar NF-e / Integração de Compras"));
@@ -313,8 +348,11 @@ void TfrmRegCompras::MontaTela()
         barra->addWidget(b);
     barra->addStretch();
     raiz->addLayout(barra);
+}
 
-    // Keys.
+// Keys.
+void TfrmRegCompras::MontaChaves(QVBoxLayout* raiz)
+{
     pnlBotoes = new QWidget(this);
     pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
     auto* chaves = new QHBoxLayout(pnlBotoes);
@@ -352,7 +390,11 @@ void TfrmRegCompras::MontaTela()
     chaves->addWidget(lbVinculoFatura);
     chaves->addWidget(lbFATNUMNOT);
     raiz->addWidget(pnlBotoes);
+}
 
+// The main page and the NF-e import page.
+void TfrmRegCompras::MontaPaginas(QVBoxLayout* raiz)
+{
     nb_Principal = new QStackedWidget(this);
     nb_Principal->setObjectName(QStringLiteral("nb_Principal"));
     pgPrincipal = new QWidget(nb_Principal);
@@ -365,9 +407,11 @@ void TfrmRegCompras::MontaTela()
     frmImportacaoNFE->setObjectName(QStringLiteral("frmImportacaoNFE"));
     (new QVBoxLayout(pgImportacaoNFE))->addWidget(frmImportacaoNFE);
     raiz->addWidget(nb_Principal, 1);
-    auto* principal = new QVBoxLayout(pgPrincipal);
+}
 
-    // Header.
+// Header.
+void TfrmRegCompras::MontaCabecalho(QVBoxLayout* principal)
+{
     pnlHeader = new QWidget(pgPrincipal);
     pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
     auto* cab = new QGridLayout(pnlHeader);
@@ -416,8 +460,11 @@ void TfrmRegCompras::MontaTela()
     cab->addWidget(cbAtuCus, 1, 4);
     cab->addWidget(ck_TipoRateio, 1, 5);
     principal->addWidget(pnlHeader);
+}
 
-    // Tabs.
+// Tabs.
+void TfrmRegCompras::MontaFichario(QVBoxLayout* principal)
+{
     Fichario = new QTabWidget(pgPrincipal);
     Fichario->setObjectName(QStringLiteral("Fichario"));
     FichaGeral = new QWidget(Fichario);
@@ -451,14 +498,11 @@ void TfrmRegCompras::MontaTela()
     tsObservacoes = pagina(pcNegocios, QStringLiteral("&9 - Observações"), "tsObservacoes");
     tsInconsistencias = pagina(pcNegocios, QStringLiteral("&Inconsistências"), "tsInconsistencias");
     tsReferencias = pagina(pcNegocios, QStringLiteral("Notas de &Referência"), "tsReferencias");
+}
 
-    auto campos = [](QWidget* pai) { return new QGridLayout(pai); };
-    auto poe = [](QGridLayout* g, const QString& rotulo, QWidget* w) {
-        const int n = g->count() / 2;
-        g->addWidget(new QLabel(rotulo, g->parentWidget()), n / 4, (n % 4) * 2);
-        g->addWidget(w, n / 4, (n % 4) * 2 + 1);
-    };
-    // "&4 - Totais da Compra".
+// "&4 - Totais da Compra".
+void TfrmRegCompras::MontaAbaTotais()
+{
     auto* tot = campos(tsTotais);
     edQtdTot = Edicao(tsTotais, "edQtdTot", 1);
     edValorTotal = Edicao(tsTotais, "edValorTotal", 1);
@@ -502,8 +546,11 @@ void TfrmRegCompras::MontaTela()
     poe(tot, QStringLiteral("Compra"), DBDATCMP);
     poe(tot, QStringLiteral("Entrada"), DBDATOPE);
     poe(tot, QStringLiteral("Moeda"), DBComboCODMOE);
+}
 
-    // "&5 - Fiscais".
+// "&5 - Fiscais".
+void TfrmRegCompras::MontaAbaFiscais()
+{
     auto* fis = campos(tsFiscais);
     DBComboUFNOTA = Combo(tsFiscais, "DBComboUFNOTA", 1);
     DBNATURE = Combo(tsFiscais, "DBNATURE");
@@ -526,8 +573,11 @@ void TfrmRegCompras::MontaTela()
     poe(fis, QStringLiteral("Finalidade"), DBFINNFE);
     poe(fis, QStringLiteral("Frete"), DBTIPFRE);
     poe(fis, QStringLiteral("Natureza da base de crédito"), db_NATBCC);
+}
 
-    // "&6 - Outros": other expenses, payment, sector, cost centre.
+// "&6 - Outros": other expenses, payment, sector, cost centre.
+void TfrmRegCompras::MontaAbaOutros()
+{
     auto* out = campos(tsOutros);
     dbOUTDES = Edicao(tsOutros, "dbOUTDES", 1);
     dbDESPAR = Edicao(tsOutros, "dbDESPAR", 1);
@@ -556,8 +606,11 @@ void TfrmRegCompras::MontaTela()
     poe(out, QStringLiteral("Setor"), DBComboCODSET);
     poe(out, QStringLiteral("Centro de Custo"), DBComboCODCUS);
     poe(out, QStringLiteral("Documento"), bdLkCmbDESDOP);
+}
 
-    // "&7 - Parcelamentos".
+// "&7 - Parcelamentos".
+void TfrmRegCompras::MontaAbaParcelamentos()
+{
     auto* par = new QVBoxLayout(tsParcelamentos);
     auto* barraPar = new QHBoxLayout;
     btIncluiParcela = Botao(tsParcelamentos, QStringLiteral("Inclui"), "btIncluiParcela");
@@ -572,10 +625,13 @@ void TfrmRegCompras::MontaTela()
     par->addLayout(barraPar);
     GridParcelas = Grade(tsParcelamentos, "GridParcelas");
     par->addWidget(GridParcelas);
+}
 
-    // "&8 - Rateios": cost centres, business units and accounting accounts side by side, each
-    // grid the whole height of the page (stacked, the three grids and their buttons do not
-    // fit the page's height and the lower two were left without room for a row).
+// "&8 - Rateios": cost centres, business units and accounting accounts side by side, each
+// grid the whole height of the page (stacked, the three grids and their buttons do not
+// fit the page's height and the lower two were left without room for a row).
+void TfrmRegCompras::MontaAbaRateios()
+{
     auto* rat = new QHBoxLayout(tsRateios);
     auto* gbCustos = new QGroupBox(QStringLiteral("Centros de Custo"), tsRateios);
     gbCustos->setObjectName(QStringLiteral("gbCustos"));
@@ -624,8 +680,11 @@ void TfrmRegCompras::MontaTela()
     ct->addLayout(contas);
     ct->addWidget(GridContasContabeis);
     rat->addWidget(gbContas, 1);
+}
 
-    // "&9 - Observações", inconsistencies, referenced notes.
+// "&9 - Observações", inconsistencies, referenced notes.
+void TfrmRegCompras::MontaAbasTexto()
+{
     rt_ObservacaoRegistro = new TZRichEdit(tsObservacoes);
     rt_ObservacaoRegistro->setObjectName(QStringLiteral("rt_ObservacaoRegistro"));
     rt_ObservacaoRegistro->setProperty("Tag", 1);
@@ -637,8 +696,11 @@ void TfrmRegCompras::MontaTela()
     (new QVBoxLayout(tsInconsistencias))->addWidget(MemoError);
     gd_Referencias = Grade(tsReferencias, "gd_Referencias");
     (new QVBoxLayout(tsReferencias))->addWidget(gd_Referencias);
+}
 
-    // Items and services, with the column editors the grids use.
+// Items and services, with the column editors the grids use.
+void TfrmRegCompras::MontaAbasItens()
+{
     auto itens = [](QWidget* ficha, TZGrade*& grade, const char* nomeGrade, QToolButton*& inclui, QToolButton*& exclui,
                     QToolButton*& replica, const char* nInclui, const char* nExclui, const char* nReplica) {
         auto* l = new QVBoxLayout(ficha);
@@ -696,8 +758,11 @@ void TfrmRegCompras::MontaTela()
     DBCODNCMServicos = editor(FichaServicos, new QLineEdit, "DBCODNCMServicos");
     DBNATBCC_SERV = Combo(FichaServicos, "DBNATBCC_SERV");
     FichaServicos->layout()->addWidget(DBNATBCC_SERV);
+}
 
-    // Help panel.
+// Help panel.
+void TfrmRegCompras::MontaPainelAjuda(QVBoxLayout* raiz)
+{
     pn_FundoAjuda = new QWidget(this);
     pn_FundoAjuda->setObjectName(QStringLiteral("pn_FundoAjuda"));
     auto* aj = new QHBoxLayout(pn_FundoAjuda);
@@ -708,15 +773,11 @@ void TfrmRegCompras::MontaTela()
     aj->addWidget(bt_FecharAjuda);
     pn_FundoAjuda->setVisible(false);
     raiz->addWidget(pn_FundoAjuda);
+}
 
-    // Initial state as designed.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnFinanceiro, btDesfaz, btPedido, btDesativa, btOk, pnlHeader, Fichario,
-                                                      btIncluiParcela, btExcluiParcela, btSugereParcela, btIncluiItem,
-                                                      btExcluiItem, btIncluiServico, btExcluiServico, btCalcula, btReplica,
-                                                      btReplicaServico, btVisualizarLotes})
-        w->setEnabled(false);
-
-    // Commands.
+// Commands.
+void TfrmRegCompras::LigaComandosTela()
+{
     connect(btOk, &QToolButton::clicked, this, [this] { btOKClick(); });
     connect(MenuItemSalva, &QAction::triggered, this, [this] { MenuItemSalvaClick(); });
     connect(MenuPadrao, &QAction::triggered, this, [this] {
@@ -1974,10 +2035,50 @@ void TfrmRegCompras::FechaBusca()
     FechaAjuda();
 }
 
+// What the steps of a purchase's load share: the key typed (or chosen in the search) and
+// what the load found out on its way.
+struct TfrmRegCompras::TCargaCompra {
+    QString filfor, codforDigitado, codfor, codser, subser, numnot;
+    bool porChave = false;
+    bool perguntar = false, novaSobreCancelada = false;
+    bool editavel = false, p35 = false;
+};
+
 bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString& sequenEscolhida)
 {
-    TZQuery* c = m_dm->qrDin_Compra;
-    // 1.
+    LimpaEstadoCarga(); // 1.
+    // 2. Never over an open purchase.
+    if (CompraAberta)
+        return true;
+    TCargaCompra k;
+    PreparaCargaCompra(k, sequenEscolhida); // 3.
+    if (!ConfereChaveCarga(k)) // 4.
+        return false;
+    AbreCompraDaChave(k, codfilEscolhida, sequenEscolhida); // 5.
+    if (!ConfereDocumentoDaChave(k)) // 6. - 7.
+        return false;
+    if (!EscolheCompraDaNota(k)) // 8.
+        return false;
+    // 9.
+    if (!m_dm->qrCliente->Active())
+        m_dm->AbreCliente(k.filfor, k.codfor);
+    if (const std::optional<bool> fim = AbreOuIniciaCompra(k)) // 10. and 11.
+        return *fim;
+    k.editavel = CompraNova;
+    k.p35 = P35();
+    HabilitaCompraCarregada(k); // 12. - 18.
+    AbreItensCarregados(k); // 19. - 24.
+    AbreParcelasCarregadas(); // 26.
+    MostraTipoNotaCarregada(k); // 27. - 28.
+    if (!ResgataItensCancelados(k)) // 29.
+        return false; // the action ends here; the new purchase stays open without items
+    AjustaFiscaisCarregados(k); // 30. - 31.
+    return true;
+}
+
+// 1.
+void TfrmRegCompras::LimpaEstadoCarga()
+{
     for (QWidget* w : std::initializer_list<QWidget*>{edValorTotal, dbTOT_VLRDES, edOutrasTaxas}) {
         DefineSomenteLeituraControle(w, true);
         Pinta(w, TCor::SomenteLeitura);
@@ -1985,10 +2086,12 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     TemParcelaPaga = false;
     Gravando = false;
     EstornaCustos = false;
-    // 2. Never over an open purchase.
-    if (CompraAberta)
-        return true;
-    // 3.
+}
+
+// 3.
+void TfrmRegCompras::PreparaCargaCompra(TCargaCompra& k, const QString& sequenEscolhida)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
     PedidoVinculado = false;
     ContadorItensPedido = 0;
     for (TZQuery* q : {c, m_dm->qr_Produto, m_dm->qr_Servicos, m_dm->PagCompra})
@@ -1999,21 +2102,37 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     FechaAjuda();
     if (!m_dm->DDOP->Active())
         m_dm->DDOP->Open();
-    const QString filfor = FilialEscolhida().trimmed();
-    const QString codforDigitado = DBCODFOR->text();
-    const QString codfor = Alinha(codforDigitado, 6);
-    const QString codser = edNroSerie->text().trimmed().toUpper();
-    const QString subser = edSubserie->text();
-    const QString numnot = Alinha(edNroNota->text(), 9);
-    const bool porChave = !sequenEscolhida.trimmed().isEmpty();
-    m_dm->MontaSQLCompra(porChave, subser.trimmed().isEmpty());
-    // 4.
-    if (filfor.isEmpty() || codforDigitado.trimmed().isEmpty() || codser.isEmpty() || edNroNota->text().trimmed().isEmpty()) {
+    k.filfor = FilialEscolhida().trimmed();
+    k.codforDigitado = DBCODFOR->text();
+    k.codfor = Alinha(k.codforDigitado, 6);
+    k.codser = edNroSerie->text().trimmed().toUpper();
+    k.subser = edSubserie->text();
+    k.numnot = Alinha(edNroNota->text(), 9);
+    k.porChave = !sequenEscolhida.trimmed().isEmpty();
+    m_dm->MontaSQLCompra(k.porChave, k.subser.trimmed().isEmpty());
+}
+
+// 4.
+bool TfrmRegCompras::ConfereChaveCarga(const TCargaCompra& k)
+{
+    if (k.filfor.isEmpty() || k.codforDigitado.trimmed().isEmpty() || k.codser.isEmpty() || edNroNota->text().trimmed().isEmpty()) {
         MostraMensagem(QStringLiteral("Dados incompletos."), QStringLiteral("Erro"), 0);
         EditFilial->setFocus();
         return false;
     }
-    // 5.
+    return true;
+}
+
+// 5.
+void TfrmRegCompras::AbreCompraDaChave(const TCargaCompra& k, const QString& codfilEscolhida, const QString& sequenEscolhida)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString& filfor = k.filfor;
+    const QString& codfor = k.codfor;
+    const QString& codser = k.codser;
+    const QString& subser = k.subser;
+    const QString& numnot = k.numnot;
+    const bool porChave = k.porChave;
     LeParametroComprasSemLote();
     ck_ConfereItens->setEnabled(false);
     if (porChave) {
@@ -2031,7 +2150,21 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
     FilialCancelada.clear();
     SequenciaCancelada.clear();
     NovoDocumentoBusca = false;
-    bool perguntar = false, novaSobreCancelada = false;
+}
+
+// 6. - 7.: a new note, or the rows found for it.
+bool TfrmRegCompras::ConfereDocumentoDaChave(TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString& filfor = k.filfor;
+    const QString& codforDigitado = k.codforDigitado;
+    const QString& codfor = k.codfor;
+    const QString& codser = k.codser;
+    const QString& subser = k.subser;
+    const QString& numnot = k.numnot;
+    const bool porChave = k.porChave;
+    bool& perguntar = k.perguntar;
+    bool& novaSobreCancelada = k.novaSobreCancelada;
     if (c->IsEmpty() && !porChave) {
         // 6.
         QString tipo;
@@ -2068,7 +2201,19 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         btBusca->setEnabled(true);
         return false;
     }
-    // 8.
+    return true;
+}
+
+// 8.
+bool TfrmRegCompras::EscolheCompraDaNota(const TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString& filfor = k.filfor;
+    const QString& codfor = k.codfor;
+    const QString& codser = k.codser;
+    const QString& subser = k.subser;
+    const QString& numnot = k.numnot;
+    const bool perguntar = k.perguntar;
     if (perguntar && P35()) {
         QString fil, seq, ff = filfor, cf = codfor, cs = codser, ss = subser, nn = numnot;
         bool confirmou = false;
@@ -2099,10 +2244,14 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
             }
         }
     }
-    // 9.
-    if (!m_dm->qrCliente->Active())
-        m_dm->AbreCliente(filfor, codfor);
-    // 10. and 11.
+    return true;
+}
+
+// 10. and 11.: the new purchase, or the one read prepared; the load's answer when it ends here.
+std::optional<bool> TfrmRegCompras::AbreOuIniciaCompra(const TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const bool novaSobreCancelada = k.novaSobreCancelada;
     const bool vazia = c->IsEmpty();
     if ((vazia || novaSobreCancelada) && P35()) {
         if (!NovaCompra(frmImportacaoNFE ? frmImportacaoNFE->ObtemXMLNFe() : nullptr)) {
@@ -2141,8 +2290,16 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
             CalculaPercentuaisDeResultados();
         CompraNova = false;
     }
-    const bool editavel = CompraNova;
-    const bool p35 = P35();
+    return std::nullopt;
+}
+
+// 12. - 18.
+void TfrmRegCompras::HabilitaCompraCarregada(const TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const QString& codforDigitado = k.codforDigitado;
+    const bool editavel = k.editavel;
+    const bool p35 = k.p35;
     // 12. (The freight apportioning button, the views comparison and the referenced-note
     // buttons join this list when the window gets them.)
     for (QWidget* w : std::initializer_list<QWidget*>{btIncluiItem, btExcluiItem, btCalcula, btIncluiParcela, btExcluiParcela,
@@ -2164,6 +2321,14 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         rbRateioPeso->setChecked(true);
     else if (Txt(c, "RATEIO_FRETE") == QLatin1String("V"))
         rbRateioValor->setChecked(true);
+}
+
+// 19. - 24.
+void TfrmRegCompras::AbreItensCarregados(const TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const bool editavel = k.editavel;
+    const bool p35 = k.p35;
     // 19. The items come with their product's current NCM (CODNCM, OLD_CODNCM).
     TZQuery* forn = m_dm->Fornecedor;
     forn->Close();
@@ -2198,7 +2363,12 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         BloqueiaCamposItens(true);
     else
         LiberaCamposFiscais();
-    // 26.
+}
+
+// 26.
+void TfrmRegCompras::AbreParcelasCarregadas()
+{
+    TZQuery* c = m_dm->qrDin_Compra;
     TZQuery* pag = m_dm->PagCompra;
     pag->Close();
     pag->ParamByName(N("CODFIL")).SetValue(F(c, "CODFIL").Value());
@@ -2217,7 +2387,13 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         RenumeraLinhas(0);
     ConfiguraCampoNumerico(&F(pag, "VLRPAR"), 12, 2, false, 0);
     GridParcelasUpdateFooter();
-    // 27.
+}
+
+// 27. - 28.
+void TfrmRegCompras::MostraTipoNotaCarregada(const TCargaCompra& k)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    const bool editavel = k.editavel;
     const bool soBonificacao = ArredondaValor(F(c, "VLRLIQ").AsFloat(), 4) == 0 && ArredondaValor(F(c, "VLRBON").AsFloat(), 4) > 0;
     const bool notaFiscal = soBonificacao || (Txt(c, "NOTESP") == QLatin1String("T") && Txt(c, "TIPNOT") == QLatin1String("N"));
     {
@@ -2235,10 +2411,15 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         lbRegimeSimples->setVisible(Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T"));
     }
     MostraListasCabecalho();
-    // 29. The rescue of the cancelled note's items.
+}
+
+// 29. The rescue of the cancelled note's items; false ends the load.
+bool TfrmRegCompras::ResgataItensCancelados(const TCargaCompra& k)
+{
+    const bool p35 = k.p35;
     if (!FilialCancelada.isEmpty() && NovoDocumentoBusca) {
         if (!ResgataItensCompra(FilialCancelada, SequenciaCancelada))
-            return false; // the action ends here; the new purchase stays open without items
+            return false;
         TZQuery* itens = m_dm->qr_Produto;
         itens->DisableControls();
         for (itens->First(); !itens->Eof(); itens->Next())
@@ -2247,6 +2428,13 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         itens->First();
         itens->EnableControls();
     }
+    return true;
+}
+
+// 30. - 31.
+void TfrmRegCompras::AjustaFiscaisCarregados(const TCargaCompra& k)
+{
+    const bool editavel = k.editavel;
     // 30. The branch's PIS/COFINS regime and rates (the header's COMCOF and COMPIS, which an
     // item's PIS/COFINS takes when it has no rate of its own).
     ConfiguraPISCOFINSFilial();
@@ -2261,7 +2449,6 @@ bool TfrmRegCompras::CarregaCompra(const QString& codfilEscolhida, const QString
         DefineSomenteLeituraControle(DBFINNFE, !editavel);
         Pinta(DBFINNFE, editavel ? TCor::Editavel : TCor::SomenteLeitura);
     }
-    return true;
 }
 
 void TfrmRegCompras::FormataCabecalhoCarregado()

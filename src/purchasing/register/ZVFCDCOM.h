@@ -35,6 +35,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "ZVUCurrency.h"
@@ -52,6 +53,7 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 struct TZAparenciaCelula;
 class TRBPopupMenu;
 class TZGrade;
@@ -654,6 +656,74 @@ protected:
 
 private:
     void MontaTela();
+    void MontaBarraFerramentas(QVBoxLayout* raiz);
+    void MontaChaves(QVBoxLayout* raiz);
+    void MontaPaginas(QVBoxLayout* raiz);
+    void MontaCabecalho(QVBoxLayout* principal);
+    void MontaFichario(QVBoxLayout* principal);
+    void MontaAbaTotais();
+    void MontaAbaFiscais();
+    void MontaAbaOutros();
+    void MontaAbaParcelamentos();
+    void MontaAbaRateios();
+    void MontaAbasTexto();
+    void MontaAbasItens();
+    void MontaPainelAjuda(QVBoxLayout* raiz);
+    void LigaComandosTela();
+    // The steps of CarregaCompra, over the state they share.
+    struct TCargaCompra;
+    void LimpaEstadoCarga();
+    void PreparaCargaCompra(TCargaCompra& k, const QString& sequenEscolhida);
+    bool ConfereChaveCarga(const TCargaCompra& k);
+    void AbreCompraDaChave(const TCargaCompra& k, const QString& codfilEscolhida, const QString& sequenEscolhida);
+    bool ConfereDocumentoDaChave(TCargaCompra& k);
+    bool EscolheCompraDaNota(const TCargaCompra& k);
+    std::optional<bool> AbreOuIniciaCompra(const TCargaCompra& k);
+    void HabilitaCompraCarregada(const TCargaCompra& k);
+    void AbreItensCarregados(const TCargaCompra& k);
+    void AbreParcelasCarregadas();
+    void MostraTipoNotaCarregada(const TCargaCompra& k);
+    bool ResgataItensCancelados(const TCargaCompra& k);
+    void AjustaFiscaisCarregados(const TCargaCompra& k);
+    // The steps of GravaCompraBanco.
+    void DescartaItensSemReferencia();
+    void GravaCabecalhoCompra();
+    void GravaAlteracaoCompra();
+    void GravaInclusaoCompra();
+    void GravaCabecalhoNovaCompra();
+    void GravaLogNotasItens(const QString& codfil, const QString& sequen);
+    void GravaServicosNovaCompra(const QString& codfil, const QString& sequen);
+    void GravaParcelasNovaCompra(const QString& codfil, const QString& sequen);
+    void AtualizaGradeDaCompra(const QString& codfil, const QString& sequen);
+    void GravaDescontosItens(const QString& codfil, const QString& sequen);
+    void ExecutaComandosNCM();
+    void ConfereItensSemPedido(const TConsentimentoSemPedido& consentimento);
+    void ConcluiGravacao();
+    void LimpaTelaGravada();
+    // The steps of AdicionaItensPedido, over the state they share.
+    struct TAdicaoPedido;
+    void AdicionaItemPedido(TZQuery* ped, TAdicaoPedido& a);
+    void PreencheItemPedidoValores(TZQuery* q, TZQuery* ped, double aberto, TRegrasItemCompra& regras);
+    void PreencheItemPedidoProduto(TZQuery* q, TZQuery* ped, bool produto, TRegrasItemCompra& regras);
+    void PreencheItemPedidoQuantidades(TZQuery* q, TZQuery* ped, bool produto);
+    void CopiaDescontosServicosPedido(TZQuery* ped, const TAdicaoPedido& a);
+    void VinculaItensNFePedido(TZQuery* ped, TAdicaoPedido& adicao);
+    // The steps of IncluiItem, over the state they share.
+    struct TInclusaoItem;
+    void CopiaDetalheItem(TInclusaoItem& it);
+    void AplicaImpostosItem(const TInclusaoItem& it);
+    // The steps of ConfirmacoesGravacao.
+    struct TAvisosGravacao;
+    bool AutorizaCustoPendenteGravacao();
+    void LeAvisosItens(const TValidacaoCompra& v, TAvisosGravacao& a);
+    bool ConfirmaAvisosNovaCompra(const TValidacaoCompra& v, const TAvisosGravacao& a);
+    bool ConfirmaTotaisST(const TAvisosGravacao& a);
+    void VinculaProdutosNovosFornecedor();
+    // The steps of ImportaXMLNFe.
+    bool AbreCompraXML(TXMLNFe& d);
+    void PreencheCabecalhoXML(TXMLNFe& d);
+    void LocalizaUFEnderecoXML(TXMLNFe& d);
+    void ImportaDuplicatasXML(TXMLNFe& d);
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();

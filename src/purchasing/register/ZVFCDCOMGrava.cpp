@@ -180,35 +180,7 @@ int TfrmRegCompras::GravaCompraBanco()
     TZConnection* db = dm->Conexao();
     const bool nova = ModoCompra == QLatin1String("I");
     ComandosNCM.clear();
-    // Only item rows with a reference are written: a new row left empty (after a sum, a
-    // line opened and not typed) is dropped from the grid.
-    for (TZQuery* q : {dm->qr_Produto, dm->qr_Servicos}) {
-        if (!Aberto(q))
-            continue;
-        TZField* ref = q->FindField(N("REFPRO"));
-        if (!ref)
-            continue;
-        if (q->State() == TZDataSetState::dsInsert && ref->AsString().trimmed().isEmpty())
-            q->Cancel();
-        const Controles ctl(q);
-        for (q->First(); !q->Eof();)
-            if (q->UpdateStatus() == TZUpdateStatus::usInserted && ref->AsString().trimmed().isEmpty())
-                q->Delete();
-            else
-                q->Next();
-        q->First();
-    }
-    // No products (no services): no row of the grid has a reference, as the checks judge it.
-    const auto semItens = [](TZQuery* q) {
-        if (!Aberto(q))
-            return true;
-        const Controles ctl(q);
-        const bool tem = TValidacaoCompra::TemItens(q);
-        q->First();
-        return !tem;
-    };
-    SemProdutosGravacao = semItens(dm->qr_Produto);
-    SemServicosGravacao = semItens(dm->qr_Servicos);
+    DescartaItensSemReferencia();
     // One settlement of the linked order items for the whole save (both item passes).
     TBaixaPedidosCompra baixaPedidos(db, dm->ConexaoCentral(), dm->qrDin_Pedido, dm->qrCFOPItens);
     baixaPedidos.BaixaPedidos = BaixaPedidos;
@@ -256,255 +228,18 @@ int TfrmRegCompras::GravaCompraBanco()
             // 1.
             TTransacaoEscopo transacao(db);
             try {
-                TravaItensCompra();
-                // 2. A cancelled purchase gives its grade items back to their previous cost source.
-                if (Txt(c, "FLGEST") == QLatin1String("D") && EstornaCustos)
-                    AtualizaGradeCompras();
-                // 3. - 4.
-                if (VinculaProdutosFornecedor)
-                    InsereFornecedorProduto();
-                AtualizaFornecedorProduto();
-                // 5.
-                if (c->FieldByName(N("BASRET")).IsNull())
-                    Poe(c, "BASRET", 0);
-                if (c->FieldByName(N("VLRRET")).IsNull())
-                    Poe(c, "VLRRET", 0);
-                if (c->FindField(N("NATURE")) && c->FieldByName(N("NATURE")).IsNull() && DBNATURE->currentIndex() >= 0)
-                    Poe(c, "NATURE", DBNATURE->currentData());
-                Posta(c);
-                // 6.
-                if (!SemProdutosGravacao)
-                    EnfileiraNCM(dm->qr_Produto);
-                if (!SemServicosGravacao)
-                    EnfileiraNCM(dm->qr_Servicos);
+                GravaCabecalhoCompra(); // 1. - 6.
                 // 7.
-                if (!nova) {
-                    // 8.a - b.
-                    Edita(c);
-                    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
-                    Posta(c);
-                    if (!SemProdutosGravacao)
-                        dm->qr_Produto->ApplyUpdates();
-                    if (!SemServicosGravacao)
-                        dm->qr_Servicos->ApplyUpdates();
-                    if (Aberto(dm->qr_COMXCOM))
-                        dm->qr_COMXCOM->ApplyUpdates();
-                    c->ApplyUpdates();
-                    // 8.c.
-                    if (Txt(c, "ATUCUS") == QLatin1String("T"))
-                        AtualizaCustoReposicao();
-                    // 8.d. Grade items refreshed from their latest cost purchase, this one included.
-                    if (Txt(c, "FLGEST") != QLatin1String("D")) {
-                        TZQuery* g = dm->qr_graico;
-                        g->SQL().Assign(SqlUltimaCompraGrade(true));
-                        try {
-                            AtualizaGradeCompras();
-                        } catch (const Exception& e) {
-                            g->SQL().Assign(SqlUltimaCompraGrade(false));
-                            throw EGravacaoDesfeita(QStringLiteral("Erro inesperado ao executar função UPDGRAICO. Contate o suporte.")
-                                                        + CRLF + e.Message(),
-                                                    QStringLiteral("Erro"), 1);
-                        }
-                        g->SQL().Assign(SqlUltimaCompraGrade(false));
-                    }
-                    // 8.e.
-                    AlteraComplementos();
-                } else {
-                    // 9.a. The header with its final key.
-                    Edita(c);
-                    if (c->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty()) {
-                        const QVariant proximo = db->ExecSQLScalar(db->Provider() == TZProvider::Oracle
-                                                                       ? QStringLiteral("SELECT SQCOM.NEXTVAL FROM DUAL")
-                                                                       : QStringLiteral("SELECT NEXTVAL('SQCOM')"));
-                        Poe(c, "SEQUEN", PreencheEsquerda(proximo.toString(), QLatin1Char(' '), 10));
-                    }
-                    Poe(c, "ATU_EM", ObtemDataHoraServidor());
-                    Poe(c, "FILUSU", FilialUsuario);
-                    Poe(c, "CODUSU", CodigoUsuario);
-                    const double vlrliq = A4(Val(c, "VLRLIQ"));
-                    if (vlrliq == 0)
-                        Poe(c, "FLGEST", QStringLiteral("Q"));
-                    if (vlrliq == 0 && A4(Val(c, "VLRBON")) > 0) {
-                        Poe(c, "NOTESP", QStringLiteral("T"));
-                        Poe(c, "TIPNOT", QStringLiteral("N"));
-                    } else if (rbNFFatura->isChecked()) {
-                        Poe(c, "NOTESP", QStringLiteral("F"));
-                        Poe(c, "TIPNOT", QStringLiteral("A"));
-                    } else {
-                        Poe(c, "NOTESP", QStringLiteral("T"));
-                        Poe(c, "TIPNOT", QStringLiteral("N"));
-                    }
-                    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
-                    Posta(c);
-                    // An NF-e already registered by another save since it was loaded: the
-                    // supplier is locked for the rest of the transaction and the test repeated;
-                    // a refusal undoes the transaction and leaves the purchase as it is on screen.
-                    if (CompraDeNFe
-                        && dm->NotaJaRegistradaGravacao(Txt(c, "FILFOR"), c->FieldByName(N("CODFOR")).AsString(),
-                                                        c->FieldByName(N("NUMNOT")).AsString(), Txt(c, "SUBSER"),
-                                                        Txt(c, "CHAVEA"))) {
-                        throw EGravacaoDesfeita(QStringLiteral("Este arquivo XML já foi importado anteriormente."), Aviso(), 1);
-                    }
-                    // A typed note another user saved since it was typed (two users typing the
-                    // same note at once): the same lock, then the load's test repeated.
-                    if (!CompraDeNFe)
-                        RecusaNotaGravadaPorOutro();
-                    c->ApplyUpdates();
-                    const QString codfil = Txt(c, "CODFIL");
-                    const QString sequen = c->FieldByName(N("SEQUEN")).AsString();
-                    // 9.b. The change log of the items' notes.
-                    if (!SemProdutosGravacao) {
-                        TZQuery* itens = dm->qr_Produto;
-                        const Controles ctl(itens);
-                        TZQuery log(db);
-                        log.SQL().Assign({QStringLiteral("INSERT INTO TL_COM (CODFIL, SEQUEN, FILUSU, CODUSU, DATOPE, MSGLOG, CODUID)"),
-                                          QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILUSU, :CODUSU, AGORA(), :MSGLOG,"),
-                                          QStringLiteral("        (SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')))")});
-                        TZLoteComandos lote(db);
-                        for (itens->First(); !itens->Eof(); itens->Next()) {
-                            const QString nota = itens->FieldByName(N("INCONSISTENCIA_ITEM")).AsString();
-                            if (nota.trimmed().isEmpty())
-                                continue;
-                            log.ParamByName(QStringLiteral("CODFIL")).SetValue(codfil);
-                            log.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
-                            log.ParamByName(QStringLiteral("FILUSU")).SetValue(Txt(c, "FILUSU"));
-                            log.ParamByName(QStringLiteral("CODUSU")).SetValue(Txt(c, "CODUSU"));
-                            log.ParamByName(QStringLiteral("MSGLOG")).SetValue(nota);
-                            log.ExecSQLLote();
-                        }
-                        lote.Envia();
-                        itens->First();
-                    }
-                    // 9.c. Services.
-                    if (!SemServicosGravacao) {
-                        TZQuery* s = dm->qr_Servicos;
-                        const Controles ctl(s);
-                        BloqueiaCamposItens(false);
-                        for (s->First(); !s->Eof(); s->Next()) {
-                            Poe(s, "CODFIL", codfil);
-                            Poe(s, "SEQUEN", sequen);
-                            Poe(s, "SITMOV", QStringLiteral("N"));
-                            Poe(s, "LANEST", QStringLiteral("N"));
-                            Posta(s);
-                        }
-                        BloqueiaCamposItens(true);
-                    }
-                    // 9.d. Instalments.
-                    TZQuery* pag = dm->PagCompra;
-                    if (Aberto(pag)) {
-                        if (rbNFFatura->isChecked() && GridParcelas->isEnabled()) {
-                            const QDateTime agora = ObtemDataHoraServidor();
-                            const Controles ctl(pag);
-                            for (pag->First(); !pag->Eof(); pag->Next()) {
-                                Poe(pag, "CODFIL", codfil);
-                                Poe(pag, "SEQUEN", sequen);
-                                Poe(pag, "FLGEST", QStringLiteral("A"));
-                                Poe(pag, "ATU_EM", agora);
-                                Poe(pag, "FILUSU", FilialUsuario);
-                                Poe(pag, "CODUSU", CodigoUsuario);
-                                AtualizaSignat(true, pag->FieldByName(N("SIGNAT")));
-                                Posta(pag);
-                            }
-                            pag->ApplyUpdates();
-                        } else {
-                            pag->CancelUpdates();
-                        }
-                    }
-                    // 9.e.
-                    GravaNotasReferencia();
-                    // 9.f.
-                    BloqueiaCamposItens(false);
-                    RenumeraLinhas(1, true);
-                    BloqueiaCamposItens(true);
-                    // 9.g.
-                    GravaLogCompra();
-                    // 9.h.
-                    GravaItensPedido(dm->qr_Produto, SemProdutosGravacao);
-                    GravaItensPedido(dm->qr_Servicos, SemServicosGravacao);
-                    // 9.i.
-                    if (Txt(c, "ATUCUS") == QLatin1String("T"))
-                        AtualizaCustoReposicao();
-                    // 9.j. - 9.l.
-                    CompletaAutorizacoes();
-                    GravaMotivoRejeicao();
-                    if (Aberto(dm->ProdutoFornecedor) && dm->ProdutoFornecedor->UpdatesPending())
-                        dm->ProdutoFornecedor->ApplyUpdates();
-                    // 9.m. The grade items take this purchase's data (not for a complementary note).
-                    if (Txt(c, "FINNFE") != QLatin1String("2")) {
-                        QString texto = MontaExecucaoFuncao(QStringLiteral(" UPDGRAICO(") + QuotedStr(codfil) + QLatin1Char(',')
-                                                            + QuotedStr(sequen) + QStringLiteral(",0)"));
-                        if (texto.isEmpty())
-                            texto = QStringLiteral("SELECT UPDGRAICO(%1,%2,0)").arg(QuotedStr(codfil), QuotedStr(sequen));
-                        db->ExecSQL(texto);
-                    }
-                    // 9.n. Discount lines of the items.
-                    TZQuery* desc = dm->quDescon;
-                    if (Aberto(desc)) {
-                        desc->SetFiltered(false);
-                        for (desc->First(); !desc->Eof(); desc->Next()) {
-                            Poe(desc, "FILICO", codfil);
-                            Poe(desc, "SEQICO", sequen);
-                            if (desc->FieldByName(N("TIPDES")).AsString().trimmed().isEmpty())
-                                Poe(desc, "TIPDES", 0);
-                            Posta(desc);
-                        }
-                        TZQuery* itens = dm->qr_Produto;
-                        const Controles ctl(itens);
-                        // The lines of the items that keep none (no gross discount shown) go,
-                        // in one pass over the lines.
-                        if (!SemProdutosGravacao) {
-                            QSet<qint64> semLinhas;
-                            for (itens->First(); !itens->Eof(); itens->Next()) {
-                                const bool mantem = MostraRepasse && itens->FindField(N("PERDES_BRU"))
-                                    && A4(Val(itens, "PERDES_BRU")) != 0;
-                                if (!mantem)
-                                    semLinhas.insert(itens->FieldByName(N("NUMITE")).AsVariant().toLongLong());
-                            }
-                            const Controles linhas(desc);
-                            desc->First();
-                            while (!desc->Eof()) {
-                                if (semLinhas.contains(desc->FieldByName(N("NUMICO")).AsVariant().toLongLong()))
-                                    desc->Delete();
-                                else
-                                    desc->Next();
-                            }
-                        }
-                        desc->ApplyUpdates();
-                    }
-                    // 9.o. - 9.p.
-                    InsereComplementos();
-                    GravaLotesItens();
-                }
+                if (!nova)
+                    GravaAlteracaoCompra(); // 8.
+                else
+                    GravaInclusaoCompra(); // 9.
                 // 10.
-                {
-                    TZLoteComandos lote(db);
-                    for (const TComandoPendente& cmd : ComandosNCM) {
-                        TZQuery q(db);
-                        q.SQL().Add(cmd.sql);
-                        for (const auto& [nome, valor] : cmd.parametros)
-                            q.ParamByName(nome).SetValue(valor);
-                        q.ExecSQLLote();
-                    }
-                    lote.Envia();
-                }
+                ExecutaComandosNCM();
                 baixaPedidos.ExecutaComandosPedidos();
-                // 11. Checked again on the rows written, without a question: an item left
-                // without an order that was not consented to before the transaction (its order
-                // item received meanwhile by another save) undoes the save; saved again, the
-                // question lists it.
-                if (confereSemPedido) {
-                    std::set<int> semPedido;
-                    const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString(), &semPedido);
-                    if (!std::includes(consentimento.itens.begin(), consentimento.itens.end(), semPedido.begin(),
-                                       semPedido.end()))
-                        throw Exception(QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista
-                                        + LFCR + LFCR + QStringLiteral("Operação desfeita."));
-                    if (!consentimento.itens.empty()) {
-                        FilialAutorizador = consentimento.filial;
-                        CodigoAutorizador = consentimento.codigo;
-                        PermissoesAutorizador = consentimento.permissoes;
-                    }
-                }
+                // 11.
+                if (confereSemPedido)
+                    ConfereItensSemPedido(consentimento);
                 // 12.
                 transacao.Commit();
                 resultado = 1;
@@ -529,6 +264,364 @@ int TfrmRegCompras::GravaCompraBanco()
     for (TZQuery* q : gravados)
         if (Aberto(q))
             q->CommitUpdates();
+    ConcluiGravacao(); // 13. - 17.
+    LimpaTelaGravada(); // 18.
+    return resultado;
+}
+
+// Only item rows with a reference are written: a new row left empty (after a sum, a line
+// opened and not typed) is dropped from the grid.
+void TfrmRegCompras::DescartaItensSemReferencia()
+{
+    TdmRegCompras* dm = Dm();
+    for (TZQuery* q : {dm->qr_Produto, dm->qr_Servicos}) {
+        if (!Aberto(q))
+            continue;
+        TZField* ref = q->FindField(N("REFPRO"));
+        if (!ref)
+            continue;
+        if (q->State() == TZDataSetState::dsInsert && ref->AsString().trimmed().isEmpty())
+            q->Cancel();
+        const Controles ctl(q);
+        for (q->First(); !q->Eof();)
+            if (q->UpdateStatus() == TZUpdateStatus::usInserted && ref->AsString().trimmed().isEmpty())
+                q->Delete();
+            else
+                q->Next();
+        q->First();
+    }
+    // No products (no services): no row of the grid has a reference, as the checks judge it.
+    const auto semItens = [](TZQuery* q) {
+        if (!Aberto(q))
+            return true;
+        const Controles ctl(q);
+        const bool tem = TValidacaoCompra::TemItens(q);
+        q->First();
+        return !tem;
+    };
+    SemProdutosGravacao = semItens(dm->qr_Produto);
+    SemServicosGravacao = semItens(dm->qr_Servicos);
+}
+
+// 1. - 6.: the locks, the costs given back, the supplier's products, the header posted and
+// the NCM changes queued.
+void TfrmRegCompras::GravaCabecalhoCompra()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TravaItensCompra();
+    // 2. A cancelled purchase gives its grade items back to their previous cost source.
+    if (Txt(c, "FLGEST") == QLatin1String("D") && EstornaCustos)
+        AtualizaGradeCompras();
+    // 3. - 4.
+    if (VinculaProdutosFornecedor)
+        InsereFornecedorProduto();
+    AtualizaFornecedorProduto();
+    // 5.
+    if (c->FieldByName(N("BASRET")).IsNull())
+        Poe(c, "BASRET", 0);
+    if (c->FieldByName(N("VLRRET")).IsNull())
+        Poe(c, "VLRRET", 0);
+    if (c->FindField(N("NATURE")) && c->FieldByName(N("NATURE")).IsNull() && DBNATURE->currentIndex() >= 0)
+        Poe(c, "NATURE", DBNATURE->currentData());
+    Posta(c);
+    // 6.
+    if (!SemProdutosGravacao)
+        EnfileiraNCM(dm->qr_Produto);
+    if (!SemServicosGravacao)
+        EnfileiraNCM(dm->qr_Servicos);
+}
+
+// 8. A purchase changed.
+void TfrmRegCompras::GravaAlteracaoCompra()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    // 8.a. - b.
+    Edita(c);
+    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
+    Posta(c);
+    if (!SemProdutosGravacao)
+        dm->qr_Produto->ApplyUpdates();
+    if (!SemServicosGravacao)
+        dm->qr_Servicos->ApplyUpdates();
+    if (Aberto(dm->qr_COMXCOM))
+        dm->qr_COMXCOM->ApplyUpdates();
+    c->ApplyUpdates();
+    // 8.c.
+    if (Txt(c, "ATUCUS") == QLatin1String("T"))
+        AtualizaCustoReposicao();
+    // 8.d. Grade items refreshed from their latest cost purchase, this one included.
+    if (Txt(c, "FLGEST") != QLatin1String("D")) {
+        TZQuery* g = dm->qr_graico;
+        g->SQL().Assign(SqlUltimaCompraGrade(true));
+        try {
+            AtualizaGradeCompras();
+        } catch (const Exception& e) {
+            g->SQL().Assign(SqlUltimaCompraGrade(false));
+            throw EGravacaoDesfeita(QStringLiteral("Erro inesperado ao executar função UPDGRAICO. Contate o suporte.")
+                                        + CRLF + e.Message(),
+                                    QStringLiteral("Erro"), 1);
+        }
+        g->SQL().Assign(SqlUltimaCompraGrade(false));
+    }
+    // 8.e.
+    AlteraComplementos();
+}
+
+// 9. A new purchase.
+void TfrmRegCompras::GravaInclusaoCompra()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    GravaCabecalhoNovaCompra(); // 9.a.
+    const QString codfil = Txt(c, "CODFIL");
+    const QString sequen = c->FieldByName(N("SEQUEN")).AsString();
+    GravaLogNotasItens(codfil, sequen); // 9.b.
+    GravaServicosNovaCompra(codfil, sequen); // 9.c.
+    GravaParcelasNovaCompra(codfil, sequen); // 9.d.
+    // 9.e.
+    GravaNotasReferencia();
+    // 9.f.
+    BloqueiaCamposItens(false);
+    RenumeraLinhas(1, true);
+    BloqueiaCamposItens(true);
+    // 9.g.
+    GravaLogCompra();
+    // 9.h.
+    GravaItensPedido(dm->qr_Produto, SemProdutosGravacao);
+    GravaItensPedido(dm->qr_Servicos, SemServicosGravacao);
+    // 9.i.
+    if (Txt(c, "ATUCUS") == QLatin1String("T"))
+        AtualizaCustoReposicao();
+    // 9.j. - 9.l.
+    CompletaAutorizacoes();
+    GravaMotivoRejeicao();
+    if (Aberto(dm->ProdutoFornecedor) && dm->ProdutoFornecedor->UpdatesPending())
+        dm->ProdutoFornecedor->ApplyUpdates();
+    AtualizaGradeDaCompra(codfil, sequen); // 9.m.
+    GravaDescontosItens(codfil, sequen); // 9.n.
+    // 9.o. - 9.p.
+    InsereComplementos();
+    GravaLotesItens();
+}
+
+// 9.a. The header with its final key.
+void TfrmRegCompras::GravaCabecalhoNovaCompra()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TZConnection* db = dm->Conexao();
+    Edita(c);
+    if (c->FieldByName(N("SEQUEN")).AsString().trimmed().isEmpty()) {
+        const QVariant proximo = db->ExecSQLScalar(db->Provider() == TZProvider::Oracle
+                                                       ? QStringLiteral("SELECT SQCOM.NEXTVAL FROM DUAL")
+                                                       : QStringLiteral("SELECT NEXTVAL('SQCOM')"));
+        Poe(c, "SEQUEN", PreencheEsquerda(proximo.toString(), QLatin1Char(' '), 10));
+    }
+    Poe(c, "ATU_EM", ObtemDataHoraServidor());
+    Poe(c, "FILUSU", FilialUsuario);
+    Poe(c, "CODUSU", CodigoUsuario);
+    const double vlrliq = A4(Val(c, "VLRLIQ"));
+    if (vlrliq == 0)
+        Poe(c, "FLGEST", QStringLiteral("Q"));
+    if (vlrliq == 0 && A4(Val(c, "VLRBON")) > 0) {
+        Poe(c, "NOTESP", QStringLiteral("T"));
+        Poe(c, "TIPNOT", QStringLiteral("N"));
+    } else if (rbNFFatura->isChecked()) {
+        Poe(c, "NOTESP", QStringLiteral("F"));
+        Poe(c, "TIPNOT", QStringLiteral("A"));
+    } else {
+        Poe(c, "NOTESP", QStringLiteral("T"));
+        Poe(c, "TIPNOT", QStringLiteral("N"));
+    }
+    AtualizaSignat(true, c->FieldByName(N("SIGNAT")));
+    Posta(c);
+    // An NF-e already registered by another save since it was loaded: the
+    // supplier is locked for the rest of the transaction and the test repeated;
+    // a refusal undoes the transaction and leaves the purchase as it is on screen.
+    if (CompraDeNFe
+        && dm->NotaJaRegistradaGravacao(Txt(c, "FILFOR"), c->FieldByName(N("CODFOR")).AsString(),
+                                        c->FieldByName(N("NUMNOT")).AsString(), Txt(c, "SUBSER"),
+                                        Txt(c, "CHAVEA"))) {
+        throw EGravacaoDesfeita(QStringLiteral("Este arquivo XML já foi importado anteriormente."), Aviso(), 1);
+    }
+    // A typed note another user saved since it was typed (two users typing the
+    // same note at once): the same lock, then the load's test repeated.
+    if (!CompraDeNFe)
+        RecusaNotaGravadaPorOutro();
+    c->ApplyUpdates();
+}
+
+// 9.b. The change log of the items' notes.
+void TfrmRegCompras::GravaLogNotasItens(const QString& codfil, const QString& sequen)
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TZConnection* db = dm->Conexao();
+    if (!SemProdutosGravacao) {
+        TZQuery* itens = dm->qr_Produto;
+        const Controles ctl(itens);
+        TZQuery log(db);
+        log.SQL().Assign({QStringLiteral("INSERT INTO TL_COM (CODFIL, SEQUEN, FILUSU, CODUSU, DATOPE, MSGLOG, CODUID)"),
+                          QStringLiteral("VALUES (:CODFIL, :SEQUEN, :FILUSU, :CODUSU, AGORA(), :MSGLOG,"),
+                          QStringLiteral("        (SELECT MAX(CODUID) FROM ZV_UID WHERE SESSION_ID = USERENV('SESSIONID')))")});
+        TZLoteComandos lote(db);
+        for (itens->First(); !itens->Eof(); itens->Next()) {
+            const QString nota = itens->FieldByName(N("INCONSISTENCIA_ITEM")).AsString();
+            if (nota.trimmed().isEmpty())
+                continue;
+            log.ParamByName(QStringLiteral("CODFIL")).SetValue(codfil);
+            log.ParamByName(QStringLiteral("SEQUEN")).SetValue(sequen);
+            log.ParamByName(QStringLiteral("FILUSU")).SetValue(Txt(c, "FILUSU"));
+            log.ParamByName(QStringLiteral("CODUSU")).SetValue(Txt(c, "CODUSU"));
+            log.ParamByName(QStringLiteral("MSGLOG")).SetValue(nota);
+            log.ExecSQLLote();
+        }
+        lote.Envia();
+        itens->First();
+    }
+}
+
+// 9.c. Services.
+void TfrmRegCompras::GravaServicosNovaCompra(const QString& codfil, const QString& sequen)
+{
+    TdmRegCompras* dm = Dm();
+    if (!SemServicosGravacao) {
+        TZQuery* s = dm->qr_Servicos;
+        const Controles ctl(s);
+        BloqueiaCamposItens(false);
+        for (s->First(); !s->Eof(); s->Next()) {
+            Poe(s, "CODFIL", codfil);
+            Poe(s, "SEQUEN", sequen);
+            Poe(s, "SITMOV", QStringLiteral("N"));
+            Poe(s, "LANEST", QStringLiteral("N"));
+            Posta(s);
+        }
+        BloqueiaCamposItens(true);
+    }
+}
+
+// 9.d. Instalments.
+void TfrmRegCompras::GravaParcelasNovaCompra(const QString& codfil, const QString& sequen)
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* pag = dm->PagCompra;
+    if (Aberto(pag)) {
+        if (rbNFFatura->isChecked() && GridParcelas->isEnabled()) {
+            const QDateTime agora = ObtemDataHoraServidor();
+            const Controles ctl(pag);
+            for (pag->First(); !pag->Eof(); pag->Next()) {
+                Poe(pag, "CODFIL", codfil);
+                Poe(pag, "SEQUEN", sequen);
+                Poe(pag, "FLGEST", QStringLiteral("A"));
+                Poe(pag, "ATU_EM", agora);
+                Poe(pag, "FILUSU", FilialUsuario);
+                Poe(pag, "CODUSU", CodigoUsuario);
+                AtualizaSignat(true, pag->FieldByName(N("SIGNAT")));
+                Posta(pag);
+            }
+            pag->ApplyUpdates();
+        } else {
+            pag->CancelUpdates();
+        }
+    }
+}
+
+// 9.m. The grade items take this purchase's data (not for a complementary note).
+void TfrmRegCompras::AtualizaGradeDaCompra(const QString& codfil, const QString& sequen)
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TZConnection* db = dm->Conexao();
+    if (Txt(c, "FINNFE") != QLatin1String("2")) {
+        QString texto = MontaExecucaoFuncao(QStringLiteral(" UPDGRAICO(") + QuotedStr(codfil) + QLatin1Char(',')
+                                            + QuotedStr(sequen) + QStringLiteral(",0)"));
+        if (texto.isEmpty())
+            texto = QStringLiteral("SELECT UPDGRAICO(%1,%2,0)").arg(QuotedStr(codfil), QuotedStr(sequen));
+        db->ExecSQL(texto);
+    }
+}
+
+// 9.n. Discount lines of the items.
+void TfrmRegCompras::GravaDescontosItens(const QString& codfil, const QString& sequen)
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* desc = dm->quDescon;
+    if (Aberto(desc)) {
+        desc->SetFiltered(false);
+        for (desc->First(); !desc->Eof(); desc->Next()) {
+            Poe(desc, "FILICO", codfil);
+            Poe(desc, "SEQICO", sequen);
+            if (desc->FieldByName(N("TIPDES")).AsString().trimmed().isEmpty())
+                Poe(desc, "TIPDES", 0);
+            Posta(desc);
+        }
+        TZQuery* itens = dm->qr_Produto;
+        const Controles ctl(itens);
+        // The lines of the items that keep none (no gross discount shown) go,
+        // in one pass over the lines.
+        if (!SemProdutosGravacao) {
+            QSet<qint64> semLinhas;
+            for (itens->First(); !itens->Eof(); itens->Next()) {
+                const bool mantem = MostraRepasse && itens->FindField(N("PERDES_BRU"))
+                    && A4(Val(itens, "PERDES_BRU")) != 0;
+                if (!mantem)
+                    semLinhas.insert(itens->FieldByName(N("NUMITE")).AsVariant().toLongLong());
+            }
+            const Controles linhas(desc);
+            desc->First();
+            while (!desc->Eof()) {
+                if (semLinhas.contains(desc->FieldByName(N("NUMICO")).AsVariant().toLongLong()))
+                    desc->Delete();
+                else
+                    desc->Next();
+            }
+        }
+        desc->ApplyUpdates();
+    }
+}
+
+// 10. The NCM changes queued by the save.
+void TfrmRegCompras::ExecutaComandosNCM()
+{
+    TZConnection* db = Dm()->Conexao();
+    TZLoteComandos lote(db);
+    for (const TComandoPendente& cmd : ComandosNCM) {
+        TZQuery q(db);
+        q.SQL().Add(cmd.sql);
+        for (const auto& [nome, valor] : cmd.parametros)
+            q.ParamByName(nome).SetValue(valor);
+        q.ExecSQLLote();
+    }
+    lote.Envia();
+}
+
+// 11. Checked again on the rows written, without a question: an item left without an order
+// that was not consented to before the transaction (its order item received meanwhile by
+// another save) undoes the save; saved again, the question lists it.
+void TfrmRegCompras::ConfereItensSemPedido(const TConsentimentoSemPedido& consentimento)
+{
+    TZQuery* c = Dm()->qrDin_Compra;
+    std::set<int> semPedido;
+    const QString lista = ItensSemPedido(Txt(c, "CODFIL"), c->FieldByName(N("SEQUEN")).AsString(), &semPedido);
+    if (!std::includes(consentimento.itens.begin(), consentimento.itens.end(), semPedido.begin(),
+                       semPedido.end()))
+        throw Exception(QStringLiteral("Alguns itens da compra ficaram sem vínculo com pedido:") + LFCR + lista
+                        + LFCR + LFCR + QStringLiteral("Operação desfeita."));
+    if (!consentimento.itens.empty()) {
+        FilialAutorizador = consentimento.filial;
+        CodigoAutorizador = consentimento.codigo;
+        PermissoesAutorizador = consentimento.permissoes;
+    }
+}
+
+// 13. - 17.: after the commit.
+void TfrmRegCompras::ConcluiGravacao()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
+    TZConnection* db = dm->Conexao();
     try {
         // 13.
         GravaXMLCompra();
@@ -560,7 +653,13 @@ int TfrmRegCompras::GravaCompraBanco()
     } catch (const Exception& e) {
         MostraMensagem(e.Message(), Aviso(), 1);
     }
-    // 18.
+}
+
+// 18. The screen back to its search state.
+void TfrmRegCompras::LimpaTelaGravada()
+{
+    TdmRegCompras* dm = Dm();
+    TZQuery* c = dm->qrDin_Compra;
     CompraDeNFe = false;
     if (LinhasXML)
         LinhasXML->clear();
@@ -582,7 +681,6 @@ int TfrmRegCompras::GravaCompraBanco()
             if (TZField* f = c->FindField(N(campo)))
                 ConfiguraCampoNumerico(f, 12, 2, false, 0);
     }
-    return resultado;
 }
 
 // The items take the purchase's entry date (COM_DATOPE, the header's DATOPE): the label

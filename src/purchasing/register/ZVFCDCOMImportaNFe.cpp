@@ -248,170 +248,16 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
     CarregandoXML = true;
     const Desliga fimCarga{CarregandoXML};
     ck_ConfereItens->setEnabled(false);
-    const auto recusa = [this](const QString& mensagem) {
-        MostraMensagem(mensagem, Aviso(), 1);
-        DescartaItens(m_dm);
-        btDesfazClick();
-    };
     try {
         if (!documento)
             throw EXMLError(QStringLiteral("Não foi possível validar o XML."));
         TXMLNFe& d = *documento;
-        // 2.
-        const QString numero = ValidaNumeroNFe(d.Numero);
-        if (!numero.isEmpty()) {
-            recusa(numero);
+        if (!AbreCompraXML(d)) // 2. - 9.
             return;
-        }
-        // 3.
-        QString codser, subser;
-        SeparaSerieNFe(d.Serie, codser, subser);
-        edNroSerie->setText(codser);
-        edSubserie->setText(subser);
-        // 4.
-        for (TZQuery* q : {m_dm->qrCFOP, m_dm->qrCFOPItens}) {
-            q->Close();
-            q->Open();
-        }
-        // 5.
-        FornecedorSimplesXML = false;
-        TParceiro* emitente = d.Emitente.get();
-        const QString filcli = emitente ? emitente->Filial : QString(), codcli = emitente ? emitente->Codigo : QString();
-        const bool fornecedor = m_dm->LeFornecedorXML(filcli, codcli, FornecedorSimplesXML);
-        if (fornecedor) {
-            {
-                const QSignalBlocker b(EditFilial);
-                const int i = EditFilial->findData(filcli);
-                if (i >= 0)
-                    EditFilial->setCurrentIndex(i);
-            }
-            DBCODFOR->setText(codcli);
-            try {
-                ValidaFornecedor(FilialEscolhida(), PreencheEsquerda(codcli.trimmed(), QLatin1Char(' '), 6));
-            } catch (const EAbort&) {
-                btDesfazClick();
-                return;
-            }
-        }
-        // 6.
-        if (codcli.trimmed() == QLatin1String("0") && !PermiteCompraFilial(FilialAtual, FilialEscolhida())) {
-            btDesfazClick();
-            return;
-        }
-        // 7.
-        if (ExisteCompraNota(d.Numero, d.Chave)) {
-            recusa(QStringLiteral("Este arquivo XML já foi importado anteriormente."));
-            return;
-        }
-        // 8.
-        TZQuery* cli = m_dm->qrCliente;
-        const QString simple = fornecedor && cli->Active() && !cli->IsEmpty() ? Txt(cli, "SIMPLE").trimmed() : QString();
-        const QString regime = ConfereRegimeFornecedor(emitente ? emitente->RegimeTributario : 0, simple);
-        if (!regime.isEmpty()) {
-            recusa(regime);
-            return;
-        }
-        // 9.
-        CompraAberta = false;
-        edNroNota->setText(PreencheEsquerda(d.Numero, QLatin1Char(' '), 9));
-        BuscaCompraFornecedor();
         TZQuery* c = m_dm->qrDin_Compra;
-        if (!CompraAberta || !c->Active() || c->IsEmpty()) {
-            btDesfazClick();
-            return;
-        }
-        // 10.
-        ProdutosImportados = ServicosImportados = 0;
-        BloqueiaVisaoFornecedor(m_dm->qr_Produto, false);
-        BloqueiaVisaoFornecedor(m_dm->qr_Servicos, false);
-        if (!Editando(c))
-            c->Edit();
-        // 11.
-        const bool postgres = TipoBancoSessao == tbPostgreSQL;
-        Forca(c, "IS_NFE", N("T"));
-        if (postgres) {
-            Forca(c, "XMLNFE", QVariant());
-            if (LinhasXML)
-                *LinhasXML = d.ConteudoXML;
-        } else {
-            Forca(c, "XMLNFE", TextoDocumentoXML(d.ConteudoXML));
-        }
-        ForcaValor(c, "VLRIPI", d.ValorIPI);
-        Forca(c, "FLGEST", N("A"));
-        ForcaValor(c, "OUTTAX", d.ValorSeguro + d.ValorOutrasDespesas);
-        ForcaValor(c, "SUBSTT", d.ValorICMSST);
-        ForcaValor(c, "BASSUB", d.BaseICMSST);
-        ForcaValor(c, "VLRLIQ", d.ValorNota);
-        ForcaValor(c, "NUMVOL", d.QuantidadeVolumes);
-        ForcaValor(c, "VLRFRE", d.ValorFrete);
-        Forca(c, "TIPFRE", TipoFreteImportacao(d.ModalidadeFrete));
-        ForcaValor(c, "VLRISS", d.ValorISSQN);
-        if (d.ValorFrete > Currency())
-            EDVLRFREExit();
-        Forca(c, "ESPDOC", N("NFF"));
-        Forca(c, "CHAVEA", d.Chave);
-        Forca(c, "DATCMP", d.DataEmissao);
-        Forca(c, "DATOPE", QVariant());
-        const QString finnfe = FinalidadeImportacao(int(d.Finalidade));
-        Forca(c, "FINNFE", finnfe.isEmpty() ? QVariant() : QVariant(finnfe));
-        // 12.
-        QString uf = d.UF.trimmed();
-        TEndereco* primeiro = emitente && emitente->Enderecos.Count() > 0
-            ? dynamic_cast<TEndereco*>(emitente->Enderecos.ObtemItem(0))
-            : nullptr;
-        if (uf.isEmpty() && primeiro)
-            uf = primeiro->Uf.trimmed();
-        if (!uf.isEmpty()) {
-            for (int i = 0; i < DBComboUFNOTA->count(); ++i) {
-                if (DBComboUFNOTA->itemText(i).contains(QLatin1Char('\t') + uf)
-                    || DBComboUFNOTA->itemData(i).toString().trimmed() == uf) {
-                    DBComboUFNOTA->setCurrentIndex(i);
-                    Forca(c, "UFNOTA", uf);
-                    DBComboUFNOTAExit();
-                    break;
-                }
-            }
-            if (!Txt(c, "UFNOTA").trimmed().isEmpty())
-                ComboSomenteLeitura(DBComboUFNOTA, true);
-        }
-        // 13.
-        TZQuery* end = m_dm->qrEnd;
-        if (end->Active() && !end->IsEmpty()) {
-            const QString doc = emitente ? emitente->Documento.trimmed() : QString();
-            bool achou = false;
-            for (end->First(); !end->Eof() && !doc.isEmpty(); end->Next())
-                if (Txt(end, "NUMDOC").trimmed() == doc) {
-                    achou = true;
-                    break;
-                }
-            if (!achou && primeiro && primeiro->CodigoMunicipio != 0)
-                for (end->First(); !end->Eof(); end->Next())
-                    if (F(end, "CODIBG").AsInteger() == primeiro->CodigoMunicipio) {
-                        achou = true;
-                        break;
-                    }
-            if (!achou)
-                end->First();
-            luEnd->setCurrentIndex(end->RecNo() - 1);
-            SelecionaEndereco(end->RecNo() - 1);
-            luEndChange();
-        }
-        // 14.
-        TZQuery* pag = m_dm->PagCompra;
-        if (!pag->Active())
-            pag->Open();
-        for (int i = 0; i < d.Duplicatas.Count(); ++i) {
-            const TRecebimento* dup = d.Duplicatas.Item(i);
-            if (!(dup->Valor > Currency()))
-                continue;
-            pag->Append();
-            ForcaValor(pag, "VLRPAR", dup->Valor);
-            Forca(pag, "DATVEN", dup->Vencimento);
-            pag->Post();
-        }
-        // Numbered as the typed instalments are (the purchase's instalment key).
-        if (!pag->IsEmpty())
-            RenumeraLinhas(0, false);
+        PreencheCabecalhoXML(d); // 10. - 11.
+        LocalizaUFEnderecoXML(d); // 12. - 13.
+        ImportaDuplicatasXML(d); // 14.
         // 15.
         const QString referencias = ImportaNotasReferenciadas(d);
         // 16.
@@ -447,6 +293,187 @@ void TfrmRegCompras::ImportaXMLNFe(TXMLNFe* documento)
         DescartaItens(m_dm);
         btDesfazClick();
     }
+}
+
+// 2. - 9. The note checked and its purchase opened; false when the load ends here.
+bool TfrmRegCompras::AbreCompraXML(TXMLNFe& d)
+{
+    const auto recusa = [this](const QString& mensagem) {
+        MostraMensagem(mensagem, Aviso(), 1);
+        DescartaItens(m_dm);
+        btDesfazClick();
+    };
+    // 2.
+    const QString numero = ValidaNumeroNFe(d.Numero);
+    if (!numero.isEmpty()) {
+        recusa(numero);
+        return false;
+    }
+    // 3.
+    QString codser, subser;
+    SeparaSerieNFe(d.Serie, codser, subser);
+    edNroSerie->setText(codser);
+    edSubserie->setText(subser);
+    // 4.
+    for (TZQuery* q : {m_dm->qrCFOP, m_dm->qrCFOPItens}) {
+        q->Close();
+        q->Open();
+    }
+    // 5.
+    FornecedorSimplesXML = false;
+    TParceiro* emitente = d.Emitente.get();
+    const QString filcli = emitente ? emitente->Filial : QString(), codcli = emitente ? emitente->Codigo : QString();
+    const bool fornecedor = m_dm->LeFornecedorXML(filcli, codcli, FornecedorSimplesXML);
+    if (fornecedor) {
+        {
+            const QSignalBlocker b(EditFilial);
+            const int i = EditFilial->findData(filcli);
+            if (i >= 0)
+                EditFilial->setCurrentIndex(i);
+        }
+        DBCODFOR->setText(codcli);
+        try {
+            ValidaFornecedor(FilialEscolhida(), PreencheEsquerda(codcli.trimmed(), QLatin1Char(' '), 6));
+        } catch (const EAbort&) {
+            btDesfazClick();
+            return false;
+        }
+    }
+    // 6.
+    if (codcli.trimmed() == QLatin1String("0") && !PermiteCompraFilial(FilialAtual, FilialEscolhida())) {
+        btDesfazClick();
+        return false;
+    }
+    // 7.
+    if (ExisteCompraNota(d.Numero, d.Chave)) {
+        recusa(QStringLiteral("Este arquivo XML já foi importado anteriormente."));
+        return false;
+    }
+    // 8.
+    TZQuery* cli = m_dm->qrCliente;
+    const QString simple = fornecedor && cli->Active() && !cli->IsEmpty() ? Txt(cli, "SIMPLE").trimmed() : QString();
+    const QString regime = ConfereRegimeFornecedor(emitente ? emitente->RegimeTributario : 0, simple);
+    if (!regime.isEmpty()) {
+        recusa(regime);
+        return false;
+    }
+    // 9.
+    CompraAberta = false;
+    edNroNota->setText(PreencheEsquerda(d.Numero, QLatin1Char(' '), 9));
+    BuscaCompraFornecedor();
+    TZQuery* c = m_dm->qrDin_Compra;
+    if (!CompraAberta || !c->Active() || c->IsEmpty()) {
+        btDesfazClick();
+        return false;
+    }
+    return true;
+}
+
+// 10. - 11. The header from the note.
+void TfrmRegCompras::PreencheCabecalhoXML(TXMLNFe& d)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    ProdutosImportados = ServicosImportados = 0;
+    BloqueiaVisaoFornecedor(m_dm->qr_Produto, false);
+    BloqueiaVisaoFornecedor(m_dm->qr_Servicos, false);
+    if (!Editando(c))
+        c->Edit();
+    // 11.
+    const bool postgres = TipoBancoSessao == tbPostgreSQL;
+    Forca(c, "IS_NFE", N("T"));
+    if (postgres) {
+        Forca(c, "XMLNFE", QVariant());
+        if (LinhasXML)
+            *LinhasXML = d.ConteudoXML;
+    } else {
+        Forca(c, "XMLNFE", TextoDocumentoXML(d.ConteudoXML));
+    }
+    ForcaValor(c, "VLRIPI", d.ValorIPI);
+    Forca(c, "FLGEST", N("A"));
+    ForcaValor(c, "OUTTAX", d.ValorSeguro + d.ValorOutrasDespesas);
+    ForcaValor(c, "SUBSTT", d.ValorICMSST);
+    ForcaValor(c, "BASSUB", d.BaseICMSST);
+    ForcaValor(c, "VLRLIQ", d.ValorNota);
+    ForcaValor(c, "NUMVOL", d.QuantidadeVolumes);
+    ForcaValor(c, "VLRFRE", d.ValorFrete);
+    Forca(c, "TIPFRE", TipoFreteImportacao(d.ModalidadeFrete));
+    ForcaValor(c, "VLRISS", d.ValorISSQN);
+    if (d.ValorFrete > Currency())
+        EDVLRFREExit();
+    Forca(c, "ESPDOC", N("NFF"));
+    Forca(c, "CHAVEA", d.Chave);
+    Forca(c, "DATCMP", d.DataEmissao);
+    Forca(c, "DATOPE", QVariant());
+    const QString finnfe = FinalidadeImportacao(int(d.Finalidade));
+    Forca(c, "FINNFE", finnfe.isEmpty() ? QVariant() : QVariant(finnfe));
+}
+
+// 12. - 13. The note's state and the supplier's address.
+void TfrmRegCompras::LocalizaUFEnderecoXML(TXMLNFe& d)
+{
+    TZQuery* c = m_dm->qrDin_Compra;
+    TParceiro* emitente = d.Emitente.get();
+    QString uf = d.UF.trimmed();
+    TEndereco* primeiro = emitente && emitente->Enderecos.Count() > 0
+        ? dynamic_cast<TEndereco*>(emitente->Enderecos.ObtemItem(0))
+        : nullptr;
+    if (uf.isEmpty() && primeiro)
+        uf = primeiro->Uf.trimmed();
+    if (!uf.isEmpty()) {
+        for (int i = 0; i < DBComboUFNOTA->count(); ++i) {
+            if (DBComboUFNOTA->itemText(i).contains(QLatin1Char('\t') + uf)
+                || DBComboUFNOTA->itemData(i).toString().trimmed() == uf) {
+                DBComboUFNOTA->setCurrentIndex(i);
+                Forca(c, "UFNOTA", uf);
+                DBComboUFNOTAExit();
+                break;
+            }
+        }
+        if (!Txt(c, "UFNOTA").trimmed().isEmpty())
+            ComboSomenteLeitura(DBComboUFNOTA, true);
+    }
+    // 13.
+    TZQuery* end = m_dm->qrEnd;
+    if (end->Active() && !end->IsEmpty()) {
+        const QString doc = emitente ? emitente->Documento.trimmed() : QString();
+        bool achou = false;
+        for (end->First(); !end->Eof() && !doc.isEmpty(); end->Next())
+            if (Txt(end, "NUMDOC").trimmed() == doc) {
+                achou = true;
+                break;
+            }
+        if (!achou && primeiro && primeiro->CodigoMunicipio != 0)
+            for (end->First(); !end->Eof(); end->Next())
+                if (F(end, "CODIBG").AsInteger() == primeiro->CodigoMunicipio) {
+                    achou = true;
+                    break;
+                }
+        if (!achou)
+            end->First();
+        luEnd->setCurrentIndex(end->RecNo() - 1);
+        SelecionaEndereco(end->RecNo() - 1);
+        luEndChange();
+    }
+}
+
+// 14. The note's duplicates as instalments.
+void TfrmRegCompras::ImportaDuplicatasXML(TXMLNFe& d)
+{
+    TZQuery* pag = m_dm->PagCompra;
+    if (!pag->Active())
+        pag->Open();
+    for (int i = 0; i < d.Duplicatas.Count(); ++i) {
+        const TRecebimento* dup = d.Duplicatas.Item(i);
+        if (!(dup->Valor > Currency()))
+            continue;
+        pag->Append();
+        ForcaValor(pag, "VLRPAR", dup->Valor);
+        Forca(pag, "DATVEN", dup->Vencimento);
+        pag->Post();
+    }
+    // Numbered as the typed instalments are (the purchase's instalment key).
+    if (!pag->IsEmpty())
+        RenumeraLinhas(0, false);
 }
 
 QString TfrmRegCompras::ImportaNotasReferenciadas(TXMLNFe& d)

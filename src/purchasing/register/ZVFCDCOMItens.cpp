@@ -1228,6 +1228,15 @@ QString TfrmRegCompras::ObtemNCMProduto(const QString& filmat, const QString& co
     return q.IsEmpty() ? QString() : Txt(&q, "CODNCM");
 }
 
+// What the steps of IncluiItem share: the item's dataset, the product's detail and the grade key.
+struct TfrmRegCompras::TInclusaoItem {
+    TZQuery* q = nullptr;
+    TZQuery* d = nullptr;
+    bool s = false;
+    QString filmat, codmat;
+    int codcor = 0, codtam = 0;
+};
+
 bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
 {
     TZQuery* q = s ? m_dm->qr_Servicos : m_dm->qr_Produto;
@@ -1235,8 +1244,13 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
     bool desabilitou = false;
     try {
         // 1.
-        QString filmat, codmat;
-        int codcor = 0, codtam = 0;
+        TInclusaoItem it;
+        it.q = q;
+        it.s = s;
+        QString& filmat = it.filmat;
+        QString& codmat = it.codmat;
+        int& codcor = it.codcor;
+        int& codtam = it.codtam;
         {
             TfrmAchaGra grade(this);
             grade.ObtemChaveGrade(r, filmat, codmat, codcor, codtam);
@@ -1273,142 +1287,8 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
         Forca(q, "CODMAT", codmat.isEmpty() ? QVariant() : QVariant(codmat));
         Forca(q, "CODCOR", codcor);
         Forca(q, "CODTAM", codtam);
-        // 6. The data module's detail follows the current product row (its keys replace the
-        // parameters when it opens): a service reads its own product through a query of its own.
-        TZQuery* d = s ? m_dm->qrDetalheServico : m_dm->Detalhe;
-        d->Close();
-        d->ParamByName(N("FILMAT")).SetAsString(filmat);
-        d->ParamByName(N("CODMAT")).SetAsString(codmat);
-        d->ParamByName(N("CODCOR")).SetValue(codcor);
-        d->ParamByName(N("CODTAM")).SetValue(codtam);
-        d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-        TZQuery* forn = m_dm->Fornecedor;
-        const bool temFornecedor = forn->Active() && !forn->IsEmpty();
-        d->ParamByName(N("FILFOR")).SetValue(temFornecedor && forn->FindField(N("FILPAR")) ? F(forn, "FILPAR").Value()
-                                                                                           : F(m_dm->qrDin_Compra, "FILFOR").Value());
-        d->ParamByName(N("CODFOR")).SetValue(temFornecedor && forn->FindField(N("CODPAR")) ? F(forn, "CODPAR").Value()
-                                                                                           : F(m_dm->qrDin_Compra, "CODFOR").Value());
-        d->Open();
-        const auto copia = [q, d](const char* destino, const char* origem) {
-            const TZField* f = d->FindField(N(origem));
-            Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
-        };
-        for (const char* campo : {"DESMAT", "ESPMAT", "TIPPRO", "DECIMA", "NOMDIV", "NOMSUB", "VALCON", "UNIVEN", "UNICOM",
-                                  "PRECOM", "ULTVLR"})
-            copia(campo, campo);
-        copia("NOMITDIV", "ITEDIV");
-        copia("NOMITSUB", "ITESUB");
-        copia("CMEDVEN", d->FindField(N("DESVEN")) ? "DESVEN" : "UNIVEN");
-        copia("CMEDCOM", d->FindField(N("DESCOM")) ? "DESCOM" : "UNICOM");
-        if (F(q, "VALCON").IsNull() || F(q, "QTDCOM").IsNull())
-            Forca(q, "QTDMOV", QVariant());
-        else
-            Forca(q, "QTDMOV", F(q, "VALCON").AsFloat() * F(q, "QTDCOM").AsFloat());
-        copia("MARCA", "MARCA");
-        // 7.
-        const QString ncm = ObtemNCMProduto(filmat, codmat);
-        Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-        Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-        // 8.
-        if (!s)
-            copia("EXISTE_PXF", "EXISTE_PXF");
-        // 9.
-        for (const char* campo : {"ICO_BASRET", "ICO_VLRRET", "ICO_OUTTAX"})
-            Forca(q, campo, 0);
-        // 10.
-        if (!s) {
-            DefineLeituraCampo(q, "USALOT", false);
-            copia("USALOT", "USALOT");
-            DefineLeituraCampo(q, "NUMLOT", !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I")));
-            copia("LOTONL", "LOTONL");
-        }
-        // 11.
-        const QString sitpis = d->IsEmpty() ? QString() : Txt(d, "SITPISCOM").trimmed();
-        const QString sitcof = d->IsEmpty() ? QString() : Txt(d, "SITCOFCOM").trimmed();
-        if (!sitpis.isEmpty())
-            Forca(q, "SITPIS", sitpis);
-        if (!sitcof.isEmpty())
-            Forca(q, "SITCOF", sitcof);
-        copia("SIGNAT", "SIGNAT");
-        // 12.
-        if (LucroPresumido && sitpis.isEmpty() && sitcof.isEmpty()) {
-            for (const char* campo : {"BASPIS", "BASCOF", "PERPIS", "PERCOF", "VLRCOF", "VLRPIS"})
-                Forca(q, campo, 0);
-            Forca(q, "SITPIS", N("98"));
-            Forca(q, "SITCOF", N("98"));
-            DefineLeituraCampo(q, "NATBCC", false);
-            Forca(q, "NATBCC", QVariant());
-            DefineLeituraCampo(q, "NATBCC", true);
-        }
-        TRegrasItemCompra& regras = RegrasItem();
-        // 13.
-        if (!s && !CompraDeNFe) {
-            regras.DefineBaseST(q, true, 0);
-            regras.DefineValorST(q, true, 0);
-        }
-        // 14.
-        if (!s) {
-            TZQuery* imp = m_dm->qr_Impostos;
-            imp->Close();
-            imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-            imp->ParamByName(N("FILMAT")).SetAsString(filmat);
-            imp->ParamByName(N("CODMAT")).SetAsString(codmat);
-            const bool comUF = !Txt(m_dm->qrDin_Compra, "UFNOTA").trimmed().isEmpty();
-            imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
-            try {
-                imp->Open();
-                if (imp->IsEmpty()) {
-                    regras.DefineAliquotaICMSVenda(q, true, 0);
-                    regras.DefineReducaoST(q, true, 0);
-                } else {
-                    if (F(q, "ICMVEN").IsNull())
-                        regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
-                    if (F(q, "RED_ST").IsNull())
-                        regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
-                }
-            } catch (...) {
-                imp->Close();
-                throw;
-            }
-            imp->Close();
-        }
-        // 15.
-        TZQuery* cfop = m_dm->qrCFOP;
-        if (!F(m_dm->qrDin_Compra, "CODCFO").IsNull() && F(q, "CODCFO").IsNull() && cfop->Active()
-            && cfop->Locate(N("CODTAB"), F(m_dm->qrDin_Compra, "CODCFO").Value())) {
-            Forca(q, "CODCFO", F(cfop, "CODTAB").Value());
-            Forca(q, "DESCFO", F(cfop, "DESCFO").Value());
-            Forca(q, "CFOCOD", F(cfop, "CODCFO").Value());
-            Forca(q, "CFOP_GERACREDITO", F(cfop, "GERACREDITO").Value());
-        }
-        // 16.
-        copia("PESBRU", "PESBRU");
-        // 17.
-        if (!s) {
-            TZQuery pxf(m_dm->Conexao());
-            AbreProdutoFornecedor(pxf, "ULTBAS, REPASE", {filmat, codmat, codcor, codtam}, F(m_dm->qrDin_Compra, "FILFOR").Value(),
-                                  F(m_dm->qrDin_Compra, "CODFOR").Value());
-            const bool simples = m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()
-                && Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T");
-            if (!CompraDeNFe)
-                regras.DefineReducaoICMS(q, true, simples || pxf.IsEmpty() ? 0 : ArredondaValor(F(&pxf, "ULTBAS").AsFloat(), 4));
-            const QString repase = pxf.IsEmpty() ? QString() : Txt(&pxf, "REPASE");
-            Forca(q, "REPASE_PXF", repase.isEmpty() ? QVariant() : QVariant(repase));
-            if (MostraRepasse) {
-                EmEdicao(q);
-                Forca(q, "REPASE", repase.trimmed() == QLatin1String("T") ? N("T") : N("F"));
-            }
-            if (!CompraDeNFe) {
-                regras.CalculaIPIItem(N("VLRIPI_ITEM"));
-                regras.AplicaReducaoBaseICMS(q);
-            }
-        }
-        // 18.
-        const QString sittri = d->IsEmpty() ? QString() : Txt(d, "IMU_SITTRI");
-        Forca(q, "SITTRI", sittri.isEmpty() ? QVariant() : QVariant(sittri));
-        if (sittri == QLatin1String("I"))
-            for (const char* campo : {"BASISS", "PERISS", "VLRISS"})
-                Forca(q, campo, 0);
+        CopiaDetalheItem(it); // 6. - 12.
+        AplicaImpostosItem(it); // 13. - 18.
     } catch (const EAbort& e) {
         // A failure (here or in a step) restores the locks and the controls too.
         if (desabilitou) {
@@ -1446,6 +1326,169 @@ bool TfrmRegCompras::IncluiItem(const QString& r, const QString& c, bool s)
     else
         gd_ProdutosChanged();
     return true;
+}
+
+// 6. - 12. The product's detail into the item.
+void TfrmRegCompras::CopiaDetalheItem(TInclusaoItem& it)
+{
+    TZQuery* q = it.q;
+    const bool s = it.s;
+    const QString& filmat = it.filmat;
+    const QString& codmat = it.codmat;
+    const int codcor = it.codcor;
+    const int codtam = it.codtam;
+    // 6. The data module's detail follows the current product row (its keys replace the
+    // parameters when it opens): a service reads its own product through a query of its own.
+    TZQuery* d = it.d = s ? m_dm->qrDetalheServico : m_dm->Detalhe;
+    d->Close();
+    d->ParamByName(N("FILMAT")).SetAsString(filmat);
+    d->ParamByName(N("CODMAT")).SetAsString(codmat);
+    d->ParamByName(N("CODCOR")).SetValue(codcor);
+    d->ParamByName(N("CODTAM")).SetValue(codtam);
+    d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+    TZQuery* forn = m_dm->Fornecedor;
+    const bool temFornecedor = forn->Active() && !forn->IsEmpty();
+    d->ParamByName(N("FILFOR")).SetValue(temFornecedor && forn->FindField(N("FILPAR")) ? F(forn, "FILPAR").Value()
+                                                                                       : F(m_dm->qrDin_Compra, "FILFOR").Value());
+    d->ParamByName(N("CODFOR")).SetValue(temFornecedor && forn->FindField(N("CODPAR")) ? F(forn, "CODPAR").Value()
+                                                                                       : F(m_dm->qrDin_Compra, "CODFOR").Value());
+    d->Open();
+    const auto copia = [q, d](const char* destino, const char* origem) {
+        const TZField* f = d->FindField(N(origem));
+        Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
+    };
+    for (const char* campo : {"DESMAT", "ESPMAT", "TIPPRO", "DECIMA", "NOMDIV", "NOMSUB", "VALCON", "UNIVEN", "UNICOM",
+                              "PRECOM", "ULTVLR"})
+        copia(campo, campo);
+    copia("NOMITDIV", "ITEDIV");
+    copia("NOMITSUB", "ITESUB");
+    copia("CMEDVEN", d->FindField(N("DESVEN")) ? "DESVEN" : "UNIVEN");
+    copia("CMEDCOM", d->FindField(N("DESCOM")) ? "DESCOM" : "UNICOM");
+    if (F(q, "VALCON").IsNull() || F(q, "QTDCOM").IsNull())
+        Forca(q, "QTDMOV", QVariant());
+    else
+        Forca(q, "QTDMOV", F(q, "VALCON").AsFloat() * F(q, "QTDCOM").AsFloat());
+    copia("MARCA", "MARCA");
+    // 7.
+    const QString ncm = ObtemNCMProduto(filmat, codmat);
+    Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+    Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+    // 8.
+    if (!s)
+        copia("EXISTE_PXF", "EXISTE_PXF");
+    // 9.
+    for (const char* campo : {"ICO_BASRET", "ICO_VLRRET", "ICO_OUTTAX"})
+        Forca(q, campo, 0);
+    // 10.
+    if (!s) {
+        DefineLeituraCampo(q, "USALOT", false);
+        copia("USALOT", "USALOT");
+        DefineLeituraCampo(q, "NUMLOT", !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I")));
+        copia("LOTONL", "LOTONL");
+    }
+    // 11.
+    const QString sitpis = d->IsEmpty() ? QString() : Txt(d, "SITPISCOM").trimmed();
+    const QString sitcof = d->IsEmpty() ? QString() : Txt(d, "SITCOFCOM").trimmed();
+    if (!sitpis.isEmpty())
+        Forca(q, "SITPIS", sitpis);
+    if (!sitcof.isEmpty())
+        Forca(q, "SITCOF", sitcof);
+    copia("SIGNAT", "SIGNAT");
+    // 12.
+    if (LucroPresumido && sitpis.isEmpty() && sitcof.isEmpty()) {
+        for (const char* campo : {"BASPIS", "BASCOF", "PERPIS", "PERCOF", "VLRCOF", "VLRPIS"})
+            Forca(q, campo, 0);
+        Forca(q, "SITPIS", N("98"));
+        Forca(q, "SITCOF", N("98"));
+        DefineLeituraCampo(q, "NATBCC", false);
+        Forca(q, "NATBCC", QVariant());
+        DefineLeituraCampo(q, "NATBCC", true);
+    }
+}
+
+// 13. - 18. Taxes, CFOP, weight and the supplier's product.
+void TfrmRegCompras::AplicaImpostosItem(const TInclusaoItem& it)
+{
+    TZQuery* q = it.q;
+    TZQuery* d = it.d;
+    const bool s = it.s;
+    const QString& filmat = it.filmat;
+    const QString& codmat = it.codmat;
+    const int codcor = it.codcor;
+    const int codtam = it.codtam;
+    const auto copia = [q, d](const char* destino, const char* origem) {
+        const TZField* f = d->FindField(N(origem));
+        Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
+    };
+    TRegrasItemCompra& regras = RegrasItem();
+    // 13.
+    if (!s && !CompraDeNFe) {
+        regras.DefineBaseST(q, true, 0);
+        regras.DefineValorST(q, true, 0);
+    }
+    // 14.
+    if (!s) {
+        TZQuery* imp = m_dm->qr_Impostos;
+        imp->Close();
+        imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+        imp->ParamByName(N("FILMAT")).SetAsString(filmat);
+        imp->ParamByName(N("CODMAT")).SetAsString(codmat);
+        const bool comUF = !Txt(m_dm->qrDin_Compra, "UFNOTA").trimmed().isEmpty();
+        imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
+        try {
+            imp->Open();
+            if (imp->IsEmpty()) {
+                regras.DefineAliquotaICMSVenda(q, true, 0);
+                regras.DefineReducaoST(q, true, 0);
+            } else {
+                if (F(q, "ICMVEN").IsNull())
+                    regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
+                if (F(q, "RED_ST").IsNull())
+                    regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
+            }
+        } catch (...) {
+            imp->Close();
+            throw;
+        }
+        imp->Close();
+    }
+    // 15.
+    TZQuery* cfop = m_dm->qrCFOP;
+    if (!F(m_dm->qrDin_Compra, "CODCFO").IsNull() && F(q, "CODCFO").IsNull() && cfop->Active()
+        && cfop->Locate(N("CODTAB"), F(m_dm->qrDin_Compra, "CODCFO").Value())) {
+        Forca(q, "CODCFO", F(cfop, "CODTAB").Value());
+        Forca(q, "DESCFO", F(cfop, "DESCFO").Value());
+        Forca(q, "CFOCOD", F(cfop, "CODCFO").Value());
+        Forca(q, "CFOP_GERACREDITO", F(cfop, "GERACREDITO").Value());
+    }
+    // 16.
+    copia("PESBRU", "PESBRU");
+    // 17.
+    if (!s) {
+        TZQuery pxf(m_dm->Conexao());
+        AbreProdutoFornecedor(pxf, "ULTBAS, REPASE", {filmat, codmat, codcor, codtam}, F(m_dm->qrDin_Compra, "FILFOR").Value(),
+                              F(m_dm->qrDin_Compra, "CODFOR").Value());
+        const bool simples = m_dm->qrCliente->Active() && !m_dm->qrCliente->IsEmpty()
+            && Txt(m_dm->qrCliente, "SIMPLE") == QLatin1String("T");
+        if (!CompraDeNFe)
+            regras.DefineReducaoICMS(q, true, simples || pxf.IsEmpty() ? 0 : ArredondaValor(F(&pxf, "ULTBAS").AsFloat(), 4));
+        const QString repase = pxf.IsEmpty() ? QString() : Txt(&pxf, "REPASE");
+        Forca(q, "REPASE_PXF", repase.isEmpty() ? QVariant() : QVariant(repase));
+        if (MostraRepasse) {
+            EmEdicao(q);
+            Forca(q, "REPASE", repase.trimmed() == QLatin1String("T") ? N("T") : N("F"));
+        }
+        if (!CompraDeNFe) {
+            regras.CalculaIPIItem(N("VLRIPI_ITEM"));
+            regras.AplicaReducaoBaseICMS(q);
+        }
+    }
+    // 18.
+    const QString sittri = d->IsEmpty() ? QString() : Txt(d, "IMU_SITTRI");
+    Forca(q, "SITTRI", sittri.isEmpty() ? QVariant() : QVariant(sittri));
+    if (sittri == QLatin1String("I"))
+        for (const char* campo : {"BASISS", "PERISS", "VLRISS"})
+            Forca(q, campo, 0);
 }
 
 // ---------------------------------------------------------------- NCM, CFOP and NATBCC

@@ -65,6 +65,11 @@ QString ChaveGradeLinha(TZQuery* q)
     return ChaveGradeItem(Txt(q, "FILMAT"), Txt(q, "CODMAT"), Int(q, "CODCOR"), Int(q, "CODTAM"));
 }
 
+// An order item's key: branch, order and item number, trimmed.
+QStringList chavePedido(TZQuery* q, const char* filial, const char* pedido, const char* item)
+{
+    return QStringList{Txt(q, filial).trimmed(), Txt(q, pedido).trimmed(), Txt(q, item).trimmed()};
+}
 } // namespace
 
 void TfrmRegCompras::ConfiguraPedidos()
@@ -274,15 +279,21 @@ void TfrmRegCompras::OferecePedidosFornecedor()
 
 // ---------------------------------------------------------------- the order items
 
-void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
-{
-    TZQuery* cab = m_dm->qrDin_Compra;
-    TZQuery* produtos = m_dm->qr_Produto;
-    TZQuery* servicos = m_dm->qr_Servicos;
-    // 1.
-    BloqueiaCamposItens(false);
+// What the steps of AdicionaItensPedido share.
+struct TfrmRegCompras::TAdicaoPedido {
     QStringList recusados;
     TBaixaParcial baixa;
+    TRegrasItemCompra* regras = nullptr;
+    // The order items whose service items carry cascade discounts: copied once every item is
+    // in, with the number the service item takes at the save (after all product items).
+    QList<QStringList> descontosServicos;
+};
+
+void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
+{
+    // 1.
+    BloqueiaCamposItens(false);
+    TAdicaoPedido a;
     // 5. Also after an error.
     struct Final {
         TfrmRegCompras* j;
@@ -297,226 +308,270 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
     } final{this};
     if (!ReferenciasInformadas)
         ReferenciasInformadas = new QStringList;
-    TRegrasItemCompra& regras = RegrasItem();
-    // The order items whose service items carry cascade discounts: copied once every item is
-    // in, with the number the service item takes at the save (after all product items).
-    QList<QStringList> descontosServicos;
-    const auto chavePedido = [](TZQuery* q, const char* filial, const char* pedido, const char* item) {
-        return QStringList{Txt(q, filial).trimmed(), Txt(q, pedido).trimmed(), Txt(q, item).trimmed()};
-    };
+    a.regras = &RegrasItem();
     // 2.
-    for (; !ped->Eof(); ped->Next()) {
-        if (!F(ped, "VIRTUAL").AsBoolean() && Txt(ped, "VIRTUAL") != QLatin1String("T"))
-            continue;
-        const bool produto = Txt(ped, "TIPPRO") == QLatin1String("0");
-        TZQuery* q = produto ? produtos : servicos;
-        const double aberto = Num(ped, "QTDITE") - Num(ped, "QTDCAN");
-        // 2.2 NF-e: only the settlement's order side.
-        if (CompraDeNFe) {
-            if (aberto > 0)
-                baixa.Adiciona(ChaveItemPedido(Txt(ped, "CODFIL"), Txt(ped, "NUMPED"), Int(ped, "NUMITE")), ChaveGradeLinha(ped), 1,
-                               aberto, F(ped, "DATPED").AsDateTime());
-            continue;
-        }
-        ControlesDesligados desligados(q);
-        const TZBookmark marca = q->GetBookmark();
-        // 2.3 An order item enters a purchase once.
-        if (q->Locate(QStringList{N("OLDCODFIL"), N("OLDNUMPED"), N("OLDNUMITE")},
-                      QVariantList{F(ped, "CODFIL").Value(), F(ped, "NUMPED").Value(), F(ped, "NUMITE").Value()})) {
-            if (q->BookmarkValid(marca))
-                q->GotoBookmark(marca);
-            continue;
-        }
-        // 2.4 The branch buying check.
-        if (!ProdutoCompravelNaFilial(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"), Int(ped, "CODCOR"), Int(ped, "CODTAM"), FilialAtual,
-                                      0)) {
-            const QString linha = Txt(ped, "REFPRO") + QStringLiteral(" - ") + Txt(ped, "DESMAT");
-            if (!recusados.contains(linha))
-                recusados << linha;
-            continue;
-        }
-        // 2.5 The new item. A failure while it is filled drops it (and its number): the items
-        // added before stay, a half-filled one would be posted by the renumbering.
-        const int contadorAntes = ContadorItensPedido;
-        // The number the new product item takes when the items are renumbered at the end: it
-        // follows every product item with a reference already in the purchase, typed ones too.
-        int numeroProduto = 1;
-        if (produto) {
-            const int refpro = q->IndiceCampo(N("REFPRO"));
-            for (int r = 0; r < q->RecordCount(); ++r)
-                if (!q->ValorLinha(r, refpro).toString().trimmed().isEmpty())
-                    ++numeroProduto;
-        }
-        q->Append();
-        try {
-            const double valcon = Num(ped, "VALCON") == 0 ? 1.0 : Num(ped, "VALCON");
-            const double qtdpedOrdem = Num(ped, "QTDPED");
-            Forca(q, "OLDCODFIL", F(ped, "CODFIL").Value());
-            Forca(q, "OLDNUMPED", F(ped, "NUMPED").Value());
-            Forca(q, "OLDNUMITE", F(ped, "NUMITE").Value());
-            Forca(q, "OLDORDITE", F(ped, "ORDITE").Value());
-            Forca(q, "CODCFO", F(cab, "CODCFO").Value());
-            const double novaQtdPed = aberto;
-            // (V of the order ÷ QTDPED of the order) × (new QTDPED ÷ VALCON of the order)
-            const auto rateado = [&](const char* campo) {
-                return qtdpedOrdem == 0 ? 0.0 : Num(ped, campo) / qtdpedOrdem * (novaQtdPed / valcon);
-            };
-            Forca(q, "QTDPED", novaQtdPed);
-            Forca(q, "VLRUNIPED", F(ped, "VLRUNI").Value());
-            const double vlrped = Num(ped, "VLRUNI") * (novaQtdPed / valcon);
-            Forca(q, "VLRPED", vlrped);
-            Forca(q, "VLRITE_UNI", F(ped, "VLRUNI").Value());
-            Forca(q, "VLRUNI", F(ped, "VLRUNI").Value());
-            Forca(q, "VLRITE", vlrped);
-            Forca(q, "CODMOEPED", F(ped, "CODMOE").Value());
-            Forca(q, "DESMOEPED", F(ped, "DESMOE").Value());
-            Forca(q, "CODBUS", F(ped, "CODBUS").Value());
-            Forca(q, "REFPRO", F(ped, "REFPRO").Value());
-            Forca(q, "OLDREFPRO", F(ped, "REFPRO").Value());
-            Forca(q, "SITMOV", N("N"));
-            if (q->FindField(N("RETSUB")))
-                Forca(q, "RETSUB", N("F"));
-            for (const char* campo : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
-                Forca(q, campo, F(ped, campo).Value());
-            Forca(q, "COM_DATOPE", F(cab, "DATOPE").Value());
-            Forca(q, "IPIITE", F(ped, "IPIITE").Value());
-            Forca(q, "VLRIPI_ITEM", rateado("VLRIPI"));
-            Forca(q, "VLRIPI", rateado("VLRIPI"));
-            Forca(q, "IPIFRE", 0);
-            Forca(q, "ICO_VLRFRE", 0);
-            regras.DefineAliquotaICMS(q, true, Num(ped, "ICMITE"));
-            regras.DefineBaseICMS(q, true, true, rateado("BASICM"));
-            regras.DefineOutrasICMS(q, true, rateado("OUTICM"));
-            regras.DefineIsentasICMS(q, true, rateado("ISEICM"));
-            regras.DefineBaseST(q, true, 0);
-            regras.DefineValorST(q, true, 0);
-            Forca(q, "VLRICMDIF", rateado("VLRICM"));
-            regras.CalculaPISCOFINS(q);
-            Forca(q, "CODMOE", F(ped, "CODMOE").Value());
-            Forca(q, "TIPPRO", F(ped, "TIPPRO").Value());
-            Forca(q, "MARCA", F(ped, "MARCA").Value());
-            Forca(q, "ICO_BASRET", 0);
-            Forca(q, "ICO_VLRRET", 0);
-            // Product data of the grade item in the working branch (a service reads its own: the
-            // data module's detail follows the current product row).
-            TZQuery* d = produto ? m_dm->Detalhe : m_dm->qrDetalheServico;
-            d->Close();
-            d->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-            d->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-            d->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
-            d->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
-            d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-            if (d->FindParam(N("FILFOR")))
-                d->ParamByName(N("FILFOR")).SetValue(F(cab, "FILFOR").Value());
-            if (d->FindParam(N("CODFOR")))
-                d->ParamByName(N("CODFOR")).SetValue(F(cab, "CODFOR").Value());
-            d->Open();
-            const auto copia = [q, d](const char* destino, const char* origem) {
-                const TZField* f = d->FindField(N(origem));
-                if (q->FindField(N(destino)))
-                    Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
-            };
-            if (produto) {
-                if (TZField* f = q->FindField(N("USALOT")))
-                    f->ReadOnly = false;
-                copia("USALOT", "USALOT");
-                if (TZField* f = q->FindField(N("NUMLOT")))
-                    f->ReadOnly = !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I"));
-            }
-            for (const char* campo : {"DESMAT", "ESPMAT", "DECIMA", "NOMDIV", "NOMSUB", "PRECOM", "ULTVLR"})
-                copia(campo, campo);
-            copia("NOMITDIV", "ITEDIV");
-            copia("NOMITSUB", "ITESUB");
-            const QString ncm = ObtemNCMProduto(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"));
-            Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-            Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
-            // The sale ICMS and the ST reduction (product items).
-            if (produto) {
-                TZQuery* imp = m_dm->qr_Impostos;
-                imp->Close();
-                imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
-                imp->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-                imp->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-                const bool comUF = !Txt(cab, "UFNOTA").trimmed().isEmpty();
-                imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
-                imp->Open();
-                if (imp->IsEmpty()) {
-                    regras.DefineAliquotaICMSVenda(q, true, 0);
-                    regras.DefineReducaoST(q, true, 0);
-                } else {
-                    if (F(q, "ICMVENDIF").IsNull())
-                        regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
-                    if (F(q, "RED_STDIF").IsNull())
-                        regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
-                }
-                imp->Close();
-            }
-            for (const char* campo : {"VALCON", "UNIVEN", "UNICOM"})
-                Forca(q, campo, F(ped, campo).Value());
-            TZQuery* d2 = m_dm->qrDetalhe2;
-            d2->Close();
-            d2->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
-            d2->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
-            d2->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
-            d2->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
-            d2->Open();
-            Forca(q, "CMEDVEN", d2->IsEmpty() ? QVariant() : F(d2, "DESVEN").Value());
-            Forca(q, "CMEDCOM", d2->IsEmpty() ? QVariant() : F(d2, "DESCOM").Value());
-            d2->Close();
-            const double qtdcom = Num(ped, "QTDPED") - Num(ped, "QTDCAN") / valcon;
-            Forca(q, "QTDCOM", qtdcom);
-            Forca(q, "QTDMOV", qtdcom * Num(ped, "VALCON"));
-            const double valor = Num(ped, "VLRUNI") * qtdcom;
-            if (Int(ped, "CODMOE") == Int(cab, "CODMOE"))
-                Forca(q, "VLRMOV", valor);
-            else
-                Forca(q, "VLRMOV", ConverteMoeda(Txt(ped, "CODMOE"), Txt(cab, "CODMOE"), F(cab, "DATCMP").AsDateTime(), valor));
-            Forca(q, "SALDO", 0);
-            if (MostraRepasse)
-                Forca(q, "VLRDES", F(ped, "VLRDES").Value());
-            if (produto)
-                CalculaPercentualBruto();
-            // 2.6 The discounts go to the number the item takes, not to the count of items added
-            // from orders (a typed item before it would receive them).
-            ++ContadorItensPedido;
-            if (produto)
-                CopiaDescontosItemPedido(ped, numeroProduto);
-            else
-                descontosServicos << chavePedido(ped, "CODFIL", "NUMPED", "NUMITE");
-            // 2.7
-            const QString ref = Txt(ped, "REFPRO");
-            bool removido = false;
-            if (!ref.trimmed().isEmpty()) {
-                if (ReferenciasInformadas->contains(ref)) {
-                    if (MostraMensagem(QStringLiteral("Item ") + ref.trimmed() + QStringLiteral(" já foi informado. Deseja repeti-lo? "),
-                                       QStringLiteral("Confirmação"), 3)
-                        != idYes) {
-                        q->Post();
-                        ExcluiItem(q);
-                        BloqueiaCamposItens(false);
-                        removido = true;
-                        if (!produto)
-                            descontosServicos.removeLast();
-                    }
-                } else {
-                    *ReferenciasInformadas << ref;
-                }
-            }
-            // 2.8
-            if (!removido)
-                PostaSeNecessario(q);
-        } catch (...) {
-            if (q->State() == TZDataSetState::dsInsert)
-                q->Cancel();
-            if (ContadorItensPedido != contadorAntes && !produto && !descontosServicos.isEmpty())
-                descontosServicos.removeLast();
-            ContadorItensPedido = contadorAntes;
-            throw;
-        }
+    for (; !ped->Eof(); ped->Next())
+        AdicionaItemPedido(ped, a);
+    CopiaDescontosServicosPedido(ped, a);
+    // 3. NF-e: the loaded items linked, products first.
+    if (CompraDeNFe)
+        VinculaItensNFePedido(ped, a);
+    // 4.
+    if (!a.recusados.isEmpty()) {
+        QString texto = QStringLiteral("Os itens abaixo, não podem ser comprados por essa Filial.") + QStringLiteral("\r\n");
+        for (const QString& l : a.recusados)
+            texto += QStringLiteral("\r\n") + l;
+        MostraMensagem(texto, QString(), 2);
+    }
+}
+
+// 2. One order item of the list.
+void TfrmRegCompras::AdicionaItemPedido(TZQuery* ped, TAdicaoPedido& a)
+{
+    TZQuery* produtos = m_dm->qr_Produto;
+    TZQuery* servicos = m_dm->qr_Servicos;
+    QStringList& recusados = a.recusados;
+    TBaixaParcial& baixa = a.baixa;
+    QList<QStringList>& descontosServicos = a.descontosServicos;
+    if (!F(ped, "VIRTUAL").AsBoolean() && Txt(ped, "VIRTUAL") != QLatin1String("T"))
+        return;
+    const bool produto = Txt(ped, "TIPPRO") == QLatin1String("0");
+    TZQuery* q = produto ? produtos : servicos;
+    const double aberto = Num(ped, "QTDITE") - Num(ped, "QTDCAN");
+    // 2.2 NF-e: only the settlement's order side.
+    if (CompraDeNFe) {
+        if (aberto > 0)
+            baixa.Adiciona(ChaveItemPedido(Txt(ped, "CODFIL"), Txt(ped, "NUMPED"), Int(ped, "NUMITE")), ChaveGradeLinha(ped), 1,
+                           aberto, F(ped, "DATPED").AsDateTime());
+        return;
+    }
+    ControlesDesligados desligados(q);
+    const TZBookmark marca = q->GetBookmark();
+    // 2.3 An order item enters a purchase once.
+    if (q->Locate(QStringList{N("OLDCODFIL"), N("OLDNUMPED"), N("OLDNUMITE")},
+                  QVariantList{F(ped, "CODFIL").Value(), F(ped, "NUMPED").Value(), F(ped, "NUMITE").Value()})) {
         if (q->BookmarkValid(marca))
             q->GotoBookmark(marca);
+        return;
     }
-    // The service items' discounts: each service item is numbered after the product items.
+    // 2.4 The branch buying check.
+    if (!ProdutoCompravelNaFilial(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"), Int(ped, "CODCOR"), Int(ped, "CODTAM"), FilialAtual,
+                                  0)) {
+        const QString linha = Txt(ped, "REFPRO") + QStringLiteral(" - ") + Txt(ped, "DESMAT");
+        if (!recusados.contains(linha))
+            recusados << linha;
+        return;
+    }
+    // 2.5 The new item. A failure while it is filled drops it (and its number): the items
+    // added before stay, a half-filled one would be posted by the renumbering.
+    const int contadorAntes = ContadorItensPedido;
+    // The number the new product item takes when the items are renumbered at the end: it
+    // follows every product item with a reference already in the purchase, typed ones too.
+    int numeroProduto = 1;
+    if (produto) {
+        const int refpro = q->IndiceCampo(N("REFPRO"));
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (!q->ValorLinha(r, refpro).toString().trimmed().isEmpty())
+                ++numeroProduto;
+    }
+    q->Append();
+    try {
+        PreencheItemPedidoValores(q, ped, aberto, *a.regras);
+        PreencheItemPedidoProduto(q, ped, produto, *a.regras);
+        PreencheItemPedidoQuantidades(q, ped, produto);
+        // 2.6 The discounts go to the number the item takes, not to the count of items added
+        // from orders (a typed item before it would receive them).
+        ++ContadorItensPedido;
+        if (produto)
+            CopiaDescontosItemPedido(ped, numeroProduto);
+        else
+            descontosServicos << chavePedido(ped, "CODFIL", "NUMPED", "NUMITE");
+        // 2.7
+        const QString ref = Txt(ped, "REFPRO");
+        bool removido = false;
+        if (!ref.trimmed().isEmpty()) {
+            if (ReferenciasInformadas->contains(ref)) {
+                if (MostraMensagem(QStringLiteral("Item ") + ref.trimmed() + QStringLiteral(" já foi informado. Deseja repeti-lo? "),
+                                   QStringLiteral("Confirmação"), 3)
+                    != idYes) {
+                    q->Post();
+                    ExcluiItem(q);
+                    BloqueiaCamposItens(false);
+                    removido = true;
+                    if (!produto)
+                        descontosServicos.removeLast();
+                }
+            } else {
+                *ReferenciasInformadas << ref;
+            }
+        }
+        // 2.8
+        if (!removido)
+            PostaSeNecessario(q);
+    } catch (...) {
+        if (q->State() == TZDataSetState::dsInsert)
+            q->Cancel();
+        if (ContadorItensPedido != contadorAntes && !produto && !descontosServicos.isEmpty())
+            descontosServicos.removeLast();
+        ContadorItensPedido = contadorAntes;
+        throw;
+    }
+    if (q->BookmarkValid(marca))
+        q->GotoBookmark(marca);
+}
+
+// 2.5 The order's values, apportioned to the quantity still open.
+void TfrmRegCompras::PreencheItemPedidoValores(TZQuery* q, TZQuery* ped, double aberto, TRegrasItemCompra& regras)
+{
+    TZQuery* cab = m_dm->qrDin_Compra;
+    const double valcon = Num(ped, "VALCON") == 0 ? 1.0 : Num(ped, "VALCON");
+    const double qtdpedOrdem = Num(ped, "QTDPED");
+    Forca(q, "OLDCODFIL", F(ped, "CODFIL").Value());
+    Forca(q, "OLDNUMPED", F(ped, "NUMPED").Value());
+    Forca(q, "OLDNUMITE", F(ped, "NUMITE").Value());
+    Forca(q, "OLDORDITE", F(ped, "ORDITE").Value());
+    Forca(q, "CODCFO", F(cab, "CODCFO").Value());
+    const double novaQtdPed = aberto;
+    // (V of the order ÷ QTDPED of the order) × (new QTDPED ÷ VALCON of the order)
+    const auto rateado = [&](const char* campo) {
+        return qtdpedOrdem == 0 ? 0.0 : Num(ped, campo) / qtdpedOrdem * (novaQtdPed / valcon);
+    };
+    Forca(q, "QTDPED", novaQtdPed);
+    Forca(q, "VLRUNIPED", F(ped, "VLRUNI").Value());
+    const double vlrped = Num(ped, "VLRUNI") * (novaQtdPed / valcon);
+    Forca(q, "VLRPED", vlrped);
+    Forca(q, "VLRITE_UNI", F(ped, "VLRUNI").Value());
+    Forca(q, "VLRUNI", F(ped, "VLRUNI").Value());
+    Forca(q, "VLRITE", vlrped);
+    Forca(q, "CODMOEPED", F(ped, "CODMOE").Value());
+    Forca(q, "DESMOEPED", F(ped, "DESMOE").Value());
+    Forca(q, "CODBUS", F(ped, "CODBUS").Value());
+    Forca(q, "REFPRO", F(ped, "REFPRO").Value());
+    Forca(q, "OLDREFPRO", F(ped, "REFPRO").Value());
+    Forca(q, "SITMOV", N("N"));
+    if (q->FindField(N("RETSUB")))
+        Forca(q, "RETSUB", N("F"));
+    for (const char* campo : {"FILMAT", "CODMAT", "CODCOR", "CODTAM"})
+        Forca(q, campo, F(ped, campo).Value());
+    Forca(q, "COM_DATOPE", F(cab, "DATOPE").Value());
+    Forca(q, "IPIITE", F(ped, "IPIITE").Value());
+    Forca(q, "VLRIPI_ITEM", rateado("VLRIPI"));
+    Forca(q, "VLRIPI", rateado("VLRIPI"));
+    Forca(q, "IPIFRE", 0);
+    Forca(q, "ICO_VLRFRE", 0);
+    regras.DefineAliquotaICMS(q, true, Num(ped, "ICMITE"));
+    regras.DefineBaseICMS(q, true, true, rateado("BASICM"));
+    regras.DefineOutrasICMS(q, true, rateado("OUTICM"));
+    regras.DefineIsentasICMS(q, true, rateado("ISEICM"));
+    regras.DefineBaseST(q, true, 0);
+    regras.DefineValorST(q, true, 0);
+    Forca(q, "VLRICMDIF", rateado("VLRICM"));
+    regras.CalculaPISCOFINS(q);
+    Forca(q, "CODMOE", F(ped, "CODMOE").Value());
+    Forca(q, "TIPPRO", F(ped, "TIPPRO").Value());
+    Forca(q, "MARCA", F(ped, "MARCA").Value());
+    Forca(q, "ICO_BASRET", 0);
+    Forca(q, "ICO_VLRRET", 0);
+}
+
+// 2.5 The product data, the NCM and the sale taxes of the grade item.
+void TfrmRegCompras::PreencheItemPedidoProduto(TZQuery* q, TZQuery* ped, bool produto, TRegrasItemCompra& regras)
+{
+    TZQuery* cab = m_dm->qrDin_Compra;
+    // Product data of the grade item in the working branch (a service reads its own: the
+    // data module's detail follows the current product row).
+    TZQuery* d = produto ? m_dm->Detalhe : m_dm->qrDetalheServico;
+    d->Close();
+    d->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+    d->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+    d->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
+    d->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
+    d->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+    if (d->FindParam(N("FILFOR")))
+        d->ParamByName(N("FILFOR")).SetValue(F(cab, "FILFOR").Value());
+    if (d->FindParam(N("CODFOR")))
+        d->ParamByName(N("CODFOR")).SetValue(F(cab, "CODFOR").Value());
+    d->Open();
+    const auto copia = [q, d](const char* destino, const char* origem) {
+        const TZField* f = d->FindField(N(origem));
+        if (q->FindField(N(destino)))
+            Forca(q, destino, f && !d->IsEmpty() ? f->Value() : QVariant());
+    };
+    if (produto) {
+        if (TZField* f = q->FindField(N("USALOT")))
+            f->ReadOnly = false;
+        copia("USALOT", "USALOT");
+        if (TZField* f = q->FindField(N("NUMLOT")))
+            f->ReadOnly = !(Txt(q, "USALOT") != QLatin1String("F") && ModoCompra == QLatin1String("I"));
+    }
+    for (const char* campo : {"DESMAT", "ESPMAT", "DECIMA", "NOMDIV", "NOMSUB", "PRECOM", "ULTVLR"})
+        copia(campo, campo);
+    copia("NOMITDIV", "ITEDIV");
+    copia("NOMITSUB", "ITESUB");
+    const QString ncm = ObtemNCMProduto(Txt(ped, "FILMAT"), Txt(ped, "CODMAT"));
+    Forca(q, "CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+    Forca(q, "OLD_CODNCM", ncm.isEmpty() ? QVariant() : QVariant(ncm));
+    // The sale ICMS and the ST reduction (product items).
+    if (produto) {
+        TZQuery* imp = m_dm->qr_Impostos;
+        imp->Close();
+        imp->ParamByName(N("CODFIL")).SetAsString(FilialAtual);
+        imp->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+        imp->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+        const bool comUF = !Txt(cab, "UFNOTA").trimmed().isEmpty();
+        imp->ParamByName(N("ESTADO")).SetValue(comUF ? QVariant(UFFilial) : QVariant());
+        imp->Open();
+        if (imp->IsEmpty()) {
+            regras.DefineAliquotaICMSVenda(q, true, 0);
+            regras.DefineReducaoST(q, true, 0);
+        } else {
+            if (F(q, "ICMVENDIF").IsNull())
+                regras.DefineAliquotaICMSVenda(q, true, TaxaTabela(imp, "RESICM"));
+            if (F(q, "RED_STDIF").IsNull())
+                regras.DefineReducaoST(q, true, TaxaTabela(imp, "ICMSRE"));
+        }
+        imp->Close();
+    }
+}
+
+// 2.5 Units, quantities and the moved value.
+void TfrmRegCompras::PreencheItemPedidoQuantidades(TZQuery* q, TZQuery* ped, bool produto)
+{
+    TZQuery* cab = m_dm->qrDin_Compra;
+    const double valcon = Num(ped, "VALCON") == 0 ? 1.0 : Num(ped, "VALCON");
+    for (const char* campo : {"VALCON", "UNIVEN", "UNICOM"})
+        Forca(q, campo, F(ped, campo).Value());
+    TZQuery* d2 = m_dm->qrDetalhe2;
+    d2->Close();
+    d2->ParamByName(N("FILMAT")).SetAsString(Txt(ped, "FILMAT"));
+    d2->ParamByName(N("CODMAT")).SetAsString(Txt(ped, "CODMAT"));
+    d2->ParamByName(N("CODCOR")).SetValue(Int(ped, "CODCOR"));
+    d2->ParamByName(N("CODTAM")).SetValue(Int(ped, "CODTAM"));
+    d2->Open();
+    Forca(q, "CMEDVEN", d2->IsEmpty() ? QVariant() : F(d2, "DESVEN").Value());
+    Forca(q, "CMEDCOM", d2->IsEmpty() ? QVariant() : F(d2, "DESCOM").Value());
+    d2->Close();
+    const double qtdcom = Num(ped, "QTDPED") - Num(ped, "QTDCAN") / valcon;
+    Forca(q, "QTDCOM", qtdcom);
+    Forca(q, "QTDMOV", qtdcom * Num(ped, "VALCON"));
+    const double valor = Num(ped, "VLRUNI") * qtdcom;
+    if (Int(ped, "CODMOE") == Int(cab, "CODMOE"))
+        Forca(q, "VLRMOV", valor);
+    else
+        Forca(q, "VLRMOV", ConverteMoeda(Txt(ped, "CODMOE"), Txt(cab, "CODMOE"), F(cab, "DATCMP").AsDateTime(), valor));
+    Forca(q, "SALDO", 0);
+    if (MostraRepasse)
+        Forca(q, "VLRDES", F(ped, "VLRDES").Value());
+    if (produto)
+        CalculaPercentualBruto();
+}
+
+// The service items' discounts: each service item is numbered after the product items.
+void TfrmRegCompras::CopiaDescontosServicosPedido(TZQuery* ped, const TAdicaoPedido& a)
+{
+    TZQuery* produtos = m_dm->qr_Produto;
+    TZQuery* servicos = m_dm->qr_Servicos;
+    const QList<QStringList>& descontosServicos = a.descontosServicos;
     if (!descontosServicos.isEmpty()) {
         int produtosComReferencia = 0;
         const int refpro = produtos->IndiceCampo(N("REFPRO"));
@@ -541,28 +596,26 @@ void TfrmRegCompras::AdicionaItensPedido(TZQuery* ped)
                 }
         }
     }
-    // 3. NF-e: the loaded items linked, products first.
-    if (CompraDeNFe) {
-        bool comProdutos = false, comServicos = false;
-        {
-            ControlesDesligados a(produtos), b(servicos);
-            produtos->First();
-            servicos->First();
-            comProdutos = produtos->Active() && !produtos->IsEmpty() && !Txt(produtos, "REFPRO").trimmed().isEmpty();
-            comServicos = servicos->Active() && !servicos->IsEmpty() && !Txt(servicos, "REFPRO").trimmed().isEmpty();
-        }
-        if (comProdutos)
-            VinculaItensImportados(produtos, ped, baixa);
-        if (comServicos)
-            VinculaItensImportados(servicos, ped, baixa);
+}
+
+// 3. NF-e: the loaded items linked, products first.
+void TfrmRegCompras::VinculaItensNFePedido(TZQuery* ped, TAdicaoPedido& adicao)
+{
+    TZQuery* produtos = m_dm->qr_Produto;
+    TZQuery* servicos = m_dm->qr_Servicos;
+    TBaixaParcial& baixa = adicao.baixa;
+    bool comProdutos = false, comServicos = false;
+    {
+        ControlesDesligados a(produtos), b(servicos);
+        produtos->First();
+        servicos->First();
+        comProdutos = produtos->Active() && !produtos->IsEmpty() && !Txt(produtos, "REFPRO").trimmed().isEmpty();
+        comServicos = servicos->Active() && !servicos->IsEmpty() && !Txt(servicos, "REFPRO").trimmed().isEmpty();
     }
-    // 4.
-    if (!recusados.isEmpty()) {
-        QString texto = QStringLiteral("Os itens abaixo, não podem ser comprados por essa Filial.") + QStringLiteral("\r\n");
-        for (const QString& l : recusados)
-            texto += QStringLiteral("\r\n") + l;
-        MostraMensagem(texto, QString(), 2);
-    }
+    if (comProdutos)
+        VinculaItensImportados(produtos, ped, baixa);
+    if (comServicos)
+        VinculaItensImportados(servicos, ped, baixa);
 }
 
 void TfrmRegCompras::CopiaDescontosItemPedido(TZQuery* ped, int numero)

@@ -205,10 +205,20 @@ void TRegrasCampoItem::PassoDescontoItem(TZQuery* q)
 
 void TRegrasCampoItem::Grupos(const QString& c)
 {
-    TZQuery* q = R.Itens;
-    const bool repasse = R.MostraRepasse, nfe = R.CompraDeNFe, simples = R.FornecedorSimples;
-    const auto base = [&] { return R.RateiaValorItem(q, false, Val(q, "VLRMOV")); };
+    GruposQuantidade(c); // 1. - 5.
+    GruposBaseICMS(c); // 6. - 11.
+    GruposAliquotasICMS(c); // 12. - 22.
+    GruposValoresBrutos(c); // 23. - 31.
+    GruposDescontosIPI(c); // 32. - 43.
+    GruposSubstituicao(c); // 44. - 49.
+    GruposComplementos(c); // 50. - 58.
+}
 
+// 1. - 5. Quantities, the order's unit value and the quantity to receive.
+void TRegrasCampoItem::GruposQuantidade(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const auto base = [&] { return R.RateiaValorItem(q, false, Val(q, "VLRMOV")); };
     // 1-2. Negative quantity or factor.
     if (c == QLatin1String("QTDCOM") && A4(Val(q, "QTDCOM")) < 0)
         Poe(q, "QTDCOM", 0.0);
@@ -236,6 +246,14 @@ void TRegrasCampoItem::Grupos(const QString& c)
                        QStringLiteral("Erro"), 0);
         Poe(q, "SALDO", aberto);
     }
+}
+
+// 6. - 11. The ICMS bases and their reductions.
+void TRegrasCampoItem::GruposBaseICMS(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const bool repasse = R.MostraRepasse, simples = R.FornecedorSimples;
+    const auto base = [&] { return R.RateiaValorItem(q, false, Val(q, "VLRMOV")); };
     // 6. A1.
     if (c == QLatin1String("BASICM")) {
         Copia(q, "BASICMDIF", "BASICM");
@@ -311,6 +329,14 @@ void TRegrasCampoItem::Grupos(const QString& c)
         R.AplicaSituacaoICMS(q, false);
         R.CalculaPISCOFINS(q);
     }
+}
+
+// 12. - 22. PIS/COFINS, the ICMS rates, unit values and the ICMS value.
+void TRegrasCampoItem::GruposAliquotasICMS(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const bool simples = R.FornecedorSimples;
+    const auto base = [&] { return R.RateiaValorItem(q, false, Val(q, "VLRMOV")); };
     // 12-14. P1-P3.
     if (c == QLatin1String("SITPIS"))
         Copia(q, "SITCOF", "SITPIS");
@@ -369,6 +395,13 @@ void TRegrasCampoItem::Grupos(const QString& c)
     // 22. A9.
     if (Em(c, {"ISEICM", "ISEICMDIF"}))
         Aviso(MsgIsentos, 2);
+}
+
+// 23. - 31. The gross values, the pass-on and the item value.
+void TRegrasCampoItem::GruposValoresBrutos(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const bool repasse = R.MostraRepasse;
     // 23. The item's discount lines go with a typed gross percentage.
     if (repasse && c == QLatin1String("PERDES_BRU")) {
         if (Campo(q, N("PERDES_BRU")) && Campo(q, N("PERDES_BRU"))->IsNull())
@@ -439,6 +472,14 @@ void TRegrasCampoItem::Grupos(const QString& c)
         R.TextoPercentualBruto = FormatFloat(QStringLiteral("#,##0.00"), Val(q, "PERDES_BRU"));
         R.CalculaDescontoComposto(N("PERDES_BRU"));
     }
+}
+
+// 32. - 43. The item discount, the IPI and a typed ICMS value.
+void TRegrasCampoItem::GruposDescontosIPI(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const bool nfe = R.CompraDeNFe;
+    const auto base = [&] { return R.RateiaValorItem(q, false, Val(q, "VLRMOV")); };
     // 32-34. Item discount percentage, value and other charges.
     if (!nfe && c == QLatin1String("PERDES_TOT")) {
         R.TextoPercentualItem = FormatFloat(QStringLiteral("#,##0.00"), Val(q, "PERDES_TOT"));
@@ -522,6 +563,13 @@ void TRegrasCampoItem::Grupos(const QString& c)
         if (empresa)
             R.CalculaPISCOFINS(q);
     }
+}
+
+// 44. - 49. The tax substitution.
+void TRegrasCampoItem::GruposSubstituicao(const QString& c)
+{
+    TZQuery* q = R.Itens;
+    const bool nfe = R.CompraDeNFe;
     // 44. S1.
     if (!nfe && Em(c, {"DESDOM", "ICMTIP", "VLRICM", "ICMITE", "VLRMOV", "QTDMOV", "QTDCOM", "VALCON", "VLRDES", "VLRITE",
                        "VLRUNI", "BASICM", "BASICMDIF", "ICMITEDIF", "VLRBRU_UNI", "VLRBRU_TOT", "PERDES_BRU", "VLRITE_UNI",
@@ -571,6 +619,12 @@ void TRegrasCampoItem::Grupos(const QString& c)
         }
         DefineNova(antes);
     }
+}
+
+// 50. - 58. Situation, lots, the Simples credit and the FCP.
+void TRegrasCampoItem::GruposComplementos(const QString& c)
+{
+    TZQuery* q = R.Itens;
     // 50. A14.
     if (c == QLatin1String("CODCST") && Txt(q, "CODCST").isEmpty()) {
         Poe(q, "DESDOM", QVariant());

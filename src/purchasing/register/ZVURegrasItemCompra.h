@@ -61,6 +61,14 @@ private:
     bool Nova() const;
     void DefineNova(bool v);
     void Grupos(const QString& c);
+    // The groups of Grupos, in their order.
+    void GruposQuantidade(const QString& c);
+    void GruposBaseICMS(const QString& c);
+    void GruposAliquotasICMS(const QString& c);
+    void GruposValoresBrutos(const QString& c);
+    void GruposDescontosIPI(const QString& c);
+    void GruposSubstituicao(const QString& c);
+    void GruposComplementos(const QString& c);
     void Servicos(const QString& c);
     void PassoDescontoItem(TZQuery* q); // steps 4 and 5 of the item discount groups
     void DescontoDoLiquido(TZQuery* q);

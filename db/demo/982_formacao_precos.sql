@@ -54,3 +54,6 @@ INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDM
      0, 0, 12, 400, 48, 1.65, 7.60, 6.60, 30.40),
     ('001', '    982001', 2, '001', '098202', 0, 0, 2, 4200, 'S', 'N', 0, TIMESTAMP '2026-11-30 00:00:00',
      2.3810, 100, 12, 4200, 504, 1.65, 7.60, 69.30, 319.20);
+
+-- The two items are priced here, not bought through the purchase suggestion.
+UPDATE ZV_SAL SET FAZCMP = 'F' WHERE FILMAT = '001' AND CODMAT IN ('098201', '098202');

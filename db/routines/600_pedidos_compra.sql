@@ -82,13 +82,14 @@ $$ LANGUAGE sql STABLE;
 
 -- GIROESTOQUE(first day, last day, grade item, branch): sold quantity over the period
 -- divided by the branch's stock now (0 without stock), kept within the width the windows
--- show it in (99.9999): a small stock against many sales would otherwise not fit.
+-- show it in (99.9999): a small stock against many sales would otherwise not fit. A NULL
+-- branch takes every branch, for the stock as for the sales.
 CREATE OR REPLACE FUNCTION GIROESTOQUE(pInicio TIMESTAMP, pFim TIMESTAMP, pFilmat VARCHAR, pCodmat VARCHAR,
                                        pCodcor NUMERIC, pCodtam NUMERIC, pFilial VARCHAR) RETURNS NUMERIC AS $$
     SELECT CASE WHEN coalesce(EST.QTD, 0) <= 0 THEN 0
                 ELSE LEAST(round(TOTALVENDA(pInicio, pFim, pFilmat, pCodmat, pCodcor, pCodtam, pFilial) / EST.QTD, 4), 99.9999) END
       FROM (SELECT sum(SAL.QTDEST) AS QTD FROM ZV_SAL SAL
-             WHERE SAL.CODFIL = pFilial AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat
+             WHERE (pFilial IS NULL OR SAL.CODFIL = pFilial) AND SAL.FILMAT = pFilmat AND SAL.CODMAT = pCodmat
                AND SAL.CODCOR = pCodcor AND SAL.CODTAM = pCodtam) EST
 $$ LANGUAGE sql STABLE;
 

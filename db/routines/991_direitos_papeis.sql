@@ -4,7 +4,8 @@ RESET ROLE;
 -- does not write the users, their roles and the configuration (whose columns hold statements
 -- the program runs: SQL_CUSREP, the export commands' SQLOUT), and it never reads the password
 -- digests. Writing those tables takes the roles (or the table rights) of the permissions that
--- allow it: users and their roles (4, 236), the configuration (42).
+-- allow it: users and their roles (4, 236), the configuration (42). The change logs of prices,
+-- grade items and products are written by the database alone (routines/983): users read them.
 DO $$
 DECLARE
     t RECORD;
@@ -23,7 +24,8 @@ BEGIN
         ELSE
             EXECUTE format('GRANT SELECT ON %I TO zelvar_basico', t.relname);
         END IF;
-        IF t.relkind IN ('r', 'p') AND t.relname NOT IN ('zv_usu', 'zv_pap', 'zv_papxusu', 'zv_cfg', 'zv_out') THEN
+        IF t.relkind IN ('r', 'p') AND t.relname NOT IN ('zv_usu', 'zv_pap', 'zv_papxusu', 'zv_cfg', 'zv_out',
+                                                              'tl_pre', 'tl_gra', 'tl_pro') THEN
             EXECUTE format('GRANT INSERT, UPDATE, DELETE ON %I TO zelvar_basico', t.relname);
         END IF;
     END LOOP;

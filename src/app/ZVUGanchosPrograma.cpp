@@ -1,6 +1,8 @@
 #include "ZVUGanchosPrograma.h"
 #include "ZVFAtualizaIFC.h"
 #include "ZVFCDPAR.h"
+#include "ZVFHIPRO.h"
+#include "ZVFPedCompra.h"
 #include "ZVFRESQ.h"
 #include "ZVDVEBAS.h"
 #include "ZVUInicioPrograma.h"
@@ -18,4 +20,6 @@ void LigaGanchosPrograma()
     LigaQuestionarioCadastroParceiro();
     // The main window asks the database's diagnostics after login and on its alert timer.
     DefineVerificacaoProblemasNaBase([] { return VerificaProblemasNaBase(false) ? 1 : 0; });
+    // The purchase windows' history buttons open the product history on the item's reference.
+    DefineHistoricoProduto([](const QString& referencia) { AbreHistoricoProduto(referencia); });
 }

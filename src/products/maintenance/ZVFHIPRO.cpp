@@ -161,6 +161,8 @@ TFrmhispro::TFrmhispro(QWidget* pai, TDmhispro* dm) : QWidget(pai), m_dm(dm ? dm
     CriaPaginas();
     direito->layout()->addWidget(PageControl1);
     LigaEventos();
+    Grafico->TextoReferencia = [this] { return ComboCodRef->text(); };
+    Grafico->CompartilhaSaidaFilial(ComboFilCusMed);
 
     // FormCreate: both pickers to today.
     DtInicial->setDate(QDate::currentDate());
@@ -680,6 +682,7 @@ void TFrmhispro::MarcaCarregadas(bool carregadas)
 {
     for (bool& c : m_carregada)
         c = carregadas;
+    m_custoRecalculado = carregadas;
 }
 
 void TFrmhispro::FechaConsultas()
@@ -716,6 +719,7 @@ void TFrmhispro::PageControl1Change()
         break;
     case 2:
         pc_SalEstChange();
+        PosicionaFilialLembrada();
         break;
     case 3:
         CarregaPagina(5);
@@ -779,7 +783,7 @@ void TFrmhispro::CarregaPagina(int loader)
         Formata(m_dm->Compras, {"VALOR", "CUSTO"}, 9, 4);
         break;
     case 3:
-        if (!m_carregada[9])
+        if (!m_carregada[9] && !m_custoRecalculado)
             RecalculaCustoMedioProduto();
         MontaSaldos();
         break;
@@ -802,7 +806,7 @@ void TFrmhispro::CarregaPagina(int loader)
         freSaldoNatureza->ConsultaSaldos(m_dm->Produto->FieldByName(QStringLiteral("REFPRO")).AsString());
         break;
     case 9:
-        if (!m_carregada[3])
+        if (!m_carregada[3] && !m_custoRecalculado)
             RecalculaCustoMedioProduto();
         MontaCustoMedio();
         break;

@@ -127,6 +127,9 @@ private:
     QDateTime m_fimPeriodo;
     QString m_filial;
     int m_recalculos = 0;
+    // The average cost was recalculated since the search (once per search, whichever of the
+    // balance page and the ledger comes first, even when that page then fails).
+    bool m_custoRecalculado = false;
     // Footer totals: per stock kind, then the four single totals.
     QVector<double> m_totQtd, m_totRes, m_totSld;
     double m_totPed = 0, m_totCom = 0, m_totRep = 0, m_totFre = 0;

@@ -11,6 +11,8 @@
 #include "ZVUMensagem.h"
 #include "ZVUSQLAD.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -547,10 +550,24 @@ void TGraficoHisPro::ComboEstoqueExit()
         chkEstoque->setChecked(false);
 }
 
+void TGraficoHisPro::CompartilhaSaidaFilial(QComboBox* lista)
+{
+    m_listasFilial << lista;
+    lista->installEventFilter(this);
+}
+
 bool TGraficoHisPro::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
-        if (o == ComboFil)
+        // A list opening its own drop-down has not been left: the focus goes to the drop-down
+        // (first for a pop-up, then to the drop-down's view).
+        auto* lista = qobject_cast<QComboBox*>(o);
+        const QWidget* foco = QApplication::focusWidget();
+        const bool suspensa = static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason
+                              || (lista && foco && foco->window() == lista->view()->window());
+        if (suspensa)
+            return QWidget::eventFilter(o, e);
+        if (o == ComboFil || m_listasFilial.contains(lista))
             ComboFilExit();
         else if (o == ComboEstoque || o == ComboApresentacao)
             ComboEstoqueExit();
@@ -773,7 +790,7 @@ void TGraficoHisPro::MostraImpressao(bool barras)
     const auto campo = [p](const char* nome) {
         return p->Active() && !p->IsEmpty() ? p->FieldByName(QString::fromLatin1(nome)).AsString() : QString();
     };
-    const QVariantList textos{campo("REFPRO"),
+    const QVariantList textos{TextoReferencia ? TextoReferencia() : campo("REFPRO"),
                               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                               campo("DESMAT"),
                               campo("ESPMAT"),

@@ -11,6 +11,7 @@
 // SALDO, TITULO, GRUPO, VLRVEN, VLRCOM, QTDVEN, QTDCOM, DESMUL, VLROUT_POS, VLROUT_NEG,
 // QTDOUT_POS, QTDOUT_NEG) and qrDin_Giro (VLRGIR, TITULO, GRUPO, DESMUL); the series are
 // filled from their rows by AjustaSeries.
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -83,7 +84,14 @@ public:
     void chkEstoqueClick();
     void ComboFilExit();
     void ComboEstoqueExit();
+    // Another branch list whose exit runs ComboFilExit (which tests this page's list): the
+    // window's average-cost branch list.
+    void CompartilhaSaidaFilial(QComboBox* lista);
     void btimprimeClick() { Imprime(); }
+
+    // The text of the window's reference field, printed after "Referência:" (Produto's REFPRO
+    // when unset).
+    std::function<QString()> TextoReferencia;
 
     // Seams of the print for tests and runs without a person: the default-printer check
     // (TFuncoesImpressora::TestaImpressoraPadrao when unset) and the printer set-up dialog
@@ -109,4 +117,5 @@ private:
 
     TDmhispro* m_dm;
     QPointer<QGroupBox> m_grupo;
+    QList<QComboBox*> m_listasFilial;
 };

@@ -42,6 +42,7 @@ double Valor(TZQuery* q, const QString& campo)
 void TFrmhispro::RecalculaCustoMedioProduto()
 {
     m_dm->RecalculaCustoMedioProduto(m_dm->ChaveProduto());
+    m_custoRecalculado = true;
     ++m_recalculos;
 }
 

@@ -8,7 +8,9 @@ SET client_encoding = 'UTF8';
 -- description, the sale
 -- price of the configured price table, the subdivision (CODSUB) of the product's grade,
 -- the item's name as sales documents show it (NOMPRO: description and long description), the
--- brand name, the replacement cost and the conversion factor of the subdivision item.
+-- brand name, the replacement cost, the conversion factor of the subdivision item, whether
+-- the item takes a psychological price (PREPSI 'T'/'F') and whether it is active (GRAATI,
+-- 'T' unless set to 'F').
 -- Both replace any narrower form created before (the stock helpers' TV_IPR).
 DROP VIEW IF EXISTS TV_IPR;
 DROP VIEW IF EXISTS TV_IPR_FAST;
@@ -38,7 +40,8 @@ SELECT IPR.*, PRO.DESPRO,
        (SELECT MAR.DESMAR FROM ZV_MAR MAR
          WHERE MAR.ITEMAR = IPR.ITEMAR AND MAR.FILMAR = IPR.FILMAR AND MAR.CODMAR = IPR.CODMAR) AS MARCA,
        GRA.CUSREP,
-       (SELECT MIN(SUB.FATCON) FROM ZV_SUB SUB WHERE SUB.CODITE = CAST(IPR.CODTAM AS VARCHAR(10))) AS FATCON
+       (SELECT MIN(SUB.FATCON) FROM ZV_SUB SUB WHERE SUB.CODITE = CAST(IPR.CODTAM AS VARCHAR(10))) AS FATCON,
+       COALESCE(GRA.PREPSI, 'F') AS PREPSI, COALESCE(GRA.GRAATI, 'T') AS GRAATI
   FROM TV_IPR_FAST IPR INNER JOIN ZV_PRO PRO ON PRO.FILMAT = IPR.FILMAT AND PRO.CODMAT = IPR.CODMAT
        INNER JOIN ZV_GRA GRA ON GRA.FILMAT = IPR.FILMAT AND GRA.CODMAT = IPR.CODMAT
                             AND GRA.CODCOR = IPR.CODCOR AND GRA.CODTAM = IPR.CODTAM;

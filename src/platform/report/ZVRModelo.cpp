@@ -41,6 +41,8 @@ QJsonObject ElementoParaJson(const TRBElemento& e)
     if (e.tipo == TRBTipoElemento::Linha || e.tipo == TRBTipoElemento::Caixa) o["espessura"] = e.espessura;
     if (e.preenchido) o["preenchido"] = true;
     if (e.raio > 0) o["raio"] = e.raio;
+    if (!e.cor.isEmpty()) o["cor"] = e.cor;
+    if (!e.campoCor.isEmpty()) o["campoCor"] = e.campoCor;
     if (e.tipo == TRBTipoElemento::SubRelatorio) {
         o["pipeline"] = e.pipeline; o["campoMestre"] = e.campoMestre; o["campoDetalhe"] = e.campoDetalhe;
         o["drillDown"] = e.drillDown;
@@ -63,6 +65,7 @@ TRBElemento ElementoDeJson(const QJsonObject& o)
     e.alinhamento = o["alinhamento"].toInt();
     e.espessura = o["espessura"].toDouble(e.espessura); e.preenchido = o["preenchido"].toBool();
     e.raio = o["raio"].toDouble();
+    e.cor = o["cor"].toString(); e.campoCor = o["campoCor"].toString();
     e.pipeline = o["pipeline"].toString(); e.campoMestre = o["campoMestre"].toString();
     e.campoDetalhe = o["campoDetalhe"].toString(); e.drillDown = o["drillDown"].toBool();
     if (o.contains("modelo"))

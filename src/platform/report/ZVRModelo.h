@@ -33,6 +33,9 @@
 //   "formato" -- numbers "#,##0.00" / "0.000"; dates "dd/MM/yyyy";
 //   "fonte", "tamanho" (points), "negrito", "italico", "alinhamento" (0 left, 1 centre, 2 right),
 //   "espessura" (line width mm), "preenchido" (caixa), "raio" (caixa: rounded corners, mm);
+//   "cor"     -- colour of the text or the stroke: "#RRGGBB" or a colour name; none is black;
+//   "campoCor" -- a field whose value, when it is a colour, takes the place of "cor" row by row
+//                (a figure printed red when it is a loss);
 //   subRelatorio: "pipeline", "campoMestre", "campoDetalhe" (rows of the sub-pipeline whose
 //   campoDetalhe equals campoMestre of the current row; "A;B" links by several fields), "drillDown" (shown only when expanded),
 //   "modelo" (a nested template: its bands without "pagina") }
@@ -62,6 +65,9 @@ struct TRBElemento {
     bool preenchido = false;
     // Caixa: radius of rounded corners (mm); 0 draws square corners.
     double raio = 0;
+    // Colour of the text or the stroke ("#RRGGBB" or a name; empty is black), and the field
+    // whose value, when it names a colour, is used instead for the row being printed.
+    QString cor, campoCor;
     // Subreport.
     QString pipeline, campoMestre, campoDetalhe;
     bool drillDown = false;

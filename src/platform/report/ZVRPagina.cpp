@@ -66,20 +66,20 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
                 p.setFont(fonte);
                 pixels = px; familia = it.fonte; negrito = it.negrito; italico = it.italico;
             }
-            p.setPen(Qt::black);
+            p.setPen(QColor::fromRgba(it.cor));
             const int h = it.alinhamento == 1 ? Qt::AlignHCenter : it.alinhamento == 2 ? Qt::AlignRight : Qt::AlignLeft;
             p.drawText(r, h | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, it.texto);
             break;
         }
         case TRBItem::Linha:
-            p.setPen(QPen(Qt::black, it.espessura * kUnidade));
+            p.setPen(QPen(QColor::fromRgba(it.cor), it.espessura * kUnidade));
             if (it.r.height() <= it.r.width())
                 p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
             else
                 p.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
             break;
         case TRBItem::Caixa:
-            p.setPen(QPen(Qt::black, it.espessura * kUnidade));
+            p.setPen(QPen(QColor::fromRgba(it.cor), it.espessura * kUnidade));
             p.setBrush(it.preenchido ? QBrush(QColor(220, 220, 220)) : QBrush(Qt::NoBrush));
             if (it.raio > 0)
                 p.drawRoundedRect(r, it.raio * kUnidade, it.raio * kUnidade);
@@ -112,7 +112,8 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
 
 namespace {
 constexpr quint32 kAssinatura = 0x54524246;  // "TRBF"
-constexpr quint16 kVersao = 1;
+// Version 2 added the colour of each item; files of version 1 still open (black).
+constexpr quint16 kVersao = 2;
 }  // namespace
 
 void GravaArquivoPaginas(const QString& arquivo, const QVector<TRBPagina>& paginas)
@@ -127,7 +128,7 @@ void GravaArquivoPaginas(const QString& arquivo, const QVector<TRBPagina>& pagin
         s << qint32(pg.numero) << pg.tamanho << pg.esquerda << pg.superior << qint32(pg.itens.size());
         for (const TRBItem& it : pg.itens)
             s << quint8(it.tipo) << it.r << it.texto << it.fonte << it.tamanho << it.negrito << it.italico
-              << it.alinhamento << it.espessura << it.preenchido << it.imagem << it.valor;
+              << it.alinhamento << it.espessura << it.preenchido << it.imagem << it.valor << quint32(it.cor);
     }
     if (s.status() != QDataStream::Ok || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo).toStdString());
@@ -144,7 +145,7 @@ QVector<TRBPagina> LeArquivoPaginas(const QString& arquivo)
     quint16 versao = 0;
     qint32 n = 0;
     s >> assinatura >> versao >> n;
-    if (assinatura != kAssinatura || versao != kVersao || n < 0)
+    if (assinatura != kAssinatura || versao < 1 || versao > kVersao || n < 0)
         throw std::runtime_error(QStringLiteral("O arquivo %1 não é um arquivo de relatório.").arg(arquivo).toStdString());
     QVector<TRBPagina> paginas;
     for (qint32 i = 0; i < n && s.status() == QDataStream::Ok; ++i) {
@@ -157,6 +158,11 @@ QVector<TRBPagina> LeArquivoPaginas(const QString& arquivo)
             quint8 tipo = 0;
             s >> tipo >> it.r >> it.texto >> it.fonte >> it.tamanho >> it.negrito >> it.italico >> it.alinhamento
               >> it.espessura >> it.preenchido >> it.imagem >> it.valor;
+            if (versao >= 2) {
+                quint32 cor = 0;
+                s >> cor;
+                it.cor = cor;
+            }
             it.tipo = static_cast<TRBItem::Tipo>(tipo);
             pg.itens.append(std::move(it));
         }

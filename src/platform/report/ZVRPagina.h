@@ -23,6 +23,8 @@ struct TRBItem {
     double espessura = 0.3;
     bool preenchido = false;
     double raio = 0;
+    // Colour of the text or the stroke.
+    QRgb cor = 0xFF000000;
     QImage imagem;
     // The value behind a text when it is a number (spreadsheets write it as a number).
     QVariant valor;

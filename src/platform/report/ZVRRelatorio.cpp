@@ -4,6 +4,7 @@
 #include "ZVRPipeline.h"
 #include "ZVRVisualizador.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -340,6 +341,19 @@ private:
         return ctx.pipeline ? ctx.pipeline->Valor(nome) : QVariant();
     }
 
+    // The row's colour (campoCor) when it names one, else the element's; black otherwise.
+    QRgb Cor(const TRBElemento& e, const Contexto& ctx) const
+    {
+        if (!e.campoCor.isEmpty()) {
+            const QColor c(Campo(ctx, e.campoCor).toString().trimmed());
+            if (c.isValid()) return c.rgba();
+        }
+        const QRgb preto = qRgb(0, 0, 0);
+        if (e.cor.isEmpty()) return preto;
+        const QColor c(e.cor.trimmed());
+        return c.isValid() ? c.rgba() : preto;
+    }
+
     QImage Imagem(const TRBElemento& e, const Contexto& ctx)
     {
         if (!e.campo.isEmpty()) {
@@ -369,6 +383,7 @@ private:
             it.r = QRectF(m_principal.esquerda + dx + e.x, m_y + e.y, e.largura, e.altura);
             it.fonte = e.fonte; it.tamanho = e.tamanho; it.negrito = e.negrito; it.italico = e.italico;
             it.alinhamento = quint8(e.alinhamento); it.espessura = e.espessura; it.preenchido = e.preenchido; it.raio = e.raio;
+            it.cor = Cor(e, ctx);
             bool totalPaginas = false;
             switch (e.tipo) {
             case TRBTipoElemento::Texto:

@@ -69,8 +69,8 @@ TdmAplPre::TdmAplPre(QObject* owner, TZConnection* conexao) : QObject(owner), m_
     UpdatePrecos->DeleteSQL().Add(QStringLiteral("DELETE FROM TW_PRE WHERE CODFIL = :OLD_CODFIL AND SEQUEN = :OLD_SEQUEN"));
     qrDin_Precos->SetUpdateObject(UpdatePrecos);
 
+    // Its statement is written when it runs: the database kind is known only after the login.
     qrDin_LimpaTWPRE = Consulta(this, m_conexao, "qrDin_LimpaTWPRE");
-    qrDin_LimpaTWPRE->SQL().Add(AjustaNomeBanco(QStringLiteral("DELETE FROM TW_PRE")));
     qrDin_Update = Consulta(this, m_conexao, "qrDin_Update");
     qrDin_Update->SQL().Add(QStringLiteral("UPDATE TW_PRE SET FLGAPL = 'T' WHERE FLGAPL = 'F'"));
 
@@ -227,17 +227,6 @@ void TdmAplPre::GravaExclusoes()
     t.Commit();
 }
 
-bool TdmAplPre::ExclusoesPendentes() const
-{
-    bool ha = false;
-    TZQuery* q = qrDin_Precos;
-    if (!q->Active())
-        return false;
-    TTiposRegistro so(*q, rtDeleted);
-    q->PercorreRegistros([&ha](TZUpdateStatus) { ha = true; });
-    return ha;
-}
-
 void TdmAplPre::FechaRevisao()
 {
     TZQuery* q = qrDin_Precos;
@@ -268,6 +257,7 @@ void TdmAplPre::AplicaTodos()
 // nothing another caller left open on the connection is thrown away here.
 void TdmAplPre::LimpaTodos()
 {
+    qrDin_LimpaTWPRE->SQL().Assign({AjustaNomeBanco(QStringLiteral("DELETE FROM TW_PRE"))});
     TTransacaoEscopo t(Conexao());
     qrDin_LimpaTWPRE->ExecSQL();
     t.Commit();

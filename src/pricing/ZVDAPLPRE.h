@@ -83,7 +83,6 @@ public:
     void AplicaMarcados();
     // The rows deleted in the review removed from TW_PRE, by key, in one transaction.
     void GravaExclusoes();
-    bool ExclusoesPendentes() const;
     // Drops the review with its marks and deletions.
     void FechaRevisao();
 

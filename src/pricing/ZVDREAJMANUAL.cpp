@@ -231,8 +231,6 @@ void TdmReajManual::Pesquisa(const TFiltroReajManual& f)
     qrDin_Grade->Open();
 }
 
-QString TdmReajManual::SqlPesquisa() const { return qrDin_Grade->SQL().Text(); }
-
 QVariant TdmReajManual::PrecoPsicologico(const QVariant& preco)
 {
     TZQuery* q = qr_UsoGeral;

@@ -98,9 +98,6 @@ public:
     bool TemAlteracoes() const;
     void AbandonaAlteracoes();
 
-    // The statement of the last search (for the record of what ran).
-    QString SqlPesquisa() const;
-
 private:
     TZConnection* m_conexao;
     bool m_editando = false;

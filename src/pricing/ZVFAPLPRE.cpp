@@ -232,6 +232,9 @@ void TfrmAplPre::MontaFiltros()
 
     for (QLineEdit* e : {edReferencia, edIniciaCom, edContem, edDivisao, edSubdivisao, edCodMar})
         e->installEventFilter(this);
+    // A list drops itself down on F4: here F4 searches wherever the focus is.
+    for (QComboBox* c : {cbClasse1, cbClasse2, cbClasse3, cbClasse4, cbDepto, cbFilMar, cbUsuario})
+        c->installEventFilter(this);
 }
 
 void TfrmAplPre::MontaGrade()
@@ -460,6 +463,13 @@ bool TfrmAplPre::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusOut && objeto == edCodMar && !m_buscando)
         edCodMarExit();
+    if (evento->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(objeto)) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier) {
+            btPesquisarClick();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::KeyPress && (objeto == grdPrecos || objeto == grdPrecos->VisaoFixa())) {
         auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {

@@ -18,6 +18,7 @@
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,6 +269,17 @@ TEST_F(AplicaPrecos, FiltrosEOrdensListamAsLinhasCertas)
     }
 }
 
+// F4 searches also from a list of the filters (which would drop itself down).
+TEST_F(AplicaPrecos, F4NaListaPesquisa)
+{
+    janela->ckDepto->click();
+    Escolhe(janela->cbDepto, janela->cbDepto->findText("Alimentos"));
+    respostas = {idYes};
+    Tecla(janela->cbDepto, Qt::Key_F4);
+    EXPECT_FALSE(janela->cbDepto->view()->isVisible());
+    EXPECT_EQ(Coluna("REFPRO"), "APL-1 APL-2") << Mensagens().toStdString();
+}
+
 TEST_F(AplicaPrecos, RevisaoMostraPrecoAtualDiferencaEProduto)
 {
     PesquisaApl();
@@ -395,6 +407,24 @@ TEST_F(AplicaPrecos, FalhasDesfazemTudoEMantemARevisao)
     EXPECT_TRUE(mensagens[1].mensagem.startsWith(S("Falha ao aplicar os preços!\r\n")));
     EXPECT_EQ(Programacao(), "4.4:T 5:F 7:F 9.9:F 12.5:F 13:F");
     EXPECT_EQ(PrecosAtuais(), "10 11 4 0");
+}
+
+// The marks are committed before the deletions are stored, each in its own transaction: a
+// deletion that fails leaves the applied mark standing.
+TEST_F(AplicaPrecos, FalhaNaExclusaoNaoDesfazAsMarcasGravadas)
+{
+    PesquisaApl();
+    Tecla(Grade(), Qt::Key_Space);
+    Executa("DELETE FROM TW_PRE WHERE PRECOV = 1");
+    ClicaLinha(4);
+    janela->btExclui->click();
+    respostas = {idYes};
+    janela->btOk->click();
+    EXPECT_EQ(Mensagens(), S("Aplicação dos Preços: Confirma a aplicação dos novos preços selecionados? | "
+                             "Erro: Falha na exclusão dos dados!"));
+    EXPECT_EQ(Programacao(), "4.4:T 5:F 7:F 9.9:F 12.5:T 13:F");
+    EXPECT_EQ(PrecosAtuais(), "12.5 11 4 0");
+    EXPECT_TRUE(janela->btCancelar->isEnabled());
 }
 
 TEST_F(AplicaPrecos, AplicarELimparAgemSobreTodosOsUsuarios)

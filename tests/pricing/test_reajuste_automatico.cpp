@@ -262,6 +262,28 @@ TEST_F(ReajusteAutomatico, VerificacoesParamAntesDeProgramar)
     EXPECT_FALSE(janela->isVisible());
 }
 
+// A price the database refuses: the error reaches the caller (the program's error display),
+// the run is rolled back whole and no success is announced.
+TEST_F(ReajusteAutomatico, ErroDoBancoDesfazOReajusteInteiro)
+{
+    ExecutaComoSuperusuario(s_banco, QStringLiteral(
+        "SET search_path = zelvar, oracle, pg_catalog, public;"
+        "CREATE OR REPLACE FUNCTION RAU_RECUSA() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.PRECOV > 1000 THEN RAISE EXCEPTION 'preço recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+        "CREATE TRIGGER TG_RAU_RECUSA BEFORE INSERT ON TW_PRE FOR EACH ROW EXECUTE FUNCTION RAU_RECUSA();"));
+    struct Remove {
+        ~Remove() { ExecutaComoSuperusuario(s_banco, QStringLiteral("DROP TRIGGER TG_RAU_RECUSA ON zelvar.TW_PRE")); }
+    } remove;
+    NaJanela([&] {
+        // Most prices times 60 pass; the coffee's 18,90 becomes 1134 and is refused.
+        DigitaNumero(janela->SpeMultiplica, QStringLiteral("60"));
+        EXPECT_ANY_THROW(janela->ProgramaReajuste());
+    });
+    EXPECT_TRUE(mensagens.isEmpty()) << Textos().join(" | ").toStdString();
+    EXPECT_FALSE(Conexao()->InTransaction());
+    EXPECT_EQ(Escalar("SELECT COUNT(*) FROM TW_PRE").toInt(), 0);
+}
+
 // "Produto" clears and locks the group filters; closing clears the group filters and the
 // price bounds and keeps the product, table, multiplier and decimals for the next call.
 TEST_F(ReajusteAutomatico, UnicoProdutoEOQueOFechamentoGuarda)

@@ -66,7 +66,9 @@ INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, FLGE
     ('001', 'RJM02', 0, 0, '001', 9901, 4.2, 'F', 1),
     ('001', 'RJM01', 1, 0, '001', 9901, 5, 'T', 1),
     ('001', 'RJM02', 1, 0, '001', 9901, 1, 'T', 1);
-INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR) VALUES ('001', 'RJM02', 0, 0, '001', '  9802');
+-- Two suppliers of RJM-1: a search without the supplier filter must not list it twice.
+INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR) VALUES ('001', 'RJM02', 0, 0, '001', '  9802'),
+    ('001', 'RJM01', 0, 0, '001', '  9801'), ('001', 'RJM01', 0, 0, '001', '  9803');
 )SQL";
 
 const QColor kEscuro(0, 0, 128);
@@ -348,8 +350,8 @@ TEST_F(ReajusteManual, CalculaAcataSugestaoEPrograma)
               10.0);
 }
 
-// Only the rows put into edit are programmed: a ticked "Replicar" with its values unchanged,
-// and a typed price; the rest stays out. A changed row is painted dark.
+// Only the rows put into edit are programmed: a row ticked in "Replicar" that took the copied
+// price, and a typed price; the rest stays out. A changed row is painted dark.
 TEST_F(ReajusteManual, ReplicaParaMarcadosEProgramaSoEditados)
 {
     PesquisaNome(QStringLiteral("REAJUSTE"));
@@ -374,6 +376,43 @@ TEST_F(ReajusteManual, ReplicaParaMarcadosEProgramaSoEditados)
     EXPECT_FALSE(janela->lbDetalhe->isVisible());
     PesquisaNome(QStringLiteral("REAJUSTE"));
     EXPECT_TRUE(G()->CamposMostrados().contains(QStringLiteral("DESMAT"), Qt::CaseInsensitive));
+}
+
+// A row only ticked in "Replicar" keeps its price, flag and currency, and is stored all the
+// same; the rows left alone are not.
+TEST_F(ReajusteManual, ReplicarMarcadoSemMudarValoresAindaProgramaALinha)
+{
+    PesquisaNome(QStringLiteral("REAJUSTE"));
+    ASSERT_EQ(Linhas().size(), 3);
+    Clica("RJM-2/9901", "REPLIC");
+    janela->SpeGrava->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Programados(), QStringList{"RJM-2/9901=4.2000 F 1 001 7 F"});
+}
+
+// Programming with nothing edited stores nothing and says nothing; a currency chosen in the
+// list shows its name, paints the row and is what gets programmed.
+TEST_F(ReajusteManual, MoedaEscolhidaNaListaEProgramada)
+{
+    PesquisaNome(QStringLiteral("REAJUSTE"));
+    janela->SpeGrava->click();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_TRUE(Programados().isEmpty());
+    EXPECT_TRUE(janela->btPesquisar->isEnabled());
+
+    PesquisaNome(QStringLiteral("REAJUSTE"));
+    QWidget* e = EditaCelula(G(), Linha("RJM-1/9902"), QStringLiteral("CODMOE"));
+    auto* lista = qobject_cast<QComboBox*>(e);
+    ASSERT_NE(lista, nullptr);
+    Escolhe(lista, lista->findText(QStringLiteral("Dólar americano")));
+    ConfirmaCelula(G(), e);
+    Q()->CheckBrowseMode();
+    EXPECT_EQ(Celula(G(), Linha("RJM-1/9902"), "CODMOE").data().toString(), "Dólar americano");
+    G()->viewport()->repaint();
+    EXPECT_EQ(Celula(G(), Linha("RJM-1/9902"), "REFPRO").data(Qt::BackgroundRole).value<QBrush>().color(), kEscuro);
+    EXPECT_NE(Celula(G(), Linha("RJM-1/9901"), "REFPRO").data(Qt::BackgroundRole).value<QBrush>().color(), kEscuro);
+    janela->SpeGrava->click();
+    EXPECT_EQ(Programados(), QStringList{"RJM-1/9902=8.5000 T 2 001 7 F"});
 }
 
 // Multiplier 1 changes nothing but puts every row into edit: all are programmed. The marking

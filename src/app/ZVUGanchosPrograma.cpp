@@ -1,6 +1,7 @@
 #include "ZVUGanchosPrograma.h"
 #include "ZVFAtualizaIFC.h"
 #include "ZVFCDPAR.h"
+#include "ZVFFMCPR.h"
 #include "ZVFHIPRO.h"
 #include "ZVFPedCompra.h"
 #include "ZVFRESQ.h"
@@ -22,4 +23,7 @@ void LigaGanchosPrograma()
     DefineVerificacaoProblemasNaBase([] { return VerificaProblemasNaBase(false) ? 1 : 0; });
     // The purchase windows' history buttons open the product history on the item's reference.
     DefineHistoricoProduto([](const QString& referencia) { AbreHistoricoProduto(referencia); });
+    // "Salvar e Formar Preço por Simulação" of the product register opens the price formation
+    // on the product just saved.
+    DefineFormacaoPrecoSimulacao([](const QString& filmat, const QString& codmat) { AbreFormacaoPrecoExterna(filmat, codmat); });
 }

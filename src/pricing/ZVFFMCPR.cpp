@@ -31,6 +31,7 @@
 #include "ZVUZelvarException.h"
 #include "zvcFiltroData.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -973,6 +974,10 @@ void TfrmFmcPre::Conecta()
     connect(cbModoTabela, &QComboBox::currentIndexChanged, this, [this] { ModoTabelaAlterado(); });
     for (QWidget* w : std::initializer_list<QWidget*>{edCodFor, edSubserie, edNumero, comboDlgcodigo, edReferencia, DBPARUF})
         w->installEventFilter(this);
+    // F4 searches from any condition: a list or a date would take it to open its drop-down.
+    for (QWidget* w : pnPesquisa->findChildren<QWidget*>())
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            w->installEventFilter(this);
 
     connect(btZoom, &QToolButton::clicked, this, [this] { ZoomClick(); });
     connect(btDesfaz, &QToolButton::clicked, this,
@@ -1251,6 +1256,13 @@ void TfrmFmcPre::AlinhaNumero()
 
 bool TfrmFmcPre::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::KeyPress && (qobject_cast<QComboBox*>(objeto) || qobject_cast<QAbstractSpinBox*>(objeto))) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier) {
+            btPesquisarClick();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::FocusOut && !m_buscando) {
         try {
             if (objeto == edCodFor)
@@ -1714,6 +1726,19 @@ void TfrmFmcPre::ImprimirClick()
 // ---------------------------------------------------------------------------------------
 // Keys and closing
 
+// A cell still being typed gives its value before F8 or F12 act on the rows, as leaving the
+// cell does.
+void TfrmFmcPre::EntregaCelulaAberta()
+{
+    const QModelIndex i = grdItens->currentIndex();
+    if (i.isValid())
+        if (QWidget* editor = grdItens->indexWidget(i)) {
+            emit grdItens->itemDelegate()->commitData(editor);
+            // Closed here: the action may close the rows under it.
+            emit grdItens->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+}
+
 void TfrmFmcPre::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
@@ -1721,9 +1746,11 @@ void TfrmFmcPre::keyPressEvent(QKeyEvent* e)
         btPesquisarClick();
         return;
     case Qt::Key_F8:
+        EntregaCelulaAberta();
         ImprimirClick();
         return;
     case Qt::Key_F12:
+        EntregaCelulaAberta();
         Programa(false, false);
         return;
     case Qt::Key_Escape:
@@ -1755,9 +1782,13 @@ void TfrmFmcPre::closeEvent(QCloseEvent* e)
     if (q->Active()) {
         try {
             q->CheckBrowseMode();
+            // Programmed as "Programar" does: a simulation stored is over.
             if (TEdicaoFPV::HaLinhaAceita(*q)
-                && MostraMensagem(S("Deseja salvar as alterações nos itens?"), windowTitle(), 3) == idYes)
-                TEdicaoFPV::ProgramaPrecos(*m_dm, *this, false, false);
+                && MostraMensagem(S("Deseja salvar as alterações nos itens?"), windowTitle(), 3) == idYes
+                && TEdicaoFPV::ProgramaPrecos(*m_dm, *this, false, false)) {
+                FormacaoPrecoExterna = 0;
+                FormacaoPrecoReferencias.clear();
+            }
         } catch (const std::exception& erro) {
             MostraMensagem(MensagemExcecao(erro), QStringLiteral("Erro"), 0);
         }

@@ -35,6 +35,7 @@
 #include "zvcFiltroData.h"
 #include "zvcItemFiltroData.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -723,6 +724,27 @@ TEST_F(FormacaoPreco, PrecoZeradoNaoGravaNada)
     EXPECT_EQ(Valor("FMC-1/9911/9202", "ALTERADO").toString(), QStringLiteral("A"));
 }
 
+// F12 pressed while a price is still being typed in its cell programmes the typed price.
+TEST_F(FormacaoPreco, F12ComACelulaAbertaProgramaOValorDigitado)
+{
+    ASSERT_TRUE(Abre());
+    Fornecedor(QStringLiteral("9921"));
+    Pesquisa();
+    const QString linha = QStringLiteral("FMC-1/9911/9202");
+    ASSERT_GE(Linha(linha), 0);
+    Clica(linha, "ALTERADO");
+    QWidget* e = EditaCelula(G(), Linha(linha), QStringLiteral("EDPRECAL"));
+    auto* l = qobject_cast<QLineEdit*>(e);
+    if (!l && e)
+        l = e->findChild<QLineEdit*>();
+    ASSERT_NE(l, nullptr);
+    l->setText(QStringLiteral("31"));
+    mensagens.clear();
+    Tecla(l, Qt::Key_F12);
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
+    EXPECT_EQ(Sql("SELECT TO_CHAR(PRECOV, 'FM990.0000') FROM TW_PRE").toString(), QStringLiteral("31.0000"));
+}
+
 // ---------------------------------------------------------------------------------------
 // Cancelling, closing, the INI page
 
@@ -781,6 +803,32 @@ TEST_F(FormacaoPreco, CancelarVoltaAPesquisarEFecharOfereceProgramar)
     Tecla(janela->btPesquisar, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(j.isNull());
+}
+
+// F4 searches from any condition, a list or a date too (they would open their drop-down).
+TEST_F(FormacaoPreco, F4PesquisaDeQualquerCondicao)
+{
+    ASSERT_TRUE(Abre());
+    janela->ckFormacao->click();
+    const QList<QPair<QWidget*, QWidget*>> controles{{janela->tsOrdem, janela->DBComboOrd},
+                                                     {janela->tsDadosSobre, janela->cbModoTabela},
+                                                     {janela->tsDadosSobre, janela->cbFilFor},
+                                                     {janela->tsSituacao, janela->deFormacao},
+                                                     {nullptr, janela->cbOrigemPreco}};
+    for (const auto& [pagina, controle] : controles) {
+        SCOPED_TRACE(controle->objectName().toStdString());
+        if (pagina)
+            Pagina(pagina);
+        controle->setFocus();
+        Limpa();
+        respostas = {idNo};
+        Tecla(controle, Qt::Key_F4);
+        EXPECT_EQ(mensagens, QStringList{kDemorada});
+        if (auto* lista = qobject_cast<QComboBox*>(controle)) {
+            EXPECT_FALSE(lista->view()->isVisible());
+            lista->hidePopup();
+        }
+    }
 }
 
 TEST_F(FormacaoPreco, PaginaDoFiltroGuardadaNoIni)
@@ -957,6 +1005,22 @@ TEST_F(FormacaoPreco, EntradaExternaComReferencias)
     j->btProgramar->click();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM TW_PRE WHERE CODMAT = 'FMC03'").toInt(), 1);
+    EXPECT_EQ(FormacaoPrecoExterna, 0);
+    EXPECT_TRUE(FormacaoPrecoReferencias.isEmpty());
+
+    // Closed with an accepted row and Yes: programmed, and the simulation is over.
+    j = AbreFormacaoPrecoReferencias({"FMC-1"}, dm.get());
+    ASSERT_FALSE(j.isNull());
+    janela = j;
+    EXPECT_EQ(FormacaoPrecoExterna, 1);
+    Clica(QStringLiteral("FMC-1/9911/-"), "ALTERADO");
+    mensagens.clear();
+    respostas = {idYes};
+    j->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(j.isNull());
+    EXPECT_EQ(mensagens, QStringList{"Deseja salvar as alterações nos itens?"});
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM TW_PRE WHERE CODMAT = 'FMC01'").toInt(), 1);
     EXPECT_EQ(FormacaoPrecoExterna, 0);
     EXPECT_TRUE(FormacaoPrecoReferencias.isEmpty());
 

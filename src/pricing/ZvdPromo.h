@@ -1,0 +1,146 @@
+#pragma once
+// TdmPromocoes: the promotions (ZV_CPM) as the promotions window edits them, and the lists
+// its editors and filters offer. Created once at start-up (global dmPromocoes, reached
+// through CriaDmPromocoes(), which makes it when start-up has not); every dataset uses the
+// session's connection, taken when a query opens.
+//   quPromocoes   the working rows: every ZV_CPM column plus the window's own (VIRTUAL,
+//                 NOVO, PLANO_ATIVO, NRLINHA, REFPRO, DESPRE, PRECOV, PERCDE, APEPGT,
+//                 APEUSU, the lot's supplier...); cached updates through UpdatePromocoes;
+//                 its text is set before every opening (Pesquisa, AbreVazio).
+//   UpdatePromocoes  update of the 14 data columns, insert of all 16, delete, by FILCPM +
+//                 SEQUEN as read; the insert sends SEQUEN as the row holds it (usually
+//                 empty) and the database numbers every inserted row.
+//   quProduto     a grade item of TV_IPR by reference (:REFPRO).
+//   quPlanoPgto   the plans of the editors: plans valid now (VIRTUAL 'F') and plans out of
+//                 validity that some promotion uses (VIRTUAL 'T', always " --> Desativado").
+//   quTabelaPreco the tables of the grid's table editor, "<<TODOS>>" among them.
+//   quPreencheTabelaPreco / quValidaTabelaPreco  a grade item's price row by table, by key.
+//   qrTabPre      every price row of a grade item in an active table.
+//   qr_CFG        the class captions and their lengths; qr_Marca a producer's name;
+//   qr_auxTabpre  the table list of the search filter; qr_UsuarioLancou the users;
+//   qrPro, qrRef  the grade items of a base reference.
+// The generation dialog appends rows to quPromocoes and never saves them: the promotions
+// window's save does.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class TSequence;
+class TZConnection;
+class TZELVARUpdateSQL;
+class TZQuery;
+
+// ------------------------------------------------------------------ rules
+
+// The discount a promotional price stands for on the normal price, in percent, unrounded:
+// 0 when the normal price is 0, when it is not above the promotional price, or when the
+// promotional price is 0.
+double PercentualDescontoPromocao(double precoNormal, double precoPromocao);
+// The promotional price a discount gives: normal − discount / 100 × normal, unrounded.
+double PrecoPromocaoPorDesconto(double precoNormal, double percentualDesconto);
+// 01/01/1900: both dates of a removed promotion.
+QDate DataPromocaoRemovida();
+// True when the last day (a date or date-time; null is not) is the removal date.
+bool PromocaoRemovida(const QVariant& datval);
+
+// The search's filters as the window holds them; typed texts in upper case as typed.
+struct TFiltroPromocoes {
+    bool porReferencia = false;
+    QString referencia;
+    QString nomeInicia, nomeContem;
+    QString marcaInicia, marcaContem;
+    bool departamento = false;
+    QString codigoDepartamento;
+    std::array<bool, 4> classe{};
+    std::array<QString, 4> codigoClasse;
+    bool produtor = false;
+    QString filialProdutor, codigoProdutor;
+    bool porRefBas = false;
+    QString refBas;
+    // Division and subdivision: the text, and whether it is the exact item ("Somente").
+    QString divisao, subdivisao;
+    bool divisaoSomente = false, subdivisaoSomente = false;
+    // Validity: the date filter's conditions, already built from code (no typed text).
+    QStringList condicoesValidade;
+    bool usuario = false;
+    QString apelidoUsuario;
+    bool umPlano = false;
+    QString plano;
+    bool variosPlanos = false;
+    QStringList planos;
+    bool tabela = false;
+    QString filialTabela;
+    int codigoTabela = -1;
+    bool filial = false;
+    QString codigoFilial;
+    bool semFilial = false;
+    // 0 "Descrição", 1 "Referência".
+    int ordem = 0;
+};
+
+// What the search's checks answer, in their order.
+enum class TVerificacaoPromocoes {
+    Pesquisa,         // go on
+    SemReferencia,    // reference ticked and empty
+    SemRefBas,        // base reference ticked and empty
+    SemFilial,        // branch ticked, none chosen
+    SemFiltro,        // no filter holds a value
+    Demorada,         // to be confirmed: the name's start is shorter than 3 characters
+};
+TVerificacaoPromocoes VerificaFiltroPromocoes(const TFiltroPromocoes& f);
+bool FiltroPromocoesPreenchido(const TFiltroPromocoes& f);
+
+class TdmPromocoes : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmPromocoes(QObject* owner = nullptr, TZConnection* conexao = nullptr);
+    ~TdmPromocoes() override;
+
+    TZConnection* Conexao() const;
+
+    TZQuery* quPromocoes;
+    TZELVARUpdateSQL* UpdatePromocoes;
+    TZQuery *quProduto, *quPlanoPgto, *quTabelaPreco, *quPreencheTabelaPreco, *quValidaTabelaPreco, *qrTabPre;
+    TZQuery *qr_CFG, *qr_Marca, *qr_auxTabpre, *qr_UsuarioLancou, *qrPro, *qrRef;
+
+    // The window's item counter, which numbers new rows at post (NRLINHA); none: not numbered.
+    TSequence* ContadorItens = nullptr;
+
+    // Opens quPromocoes with no rows ("WHERE 1 <> 1"), ready for new ones: the "Novo" of
+    // the window, and what the generation dialog's tests start from.
+    void AbreVazio();
+    // Builds the search's statement from the filters (typed values bound) and opens it.
+    void Pesquisa(const TFiltroPromocoes& f);
+    // The statement of the search or of "Novo", as text (for tests and logs).
+    void MontaPesquisa(const TFiltroPromocoes& f);
+    void MontaVazio();
+
+    // The removal filter: rows whose last day is 01/01/1900 are hidden.
+    void AnexaFiltroRemovidos();
+    void DesanexaFiltroRemovidos();
+
+    // qr_CFG: the class captions ("nª Classe" when not configured).
+    void AbreConfiguracao();
+    bool ClasseConfigurada(int n) const;
+    QString Classe(int n) const;
+    QString NomeProdutor(const QString& filial, const QString& codigo);
+    // The lists of the editors and filters, opened again.
+    void AbreListas();
+    void FechaTudo();
+
+    // Rows (or pending changes) not yet saved.
+    bool AlteracoesPendentes() const;
+
+private:
+    void CriaPromocoes();
+    void CriaListas();
+    void CriaConsultasItem();
+    void NovoRegistro(TZQuery& q);
+    void AntesDeGravar(TZQuery& q);
+    TZConnection* m_conexao;
+};
+
+extern TdmPromocoes* dmPromocoes;
+TdmPromocoes* CriaDmPromocoes();

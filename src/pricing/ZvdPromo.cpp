@@ -371,14 +371,15 @@ void TdmPromocoes::MontaPesquisa(const TFiltroPromocoes& f)
     if (!f.marcaContem.trimmed().isEmpty())
         sql.AdicionaLinhaValor(QStringLiteral("    AND MAR.DESMAR LIKE :MARCON"), QStringLiteral("MARCON"),
                                QLatin1Char('%') + f.marcaContem + QLatin1Char('%'));
+    // A promotion without a defined branch may hold the branch blank as well as null.
     const bool filial = f.filial && !f.codigoFilial.trimmed().isEmpty();
     if (filial && f.semFilial)
-        sql.AdicionaLinhaValor(QStringLiteral("    AND (CPM.FILPRO IS NULL OR CPM.FILPRO = :FILPRO)"), QStringLiteral("FILPRO"),
-                               f.codigoFilial);
+        sql.AdicionaLinhaValor(QStringLiteral("    AND (COALESCE(TRIM(CPM.FILPRO), '') = '' OR CPM.FILPRO = :FILPRO)"),
+                               QStringLiteral("FILPRO"), f.codigoFilial);
     else if (filial)
         sql.AdicionaLinhaValor(QStringLiteral("    AND CPM.FILPRO = :FILPRO"), QStringLiteral("FILPRO"), f.codigoFilial);
     else if (f.semFilial)
-        sql.AdicionaLinha(QStringLiteral("    AND CPM.FILPRO is null"));
+        sql.AdicionaLinha(QStringLiteral("    AND COALESCE(TRIM(CPM.FILPRO), '') = ''"));
     if (!f.condicoesValidade.isEmpty())
         sql.AdicionaLinha(QStringLiteral(" AND (") + f.condicoesValidade.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
     sql.AdicionaLinha(f.ordem == 1 ? QStringLiteral("ORDER BY IPR.REFPRO,TPR.DESPRE,PLA.APEPGT,CPM.FILPRO")

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -306,6 +307,27 @@ TEST_F(JanelaPromocoes, CadaFiltroNoServidor)
         EXPECT_EQ(Precos(), c.precos) << c.nome << " " << Mensagens().toStdString();
         EXPECT_FALSE(janela->ModoPesquisa()) << c.nome;
     }
+}
+
+// A promotion whose branch was left blank (not null) is still one without a defined branch.
+TEST_F(JanelaPromocoes, FilialEmBrancoContaComoSemFilial)
+{
+    Executa("INSERT INTO ZV_CPM (FILCPM, FILPRE, SEQPRE, PRECOP, DATVAL, FILUSU, CODUSU, FILPRO) "
+            "SELECT '001', PRE.FILPRE, PRE.SEQUEN, 2.5, CURRENT_DATE + 5, '001', '  1', '' FROM ZV_PRE PRE "
+            "WHERE PRE.FILMAT = '001' AND PRE.CODMAT = '099302' AND PRE.CODPRE = 1");
+    const auto apaga = qScopeGuard([] { Executa("DELETE FROM ZV_CPM WHERE PRECOP = 2.5"); });
+    janela->ckSemFilial->click();
+    Substitui(janela->edNomIni, "PRM");
+    janela->btPesquisar->click();
+    EXPECT_EQ(Precos(), "2.5 6.5 3 9") << Mensagens().toStdString();
+    Fecha();
+    Abre();
+    janela->ckSemFilial->click();
+    janela->ckFilial->click();
+    ZVControles::Escolhe(janela->cbFilial, janela->cbFilial->findData("002"));
+    Substitui(janela->edNomIni, "PRM");
+    janela->btPesquisar->click();
+    EXPECT_EQ(Precos(), "7 2.5 6.5 3 9") << Mensagens().toStdString();
 }
 
 TEST_F(JanelaPromocoes, ValidadeInicialOuFinal)

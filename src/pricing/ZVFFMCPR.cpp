@@ -1003,8 +1003,9 @@ void TfrmFmcPre::Conecta()
     for (auto sinal : {&TZQuery::Aberto, &TZQuery::LinhasRecarregadas})
         connect(q, sinal, this, [this] { AtualizaDetalhes(); });
     connect(q, &TZQuery::CursorMovido, this, [this] { AtualizaDetalhes(); });
+    // A typed cell's rule changes its row field by field; the details follow once at its end.
     connect(q, &TZQuery::LinhaAlterada, this, [this](int linha) {
-        if (linha == m_dm->qrDin_ItensCompra->LinhaAtual())
+        if (!m_tratandoCelula && linha == m_dm->qrDin_ItensCompra->LinhaAtual())
             AtualizaDetalhes();
     });
     ConectaCaixas();

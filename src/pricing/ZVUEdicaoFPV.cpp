@@ -327,7 +327,10 @@ void TEdicaoFPV::CampoAlterado(TZQuery& linhas, IJanelaFPV& janela, char origem,
     if (!TemLinhas(linhas))
         return;
     const QString nome = campo.trimmed().toUpper();
-    TGradeCongeladaFPV congelada(linhas);
+    // Not frozen: the value comes from a cell whose editor is still handing it over, and
+    // thawing the grid reloads it, dropping that editor under the view. A typed value only
+    // touches its own row, which the grid repaints as it changes; the acceptance's pass over
+    // the rows freezes the grid itself.
     EmEdicao(linhas);
     if (nome == QLatin1String("EDPRECAL"))
         PrecoDigitado(linhas, janela, origem);

@@ -117,6 +117,18 @@ void Espera(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// Qt's word that a cell editor was handed in or closed after the grid had already dropped
+// it (the rows reloaded under it): the keyboard is then left on a hidden editor.
+QStringList* s_editoresPerdidos = nullptr;
+QtMessageHandler s_tratadorAnterior = nullptr;
+void GuardaEditorPerdido(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
+    if (s_editoresPerdidos && texto.contains(QLatin1String("does not belong to this view")))
+        *s_editoresPerdidos << texto;
+    if (s_tratadorAnterior)
+        s_tratadorAnterior(tipo, contexto, texto);
+}
+
 class FormacaoPreco : public ZVDatabaseTest {
 public:
     static void SetUpTestSuite()
@@ -154,6 +166,9 @@ public:
         for (const char* sql : {"DELETE FROM TW_PRE", "DELETE FROM TM_IFC", "UPDATE ZV_CFG SET FPV_PRECO_SIMULADO = 'T'"})
             Conexao()->ExecSQL(QString::fromLatin1(sql));
         dm = std::make_unique<TdmFmcPre>(nullptr, Conexao());
+        editoresPerdidos.clear();
+        s_editoresPerdidos = &editoresPerdidos;
+        s_tratadorAnterior = qInstallMessageHandler(GuardaEditorPerdido);
     }
     void TearDown() override
     {
@@ -164,6 +179,9 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
         DefineTesteImpressoraFormacaoPreco(nullptr);
+        qInstallMessageHandler(s_tratadorAnterior);
+        s_editoresPerdidos = nullptr;
+        EXPECT_TRUE(editoresPerdidos.isEmpty()) << editoresPerdidos.join(QLatin1Char('\n')).toStdString();
     }
 
     TfrmFmcPre* Abre()
@@ -247,7 +265,7 @@ public:
     static std::unique_ptr<QTemporaryDir> s_pasta;
     std::unique_ptr<TdmFmcPre> dm;
     QPointer<TfrmFmcPre> janela;
-    QStringList mensagens, titulos;
+    QStringList mensagens, titulos, editoresPerdidos;
     QList<int> respostas;
 };
 std::unique_ptr<QTemporaryDir> FormacaoPreco::s_pasta;

@@ -332,7 +332,9 @@ TEST_F(JanelaPromocoes, FilialEmBrancoContaComoSemFilial)
 
 TEST_F(JanelaPromocoes, ValidadeInicialOuFinal)
 {
-    // First day in the coming month, or last day before today: 6.5 and 9.
+    // First day in the coming month, or last day before today: 6.5 and 9 (the demo's own
+    // expired promotion is left out by the name).
+    Substitui(janela->edNomIni, "PRM");
     TzvItemFiltroData* ini = janela->fdValidade->Inferior(0);
     ini->SetChecked(true);
     ini->DefineData(QDateTime(QDate::currentDate().addDays(15), QTime(0, 0)));

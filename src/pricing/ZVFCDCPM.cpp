@@ -103,7 +103,13 @@ TfrmCadCpm::TfrmCadCpm(QWidget* pai, TdmCadCpm* dm, TdmPromocoes* promocoes)
     qApp->installEventFilter(this);
 }
 
-TfrmCadCpm::~TfrmCadCpm() { qApp->removeEventFilter(this); }
+TfrmCadCpm::~TfrmCadCpm()
+{
+    qApp->removeEventFilter(this);
+    // Hidden while whole: hiding moves the focus, and a date's leave handling must not run on
+    // a half-destroyed dialog.
+    hide();
+}
 
 // ------------------------------------------------------------------ layout
 

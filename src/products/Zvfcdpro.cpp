@@ -184,7 +184,7 @@ QHBoxLayout* TfrmProduto::MontaBarraBotoes()
     return barra;
 }
 
-// Branch, code and the deactivation labels; the description, specification and producer
+// Branch, code and the deactivation labels; the description, ESPMAT and producer
 // editors heading the main panel, whose layout is returned.
 QVBoxLayout* TfrmProduto::MontaIdentificacao(QVBoxLayout* raiz)
 {

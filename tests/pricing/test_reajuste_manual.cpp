@@ -230,7 +230,7 @@ TEST_F(ReajusteManual, PesquisaConfereEFiltra)
              j->CheckBoxRef->setChecked(true);
              Substitui(j->edReferencia, QStringLiteral("RJM-2"));
          }, {"RJM-2/9901"}, {}},
-        // Description and specification joined; a typed "%" is a wildcard.
+        // DESMAT and ESPMAT joined; a typed "%" is a wildcard.
         {"contém com curinga", [](TfrmReajManual* j) { Substitui(j->edGradeCom, QStringLiteral("CANETA%AZUL")); },
          {"RJM-1/9901", "RJM-1/9902"}, {QStringLiteral("Esta pesquisa fará uma busca demorada. Confirma mesmo assim?")}},
         {"produtor digitado", [](TfrmReajManual* j) {

@@ -392,7 +392,7 @@ TEST_F(Etiquetas, CadaSelecaoSobreOsDadosDeDemonstracao)
 }
 
 // Each ordering on each selection family: the references in list order. Descriptions: ACUCAR <
-// CAFE < FEIJAO < LEITE; specifications: CRISTAL (sugar) < INTEGRAL (milk) < PRETO (beans) <
+// CAFE < FEIJAO < LEITE; ESPMAT: CRISTAL (sugar) < INTEGRAL (milk) < PRETO (beans) <
 // TORRADO (coffee); item numbers: coffee 1 in both purchases and the DAV, sugar 2.
 TEST_F(Etiquetas, OrdenacaoDasLinhas)
 {

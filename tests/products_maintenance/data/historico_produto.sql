@@ -14,7 +14,7 @@ SET client_encoding = 'UTF8';
 --   average-cost ledger of branch 001: an entry of 10 on D-40 (the opening balance of a
 --     period from D-30), then a purchase on D-10, an adjustment on D-8, a sale on D-6 and a
 --     sale on D-4 posted after the stock had gone negative (ORD_CM -1);
---   registration changes: the product's specification (logged by the database) and a grade
+--   registration changes: the product's ESPMAT (logged by the database) and a grade
 --     item line written by session 98911 of joao at CAIXA01.
 BEGIN;
 SELECT set_config('zv.usuario', '001  1', true);

@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <array>
 
 class TSequence;
@@ -132,6 +133,64 @@ public:
 
     // Rows (or pending changes) not yet saved.
     bool AlteracoesPendentes() const;
+
+    // ------------------------------------------------ the current row (ZvdPromoItem.cpp)
+    // The grade item of a reference in TV_IPR (quProduto, bound): false when unknown. The map
+    // holds DESMAT, ESPMAT, FILMAT, CODMAT, CODCOR, CODTAM, ITEDIV, ITESUB, PRECOV, REFBAS, USALOT.
+    bool ExisteProduto(const QString& refpro, QVariantMap* item = nullptr);
+    // The current row's price row in the table (branch code, table code): TPRFIL, TPRCOD,
+    // FILPRE and SEQPRE (empty when the item has no price row there) and, when that row's
+    // price is above 0, PRECOV. The row must be in edit or insert.
+    void PreencheTabelaPreco(const QString& filial, const QVariant& codigo);
+    // Whether the current row's price row FILPRE + SEQPRE exists for its grade item. When not,
+    // SEQPRE and DESPRE are cleared and a row left with REFPRO, DESPRE, APEPGT, PRECOP and
+    // DATVAL all empty is deleted.
+    bool ValidaTabelaPreco();
+
+    // ------------------------------------------------ the save (ZvdPromoGrava.cpp)
+    // The data steps of the window's save (TfrmPromocoes::Grava), in their order; the window
+    // renumbers the rows between them and shows what they answer.
+    //
+    // A removed row (both dates 01/01/1900) that was read with a table and now names
+    // "<<TODOS>>" gets back the table and price row it was read with (TPRFIL, TPRCOD, FILPRE,
+    // SEQPRE), so it is written as the removal of that promotion.
+    void RestauraRemovidosTodos();
+    // Every visible "<<TODOS>>" row gives one appended row per price row of its grade item in
+    // an active table (qrTabPre), a copy of it with that table's name and price row; a table
+    // the set already has for the same grade item and plan (APEPGT) is passed over.
+    void ExpandeTodos();
+    // Deletes the visible "<<TODOS>>" rows: a stored one becomes a pending delete.
+    void ExcluiTodos();
+    // The checks of every visible row, in grid order (MensagensVerificacao), with the price row
+    // looked up again (ValidaTabelaPreco); empty when every row passes. `hoje`: the
+    // workstation's date.
+    QString VerificaPromocoes(const QDate& hoje);
+    // Writes the pending rows, removed ones included, in one transaction of the connection:
+    // new rows get FILCPM = FilialAtual, changed rows whose table, plan, price, quantities or
+    // last day changed get the current user (FILUSU, CODUSU); then, row by row, the update,
+    // insert or delete of UpdatePromocoes. An update runs under a savepoint and only while the
+    // stored row still holds what was read: one that fails (another user changed or removed
+    // the promotion, a constraint...) is passed over and its text returned; the others are
+    // committed. A failing insert or delete rolls the whole save back and is raised, the
+    // changes left pending.
+    QStringList GravaPromocoes();
+
+    // One visible row as the save's checks see it.
+    struct TItemVerificacao {
+        int numero = 0;                          // NRLINHA
+        QString chave;                           // FILPRE, SEQPRE, FILPGT, CODPGT, DATINI, DATVAL, FILPRO, FILLOT, SEQLOT
+        bool temTabela = false;                  // FILPRE given
+        bool tabelaValida = true;                // its price row exists for the grade item
+        QDate inicio, validade;                  // DATINI, DATVAL (null when empty)
+        bool planoListadoDesativado = false;     // VIRPLA 'T'
+        bool planoDesativado = false;            // PLANO_ATIVO 'F'
+        bool tabelaListadaDesativada = false;    // VIRPRE 'T'
+        QVariant preco, disponivel, minimo;      // PRECOP, QTDCPM, QTDMIN (null when empty)
+    };
+    // The checks' messages for the rows in order, each preceded by line feed and carriage
+    // return and the first two characters of the whole removed; empty when all pass. A key
+    // met again names the row where it was first met.
+    static QString MensagensVerificacao(const QList<TItemVerificacao>& itens, const QDate& hoje);
 
 private:
     void CriaPromocoes();

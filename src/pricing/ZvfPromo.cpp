@@ -396,6 +396,8 @@ void TfrmPromocoes::MontaGrade()
         S("LOT_ULTNOM\t20\tÙltimo Nome Fornecedor\tF\tLote"),
     });
     GridPromocoes->AllowInsert = true;
+    // A stored promotion is never deleted here: rows go through "Exclui", not the grid's Ctrl+Delete.
+    GridPromocoes->AllowDelete = false;
     GridPromocoes->SetDataSet(m_dm->quPromocoes);
     GridPromocoes->DefineColunaMarca(QStringLiteral("VIRTUAL"));
     GridPromocoes->SetColunasFixas(2);
@@ -408,19 +410,16 @@ void TfrmPromocoes::MontaEditores()
 {
     TZEditorColuna busca;
     busca.tipo = TZEditorColuna::ecReticencias;
-    busca.aoClicar = [](TZGrade&) {};
-    for (const char* c : {"REFPRO", "REFBAS", "NUMLOT"})
-        GridPromocoes->DefineEditorColuna(QString::fromLatin1(c), busca);
+    for (const char* c : {"REFPRO", "REFBAS", "NUMLOT"}) {
+        const QString campo = QString::fromLatin1(c);
+        busca.aoClicar = [this, campo](TZGrade&) { BotaoEditor(campo); };
+        GridPromocoes->DefineEditorColuna(campo, busca);
+    }
     TZEditorColuna tabela;
     tabela.tipo = TZEditorColuna::ecLookup;
     tabela.lookup = m_dm->quTabelaPreco;
     tabela.campoCodigo = tabela.campoDescricao = QStringLiteral("DESPRE");
     GridPromocoes->DefineEditorColuna(QStringLiteral("DESPRE"), tabela);
-    TZEditorColuna plano;
-    plano.tipo = TZEditorColuna::ecLookup;
-    plano.lookup = m_dm->quPlanoPgto;
-    plano.campoCodigo = plano.campoDescricao = QStringLiteral("APEPGT");
-    GridPromocoes->DefineEditorColuna(QStringLiteral("APEPGT"), plano);
 }
 
 void TfrmPromocoes::MontaBarraGrade()
@@ -464,7 +463,6 @@ void TfrmPromocoes::Conecta()
     connect(btZoom, &QToolButton::clicked, this, [this] { btZoomClick(); });
     connect(btMultiplos, &QToolButton::clicked, this, [this] { btMultiplosClick(); });
     connect(btDesfaz, &QPushButton::clicked, this, [this] { btDesfazClick(); });
-    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(btMarca, &QToolButton::clicked, this, [this] { btMarcaClick(); });
     connect(btMarcaPlanos, &QToolButton::clicked, this, [this] { MarcaPlanos(1); });
     connect(btInvertePlanos, &QToolButton::clicked, this, [this] { MarcaPlanos(0); });
@@ -476,6 +474,8 @@ void TfrmPromocoes::Conecta()
         MostraDetalhe();
     };
     ConectaCaixas();
+    ConectaEdicao();
+    MontaMenuGrava();
 }
 
 void TfrmPromocoes::ConectaCaixas()
@@ -558,7 +558,7 @@ void TfrmPromocoes::FormShow()
     PreencheListas();
 }
 
-// The lists of the filters and the grid's branch editor.
+// The lists of the filters and the grid's branch and plan editors.
 void TfrmPromocoes::PreencheListas()
 {
     PreencheComboDominio(cbFilMar, 31);
@@ -583,9 +583,17 @@ void TfrmPromocoes::PreencheListas()
         cbUsuario->addItem(u->Fields(0).AsString(), u->Fields(0).AsString());
     cbUsuario->setCurrentIndex(-1);
     cbPlano->clear();
+    // The grid's plan editor: the plans of quPlanoPgto after an empty entry, which leaves the
+    // promotion valid with any plan.
+    TZEditorColuna plano;
+    plano.tipo = TZEditorColuna::ecLista;
+    plano.itens << QString();
     TZQuery* p = m_dm->quPlanoPgto;
-    for (p->First(); !p->Eof(); p->Next())
+    for (p->First(); !p->Eof(); p->Next()) {
         cbPlano->addItem(p->FieldByName(QStringLiteral("APEPGT")).AsString(), p->FieldByName(QStringLiteral("NOMPGT")).AsString());
+        plano.itens << p->FieldByName(QStringLiteral("APEPGT")).AsString();
+    }
+    GridPromocoes->DefineEditorColuna(QStringLiteral("APEPGT"), plano);
     cbPlano->setCurrentIndex(-1);
     cbTabela->clear();
     TZQuery* t = m_dm->qr_auxTabpre;
@@ -754,6 +762,7 @@ void TfrmPromocoes::HabilitaPesquisa(bool pesquisa, const QColor& cor)
     for (int n = 1; n <= 4; ++n)
         CheckClasse(n)->setEnabled(pesquisa && m_dm->ClasseConfigurada(n));
     LiberaControlesDeCaixas(pesquisa, cor);
+    AtualizaReplicar();
 }
 
 void TfrmPromocoes::LiberaControlesDeCaixas(bool pesquisa, const QColor& cor)
@@ -1049,8 +1058,6 @@ void TfrmPromocoes::btDesfazClick()
     DesfazAlteracoes();
     VoltaPesquisa();
 }
-
-bool TfrmPromocoes::btOKClick() { return false; }
 
 // The generation dialog, owned by the window for one modal run; its rows are numbered after.
 void TfrmPromocoes::btMultiplosClick()

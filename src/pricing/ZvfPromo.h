@@ -82,8 +82,6 @@ public:
     // "Múltiplos": the generation dialog, then the rows numbered again.
     void btMultiplosClick();
     void btDesfazClick();
-    // "O&K": the save is not part of this window yet; false (nothing written).
-    bool btOKClick();
     void btMarcaClick();
     void edCodMarExit();
 
@@ -106,6 +104,61 @@ public:
     void Renumera();
     void MarcaColunasSomenteLeitura();
     TFiltroPromocoes Filtro() const;
+
+    // ------------------------------------------------ row editing (ZvfPromoEdicao.cpp)
+    void btIncluiClick();
+    void btExcluiClick();
+    void btExcluiSelecionadosClick();
+    // 1 tick every row, 0 invert, -1 untick every row.
+    void MarcaLinhas(int modo);
+    // Resolves a grade reference (the grade search when none or unknown) into the current row.
+    bool Confirma(const QString& referencia);
+    // Fills rows by base reference (the product selection when empty or unknown).
+    void ConfirmaProduto(const QString& referenciaBase);
+    void LimpaLote();
+    // The multiple grade selection of the reference column (its button, Enter on an empty
+    // reference, Ctrl+F4): one row per chosen reference, all with the current row's price.
+    void SelecionaReferencias();
+    // The lot of the current row by number (empty: the lot search opens).
+    void LocalizaLote(const QString& numero);
+    // The search button of the REFPRO, REFBAS and NUMLOT editors.
+    void BotaoEditor(const QString& campo);
+    // What a value typed in the grid sets off (GridPromocoesFieldChanged).
+    void GridPromocoesFieldChanged(const QString& campo);
+    // Copies the current cell's value to every row (todos) or to the ticked rows.
+    void Replica(bool todos);
+    // The replicate button and its menu follow the grid's current column.
+    void AtualizaReplicar();
+
+    // ------------------------------------------------ save and print (ZvfPromoGrava.cpp)
+    // "O&K" (F12, Yes in the close question): the cell being edited posted, then Grava; true
+    // when the rows were written (the window is back in search mode). A failed write goes to
+    // the program's handling of database errors and the window stays in edit mode.
+    bool btOKClick();
+    // "Salva": saves without printing from now on.
+    void MenuItemSalvaClick();
+    // "Padrão" (empty template) or a saved template listed under "Salva e Imprime": saves and
+    // prints the rows written.
+    void MenuPadraoClick(const QString& modelo = QString());
+    // The save: "<<TODOS>>" rows expanded over the item's tables, every row checked (the
+    // messages together, nothing written when any fails), the set written in one transaction,
+    // printed when asked, and read again. True when the rows were saved.
+    bool Grava();
+    bool ImpressaoPedida() const { return m_imprime; }
+
+    // The drop-down of "O&K" (the arrow beside it): "Salva", "Salva e Imprime" > "Padrão" and
+    // the templates of the report folder's "PromocaoProdutos" (remembered as "RecepcaoProdutos").
+    class TRBPopupMenu* pmOK = nullptr;
+    QToolButton* btMenuOK = nullptr;
+    class QAction *MenuItemSalva = nullptr, *MenuItemSalvaImprime = nullptr, *MenuPadrao = nullptr;
+
+private:
+    void ImprimePromocoes();
+    void RecarregaConjunto();
+    void FinalizaGravacao();
+    void GravaConjunto();
+    // The template chosen for the next print (none: the built-in layout).
+    QString m_modeloImpressao;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -141,6 +194,18 @@ private:
     void DesfazAlteracoes();
     void VoltaPesquisa();
     QCheckBox* CheckClasse(int n) const;
+    // Row editing: the grid's editors, field changes, replicate (ZvfPromoEdicao.cpp).
+    void ConectaEdicao();
+    void SaiReferencia();
+    void SaiTabela();
+    void SaiPlano();
+    void SaiLote();
+    bool EspalhaReferencias(const QString& referenciaBase, const struct TValoresMantidosPromo& mantidos, bool novaLinha);
+    void AposReplicar(const QString& campo);
+    bool TeclaEdicao(QObject* objeto, QEvent* evento);
+    void FechaEditor(const class QPersistentModelIndex& celula);
+    // Save and print: the "O&K" menu (ZvfPromoGrava.cpp).
+    void MontaMenuGrava();
     QComboBox* ComboClasse(int n) const;
 
     TdmPromocoes* m_dm;
@@ -151,4 +216,10 @@ private:
     bool m_pesquisa = true;
     bool m_detalhe = false;
     bool m_buscando = false;
+
+    // Row editing (ZvfPromoEdicao.cpp): the leave check of the reference and the grid's
+    // field changes held off while code fills rows; the key filter of the grid's editors.
+    bool m_suspendeReferencia = false;
+    bool m_suspendeCampos = false;
+    QObject* m_filtroEdicao = nullptr;
 };

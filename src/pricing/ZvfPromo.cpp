@@ -127,6 +127,10 @@ TfrmPromocoes::TfrmPromocoes(QWidget* pai, TdmPromocoes* dm)
 
 TfrmPromocoes::~TfrmPromocoes()
 {
+    // The key filter calls into this window: gone before the widgets' own destruction sends
+    // its last events.
+    delete m_filtroEdicao;
+    m_filtroEdicao = nullptr;
     GridPromocoes->SetDataSet(nullptr);
     m_dm->quPromocoes->AfterScroll = nullptr;
     if (m_dm->ContadorItens == m_contador.get())

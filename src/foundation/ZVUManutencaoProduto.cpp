@@ -16,10 +16,10 @@ TSaldoEstoque& Saldo()
 void DefineCadastroLote(TCadastroLote cadastro) { Cadastro() = std::move(cadastro); }
 
 void CadastraLote(QWidget* chamador, const QString& filial, int codtam, int codcor, const QString& codmat,
-                  const QString& filmat, const QString& numlot, const QString& chave1, const QString& chave2)
+                  const QString& filmat, const QString& numlot, const QString& filfor, const QString& codfor)
 {
     if (Cadastro())
-        Cadastro()(chamador, filial, codtam, codcor, codmat, filmat, numlot, chave1, chave2);
+        Cadastro()(chamador, filial, codtam, codcor, codmat, filmat, numlot, filfor, codfor);
 }
 
 void DefineSaldoEstoque(TSaldoEstoque saldo) { Saldo() = std::move(saldo); }

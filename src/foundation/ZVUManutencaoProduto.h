@@ -4,10 +4,11 @@
 // Each window registers itself here; unset, nothing opens.
 //
 //   CadastraLote(caller, branch, size, colour, product code, product branch, lot number,
-//                two further keys): the lot register shown modally (not as an MDI child),
-//                prepared for a new lot of that grade item and number; the caller is told
-//                by its component name ("FrmLcto" the stock entries, "frmRegCompras" the
-//                purchase register). The caller counts the lots again afterwards.
+//                supplier branch, supplier code): the lot register shown modally (not as an
+//                MDI child), prepared for a lot of that grade item, supplier and number; the
+//                caller is told by its component name ("FrmLcto" the stock entries, which
+//                know no supplier and pass none; "frmRegCompras" the purchase register).
+//                The window hands nothing back: the caller looks the lot up again afterwards.
 //   MostraSaldoEstoque(caller, reference): the stock-balance window as an MDI child (the
 //                one already showing, when there is one) with the reference typed into its
 //                product field, the product loaded and the balance searched.
@@ -18,11 +19,11 @@ class QWidget;
 
 using TCadastroLote = std::function<void(QWidget* chamador, const QString& filial, int codtam, int codcor,
                                          const QString& codmat, const QString& filmat, const QString& numlot,
-                                         const QString& chave1, const QString& chave2)>;
+                                         const QString& filfor, const QString& codfor)>;
 void DefineCadastroLote(TCadastroLote cadastro);
 void CadastraLote(QWidget* chamador, const QString& filial, int codtam, int codcor, const QString& codmat,
-                  const QString& filmat, const QString& numlot, const QString& chave1 = QString(),
-                  const QString& chave2 = QString());
+                  const QString& filmat, const QString& numlot, const QString& filfor = QString(),
+                  const QString& codfor = QString());
 
 using TSaldoEstoque = std::function<void(QWidget* chamador, const QString& referencia)>;
 void DefineSaldoEstoque(TSaldoEstoque saldo);

@@ -24,6 +24,7 @@
 #include "ZVUFNGER.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUIniLocal.h"
+#include "ZVUManutencaoProduto.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroAcesso.h"
 #include "ZVUSessao.h"
@@ -78,7 +79,7 @@ protected:
         DefineRoteiroPesquisas(nullptr);
         DefineValidacaoCompra(nullptr);
         DefineAutorizadorPermissoes(nullptr);
-        DefineCadastroLotes(nullptr);
+        DefineCadastroLote(nullptr);
         TfrmImpNFE::DefineRespostaArquivo(nullptr);
         LiberaPesquisaPedidos();
     }
@@ -862,11 +863,10 @@ TEST_F(GravacaoCompra, LoteDigitadoNoItem)
                        " VALUES ('001', '      9671', '001', '  858', 0, 0, '001', '   401', 'L-EXISTE'),"
                        "        ('001', '      9672', '001', '  858', 0, 0, '001', '   999', 'L-OUTRO')");
     QStringList chamadas;
-    DefineCadastroLotes([&](QWidget* chamador, const QString& filial, const QVariant& codtam, const QVariant& codcor,
-                            const QString& codmat, const QString& filmat, const QString& numlot, const QString& codfor,
-                            const QString& filfor) {
-        chamadas << QStringList{chamador->objectName(), filial, codtam.toString(), codcor.toString(), codmat, filmat, numlot,
-                                codfor, filfor}
+    DefineCadastroLote([&](QWidget* chamador, const QString& filial, int codtam, int codcor, const QString& codmat,
+                           const QString& filmat, const QString& numlot, const QString& filfor, const QString& codfor) {
+        chamadas << QStringList{chamador->objectName(), filial, QString::number(codtam), QString::number(codcor), codmat, filmat,
+                                numlot, codfor, filfor}
                         .join(';');
         Conexao()->ExecSQL(QStringLiteral("INSERT INTO ZV_LOT (CODFIL, SEQUEN, FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR,"
                                           " NUMLOT) VALUES ('001', '      9673', '001', '  858', 0, 0, '001', '   401', %1)")

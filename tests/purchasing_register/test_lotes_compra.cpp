@@ -225,11 +225,12 @@ TEST_F(LotesCompra, LinhasPorUnidadeRecusasECancelamento)
 }
 
 // The lots typed, OK on the dialog and on the purchase: each new lot is registered with
-// its codes and attributes (the shade replicated from the first line to all), a zero
-// balance in every active branch and sub-stock, and linked to the purchase item. An
-// existing lot that no purchase holds (never bought, or returned) is linked after the
-// confirmation, not registered again, and gets no balance rows. The stored purchase shows
-// its lots read-only through "Lotes".
+// its codes and attributes (the shade replicated from the first line to all), a balance
+// row in every active branch and sub-stock (the purchase's unit in its branch's main stock,
+// zero elsewhere), and linked to the purchase item. An existing lot that no purchase holds
+// (never bought, or returned) is linked after the confirmation, not registered again, and
+// gets no balance rows beyond those its movements make. The stored purchase shows its lots
+// read-only through "Lotes".
 TEST_F(LotesCompra, LotesGravadosComACompra)
 {
     struct Caso {
@@ -284,12 +285,16 @@ TEST_F(LotesCompra, LotesGravadosComACompra)
                   "001001  85900001   401CLARAF");
         EXPECT_EQ(Valor("SELECT LOT.CODALT || '/' || LOT.CODEXT FROM ZV_LOT LOT WHERE LOT.NUMLOT = '" + c.lotes[0] + "'"),
                   ("ALT-" + c.lotes[0] + "/EXT-" + c.lotes[0]).toStdString());
-        // A zero balance per active branch and sub-stock of each new lot, none for a linked one.
+        // A balance row per active branch and sub-stock of each new lot, holding what the purchase
+        // moved; a linked one only has the rows of its movements.
         EXPECT_EQ(Valor("SELECT string_agg(DISTINCT (SELECT string_agg(SLT.CODFIL || '/' || SLT.CODMUL || '=' || SLT.QTDEST::numeric(9,0),"
                         " ',' ORDER BY SLT.CODFIL, SLT.CODMUL) FROM ZV_SLT SLT WHERE SLT.FILLOT = LOT.CODFIL"
                         " AND SLT.SEQLOT = LOT.SEQUEN), ';') FROM ZV_LOT LOT WHERE " + novos),
-                  "001/0=0,001/1=0,002/0=0");
-        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_SLT WHERE SEQLOT IN ('      9902', '      9903')"), 0);
+                  "001/0=1,001/1=0,002/0=0");
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ZV_SLT S WHERE S.SEQLOT IN ('      9902', '      9903') AND NOT EXISTS"
+                        " (SELECT 1 FROM TV_SLT V WHERE V.CODFIL = S.CODFIL AND V.CODMUL = S.CODMUL AND V.FILLOT = S.FILLOT"
+                        " AND V.SEQLOT = S.SEQLOT AND V.QTDEST = S.QTDEST)"),
+                  0);
         // Each lot of the item holds its unit: the purchase moved the lots' stock.
         EXPECT_EQ(Valor("SELECT string_agg(LOT.NUMLOT || '=' || COALESCE((SELECT SUM(SLT.QTDEST) FROM TV_SLT SLT"
                         " WHERE SLT.FILLOT = LOT.CODFIL AND SLT.SEQLOT = LOT.SEQUEN AND SLT.CODFIL = '001' AND SLT.CODMUL = 0), 0)"

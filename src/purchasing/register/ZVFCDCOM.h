@@ -15,7 +15,7 @@
 // control except in grids and rich-text memos.
 //
 // What other windows provide sits behind seams: the save (DefineGravacaoCompra, the
-// register's own when unset), the lots register (DefineCadastroLotes), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
+// register's own when unset), the lots register (CadastraLote of ZVUManutencaoProduto.h), the financial entries viewer (ZVFVisLctos.h), the fuel unloading
 // window (DefineDescargaCombustivel; unset, the unloading checks of the purchase run and
 // tell their two messages) and a stand-in for the NF-e import of "Importar NF-e"
 // (DefineImportacaoNFe; unset, the register's own import through the embedded frame).
@@ -82,13 +82,6 @@ extern bool ImprimeAoGravar;
 // The save (validation and write): 0 nothing written, 1 committed, 2 rolled back. Unset:
 // the register's own writing half (GravaCompraBanco) after the checks.
 void DefineGravacaoCompra(std::function<int(TfrmRegCompras&)> grava);
-// The lots register opened to register a typed lot on the spot (caller, branch, size CODTAM,
-// colour CODCOR, CODMAT, FILMAT, lot number, supplier code, supplier branch); it returns when
-// the user closes it. Unset: nothing is registered.
-using TCadastroLotes = std::function<void(QWidget* chamador, const QString& filial, const QVariant& codtam,
-                                          const QVariant& codcor, const QString& codmat, const QString& filmat,
-                                          const QString& numlot, const QString& codfor, const QString& filfor)>;
-void DefineCadastroLotes(TCadastroLotes cadastro);
 // The fuel unloading of a saved purchase: supplier branch, supplier code (6), flag, caller,
 // note number (9), subseries (3), series.
 using TDescargaCombustivel = std::function<void(const QString& filfor, const QString& codfor, int flag, QWidget* chamador,

@@ -5,17 +5,12 @@
 #include "ZVFCDCOM.h"
 #include "ZVUCodigos.h"
 #include "ZVUDataSet.h"
+#include "ZVUManutencaoProduto.h"
 #include "ZVUMensagem.h"
 #include "ZVURegrasItemApoio.h"
 #include "ZVUSessao.h"
 
 using namespace RegrasItemApoio;
-
-namespace {
-TCadastroLotes g_cadastroLotes;
-}
-
-void DefineCadastroLotes(TCadastroLotes cadastro) { g_cadastroLotes = std::move(cadastro); }
 
 bool TfrmRegCompras::LocalizaLote(const QString& numlot, const QString& filfor, QString& filial, QString& sequencia,
                                   const QVariant& codtam, const QVariant& codcor, const QString& codmat, const QString& filmat,
@@ -72,8 +67,9 @@ void TfrmRegCompras::ValidaLoteItem()
         return;
     }
     if (TemPermissao(367)) {
-        if (g_cadastroLotes)
-            g_cadastroLotes(this, FilialAtual, codtam, codcor, codmat, filmat, numlot, codfor, filfor);
+        // The lots register, opened modally on the item and the purchase's supplier.
+        CadastraLote(this, FilialAtual, int(codtam.toLongLong()), int(codcor.toLongLong()), codmat, filmat, numlot, filfor,
+                     codfor);
         if (procura())
             DefineLoteItem(filial, sequencia);
         else

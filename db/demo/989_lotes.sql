@@ -1,0 +1,22 @@
+-- The file is UTF-8; the database stores LATIN1.
+SET client_encoding = 'UTF8';
+
+-- Lots register: a screw kept in lots and sold by the unit (LT989-UN) and by the box of
+-- twelve (LT989-CX). Its subdivision "Embalagem de lote" keeps the stock on the unit, so a
+-- lot of the box is recorded on the unit.
+INSERT INTO TD_SUB (CODTAB, NOMSUB, CODSAL, SUBATI) VALUES (989, 'Embalagem de lote', 98901, 'T')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_SUB (CODSUB, NOMEXT, NOMITE, CODITE, ORDSUB, FATCON) VALUES
+    (989, 'UNIDADE', 'UNIDADE', '98901', 1, 1),
+    (989, 'CAIXA 12', 'CAIXA 12', '98902', 2, 12)
+ON CONFLICT DO NOTHING;
+INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES (989, 'Grade de lotes embalados', 'T', 530, 989)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, UNIDAD, USALOT,
+                    CODGRA) VALUES
+    ('001', '098901', 'PARAFUSO SEXTAVADO', 'LT989', 'PARAFUSO SEXTAVADO', 'ZINCADO 8MM', '0', 'T', 1, 1, 'UN', 'T', 989)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, ITEDIV, ITESUB, ORDDIV, ORDSUB) VALUES
+    ('001', '098901', 5301, 98901, 'LT989-UN', '001', 1, 'ÚNICA', 'UNIDADE', 1, 1),
+    ('001', '098901', 5301, 98902, 'LT989-CX', '001', 1, 'ÚNICA', 'CAIXA 12', 1, 2)
+ON CONFLICT DO NOTHING;

@@ -1,0 +1,44 @@
+-- The file is UTF-8; the database stores LATIN1.
+SET client_encoding = 'UTF8';
+
+-- A product for the bulk product maintenance ("Manutenção de Produtos", search by the name
+-- "BOTA"): four grade items (two colours, two sizes; one item inactive) linked to the supplier
+-- 001/   702 with a supplier reference each, prices in the retail and the wholesale table, state
+-- rules in SP and, under the special regime, in RJ, and the supplier's tax rows for goods from
+-- SP and from PR. The shoe '  177' is the NCM model product the window shows as such.
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, REFBAS, DESMAT, ESPMAT, TIPPRO, IIPTPR, SIGNAT, QTDMUL, UNIDAD, CODGRA,
+                    CODNCM) VALUES
+    ('001', '010501', 'BOTA DE COURO', 'BT992', 'BOTA DE COURO', 'CANO CURTO', '0', 'T', 1, 1, 'PR', 1, '64041100')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, UNIDAD, UNIFOR, VALCON, ORICUS,
+                    PRECOM, PERFRE, ICMCUS, MARKUP, PESLIQ, PESBRU) VALUES
+    ('001', '010501', 5311, 5321, 'BT992-P38', '001', 1, 'T', 'PR', 'PR', 1, 'M', 120, 3, 18, 2, 0.9, 1.2),
+    ('001', '010501', 5311, 5322, 'BT992-P39', '001', 1, 'T', 'PR', 'PR', 1, 'M', 120, 3, 18, 2, 0.9, 1.2),
+    ('001', '010501', 5312, 5321, 'BT992-M38', '001', 1, 'T', 'PR', 'PR', 1, 'M', 125, 3, 18, 2, 0.9, 1.2),
+    ('001', '010501', 5312, 5322, 'BT992-M39', '001', 1, 'F', 'PR', 'PR', 1, 'M', 125, 3, 18, 2, 0.9, 1.2)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_PXF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, PRECOM, ORICUS, PRESIM, DACSIM)
+SELECT FILMAT, CODMAT, CODCOR, CODTAM, '001', '   702', 'F', 118, 'M', 118, -5
+  FROM ZV_GRA WHERE FILMAT = '001' AND CODMAT = '010501'
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_REF (FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, TIPFOR, REFFOR)
+SELECT FILMAT, CODMAT, CODCOR, CODTAM, FILFOR, CODFOR, 'F', 'BT-' || TRIM(CODFOR) || '-' || CODCOR || '-' || CODTAM
+  FROM ZV_PXF WHERE FILMAT = '001' AND CODMAT = '010501'
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_PRE (FILMAT, CODMAT, CODCOR, CODTAM, FILPRE, CODPRE, PRECOV, MARKUP, MULTIP)
+SELECT FILMAT, CODMAT, CODCOR, CODTAM, '001', T.CODPRE, T.PRECOV, 2, 1
+  FROM ZV_GRA CROSS JOIN (VALUES (1, 259.90), (2, 219.90)) T (CODPRE, PRECOV)
+ WHERE FILMAT = '001' AND CODMAT = '010501'
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_IUF (FILMAT, CODMAT, ESTADO, REGESP, RESICM, SUBTRI, CALSUB, MVAVEN, MVAC04, MVAC07, MVAC12, PERFCP) VALUES
+    ('001', '010501', 'SP', '0', 1, '0', 'D', 40, 50, 45, 42, 0),
+    ('001', '010501', 'RJ', '1', 1, '3', 'R', 55, 65, 60, 58, 2)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_IFO (CODFIL, FILMAT, CODMAT, FILFOR, CODFOR, UF_ORI, ORIPRO, ICMTIP, PERIPI, PERICM_INT_ORIG, PERMVA) VALUES
+    ('001', '001', '010501', '001', '   702', 'SP', 'A', '0', 0, 18, 40),
+    ('001', '001', '010501', '001', '   702', 'PR', 'A', '0', 5, 12, 52)
+ON CONFLICT DO NOTHING;

@@ -223,9 +223,11 @@ TCasoCarga SaldoGrade()
     TCasoCarga c;
     c.nome = QStringLiteral("saldo_grade");
     c.prepara = [d] {
+        // The product with most grade items that name their division and subdivision items,
+        // which the report's rows and columns are.
         d->produto = EscolheDocumento(QStringLiteral(
             "SELECT P.REFBAS FROM ZV_GRA G JOIN ZV_PRO P ON P.FILMAT = G.FILMAT AND P.CODMAT = G.CODMAT"
-            " WHERE P.REFBAS IS NOT NULL AND P.CODGRA IS NOT NULL"
+            " WHERE P.REFBAS IS NOT NULL AND P.CODGRA IS NOT NULL AND G.ITEDIV IS NOT NULL AND G.ITESUB IS NOT NULL"
             " GROUP BY P.FILMAT, P.CODMAT, P.REFBAS ORDER BY COUNT(*) DESC, P.FILMAT, P.CODMAT LIMIT 1"));
         if (d->produto.isEmpty())
             return QStringLiteral("no product with grade items");

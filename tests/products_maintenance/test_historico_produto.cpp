@@ -217,7 +217,8 @@ TEST_F(HistoricoProduto, PesquisaEVisitaCadaPaginaUmaVezPorPesquisa)
         linhas << Texto(log, "MSGLOG").trimmed();
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_TRUE(linhas.contains("ESPMAT: 1,5 LITRO -> 1,5 LITROS")) << linhas.join(" | ").toStdString();
-    // Stamped at 22:00 of the final day: within the period, and the last.
+    // Stamped at 23:59 of the final day: within the period, and the last (later than the
+    // fixture's own lines, written when it loads).
     EXPECT_EQ(linhas.last(), "LOCALI: A1 -> B2 [Usuarios SO: joao] [Estação: CAIXA01] [Versão da Base de Dados: 100] "
                              "[Versão do Sistema: 2.0] [Módulo: Tarvix]");
     ClicaCelula(janela->grdTLProTLGra, Celula(janela->grdTLProTLGra, log->RecordCount() - 1, "APEUSU"));

@@ -29,6 +29,9 @@
 #include <memory>
 
 namespace {
+// The supplier-tax rows the confirmation writes (the demo keeps rows of its own for the boot
+// BT992, product 010501, which no note here names).
+const QString kIfoDaNota = QStringLiteral("SELECT COUNT(*) FROM ZV_IFO WHERE CODMAT <> '010501'");
 
 const QString Quebra = QStringLiteral("\r\n");
 
@@ -424,7 +427,7 @@ TEST_F(ConferenciaNFe, ReferenciaDigitadaNaGrade)
     EXPECT_TRUE(m_frame->ValidaXML());
     EXPECT_TRUE(m_mensagens.isEmpty()) << Mensagens().join("|").toStdString();
     m_frame->ConfirmaImportacao();
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IFO").toInt(), 0); // no permission 397
+    EXPECT_EQ(Conexao()->ExecSQLScalar(kIfoDaNota).toInt(), 0); // no permission 397
     EXPECT_EQ(m_frame->ObtemXMLNFe()->Itens.Item(1)->ProdutoServico->Referencia, "7895550001118");
 }
 
@@ -486,7 +489,7 @@ TEST_F(ConferenciaNFe, VisaoDaEmpresaComPermissao397)
 
     EXPECT_TRUE(m_frame->ValidaXML());
     m_frame->ConfirmaImportacao();
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IFO").toInt(), 2);
+    EXPECT_EQ(Conexao()->ExecSQLScalar(kIfoDaNota).toInt(), 2);
     const QString linha = Conexao()
                               ->ExecSQLScalar("SELECT CODFIL || '|' || TRIM(SEQUEN) || '|' || FILFOR || CODFOR || '|' "
                                               "|| UF_ORI || '|' || PERIPI || '|' || PERICM_INT_DEST || '|' "
@@ -503,7 +506,7 @@ TEST_F(ConferenciaNFe, VisaoDaEmpresaComPermissao397)
     EXPECT_EQ(Valor("PRO_PERIPI"), C("10"));
     EXPECT_FALSE(Campo("MOTIVO").contains("Primeira compra"));
     m_frame->ConfirmaImportacao();
-    EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_IFO").toInt(), 2);
+    EXPECT_EQ(Conexao()->ExecSQLScalar(kIfoDaNota).toInt(), 2);
 
     // Without the permission the view is read-only.
     m_frame->LiberaXML();

@@ -12,6 +12,11 @@ TAutorizadorPermissoes& AutorizadorPermissoes()
     static TAutorizadorPermissoes autorizador;
     return autorizador;
 }
+TSolicitaCredenciais& Credenciais()
+{
+    static TSolicitaCredenciais solicita;
+    return solicita;
+}
 TListaAutorizacoes& Lista()
 {
     static TListaAutorizacoes lista;
@@ -37,6 +42,15 @@ int AutorizaPermissoes(QString& filial, QString& codigo, QString& permissoes, in
 }
 
 void DefineAutorizadorPermissoes(TAutorizadorPermissoes autorizador) { AutorizadorPermissoes() = std::move(autorizador); }
+
+int SolicitaCredenciais(QString& filial, QString& codigo, QString& permissoes, bool supervisor)
+{
+    if (!Credenciais())
+        return 2;
+    return Credenciais()(filial, codigo, permissoes, supervisor);
+}
+
+void DefineSolicitaCredenciais(TSolicitaCredenciais solicita) { Credenciais() = std::move(solicita); }
 
 TZQuery* ListaAutorizacoes(bool reabre) { return Lista() ? Lista()(reabre) : nullptr; }
 

@@ -28,6 +28,12 @@ using TAutorizadorPermissoes =
 int AutorizaPermissoes(QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor);
 void DefineAutorizadorPermissoes(TAutorizadorPermissoes autorizador);
 
+// Only the credentials: whoever the dialog accepts, with his permission string, for callers
+// that decide on the permission themselves. 0 given, 2 cancelled (or no dialog registered).
+using TSolicitaCredenciais = std::function<int(QString& filial, QString& codigo, QString& permissoes, bool supervisor)>;
+int SolicitaCredenciais(QString& filial, QString& codigo, QString& permissoes, bool supervisor);
+void DefineSolicitaCredenciais(TSolicitaCredenciais solicita);
+
 // The dialog's buffer of pending authorisation rows (ZV_AUT rows not yet written, which the
 // dialog lists while it asks): reopened empty with `reabre`. Null when no dialog registered.
 using TListaAutorizacoes = std::function<TZQuery*(bool reabre)>;

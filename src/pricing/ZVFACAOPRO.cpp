@@ -38,6 +38,8 @@ TfrmAcaoPro* CriaFrmAcaoPro()
 }
 
 static TRegistraCriacaoInicial s_registro(300, "frmAcaoPro", [](QObject*) -> QObject* { return CriaFrmAcaoPro(); });
+// Every caller reaches the one start-up instance through the registry.
+static TRegistraJanela s_janela("frmAcaoPro", [](QWidget*) -> QWidget* { return CriaFrmAcaoPro(); });
 
 namespace {
 const QString kAviso = QStringLiteral("Aviso");
@@ -66,17 +68,6 @@ QLineEdit* Exibicao(QWidget* pai, const char* nome)
     return e;
 }
 
-// Painted white when enabled, on the button face when not.
-void Habilita(QWidget* w, bool habilita)
-{
-    w->setEnabled(habilita);
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, habilita ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
-        w->setPalette(p);
-    }
-}
-
 QString FilialDe(const QComboBox* c)
 {
     if (c->currentIndex() < 0)
@@ -103,6 +94,16 @@ struct Sinaliza {
     ~Sinaliza() { b = false; }
 };
 } // namespace
+
+void TfrmAcaoPro::Habilita(QWidget* w, bool habilita)
+{
+    w->setEnabled(habilita);
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, habilita ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+        w->setPalette(p);
+    }
+}
 
 TfrmAcaoPro::TfrmAcaoPro(QWidget* pai, TdmAcaoProd* modulo)
     : QDialog(pai)
@@ -308,6 +309,7 @@ void TfrmAcaoPro::VinculaEventos()
     connect(btFecha, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {comboDlgcodigo, ComboDlgMarca, ComboDlgFornec})
         e->installEventFilter(this);
+    VinculaEventosInventario();
 }
 
 // Ticking a box enables its fields (white); unticking disables them (button face) and, for
@@ -445,6 +447,7 @@ void TfrmAcaoPro::PreencheListas()
     SegueCaixa(CheckBoxFornec, {ComboFilFornec, ComboDlgFornec, btFornec}, false);
     SegueCaixa(ComboPMarca, {edMarIni, edMarCon}, false);
     SegueCaixa(CheckBoxTabela, {ComboTabela}, false);
+    PreparaPaginaInventario();
 }
 
 // ------------------------------------------------------------------------------ look-ups
@@ -530,6 +533,7 @@ TFiltroAcaoProd TfrmAcaoPro::Filtro() const
     f.precoFinal = ed_ValFim->text();
     f.tabela = CheckBoxTabela->isChecked();
     f.tabelaEscolhida = Escolha(ComboTabela).toString();
+    f.desativados = ck_despro->isChecked();
     return f;
 }
 
@@ -544,7 +548,8 @@ void TfrmAcaoPro::btProcessaClick()
         return;
     if (m_modo == 0)
         ProgramaReajuste();
-    // Mode 1 (the new inventory) is built with the inventory window's hand-over.
+    else
+        CriaInventario();
 }
 
 // Both bounds given, each a number, and "Até" not below "De". A bound that is not a number

@@ -9,8 +9,13 @@
 // caller (the main menu's "Reajuste Automático" calls ConfiguraAcao(0) on it by name): each
 // call finds the filters the last one left, since closing clears only the group filters and
 // the price bounds (LimpaFiltrosGrupo). The SQL lives in TdmAcaoProd (ZVDACAOPROD.h).
+//
+// The window registry answers "frmAcaoPro" with that same instance: the inventory window's
+// "Novo" calls ConfiguraAcao(1) on it and then reads SequenciaGerada, the number of the
+// inventory created (empty when none). The caller does not own the window.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "ZVDACAOPROD.h"
 
@@ -28,6 +33,7 @@ class QToolButton;
 
 class TfrmAcaoPro : public QDialog {
     Q_OBJECT
+    Q_PROPERTY(QString SequenciaGerada READ NumeroInventario)
 public:
     explicit TfrmAcaoPro(QWidget* pai = nullptr, TdmAcaoProd* dm = nullptr);
     ~TfrmAcaoPro() override;
@@ -42,6 +48,14 @@ public:
     void btProcessaClick();
     // Mode 0: programs the adjusted prices; true when they were programmed.
     bool ProgramaReajuste();
+    // Mode 1: creates the inventory count (header, items, open-inventory check) in one
+    // transaction; true when it was kept. A database error is rolled back, announced and
+    // passed on.
+    bool GeraInventario();
+    // Mode 1, "Auditoria": the condition of a random sample of the balance rows.
+    QString SorteiaAmostraAuditoria();
+    // The audit draw's seed; unset, the clock's (tests set it).
+    static std::function<quint32()> SementeAuditoria;
     // Clears producer, department, classes, supplier, brand and the price bounds.
     void LimpaFiltrosGrupo();
     // The filters as the controls hold them.
@@ -122,6 +136,14 @@ private:
     void BuscaFornecedor(const QString& filial, const QString& codigo);
     bool VerificaFaixaPreco();
     void AoFechar();
+    // Mode 1 (ZVFACAOPROInventario.cpp).
+    void VinculaEventosInventario();
+    void PreparaPaginaInventario();
+    void CriaInventario();
+    TInventarioNovo DadosInventario() const;
+    bool VerificaInventarioAberto(const TInventarioNovo& inv);
+    // Painted white when enabled, on the button face when not.
+    static void Habilita(QWidget* w, bool habilita);
 
     int m_modo = 0;
     QString m_numeroInventario;

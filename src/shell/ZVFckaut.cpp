@@ -42,6 +42,9 @@ static const bool s_autorizador = [] {
     DefineAutorizadorPermissoes([](QString& filial, QString& codigo, QString& permissoes, int permissao, bool supervisor) {
         return CriaFrmAutoriza()->AutorizaPermissoes(filial, codigo, permissoes, permissao, supervisor);
     });
+    DefineSolicitaCredenciais([](QString& filial, QString& codigo, QString& permissoes, bool supervisor) {
+        return CriaFrmAutoriza()->SolicitaCredenciais(filial, codigo, permissoes, supervisor);
+    });
     DefineListaAutorizacoes([](bool reabre) {
         TfrmAutoriza* f = CriaFrmAutoriza();
         if (reabre)

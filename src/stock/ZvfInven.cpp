@@ -54,7 +54,9 @@ std::function<QString(QWidget*)> TfrmInventario::EscolheArquivoExportacao = [](Q
     return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
 };
 // The new-inventory dialog belongs to the pricing subsystem: it is found by its registry
-// name and asked for its new-inventory mode (1); absent, "&Novo" does nothing.
+// name and asked for its new-inventory mode (1); absent, "&Novo" does nothing. The registry
+// answers with the product-action window made at start-up, which every caller shares: it
+// is not ours to free.
 std::function<QString(QWidget*)> TfrmInventario::NovoInventario = [](QWidget* pai) -> QString {
     const TFabricaJanela fabrica = FabricaJanela(QStringLiteral("frmAcaoPro"));
     if (!fabrica)
@@ -63,9 +65,7 @@ std::function<QString(QWidget*)> TfrmInventario::NovoInventario = [](QWidget* pa
     if (!janela)
         return QString();
     QMetaObject::invokeMethod(janela, "ConfiguraAcao", Q_ARG(int, 1));
-    const QString sequencia = janela->property("SequenciaGerada").toString();
-    delete janela;
-    return sequencia;
+    return janela->property("SequenciaGerada").toString();
 };
 
 namespace {

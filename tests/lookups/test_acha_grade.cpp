@@ -767,6 +767,7 @@ TEST_F(SqlGrades, CadaCondicaoNoServidor)
          }, {"7893000870020", "AC700", "BT992-M38", "BT992-M39", "BT992-P38", "BT992-P39", "CB200", "CD'300",
             "CP100-AZ-M", "CP100-AZ-P", "CP100-VM-P", "ETQ-CAFE", "ETQ-FEIJAO", "ETQ-LEITE", "PC6", "PF6", "RC857",
             "RC858", "RC859", "RC860", "RC861", "RC862",
+            "SLDEST-CAN-UN", "SLDEST-KIT", "SLDEST-LAP-CX", "SLDEST-LAP-UN", "SLDEST-REG-M", "SLDEST-REG-P",
             "SLDGRA-CAM-AZ-GG", "SLDGRA-CAM-AZ-P", "SLDGRA-CAM-VD-P", "SLDGRA-CX-6", "SRV-AR", "SRV-GAR"}},
     };
     for (const CasoSql& c : casos) {

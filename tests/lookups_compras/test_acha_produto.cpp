@@ -350,7 +350,7 @@ TEST_F(AchaProduto, FiltrosNoServidor)
              p.refBas = "%";
              p.estoquePositivo = true;
          },
-         {"005007", "005001", "087102", "087101"}},
+         {"005007", "005001", "010703", "087102", "010701", "087101"}},
         {"estoque positivo na filial 002",
          [](TFiltroProduto& p) {
              p.refBasica = true;
@@ -358,7 +358,7 @@ TEST_F(AchaProduto, FiltrosNoServidor)
              p.estoquePositivo = true;
              p.filialAtual = "002";
          },
-         {"005001", "087102", "087101"}},
+         {"005001", "087102", "010701", "087101"}},
         // The auxiliary product is never listed.
         {"auxiliar", [](TFiltroProduto& p) { p.nomeInicia = "ITEM AUX"; }, {}},
     };

@@ -27,7 +27,7 @@ void Prepara()
     // 200,000 partners; one name in 100 begins with SOUZA.
     ConexaoPadrao()->ExecSQL(
         "INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NOMTRA, NUMDOC, SIGNAT) "
-        "SELECT lpad((1 + i % 3)::text, 3, '0'), lpad((1000 + i)::text, 6, ' '), "
+        "SELECT lpad((1 + i % 3)::text, 3, '0'), lpad((300000 + i)::text, 6, ' '), "
         "CASE WHEN i % 100 = 0 THEN 'SOUZA ' ELSE 'NOME ' END || i, 'SOBRENOME ' || i, NULL, lpad(i::text, 11, '0'), 0 "
         "FROM generate_series(1, 200000) AS i");
     ConexaoPadrao()->ExecSQL("ANALYZE ZV_CLI");

@@ -5,25 +5,47 @@ SET client_encoding = 'UTF8';
 -- TV_IND_CLI), its debts (TV_CLI_DIV) and the routines the history's reports call.
 
 -- ---------------------------------------------------------------- routines
--- Value of a sale instalment due on a date: the instalment value, plus its fee (VLRTAX)
--- once it is overdue; pFlag 1 answers only what is added. NULL when the instalment does
+-- Value of a sale instalment due on a date (the receipt's corrected value): the face value
+-- (VLRPAR) converted from the instalment's currency (CODMOE) to the national one by MtoM at
+-- the date, plus, once overdue, the sale's plan daily surcharge (ZV_PLA.ACRDIA percent per
+-- day after the due date). The bank fee (VLRTAX) is not part of it: the receipt deducts it
+-- from the amount received. 0 when the currency has no rate up to the date (the window
+-- shows "<Sem Câmbio>"); pFlag 1 answers only what is added. NULL when the instalment does
 -- not exist.
 CREATE OR REPLACE FUNCTION CALCRECATU(pCodFil VARCHAR, pSequen VARCHAR, pNumPar VARCHAR, pSubPar VARCHAR,
                                       pFlag NUMERIC, pData TIMESTAMP) RETURNS NUMERIC AS $$
 DECLARE
+    vData TIMESTAMP := date_trunc('day', COALESCE(pData, AGORA()));
     vValor NUMERIC;
-    vTaxa NUMERIC;
     vVencimento TIMESTAMP;
+    vMoeda NUMERIC;
+    vAcrDia NUMERIC;
+    vCotacao NUMERIC;
+    vDias INTEGER;
     vAcrescimo NUMERIC := 0;
 BEGIN
-    SELECT VLRPAR, COALESCE(VLRTAX, 0), DATVEN INTO vValor, vTaxa, vVencimento
-      FROM ZV_REC
-     WHERE CODFIL = pCodFil AND SEQUEN = pSequen AND NUMPAR = pNumPar AND SUBPAR = pSubPar;
+    SELECT REC.VLRPAR, REC.DATVEN, COALESCE(REC.CODMOE, 0), COALESCE(PLA.ACRDIA, 0)
+      INTO vValor, vVencimento, vMoeda, vAcrDia
+      FROM ZV_REC REC
+      LEFT OUTER JOIN ZV_VEN VEN ON VEN.CODFIL = REC.CODFIL AND VEN.SEQUEN = REC.SEQUEN
+      LEFT OUTER JOIN ZV_PLA PLA ON PLA.FILPGT = VEN.FILPGT AND PLA.CODPGT = VEN.CODPGT
+     WHERE REC.CODFIL = pCodFil AND REC.SEQUEN = pSequen AND REC.NUMPAR = pNumPar AND REC.SUBPAR = pSubPar;
     IF NOT FOUND OR vValor IS NULL THEN
         RETURN NULL;
     END IF;
-    IF date_trunc('day', COALESCE(pData, AGORA())) > date_trunc('day', vVencimento) THEN
-        vAcrescimo := vTaxa;
+    IF vMoeda <> 0 THEN
+        -- The rate MtoM would take (the day's or the last before it); none known: no value.
+        SELECT VLRREF INTO vCotacao FROM ZV_CAM
+         WHERE CODMOE = vMoeda AND DATREF < vData + interval '1 day'
+         ORDER BY DATREF DESC LIMIT 1;
+        IF vCotacao IS NULL OR vCotacao = 0 THEN
+            RETURN 0;
+        END IF;
+        vValor := MtoM(vMoeda::varchar, '0', vData, vValor);
+    END IF;
+    vDias := vData::date - date_trunc('day', vVencimento)::date;
+    IF vDias > 0 THEN
+        vAcrescimo := vValor * vAcrDia / 100 * vDias;
     END IF;
     IF COALESCE(pFlag, 0) = 1 THEN
         RETURN round(vAcrescimo, 2);

@@ -1,7 +1,7 @@
 #include "ZVFCDCEE.h"
 
 #include "ZVCVinculo.h"
-#include "ZVDConsultaNotaCarta.h"
+#include "ZVDCONNT.h"
 #include "ZVUCartaCorrecaoDFe.h"
 #include "ZVUDataSet.h"
 #include "ZVUEnumeradores.h"

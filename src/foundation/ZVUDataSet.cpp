@@ -1455,9 +1455,12 @@ void TZQuery::MontaCampos(const QStringList& nomes, const QVector<int>& tipos)
     m_campos.reserve(nomes.size() + m_definicoes.size());
     for (int i = 0; i < nomes.size(); ++i) {
         std::shared_ptr<TZField> f;
-        for (const auto& v : velhos)
-            if (v->FieldKind == TZFieldKind::fkData && v->m_nome.compare(nomes[i], Qt::CaseInsensitive) == 0) {
-                f = v;
+        // A saved field goes back to one column only: two columns of one name (unnamed
+        // expressions) keep a field each.
+        for (auto v = velhos.begin(); v != velhos.end(); ++v)
+            if ((*v)->FieldKind == TZFieldKind::fkData && (*v)->m_nome.compare(nomes[i], Qt::CaseInsensitive) == 0) {
+                f = *v;
+                velhos.erase(v);
                 break;
             }
         if (f) {

@@ -4,6 +4,7 @@
 #include "ZVDCDPRO.h"
 
 #include "ZVUDataSet.h"
+#include "ZVUSugestoesVenda.h"
 #include "ZVUTransacao.h"
 
 namespace {
@@ -158,16 +159,4 @@ bool TdmProduto::LeDescricaoProduto(const QString& filmat, const QString& codmat
     return true;
 }
 
-int TdmProduto::GeraTabelaSugestoes()
-{
-    TTransacaoEscopo transacao(*m_conexao);
-    TZQuery q(m_conexao);
-    q.SQL().Add(QStringLiteral("DELETE FROM TR_CXG"));
-    q.ExecSQL();
-    q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("INSERT INTO TR_CXG (FILMAT, CODMAT, CODCOR, CODTAM, FILCXG, CODCXG, CORCXG, TAMCXG)"));
-    q.SQL().Add(QStringLiteral("SELECT FILMAT, CODMAT, CODCOR, CODTAM, FILCXG, CODCXG, CORCXG, TAMCXG FROM TV_CXG"));
-    const int pares = q.ExecSQL();
-    transacao.Commit();
-    return pares;
-}
+int TdmProduto::GeraTabelaSugestoes() { return GeraTabelaSugestoesVenda(m_conexao); }

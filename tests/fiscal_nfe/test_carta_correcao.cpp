@@ -3,7 +3,7 @@
 // the branch middleware (stand-in) lands in ZV_CEE with what came back; refused letters and
 // failed sends store nothing; a letter whose row cannot be stored keeps what was registered
 // in the message. The service object's refusals are checked on their own.
-#include "ZVDConsultaNotaCarta.h"
+#include "ZVDCONNT.h"
 #include "ZVFCDCEE.h"
 #include "ZVTEmissorNFe.h"
 #include "ZVTServidorMiddleware.h"

@@ -251,9 +251,10 @@ TEST_F(ConsultaEventos, DividasPeloDocumentoDoParceiro)
         double total;
     };
     const Caso casos[] = {
-        {"CNPJ: toda a raiz (500 e 501)", "11444777000161", "500", 3, 155.0 + 75.0 + 200.0},
-        {"CNPJ da filial: a mesma raiz", "11444777000242", "501", 3, 430.0},
-        {"CPF: os 11 dígitos", "11444777000", "501", 3, 430.0},
+        // The overdue 150.00 is owed without its bank fee (its plan has no daily surcharge).
+        {"CNPJ: toda a raiz (500 e 501)", "11444777000161", "500", 3, 150.0 + 75.0 + 200.0},
+        {"CNPJ da filial: a mesma raiz", "11444777000242", "501", 3, 425.0},
+        {"CPF: os 11 dígitos", "11444777000", "501", 3, 425.0},
         {"sem documento: pela chave", "", "501", 1, 200.0},
         {"sem documento de quem não deve", "", "7", 0, 0.0},
     };
@@ -305,9 +306,16 @@ TEST_F(ConsultaEventos, RotinasDosRelatorios)
     EXPECT_EQ(v("SELECT NomeMes(3, 3)") + v("SELECT NomeMes(13, 0)"), QString::fromUtf8("MarXX"));
     EXPECT_EQ(v("SELECT getorigem('001', '  12', 2)"), "001/12-2");
     const auto n = [this](const QString& sql) { return Conexao()->ExecSQLScalar(sql).toDouble(); };
-    EXPECT_DOUBLE_EQ(n("SELECT CALCRECATU('001', '      5001', ' 2', ' 0', 0, TIMESTAMP '2026-03-16 00:00:00')"), 155.0)
-        << "the fee once overdue";
+    // The instalment's value at a date: its bank fee (5.00) is never added, the plan's daily
+    // surcharge is, from the day after the due date.
+    EXPECT_DOUBLE_EQ(n("SELECT CALCRECATU('001', '      5001', ' 2', ' 0', 0, TIMESTAMP '2026-03-16 00:00:00')"), 150.0)
+        << "no surcharge in the plan: the face value, without the fee";
+    Conexao()->StartTransaction();
+    Conexao()->ExecSQL("UPDATE ZV_PLA SET ACRDIA = 1 WHERE FILPGT = '001' AND CODPGT = '002'");
     EXPECT_DOUBLE_EQ(n("SELECT CALCRECATU('001', '      5001', ' 2', ' 0', 0, TIMESTAMP '2026-03-15 00:00:00')"), 150.0);
+    EXPECT_DOUBLE_EQ(n("SELECT CALCRECATU('001', '      5001', ' 2', ' 0', 0, TIMESTAMP '2026-03-17 00:00:00')"), 153.0);
+    EXPECT_DOUBLE_EQ(n("SELECT CALCRECATU('001', '      5001', ' 2', ' 0', 1, TIMESTAMP '2026-03-17 00:00:00')"), 3.0);
+    Conexao()->Rollback();
     EXPECT_DOUBLE_EQ(n("SELECT CALCPAGATU('001', '      7001', ' 2', ' 0', 0)"), 250.0);
 }
 

@@ -471,8 +471,8 @@ TEST_F(JanelaHistorico, AbasFinanceirasCarregamUmaVezPorPesquisa)
     janela->PageControl2->setCurrentWidget(janela->pg_Dividas);
     ASSERT_TRUE(janela->PaginaCarregada(4));
     EXPECT_EQ(dm->qr_Divida->RecordCount(), 3) << "every company with the same CNPJ root";
-    EXPECT_DOUBLE_EQ(janela->TotalDividas(), 430.0);
-    EXPECT_EQ(janela->gd_Dividas->TextoRodape("VLRDIV"), "430,00");
+    EXPECT_DOUBLE_EQ(janela->TotalDividas(), 425.0) << "an instalment's bank fee is not owed";
+    EXPECT_EQ(janela->gd_Dividas->TextoRodape("VLRDIV"), "425,00");
 
     janela->PageControl2->setCurrentWidget(janela->tsGrafico);
     ASSERT_TRUE(janela->PaginaCarregada(2));

@@ -199,10 +199,10 @@ protected:
 TEST_F(ManProDados, PesquisasNosSeteConjuntos)
 {
     const CasoPesquisaManPro casos[] = {
-        {"todos (o produto auxiliar nunca aparece)", [](TFiltroManPro&) {}, kTodosGrade, "MP001/0 MP002/12 MP002/6 MP003/0",
+        {"todos (o produto auxiliar nunca aparece)", [](TFiltroManPro&) {}, kTodosGrade, "MP001/0 MP002/ MP003/0",
          kTodosSaldo, kFornecedores, kPrecos, kImpostos, kImpostosFornecedor},
         {"ativos: itens ativos de produtos ativos", [](TFiltroManPro& f) { f.situacao = 1; },
-         "MP-CAL-AP MP-CAL-VP MP-CAM-AP MP-CAM-VP", "MP001/0 MP002/12 MP002/6",
+         "MP-CAL-AP MP-CAL-VP MP-CAM-AP MP-CAM-VP", "MP001/0 MP002/",
          "MP-CAL-AP/001/0 MP-CAL-VP/001/0 MP-CAM-AP/001/0 MP-CAM-AP/001/1 MP-CAM-AP/002/0 MP-CAM-VP/001/0", kFornecedores,
          kPrecos, kImpostos, kImpostosFornecedor},
         {"desativados: itens inativos de produtos inativos", [](TFiltroManPro& f) { f.situacao = 2; }, "MP-INA-AP", "MP003/0",
@@ -222,7 +222,7 @@ TEST_F(ManProDados, PesquisasNosSeteConjuntos)
              f.aliqIcms = true;
              f.resIcm = QStringLiteral("9991");
          },
-         "MP-CAL-AP MP-CAL-VP MP-CAM-AG MP-CAM-AP MP-CAM-VP", "MP001/0 MP002/12 MP002/6",
+         "MP-CAL-AP MP-CAL-VP MP-CAM-AG MP-CAM-AP MP-CAM-VP", "MP001/0 MP002/",
          "MP-CAL-AP/001/0 MP-CAL-VP/001/0 MP-CAM-AG/001/0 MP-CAM-AP/001/0 MP-CAM-AP/001/1 MP-CAM-AP/002/0 MP-CAM-VP/001/0",
          kFornecedores, kPrecos, "MP002/RJ/0", kImpostosFornecedor},
         {"regime especial", [](TFiltroManPro& f) {
@@ -245,7 +245,7 @@ TEST_F(ManProDados, PesquisasNosSeteConjuntos)
              f.fcp = true;
              f.perFcp = QStringLiteral("2");
          },
-         "MP-CAL-AP MP-CAL-VP", "MP002/12 MP002/6", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
+         "MP-CAL-AP MP-CAL-VP", "MP002/", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
          "MP002/RJ/0", "MP002/9953"},
         {"filial e estoque: só o saldo", [](TFiltroManPro& f) {
              f.filial = true;
@@ -253,14 +253,14 @@ TEST_F(ManProDados, PesquisasNosSeteConjuntos)
              f.estoque = true;
              f.subEstoque = QStringLiteral("0");
          },
-         kTodosGrade, "MP001/0 MP002/12 MP002/6 MP003/0", "MP-CAM-AP/002/0", kFornecedores, kPrecos, kImpostos,
+         kTodosGrade, "MP001/0 MP002/ MP003/0", "MP-CAM-AP/002/0", kFornecedores, kPrecos, kImpostos,
          kImpostosFornecedor},
         {"referência básica ignora o nome", [](TFiltroManPro& f) {
              f.nomeInicia = QStringLiteral("NADA DISSO");
              f.refBasica = true;
              f.refBas = QStringLiteral("MP-CAL");
          },
-         "MP-CAL-AP MP-CAL-VP", "MP002/12 MP002/6", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
+         "MP-CAL-AP MP-CAL-VP", "MP002/", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
          "MP002/RJ/0", "MP002/9953"},
         {"referência da grade", [](TFiltroManPro& f) {
              f.refGrade = true;
@@ -268,10 +268,10 @@ TEST_F(ManProDados, PesquisasNosSeteConjuntos)
          },
          "MP-CAL-VP", "MP002/6", "MP-CAL-VP/001/0", "", "", "MP002/RJ/0", "MP002/9953"},
         {"nome com apóstrofo", [](TFiltroManPro& f) { f.nomeInicia = QStringLiteral(" MANPRO CALCA D'"); }, "MP-CAL-AP MP-CAL-VP",
-         "MP002/12 MP002/6", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO", "MP002/RJ/0",
+         "MP002/", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO", "MP002/RJ/0",
          "MP002/9953"},
         {"\"%\" digitado continua curinga", [](TFiltroManPro& f) { f.nomeContem = QStringLiteral("CALCA%AGUA"); },
-         "MP-CAL-AP MP-CAL-VP", "MP002/12 MP002/6", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
+         "MP-CAL-AP MP-CAL-VP", "MP002/", "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO",
          "MP002/RJ/0", "MP002/9953"},
         {"marca com apóstrofo e produtor", [](TFiltroManPro& f) {
              f.marcaContem = QStringLiteral("D'AG");
@@ -282,7 +282,7 @@ TEST_F(ManProDados, PesquisasNosSeteConjuntos)
          "MP-CAM-AG MP-CAM-AP MP-CAM-VP", "MP001/0", "MP-CAM-AG/001/0 MP-CAM-AP/001/0 MP-CAM-AP/001/1 MP-CAM-AP/002/0 MP-CAM-VP/001/0",
          "MP-CAM-AP/9952 MP-CAM-AP/9953", "MP-CAM-AP/MPATACADO MP-CAM-AP/MPVAREJO", "MP001/RJ/1 MP001/SP/0",
          "MP001/9952 MP001/9953"},
-        {"sem NCM", [](TFiltroManPro& f) { f.semNcm = true; }, "MP-CAL-AP MP-CAL-VP", "MP002/12 MP002/6",
+        {"sem NCM", [](TFiltroManPro& f) { f.semNcm = true; }, "MP-CAL-AP MP-CAL-VP", "MP002/",
          "MP-CAL-AP/001/0 MP-CAL-VP/001/0", "MP-CAL-AP/9953", "MP-CAL-AP/MPVAREJO", "MP002/RJ/0", "MP002/9953"},
         {"NCM desativado", [](TFiltroManPro& f) { f.ncmDesativado = true; }, "MP-INA-AP", "MP003/0", "MP-INA-AP/001/0", "", "",
          "", ""},
@@ -437,8 +437,11 @@ TEST_F(ManProDados, ColunasCalculadas)
     EXPECT_FALSE(C(*p, "TITCTA_VENEST").isEmpty());
     EXPECT_EQ(C(*p, "TMP_RESIRR"), "3");
     EXPECT_EQ(C(*p, "OLD_CODMAR"), "9951");
-    Vai(p, {QStringLiteral("CODMAT"), QStringLiteral("VALIDA")}, {QStringLiteral("MP002"), QStringLiteral("6")});
+    // One row per product: the trousers' items share no warranty length (12 and 6), so none is shown.
+    Vai(p, {QStringLiteral("CODMAT")}, {QStringLiteral("MP002")});
     EXPECT_EQ(C(*p, "PRODUTO_MODELO"), "T");
+    EXPECT_TRUE(p->FieldByName(QStringLiteral("VALIDA")).IsNull());
+    EXPECT_EQ(C(*p, "TIPVAL"), "1");
 
     TZQuery* f = dm->qrDin_Fornecedor;
     Vai(f, {QStringLiteral("REFPRO"), QStringLiteral("CODFOR")}, {QStringLiteral("MP-CAM-AP"), QStringLiteral("9952")});
@@ -732,7 +735,7 @@ TEST_F(ManProDados, ConexaoPropria)
 TEST_F(ManProDados, ConsultasDoFiltro)
 {
     EXPECT_EQ(dm->MargensSubstituicao(),
-              (QVector<QPair<QString, qint64>>{{QStringLiteral("Margem 01: 30%"), 0}, {QStringLiteral("Margem 05: 12%"), 4}}));
+              (QVector<QPair<QString, qint64>>{{QStringLiteral("Margem 01: 30%"), 0}, {QStringLiteral("Margem 05: 12,5%"), 4}}));
     EXPECT_EQ(dm->DescricaoClasse(QStringLiteral("001"), QStringLiteral("         2")), "MERCEARIA");
     EXPECT_EQ(dm->DescricaoClasse(QStringLiteral("001"), QStringLiteral("' OR ''='")), "");
     EXPECT_EQ(dm->NomeParceiro(QStringLiteral("001"), QStringLiteral("  9952")), "FORNECEDOR MP");
@@ -753,6 +756,8 @@ TEST(ManProRegras, TextoDaMargemDeSubstituicao)
     EXPECT_EQ(TextoMargemSubstituicao(0, 30), "Margem 01: 30%");
     EXPECT_EQ(TextoMargemSubstituicao(9, 5), "Margem 10: 5%");
     EXPECT_EQ(TextoMargemSubstituicao(99, 100), "Margem 100: 100%");
+    EXPECT_EQ(TextoMargemSubstituicao(1, 32.5), "Margem 02: 32,5%");
+    EXPECT_EQ(TextoMargemSubstituicao(2, 12.25), "Margem 03: 12,25%");
 }
 
 } // namespace

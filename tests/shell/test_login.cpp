@@ -94,7 +94,7 @@ TEST_F(Login, GerenteEscolheFilialNaSegundaPassagemEFicaRegistrado)
     EXPECT_EQ(NivelUsuario, 1);
     EXPECT_TRUE(TemPermissao(241));
     EXPECT_TRUE(TemPermissao(1000));
-    EXPECT_EQ(d->LegendaJanelaPrincipal, "Zelvar Merkanto Tarvix - Loja Centro");
+    EXPECT_EQ(d->LegendaJanelaPrincipal, "Zelvar Merkanto Tarvix - Loja Centro - 61.987.453/0002-29");
     EXPECT_EQ(d->PaineisStatus.value(0), "002");
     EXPECT_EQ(d->PaineisStatus.value(1), Usuario());
     // The header row of the reports of this session.

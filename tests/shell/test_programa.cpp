@@ -98,7 +98,7 @@ TEST_F(Programa, CincoValoresDaLinhaDeComandoAbremAJanelaPrincipal)
     EXPECT_TRUE(linhas.contains("ApelidoUsuario=" + Usuario())) << linhas.join(" ").toStdString();
     EXPECT_TRUE(linhas.contains("FilialAtual=002"));
     EXPECT_TRUE(linhas.contains("Permissoes=1000"));
-    EXPECT_TRUE(linhas.contains("Titulo=Zelvar Merkanto Tarvix - Loja Centro"));
+    EXPECT_TRUE(linhas.contains("Titulo=Zelvar Merkanto Tarvix - Loja Centro - 61.987.453/0002-29"));
     const QImage tela(pasta.filePath("saida.txt.png"));
     ASSERT_FALSE(tela.isNull());
     EXPECT_GT(tela.width(), 300);

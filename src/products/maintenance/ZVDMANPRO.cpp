@@ -1,6 +1,7 @@
 #include "ZVDMANPRO.h"
 
 #include "ZVUDataSet.h"
+#include "ZVUFormat.h"
 #include "ZVUParametrosConexao.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUUpSQL.h"
@@ -62,9 +63,9 @@ bool EmEdicao(const TZQuery* q)
 
 } // namespace
 
-QString TextoMargemSubstituicao(qint64 codmar, qint64 margem)
+QString TextoMargemSubstituicao(qint64 codmar, double margem)
 {
-    return QStringLiteral("Margem %1: %2%").arg(codmar + 1, 2, 10, QLatin1Char('0')).arg(margem);
+    return QStringLiteral("Margem %1: %2%").arg(codmar + 1, 2, 10, QLatin1Char('0')).arg(FormatFloat(QStringLiteral("0.##"), margem));
 }
 
 TdmManPro::TdmManPro(QObject* owner) : QObject(owner)
@@ -86,7 +87,7 @@ TdmManPro::~TdmManPro()
 void TdmManPro::CriaConjuntos()
 {
     qrDin_ProdutoGra = NovoConjunto("qrDin_ProdutoGra", db_ManPro, this, "FILMAT;CODMAT;CODCOR;CODTAM");
-    qrDin_Produto = NovoConjunto("qrDin_Produto", db_ManPro, this, "FILMAT;CODMAT;VALIDA;TIPVAL");
+    qrDin_Produto = NovoConjunto("qrDin_Produto", db_ManPro, this, "FILMAT;CODMAT");
     qrDin_Saldo = NovoConjunto("qrDin_Saldo", db_ManPro, this, "CODFIL;FILMAT;CODMAT;CODCOR;CODTAM;CODMUL");
     qrDin_Saldo->BeforePost = [this](TZQuery& ds) { qrDin_SaldoBeforePost(ds); };
     qrDin_Fornecedor = NovoConjunto("qrDin_Fornecedor", db_ManPro, this, "FILMAT;CODMAT;CODCOR;CODTAM;FILFOR;CODFOR");
@@ -112,7 +113,7 @@ void TdmManPro::CriaAtualizacoes()
         "PESLIQ,PESBRU,PROMOC,MINQTD,PTOQTD,QTDREP,DESIDE,DESMAX,LOCALI,PERLUC,PERCOM,TEMREP,TIPVAL,VALIDA,VOLUNI,"
         "FORLIN,PREPSI,MARKUP,PRECOM,ICMCUS,IPICUS,OUTCUS,PERFRE,ICMTIP,DACCUS,AFICUS,ORICUS,FILPED,NUMPED,ITEPED,"
         "ALIFRE,VOLUME,CUSREP,ULTBAS,MVACOM,PREFIS,DESTAQ,ALTURA,LARGUR,PROFUN,REFPRO,VALCON,UNIDAD,UNIFOR,USABON,"
-        "QTDBON,FILRES,PERTOLREP,VLRTOLREP,PERIND,QTDMUL,ENVECO,IMGGRU,MAXPAR,CUSFRE",
+        "QTDBON,FILRES,PERTOLREP,VLRTOLREP,PERIND,QTDMUL,ENVECO,IMGGRU,MAXPAR,CUSFRE,BALTAR",
         "ALIFRE,DACCUS,AFICUS,ICMTIP,ORICUS,ICMCUS,IPICUS,OUTCUS,PERFRE,VOLUME");
     up_Pro = NovaAtualizacao(
         "up_Pro", qrDin_Produto, "ZV_PRO", "FILMAT,CODMAT",
@@ -134,7 +135,7 @@ void TdmManPro::CriaAtualizacoes()
     up_Pre = NovaAtualizacao("up_Pre", qrDin_Precos, "ZV_PRE", "FILPRE,SEQUEN", "PRECOV,MARKUP,MULTIP,PERLUC,DESIDE");
     up_Imp = NovaAtualizacao("up_Imp", qrDin_Impostos, "ZV_IUF", "FILMAT,CODMAT,ESTADO,REGESP",
                              "SUBTRI,LUCSUB,RESICM,INSAGR,CALSUB,REDALI,REDESP,REDUC1,REDUC2,REDUME,PERSRV,DUMMY,CODCFP,"
-                             "MVAVEN,MVAC07,MVAC12,REDSIM,FLGRED,REGESPIMP,REDICM,REDINT,PERFCP,MVAC04");
+                             "MVAVEN,MVAC07,MVAC12,REDSIM,FLGRED,REGESPIMP,REDICM,REDINT,PERFCP,MVAC04,CODFIS,CODTRI,ICMISE");
     up_ImpFor = NovaAtualizacao("up_ImpFor", qrDin_ImpostosFornecedor, "ZV_IFO", "CODFIL,SEQUEN",
                                 "FLGSUB,ICMTIP,PERIPI,PERICM_INT_ORIG,PERICM_INT_DEST,PERICM_FOR_DEST,REDICM,"
                                 "FLGRED_ICM_P_ST,PERMVA,ORIPRO");
@@ -312,7 +313,7 @@ QVector<QPair<QString, qint64>> TdmManPro::MargensSubstituicao()
     QVector<QPair<QString, qint64>> itens;
     for (Substituido->First(); !Substituido->Eof(); Substituido->Next()) {
         const qint64 codmar = Substituido->FieldByName(QStringLiteral("CODMAR")).AsInteger();
-        const qint64 margem = Substituido->FieldByName(QStringLiteral("MARGEM")).AsInteger();
+        const double margem = Substituido->FieldByName(QStringLiteral("MARGEM")).AsFloat();
         itens.append({TextoMargemSubstituicao(codmar, margem), codmar});
     }
     Substituido->First();

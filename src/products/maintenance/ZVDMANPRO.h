@@ -12,7 +12,8 @@
 // The result sets, one row per (every set starts with VIRTUAL = 'F', the "Replicar" mark: a data
 // column, so marking a row edits it and counts as a change; the update objects never write it):
 //   qrDin_ProdutoGra          grade item (ZV_GRA)                        -> up_ProGra
-//   qrDin_Produto             product and distinct (VALIDA, TIPVAL) pair -> up_Pro
+//   qrDin_Produto             product (its TIPVAL, VALIDA: the pair its listed grade
+//                             items share, else null)     -> up_Pro
 //   qrDin_Saldo               stock-balance row (ZV_SAL)                 -> up_Sal
 //   qrDin_Fornecedor          product-supplier link (ZV_PXF)            -> up_For
 //   qrDin_RefFor              the supplier references of one grade item and supplier (ZV_REF,
@@ -58,6 +59,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 class TZConnection;
@@ -144,11 +146,14 @@ TCampoNumericoManPro CampoNumericoInvalidoManPro(const TFiltroManPro& f);
 QString MensagemNumeroInvalidoManPro(TCampoNumericoManPro c);
 
 // The text of a substitution-margin entry: "Margem " + (codmar + 1 with two digits) + ": " +
-// margem + "%" ("Margem 01: 30%" for 0 and 30).
-QString TextoMargemSubstituicao(qint64 codmar, qint64 margem);
+// margem + "%" ("Margem 01: 30%" for 0 and 30; a decimal margin with its decimals, "32,5%").
+QString TextoMargemSubstituicao(qint64 codmar, double margem);
 
 // The result sets in the order of the window's tabs.
 enum class TConjuntoManPro { Grade, Produto, Saldo, Fornecedor, Precos, Impostos, ImpostosFornecedor };
+
+// What the NCM table says of a typed code (qr_NCM).
+enum class TSituacaoNcmManPro { Inexistente, Desativado, Ativo };
 
 class TdmManPro : public QObject {
     Q_OBJECT
@@ -249,6 +254,32 @@ public:
     // recalculated).
     void qrDin_SaldoBeforePost(TZQuery& ds);
 
+    // --- editing (ZVDMANPROEdicao.cpp)
+    // The grade item that already uses a reference, as a grade reference (its REFPRO trimmed)
+    // or as one of its EAN codes (ZV_EAN), named as the warning names it: "\"" + the product's
+    // description, " - " and its detail text (ESPMAT), the division and subdivision items' long
+    // names (those of items other than 0) + "\", Código: " + FILMAT + "-" + CODMAT; empty when none
+    // does. `itemProprio` (FILMAT, CODMAT, CODCOR, CODTAM of the row typed) is left out: a grade
+    // item's own reference and EAN codes do not make it repeated. Main connection, bound.
+    QString ProdutoComReferencia(const QString& referencia, const QVariantList& itemProprio = {});
+    // How many lots (ZV_LOT) a product has. Main connection, bound.
+    int QuantidadeLotes(const QString& filmat, const QString& codmat);
+    // What qr_NCM (the window's own connection) finds for a code; the query is closed again.
+    TSituacaoNcmManPro SituacaoNCM(const QString& codigo);
+
+    // --- save (ZVDMANPROGrava.cpp)
+    // Writes every cached change of the seven result sets: a row still in edit is posted, then,
+    // in one transaction of db_ManPro (opened here unless one is open), the sets are applied in
+    // the order grade items, products, balances, supplier links, prices, state taxes, supplier
+    // taxes, one update per changed row; the transaction is committed and only then are the
+    // sets' changes marked as applied. On any failure the transaction is rolled back, every
+    // change of all seven sets stays pending (a retry writes each of them once) and the error
+    // goes on to the caller; no set's error handler runs meanwhile, so nothing is shown while
+    // the transaction is still open.
+    void AplicaAlteracoes();
+    // After a save: closes the seven result sets, qr_MarcaProdutor and qrOrigem.
+    void FechaAposGravar();
+
 private:
     void CriaConjuntos();
     void CriaAtualizacoes();
@@ -258,3 +289,9 @@ private:
 
 extern TdmManPro* dmManPro;
 TdmManPro* CriaDmManPro();
+
+// Whether a typed grade reference may be used: false, after the warning "Referência repetida: "
+// + CR LF + the product that has it (title "Aviso"), when another grade item uses it as its
+// reference or as an EAN code (TdmManPro::ProdutoComReferencia); false at once, with no message
+// and no query, for an empty reference; true otherwise. Query errors reach the caller.
+bool VerificaReferenciaUnica(const QString& referencia, const QVariantList& itemProprio = {});

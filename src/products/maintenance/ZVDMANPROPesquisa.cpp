@@ -298,6 +298,15 @@ void TPesquisaManPro::BlocoComum(TSqlAdd& s, bool saldo) const
 // ------------------------------------------------------------------ select lists
 
 const char* const kSituacao = "CASE WHEN GRA.GRAATI = 'F' THEN -1 ELSE PRO.SIGNAT END AS SIGNAT";
+// The warranty of a product row: what its listed grade items share (one row per product, not
+// one per distinct pair of its items), null where they differ.
+const char* const kGarantiaProduto =
+    "CASE WHEN MIN(COALESCE(GRA.VALIDA, -1)) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT)"
+    " = MAX(COALESCE(GRA.VALIDA, -1)) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT)"
+    " THEN MIN(GRA.VALIDA) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT) END AS VALIDA,"
+    " CASE WHEN MIN(COALESCE(GRA.TIPVAL, ' ')) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT)"
+    " = MAX(COALESCE(GRA.TIPVAL, ' ')) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT)"
+    " THEN MIN(GRA.TIPVAL) OVER (PARTITION BY PRO.FILMAT, PRO.CODMAT) END AS TIPVAL,";
 const char* const kModelo =
     "CAST(CASE WHEN EXISTS (SELECT 1 FROM ZV_NCM NCMM WHERE NCMM.FILMAT = PRO.FILMAT AND NCMM.CODMAT = PRO.CODMAT)"
     " THEN 'T' ELSE 'F' END AS CHAR(1)) AS PRODUTO_MODELO";
@@ -363,7 +372,8 @@ void TPesquisaManPro::Produto(TZQuery* q) const
     TSqlAdd s(q);
     Linhas(s, {QStringLiteral("SELECT DISTINCT CAST('F' AS CHAR(1)) AS VIRTUAL,"),
                QStringLiteral("PRO.FILMAT, PRO.CODMAT, PRO.REFBAS, PRO.DESMAT, PRO.ESPMAT, PRO.DESWEB, PRO.DESFRE, PRO.SUBFRE,"),
-               QStringLiteral("GRA.VALIDA, PRO.SIGNAT, GRA.TIPVAL, PRO.DESECF, PRO.FILCLA, PRO.SEQCLA, PRO.DEPART,"),
+               QLatin1String(kGarantiaProduto),
+               QStringLiteral("PRO.SIGNAT, PRO.DESECF, PRO.FILCLA, PRO.SEQCLA, PRO.DEPART,"),
                QStringLiteral("PRO.FILMAR, PRO.CODMAR, PRO.FILMAR AS OLD_FILMAR, PRO.CODMAR AS OLD_CODMAR,"),
                QStringLiteral("PRO.TIPPRO, PRO.CONTRA, PRO.FLGSER, PRO.SUGSER, PRO.PERSER, PRO.CLASS1, PRO.CLASS2, PRO.CLASS3, PRO.CLASS4,"),
                QStringLiteral("CLA.DESCLA, VMAR.NOMCLI AS PRODUTOR, MAR.DESMAR,"),

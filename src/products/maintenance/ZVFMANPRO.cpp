@@ -6,6 +6,7 @@
 #include "ZVUDataSet.h"
 #include "ZVUFuncoesForm.h"
 #include "ZVUFuncoesTela.h"
+#include "ZVUManProRegras.h"
 #include "ZVUMensagem.h"
 #include "ZVURegistroJanelas.h"
 #include "ZVUServidor.h"
@@ -278,6 +279,8 @@ void TfrmManPro::LigaEventos()
     connect(bt_InverterSelecao, &QToolButton::clicked, this, [this] { bt_InverterSelecaoClick(); });
     connect(pc_Tabelas, &QTabWidget::currentChanged, this, [this] { pc_TabelasChange(); });
     LigaFiltros();
+    LigaReplica();
+    LigaEdicao();
     LigaTeclas();
 }
 
@@ -398,6 +401,7 @@ void TfrmManPro::pc_TabelasChange()
         TravaColunas(TConjuntoManPro::Fornecedor, TdmManPro::ColunasSomenteLeitura(TConjuntoManPro::Fornecedor));
     if (TZGrade* g = GradeAtiva())
         g->viewport()->update();
+    AplicaEditabilidadeAtual();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -411,7 +415,16 @@ void TfrmManPro::bt_InverterSelecaoClick() { Marca(kInverte); }
 // so a marked row is a changed row of its set.
 void TfrmManPro::Marca(int modo)
 {
-    TZQuery* q = ConjuntoAtivo();
+    const ManProRegras::TComandoMarcaManPro comando = modo == kMarca      ? ManProRegras::TComandoMarcaManPro::Marca
+                                                      : modo == kDesmarca ? ManProRegras::TComandoMarcaManPro::Desmarca
+                                                                          : ManProRegras::TComandoMarcaManPro::Inverte;
+    MarcaCampo(ConjuntoAtivo(), QStringLiteral("VIRTUAL"), int(comando));
+}
+
+// A mark column of a set ("Replicar", "Formar preço?") set by a command on every row, with the
+// set's display frozen, back at the row that was current.
+void TfrmManPro::MarcaCampo(TZQuery* q, const QString& campo, int comando)
+{
     if (!q || !q->Active() || q->IsEmpty())
         return;
     q->CheckBrowseMode();
@@ -427,19 +440,12 @@ void TfrmManPro::Marca(int modo)
         }
     } volta{q, marca};
     for (q->First(); !q->Eof(); q->Next()) {
-        TZField& virtual_ = q->FieldByName(QStringLiteral("VIRTUAL"));
-        const bool marcado = virtual_.AsString() == QLatin1String("T");
-        QString novo;
-        if (modo == kMarca && virtual_.AsString() == QLatin1String("F"))
-            novo = QStringLiteral("T");
-        else if (modo == kDesmarca && marcado)
-            novo = QStringLiteral("F");
-        else if (modo == kInverte)
-            novo = marcado ? QStringLiteral("F") : QStringLiteral("T");
+        TZField& f = q->FieldByName(campo);
+        const QString novo = ManProRegras::NovaMarca(f.AsString(), ManProRegras::TComandoMarcaManPro(comando));
         if (novo.isEmpty())
             continue;
         q->Edit();
-        virtual_.SetAsString(novo);
+        f.SetAsString(novo);
         q->Post();
     }
 }
@@ -451,7 +457,7 @@ void TfrmManPro::bt_OkClick()
 {
     if (!bt_Ok->isEnabled())
         return;
-    SaiDoControle();
+    GravaAlteracoes(bt_Ok);
 }
 
 void TfrmManPro::bt_CancelarClick()

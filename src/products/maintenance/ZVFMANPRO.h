@@ -19,7 +19,11 @@
 //
 // The files: ZVFMANPRO.cpp (frame, modes, marking, Cancel, tabs, keys, closing),
 // ZVFMANPROFiltros.cpp (filter panel, its switching, look-ups and checks),
-// ZVFMANPROPesquisa.cpp (the search), ZVFMANPROGrades.cpp (grids, editors, formats).
+// ZVFMANPROPesquisa.cpp (the search), ZVFMANPROGrades.cpp (grids, editors, formats),
+// ZVFMANPROReplica.cpp (replicate, the replacement-cost adjustment, the price formation call),
+// ZVFMANPROGrava.cpp (the save), ZVFMANPROEdicaoGrade.cpp (the rules of typed cells: wiring,
+// grade, supplier, price and balance grids) and ZVFMANPROEdicaoProduto.cpp (product, state-tax
+// and supplier-tax grids).
 #include <QStringList>
 #include <QWidget>
 
@@ -36,6 +40,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QModelIndex;
 class TZField;
 class TZGrade;
 class TZQuery;
@@ -115,8 +120,7 @@ public:
     // ------------------------------------------------ commands
     // The search (button "&Pesquisar", F4).
     void bt_PesquisarClick();
-    // OK (F12, Enter with results open): ends the cell being typed. The save of the changed
-    // rows is not part of the window yet; nothing is written to the database here.
+    // OK (F12, Enter with results open): the save (GravaAlteracoes).
     void bt_OkClick();
     void bt_CancelarClick();
     void bt_MarcaTodosClick();
@@ -156,6 +160,56 @@ public:
 
     // The states of the chain's branches (read when the window shows).
     QStringList EstadosFiliais;
+
+    // ------------------------------------------------ Editing (ZVFMANPROEdicao*.cpp)
+    // What a typed cell sets off in each grid (the field's name in upper case). Values that
+    // code writes (these rules, replicate, the save) set nothing off.
+    void GridProdutosGradeFieldChanged(const QString& campo);
+    void gd_FornecedorFieldChanged(const QString& campo);
+    void gd_PrecosFieldChanged(const QString& campo);
+    void GridProdutosFieldChanged(const QString& campo);
+    void GridIEFieldChanged(const QString& campo);
+    void GridImpostosFornecedoresFieldChanged(const QString& campo);
+    // The "Formar preço?" commands of the supplier tab (each only while that tab is shown).
+    void MarcartodosFormarpreco1Click();
+    void DesmarcartodosFormarpreco1Click();
+    void InverteraselecaodeFormarpreco1Click();
+    // Which columns of the current row of the active grid may be typed (after a search, a tab
+    // change or a change of the current cell).
+    void AplicaEditabilidadeAtual();
+    // The type rules of the current product row: a material loses its service description; a
+    // service or outsourced product gets the fiscal purpose '9'.
+    void LimpaServicoMaterial();
+    void DefineFinalidadeServico();
+    // The NCM check of the current product row, as leaving its NCM editor runs it.
+    void DBCODNCMExit();
+    // The NCM of the product row last entered or last changed.
+    QString UltimoNCM;
+
+    // ------------------------------------------------ Replicate and save (ZVFMANPROReplica.cpp,
+    // ZVFMANPROGrava.cpp)
+    // The save (OK, F12, Enter, "Salvar", and the first step of "Salvar e Formar Preço por
+    // Simulação"). Every row of the seven sets is checked in turn; the first problem is told
+    // (title "Aviso"), its tab and cell brought forward and false answered; what the checks
+    // corrected themselves stays. Otherwise every change is written in one transaction of the
+    // window's own connection, the sets are closed, the purchase-simulation queue is worked when
+    // rows wait, the window goes back to filtering, and true is answered. A database error rolls
+    // the transaction back, keeps every change of the seven sets pending (saving again writes
+    // each once) and goes on to the caller (the program's error handler shows it).
+    bool GravaAlteracoes(QObject* origem = nullptr);
+    // The replicate menu for the selected column of the active tab: its two captions, or the
+    // button off for a column that may not be typed.
+    void pm_ReplicarPopup();
+    // The selected cell's value copied to the rows of the active tab's set: all of them, or the
+    // marked ones when `sender` is Replicarparamarcados1. The grids' typing rules do not run.
+    void ReplicaremTodos1Click(QObject* sender);
+    // Every grade row's replacement cost (the marked ones when `sender` is
+    // ReplicarAjCustodeReposioparamarcados1) changed by se_PercAjuste percent; rows without one
+    // stay without; the percentage goes back to 0.
+    void ReplicarAjCustodeReposioparatodos1Click(QObject* sender);
+    // "Salvar e Formar Preço por Simulação": the save, then the price formation by simulation on
+    // the grade references of the supplier rows marked "Formar preço?".
+    void SalvareFormarPrecoSimClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -231,6 +285,54 @@ private:
     void FormatosImpostos();
     void PintaGradeItens(const QString& campo, TZAparenciaCelula& a);
     void PintaSaldo(const QString& campo, TZAparenciaCelula& a);
+
+    // Editing (ZVFMANPROEdicao*.cpp).
+    void LigaEdicao();
+    void PreparaEdicao();
+    void CelulaAtualMudou(TZGrade* grade, const QModelIndex& atual);
+    void MarcaFormarPreco(int comando);
+    void MarcaCampo(TZQuery* q, const QString& campo, int comando);
+    void EditavelGradeItens();
+    void EditavelSaldo();
+    void EditavelPrecos();
+    void EditavelProduto(const QString& coluna);
+    void EditavelImpostos();
+    void EditavelImpostosFornecedor();
+    void CustoManual(TZQuery* q, bool linkPedido);
+    bool TrocaFrete(TZQuery* q, bool porValor);
+    bool PrecoSimuladoFornecedor(const QString& campo);
+    void ReferenciaDigitada();
+    void ToleranciaSemPermissao();
+    void ReservaApagada();
+    void SugereServico();
+    void UsaLoteDesmarcado();
+    void NcmAlterado();
+    void CestEscolhido();
+    void ClassificacaoEscolhida();
+    void ProdutorEscolhido();
+    void MarcaEscolhida();
+    void ContaEscolhida(const char* sufixo);
+    void OrigemEscolhida();
+    void ListaMarcasDoProdutor();
+    void EditaObservacaoMPBem();
+    void DBOBSMPBCloseDialog(const QString& texto);
+    void PintaProduto(const QString& campo, TZAparenciaCelula& a);
+    void PintaFornecedor(const QString& campo, TZAparenciaCelula& a);
+    void PintaPrecos(const QString& campo, TZAparenciaCelula& a);
+    void PintaImpostos(const QString& campo, TZAparenciaCelula& a);
+    void PintaImpostosFornecedor(const QString& campo, TZAparenciaCelula& a);
+    void PintaBase(TZQuery* q, const QString& campo, TZAparenciaCelula& a);
+    void VaiParaCelula(TZGrade* grade, const QString& campo);
+    // The product row whose NCM was last followed (UltimoNCM), -1 for none.
+    int m_linhaNcm = -1;
+    // The CEST editor holds the list of the current row's NCM (its column is the current one).
+    bool m_cestDoNcm = false;
+
+    // Replicate and save (ZVFMANPROReplica.cpp, ZVFMANPROGrava.cpp).
+    void LigaReplica();
+    void CelulaEntrou(TZGrade* grade, const QModelIndex& atual, const QModelIndex& anterior);
+    // The tab shown, its grid focused on the current row's cell of the field.
+    void LevaAoCampo(QWidget* aba, TZGrade* grade, const QString& campo);
 
     TdmManPro* m_dm;
     bool m_podeAlterar = true;

@@ -412,14 +412,6 @@ void TfrmManPro::MontaEditoresLista()
     TZEditorColuna data;
     data.tipo = TZEditorColuna::ecData;
     GridProdutos->DefineEditorColuna(QStringLiteral("DATCAD"), data);
-    TZEditorColuna ncm;
-    ncm.tipo = TZEditorColuna::ecReticencias;
-    ncm.aoClicar = [this](TZGrade&) {
-        TZQuery* q = m_dm->qrDin_Produto;
-        if (q->FieldByName(QStringLiteral("PRODUTO_MODELO")).AsString() != QLatin1String("T"))
-            PesquisaNCM(q->FieldByName(QStringLiteral("CODNCM")).AsString(), nullptr);
-    };
-    GridProdutos->DefineEditorColuna(QStringLiteral("CODNCM"), ncm);
     GridIE->DefineEditorColuna(QStringLiteral("SUBTRI"), Lista({{"Tributado", "0"}, {"Não tributado", "1"}, {"Isento", "2"},
                                                                 {"Substituído", "3"}, {"Isento no Estado", "4"}}));
     GridIE->DefineEditorColuna(QStringLiteral("CALSUB"),

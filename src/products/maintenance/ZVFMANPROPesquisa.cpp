@@ -131,6 +131,7 @@ void TfrmManPro::PreparaGrades(bool achou)
         HabilitaEdicao(true);
     }
     FormatosImpostos();
+    PreparaEdicao();
 }
 
 // Products may not be changed here: the whole right panel locked but for Cancel.

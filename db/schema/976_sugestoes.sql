@@ -1,0 +1,109 @@
+-- The texts below are UTF-8.
+SET client_encoding = 'UTF8';
+
+-- Suggestions when selling, general rules ("Sugerir ao Vender"): a rule bound to no product
+-- (FILMAT, CODMAT empty) names the grade item to suggest (FILCXG, CODCXG, CORCXG, TAMCXG)
+-- whenever a product of its department, classes or producer is sold. SEQUEN is given on
+-- insert (TG_ZV_CXG_SEQUEN).
+ALTER TABLE ZV_CXG ALTER COLUMN FILMAT DROP NOT NULL;
+ALTER TABLE ZV_CXG ALTER COLUMN CODMAT DROP NOT NULL;
+CREATE INDEX IF NOT EXISTS IX_ZV_CXG_PRODUTO ON ZV_CXG (FILMAT, CODMAT);
+
+-- Every ZV_CXG row expanded into pairs of grade items, each pair once:
+--   the item sold: the row's grade item, or every item of its product when the row belongs
+--   to the product (no CODCOR, CODTAM); for a general rule (no product) every item of the
+--   products whose classes, department and producer equal those the rule fills;
+--   the item to suggest: the named grade item (CORCXG set); every item of the named product
+--   (FILCXG, CODCXG without CORCXG); otherwise, for a rule of a product, every item of the
+--   products whose classes, department and producer equal those the rule fills.
+-- A rule compares only the columns it fills (a producer only when both its branch and code
+-- are filled); a rule that fills none selects nothing. An item is never suggested for
+-- itself, and items that are deactivated (product or item SIGNAT below 0, item GRAATI 'F')
+-- are not suggested.
+CREATE OR REPLACE VIEW TV_CXG AS
+WITH REGRA AS (
+    SELECT CXG.CODFIL AS FILREG, CXG.SEQUEN AS SEQREG, CXG.FILMAT AS FILPRO, GRA.FILMAT, GRA.CODMAT, GRA.CODCOR,
+           GRA.CODTAM
+      FROM ZV_CXG CXG
+     INNER JOIN ZV_PRO PRO ON (CXG.CLASS1 IS NULL OR PRO.CLASS1 = CXG.CLASS1)
+                          AND (CXG.CLASS2 IS NULL OR PRO.CLASS2 = CXG.CLASS2)
+                          AND (CXG.CLASS3 IS NULL OR PRO.CLASS3 = CXG.CLASS3)
+                          AND (CXG.CLASS4 IS NULL OR PRO.CLASS4 = CXG.CLASS4)
+                          AND (CXG.DEPART IS NULL OR PRO.DEPART = CXG.DEPART)
+                          AND (CXG.FILMAR IS NULL OR CXG.CODMAR IS NULL
+                               OR (PRO.FILMAR = CXG.FILMAR AND PRO.CODMAR = CXG.CODMAR))
+     INNER JOIN ZV_GRA GRA ON GRA.FILMAT = PRO.FILMAT AND GRA.CODMAT = PRO.CODMAT
+     WHERE COALESCE(CXG.CLASS1, CXG.CLASS2, CXG.CLASS3, CXG.CLASS4, CXG.DEPART) IS NOT NULL
+        OR (CXG.FILMAR IS NOT NULL AND CXG.CODMAR IS NOT NULL)
+),
+VENDIDO AS (
+    SELECT CXG.CODFIL AS FILREG, CXG.SEQUEN AS SEQREG, GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM
+      FROM ZV_CXG CXG
+     INNER JOIN ZV_GRA GRA ON GRA.FILMAT = CXG.FILMAT AND GRA.CODMAT = CXG.CODMAT
+                          AND ((CXG.CODCOR IS NULL AND CXG.CODTAM IS NULL)
+                               OR (GRA.CODCOR = CXG.CODCOR AND GRA.CODTAM = CXG.CODTAM))
+    UNION
+    SELECT FILREG, SEQREG, FILMAT, CODMAT, CODCOR, CODTAM FROM REGRA WHERE FILPRO IS NULL
+),
+SUGERIDO AS (
+    SELECT CXG.CODFIL AS FILREG, CXG.SEQUEN AS SEQREG, GRA.FILMAT, GRA.CODMAT, GRA.CODCOR, GRA.CODTAM
+      FROM ZV_CXG CXG
+     INNER JOIN ZV_GRA GRA ON GRA.FILMAT = CXG.FILCXG AND GRA.CODMAT = CXG.CODCXG
+     WHERE CXG.FILCXG IS NOT NULL AND CXG.CODCXG IS NOT NULL
+       AND (CXG.CORCXG IS NULL OR (GRA.CODCOR = CXG.CORCXG AND GRA.CODTAM = CXG.TAMCXG))
+    UNION
+    SELECT REG.FILREG, REG.SEQREG, REG.FILMAT, REG.CODMAT, REG.CODCOR, REG.CODTAM
+      FROM REGRA REG
+     INNER JOIN ZV_CXG CXG ON CXG.CODFIL = REG.FILREG AND CXG.SEQUEN = REG.SEQREG
+     WHERE REG.FILPRO IS NOT NULL AND (CXG.FILCXG IS NULL OR CXG.CODCXG IS NULL)
+)
+SELECT DISTINCT VEN.FILMAT, VEN.CODMAT, VEN.CODCOR, VEN.CODTAM,
+       SUG.FILMAT AS FILCXG, SUG.CODMAT AS CODCXG, SUG.CODCOR AS CORCXG, SUG.CODTAM AS TAMCXG
+  FROM VENDIDO VEN
+ INNER JOIN SUGERIDO SUG ON SUG.FILREG = VEN.FILREG AND SUG.SEQREG = VEN.SEQREG
+ INNER JOIN ZV_GRA SGR ON SGR.FILMAT = SUG.FILMAT AND SGR.CODMAT = SUG.CODMAT
+                      AND SGR.CODCOR = SUG.CODCOR AND SGR.CODTAM = SUG.CODTAM
+ INNER JOIN ZV_PRO SPR ON SPR.FILMAT = SUG.FILMAT AND SPR.CODMAT = SUG.CODMAT
+ WHERE NOT (SUG.FILMAT = VEN.FILMAT AND SUG.CODMAT = VEN.CODMAT
+            AND SUG.CODCOR = VEN.CODCOR AND SUG.CODTAM = VEN.CODTAM)
+   AND COALESCE(SGR.SIGNAT, 1) >= 0 AND COALESCE(SPR.SIGNAT, 1) >= 0
+   AND COALESCE(SGR.GRAATI, 'T') <> 'F';
+
+-- Gift-list suggestions: ready-made lists of grade items a store offers as the start of a
+-- customer's gift list. The number (SEQUEN) comes from the code table (table code "SLI")
+-- right-aligned with blanks to 10; SIGNAT below 0 marks a deactivated list. DATINC is the
+-- day the list was written first (given on insert); ATU_EM the time of its last edit.
+CREATE TABLE IF NOT EXISTS ZV_SLI (
+    CODFIL  VARCHAR(3)  NOT NULL,
+    SEQUEN  VARCHAR(10) NOT NULL,
+    DATINC  TIMESTAMP(0),
+    ATU_EM  TIMESTAMP(0),
+    DESLPR  VARCHAR(44) NOT NULL,
+    SIGNAT  NUMERIC(3),
+    CONSTRAINT PK_ZV_SLI PRIMARY KEY (CODFIL, SEQUEN)
+);
+CREATE INDEX IF NOT EXISTS IX_ZV_SLI_DESLPR ON ZV_SLI (DESLPR);
+
+CREATE OR REPLACE FUNCTION ZV_SLI_DATINC() RETURNS TRIGGER AS $$
+BEGIN
+    IF NEW.DATINC IS NULL THEN
+        NEW.DATINC := LOCALTIMESTAMP(0);
+    END IF;
+    RETURN NEW;
+END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_SLI_DATINC ON ZV_SLI;
+CREATE TRIGGER TG_ZV_SLI_DATINC BEFORE INSERT ON ZV_SLI FOR EACH ROW EXECUTE FUNCTION ZV_SLI_DATINC();
+
+-- The items of a list, numbered within it (NUMITE); each grade item once per list.
+CREATE TABLE IF NOT EXISTS ZV_ISL (
+    CODFIL  VARCHAR(3)  NOT NULL,
+    SEQUEN  VARCHAR(10) NOT NULL,
+    NUMITE  NUMERIC(5)  NOT NULL,
+    FILMAT  VARCHAR(3)  NOT NULL,
+    CODMAT  VARCHAR(15) NOT NULL,
+    CODCOR  NUMERIC(5)  NOT NULL,
+    CODTAM  NUMERIC(5)  NOT NULL,
+    CONSTRAINT PK_ZV_ISL PRIMARY KEY (CODFIL, SEQUEN, NUMITE),
+    CONSTRAINT FK_ZV_ISL_SLI FOREIGN KEY (CODFIL, SEQUEN) REFERENCES ZV_SLI (CODFIL, SEQUEN)
+);
+CREATE INDEX IF NOT EXISTS IX_ZV_ISL_GRADE ON ZV_ISL (FILMAT, CODMAT, CODCOR, CODTAM);

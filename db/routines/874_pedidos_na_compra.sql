@@ -18,5 +18,8 @@ $$ LANGUAGE plpgsql VOLATILE;
 -- (the column's default), also when the program asks PROXIMOCODIGO for them.
 CREATE OR REPLACE FUNCTION PROXIMOCODIGO(pTabela VARCHAR, pChave VARCHAR) RETURNS NUMERIC AS $$
     SELECT CASE WHEN upper(pTabela) = 'ZV_IVEXIPE' THEN nextval('sqivexipe')
+                -- The program's own cash transactions: a number never handed out twice, even
+                -- when the transaction that drew it was rolled back (a reversal's trial).
+                WHEN upper(pTabela) = 'ZV_OPE' THEN nextval('sqope_trn')
                 ELSE PROXIMOCODIGO(pTabela, pChave, ' ') END
 $$ LANGUAGE sql VOLATILE;

@@ -104,12 +104,16 @@ ALTER TABLE ZV_OPE ADD COLUMN IF NOT EXISTS TIPOPE VARCHAR(3),
                    ADD COLUMN IF NOT EXISTS FILCHR VARCHAR(3),
                    ADD COLUMN IF NOT EXISTS SEQCHR VARCHAR(10);
 CREATE INDEX IF NOT EXISTS IX_ZV_OPE_CHR ON ZV_OPE (FILCHR, SEQCHR);
+-- The entry on a financial account (ZV_FIN) and the card an operation made or reversed.
+ALTER TABLE ZV_OPE ADD COLUMN IF NOT EXISTS FILFIN VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS SEQFIN VARCHAR(10),
+                   ADD COLUMN IF NOT EXISTS CARTAO VARCHAR(20);
 
 -- ---------------------------------------------------------------- views
 -- Point-of-sale operations as the windows list them: one row per operation of a transaction,
 -- with the coupon of the transaction, the kind described (ZV_DOM 'OPE'/'TIPOPE'), the
 -- document as written (rich text) and the customer's name; the instalment it settled and the
--- cheque it took.
+-- cheque it took; the account entry, the card and the current-account entry it made.
 CREATE OR REPLACE VIEW TV_OPE AS
 SELECT OPE.CODFIL, OPE.NUMECF, OPE.TRN_ID, LID.CUPFIS, OPE.NUMOPE AS NUMITE, OPE.VLROPE,
        COALESCE(OPE.DATOPE, LID.DATHOR) AS DATOPE,
@@ -117,7 +121,8 @@ SELECT OPE.CODFIL, OPE.NUMECF, OPE.TRN_ID, LID.CUPFIS, OPE.NUMOPE AS NUMITE, OPE
        OPE.DOCUME,
        CAST(CASE WHEN CLI.FILCLI IS NULL THEN NULL
                  ELSE TRIM(COALESCE(CLI.NOMCLI, '') || ' ' || COALESCE(CLI.ULTNOM, '')) END AS VARCHAR(121)) AS CLIENTE,
-       OPE.FILCLI, OPE.CODCLI, OPE.FILREC, OPE.SEQREC, OPE.NUMPAR, OPE.SUBPAR, OPE.FILCHR, OPE.SEQCHR
+       OPE.FILCLI, OPE.CODCLI, OPE.FILREC, OPE.SEQREC, OPE.NUMPAR, OPE.SUBPAR, OPE.FILCHR, OPE.SEQCHR,
+       OPE.FILFIN, OPE.SEQFIN, OPE.CARTAO, OPE.FILCCC, OPE.SEQCCC
   FROM ZV_OPE OPE
   LEFT OUTER JOIN ZV_LID LID ON LID.CODFIL = OPE.CODFIL AND LID.NUMECF = OPE.NUMECF AND LID.TRN_ID = OPE.TRN_ID
   LEFT OUTER JOIN ZV_CLI CLI ON CLI.FILCLI = OPE.FILCLI AND CLI.CODCLI = OPE.CODCLI;

@@ -95,6 +95,23 @@ public:
     // that note does not exist.
     QString ObservacaoNotaRelacionada(const QString& filial, const QString& sequenciaFatura);
 
+    // ---- saving a corrected note (ZVDCONNTGrava.cpp)
+    // Commissions of the sale already paid or authorised (FLGEST 'P' or '2').
+    int ComissoesPagas(const QString& filial, const QString& sequencia);
+    // Sets the sale's commissions that are not 'C' to 'C' in a transaction of its own
+    // (committed here); a failure raises and leaves them as they were.
+    void ReabreComissoes(const QString& filial, const QString& sequencia);
+    // True when the plate is registered (ZV_VEI) to this customer, by its first row.
+    bool PlacaDoCliente(const QString& filcli, const QString& codcli, const QString& placa);
+    // Applies the cached changes of the note, its current-account entries, its sellers and
+    // its items, in that order, in one transaction; marked applied only after the commit.
+    // A failure rolls everything back, leaves every change pending and raises.
+    void GravaNota();
+    // Opens qrItensPedido for the report, in item order or by product name.
+    void AbreItensPedido(const QString& filial, const QString& sequencia, bool alfabetica);
+    // Whether any of the four has changes waiting (or a row being edited and modified).
+    bool NotaAlterada() const;
+
 private:
     TZQuery* Nova(const char* nome);
     void CriaVenda();

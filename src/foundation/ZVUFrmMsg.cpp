@@ -38,6 +38,12 @@ TFrmMensagem::TFrmMensagem(QWidget* parent)
     connect(bt_Cancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TFrmMensagem::~TFrmMensagem()
+{
+    if (FrmMensagem == this)
+        FrmMensagem = nullptr;
+}
+
 void TFrmMensagem::AdicionaMensagem(const QString& texto, bool limpaAntes)
 {
     if (limpaAntes)

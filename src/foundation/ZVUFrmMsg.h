@@ -10,6 +10,8 @@ class TFrmMensagem : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmMensagem(QWidget* parent = nullptr);
+    // Clears FrmMensagem when it is this window (it dies with its parent, the main window).
+    ~TFrmMensagem() override;
     QTextEdit* re_Mensagem;
     QPushButton* bt_Confirmar;
     QPushButton* bt_Cancelar;

@@ -12,7 +12,9 @@ TTransacaoEscopo::TTransacaoEscopo(TZConnection* conexao) : m_conexao(conexao)
     }
 }
 
-TTransacaoEscopo::~TTransacaoEscopo()
+TTransacaoEscopo::~TTransacaoEscopo() { Desfaz(); }
+
+void TTransacaoEscopo::Desfaz() noexcept
 {
     if (m_abriu && m_conexao && m_conexao->InTransaction()) {
         try {
@@ -20,7 +22,31 @@ TTransacaoEscopo::~TTransacaoEscopo()
         } catch (...) {
         }
     }
+    m_abriu = false;
 }
+
+TTransacaoEscopo::TTransacaoEscopo(TTransacaoEscopo&& outro) noexcept
+    : m_conexao(outro.m_conexao), m_abriu(outro.m_abriu)
+{
+    outro.m_abriu = false;
+}
+
+TTransacaoEscopo& TTransacaoEscopo::operator=(TTransacaoEscopo&& outro) noexcept
+{
+    // Handing over nothing (the routine ran inside a transaction it did not open) leaves the
+    // receiver as it was: a transaction it owns is neither rolled back nor replaced.
+    if (this != &outro && !outro.m_abriu && m_abriu)
+        return *this;
+    if (this != &outro) {
+        Desfaz();
+        m_conexao = outro.m_conexao;
+        m_abriu = outro.m_abriu;
+        outro.m_abriu = false;
+    }
+    return *this;
+}
+
+TTransacaoEscopo TTransacaoEscopo::Entrega() { return TTransacaoEscopo(std::move(*this)); }
 
 void TTransacaoEscopo::Commit()
 {

@@ -12,6 +12,18 @@
 //     q.ExecSQL(); outra.ApplyUpdates();
 //     t.Commit();                 // database first ...
 //     q.CommitUpdates();          // ... then the cached updates are marked as applied
+//
+// Handing the transaction over: a routine that must return with its work still open (the
+// caller commits it together with its own) gives its guard away with Entrega() into a
+// guard of the caller. Ownership passes with it: the routine's guard no longer ends
+// anything, and the caller's guard commits it on Commit() or rolls it back on leaving its
+// scope, so no path leaves the transaction dangling.
+//
+//     TTransacaoEscopo recebida;                    // empty: owns nothing yet
+//     if (Rotina(recebida)) { ...; recebida.Commit(); }
+//     ...
+//     bool Rotina(TTransacaoEscopo& saida) {
+//         TTransacaoEscopo t(*con); ...; saida = t.Entrega(); return true; }
 class TZConnection;
 
 class TTransacaoEscopo {
@@ -19,18 +31,32 @@ public:
     explicit TTransacaoEscopo(TZConnection& conexao);
     // Null or disconnected connection: the guard does nothing.
     explicit TTransacaoEscopo(TZConnection* conexao);
+    // An empty guard: owns nothing until a transaction is handed to it.
+    TTransacaoEscopo() = default;
     ~TTransacaoEscopo();
     TTransacaoEscopo(const TTransacaoEscopo&) = delete;
     TTransacaoEscopo& operator=(const TTransacaoEscopo&) = delete;
+    // Moving passes ownership: the source owns nothing afterwards. Assigning an owning guard
+    // into a guard that still owns another open transaction rolls that one back first.
+    // Assigning a guard that owns nothing into one that owns a transaction changes nothing:
+    // a hand-over from inside the caller's own transaction never ends or replaces it.
+    TTransacaoEscopo(TTransacaoEscopo&& outro) noexcept;
+    TTransacaoEscopo& operator=(TTransacaoEscopo&& outro) noexcept;
+
+    // Hands the transaction this guard opened to the caller: the returned guard owns it,
+    // this one owns nothing. Inside a caller's transaction the returned guard owns nothing
+    // either (it was never ours to end).
+    TTransacaoEscopo Entrega();
 
     // Commits when this guard opened the transaction; does nothing otherwise.
     void Commit();
     // Rolls back now when this guard opened the transaction (and it is still open).
     void Rollback();
-    // True when this guard started the transaction.
+    // True when this guard started the transaction (or was handed it) and still owns it.
     bool Abriu() const { return m_abriu; }
 
 private:
+    void Desfaz() noexcept;
     TZConnection* m_conexao = nullptr;
     bool m_abriu = false;
 };

@@ -120,10 +120,12 @@ TFrmConNot::TFrmConNot(QWidget* pai, TDmConsultaNota* dm)
     setAttribute(Qt::WA_DeleteOnClose);
     FrmConNot = this;
     MontaTela();
+    MontaEdicao();
     FormCreate();
     // As an MDI child of the original the window is shown on creation: callers set the key
     // fields right after creating it, so the lists are filled now.
     FormShow();
+    LigaEdicao();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
@@ -286,7 +288,7 @@ void TFrmConNot::BloqueiaVenda(bool bloqueia)
     for (QWidget* w : std::initializer_list<QWidget*>{cb_apeven, cb_vdd_principal, cb_apevdd, DBCHAVEA, DBPROAUT,
                                                       DBDATAUT, DBPROCAN, DBDATCAN, DBCODCTR, DBSATSER, DBSATCFE,
                                                       DBEMAILC, DBCODENQ, ckNaoExportar, DBDOCNFP, ed_IndFil, DBCODGUI,
-                                                      DBCMSIND_PER, DBCHVCAN, DBSATCAN, ckImprim, DBOBSERV, DBOBSFIS})
+                                                      btBuscaInd, DBCMSIND_PER, DBCHVCAN, DBSATCAN, ckImprim, DBOBSERV, DBOBSFIS})
         Libera(w, false);
     gbDocNFP->setEnabled(false);
 }
@@ -314,7 +316,29 @@ bool TFrmConNot::eventFilter(QObject* o, QEvent* e)
             EdnotaExit();
         else if (saiu && o == Maskcli && Maskcli->isEnabled() && NotaAberta())
             CarregaCliente(Edfilcli->text(), PreencheEsquerda(Maskcli->text(), QLatin1Char(' '), 6));
+        else if (saiu && o == cb_apeven)
+            VendedorDeixado("USUVEN", "FILVEN", "CODVEN");
+        else if (saiu && o == cb_vdd_principal)
+            VendedorDeixado("USUVENP", "FILVDP", "CODVDP");
+        else if (saiu && o == DBCODGUI && !DBCODGUI->isReadOnly())
+            cd_IndicadorExit();
+        else if (saiu && o == DBCMSIND_PER)
+            DBCMSINDExit();
+        else if (saiu && o == DBCHAVE_VEN)
+            DBCHAVE_VENExit();
     }
+    if (e->type() == QEvent::KeyPress && FiltraTecla(o, static_cast<QKeyEvent*>(e)))
+        return true;
+    // The CEST list follows the item's NCM while it is dropped down.
+    if (o == DBCODCES && DBCODCES->isEnabled()
+        && (e->type() == QEvent::MouseButtonPress
+            || (e->type() == QEvent::KeyPress
+                && (static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4
+                    || (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down
+                        && (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier))))))
+        FiltraCEST(m_dm->qrDin_Itens->Active() && !m_dm->qrDin_Itens->IsEmpty()
+                       ? m_dm->qrDin_Itens->FieldByName(QStringLiteral("CODNCM")).AsString()
+                       : QString());
     // Grids handle their own keys (and leave to the window what they do not use); the
     // window's keys go before any other control's (F4 would open a list).
     const bool grade = qobject_cast<QAbstractItemView*>(o) || qobject_cast<QAbstractItemView*>(o->parent());
@@ -338,7 +362,7 @@ void TFrmConNot::keyPressEvent(QKeyEvent* e)
         break;
     case Qt::Key_F12:
         if (btOk->isEnabled())
-            btOk->click();
+            btOkClick(this);
         break;
     case Qt::Key_F4:
         if (btBusca->isEnabled())
@@ -357,6 +381,10 @@ void TFrmConNot::keyPressEvent(QKeyEvent* e)
 
 void TFrmConNot::closeEvent(QCloseEvent* e)
 {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
     for (TZQuery* q : {m_dm->Venda, m_dm->qrDin_Parcelas, m_dm->qr_Ope, m_dm->qrVendedores, m_dm->qrDin_Detalhes,
                        m_dm->qrNotaTP, m_dm->qrDin_Itens, m_dm->qrCheques, m_dm->qrLanca, m_dm->qrBusca, m_dm->qr_Log,
                        m_dm->qr_Aut, m_dm->qrVendasFaturadas}) {

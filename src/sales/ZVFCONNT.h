@@ -20,7 +20,10 @@
 // Opening a note: ZVFCONNTAbertura.cpp; the pages: ZVFCONNTPaginas*.cpp.
 #include <QWidget>
 
+class QAction;
 class QComboBox;
+class QMenu;
+class TRBPopupMenu;
 class QGroupBox;
 class QCheckBox;
 class QLabel;
@@ -38,6 +41,7 @@ class TZQuery;
 class TZRecordViewPanel;
 class TZRichEdit;
 struct TDireitosVenda;
+struct TZAparenciaCelula;
 enum class TVisaoKit;
 
 class TFrmConNot : public QWidget {
@@ -127,6 +131,30 @@ public:
     bool OrdemAlfabetica() const { return m_ordemAlfabetica; }
     bool NotaAberta() const;
 
+    // ---- correcting and saving (ZVFCONNTEdicao.cpp, ZVFCONNTGrava.cpp)
+    QToolButton* btBuscaInd;
+    QToolButton *btIncluiCarta, *btImprimirCarta;
+    TRBPopupMenu* pmGrava;
+    QAction *MenuItemSalva, *MenuItemSalvaImprime, *SIPadrao, *SIAlfabetica;
+    // Saves the note; `sender` is the control that asked (btOk or MenuItemSalva clear the
+    // print-after-save flag; the window itself, for F12 and the print routes, keeps it).
+    void btOkClick(QObject* sender);
+    void btDesfazClick();
+    // True when the window may close (asks while "&Desfaz" is enabled and data changed).
+    bool FormCloseQuery();
+    void btnFinanceiroClick();
+    void SIPadraoClick();
+    void SIAlfabeticaClick();
+    void MenuRBEventItem(QAction* item);
+    void btIncluiCartaClick();
+    void btImprimirCartaClick();
+    // Prepares the report data of the open note; the amount in words is kept for the report.
+    void ConfigRelatorio();
+    QString ValorPorExtenso() const { return m_valorExtenso; }
+    void CarregaIndicador(const QString& filial, const QString& codigo);
+    // The CEST list of the combo by the NCM (blank: all codes again when it was filtered).
+    void FiltraCEST(const QString& ncm);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -174,6 +202,38 @@ private:
     void ListaEnderecos(QComboBox* combo, TZQuery* lista);
     void EscolheEndereco(QComboBox* combo, TZQuery* lista, const char* campoFilial, const char* campoNumero);
     void BloqueiaVenda(bool bloqueia);
+    // Editing (ZVFCONNTEdicao.cpp).
+    void MontaEdicao();
+    void LigaEdicao();
+    void LigaCamposLancamentos();
+    void LigaCamposItens();
+    void VendedorEscolhido(QComboBox* combo, const char* campoFilial, const char* campoCodigo);
+    void VendedorDeixado(const char* campoChave, const char* campoFilial, const char* campoCodigo);
+    void cb_apevddCloseUp();
+    void btInsereGradeClick();
+    void btApagaGradeClick();
+    void DBCHAVE_VENCloseUp();
+    void DBCHAVE_VENExit();
+    void cd_IndicadorExit();
+    void DBCMSINDExit();
+    void ck_docnfpClick();
+    void CB_IMPRIMClick();
+    void grdItensCalcCellColors(const QString& campo, TZAparenciaCelula& aparencia);
+    void grdItensCellChanged();
+    void DBCODCESCloseUp();
+    QString TextoCEST(const QString& codigo) const;
+    void gdLancaCalcCellColors(const QString& campo, TZAparenciaCelula& aparencia);
+    void gdLancaFieldChanged(const QString& campo);
+    void LancamentoAlterado();
+    bool FiltraTecla(QObject* o, QKeyEvent* k);
+    // Saving (ZVFCONNTGrava.cpp), one function per step group.
+    bool ConfereCabecalho();
+    bool ConfereComissoes();
+    bool ConfereLancamentos();
+    bool ConfereEnquadramentoIPI();
+    bool AplicaGravacao();
+    void ImprimeSegundaVia();
+    void MontaMenuGravacao();
     TDmConsultaNota* m_dm;
     bool m_mostrado = false;
     bool m_multiplosVendedores = false;
@@ -183,6 +243,10 @@ private:
     bool m_ligandoEnderecos = false;
     bool m_carregando = false;
     bool m_abrindo = false;
+    bool m_cestFiltrado = false;
+    bool m_revertendoPlaca = false;
+    QString m_valorExtenso;
+    QString m_modeloEscolhido;
 };
 
 // The window being shown, if any (freed when closed).

@@ -231,6 +231,11 @@ void TFrmConNot::ExibeItens()
 {
     TZQuery* v = m_dm->Venda;
     m_dm->MontaItens(Texto(v, "CODFIL"), Texto(v, "SEQUEN"), VisaoKit());
+    // The grid takes a column's lock from its field when it builds the columns: the item's
+    // editable fields are locked row by row instead (the last note's lock must not stay).
+    for (const char* campo : {"USUVDD", "CODENQ", "CODCES"})
+        if (TZField* f = m_dm->qrDin_Itens->FindField(QString::fromLatin1(campo)))
+            f->ReadOnly = false;
     grdItens->SetSelected({});
     grdItens->AtualizaColunas();
     AcrescentaObservacaoNotaRelacionada();
@@ -441,6 +446,8 @@ void TFrmConNot::FinalizaAbertura()
     btnFinanceiro->setEnabled(true);
     Libera(DBOBSERV, true, TCor::Info);
     Libera(DBOBSFIS, true, TCor::Info);
+    // The CEST of the first item follows its NCM as any other row's.
+    grdItensCellChanged();
 }
 
 // Step 24: the indicator's name.
@@ -463,7 +470,7 @@ void TFrmConNot::AplicaDireitosVenda()
                                            m_multiplosVendedores);
     MostraDireitosVendedores(d);
     Libera(DBCODENQ, true);
-    for (QWidget* w : std::initializer_list<QWidget*>{ed_IndFil, DBCODGUI, DBCMSIND_PER})
+    for (QWidget* w : std::initializer_list<QWidget*>{ed_IndFil, DBCODGUI, DBCMSIND_PER, btBuscaInd})
         Libera(w, d.indicador);
     gbDocNFP->setEnabled(d.documentoConsumidor);
     Libera(ckNaoExportar, d.documentoConsumidor);

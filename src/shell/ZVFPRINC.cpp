@@ -12,6 +12,7 @@
 #include "ZVUZelvarException.h"
 #include "ZVFMSGER.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -1550,13 +1551,20 @@ void TfrmMenu::Ativacao()
     if (m_ativando)
         return;
     m_ativando = true;
+    // What runs on activation may show a modal window (the database alert), and the program
+    // may be closed from inside its loop: nothing of this window is touched once it is gone.
+    const QPointer<TfrmMenu> viva(this);
     if (!m_primeiraAtivacaoFeita) {
         m_primeiraAtivacaoFeita = true;
         if (AoPrimeiraAtivacao)
             AoPrimeiraAtivacao();
+        if (!viva)
+            return;
     }
     if (AoAtivar)
         AoAtivar();
+    if (!viva)
+        return;
     AplicaHabilitacaoAtivacao();
     MontaMenuArvore();
     m_ativando = false;

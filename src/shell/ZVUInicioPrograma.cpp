@@ -124,6 +124,12 @@ static void PreparaSaidaTeste(TfrmMenu* janela)
     QObject::connect(timer, &QTimer::timeout, janela, [janela, arquivo, timer] {
         if (!LoginConcluido || SolicitaLogin)
             return;
+        // A window shown modally after the login (the database alert) is closed first, as a
+        // user would close it before closing the program.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            return;
+        }
         timer->stop();
         int permissoes = 0;
         for (bool p : PermissoesSessao)

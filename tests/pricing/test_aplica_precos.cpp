@@ -10,9 +10,9 @@
 #include "ZVDAPLPRE.h"
 #include "ZVFAPLPRE.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUMensagem.h"
@@ -22,9 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -510,81 +506,16 @@ TEST_F(AplicaPrecos, FecharComAlteracoesPergunta)
 // ---------------------------------------------------------------------------------------
 // The started program
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
+using ZVPrograma::Espera;
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
-
-class AplicaPrecosNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString AplicaPrecosNoPrograma::s_banco;
+class AplicaPrecosNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 TEST_F(AplicaPrecosNoPrograma, AbrePeloMenuDepoisDoLogin)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.titulo + QStringLiteral(": ") + m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes, ZVPrograma::TTextoCaixa::TituloEMensagem));
     // The start-up objects, this window's data module among them, come before the login.
-    principal = CriaJanelaPrincipal(false);
     ASSERT_NE(dmAplPre, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(S("Produtos > Preços > Aplica"));
     ASSERT_NE(item, nullptr);

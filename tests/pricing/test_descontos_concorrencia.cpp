@@ -16,11 +16,11 @@
 #include "ZVFLCGRA.h"
 #include "ZVFPRINC.h"
 #include "ZVFRJDES.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteDatas.h"
 #include "ZVTesteMenus.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUFuncoesTela.h"
 #include "ZVUInicioPrograma.h"
@@ -33,14 +33,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
@@ -857,73 +854,22 @@ TEST_F(PrecosConcorrencia, DataDeColetaEFechamento)
 // ---------------------------------------------------------------------------------------
 // The started program
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
-
-class DescontosConcorrenciaNoPrograma : public ::testing::Test {
+class DescontosConcorrenciaNoPrograma : public ZVPrograma::TTesteNoPrograma {
 public:
     static void SetUpTestSuite()
     {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(kFixture) + QString::fromUtf8(kPrecosIniciais));
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
+        TTesteNoPrograma::SetUpTestSuite();
+        ExecutaComoSuperusuario(Banco(), QString::fromUtf8(kFixture) + QString::fromUtf8(kPrecosIniciais));
     }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
 };
-QString DescontosConcorrenciaNoPrograma::s_banco;
 
 TEST_F(DescontosConcorrenciaNoPrograma, AbremPeloMenu)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes));
     // The data modules are start-up objects, made before the login.
-    principal = CriaJanelaPrincipal(false);
     ASSERT_NE(dmReajManualDesc, nullptr);
     ASSERT_NE(dmLctoConc, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* descontos = principal->ItemMenu(QStringLiteral("Produtos > Preços > Reajuste dos Descontos"));
     ASSERT_NE(descontos, nullptr);

@@ -14,9 +14,9 @@
 #include "ZVFACAOPRO.h"
 #include "ZVFINVAB.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
 #include "ZVUInicioPrograma.h"
@@ -28,9 +28,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -40,7 +38,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -560,70 +557,19 @@ TEST_F(NovoInventario, ErroDoBancoDesfazTudo)
 // ---------------------------------------------------------------------------------------
 // The started program: "Novo" of the inventory window
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
-
-class NovoInventarioNoPrograma : public ::testing::Test {
+class NovoInventarioNoPrograma : public ZVPrograma::TTesteNoPrograma {
 public:
     static void SetUpTestSuite()
     {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(kFixture));
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
+        TTesteNoPrograma::SetUpTestSuite();
+        ExecutaComoSuperusuario(Banco(), QString::fromUtf8(kFixture));
     }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
 };
-QString NovoInventarioNoPrograma::s_banco;
 
 TEST_F(NovoInventarioNoPrograma, NovoDoInventarioCriaECarrega)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
+    ASSERT_TRUE(IniciaPrograma(caixas));
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Inventário > Apuração"));
     ASSERT_NE(item, nullptr);

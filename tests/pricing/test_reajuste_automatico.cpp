@@ -9,9 +9,9 @@
 #include "ZVDACAOPROD.h"
 #include "ZVFACAOPRO.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUInicioPrograma.h"
 #include "ZVUMensagem.h"
@@ -20,19 +20,15 @@
 #include "ZVUTransacao.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QAction>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
@@ -412,73 +408,16 @@ TEST_F(ReajusteAutomatico, CadaFiltroSeleciona)
 // ---------------------------------------------------------------------------------------
 // The started program
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
-
-class ReajusteNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ReajusteNoPrograma::s_banco;
+class ReajusteNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 TEST_F(ReajusteNoPrograma, AbrePeloMenuComOModuloNaConexaoDaSessao)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+    ASSERT_TRUE(IniciaPrograma(caixas));
     // The window and its module are start-up objects, made before the login.
-    principal = CriaJanelaPrincipal(false);
     ASSERT_NE(frmAcaoPro, nullptr);
     ASSERT_NE(dmAcaoProd, nullptr);
     EXPECT_EQ(frmAcaoPro->Dm(), dmAcaoProd);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
     ConexaoPadrao()->ExecSQL(QStringLiteral("DELETE FROM TW_PRE"));
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Preços > Reajuste Automático"));

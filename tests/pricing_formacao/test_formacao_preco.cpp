@@ -17,12 +17,12 @@
 #include "ZVDFMCPRE.h"
 #include "ZVFFMCPR.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVRFMCPRE.h"
 #include "ZVRtf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteMenus.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUFuncoesTela.h"
@@ -40,9 +40,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -1063,70 +1061,21 @@ TEST_F(FormacaoPreco, EntradaExternaComReferencias)
 // ---------------------------------------------------------------------------------------
 // The window from the menu of the started program
 
-class FormacaoPrecoNoPrograma : public ::testing::Test {
+class FormacaoPrecoNoPrograma : public ZVPrograma::TTesteNoPrograma {
 public:
-    static QTemporaryDir& Pasta()
-    {
-        static QTemporaryDir pasta;
-        return pasta;
-    }
+    // The program's temporary folder is the suite's too.
     static void SetUpTestSuite()
     {
         qputenv("TMPDIR", Pasta().path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
+        TTesteNoPrograma::SetUpTestSuite();
     }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
 };
-QString FormacaoPrecoNoPrograma::s_banco;
 
 TEST_F(FormacaoPrecoNoPrograma, AbrePeloMenuEPesquisaAsComprasDoDemo)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes));
     ASSERT_NE(dmFmcPre, nullptr) << "a start-up object";
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Preços > Formação pelo Custo"));
     ASSERT_NE(item, nullptr);

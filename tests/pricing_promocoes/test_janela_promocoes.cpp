@@ -6,9 +6,9 @@
 // window opened from the menu of the started program.
 #include "ZVCGrade.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
@@ -26,9 +26,6 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -36,7 +33,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -492,79 +488,15 @@ TEST_F(JanelaPromocoes, FecharDepoisDaPesquisaPergunta)
 
 // ------------------------------------------------------------------ started program
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
+using ZVPrograma::Espera;
 
-class PromocoesNoPrograma : public ::testing::Test {
-public:
-    static QTemporaryDir& Pasta()
-    {
-        static QTemporaryDir d;
-        return d;
-    }
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString PromocoesNoPrograma::s_banco;
+class PromocoesNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 TEST_F(PromocoesNoPrograma, AbrePeloMenuDepoisDoLogin)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.titulo + QStringLiteral(": ") + m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes, ZVPrograma::TTextoCaixa::TituloEMensagem));
     ASSERT_NE(dmPromocoes, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(S("Produtos > Preços > Promoções"));
     ASSERT_NE(item, nullptr);

@@ -16,6 +16,7 @@
 #include "ZVFSENHA.h"
 #include "ZVFSGLIS.h"
 #include "ZVTestDb.h"
+#include "ZVTestePrograma.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUInicioPrograma.h"
@@ -569,60 +570,9 @@ TEST_F(ListaPresentes, DoisUsuariosNaMesmaLista)
 // The started program
 
 namespace {
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
+using ZVPrograma::Espera;
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
-
-class ListaPresentesNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ListaPresentesNoPrograma::s_banco;
+class ListaPresentesNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 } // namespace
 
 // The menu opens the register as an MDI child on the start-up data module; the demo's list 1
@@ -630,26 +580,12 @@ QString ListaPresentesNoPrograma::s_banco;
 TEST_F(ListaPresentesNoPrograma, AbrePeloMenuDepoisDoLogin)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
     int pesquisas = 0;
     DefineRoteiroPesquisas([&pesquisas](TfrmAchaBase&) { ++pesquisas; });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas));
     ASSERT_NE(dmSgLis, nullptr);
     ASSERT_NE(frmAchaSli, nullptr);
     ASSERT_NE(dmAchaSli, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Sugestões de Lista de Presentes"));
     ASSERT_NE(item, nullptr);

@@ -12,10 +12,10 @@
 #include "ZVFAchaBase.h"
 #include "ZVFMANPRO.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteGrades.h"
+#include "ZVTestePrograma.h"
 #include "ZVTesteSeletorNCM.h"
 #include "ZVUChecaFiltroManPro.h"
 #include "ZVUDataSet.h"
@@ -31,9 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,7 +43,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -93,15 +89,7 @@ INSERT INTO ZV_IFO (CODFIL, FILMAT, CODMAT, FILFOR, CODFOR, UF_ORI, PERMVA) VALU
     ('001', '001', 'MT001', '001', '  9962', 'SP', 30);
 )SQL";
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
+using ZVPrograma::Espera;
 
 QString Nome(const QObject* o) { return o ? o->objectName() : QStringLiteral("(nenhum)"); }
 
@@ -979,72 +967,21 @@ TEST_F(ManProJanela, GradesTitulosColunasTravasEFormatos)
 // ---------------------------------------------------------------------------------------
 // The started program
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
-
-class ManProNoPrograma : public ::testing::Test {
+class ManProNoPrograma : public ZVPrograma::TTesteNoPrograma {
 public:
     static void SetUpTestSuite()
     {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        ExecutaComoSuperusuario(s_banco, QString::fromUtf8(kFixture));
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
+        TTesteNoPrograma::SetUpTestSuite();
+        ExecutaComoSuperusuario(Banco(), QString::fromUtf8(kFixture));
     }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
 };
-QString ManProNoPrograma::s_banco;
 
 TEST_F(ManProNoPrograma, AbrePeloMenuEPesquisaNaConexaoPropria)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+    ASSERT_TRUE(IniciaPrograma(caixas));
     // The data module is a start-up object, made before the login.
-    principal = CriaJanelaPrincipal(false);
     ASSERT_NE(dmManPro, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Manutenção"));
     ASSERT_NE(item, nullptr);

@@ -14,13 +14,13 @@
 #include "ZVFLCGRA.h"
 #include "ZVFPRINC.h"
 #include "ZVFPROPR.h"
-#include "ZVFSENHA.h"
 #include "ZVRModelo.h"
 #include "ZVRPROPR.h"
 #include "ZVTRelatorioPdf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVTesteMenus.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUIniLocal.h"
@@ -32,8 +32,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -717,60 +715,9 @@ TEST_F(ProducaoPropria, NumeroDoBancoSegueOContador)
 }
 
 namespace {
-QTemporaryDir& PastaPrograma()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
+using ZVPrograma::Espera;
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
-
-class ProducaoPropriaNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (PastaPrograma().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(PastaPrograma().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(PastaPrograma().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ProducaoPropriaNoPrograma::s_banco;
+class ProducaoPropriaNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 } // namespace
 
 // Produtos > Produção Própria after the login opens the window as an MDI child over the
@@ -778,23 +725,9 @@ QString ProducaoPropriaNoPrograma::s_banco;
 TEST_F(ProducaoPropriaNoPrograma, AbrePeloMenuEProduzODemo)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas));
     ASSERT_NE(dmProducaoPropria, nullptr);
     ASSERT_NE(relProducaoPropria, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QString::fromUtf8("Produtos > Produção Própria"));
     ASSERT_NE(item, nullptr);

@@ -12,11 +12,11 @@
 #include "ZVFAchaBase.h"
 #include "ZVFPRINC.h"
 #include "ZVFSALNA.h"
-#include "ZVFSENHA.h"
 #include "ZVFSLEST.h"
 #include "ZVFckaut.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTestePrograma.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -28,9 +28,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,15 +43,7 @@ using namespace ZVControles;
 
 namespace {
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
+using ZVPrograma::Espera;
 
 QString Valor(const QString& sql) { return ConexaoPadrao()->ExecSQLScalar(sql).toString().trimmed(); }
 
@@ -457,70 +446,14 @@ TEST_F(SaldoEstoque, AtualizaMovSeparaVendasComprasEOutros)
     EXPECT_EQ(Valor("SELECT ATUALIZAMOV('001', '001', '010702', 0, 0, 2)"), "0");
 }
 
-class SaldoEstoqueNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    static QTemporaryDir& Pasta()
-    {
-        static QTemporaryDir pasta;
-        return pasta;
-    }
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString SaldoEstoqueNoPrograma::s_banco;
+class SaldoEstoqueNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 TEST_F(SaldoEstoqueNoPrograma, AbrePeloMenuEPeloBotaoDosLancamentos)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+    ASSERT_TRUE(IniciaPrograma(caixas));
     // The start-up objects, the window's data module among them, come before the login.
-    principal = CriaJanelaPrincipal(false);
     ASSERT_NE(dmSalEst, nullptr);
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("Produtos > Saldo"));
     ASSERT_NE(item, nullptr);

@@ -15,6 +15,7 @@
 #include "ZVFSENHA.h"
 #include "ZVFVisLctos.h"
 #include "ZVTestDb.h"
+#include "ZVTestePrograma.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
 #include "ZVUInicioPrograma.h"
@@ -628,82 +629,17 @@ TEST_F(ContasAReceber, RotinasDoBanco)
 
 namespace {
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
+using ZVPrograma::Espera;
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
-
-class ContasAReceberNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ContasAReceberNoPrograma::s_banco;
+class ContasAReceberNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 } // namespace
 
 TEST_F(ContasAReceberNoPrograma, AbrePeloMenuDepoisDoLogin)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes));
     ASSERT_NE(dmContasAReceber, nullptr) << "made at start-up";
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("A Receber > Vendas > Receber"));
     ASSERT_NE(item, nullptr);

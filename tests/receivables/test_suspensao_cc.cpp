@@ -6,23 +6,19 @@
 #include "ZVDSUSPCC.h"
 #include "ZVFALACCC.h"
 #include "ZVFPRINC.h"
-#include "ZVFSENHA.h"
 #include "ZVFSUSPCC.h"
 #include "ZVFVisLctos.h"
 #include "ZVTContaCorrente.h"
 #include "ZVTesteGrades.h"
+#include "ZVTestePrograma.h"
 #include "ZVUContaCorrente.h"
 #include "ZVUInicioPrograma.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace ZVContaCorrenteTeste;
 using namespace ZVControles;
@@ -339,59 +335,9 @@ TEST_F(JanelaSuspensao, FinanceiroDoLancamento)
 
 namespace {
 
-class ContaCorrenteNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
+using ZVPrograma::Espera;
 
-protected:
-    static QTemporaryDir& Pasta()
-    {
-        static QTemporaryDir pasta;
-        return pasta;
-    }
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ContaCorrenteNoPrograma::s_banco;
-
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
+class ContaCorrenteNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 } // namespace
 
@@ -400,22 +346,8 @@ void Espera(int ms)
 TEST_F(ContaCorrenteNoPrograma, AbremPeloMenu)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idNo) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas));
     ASSERT_NE(dmSuspCC, nullptr) << "made at start-up";
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("A Receber > Conta Corrente > Suspensão"));
     ASSERT_NE(item, nullptr);

@@ -16,6 +16,7 @@
 #include "ZVFSENHA.h"
 #include "ZVRtf.h"
 #include "ZVTestDb.h"
+#include "ZVTestePrograma.h"
 #include "ZVTesteConsultaNota.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
@@ -299,6 +300,8 @@ TEST_F(JanelaConsultaNota, EnderecoGravadoOuOUltimoDaListaOuNenhum)
     EXPECT_EQ(janela->cb_EndEnt->currentIndex(), -1);
     EXPECT_EQ(janela->cb_EndEnt->count(), 1);
     EXPECT_TRUE(janela->cb_EndEnt->isEnabled());
+    // 8921's addresses as the demo has them, for the next tests of the suite.
+    Sql("UPDATE ZV_VEN SET ENDENT = 2, FILFAT = '001' WHERE SEQUEN = '      8921'");
 }
 
 // The rights follow permissions, a paid entry, the sale's financial flag and the series' model.
@@ -552,82 +555,17 @@ TEST_F(JanelaConsultaNota, PaginaDosVendedoresComOInterruptor)
 
 namespace {
 
-QTemporaryDir& Pasta()
-{
-    static QTemporaryDir pasta;
-    return pasta;
-}
+using ZVPrograma::Espera;
 
-void Espera(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents();
-    }
-}
-
-class ConsultaNotaNoPrograma : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        qputenv("XDG_CONFIG_HOME", (Pasta().path() + QStringLiteral("/config")).toUtf8());
-        s_banco = CriaBancoTeste();
-        const auto& c = ZVTestConfig::Get();
-        QDir().mkpath(Pasta().path() + QStringLiteral("/config/Zelvar"));
-        QFile f(Pasta().path() + QStringLiteral("/config/Zelvar/ZELVAR2000.INI.conf"));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QStringLiteral("[BDE]\nZELVAR_POSTGRESQL\\DRIVER=PostgreSQL\nZELVAR_POSTGRESQL\\SERVER%20NAME=%1:%2\n"
-                                   "ZELVAR_POSTGRESQL\\DATABASE%20NAME=%3\n")
-                        .arg(c.host)
-                        .arg(c.port)
-                        .arg(s_banco)
-                        .toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        if (ConexaoPadrao())
-            ConexaoPadrao()->Disconnect();
-        ApagaBancoTeste(s_banco);
-    }
-
-protected:
-    void TearDown() override
-    {
-        DefineRespostaMensagens(nullptr);
-        if (principal) {
-            principal->AoFechar = nullptr;
-            principal->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QString s_banco;
-    QPointer<TfrmMenu> principal;
-};
-QString ConsultaNotaNoPrograma::s_banco;
+class ConsultaNotaNoPrograma : public ZVPrograma::TTesteNoPrograma {};
 
 } // namespace
 
 TEST_F(ConsultaNotaNoPrograma, AbrePeloMenuEMostraUmaNota)
 {
     QStringList caixas;
-    DefineRespostaMensagens([&caixas](const TMensagemMostrada& m) {
-        caixas << m.mensagem;
-        return m.tipo >= 3 ? int(idYes) : int(idOK);
-    });
-    const auto& c = ZVTestConfig::Get();
-    TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
-                                 QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
-    principal = CriaJanelaPrincipal(false);
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes));
     ASSERT_NE(DmConsultaNota, nullptr) << "made at start-up";
-    principal->showMaximized();
-    QElapsedTimer t;
-    t.start();
-    while (!LoginConcluido && t.elapsed() < 60000)
-        Espera(20);
-    ASSERT_TRUE(LoginConcluido) << caixas.join(" | ").toStdString();
-    caixas.clear();
 
     QAction* item = principal->ItemMenu(QStringLiteral("Vendas\\Títulos > Manutenção"));
     ASSERT_NE(item, nullptr);

@@ -96,6 +96,7 @@ TEST_F(DadosConsultaNota, NotaComAsColunasCalculadas)
         ASSERT_TRUE(Abre("N1", "  8921"));
         EXPECT_EQ(V("MODNOT"), "55") << vez;
     }
+    Sql("UPDATE ZV_VEN SET MODNOT = '55' WHERE SEQUEN = '      8921'");  // as the demo has it, for the next tests
 
     // The return note and the reversal flags.
     ASSERT_TRUE(Abre("N1", "  8923"));

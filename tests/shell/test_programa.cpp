@@ -119,6 +119,28 @@ TEST_F(Programa, CincoValoresDaLinhaDeComandoAbremAJanelaPrincipal)
     EXPECT_TRUE(QDir(pasta.filePath(QStringLiteral("tarvix-%1").arg(geteuid()))).entryList({"$*.DB"}, QDir::Files).isEmpty());
 }
 
+// A problem in the database raises the alert on the first activation, a modal window; the
+// program closed from inside that window's loop must not touch the main window afterwards.
+TEST_F(Programa, FechadoDuranteOAlertaDaBaseTerminaSemFalha)
+{
+    Executa("INSERT INTO ZV_LID (CODFIL, NUMECF, TRN_ID, DATHOR, TIPOPE, VLROPE) "
+            "VALUES ('001', '001', 990001, CURRENT_TIMESTAMP, 'VEN', 10.00)");
+    Executa("INSERT INTO ZV_OPE (CODFIL, NUMECF, TRN_ID, NUMOPE, VLROPE, DATOPE, TIPOPE, DOCUME) "
+            "VALUES ('001', '001', 990001, 1, 10.00, CURRENT_TIMESTAMP, 'CHQ', 'Sem contrapartida')");
+    QTemporaryDir pasta;
+    DefineAlias(pasta.filePath("config"));
+    const auto& c = ZVTestConfig::Get();
+    QProcess p;
+    Inicia(p, {Usuario(), QStringLiteral("%1:%2").arg(c.host).arg(c.port), "Tarvix25", "Tarvix25", "001"}, pasta.path());
+    const bool terminou = p.waitForFinished(60000);
+    Executa("DELETE FROM ZV_OPE WHERE CODFIL = '001' AND NUMECF = '001' AND TRN_ID = 990001");
+    Executa("DELETE FROM ZV_LID WHERE CODFIL = '001' AND NUMECF = '001' AND TRN_ID = 990001");
+    ASSERT_TRUE(terminou);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(TIniFile::LeLinhas(pasta.filePath("saida.txt")).contains("FilialAtual=001"));
+}
+
 TEST_F(Programa, SegundoInicioMostraOPrimeiroETermina)
 {
     TInstanciaUnica primeira(NomeSistema);

@@ -1,0 +1,77 @@
+-- Received instalments to reverse, customer 001/ 11501, series E5:
+--   11501  received here (ECF 000): instalment 1 of 100.00; instalment 2 still open
+--   11502  received at the point of sale (ECF 115) with a cheque (transaction 115002, cash session closed)
+--   11503  received at the point of sale with a card (transaction 115003, cash session closed)
+--   11504  received at the point of sale today, its cash session still open
+--   11505  received here, with a bank title already paid
+-- The dates follow the day the demo is loaded, inside the day limits given to GERENTE below.
+-- GERENTE, the demo's login with every permission, reverses them: the cashiers' difference
+-- account (001/9001/D) and receipts of the last 30 days (none ahead of today).
+UPDATE ZV_USU SET FILDIF = '001', SEQDIF = '9001', TIPDIF = 'D', MINDAT = 30, MAXDAT = 0 WHERE APEUSU = 'GERENTE';
+INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, SIGNAT) VALUES ('001', ' 11501', 'CLIENTE ESTORNO', 'ESTORNO', 0)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_VEN (CODFIL, SEQUEN, NUMECF, CODSER, NUMNOT, CNT_RO, DATHOR, FILCLI, CODCLI, VLRLIQ, VLRNOT, FLGEST, SIGNAT) VALUES
+    ('001', '    115001', '000', 'E5', ' 11501', 0, LOCALTIMESTAMP(0) - INTERVAL '17 days', '001', ' 11501', 200.00, 200.00, 'A', 0),
+    ('001', '    115002', '115', 'E5', ' 11502', 0, LOCALTIMESTAMP(0) - INTERVAL '16 days', '001', ' 11501', 80.00, 80.00, 'Q', 0),
+    ('001', '    115003', '115', 'E5', ' 11503', 0, LOCALTIMESTAMP(0) - INTERVAL '15 days', '001', ' 11501', 60.00, 60.00, 'Q', 0),
+    ('001', '    115004', '115', 'E5', ' 11504', 0, LOCALTIMESTAMP(0), '001', ' 11501', 50.00, 50.00, 'Q', 0),
+    ('001', '    115005', '000', 'E5', ' 11505', 0, LOCALTIMESTAMP(0) - INTERVAL '13 days', '001', ' 11501', 70.00, 70.00, 'Q', 0)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRPGT, VLRDES, FLGEST, PAGAME, DATFIS, PORTAD,
+                    FILREC, SEQCHE, CARTAO, NUMECF, FILUSU, CODUSU, CODMOE) VALUES
+    ('001', '    115001', ' 1', ' 0', CURRENT_DATE - 8, 100.00, 100.00, 0, 'P', CURRENT_DATE - 8,
+     CURRENT_DATE - 8, 1, '001', NULL, NULL, '000', '001', '  1', 0),
+    ('001', '    115001', ' 2', ' 0', CURRENT_DATE + 23, 100.00, 0, 0, 'A', NULL, NULL, 1, NULL, NULL, NULL, NULL,
+     '001', '  1', 0),
+    ('001', '    115002', ' 1', ' 0', CURRENT_DATE - 16, 80.00, 80.00, 0, 'P', LOCALTIMESTAMP(0) - INTERVAL '16 days',
+     CURRENT_DATE - 16, 1, '001', '    115002', NULL, '115', '001', '  2', 0),
+    ('001', '    115003', ' 1', ' 0', CURRENT_DATE - 15, 60.00, 60.00, 0, 'P', LOCALTIMESTAMP(0) - INTERVAL '15 days',
+     CURRENT_DATE - 15, 1, '001', NULL, 'VISA', '115', '001', '  2', 0),
+    ('001', '    115004', ' 1', ' 0', CURRENT_DATE, 50.00, 50.00, 0, 'P', LOCALTIMESTAMP(0), CURRENT_DATE, 1, '001', NULL,
+     NULL, '115', '001', '  2', 0),
+    ('001', '    115005', ' 1', ' 0', CURRENT_DATE - 6, 70.00, 70.00, 0, 'P', CURRENT_DATE - 6,
+     CURRENT_DATE - 6, 1, '001', NULL, NULL, '000', '001', '  1', 0)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, CODBCO, NUMCHE, DATEMI, DATVEN, VLRCHE, FLGEST, FILUSU, CODUSU, NUMECF) VALUES
+    ('001', '    115002', '001', ' 11501', '341', '115002', CURRENT_DATE - 16, CURRENT_DATE + 2, 80.00, 'A', '001', '  2', '115')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_TEF (CODFIL, SEQUEN, NUMECF, TRN_ID, CARTAO, FILCLI, CODCLI, DATTEF, VLRTEF, DOCTEF, FLGEST) VALUES
+    ('001', '    115003', '115', 115003, 'VISA', '001', ' 11501', LOCALTIMESTAMP(0) - INTERVAL '15 days', 60.00, 'AUT115003', 'A')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_ITF (CODFIL, SEQUEN, NUMPAR, DATVEN, VLRPAR, FLGEST) VALUES
+    ('001', '    115003', ' 1', CURRENT_DATE + 16, 30.00, 'A'),
+    ('001', '    115003', ' 2', CURRENT_DATE + 47, 30.00, 'A')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_LID (CODFIL, NUMECF, TRN_ID, DATHOR, CODSER, CUPFIS, TIPOPE, VLROPE) VALUES
+    ('001', '115', 115002, LOCALTIMESTAMP(0) - INTERVAL '16 days', 'E5', '011502', 'REC', 80.00),
+    ('001', '115', 115003, LOCALTIMESTAMP(0) - INTERVAL '15 days', 'E5', '011503', 'REC', 60.00),
+    ('001', '115', 115004, LOCALTIMESTAMP(0), 'E5', '011504', 'REC', 50.00)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_OPE (CODFIL, NUMECF, TRN_ID, NUMOPE, VLROPE, DATOPE, TIPOPE, DOCUME, FILCLI, CODCLI, FILREC, SEQREC,
+                    NUMPAR, SUBPAR, FILCHR, SEQCHR, CARTAO) VALUES
+    ('001', '115', 115002, 1, 80.00, LOCALTIMESTAMP(0) - INTERVAL '16 days', 'CHQ', 'Cheque 341 115002', '001', ' 11501', NULL, NULL,
+     NULL, NULL, '001', '    115002', NULL),
+    ('001', '115', 115002, 2, -80.00, LOCALTIMESTAMP(0) - INTERVAL '16 days', 'REC', 'E5/115-11502 [1-0]', '001', ' 11501', '001',
+     '    115002', ' 1', ' 0', NULL, NULL, NULL),
+    ('001', '115', 115003, 1, 60.00, LOCALTIMESTAMP(0) - INTERVAL '15 days', 'CAR', 'Cartão VISA AUT115003', '001', ' 11501', NULL, NULL,
+     NULL, NULL, NULL, NULL, 'VISA'),
+    ('001', '115', 115003, 2, -60.00, LOCALTIMESTAMP(0) - INTERVAL '15 days', 'REC', 'E5/115-11503 [1-0]', '001', ' 11501', '001',
+     '    115003', ' 1', ' 0', NULL, NULL, NULL),
+    ('001', '115', 115004, 1, 50.00, LOCALTIMESTAMP(0), 'DIN', 'Dinheiro', '001', ' 11501', NULL, NULL, NULL, NULL,
+     NULL, NULL, NULL),
+    ('001', '115', 115004, 2, -50.00, LOCALTIMESTAMP(0), 'REC', 'E5/115-11504 [1-0]', '001', ' 11501', '001',
+     '    115004', ' 1', ' 0', NULL, NULL, NULL)
+ON CONFLICT DO NOTHING;
+-- The cash session of ECF 115 that took transactions 115000 to 115003 is closed.
+INSERT INTO TR_CAI (CODFIL, NUMECF, ID_INI, ID_FIM, DATABE, DATFEC, FILUSU, CODUSU) VALUES
+    ('001', '115', 115000, 115003, LOCALTIMESTAMP(0) - INTERVAL '16 days 2 hours', LOCALTIMESTAMP(0) - INTERVAL '14 days', '001', '  2')
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_TIT (CODFIL, SEQUEN, FILREC, SEQREC, PARREC, SUBREC, PORTAD, NOSNUM, DATVEN, VLRTIT, FLGEST, DATPGT, VLRPGT) VALUES
+    ('001', '    115005', '001', '    115005', ' 1', ' 0', 1, '0000115005', CURRENT_DATE - 6, 70.00, 'P', CURRENT_DATE - 6, 70.00)
+ON CONFLICT DO NOTHING;

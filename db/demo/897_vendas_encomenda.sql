@@ -1,0 +1,71 @@
+-- The file is UTF-8; the database stores LATIN1.
+SET client_encoding = 'UTF8';
+
+-- Sales on order of the demo company: the supplier 001/  1201 has two purchase orders of
+-- branch 001, the authorised 12001 (20 hinges and 24 handles, the handles sold in sixes, and
+-- one latch already delivered) and the open 12002 (10 hinges); the customer 001/   101 bought
+-- hinges, handles and a latch on order on the sale 1/001-12001, the customer 001/  1203 on
+-- the DAV O/12001 (its latch item sold, the DAV itself still open). Both have links in every
+-- state: linked ('E'), to order ('A'), received ('R') and cancelled ('C').
+INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, SIGNAT) VALUES
+    ('001', '  1201', 'DISTRIBUIDORA DOBRADICAS LTDA', 'DISTRIB DOB', '12001201000192', 2),
+    ('001', '  1203', 'CLIENTE ENCOMENDA DAV', 'ENC DAV', '12031203118', 2);
+INSERT INTO ZV_REL (FILPAR, CODPAR, TIPPAR) VALUES ('001', '  1201', 'F') ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DESMAT, ESPMAT, REFBAS, TIPPRO, SIGNAT, UNIDAD, UNIFOR, VALCON, DECIMA,
+                    QTDMUL, ATU_EM, DATCAD) VALUES
+    ('001', '012001', 'DOBRADICA ENCOMENDA', 'DOBRADICA', 'LATAO 3POL', 'DOB120', '0', 1, 'UN', 'UN', 1, 'F', 0, AGORA(), AGORA()),
+    ('001', '012002', 'PUXADOR ENCOMENDA', 'PUXADOR', 'INOX 128MM', 'PUX120', '0', 1, 'UN', 'UN', 1, 'F', 6, AGORA(), AGORA()),
+    ('001', '012003', 'TRINCO ENCOMENDA', 'TRINCO', 'LATAO 2POL', 'TRI120', '0', 1, 'UN', 'UN', 1, 'F', 0, AGORA(), AGORA());
+INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO, CODFIL, SIGNAT, GRAATI, ITEDIV, ITESUB, ORDDIV, ORDSUB, CUSREP) VALUES
+    ('001', '012001', 0, 0, 'DOB1201', '001', 1, 'T', 'UNICA', 'UNICO', 1, 1, 4.00),
+    ('001', '012002', 0, 0, 'PUX1202', '001', 1, 'T', 'UNICA', 'UNICO', 1, 1, 7.50),
+    ('001', '012003', 0, 0, 'TRI1203', '001', 1, 'T', 'UNICA', 'UNICO', 1, 1, 2.00);
+
+INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, FILUSU, CODUSU, CODMOE, QTDTOT, VLRTOT, VLRLIQ, DATPED,
+                    DATENT, SIGNAT, PEDFOR) VALUES
+    ('001', '      94', '2', 'F', '001', '  1201', '001', '  1', 1, 45, 262.00, 262.00,
+     CURRENT_DATE - 200, CURRENT_DATE - 180, 2, 'FE-77'),
+    ('001', '      95', 'A', 'F', '001', '  1201', '001', '  1', 1, 10, 40.00, 40.00,
+     CURRENT_DATE - 190, CURRENT_DATE - 170, 2, 'FE-78');
+INSERT INTO ZV_IPE (CODFIL, NUMPED, NUMITE, ORDITE, FILMAT, CODMAT, CODCOR, CODTAM, FLGEST, QTDPED, VALCON, QTDITE, VLRUNI,
+                    VLRITE, CODMOE, CODMUL, FILENT, UNICOM, UNIVEN, QTDCAN, QTDENT) VALUES
+    ('001', '      94', 1, 1, '001', '012001', 0, 0, 'A', 20, 1, 20, 4.00, 80.00, 1, 0, '001', 'UN', 'UN', 0, 0),
+    ('001', '      94', 2, 2, '001', '012002', 0, 0, 'A', 24, 1, 24, 7.50, 180.00, 1, 0, '001', 'UN', 'UN', 0, 0),
+    ('001', '      94', 3, 3, '001', '012003', 0, 0, 'E', 1, 1, 1, 2.00, 2.00, 1, 0, '001', 'UN', 'UN', 0, 1),
+    ('001', '      95', 1, 1, '001', '012001', 0, 0, 'A', 10, 1, 10, 4.00, 40.00, 1, 0, '001', 'UN', 'UN', 0, 0);
+
+INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, FILVEN, CODVEN, DATHOR, NUMECF, CODSER, NUMNOT, CNT_RO, FLGEST, VLRNOT,
+                    VLRLIQ, CODNAT, SIGNAT) VALUES
+    ('001', '     12001', '001', '   101', '001', '  1', CURRENT_DATE - 210, '001', '1', ' 12001', 0, 'A', 130.00, 130.00, 1, 2);
+INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRMOV, VLRUNI, SITMOV, SIGNAT) VALUES
+    ('001', '     12001', 1, '001', '012001', 0, 0, 10, 70.00, 7.00, 'A', 2),
+    ('001', '     12001', 2, '001', '012002', 0, 0, 12, 60.00, 5.00, 'A', 2),
+    ('001', '     12001', 3, '001', '012003', 0, 0, 1, 0.00, 0.00, 'C', 2);
+
+INSERT INTO ZV_ORC (CODFIL, TIPPED, NUMPED, FILCLI, CODCLI, FILVEN, CODVEN, PED_EM, VLRTOT, FLGEST) VALUES
+    ('001', 'O', '00012001', '001', '  1203', '001', '  2', CURRENT_DATE - 215, 98.00, 'A');
+INSERT INTO ZV_IOR (CODFIL, TIPPED, NUMPED, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDITE, VLRITE, VLRPGT, FLGEST) VALUES
+    ('001', 'O', '00012001', 1, '001', '012001', 0, 0, 5, 7.00, 35.00, 'A'),
+    ('001', 'O', '00012001', 2, '001', '012002', 0, 0, 12, 5.00, 60.00, 'A'),
+    ('001', 'O', '00012001', 3, '001', '012003', 0, 0, 1, 3.00, 3.00, 'E');
+
+INSERT INTO ZV_IVEXIPE (CODFIL, FILIVE, SEQIVE, NUMIVE, FILPED, TIPPED, NUMPED, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDENC,
+                        FLGEST, FILIPE, NUMIPE, ITEIPE, DATINC, ATU_EM, DATOPE) VALUES
+    ('001', '001', '     12001', 1, NULL, NULL, NULL, NULL, '001', '012001', 0, 0, 8, 'E', '001', '      94', 1,
+     CURRENT_DATE - 209, CURRENT_DATE - 209, CURRENT_DATE - 210),
+    ('001', '001', '     12001', 1, NULL, NULL, NULL, NULL, '001', '012001', 0, 0, 2, 'R', '001', '      94', 1,
+     CURRENT_DATE - 209, CURRENT_DATE - 150, CURRENT_DATE - 210),
+    ('001', '001', '     12001', 2, NULL, NULL, NULL, NULL, '001', '012002', 0, 0, 12, 'A', NULL, NULL, NULL,
+     CURRENT_DATE - 209, CURRENT_DATE - 209, CURRENT_DATE - 210),
+    ('001', NULL, NULL, NULL, '001', 'O', '00012001', 1, '001', '012001', 0, 0, 5, 'E', '001', '      94', 1,
+     CURRENT_DATE - 204, CURRENT_DATE - 204, CURRENT_DATE - 205),
+    ('001', NULL, NULL, NULL, '001', 'O', '00012001', 2, '001', '012002', 0, 0, 6, 'A', NULL, NULL, NULL,
+     CURRENT_DATE - 204, CURRENT_DATE - 204, CURRENT_DATE - 205),
+    ('001', NULL, NULL, NULL, '001', 'O', '00012001', 2, '001', '012002', 0, 0, 6, 'C', NULL, NULL, NULL,
+     CURRENT_DATE - 204, CURRENT_DATE - 190, CURRENT_DATE - 205),
+    ('001', '001', '     12001', 3, NULL, NULL, NULL, NULL, '001', '012003', 0, 0, 1, 'C', NULL, NULL, NULL,
+     CURRENT_DATE - 203, CURRENT_DATE - 180, CURRENT_DATE - 210),
+    ('001', NULL, NULL, NULL, '001', 'O', '00012001', 3, '001', '012003', 0, 0, 1, 'R', '001', '      94', 3,
+     CURRENT_DATE - 206, CURRENT_DATE - 140, CURRENT_DATE - 205);
+SELECT PROCESSA_ENCOMENDA('001', '001', 'O', '00012001', 0);

@@ -1,0 +1,78 @@
+-- Received cheques of the demo company: a customer (001/   122) with one cheque in every
+-- situation, due ones and post-dated ones; one (122001) paid two instalments of a sale of the
+-- demo customer 001/  8921 (a third party's cheque) and has its point-of-sale operation; one
+-- passed to the supplier 001/    13 (with its current-account entry); a bank bearer (122, with
+-- its account and limits) and a discounting bearer (1221).
+INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA) VALUES ('001', 122, 'B', 'Bradesco c/c cheques')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR, MAXCHE, VLRCHE, NOMEMP) VALUES
+    ('001', 122, 'B', '237', '01220', '000000012201', 20, 5000.00, 'TARVIX DEMO')
+ON CONFLICT DO NOTHING;
+INSERT INTO TD_COB (CODTAB, DESCOB, COBATI, TIPCOB, GERTIT, FILCTA, SEQCTA) VALUES
+    (122, 'Bradesco Cheques', 'T', 'B', 'F', '001', 122),
+    (1221, 'Fomento Pré-Desconto', 'T', 'F', 'F', NULL, NULL)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, NUMDOC, FLGTIP, SIGNAT) VALUES
+    ('001', '   122', 'CARLOS', 'CHEQUEIRO', '12212212200', 0, 0)
+ON CONFLICT DO NOTHING;
+
+INSERT INTO ZV_VEN (CODFIL, SEQUEN, NUMECF, CODSER, NUMNOT, DATHOR, FILCLI, CODCLI, VLRLIQ, VLRNOT, FLGEST, SIGNAT) VALUES
+    ('001', '     12201', '001', 'N1', '  1221', '2026-11-20 10:00:00', '001', '  8921', 600.00, 600.00, 'A', 0)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRPGT, VLRDES, FLGEST, SEQCHE, FILREC,
+                    FILUSU, CODUSU, NUMECF) VALUES
+    ('001', '     12201', ' 1', ' 0', '2026-12-20 00:00:00', 300.00, 300.00, 0, 'P', '    122001', '001', '001', '  1', '001'),
+    ('001', '     12201', ' 2', ' 0', '2027-01-20 00:00:00', 300.00, 300.00, 0, 'P', '    122001', '001', '001', '  1', '001')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_LID (CODFIL, NUMECF, TRN_ID, DATHOR, CODSER, CUPFIS, TIPOPE, VLROPE) VALUES
+    ('001', '122', 122001, '2026-11-20 10:00:00', 'N1', '001221', 'VEN', 600.00)
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_OPE (CODFIL, NUMECF, TRN_ID, NUMOPE, VLROPE, DATOPE, TIPOPE, DOCUME, FILCLI, CODCLI, FILCHR, SEQCHR) VALUES
+    ('001', '122', 122001, 1, 600.00, '2026-11-20 10:00:00', 'CHQ', 'Cheque 237 000101', '001', '   122', '001', '    122001')
+ON CONFLICT DO NOTHING;
+-- The two instalments the cheque paid, so the transaction balances.
+INSERT INTO ZV_OPE (CODFIL, NUMECF, TRN_ID, NUMOPE, VLROPE, DATOPE, TIPOPE, DOCUME, FILCLI, CODCLI, FILREC, SEQREC,
+                    NUMPAR, SUBPAR) VALUES
+    ('001', '122', 122001, 2, -300.00, '2026-11-20 10:00:00', 'REC', 'N1/1221 [1-0]', '001', '   122', '001', '     12201', ' 1', ' 0'),
+    ('001', '122', 122001, 3, -300.00, '2026-11-20 10:00:00', 'REC', 'N1/1221 [2-0]', '001', '   122', '001', '     12201', ' 2', ' 0')
+ON CONFLICT DO NOTHING;
+
+-- Due cheques have DATVEN in 2026, post-dated ones in 2031.
+INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, CODBCO, CODAGE, NUMCON, NUMCHE, CDCMC7, DATEMI, DATVEN, VLRCHE,
+                    VLRORI, FLGEST, ALINEA, PAGAME, DATOPE, NUMECF, PORTAD, TIPCOB, NUMDEP, FILUSU, CODUSU, NUMDOC,
+                    FILFOR, SEQFOR) VALUES
+    ('001', '    122001', '001', '   122', '237', '01220', '0000122001', '000101', '237012200001220010001010000600',
+     '2026-11-20', '2026-11-20', 600.00, 600.00, 'A', NULL, NULL, '2026-11-20 10:00:00', '001', 1, 'C', 0, '001', '  1', '12212212200', NULL, NULL),
+    ('001', '    122002', '001', '   122', '237', '01220', '0000122001', '000102', '237012200001220010001020000150',
+     '2026-11-21', '2031-03-10', 150.00, 150.00, 'A', NULL, NULL, '2026-11-21 10:00:00', '001', 1, 'C', 0, '001', '  1', '12212212200', NULL, NULL),
+    ('001', '    122003', '001', '   122', '341', '00122', '0000012203', '000103', NULL,
+     '2026-11-22', '2026-11-25', 80.00, 80.00, 'D', NULL, NULL, '2026-11-22 10:00:00', '001', 122, 'B', 1, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122004', '001', '   122', '341', '00122', '0000012203', '000104', NULL,
+     '2026-11-22', '2026-11-26', 90.00, 90.00, 'V', 11, NULL, '2026-11-22 10:05:00', '001', 1, 'C', 1, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122005', '001', '   122', '001', '01220', '0000122005', '000105', NULL,
+     '2026-11-23', '2031-04-10', 200.00, 200.00, 'P', NULL, NULL, '2026-11-23 10:00:00', '001', 1221, 'F', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122006', '001', '   122', '001', '01220', '0000122005', '000106', NULL,
+     '2026-11-23', '2026-11-30', 70.00, 70.00, 'C', NULL, '2026-12-01', '2026-11-23 10:05:00', '001', 122, 'B', 1, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122007', '001', '   122', '104', '00012', '0000000122', '000107', NULL,
+     '2026-11-24', '2026-11-28', 60.00, 60.00, 'B', NULL, '2026-12-02', '2026-11-24 10:00:00', '001', 1, 'C', 1, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122008', '001', '   122', '104', '00012', '0000000122', '000108', NULL,
+     '2026-11-24', '2026-11-29', 55.00, 55.00, 'I', NULL, '2026-12-03', '2026-11-24 10:05:00', '001', 1, 'C', 2, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122009', '001', '   122', '237', '01220', '0000122001', '000109', NULL,
+     '2026-11-25', '2031-05-10', 300.00, 300.00, 'U', NULL, NULL, '2026-11-25 10:00:00', '001', 122, 'B', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122010', '001', '   122', '237', '01220', '0000122001', '000110', NULL,
+     '2026-11-25', '2026-12-01', 40.00, 40.00, 'X', NULL, NULL, '2026-11-25 10:05:00', '001', 1, 'C', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122011', '001', '   122', '237', '01220', '0000122001', '000111', NULL,
+     '2026-11-26', '2026-12-02', 45.00, 45.00, 'G', NULL, NULL, '2026-11-26 10:00:00', '001', 122, 'B', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122012', '001', '   122', '237', '01220', '0000122001', '000112', NULL,
+     '2026-11-26', '2026-12-03', 35.00, 35.00, 'S', NULL, NULL, '2026-11-26 10:05:00', '001', 1, 'C', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122013', '001', '   122', '237', '01220', '0000122001', '000113', NULL,
+     '2026-11-27', '2026-12-04', 25.00, 25.00, 'R', NULL, NULL, '2026-11-27 10:00:00', '001', 1, 'C', 0, '001', '  1', NULL, NULL, NULL),
+    ('001', '    122014', '001', '   122', '237', '01220', '0000122001', '000114', NULL,
+     '2026-11-27', '2026-12-05', 120.00, 120.00, 'D', NULL, NULL, '2026-11-27 10:05:00', '001', 1, 'C', 0, '001', '  1', NULL, '001', '    13')
+ON CONFLICT DO NOTHING;
+INSERT INTO ZV_CCC (CODFIL, SEQUEN, FILCLI, CODCLI, TIPCCC, VLRLAN, DATOPE, STATUS, NUMDOC, COMPLE, CHKFAT, EXPORT,
+                    PORORI, FILCHR, SEQCHR, FILUSU, CODUSU) VALUES
+    ('001', '    122014', '001', '    13', 1, -120.00, '2026-11-27 10:06:00', 'A', NULL,
+     'Cheque depositado/transferido para fornecedor.', 'T', 'F', 1, '001', '    122014', '001', '  1')
+ON CONFLICT DO NOTHING;

@@ -42,7 +42,7 @@ INSERT INTO TD_GRA (CODTAB, NOMGRA, GRAATI, CODDIV, CODSUB) VALUES
     (9003, 'Grade única', 'T', 9002, 9003), (9004, 'Grade de tamanhos', 'T', 9002, 9001);
 
 -- The product families: the word a name begins with, its department, classification, unit,
--- NCM, the specifications and the cost range. Group U has one item, S one colour in sizes,
+-- NCM, the ESPMAT details and the cost range. Group U has one item, S one colour in sizes,
 -- V colours and sizes, C colours and shoe numbers.
 CREATE UNLOGGED TABLE GERADOR.FAMILIAS (GRUPO CHAR(1), I INTEGER, NOME VARCHAR(30), DEPART INTEGER, CLASSE INTEGER,
                                UNIDAD VARCHAR(6), NCM VARCHAR(10), ESPECS VARCHAR[], CUSTO NUMERIC, LOTE BOOLEAN,

@@ -534,7 +534,7 @@ TEST_F(JanelaHistoricoOrcamento, ImpressaoDoDavPorJanela)
     EXPECT_GE(ImprimeRelatorioDaAcao([&] { b->btImprimir->click(); }, ob), 1);
     const QString outro = TextoPdf(ob.pdf);
     EXPECT_TRUE(outro.contains("0000008964"));
-    // The product line is the product's description and specification; the loose item's text
+    // The product line is the product's description (DESMAT), its detail (ESPMAT) and brand; the loose item's text
     // that stands for it on the "Itens" tab is not printed.
     EXPECT_TRUE(outro.contains("ETQ FEIJAO PRETO 1KG"));
     EXPECT_FALSE(outro.contains("ESTANTE SOB MEDIDA"));
@@ -596,7 +596,7 @@ TEST_F(ImpressaoDavDadosAlterados, TodasAsNotasETipoDeEntregaPelaConfiguracao)
             EXPECT_TRUE(texto.contains(QString::fromLatin1(nota))) << c.enviarEntrega << " " << nota;
         EXPECT_EQ(texto.contains("Tipo de Entrega"), c.coluna) << c.enviarEntrega;
         EXPECT_EQ(texto.contains("Entrega Direta"), c.coluna) << c.enviarEntrega;
-        EXPECT_TRUE(texto.contains("ETQ CAFE TORRADO 500G")) << "description and specification";
+        EXPECT_TRUE(texto.contains("ETQ CAFE TORRADO 500G")) << "DESMAT with ESPMAT";
     }
 }
 

@@ -180,8 +180,12 @@ bool TBackupDiario::ExecutaComando(const QString& programa, const QStringList& a
         return false;
     }
     // The window stays disabled; the progress panel keeps painting.
-    while (!p.waitForFinished(100))
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // waitForFinished answers false once the process has ended (the events below may have
+    // taken its end already), so the loop asks the state.
+    while (p.state() != QProcess::NotRunning) {
+        if (!p.waitForFinished(100))
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         erro = QStringLiteral("O programa terminou com o código %1.").arg(p.exitCode());
         return false;

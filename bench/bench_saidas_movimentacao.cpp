@@ -34,14 +34,14 @@ void Prepara()
     TZConnection* con = ConexaoPadrao();
     con->ExecSQL(QStringLiteral("INSERT INTO ZV_VEN (CODFIL, SEQUEN, NUMECF, CODSER, NUMNOT, DATHOR, FILCLI, CODCLI, CODNAT, "
                                 "FLGEST, VLRNOT, VLRLIQ, FILUSU, CODUSU, FILVEN, CODVEN) "
-                                "SELECT '001', lpad((900000 + i)::text, 10, ' '), '097', 'N1', lpad(i::text, 6, ' '), "
+                                "SELECT '001', lpad((5000000 + i)::text, 10, ' '), '097', 'N1', lpad(i::text, 6, ' '), "
                                 "TIMESTAMP '2027-12-01 08:00:00' + (i % 30) * INTERVAL '1 day' + (i % 600) * INTERVAL '1 minute', "
                                 "'001', '  8961', 1, 'Q', 100, 100, '001', '  1', '001', '  1' "
                                 "FROM generate_series(1, %1) AS i")
                      .arg(notas));
     con->ExecSQL(QStringLiteral("INSERT INTO ZV_IVE (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, QTDMOV, VLRMOV, "
                                 "SITMOV, QTD_CM) "
-                                "SELECT '001', lpad((900000 + i)::text, 10, ' '), n, '001', '087001', 0, 0, 1, 10, "
+                                "SELECT '001', lpad((5000000 + i)::text, 10, ' '), n, '001', '087001', 0, 0, 1, 10, "
                                 "CASE WHEN n = 10 THEN 'C' ELSE 'N' END, 1 "
                                 "FROM generate_series(1, %1) AS i CROSS JOIN generate_series(1, 10) AS n")
                      .arg(notas));

@@ -11,7 +11,7 @@ ZV_PACKAGES=(
   libgtest-dev libbenchmark-dev
   libpq-dev libssl-dev zlib1g-dev libcurl4-openssl-dev nlohmann-json3-dev libquazip1-qt6-dev
   postgresql-15 postgresql-contrib postgresql-15-orafce
-  xvfb poppler-utils libxlsxwriter-dev
+  xvfb poppler-utils zbar-tools libxlsxwriter-dev
   adwaita-icon-theme qt6-translations-l10n
   python3-pyftpdlib
 )

@@ -263,8 +263,69 @@ BEGIN
 END
 $$ LANGUAGE plpgsql STABLE;
 
--- Brings the updated value (VLRATU) of every open payable instalment to today.
+-- Bank collection titles of sales instalments (ZV_TIT, one in force per instalment number:
+-- AK_TIT_REC_SEQCAN). An open instalment ('A') whose bearer generates titles (TD_COB.GERTIT
+-- 'T') has an open title of that bearer, with the instalment's due date and value. The open
+-- title of an instalment cancelled ('C'), or of an open one whose bearer no longer generates
+-- titles, is cancelled (FLGEST 'C'); when the bearer changed to another one that generates
+-- titles, the old title is cancelled and points to its replacement (SEQCAN). Titles of
+-- received instalments, titles already paid or cancelled, and titles that record no bearer
+-- (made elsewhere) while their instalment is open are left as they are.
+
+-- One instalment, at once (the bearer given in a save): a second sub-instalment of the same
+-- instalment number meets AK_TIT_REC_SEQCAN here, inside the caller's statement.
+CREATE OR REPLACE FUNCTION PROCESSATITULOPARCELA(pCodFil VARCHAR, pSequen VARCHAR, pNumPar VARCHAR, pSubPar VARCHAR)
+RETURNS VOID AS $$
+DECLARE
+    r RECORD;
+    t RECORD;
+    vGera BOOLEAN;
+    vNovo VARCHAR(10);
+BEGIN
+    SELECT CODFIL, SEQUEN, NUMPAR, SUBPAR, FLGEST, PORTAD, DATVEN, VLRPAR INTO r
+      FROM ZV_REC
+     WHERE CODFIL = pCodFil AND SEQUEN = pSequen AND NUMPAR = pNumPar AND SUBPAR = pSubPar;
+    IF NOT FOUND OR r.FLGEST NOT IN ('A', 'C') THEN
+        RETURN;
+    END IF;
+    vGera := r.FLGEST = 'A' AND EXISTS (SELECT 1 FROM TD_COB WHERE CODTAB = r.PORTAD AND GERTIT = 'T');
+    SELECT CODFIL, SEQUEN, PORTAD, DATVEN, VLRTIT INTO t
+      FROM ZV_TIT
+     WHERE FILREC = pCodFil AND SEQREC = pSequen AND PARREC = pNumPar AND SUBREC = pSubPar
+       AND SEQCAN IS NULL AND FLGEST = 'A'
+     ORDER BY SEQUEN
+     LIMIT 1;
+    IF FOUND AND vGera AND t.PORTAD = r.PORTAD THEN
+        IF t.DATVEN IS DISTINCT FROM r.DATVEN OR t.VLRTIT IS DISTINCT FROM r.VLRPAR THEN
+            UPDATE ZV_TIT SET DATVEN = r.DATVEN, VLRTIT = r.VLRPAR, ATU_EM = LOCALTIMESTAMP(0)
+             WHERE CODFIL = t.CODFIL AND SEQUEN = t.SEQUEN;
+        END IF;
+        RETURN;
+    END IF;
+    IF FOUND THEN
+        UPDATE ZV_TIT SET FLGEST = 'C', ATU_EM = LOCALTIMESTAMP(0) WHERE CODFIL = t.CODFIL AND SEQUEN = t.SEQUEN;
+    END IF;
+    IF vGera THEN
+        INSERT INTO ZV_TIT (CODFIL, FILREC, SEQREC, PARREC, SUBREC, PORTAD, DATVEN, VLRTIT, FLGEST, ATU_EM)
+        VALUES (r.CODFIL, r.CODFIL, r.SEQUEN, r.NUMPAR, r.SUBPAR, r.PORTAD, r.DATVEN, r.VLRPAR, 'A', LOCALTIMESTAMP(0))
+        RETURNING SEQUEN INTO vNovo;
+        IF t.SEQUEN IS NOT NULL THEN
+            UPDATE ZV_TIT SET SEQCAN = vNovo WHERE CODFIL = t.CODFIL AND SEQUEN = t.SEQUEN;
+        END IF;
+    END IF;
+END
+$$ LANGUAGE plpgsql VOLATILE;
+
+-- Brings the updated value (VLRATU) of every open payable instalment to today, and the bank
+-- titles of every sales instalment up to date (the rules above), in a few set-wide statements.
+-- Where two open sub-instalments of one instalment number have bearers that generate titles,
+-- the lowest sub-instalment without a title in force gets it and the other none (the save of
+-- the adjustment refuses that case; here it must not stop everyone's titles).
 CREATE OR REPLACE FUNCTION PROCESSATITULOS() RETURNS VOID AS $$
+DECLARE
+    vAgora TIMESTAMP(0) := LOCALTIMESTAMP(0);
+    vFil VARCHAR[];
+    vSeq VARCHAR[];
 BEGIN
     UPDATE ZV_PAG PAG
        SET VLRATU = CalcPag(COM.CODMOE::varchar, PAG.VLRPAR, PAG.DATVEN, COM.VLTXJU, COM.INCOJU, COM.INTPJU,
@@ -273,6 +334,48 @@ BEGIN
       FROM ZV_COM COM
      WHERE COM.CODFIL = PAG.CODFIL AND COM.SEQUEN = PAG.SEQUEN
        AND PAG.FLGEST IN ('A','1','2');
+
+    -- Open titles whose instalment was cancelled or no longer has their bearer.
+    WITH CANCELADOS AS (
+        UPDATE ZV_TIT TIT SET FLGEST = 'C', ATU_EM = vAgora
+          FROM ZV_REC REC
+         WHERE REC.CODFIL = TIT.FILREC AND REC.SEQUEN = TIT.SEQREC AND REC.NUMPAR = TIT.PARREC
+           AND REC.SUBPAR = TIT.SUBREC
+           AND TIT.FLGEST = 'A' AND TIT.SEQCAN IS NULL
+           AND (REC.FLGEST = 'C'
+                OR (REC.FLGEST = 'A' AND TIT.PORTAD IS NOT NULL
+                    AND (REC.PORTAD IS DISTINCT FROM TIT.PORTAD
+                         OR NOT EXISTS (SELECT 1 FROM TD_COB COB WHERE COB.CODTAB = REC.PORTAD AND COB.GERTIT = 'T'))))
+        RETURNING TIT.CODFIL, TIT.SEQUEN)
+    SELECT array_agg(CODFIL), array_agg(SEQUEN) INTO vFil, vSeq FROM CANCELADOS;
+
+    -- Titles in force follow their instalment's due date and value.
+    UPDATE ZV_TIT TIT SET DATVEN = REC.DATVEN, VLRTIT = REC.VLRPAR, ATU_EM = vAgora
+      FROM ZV_REC REC
+     WHERE REC.CODFIL = TIT.FILREC AND REC.SEQUEN = TIT.SEQREC AND REC.NUMPAR = TIT.PARREC AND REC.SUBPAR = TIT.SUBREC
+       AND TIT.FLGEST = 'A' AND TIT.SEQCAN IS NULL AND REC.FLGEST = 'A' AND REC.PORTAD = TIT.PORTAD
+       AND (TIT.DATVEN IS DISTINCT FROM REC.DATVEN OR TIT.VLRTIT IS DISTINCT FROM REC.VLRPAR);
+
+    -- Open instalments of bearers that generate titles and without a title in force.
+    INSERT INTO ZV_TIT (CODFIL, FILREC, SEQREC, PARREC, SUBREC, PORTAD, DATVEN, VLRTIT, FLGEST, ATU_EM)
+    SELECT DISTINCT ON (REC.CODFIL, REC.SEQUEN, REC.NUMPAR)
+           REC.CODFIL, REC.CODFIL, REC.SEQUEN, REC.NUMPAR, REC.SUBPAR, REC.PORTAD, REC.DATVEN, REC.VLRPAR, 'A', vAgora
+      FROM ZV_REC REC
+      JOIN TD_COB COB ON COB.CODTAB = REC.PORTAD AND COB.GERTIT = 'T'
+     WHERE REC.FLGEST = 'A'
+       AND NOT EXISTS (SELECT 1 FROM ZV_TIT TIT
+                        WHERE TIT.FILREC = REC.CODFIL AND TIT.SEQREC = REC.SEQUEN AND TIT.PARREC = REC.NUMPAR
+                          AND TIT.SEQCAN IS NULL AND TIT.FLGEST <> 'C')
+     ORDER BY REC.CODFIL, REC.SEQUEN, REC.NUMPAR, REC.SUBPAR;
+
+    -- A title cancelled above because its bearer changed points to the one that replaced it.
+    IF vFil IS NOT NULL THEN
+        UPDATE ZV_TIT VELHO SET SEQCAN = NOVO.SEQUEN
+          FROM unnest(vFil, vSeq) AS C(CODFIL, SEQUEN), ZV_TIT NOVO
+         WHERE VELHO.CODFIL = C.CODFIL AND VELHO.SEQUEN = C.SEQUEN
+           AND NOVO.FILREC = VELHO.FILREC AND NOVO.SEQREC = VELHO.SEQREC AND NOVO.PARREC = VELHO.PARREC
+           AND NOVO.SUBREC = VELHO.SUBREC AND NOVO.FLGEST = 'A' AND NOVO.SEQCAN IS NULL;
+    END IF;
 END
 $$ LANGUAGE plpgsql VOLATILE;
 

@@ -176,7 +176,13 @@ END
 $$ LANGUAGE plpgsql STABLE;
 
 -- ---------------------------------------------------------------- plain document views
-CREATE OR REPLACE VIEW TV_VEN AS SELECT VEN.* FROM ZV_VEN VEN;
+-- The sale as the search windows read it: every column of ZV_VEN and the document text
+-- ("series/ECF-number", with "[CRO]" when the printer was restarted).
+CREATE OR REPLACE VIEW TV_VEN AS
+SELECT VEN.*,
+       CAST(COALESCE(TRIM(VEN.CODSER), '') || '/' || COALESCE(TRIM(VEN.NUMECF), '') || '-' || COALESCE(TRIM(VEN.NUMNOT), '')
+            || CASE WHEN VEN.CNT_RO > 0 THEN '[' || VEN.CNT_RO || ']' ELSE '' END AS VARCHAR(30)) AS DOCUME
+  FROM ZV_VEN VEN;
 CREATE OR REPLACE VIEW TV_REC AS SELECT REC.* FROM ZV_REC REC;
 CREATE OR REPLACE VIEW TV_PAG AS SELECT PAG.* FROM ZV_PAG PAG;
 CREATE OR REPLACE VIEW TV_PGT AS SELECT PAG.* FROM ZV_PAG PAG;

@@ -5,7 +5,8 @@ RESET ROLE;
 -- the program runs: SQL_CUSREP, the export commands' SQLOUT), and it never reads the password
 -- digests. Writing those tables takes the roles (or the table rights) of the permissions that
 -- allow it: users and their roles (4, 236), the configuration (42). The change logs of prices,
--- grade items and products are written by the database alone (routines/983): users read them.
+-- grade items and products are written by the database alone (routines/983): users read them;
+-- so is the receivables ledger ZV_RZR (routines/905).
 DO $$
 DECLARE
     t RECORD;
@@ -25,7 +26,7 @@ BEGIN
             EXECUTE format('GRANT SELECT ON %I TO zelvar_basico', t.relname);
         END IF;
         IF t.relkind IN ('r', 'p') AND t.relname NOT IN ('zv_usu', 'zv_pap', 'zv_papxusu', 'zv_cfg', 'zv_out',
-                                                              'tl_pre', 'tl_gra', 'tl_pro') THEN
+                                                              'tl_pre', 'tl_gra', 'tl_pro', 'zv_rzr') THEN
             EXECUTE format('GRANT INSERT, UPDATE, DELETE ON %I TO zelvar_basico', t.relname);
         END IF;
     END LOOP;

@@ -24,6 +24,8 @@ public:
     // Database kind "ORA" or "PG". Connection errors propagate.
     TCancelaNFE(const QString& servidor, const QString& base, const QString& usuario, const QString& tipoBanco,
                 const QString& senha);
+    // Without a connection of its own: enough for the middleware, which reads nothing here.
+    TCancelaNFE() = default;
     ~TCancelaNFE();
     TCancelaNFE(const TCancelaNFE&) = delete;
     TCancelaNFE& operator=(const TCancelaNFE&) = delete;

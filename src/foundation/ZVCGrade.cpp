@@ -483,6 +483,8 @@ public:
             ed->setFrame(false);
             if (LarguraColuna(f) > 0 && f.DataType() == QMetaType::QString)
                 ed->setMaxLength(LarguraColuna(f));
+            if (e && e->tamanhoMaximo > 0)
+                ed->setMaxLength(e->tamanhoMaximo);
             if (!f.Numerico())
                 AplicaMascaraEdicao(*ed, f);
             if (tipo == TZEditorColuna::ecNumero || f.Numerico()) {

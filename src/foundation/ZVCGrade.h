@@ -93,6 +93,8 @@ struct TZEditorColuna {
     QString desmarcado = QStringLiteral("F");
     // ecNumero: decimals accepted.
     int decimais = 2;
+    // ecTexto, ecNumero: the most characters that may be typed (0: as many as the field takes).
+    int tamanhoMaximo = 0;
     // ecReticencias: runs the search; it sets the field itself (the row is in edit).
     std::function<void(class TZGrade&)> aoClicar;
     // ecFigura: the number of the picture (shared 16-pixel colour list) shown for a value;

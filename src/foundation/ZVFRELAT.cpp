@@ -326,8 +326,12 @@ void TFRMRELATORIOS::keyPressEvent(QKeyEvent* e)
         reject();
         return;
     case Qt::Key_F8:
-        if (m_acaoImprimir) m_acaoImprimir();
-        return;
+        // Only what the button offers (e-mail mode prints nothing).
+        if (SpdBtnImprimir->isEnabled()) {
+            if (m_acaoImprimir) m_acaoImprimir();
+            return;
+        }
+        break;
     case Qt::Key_F12:
         if (SpdBtnSalvar->isEnabled()) {
             if (m_acaoSalvar) m_acaoSalvar();

@@ -315,7 +315,7 @@ TRBModelo ModeloGraficoDAV(int notas)
     m.nome = QStringLiteral("Documento Auxiliar de Venda");
     m.esquerda = m.direita = m.superior = m.inferior = 6.35;
     m.bandas << CabecalhoPagina(notas);
-    // The situation's name heads its group (the footer reads the row after the group).
+    // The situation's name heads its group (its footer shows the group's last row).
     m.bandas << BandaRelatorio(B::CabecalhoGrupo, 5,
                                {El(T::Campo, 0, 0.5, 80, QString(), QStringLiteral("SITITE"), QString(), 0, true)},
                                QStringLiteral("SITITE"));

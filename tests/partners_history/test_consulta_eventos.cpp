@@ -256,7 +256,7 @@ TEST_F(ConsultaEventos, DividasPeloDocumentoDoParceiro)
         {"CNPJ da filial: a mesma raiz", "11444777000242", "501", 3, 425.0},
         {"CPF: os 11 dígitos", "11444777000", "501", 3, 425.0},
         {"sem documento: pela chave", "", "501", 1, 200.0},
-        {"sem documento de quem não deve", "", "7", 0, 0.0},
+        {"sem documento de quem não deve", "", "10", 0, 0.0},
     };
     for (const Caso& c : casos) {
         dm->PreparaDivida(c.numdoc, "001", c.codcli);

@@ -708,20 +708,48 @@ TEST_F(JanelaHistorico, RelatoriosLeemOsValoresDeCadaLinha)
     EXPECT_EQ(Linhas(dm->qrContatos, {"CONTAT", "NUMTEL", "NUMCEL", "RETPRO"}),
               QStringList{"ANA COMPRAS|(11) 32221111|988887777|Retorna na segunda"});
 
-    // "Vendas/Itens": while it prints, each sale sees only its own items, by branch and sequence.
-    QStringList itensPorVenda;
+    // "Vendas/Itens": each sale's footer lists that sale's own items, by branch and sequence
+    // (the footer prints once the next sale's row was read).
+    QMap<QString, QStringList> itensDaVenda;
     ASSERT_GE(ImprimePdf([&] { janela->MenuImpVenItePadraoClick(); }, pasta.filePath("vi.pdf"), nullptr, [&] {
-                  for (int i = 1; i <= h->RecordCount(); ++i) {
-                      h->SetRecNo(i);
-                      const QString venda = h->FieldByName("CODFIL").AsString() + h->FieldByName("SEQUEN").AsString();
-                      QStringList proprios;
-                      for (const QString& l : Linhas(dm->DimHistoricoItem, {"CODFIL", "SEQUEN"}))
-                          proprios << (QString(l).remove('|').remove(' ') == QString(venda).remove(' ') ? "ok" : l);
-                      itensPorVenda << h->FieldByName("DOCUME").AsString() + "=" + proprios.join(",");
+                  // The sale's document (as its header prints it) by branch and sequence.
+                  QMap<QString, QString> documento;
+                  for (int r = 1; r <= h->RecordCount(); ++r) {
+                      h->SetRecNo(r);
+                      documento[h->FieldByName("CODFIL").AsString() + h->FieldByName("SEQUEN").AsString()] =
+                          h->FieldByName("DOCUME").AsString().trimmed();
                   }
+                  TZQuery* i = dm->DimHistoricoItem;
+                  for (i->First(); !i->Eof(); i->Next())
+                      itensDaVenda[documento.value(i->FieldByName("CODFIL").AsString() + i->FieldByName("SEQUEN").AsString())]
+                          << i->FieldByName(QString::fromUtf8("Referência")).AsString().trimmed();
               }),
               1);
-    EXPECT_EQ(itensPorVenda, (QStringList{"001/5001=ok,ok", "001/5001=ok,ok", "001/5001=ok,ok", "001/5002=ok", "002/9001=ok"}));
+    ASSERT_EQ(itensDaVenda.size(), 3);
+    {
+        QProcess texto;
+        texto.start("pdftotext", {"-layout", pasta.filePath("vi.pdf"), "-"});
+        ASSERT_TRUE(texto.waitForFinished(30000));
+        QMap<QString, QStringList> impressos;
+        QString venda;
+        for (const QString& l : QString::fromUtf8(texto.readAllStandardOutput()).split('\n')) {
+            const QString t = l.trimmed();
+            if (t.startsWith("Venda "))
+                venda = t.section(' ', 1, 1);
+            else
+                for (auto it = itensDaVenda.cbegin(); it != itensDaVenda.cend(); ++it)
+                    for (const QString& ref : it.value())
+                        if (!venda.isEmpty() && !ref.isEmpty() && t.startsWith(ref + " ") && !impressos[venda].contains(ref))
+                            impressos[venda] << ref;
+        }
+        for (auto it = itensDaVenda.cbegin(); it != itensDaVenda.cend(); ++it) {
+            QStringList esperado = it.value(), obtido = impressos.value(it.key());
+            esperado.removeDuplicates();
+            esperado.sort();
+            obtido.sort();
+            EXPECT_EQ(obtido, esperado) << it.key().toStdString();
+        }
+    }
     // By date the two sales with the same sequence follow each other: still one group each.
     janela->DBComboOrd->setCurrentIndex(0);
     ASSERT_GE(ImprimePdf([&] { janela->MenuImpVenItePadraoClick(); }, pasta.filePath("vi0.pdf")), 1);

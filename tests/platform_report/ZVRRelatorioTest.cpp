@@ -228,6 +228,43 @@ TEST(RelatorioLayout, SubRelatorioComDrillDown)
     EXPECT_FALSE(rel.TemDrillDown());
 }
 
+// A group footer prints once the next row was read: its fields, its band event and the
+// link of its subreport still see the group's last row; a subreport over the pipeline the
+// rows go by on is never walked from a footer (it would move the rows under the report).
+TEST(RelatorioLayout, RodapeDeGrupoLeAUltimaLinhaDoGrupo)
+{
+    TRBMemPipeline vendas({"VENDA", "PARCELA"}), itens({"VENDA", "ITEM"});
+    for (const auto& [venda, parcela] : {std::pair{1, 1}, {1, 2}, {2, 1}, {3, 1}, {3, 2}})
+        vendas.AdicionaLinha({venda, parcela});
+    for (const auto& [venda, item] : {std::pair{1, "Arroz"}, {2, "Feijão"}, {1, "Café"}, {3, "Sal"}})
+        itens.AdicionaLinha({venda, QString::fromUtf8(item)});
+    TRBElemento sub = ElementoRelatorio(TRBTipoElemento::SubRelatorio, 10, 100, {});
+    sub.pipeline = "itens"; sub.campoMestre = "VENDA"; sub.campoDetalhe = "VENDA";
+    sub.modelo = std::make_shared<TRBModelo>();
+    sub.modelo->bandas = {BandaRelatorio(TRBTipoBanda::Detalhe, 5, {ElementoRelatorio(TRBTipoElemento::Campo, 0, 50, {}, "ITEM")})};
+    TRBElemento mesmo = sub;  // the main pipeline again: left alone
+    mesmo.pipeline = "vendas"; mesmo.campoMestre = mesmo.campoDetalhe = QString();
+    TRBReport rel;
+    rel.Modelo.bandas = {
+        BandaRelatorio(TRBTipoBanda::CabecalhoGrupo, 5, {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 40, "Venda [VENDA]")}, "VENDA"),
+        BandaRelatorio(TRBTipoBanda::Detalhe, 5, {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 40, "Parcela [PARCELA]")}),
+        BandaRelatorio(TRBTipoBanda::RodapeGrupo, 5,
+                       {ElementoRelatorio(TRBTipoElemento::Expressao, 0, 40, "Fim [VENDA]/[PARCELA]"), sub, mesmo}, "VENDA")};
+    rel.DefinePipeline({}, &vendas);
+    rel.DefinePipeline("vendas", &vendas);
+    rel.DefinePipeline("itens", &itens);
+    QStringList eventos;
+    rel.BeforeBandPrint = [&](const TRBBanda& b, const TRBDataPipeline* linha) {
+        if (b.tipo == TRBTipoBanda::RodapeGrupo)
+            eventos << (linha ? linha->Valor("VENDA").toString() + "/" + linha->Valor("PARCELA").toString() : QString());
+        return true;
+    };
+    EXPECT_EQ(TodosTextos(rel.Paginas()),
+              (QStringList{"Venda 1", "Parcela 1", "Parcela 2", "Fim 1/2", "Arroz", "Café", "Venda 2", "Parcela 1", "Fim 2/1",
+                           "Feijão", "Venda 3", "Parcela 1", "Parcela 2", "Fim 3/2", "Sal"}));
+    EXPECT_EQ(eventos, (QStringList{"1/2", "2/1", "3/2"}));
+}
+
 TEST(RelatorioModelo, GravaELeOMesmoModelo)
 {
     QTemporaryDir dir;

@@ -86,7 +86,7 @@ TEST_F(DadosRegistro, TodosOsDatasetsAbrem)
         {dm->qrItemxLote, {"CODFIL", "SEQUEN"}, {"001", "    700001"}, 0},
         {dm->qrSaldoEstoque, {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}, {"001", "005001", 1, 1}, -1},
         {dm->qrDetalhe2, {"FILMAT", "CODMAT", "CODCOR", "CODTAM"}, {"001", "005001", 1, 1}, -1},
-        {dm->CTA, {}, {}, 2},
+        {dm->CTA, {}, {}, 3},
         {dm->qrCFG, {}, {}, 1},
         {dm->CTR, {}, {}, -1},
         {dm->qr_IED, {}, {}, 1},

@@ -1797,17 +1797,7 @@ void TfrmHistParc::MenuImpDividasClick(const QString& modelo)
 void TfrmHistParc::MenuImpVenItePadraoClick(const QString& modelo)
 {
     AtivaPagina(1, true);
-    TZQuery* h = m_dm->DimHistorico;
     TZQuery* itens = m_dm->DimHistoricoItem;
-    struct Remove {
-        TZQuery *h, *itens;
-        ~Remove()
-        {
-            itens->SetFiltered(false);
-            itens->OnFilterRecord = nullptr;
-            h->AfterScroll = nullptr;
-        }
-    } remove{h, itens};
     const TFiltroRelatorioHistorico f = FiltroRelatorio();
     AbreRelatorio(m_dm, 1, f);
     QString select;
@@ -1823,17 +1813,7 @@ void TfrmHistParc::MenuImpVenItePadraoClick(const QString& modelo)
     TdmHistParc::Aplica(itens, MontaSqlRelatorioItens(select, f));
     itens->Open();
     FormataCamposDicionario(itens, QStringLiteral("IVE"), QStringLiteral("NOMUSU"));
-    // Each move of the sales shows only that sale's items.
-    itens->OnFilterRecord = [h](TZQuery& q) {
-        return h->Active() && !h->IsEmpty() && q.FieldByName(QStringLiteral("CODFIL")).AsString() == h->FieldByName(QStringLiteral("CODFIL")).AsString()
-            && q.FieldByName(QStringLiteral("SEQUEN")).AsString() == h->FieldByName(QStringLiteral("SEQUEN")).AsString();
-    };
-    h->AfterScroll = [itens](TZQuery&) {
-        if (itens->Active()) {
-            itens->SetFiltered(false);
-            itens->SetFiltered(true);
-        }
-    };
+    // The report links each sale to its items by branch and sequence (ModeloVendas).
     AbreContatos();
     if (PageControl2->currentWidget() != tsResumo)
         AbreResumoFinanceiro(1);

@@ -95,9 +95,10 @@ TRBModelo ModeloVendas(bool itens)
     if (itens) {
         TRBElemento sub = ElementoRelatorio(T::SubRelatorio, 10, 180, QString());
         sub.pipeline = QStringLiteral("Itens");
-        // The items dataset is already filtered to the sale's branch and sequence.
-        sub.campoMestre = QStringLiteral("SEQUEN");
-        sub.campoDetalhe = QStringLiteral("SEQUEN");
+        // Each sale's own items: the footer prints its sale's last row, so the link (not the
+        // row the sales stand on) picks them.
+        sub.campoMestre = QStringLiteral("CODFIL;SEQUEN");
+        sub.campoDetalhe = QStringLiteral("CODFIL;SEQUEN");
         auto modelo = std::make_shared<TRBModelo>();
         TRBElemento ref = Campo(0, 40, U("Referência"));
         TRBElemento des = Campo(40, 90, U("Descrição"));

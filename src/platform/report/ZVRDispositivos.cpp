@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -68,6 +69,9 @@ QString NomeArquivoPagina(const QString& arquivo, int pagina)
     QString nome = fi.fileName();
     if (nome.contains(QLatin1String("xxxxx"), Qt::CaseInsensitive))
         nome.replace(nome.indexOf(QLatin1String("xxxxx"), 0, Qt::CaseInsensitive), 5, numero);
+    else if (nome.contains(QLatin1String("xxxx"), Qt::CaseInsensitive))
+        nome.replace(nome.indexOf(QLatin1String("xxxx"), 0, Qt::CaseInsensitive), 4,
+                     QStringLiteral("%1").arg(pagina, 4, 10, QLatin1Char('0')));
     else
         nome = fi.completeBaseName() + numero + (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
     return fi.dir().filePath(nome);
@@ -312,14 +316,20 @@ QStringList LinhasTexto(const TRBPagina& pg)
         if (!topos.contains(l)) topos.insert(l, it->r.top());
         const int c = qMax(0, int(std::lround((it->r.left() - pg.esquerda) / kColuna)));
         const int largura = qMax(1, int(std::lround(it->r.width() / kColuna)));
-        QString t = it->texto.left(largura);
-        if (it->alinhamento == 2) t = t.rightJustified(largura);
-        else if (it->alinhamento == 1) t = QString((largura - t.size()) / 2, QLatin1Char(' ')) + t;
-        while (linhas.size() <= l) linhas.append(QString());
-        QString& linha = linhas[l];
-        if (linha.size() < c + t.size()) linha = linha.leftJustified(c + t.size());
-        for (int k = 0; k < t.size(); ++k)
-            if (t[k] != QLatin1Char(' ') || linha[c + k] == QLatin1Char(' ')) linha[c + k] = t[k];
+        // A text of several lines (a memo) goes on over the following lines; its line breaks
+        // never reach the printer inside a line.
+        static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+        const QStringList partes = it->texto.split(quebra);
+        for (int p = 0; p < partes.size(); ++p) {
+            QString t = partes[p].left(largura);
+            if (it->alinhamento == 2) t = t.rightJustified(largura);
+            else if (it->alinhamento == 1) t = QString((largura - t.size()) / 2, QLatin1Char(' ')) + t;
+            while (linhas.size() <= l + p) linhas.append(QString());
+            QString& linha = linhas[l + p];
+            if (linha.size() < c + t.size()) linha = linha.leftJustified(c + t.size());
+            for (int k = 0; k < t.size(); ++k)
+                if (t[k] != QLatin1Char(' ') || linha[c + k] == QLatin1Char(' ')) linha[c + k] = t[k];
+        }
     }
     for (QString& l : linhas) {
         while (l.endsWith(QLatin1Char(' '))) l.chop(1);

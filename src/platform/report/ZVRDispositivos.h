@@ -26,8 +26,8 @@ void GravaWK1(const QVector<TRBPagina>& paginas, const QString& arquivo, bool qu
 void GravaTexto(const QVector<TRBPagina>& paginas, const QString& arquivo);
 QStringList LinhasTexto(const TRBPagina& pagina);
 
-// Name of the file of one page: "xxxxx" replaced by the page number in five digits, or the
-// number put before the extension.
+// Name of the file of one page: "xxxxx" replaced by the page number in five digits, else
+// "xxxx" by the number in four digits, else the number put before the extension.
 QString NomeArquivoPagina(const QString& arquivo, int pagina);
 
 struct TRBCelula {

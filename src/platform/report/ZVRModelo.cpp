@@ -43,6 +43,8 @@ QJsonObject ElementoParaJson(const TRBElemento& e)
     if (e.raio > 0) o["raio"] = e.raio;
     if (!e.cor.isEmpty()) o["cor"] = e.cor;
     if (!e.campoCor.isEmpty()) o["campoCor"] = e.campoCor;
+    if (!e.simbologia.isEmpty()) o["simbologia"] = e.simbologia;
+    if (e.multilinha) o["multilinha"] = true;
     if (e.tipo == TRBTipoElemento::SubRelatorio) {
         o["pipeline"] = e.pipeline; o["campoMestre"] = e.campoMestre; o["campoDetalhe"] = e.campoDetalhe;
         o["drillDown"] = e.drillDown;
@@ -66,6 +68,7 @@ TRBElemento ElementoDeJson(const QJsonObject& o)
     e.espessura = o["espessura"].toDouble(e.espessura); e.preenchido = o["preenchido"].toBool();
     e.raio = o["raio"].toDouble();
     e.cor = o["cor"].toString(); e.campoCor = o["campoCor"].toString();
+    e.simbologia = o["simbologia"].toString(); e.multilinha = o["multilinha"].toBool();
     e.pipeline = o["pipeline"].toString(); e.campoMestre = o["campoMestre"].toString();
     e.campoDetalhe = o["campoDetalhe"].toString(); e.drillDown = o["drillDown"].toBool();
     if (o.contains("modelo"))
@@ -83,6 +86,7 @@ QJsonArray BandasParaJson(const QVector<TRBBanda>& bandas)
         ob["tipo"] = NomeTipoBanda(b.tipo);
         ob["altura"] = b.altura;
         if (!b.grupo.isEmpty()) ob["grupo"] = b.grupo;
+        if (b.novaPagina) ob["novaPagina"] = true;
         QJsonArray el;
         for (const TRBElemento& e : b.elementos)
             el.append(ElementoParaJson(e));
@@ -101,6 +105,7 @@ QVector<TRBBanda> BandasDeJson(const QJsonArray& a)
         b.tipo = Enumera<TRBTipoBanda>(ob["tipo"].toString(), kBandas, "banda");
         b.altura = ob["altura"].toDouble(b.altura);
         b.grupo = ob["grupo"].toString();
+        b.novaPagina = ob["novaPagina"].toBool();
         for (const QJsonValue& e : ob["elementos"].toArray())
             b.elementos.append(ElementoDeJson(e.toObject()));
         r.append(b);

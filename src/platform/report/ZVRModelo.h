@@ -15,6 +15,7 @@
 //     "bandas": [ { "tipo": "titulo" | "cabecalho" | "cabecalhoGrupo" | "detalhe" |
 //                           "rodapeGrupo" | "sumario" | "rodape",
 //                   "altura": 6, "grupo": "FIELD",            -- group bands: the field that breaks
+//                   "novaPagina": true,                       -- group header: each group starts a page
 //                   "elementos": [ ... ] } ]
 //   }
 // An element: { "tipo": "texto" | "campo" | "expressao" | "linha" | "caixa" | "imagem" |
@@ -36,6 +37,9 @@
 //   "cor"     -- colour of the text or the stroke: "#RRGGBB" or a colour name; none is black;
 //   "campoCor" -- a field whose value, when it is a colour, takes the place of "cor" row by row
 //                (a figure printed red when it is a loss);
+//   "simbologia" -- codigoBarras: "code39" (none) or "i2of5" (Interleaved 2 of 5, the bank slips'
+//                bar code: digits only, an odd count gets a leading zero);
+//   "multilinha" -- texto, campo: the text breaks at its line breaks and wraps at the width;
 //   subRelatorio: "pipeline", "campoMestre", "campoDetalhe" (rows of the sub-pipeline whose
 //   campoDetalhe equals campoMestre of the current row; "A;B" links by several fields), "drillDown" (shown only when expanded),
 //   "modelo" (a nested template: its bands without "pagina") }
@@ -68,6 +72,9 @@ struct TRBElemento {
     // Colour of the text or the stroke ("#RRGGBB" or a name; empty is black), and the field
     // whose value, when it names a colour, is used instead for the row being printed.
     QString cor, campoCor;
+    // Bar codes: "i2of5" for Interleaved 2 of 5, else Code 39.
+    QString simbologia;
+    bool multilinha = false;
     // Subreport.
     QString pipeline, campoMestre, campoDetalhe;
     bool drillDown = false;
@@ -79,6 +86,8 @@ struct TRBBanda {
     double altura = 6;
     QString grupo;
     QVector<TRBElemento> elementos;
+    // Group header: every group after the first starts on a new page.
+    bool novaPagina = false;
 };
 
 struct TRBModelo {

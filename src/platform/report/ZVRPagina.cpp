@@ -22,7 +22,30 @@ const char* const kPadroes39[] = {
     "100010010", "001010010", "000000111", "100000110", "001000110", "000010110", "110000001", "011000001",
     "111000000", "010010001", "110010000", "011010000", "010000101", "110000100", "011000100", "010101000",
     "010100010", "010001010", "000101010", "010010100"};
+// Patterns of Interleaved 2 of 5: 5 elements per digit, 1 = wide.
+const char* const kPadroes2de5[] = {"00110", "10001", "01001", "11000", "00101", "10100", "01100", "00011", "10010", "01010"};
 }  // namespace
+
+QVector<int> BarrasInterleaved2de5(const QString& texto)
+{
+    QString d;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    if (d.size() % 2)
+        d.prepend(QLatin1Char('0'));
+    QVector<int> r{1, 1, 1, 1};  // start: bar, space, bar, space, all narrow
+    for (int i = 0; i + 1 < d.size(); i += 2) {
+        const char* barras = kPadroes2de5[d[i].digitValue()];
+        const char* espacos = kPadroes2de5[d[i + 1].digitValue()];
+        for (int k = 0; k < 5; ++k) {
+            r.append(barras[k] == '1' ? 3 : 1);
+            r.append(espacos[k] == '1' ? 3 : 1);
+        }
+    }
+    r << 3 << 1 << 1;  // stop: wide bar, narrow space, narrow bar
+    return r;
+}
 
 QVector<int> BarrasCode39(const QString& texto)
 {
@@ -68,7 +91,10 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
             }
             p.setPen(QColor::fromRgba(it.cor));
             const int h = it.alinhamento == 1 ? Qt::AlignHCenter : it.alinhamento == 2 ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(r, h | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, it.texto);
+            if (it.multilinha)
+                p.drawText(r, h | Qt::AlignTop | Qt::TextWordWrap, QString(it.texto).remove(QLatin1Char('\r')));
+            else
+                p.drawText(r, h | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, it.texto);
             break;
         }
         case TRBItem::Linha:
@@ -92,7 +118,7 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
                 p.drawImage(r, it.imagem);
             break;
         case TRBItem::Barras: {
-            const QVector<int> barras = BarrasCode39(it.texto);
+            const QVector<int> barras = it.simbologia == 1 ? BarrasInterleaved2de5(it.texto) : BarrasCode39(it.texto);
             int total = 0;
             for (int w : barras) total += w;
             if (total == 0) break;
@@ -112,8 +138,9 @@ void PintaPagina(QPainter& p, const TRBPagina& pagina, double pxPorMm)
 
 namespace {
 constexpr quint32 kAssinatura = 0x54524246;  // "TRBF"
-// Version 2 added the colour of each item; files of version 1 still open (black).
-constexpr quint16 kVersao = 2;
+// Version 2 added the colour of each item, version 3 the bar-code symbology and the
+// multi-line texts; older files still open (black, Code 39, single lines).
+constexpr quint16 kVersao = 3;
 }  // namespace
 
 void GravaArquivoPaginas(const QString& arquivo, const QVector<TRBPagina>& paginas)
@@ -128,7 +155,8 @@ void GravaArquivoPaginas(const QString& arquivo, const QVector<TRBPagina>& pagin
         s << qint32(pg.numero) << pg.tamanho << pg.esquerda << pg.superior << qint32(pg.itens.size());
         for (const TRBItem& it : pg.itens)
             s << quint8(it.tipo) << it.r << it.texto << it.fonte << it.tamanho << it.negrito << it.italico
-              << it.alinhamento << it.espessura << it.preenchido << it.imagem << it.valor << quint32(it.cor);
+              << it.alinhamento << it.espessura << it.preenchido << it.imagem << it.valor << quint32(it.cor)
+              << it.simbologia << it.multilinha;
     }
     if (s.status() != QDataStream::Ok || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo).toStdString());
@@ -163,6 +191,8 @@ QVector<TRBPagina> LeArquivoPaginas(const QString& arquivo)
                 s >> cor;
                 it.cor = cor;
             }
+            if (versao >= 3)
+                s >> it.simbologia >> it.multilinha;
             it.tipo = static_cast<TRBItem::Tipo>(tipo);
             pg.itens.append(std::move(it));
         }

@@ -28,6 +28,10 @@ struct TRBItem {
     QImage imagem;
     // The value behind a text when it is a number (spreadsheets write it as a number).
     QVariant valor;
+    // Barras: 0 Code 39, 1 Interleaved 2 of 5.
+    quint8 simbologia = 0;
+    // Texto: broken at its line breaks and wrapped at the width, from the top.
+    bool multilinha = false;
 };
 
 struct TRBPagina {
@@ -49,3 +53,9 @@ QVector<TRBPagina> LeArquivoPaginas(const QString& arquivo);
 // Bars of a Code 39 symbol for the text (start and stop added): widths in narrow units,
 // bars and spaces alternating, starting with a bar. Characters outside Code 39 are dropped.
 QVector<int> BarrasCode39(const QString& texto);
+
+// Bars of an Interleaved 2 of 5 symbol (start and stop added) in the same form: narrow 1,
+// wide 3. Non-digits are dropped and an odd count of digits gets a leading zero. The
+// symbology of the Brazilian bank slips (44 digits). Our own encoder: the symbology is a
+// ten-entry table of digit patterns, not worth a new build dependency.
+QVector<int> BarrasInterleaved2de5(const QString& texto);

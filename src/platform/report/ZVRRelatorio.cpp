@@ -103,6 +103,9 @@ private:
     struct Contexto {
         TRBDataPipeline* pipeline = nullptr;
         const Escopo* escopo = nullptr;
+        // The pipeline the rows go by on; a footer reads a copy of its group's last row
+        // (pipeline) while this one is already on the next row.
+        TRBDataPipeline* vivo = nullptr;
     };
 
     // Runs the bands of a template over its pipeline; a subreport filters the rows by its link.
@@ -128,10 +131,25 @@ private:
                     return r;
             return nullptr;
         };
+        // A group footer prints once the next row (or the end) was read: its fields show the
+        // group's last row, kept here while the rows go by.
+        TRBMemPipeline ultima;
+        const bool guardaUltima = pipeline && !rodapes.isEmpty();
+        auto guarda = [&] {
+            if (!guardaUltima) return;
+            const QStringList campos = pipeline->Campos();
+            QVariantList valores;
+            valores.reserve(campos.size());
+            for (const QString& c : campos) valores << pipeline->Valor(c);
+            ultima.Limpa();
+            ultima.DefineCampos(campos);
+            ultima.AdicionaLinha(valores);
+            ultima.First();
+        };
         auto fechaGrupos = [&](int desde) {
             for (int g = cabecalhos.size() - 1; g >= desde; --g)
                 if (const TRBBanda* r = rodapeDo(g)) {
-                    Contexto c{pipeline, &grupos[g]};
+                    Contexto c{guardaUltima ? static_cast<TRBDataPipeline*>(&ultima) : pipeline, &grupos[g], pipeline};
                     Banda(*r, c, dx);
                 }
         };
@@ -170,6 +188,10 @@ private:
                     }
                 }
                 for (int g = quebra; g < cabecalhos.size(); ++g) {
+                    // A group that starts on a new page: not the first group, and not on a page
+                    // where nothing but the page header printed yet.
+                    if (!primeira && principal && cabecalhos[g]->novaPagina && m_y > m_inicioCorpo + 1e-6)
+                        NovaPagina();
                     valoresGrupo[g] = pipeline->Valor(cabecalhos[g]->grupo);
                     grupos[g].Zera();
                     Contexto c{pipeline, &grupos[g]};
@@ -181,6 +203,7 @@ private:
                     BandaEmColunas(*detalhe, ctx);
                 else
                     Banda(*detalhe, ctx, dx);
+                guarda();
             }
             if (!primeira)
                 fechaGrupos(0);
@@ -266,6 +289,8 @@ private:
 
     void Banda(const TRBBanda& b, const Contexto& ctx, double dx)
     {
+        if (m_rel.BeforeBandPrint && !m_rel.BeforeBandPrint(b, ctx.pipeline))
+            return;
         if (NaoCabe(b.altura))
             NovaPagina();
         Desenha(b, ctx, dx);
@@ -274,7 +299,9 @@ private:
             if (e.tipo != TRBTipoElemento::SubRelatorio || !e.modelo) continue;
             if (e.drillDown && !m_expandido) continue;
             TRBDataPipeline* filho = m_rel.Pipeline(e.pipeline);
-            if (!filho || filho == ctx.pipeline) continue;
+            // A subreport never walks the rows its band is printed from (a footer's copy
+            // stands for the live pipeline, which the block above is still walking).
+            if (!filho || filho == ctx.pipeline || filho == ctx.vivo) continue;
             QStringList mestre;
             if (ctx.pipeline)
                 for (const QString& c : e.campoMestre.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -384,6 +411,7 @@ private:
             it.fonte = e.fonte; it.tamanho = e.tamanho; it.negrito = e.negrito; it.italico = e.italico;
             it.alinhamento = quint8(e.alinhamento); it.espessura = e.espessura; it.preenchido = e.preenchido; it.raio = e.raio;
             it.cor = Cor(e, ctx);
+            it.multilinha = e.multilinha;
             bool totalPaginas = false;
             switch (e.tipo) {
             case TRBTipoElemento::Texto:
@@ -412,12 +440,15 @@ private:
             case TRBTipoElemento::CodigoBarras:
                 it.tipo = TRBItem::Barras;
                 it.texto = !e.campo.isEmpty() ? Campo(ctx, e.campo).toString() : e.texto;
+                it.simbologia = e.simbologia.compare(QLatin1String("i2of5"), Qt::CaseInsensitive) == 0 ? 1 : 0;
                 break;
             case TRBTipoElemento::SubRelatorio: break;
             }
             if (totalPaginas)
                 m_totalPaginas.append({m_atual, int(pg.itens.size())});
             pg.itens.append(std::move(it));
+            if (m_rel.OnElementPrint)
+                m_rel.OnElementPrint(e, pg.numero);
         }
     }
 
@@ -528,6 +559,10 @@ void TRBReport::GeraPaginas()
     m_paginas.clear();
     Motor(Modelo, *this, m_expandido, m_paginas).Executa();
     m_gerado = true;
+    if (m_primeiraPassagem) {
+        m_primeiraPassagem = false;
+        if (OnEndFirstPass) OnEndFirstPass();
+    }
 }
 
 const QVector<TRBPagina>& TRBReport::Paginas()

@@ -6,7 +6,8 @@
 //   "ExcelFile" (.xlsx), "LotusFile" (.wk1), "QuattroFile" (.wq1), "ArchiveFile" (.raf, the
 //   page list the viewer reopens) and "ReportTextFile" (text for text-mode printers).
 // Devices that write one file per page put the page number in place of "xxxxx" in the
-// file name (IMGxxxxx.bmp -> IMG00001.bmp), or before the extension when it is absent.
+// file name (IMGxxxxx.bmp -> IMG00001.bmp), of "xxxx" (IMGxxxx.jpg -> IMG0001.jpg), or
+// before the extension when neither is there.
 #include "ZVRModelo.h"
 #include "ZVRPagina.h"
 
@@ -58,6 +59,15 @@ public:
     void PrintToDevices();
     std::function<void(const TRBPagina&)> OnPageReceive;
 
+    // Print events of the rendering. BeforeBandPrint answers whether a band prints this time
+    // (a band that does not print takes no room); it gets the row the band prints from (for a
+    // group footer, the group's last row), or nullptr for a band without rows. OnElementPrint runs for every element placed
+    // on a page, with the page's number. OnEndFirstPass runs once, when the pages were made
+    // for the first time.
+    std::function<bool(const TRBBanda&, const TRBDataPipeline* linha)> BeforeBandPrint;
+    std::function<void(const TRBElemento&, int pagina)> OnElementPrint;
+    std::function<void()> OnEndFirstPass;
+
     void DefineViewer(TRBViewer* viewer);
     TRBViewer* Viewer() const { return m_viewer; }
 
@@ -69,6 +79,7 @@ private:
     QHash<QString, TRBDataPipeline*> m_pipelines;
     QVector<TRBPagina> m_paginas;
     bool m_gerado = false;
+    bool m_primeiraPassagem = true;
     bool m_expandido = false;
     TRBViewer* m_viewer = nullptr;
 };

@@ -268,9 +268,11 @@ $$ LANGUAGE plpgsql STABLE;
 -- 'T') has an open title of that bearer, with the instalment's due date and value. The open
 -- title of an instalment cancelled ('C'), or of an open one whose bearer no longer generates
 -- titles, is cancelled (FLGEST 'C'); when the bearer changed to another one that generates
--- titles, the old title is cancelled and points to its replacement (SEQCAN). Titles of
--- received instalments, titles already paid or cancelled, and titles that record no bearer
--- (made elsewhere) while their instalment is open are left as they are.
+-- titles, the old title is cancelled and points to its replacement (SEQCAN). The title of a
+-- received instalment ('P') becomes paid, with a write-off for the bank when its entry had
+-- gone out, in the instruction step (PROCESSAINSTRUCOESTITULOS, db/routines/907). Titles
+-- already paid or cancelled, and titles that record no bearer (made elsewhere) while their
+-- instalment is open, are left as they are here.
 
 -- One instalment, at once (the bearer given in a save): a second sub-instalment of the same
 -- instalment number meets AK_TIT_REC_SEQCAN here, inside the caller's statement.
@@ -316,8 +318,10 @@ BEGIN
 END
 $$ LANGUAGE plpgsql VOLATILE;
 
--- Brings the updated value (VLRATU) of every open payable instalment to today, and the bank
--- titles of every sales instalment up to date (the rules above), in a few set-wide statements.
+-- Brings the updated value (VLRATU) of every open payable instalment to today (its ATU_EM is
+-- the users' stamp of their last save and stays), and the bank titles of every sales
+-- instalment up to date (the rules above), in a few set-wide statements; then the titles'
+-- error letters and pending instructions (PROCESSAINSTRUCOESTITULOS, with the collection).
 -- Where two open sub-instalments of one instalment number have bearers that generate titles,
 -- the lowest sub-instalment without a title in force gets it and the other none (the save of
 -- the adjustment refuses that case; here it must not stop everyone's titles).
@@ -329,11 +333,12 @@ DECLARE
 BEGIN
     UPDATE ZV_PAG PAG
        SET VLRATU = CalcPag(COM.CODMOE::varchar, PAG.VLRPAR, PAG.DATVEN, COM.VLTXJU, COM.INCOJU, COM.INTPJU,
-                            COM.VLTXMU, COM.INTPMU, date_trunc('day', AGORA()), 0),
-           ATU_EM = AGORA()
+                            COM.VLTXMU, COM.INTPMU, date_trunc('day', AGORA()), 0)
       FROM ZV_COM COM
      WHERE COM.CODFIL = PAG.CODFIL AND COM.SEQUEN = PAG.SEQUEN
-       AND PAG.FLGEST IN ('A','1','2');
+       AND PAG.FLGEST IN ('A','1','2')
+       AND PAG.VLRATU IS DISTINCT FROM CalcPag(COM.CODMOE::varchar, PAG.VLRPAR, PAG.DATVEN, COM.VLTXJU, COM.INCOJU,
+                                               COM.INTPJU, COM.VLTXMU, COM.INTPMU, date_trunc('day', AGORA()), 0);
 
     -- Open titles whose instalment was cancelled or no longer has their bearer.
     WITH CANCELADOS AS (
@@ -376,6 +381,8 @@ BEGIN
            AND NOVO.FILREC = VELHO.FILREC AND NOVO.SEQREC = VELHO.SEQREC AND NOVO.PARREC = VELHO.PARREC
            AND NOVO.SUBREC = VELHO.SUBREC AND NOVO.FLGEST = 'A' AND NOVO.SEQCAN IS NULL;
     END IF;
+
+    PERFORM PROCESSAINSTRUCOESTITULOS();
 END
 $$ LANGUAGE plpgsql VOLATILE;
 

@@ -54,15 +54,35 @@ BEGIN
 END
 $$ LANGUAGE plpgsql STABLE;
 
--- Value of a payable instalment due today, by the interest and fine rules of its purchase
--- (CalcPag); pFlag 1 answers only the interest and fine. NULL when it does not exist.
+-- Value of a payable instalment at a date (today when NULL) in the national currency, by the
+-- interest and fine rules of its purchase (CalcPag); pFlag 1 answers only the interest and
+-- fine. NULL when it does not exist; 0 when a currency it needs has no rate at the date (the
+-- windows show that 0 as "no exchange", the partner history falls back to the instalment value).
 CREATE OR REPLACE FUNCTION CALCPAGATU(pCodFil VARCHAR, pSequen VARCHAR, pNumPar VARCHAR, pSubPar VARCHAR,
-                                      pFlag NUMERIC) RETURNS NUMERIC AS $$
-    SELECT CalcPag(COM.CODMOE::varchar, PAG.VLRPAR, PAG.DATVEN, COM.VLTXJU, COM.INCOJU, COM.INTPJU,
-                   COM.VLTXMU, COM.INTPMU, date_trunc('day', AGORA()), pFlag)
+                                      pFlag NUMERIC, pData TIMESTAMP) RETURNS NUMERIC AS $$
+DECLARE
+    vValor NUMERIC;
+BEGIN
+    SELECT ROUND(CalcPag(COM.CODMOE::varchar, PAG.VLRPAR, PAG.DATVEN, COM.VLTXJU, COM.INCOJU, COM.INTPJU,
+                         COM.VLTXMU, COM.INTPMU, date_trunc('day', COALESCE(pData, AGORA())), pFlag)
+                 * COTACAOMOEDA(COM.CODMOE, COALESCE(pData, AGORA())), 2)
+      INTO vValor
       FROM ZV_PAG PAG
      INNER JOIN ZV_COM COM ON COM.CODFIL = PAG.CODFIL AND COM.SEQUEN = PAG.SEQUEN
-     WHERE PAG.CODFIL = pCodFil AND PAG.SEQUEN = pSequen AND PAG.NUMPAR = pNumPar AND PAG.SUBPAR = pSubPar
+     WHERE PAG.CODFIL = pCodFil AND PAG.SEQUEN = pSequen AND PAG.NUMPAR = pNumPar AND PAG.SUBPAR = pSubPar;
+    RETURN vValor;
+EXCEPTION
+    WHEN raise_exception THEN
+        IF SQLERRM LIKE 'Cotação da moeda % não cadastrada até %' THEN
+            RETURN 0;
+        END IF;
+        RAISE;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- The same value today.
+CREATE OR REPLACE FUNCTION CALCPAGATU(pCodFil VARCHAR, pSequen VARCHAR, pNumPar VARCHAR, pSubPar VARCHAR,
+                                      pFlag NUMERIC) RETURNS NUMERIC AS $$
+    SELECT CALCPAGATU(pCodFil, pSequen, pNumPar, pSubPar, pFlag, AGORA())
 $$ LANGUAGE sql STABLE;
 
 -- Where a sold item came from: the branch, the origin document and its item

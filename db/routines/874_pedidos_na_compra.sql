@@ -21,5 +21,8 @@ CREATE OR REPLACE FUNCTION PROXIMOCODIGO(pTabela VARCHAR, pChave VARCHAR) RETURN
                 -- The program's own cash transactions: a number never handed out twice, even
                 -- when the transaction that drew it was rolled back (a reversal's trial).
                 WHEN upper(pTabela) = 'ZV_OPE' THEN nextval('sqope_trn')
+                -- Financial entries: the program's keys and the ones the database gives to
+                -- rows inserted without a key (TG_ZV_FIN_SEQUEN) come from one sequence.
+                WHEN upper(pTabela) = 'ZV_FIN' THEN nextval('sqfin')
                 ELSE PROXIMOCODIGO(pTabela, pChave, ' ') END
 $$ LANGUAGE sql VOLATILE;

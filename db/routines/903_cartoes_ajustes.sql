@@ -57,19 +57,33 @@ $$ LANGUAGE plpgsql VOLATILE;
 -- short text of the document behind a financial entry. Mode 3 is the short form the grids
 -- show: a card operation's administrator and authorisation (or terminal and transaction), a
 -- sales instalment's series, number and instalment, a received cheque's bank and number.
+-- Mode 1 is the note of the generating record.
 CREATE OR REPLACE FUNCTION ComplementoDadosFinanceiros(pOrigem VARCHAR, pCodFil VARCHAR, pSequen VARCHAR,
                                                        pNumPar VARCHAR, pSubPar VARCHAR, pModo NUMERIC)
 RETURNS VARCHAR AS $$
 DECLARE
     vTexto TEXT;
 BEGIN
-    IF UPPER(pOrigem) = 'TEF' THEN
+    IF UPPER(pOrigem) IN ('CHR', 'PTR', 'TEF') AND pModo = 1 THEN
+        -- Received cheques, receivable titles and card operations keep no note.
+        vTexto := NULL;
+    ELSIF UPPER(pOrigem) = 'TEF' THEN
         SELECT TRIM(COALESCE(CAR.DESOUT, TEF.CARTAO, '')) || ' '
                || COALESCE(NULLIF(TRIM(TEF.NUMAUT), ''), TRIM(COALESCE(TEF.NUMECF, '')) || '/' || COALESCE(TEF.TRN_ID::TEXT, ''))
           INTO vTexto
           FROM ZV_TEF TEF
           LEFT OUTER JOIN TD_CAR CAR ON CAST(CAR.CODTAB AS VARCHAR) = TRIM(TEF.CARTAO)
          WHERE TEF.CODFIL = pCodFil AND TEF.SEQUEN = pSequen;
+    ELSIF UPPER(pOrigem) = 'REC' AND pModo = 1 THEN
+        -- The note of the instalment asked for (the first one of the sale without one).
+        SELECT REC.OBSERV
+          INTO vTexto
+          FROM ZV_REC REC
+         WHERE REC.CODFIL = pCodFil AND REC.SEQUEN = pSequen
+           AND (COALESCE(TRIM(pNumPar), '') = '' OR REC.NUMPAR = pNumPar)
+           AND (COALESCE(TRIM(pSubPar), '') = '' OR REC.SUBPAR = pSubPar)
+         ORDER BY REC.NUMPAR, REC.SUBPAR
+         LIMIT 1;
     ELSIF UPPER(pOrigem) = 'REC' THEN
         SELECT TRIM(COALESCE(VEN.CODSER, '')) || '/' || TRIM(COALESCE(VEN.NUMNOT, ''))
                || CASE WHEN COALESCE(TRIM(pNumPar), '--') IN ('', '--') THEN ''
@@ -82,6 +96,37 @@ BEGIN
           INTO vTexto
           FROM ZV_CHR CHR
          WHERE CHR.CODFIL = pCodFil AND CHR.SEQUEN = pSequen;
+    ELSIF UPPER(pOrigem) = 'FIN' THEN
+        SELECT CASE WHEN pModo = 1 THEN COALESCE(FIN.OBSERV, FIN.HISTOR) ELSE TRIM(COALESCE(FIN.NUMDOC, '')) END
+          INTO vTexto
+          FROM ZV_FIN FIN
+         WHERE FIN.CODFIL = pCodFil AND FIN.SEQUEN = pSequen;
+    ELSIF UPPER(pOrigem) IN ('COM', 'PAG') THEN
+        SELECT CASE WHEN pModo = 1 THEN COM.OBSERV
+                    ELSE TRIM(COALESCE(COM.CODSER, '')) || '/' || TRIM(COALESCE(COM.NUMNOT, ''))
+                         || CASE WHEN COALESCE(TRIM(pNumPar), '') = '' THEN ''
+                                 ELSE ' [' || TRIM(pNumPar) || '-' || TRIM(COALESCE(pSubPar, '0')) || ']' END END
+          INTO vTexto
+          FROM ZV_COM COM
+         WHERE COM.CODFIL = pCodFil AND COM.SEQUEN = pSequen;
+    ELSIF UPPER(pOrigem) = 'DOP' THEN
+        SELECT CASE WHEN pModo = 1 THEN COALESCE(DOP.OBSERV, DOP.HISTOR)
+                    ELSE 'Doc. ' || TRIM(COALESCE(DOP.NUMDOC, DOP.SEQUEN)) END
+          INTO vTexto
+          FROM ZV_DOP DOP
+         WHERE DOP.CODFIL = pCodFil AND DOP.SEQUEN = pSequen;
+    ELSIF UPPER(pOrigem) = 'PTR' THEN
+        SELECT 'Título ' || TRIM(PTR.SEQUEN) || ' [' || TRIM(PTR.NUMPAR) || '-' || TRIM(COALESCE(PTR.SUBPAR, '0')) || ']'
+          INTO vTexto
+          FROM ZV_PTR PTR
+         WHERE PTR.CODFIL = pCodFil AND PTR.SEQUEN = pSequen
+         ORDER BY (PTR.NUMPAR = COALESCE(pNumPar, PTR.NUMPAR)) DESC, PTR.NUMPAR
+         LIMIT 1;
+    ELSIF UPPER(pOrigem) = 'CCC' THEN
+        SELECT CASE WHEN pModo = 1 THEN CCC.COMPLE ELSE TRIM(COALESCE(CCC.NUMDOC, CCC.SEQUEN)) END
+          INTO vTexto
+          FROM ZV_CCC CCC
+         WHERE CCC.CODFIL = pCodFil AND CCC.SEQUEN = pSequen;
     END IF;
     IF pModo = 3 THEN
         RETURN LEFT(vTexto, 30);

@@ -5,6 +5,7 @@
 #include "ZVFHIPRO.h"
 #include "ZVFPedCompra.h"
 #include "ZVFRESQ.h"
+#include "ZVFVISFI.h"
 #include "ZVDVEBAS.h"
 #include "ZVUInicioPrograma.h"
 #include "Zvfcdpro.h"
@@ -26,4 +27,6 @@ void LigaGanchosPrograma()
     // "Salvar e Formar Preço por Simulação" of the product register opens the price formation
     // on the product just saved.
     DefineFormacaoPrecoSimulacao([](const QString& filmat, const QString& codmat) { AbreFormacaoPrecoExterna(filmat, codmat); });
+    // Every "Financeiro" button of the registers opens the entries of its document.
+    InstalaVisualizadorFinanceiro();
 }

@@ -14,7 +14,10 @@
 
 namespace {
 TRespostaParcelamento g_resposta;
+int g_maximo = 0;
 }
+
+void TfrmParcela::DefineMaximoParcelas(int maximo) { g_maximo = qMax(0, maximo); }
 
 void DefineRespostaParcelamento(TRespostaParcelamento resposta) { g_resposta = std::move(resposta); }
 
@@ -36,7 +39,8 @@ QStringList TfrmParcela::Parcelas(const TPresetParcelamento& p)
 
 std::optional<QStringList> TfrmParcela::GeraParcelas(int numero, int dias, int intervalo, double total, const QDate& base)
 {
-    TPresetParcelamento p{numero, dias, intervalo, total, base};
+    TPresetParcelamento p{numero, dias, intervalo, total, base, g_maximo};
+    g_maximo = 0;
     if (g_resposta)
         return g_resposta(p);
 
@@ -46,7 +50,7 @@ std::optional<QStringList> TfrmParcela::GeraParcelas(int numero, int dias, int i
     auto* raiz = new QVBoxLayout(&d);
     auto* form = new QFormLayout;
     auto* edNumero = new QSpinBox(&d);
-    edNumero->setRange(1, 999);
+    edNumero->setRange(1, p.Maximo > 0 ? p.Maximo : 999);
     edNumero->setValue(qMax(1, numero));
     auto* edDias = new QSpinBox(&d);
     edDias->setRange(-9999, 9999);
@@ -69,7 +73,7 @@ std::optional<QStringList> TfrmParcela::GeraParcelas(int numero, int dias, int i
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     raiz->addWidget(botoes);
     const auto atualiza = [&] {
-        p = {edNumero->value(), edDias->value(), edIntervalo->value(), total, edBase->date()};
+        p = {edNumero->value(), edDias->value(), edIntervalo->value(), total, edBase->date(), p.Maximo};
         lista->clear();
         lista->addItems(Parcelas(p));
     };

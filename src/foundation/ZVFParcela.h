@@ -23,10 +23,15 @@ struct TPresetParcelamento {
     int Intervalo = 30;
     double Total = 0;
     QDate Base;
+    // Largest number of instalments the dialog accepts (0: no limit of the caller's).
+    int Maximo = 0;
 };
 
 namespace TfrmParcela {
 std::optional<QStringList> GeraParcelas(int numero, int dias, int intervalo, double total, const QDate& base);
+// Limits the number of instalments of the next GeraParcelas call only (a caller whose
+// instalment numbers must stay within two digits).
+void DefineMaximoParcelas(int maximo);
 // The instalments the dialog proposes for the presets.
 QStringList Parcelas(const TPresetParcelamento& p);
 } // namespace TfrmParcela

@@ -119,6 +119,22 @@ double ConverteMoeda(const QString& moedaOrigem, const QString& moedaDestino, co
     return q.FieldByName(QStringLiteral("VALOR")).AsFloat();
 }
 
+Currency ConverteMoeda(const QString& moedaOrigem, const QString& moedaDestino, const QDateTime& data, Currency valor,
+                       TZConnection* conexao)
+{
+    if (valor == Currency() || moedaOrigem.trimmed() == moedaDestino.trimmed())
+        return valor;
+    TZQuery q(conexao ? conexao : ConexaoPadrao());
+    q.SQL().Add(QStringLiteral("SELECT MtoM(CAST(:DE AS VARCHAR), CAST(:PARA AS VARCHAR), CAST(:DATA AS TIMESTAMP),"));
+    q.SQL().Add(QStringLiteral("            CAST(:VALOR AS NUMERIC)) AS VALOR"));
+    q.ParamByName(QStringLiteral("DE")).SetAsString(moedaOrigem);
+    q.ParamByName(QStringLiteral("PARA")).SetAsString(moedaDestino);
+    q.ParamByName(QStringLiteral("DATA")).SetAsDateTime(data);
+    q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
+    q.Open();
+    return q.FieldByName(QStringLiteral("VALOR")).AsCurrency();
+}
+
 bool ConsultaPendenciaAutorizacao()
 {
     TZQuery q(ConexaoPadrao());

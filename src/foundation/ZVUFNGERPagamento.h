@@ -2,8 +2,12 @@
 // Payment, title and purchase helpers: the SIGNAT change marker, next sub-instalment and
 // purchase-order item numbers, the payment value and currency conversion computed by the
 // database, two configuration reads and the title-processing run.
+#include "ZVUCurrency.h"
+
 #include <QString>
 #include <QVariant>
+
+class TZConnection;
 
 class QDateTime;
 class TZField;
@@ -22,6 +26,11 @@ double CalculaValorPagamento(const QString& moeda, const QString& incidenciaJuro
                              double valor, const QDateTime& vencimento, double taxaJuros, double taxaMulta,
                              const QString& periodoMulta, const QDateTime& pagamento, bool flag);
 double ConverteMoeda(const QString& moedaOrigem, const QString& moedaDestino, const QDateTime& data, double valor);
+// The same conversion in exact money: the value reaches the server as its decimal text and the
+// answer is read back as Currency. Zero, or the same currency on both sides, is answered
+// without asking the server. The connection given, or the session's.
+Currency ConverteMoeda(const QString& moedaOrigem, const QString& moedaDestino, const QDateTime& data, Currency valor,
+                       TZConnection* conexao = nullptr);
 
 bool ConsultaPendenciaAutorizacao();
 bool VerificaDigitacaoAtacado(const QString& filial);

@@ -120,7 +120,11 @@ QStringList ConsultaInterna()
 
 } // namespace
 
-QStringList SqlConsultaFaturas()
+QStringList SqlColunasTituloFatura() { return ColunasTitulo(); }
+
+QStringList SqlConsultaFaturas() { return SqlConsultaFaturasSobre(ConsultaInterna()); }
+
+QStringList SqlConsultaFaturasSobre(const QStringList& interna)
 {
     QStringList l{
         N("SELECT INT.*,"),
@@ -150,7 +154,7 @@ QStringList SqlConsultaFaturas()
         N("MensagensTitulo(INT.CODFILTIT, INT.SEQUENTIT) AS MENSAGENS"),
         N("FROM ("),
     };
-    l << ConsultaInterna();
+    l << interna;
     // The collection address is a left join: an invoice without one still prints (with its
     // address lines blank).
     l << N(") INT")

@@ -7,8 +7,10 @@
 //   qrConsulta       the invoice query: one row per instalment and billed entry of the
 //                    invoices of one day and account type (SqlConsultaFaturas), parameters
 //                    DATA and CODIGOCCC and the text slot ":FILTROS". The bank-slip reprint
-//                    replaces its SQL with its own and prints through the same report form,
-//                    so the window puts its own text back after every print (RestauraConsulta).
+//                    replaces its SQL with its own, prints through the same report form and
+//                    leaves the query closed with an empty text after each run; the invoice
+//                    window writes its own text before each print (AbreConsulta) and puts it
+//                    back after (RestauraConsulta).
 //   qrCliente        a customer's FILCLI, CODCLI, NOMCLI.
 //   qrCFG            the captions of the three customer categories.
 //   qrCateg1..3      the categories; qrContaCorrente the account types (TD_CCC, with the
@@ -28,6 +30,13 @@ class TZQuery;
 
 // The invoice query with the ":FILTROS" slot.
 QStringList SqlConsultaFaturas();
+// The outer part of the invoice query (assignor branch, billing address, amounts in words, bar
+// code, typeable line and instructions) over an inner query (alias INT) that gives the invoice
+// inner query's columns; the bank-slip reprint wraps its own inner query in it.
+QStringList SqlConsultaFaturasSobre(const QStringList& interna);
+// The inner query's columns of the instalment's title and bank (aliases TIT, ITAU, HSBC, CTB,
+// CCB, CRB, ECB, BXC), each line ending in a comma.
+QStringList SqlColunasTituloFatura();
 
 class TdmImprimeFatura : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ZVUDataSet.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 QString VerificaImpressaoFatura(const TCriteriosImpFatura& c)
@@ -81,22 +82,35 @@ bool SeparaEntradaPagina(const QString& entrada, TEntradaPagina& e)
 
 QVector<TAnexoFatura> PlanoAnexosFatura(const QStringList& paginas, const QString& extensao)
 {
-    QVector<TAnexoFatura> plano;
-    QString filAnterior, codAnterior;
-    int ultima = 0;
+    // The entries from the last to the first, gathered by customer (in the order each customer
+    // is first met): one e-mail per customer even when its pages are not next to each other.
+    QVector<QVector<TAnexoFatura>> grupos;
+    QHash<QString, int> grupoDoCliente;
     for (int i = paginas.size(); i >= 1; --i) {
         TAnexoFatura a;
         a.posicao = i;
         if (!SeparaEntradaPagina(paginas[i - 1], a.entrada))
             continue;
-        a.novoEmail = plano.isEmpty() || a.entrada.filcli != filAnterior || a.entrada.codcli != codAnterior;
-        if (a.novoEmail)
-            ultima = a.entrada.pagina;
-        filAnterior = a.entrada.filcli;
-        codAnterior = a.entrada.codcli;
-        a.ultima = ultima;
-        a.nome = QStringLiteral("Fatura %1 de %2").arg(a.entrada.pagina).arg(ultima) + extensao;
-        plano.append(a);
+        const QString cliente = a.entrada.filcli + QLatin1Char(':') + a.entrada.codcli;
+        auto g = grupoDoCliente.constFind(cliente);
+        if (g == grupoDoCliente.constEnd()) {
+            g = grupoDoCliente.insert(cliente, int(grupos.size()));
+            grupos.append(QVector<TAnexoFatura>());
+        }
+        grupos[*g].append(a);
+    }
+    QVector<TAnexoFatura> plano;
+    for (const QVector<TAnexoFatura>& grupo : grupos) {
+        int ultima = 0;
+        for (const TAnexoFatura& a : grupo)
+            ultima = qMax(ultima, a.entrada.pagina);
+        for (int k = 0; k < grupo.size(); ++k) {
+            TAnexoFatura a = grupo[k];
+            a.novoEmail = k == 0;
+            a.ultima = ultima;
+            a.nome = QStringLiteral("Fatura %1 de %2").arg(a.entrada.pagina).arg(ultima) + extensao;
+            plano.append(a);
+        }
     }
     return plano;
 }

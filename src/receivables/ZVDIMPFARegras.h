@@ -44,8 +44,9 @@ struct TEntradaPagina {
 };
 bool SeparaEntradaPagina(const QString& entrada, TEntradaPagina& e);
 
-// One attachment of the e-mail queue, in the order they are written (the page list walked
-// from its last entry to its first).
+// One attachment of the e-mail queue, in the order they are written: the page list walked from
+// its last entry to its first, each customer's entries gathered under its one e-mail (a customer
+// whose pages are not next to each other still gets one e-mail; "last page" is its highest page).
 struct TAnexoFatura {
     int posicao = 0;          // the entry's place in the list, from 1: its picture's number
     TEntradaPagina entrada;

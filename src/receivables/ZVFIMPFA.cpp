@@ -37,6 +37,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+bool ItemDoSubmenu(QAction* item, QAction* submenu)
+{
+    return item && submenu && submenu->menu()
+           && (item->parent() == submenu->menu() || item->associatedObjects().contains(submenu->menu()));
+}
+
+void MarcaTipoModelo(QAction* item, QAction* texto, QAction* textoPadrao, QAction* grafico, QAction* graficoPadrao)
+{
+    if (item == textoPadrao || ItemDoSubmenu(item, texto))
+        texto->setChecked(true);
+    else if (item == graficoPadrao || ItemDoSubmenu(item, grafico))
+        grafico->setChecked(true);
+    if (!texto->isChecked() && !grafico->isChecked())
+        grafico->setChecked(true);
+}
+
 static TRegistraJanela s_registro("frmImprimeFatura", [](QWidget* pai) -> QWidget* { return new TfrmImprimeFatura(pai); });
 
 namespace {
@@ -59,12 +75,6 @@ void Preenche(QComboBox* combo, TZQuery* q, const char* codigo, const char* text
     for (q->First(); !q->Eof(); q->Next())
         combo->addItem(q->FieldByName(N(texto)).AsString(), q->FieldByName(N(codigo)).AsString());
     combo->setCurrentIndex(-1);
-}
-
-// A template item listed under the submenu of `submenu`.
-bool DoSubmenu(QAction* item, QAction* submenu)
-{
-    return item && submenu->menu() && (item->parent() == submenu->menu() || item->associatedObjects().contains(submenu->menu()));
 }
 
 QComboBox* Combo(QWidget* pai, const char* nome)
@@ -474,12 +484,7 @@ void TfrmImprimeFatura::btImprimirClick(QAction* item)
 {
     if (m_imprimindo)
         return;
-    if (item == miTextoPadrao || DoSubmenu(item, miTexto))
-        miTexto->setChecked(true);
-    else if (item == miGraficoPadrao || DoSubmenu(item, miGrafico))
-        miGrafico->setChecked(true);
-    if (!miTexto->isChecked() && !miGrafico->isChecked())
-        miGrafico->setChecked(true);
+    MarcaTipoModelo(item, miTexto, miTextoPadrao, miGrafico, miGraficoPadrao);
     m_modoEmail = false;
     m_modelo = ModeloEscolhido(item, miGrafico->isChecked());
     ConsultaFaturas();
@@ -489,12 +494,7 @@ void TfrmImprimeFatura::btEmailClick(QAction* item)
 {
     if (m_imprimindo || !btEmail->isEnabled())
         return;
-    if (item == miTextoMaiPadrao || DoSubmenu(item, miTextoMai))
-        miTextoMai->setChecked(true);
-    else if (item == miGraficoMaiPadrao || DoSubmenu(item, miGraficoMai))
-        miGraficoMai->setChecked(true);
-    if (!miTextoMai->isChecked() && !miGraficoMai->isChecked())
-        miGraficoMai->setChecked(true);
+    MarcaTipoModelo(item, miTextoMai, miTextoMaiPadrao, miGraficoMai, miGraficoMaiPadrao);
     m_modoEmail = true;
     m_modelo = ModeloEscolhido(item, miGraficoMai->isChecked());
     ConsultaFaturas();
@@ -537,28 +537,22 @@ void TfrmImprimeFatura::ConsultaFaturas()
 void TfrmImprimeFatura::ExecutaRelatorio()
 {
     const bool grafico = m_modoEmail ? miGraficoMai->isChecked() : miGrafico->isChecked();
-    m_janela = CriaJanelaRelatorio(grafico);
-    const auto fim = qScopeGuard([this] {
-        delete m_janela;
-        m_janela = nullptr;
-    });
-    if (m_janela)
-        m_janela->exec();
+    ExecutaRelatorioFatura(m_janela, CriaJanelaRelatorio(grafico));
 }
 
-TFRMRELATORIOS* TfrmImprimeFatura::CriaJanelaRelatorio(bool grafico)
+TFRMRELATORIOS* CriaRelatorioFatura(QWidget* dono, TdmImprimeFatura* dm, bool grafico, const QString& modelo,
+                                    const QString& portaDigitada, bool email, const std::function<void()>& enviar)
 {
-    TdmImprimeFatura* dm = m_dm;
     const auto classe = [dm]() -> QWidget* { return new TfrmRelatorioFatura(dm); };
     QWidget* formulario = nullptr;
     TFRMRELATORIOS* janela = nullptr;
-    const QString porta = PortaImpressoraTexto(PrinterTextPort->text());
+    const QString porta = PortaImpressoraTexto(portaDigitada);
     if (grafico) {
-        janela = TFRMRELATORIOS::CriaRelatorio(this, classe, formulario, N("rpFatura"), N("dsFatura"), m_modelo, QString(),
+        janela = TFRMRELATORIOS::CriaRelatorio(dono, classe, formulario, N("rpFatura"), N("dsFatura"), modelo, QString(),
                                                QString(), QString(), QString(), QString(), QString(), false, true, QString());
     } else {
-        janela = TFRMRELATORIOS::CriaRelatorioTexto(this, classe, formulario, N("rpFatura"), N("dsFatura"),
-                                                    ObtemPastaTemporaria() + N("imprime.txt"), true, porta, m_modelo, false,
+        janela = TFRMRELATORIOS::CriaRelatorioTexto(dono, classe, formulario, N("rpFatura"), N("dsFatura"),
+                                                    ObtemPastaTemporaria() + N("imprime.txt"), true, porta, modelo, false,
                                                     QString(), QString());
         // A port that cannot be written ends in a clear error before anything is copied.
         janela->DefineAcaoImprimir([janela, porta] {
@@ -571,13 +565,29 @@ TFRMRELATORIOS* TfrmImprimeFatura::CriaJanelaRelatorio(bool grafico)
             janela->ImprimeTexto();
         });
     }
-    janela->SpdBtnImprimir->setEnabled(!m_modoEmail);
-    janela->SpdBtnSalvar->setEnabled(!m_modoEmail);
-    janela->SpdBtnEnviar->setEnabled(m_modoEmail);
+    janela->SpdBtnImprimir->setEnabled(!email);
+    janela->SpdBtnSalvar->setEnabled(!email);
+    janela->SpdBtnEnviar->setEnabled(email);
     QObject::disconnect(janela->SpdBtnEnviar, &QToolButton::clicked, janela, nullptr);
-    if (m_modoEmail)
-        connect(janela->SpdBtnEnviar, &QToolButton::clicked, this, [this] { EnviaEmails(); });
+    if (email)
+        QObject::connect(janela->SpdBtnEnviar, &QToolButton::clicked, dono, enviar);
     return janela;
+}
+
+void ExecutaRelatorioFatura(TFRMRELATORIOS*& janela, TFRMRELATORIOS* criada)
+{
+    janela = criada;
+    const auto fim = qScopeGuard([&janela] {
+        delete janela;
+        janela = nullptr;
+    });
+    if (janela)
+        janela->exec();
+}
+
+TFRMRELATORIOS* TfrmImprimeFatura::CriaJanelaRelatorio(bool grafico)
+{
+    return CriaRelatorioFatura(this, m_dm, grafico, m_modelo, PrinterTextPort->text(), m_modoEmail, [this] { EnviaEmails(); });
 }
 
 // ------------------------------------------------------------------ e-mail queue

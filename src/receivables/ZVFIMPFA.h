@@ -11,6 +11,8 @@
 // "_frmInterfaceTKE" + the user's nickname, key "LPTTexto" (shared with the bank-slip reprint).
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -91,3 +93,17 @@ private:
     QString m_modelo;
     TFRMRELATORIOS* m_janela = nullptr;
 };
+
+// The report window of an invoice run over `dm`'s query (also the bank-slip reprint's): graphic,
+// or text to the port typed in `portaDigitada` with a check that the port can be written before
+// printing. In e-mail mode only "Enviar" is enabled and it runs `enviar` (with `dono` as the
+// connection's context); otherwise "Enviar" does nothing.
+TFRMRELATORIOS* CriaRelatorioFatura(QWidget* dono, TdmImprimeFatura* dm, bool grafico, const QString& modelo,
+                                    const QString& portaDigitada, bool email, const std::function<void()>& enviar);
+// Keeps `criada` in `janela` while it runs modally, then deletes it and clears `janela`.
+void ExecutaRelatorioFatura(TFRMRELATORIOS*& janela, TFRMRELATORIOS* criada);
+// A template item listed under the submenu of `submenu`.
+bool ItemDoSubmenu(QAction* item, QAction* submenu);
+// Checks the kind of template `item` stands for (its "Padrão" item or one under its submenu):
+// text or graphic; graphic when neither ends up checked.
+void MarcaTipoModelo(QAction* item, QAction* texto, QAction* textoPadrao, QAction* grafico, QAction* graficoPadrao);

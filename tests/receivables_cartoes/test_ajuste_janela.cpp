@@ -330,7 +330,7 @@ TEST_F(JanelaAjuste, SubdivisaoComTitulosBancarios)
 // PROCESSATITULOS over instalments changed without the window: titles follow the due date
 // and value, an instalment cancelled or given a bearer that makes no titles loses its open
 // title, a title of another bearer is replaced (and points to its replacement), a received
-// instalment's title is left alone, and two balances of one instalment get one title between
+// instalment's title becomes paid, and two balances of one instalment get one title between
 // them without stopping the routine. A second run changes nothing.
 TEST_F(JanelaAjuste, ProcessaTitulosAcompanhaAsParcelas)
 {
@@ -368,9 +368,9 @@ TEST_F(JanelaAjuste, ProcessaTitulosAcompanhaAsParcelas)
         {11, "1/0:C2/100.00 2/0:C2/50.00 3/0:C4/60.00>A2 3/0:A2/60.00"},
         // The title follows the instalment's value (and due date, below).
         {13, "1/0:A2/90.00"},
-        // The received ' 1'/' 0' keeps its title; its open balances ' 1'/' 1' and ' 1'/' 2'
+        // The received ' 1'/' 0' has its title paid; its open balances ' 1'/' 1' and ' 1'/' 2'
         // share the instalment number already titled: none more, and no failure.
-        {14, "1/0:A2/50.00"},
+        {14, "1/0:P2/50.00"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(titulos(c.venda), QString::fromLatin1(c.esperado)) << c.venda;

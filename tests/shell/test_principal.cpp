@@ -397,7 +397,7 @@ TEST_F(Principal, DespachanteAbrePorNomeEmQualquerCaixa)
     m->AbreFormulario(QStringLiteral("frmPedCompra"));
     EXPECT_FALSE(sub->isMinimized());
     // Names outside the list, or listed but not built, open nothing.
-    for (const char* nome : {"frmForaDaLista", "frmIntegracaoSynchro", "frmContasAPagar"})
+    for (const char* nome : {"frmForaDaLista", "frmIntegracaoSynchro", "frmExpACContabil"})
         m->AbreFormulario(QString::fromLatin1(nome));
     EXPECT_EQ(g_criadas.value("frmforadalista"), 0);
     EXPECT_EQ(m->AreaTrabalho()->subWindowList().size(), 1);

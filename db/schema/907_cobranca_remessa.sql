@@ -1,0 +1,123 @@
+-- Escritural collection: the instructions of the titles, the remittance files and their lines,
+-- the per-bank movement and currency codes, the bank's remittance counter and the
+-- pre-discount transfer of a remittance.
+
+-- The bank's remittance counter: every confirmed remittance file adds 1.
+ALTER TABLE TD_BCO ADD COLUMN IF NOT EXISTS PRXREM NUMERIC(10);
+
+-- Movement codes of the remittance (own code and caption) and their bank codes (OCOBCO, the
+-- bank's code as the collection configuration window saves it, up to 3 characters).
+CREATE TABLE IF NOT EXISTS TD_REM (
+    CODTAB  NUMERIC(6)  NOT NULL,
+    DESREM  VARCHAR(60),
+    CONSTRAINT PK_TD_REM PRIMARY KEY (CODTAB)
+);
+CREATE TABLE IF NOT EXISTS ZV_REM (
+    CODBCO  VARCHAR(3)  NOT NULL,
+    CODREM  NUMERIC(6)  NOT NULL,
+    OCOBCO  VARCHAR(3),
+    CONSTRAINT PK_ZV_REM PRIMARY KEY (CODBCO, CODREM)
+);
+-- Currencies per bank.
+CREATE TABLE IF NOT EXISTS ZV_MOE (
+    CODBCO  VARCHAR(3)  NOT NULL,
+    CODMOE  NUMERIC(6)  NOT NULL,
+    MOEBCO  VARCHAR(2),
+    CONSTRAINT PK_ZV_MOE PRIMARY KEY (CODBCO, CODMOE)
+);
+-- Rejection reasons per bank. CODREJ is the code as the bank lists it; the filters compare it
+-- with a return's reason as numbers (NUMEROOUNULO), so '02' and '2' are one code.
+CREATE TABLE IF NOT EXISTS TD_REJ (
+    CODBCO  VARCHAR(3)  NOT NULL,
+    CODREJ  VARCHAR(3)  NOT NULL,
+    DESREJ  VARCHAR(100),
+    CONSTRAINT PK_TD_REJ PRIMARY KEY (CODBCO, CODREJ)
+);
+
+-- An instruction of a title (CODFIL + SEQTIT the title); pending while DATENV is NULL.
+CREATE SEQUENCE IF NOT EXISTS SQIXT;
+CREATE TABLE IF NOT EXISTS ZV_IXT (
+    CODFIL  VARCHAR(3)   NOT NULL,
+    SEQUEN  VARCHAR(10)  NOT NULL,
+    SEQTIT  VARCHAR(10)  NOT NULL,
+    DATSOL  TIMESTAMP(0) DEFAULT LOCALTIMESTAMP(0),
+    DATENV  TIMESTAMP(0),
+    CODREM  NUMERIC(6),
+    REMBCO  VARCHAR(2),
+    CODCCB  NUMERIC(6),
+    CCBBCO  VARCHAR(3),
+    CODECB  NUMERIC(6),
+    ECBBCO  VARCHAR(2),
+    CODMOE  NUMERIC(6),
+    MOEBCO  VARCHAR(2),
+    INSTR1  VARCHAR(3),
+    INSTR2  VARCHAR(3),
+    FILFIN  VARCHAR(3),
+    SEQFIN  VARCHAR(10),
+    CONSTRAINT PK_ZV_IXT PRIMARY KEY (CODFIL, SEQUEN)
+);
+DROP TRIGGER IF EXISTS TG_ZV_IXT_SEQUEN ON ZV_IXT;
+CREATE TRIGGER TG_ZV_IXT_SEQUEN BEFORE INSERT ON ZV_IXT FOR EACH ROW EXECUTE FUNCTION ZV_SEQUEN_TABELA('SQIXT');
+CREATE INDEX IF NOT EXISTS IX_ZV_IXT_PENDENTE ON ZV_IXT (CODFIL, SEQTIT) WHERE DATENV IS NULL;
+
+-- A remittance file (SEQUEN from SQENV) and its lines exactly as written.
+CREATE SEQUENCE IF NOT EXISTS SQENV;
+CREATE TABLE IF NOT EXISTS ZV_ENV (
+    CODFIL  VARCHAR(3)   NOT NULL,
+    SEQUEN  VARCHAR(10)  NOT NULL,
+    FILUSU  VARCHAR(3),
+    CODUSU  VARCHAR(6),
+    NOMARQ  VARCHAR(500),
+    NOMMAQ  VARCHAR(100),
+    DATOPE  TIMESTAMP(0),
+    CONSTRAINT PK_ZV_ENV PRIMARY KEY (CODFIL, SEQUEN)
+);
+CREATE TABLE IF NOT EXISTS ZV_IEN (
+    CODFIL  VARCHAR(3)   NOT NULL,
+    SEQENV  VARCHAR(10)  NOT NULL,
+    SEQIEN  NUMERIC(10)  NOT NULL,
+    L1_240  VARCHAR(240),
+    CONSTRAINT PK_ZV_IEN PRIMARY KEY (CODFIL, SEQENV, SEQIEN),
+    CONSTRAINT FK_ZV_IEN_ENV FOREIGN KEY (CODFIL, SEQENV) REFERENCES ZV_ENV (CODFIL, SEQUEN)
+);
+
+-- Managerial entries of the financial flow: the transfer account (FILGER, SEQGER, TIPGER),
+-- the movement (DATOPE, VLRMOV), the document and the entry it transfers from (SEQTRN).
+-- An entry given by its movement gets its date and value from it.
+ALTER TABLE ZV_FIN ADD COLUMN IF NOT EXISTS FILGER VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS SEQGER NUMERIC(10),
+                   ADD COLUMN IF NOT EXISTS TIPGER CHAR(1),
+                   ADD COLUMN IF NOT EXISTS DATOPE TIMESTAMP(0),
+                   ADD COLUMN IF NOT EXISTS VLRMOV NUMERIC(15,2),
+                   ADD COLUMN IF NOT EXISTS OBSERV VARCHAR(200),
+                   ADD COLUMN IF NOT EXISTS NUMDOC VARCHAR(20),
+                   ADD COLUMN IF NOT EXISTS FLGFIN CHAR(1),
+                   ADD COLUMN IF NOT EXISTS SEQTRN VARCHAR(10),
+                   ADD COLUMN IF NOT EXISTS ORILAN CHAR(1);
+CREATE OR REPLACE FUNCTION ZV_FIN_MOVIMENTO() RETURNS TRIGGER AS $$
+BEGIN
+    NEW.DATFIN := COALESCE(NEW.DATFIN, NEW.DATOPE);
+    NEW.VLRFIN := COALESCE(NEW.VLRFIN, NEW.VLRMOV);
+    NEW.DATOPE := COALESCE(NEW.DATOPE, NEW.DATFIN);
+    NEW.VLRMOV := COALESCE(NEW.VLRMOV, NEW.VLRFIN);
+    RETURN NEW;
+END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_FIN_MOVIMENTO ON ZV_FIN;
+CREATE TRIGGER TG_ZV_FIN_MOVIMENTO BEFORE INSERT ON ZV_FIN FOR EACH ROW EXECUTE FUNCTION ZV_FIN_MOVIMENTO();
+
+-- The managerial transfer account and the current-account kind of the pre-discount.
+ALTER TABLE ZV_CFG ADD COLUMN IF NOT EXISTS FILCTA_TRN VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS SEQCTA_TRN NUMERIC(10),
+                   ADD COLUMN IF NOT EXISTS TIPCTA_TRN CHAR(1),
+                   ADD COLUMN IF NOT EXISTS TIPCCC_PMI VARCHAR(10);
+
+-- Chart account of the bank accounts and agents (TIPCTA besides FILCTA + SEQCTA).
+ALTER TABLE TD_COB ADD COLUMN IF NOT EXISTS TIPCTA CHAR(1),
+                   ADD COLUMN IF NOT EXISTS CODCCB NUMERIC(6);
+
+-- The due date, value and other data (DADREM, a fingerprint) a title's instructions last
+-- carried to the bank: a title that moves away from them gets a due-date (6) or other-data
+-- (31) instruction.
+ALTER TABLE ZV_TIT ADD COLUMN IF NOT EXISTS DATREM TIMESTAMP(0),
+                   ADD COLUMN IF NOT EXISTS VLRREM NUMERIC(15,2),
+                   ADD COLUMN IF NOT EXISTS DADREM VARCHAR(32);

@@ -116,7 +116,16 @@ TfrmRenegocia::TfrmRenegocia(QWidget* pai, Tdmrenegocia* dm) : QWidget(pai), m_d
         btOk->setIcon(FiguraForms(33, 16));
 }
 
-TfrmRenegocia::~TfrmRenegocia() { m_dm->Reinicia = nullptr; }
+TfrmRenegocia::~TfrmRenegocia()
+{
+    m_dm->Reinicia = nullptr;
+    // Closing moves the focus out of the editor still holding it, which reports an edit
+    // finished and a focus change: by then only the QWidget part of this window is left to
+    // answer them.
+    for (QWidget* filho : findChildren<QWidget*>())
+        QObject::disconnect(filho, nullptr, this, nullptr);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TfrmRenegocia::CriaCliente()
 {

@@ -43,12 +43,13 @@ zv_install_packages() {
 }
 
 # zv_build [targets...]: configures (once) and builds the given targets, or everything.
-# ZV_BUILD_DIR picks the folder, ZV_CMAKE_ARGS adds configuration options (a new folder only).
+# ZV_BUILD_DIR picks the folder, ZV_BUILD_TYPE the build type and ZV_CMAKE_ARGS adds configuration
+# options (a new folder only).
 zv_build() {
   local dir="${ZV_BUILD_DIR:-$ZV_ROOT/build}"
   if [ ! -f "$dir/build.ninja" ]; then
     # shellcheck disable=SC2086
-    cmake -S "$ZV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZV_CMAKE_ARGS:-} >/dev/null
+    cmake -S "$ZV_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${ZV_BUILD_TYPE:-Release}" ${ZV_CMAKE_ARGS:-} >/dev/null
   fi
   # A header added since the last build (a pull, a rebase) is not always seen by AUTOMOC's
   # incremental run: make it scan again when the set of headers changed.

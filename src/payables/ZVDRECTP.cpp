@@ -323,7 +323,7 @@ bool TdmReCtp::SugereParcelas()
     }
     const TZBookmark marca = qr_Pag->GetBookmark();
     TfrmParcela::DefineMaximoParcelas(livres);
-    const auto lista = TfrmParcela::GeraParcelas(0, 0, 0, SomaParcelas.ParaReal(), qr_Doc->FieldByName(N("DATCMP")).AsDate());
+    const auto lista = TfrmParcela::GeraParcelas(0, 0, 0, SomaParcelas, qr_Doc->FieldByName(N("DATCMP")).AsDate());
     qr_Pag->GotoBookmark(marca);
     if (!lista)
         return false;

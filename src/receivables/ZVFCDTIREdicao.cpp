@@ -389,7 +389,7 @@ void TfrmTituloAReceber::btParcelarClick()
     TZQuery* t = m_dm->qrDin_Fatura;
     TZQuery* p = m_dm->PagVenda;
     PostaCampoAtual();
-    const auto lista = TfrmParcela::GeraParcelas(0, 0, 0, t->FieldByName(N("VLRLIQ")).AsFloat(), t->FieldByName(N("DATHOR")).AsDateTime().date());
+    const auto lista = TfrmParcela::GeraParcelas(0, 0, 0, t->FieldByName(N("VLRLIQ")).AsCurrency(), t->FieldByName(N("DATHOR")).AsDateTime().date());
     if (!lista)
         return;
     // Every entry read first: an unreadable one changes nothing.

@@ -22,10 +22,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -231,12 +233,22 @@ TEST_F(ProgramacaoNoPrograma, AjustarEReparcelarPeloMenu)
     ASSERT_TRUE(r->bt_Salvar->isEnabled()) << caixas.join(" | ").toStdString();
     // Installment 1 was replaced by its sub-installment 1; 2 and 1/1 are selected.
     EXPECT_EQ(r->lbVLRLIQ->text(), N("550,00"));
-    DefineRespostaParcelamento([](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        EXPECT_EQ(p.Maximo, 97);
-        return QStringList{N("10/03/2099;275,00"), N("10/04/2099;275,00")};
+    // The instalment dialog made at start-up answers, limited to the free numbers.
+    bool feitoNoInicio = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        feitoNoInicio = feitoNoInicio || w->objectName() == QLatin1String("frmParcela");
+    EXPECT_TRUE(feitoNoInicio);
+    DefineAcaoParcelamento([](TfrmParcela& d) {
+        EXPECT_EQ(d.QTDPAR->maximum(), 97);
+        EXPECT_EQ(d.VLRTOT->text(), N("550,00"));
+        d.DATPAR->setDate(QDate(2099, 3, 10));
+        d.QTDPAR->setValue(2);
+        d.INTDIA->setValue(30); // the caller gives none; checked even under Dia Fixo
+        d.ck_datfix->setChecked(true);
+        d.btOk->click();
     });
     r->bt_GerPar->click();
-    DefineRespostaParcelamento(nullptr);
+    DefineAcaoParcelamento(nullptr);
     EXPECT_EQ(r->lbVLRREP->text(), N("550,00"));
     EXPECT_EQ(r->lbVLRDIF->text(), N("0,00"));
     r->bt_Salvar->click();

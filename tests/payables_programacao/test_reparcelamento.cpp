@@ -4,6 +4,7 @@
 // read back with their renegotiation numbers.
 #include "ZVDRECTP.h"
 #include "ZVFParcela.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
 #include "ZVUMensagem.h"
@@ -52,17 +53,15 @@ public:
             mensagens << m.mensagem;
             return idYes;
         });
-        DefineRespostaParcelamento([this](const TPresetParcelamento& p) -> std::optional<QStringList> {
-            presets << p;
-            return resposta;
-        });
+        RespondeParcelamento({.Cancela = true}, &presets);
         dm = std::make_unique<TdmReCtp>(nullptr, Conexao());
     }
     void TearDown() override
     {
         dm.reset();
         DefineRespostaMensagens(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        DefineAcaoParcelamento(nullptr);
+        TfrmParcela::DefineMaximoParcelas(99);
         Conexao()->ExecSQL(N("DELETE FROM ZV_PAG WHERE SEQUEN LIKE '    9123%'"));
         Conexao()->ExecSQL(N(Cenario).section(N("INSERT INTO ZV_PAG"), 1).prepend(N("INSERT INTO ZV_PAG")));
     }
@@ -78,8 +77,7 @@ public:
     }
     std::unique_ptr<TdmReCtp> dm;
     QStringList mensagens;
-    QVector<TPresetParcelamento> presets;
-    std::optional<QStringList> resposta;
+    QList<TParcelamentoMostrado> presets;
 };
 
 TEST_F(Reparcelamento, LoadingRefusals)
@@ -127,12 +125,13 @@ TEST_F(Reparcelamento, SelectionTotalsAndReplacingTwoInstallmentsByThree)
     EXPECT_EQ(dm->SomaParcelas, C("1000"));
     EXPECT_FALSE(dm->Selecionada()); // still on the paid row, which stays out
 
-    resposta = QStringList{N("10/01/2027;600,00"), N("10/02/2027;450,00")};
+    // Two of 525,00 over the 1000,00 selected (the total typed in the dialog).
+    RespondeParcelamento({.Numero = 2, .Intervalo = 31, .Primeira = QDate(2027, 1, 10), .Total = C("1050")}, &presets);
     ASSERT_TRUE(dm->SugereParcelas());
     ASSERT_EQ(presets.size(), 1);
     EXPECT_EQ(presets[0].Maximo, 96);
-    EXPECT_EQ(presets[0].Total, 1000.0);
-    EXPECT_EQ(presets[0].Base, QDate(2026, 11, 1));
+    EXPECT_EQ(presets[0].Total, C("1000"));
+    EXPECT_EQ(presets[0].Primeira, QDate(2026, 11, 1));
     EXPECT_EQ(dm->ValorReparcelamento, C("1050"));
     EXPECT_EQ(dm->DescontoAcrescimo, C("50"));
     // A third one by hand.
@@ -162,7 +161,7 @@ TEST_F(Reparcelamento, SelectionTotalsAndReplacingTwoInstallmentsByThree)
     EXPECT_TRUE(Valor("RENEGO", " 1").isNull());
     EXPECT_EQ(Valor("FLGEST", " 4").toString(), N("A"));
     EXPECT_EQ(Valor("RENORI", " 4").toString(), N("1"));
-    EXPECT_EQ(Currency::DoTexto(Valor("VLRPAR", " 4").toString()), C("600"));
+    EXPECT_EQ(Currency::DoTexto(Valor("VLRPAR", " 4").toString()), C("525"));
     EXPECT_EQ(Valor("DATVEN", " 4").toDateTime().date(), QDate(2027, 1, 10));
     EXPECT_EQ(Valor("FILUSU", " 6").toString(), N("001"));
     EXPECT_EQ(Valor("CODUSU", " 6").toString(), N("  2"));
@@ -183,7 +182,7 @@ TEST_F(Reparcelamento, NinetyNineInstallmentLimit)
     EXPECT_FALSE(dm->IncluiParcela());
 
     ASSERT_TRUE(Carrega("   912302"));
-    resposta = QStringList{N("01/01/2027;40,00"), N("01/02/2027;30,00"), N("01/03/2027;30,00")};
+    RespondeParcelamento({.Numero = 3, .Intervalo = 31, .Primeira = QDate(2027, 1, 1)}, &presets);
     ASSERT_TRUE(dm->SugereParcelas());
     EXPECT_EQ(presets.last().Maximo, 3);
     EXPECT_EQ(dm->qr_Pgt->RecordCount(), 3);
@@ -192,12 +191,12 @@ TEST_F(Reparcelamento, NinetyNineInstallmentLimit)
     // A 100th instalment is refused when added.
     EXPECT_FALSE(dm->IncluiParcela());
     EXPECT_EQ(mensagens.last(), N("Não é possível incluir a parcela, número máximo de parcelas já atingido (99)!"));
-    // An answer beyond the limit is refused too.
-    resposta = QStringList{N("01/01/2027;25,00"), N("01/02/2027;25,00"), N("01/03/2027;25,00"), N("01/04/2027;25,00")};
-    EXPECT_FALSE(dm->SugereParcelas());
+    // Four asked for: the dialog holds the count at the three left.
+    RespondeParcelamento({.Numero = 4, .Intervalo = 31, .Primeira = QDate(2027, 1, 1)}, &presets);
+    ASSERT_TRUE(dm->SugereParcelas());
     EXPECT_EQ(dm->qr_Pgt->RecordCount(), 3);
     // Cancelling the dialog changes nothing.
-    resposta.reset();
+    RespondeParcelamento({.Cancela = true}, &presets);
     EXPECT_FALSE(dm->SugereParcelas());
     EXPECT_EQ(dm->qr_Pgt->RecordCount(), 3);
 }

@@ -18,6 +18,7 @@
 #include "ZVRtf.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVUAutorizacao.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
@@ -86,7 +87,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineAutorizador(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        DefineAcaoParcelamento(nullptr);
         DefineVisualizacaoFinanceiro(nullptr);
         DefineEditorNotasFatura(nullptr);
         dm.reset();
@@ -193,10 +194,7 @@ protected:
     // The instalment dialog's answer.
     void Parcelamento(const QStringList& entradas)
     {
-        DefineRespostaParcelamento([this, entradas](const TPresetParcelamento& p) -> std::optional<QStringList> {
-            presets << p;
-            return entradas;
-        });
+        RespondeParcelamento(EscolhaParaLinhas(entradas), &presets);
     }
     // A new invoice's header completed as the checks ask: currencies, note.
     void CompletaCabecalho()
@@ -217,7 +215,7 @@ protected:
     QDate hoje;
     bool multipla = false;
     QStringList listados;
-    QList<TPresetParcelamento> presets;
+    QList<TParcelamentoMostrado> presets;
     std::unique_ptr<TdmFatura> dm;
     QPointer<TfrmFatura> janela;
 };

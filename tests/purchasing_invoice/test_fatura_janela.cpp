@@ -90,7 +90,7 @@ TEST_F(JanelaFatura, NovaFaturaComDuasNotasUmaEmDolarGravada)
     ClicaAba(janela->pcNegocios, 0);
     janela->btCondCompra->click();
     ASSERT_EQ(presets.size(), 1);
-    EXPECT_DOUBLE_EQ(presets[0].Total, 800.0);
+    EXPECT_EQ(presets[0].Total, Currency(800));
     EXPECT_EQ(dm->PagCompra->RecordCount(), 2);
     EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "800,00");
 
@@ -341,12 +341,12 @@ TEST_F(JanelaFatura, ParcelarSubstituiAsParcelasNaoGravadas)
     Parcelamento({Data(30) + ";100,00", Data(60) + ";100,00", Data(90) + ";100,00"});
     janela->btCondCompra->click();
     EXPECT_EQ(dm->PagCompra->RecordCount(), 3);
-    Parcelamento({Data(30) + ";1.234,56"});
+    Parcelamento({Data(30) + ";1234,56"});
     janela->btCondCompra->click();
     ASSERT_EQ(dm->PagCompra->RecordCount(), 1);
     EXPECT_EQ(dm->PagCompra->FieldByName("VLRPAR").AsCurrency(), Currency::DoTexto("1234.56"));
     EXPECT_EQ(dm->PagCompra->FieldByName("NUMPAR").AsString(), " 1");
-    DefineRespostaParcelamento([](const TPresetParcelamento&) -> std::optional<QStringList> { return std::nullopt; });
+    RespondeParcelamento({.Cancela = true});
     janela->btCondCompra->click();
     EXPECT_EQ(dm->PagCompra->RecordCount(), 1) << "a cancelled dialog changes nothing";
 }

@@ -6,6 +6,7 @@
 #include "ZVDPedCompra.h"
 #include "ZVFAchaBase.h"
 #include "ZVFParcela.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVFPedCompra.h"
 #include "ZVFProdXFor.h"
 #include "ZVTestDb.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -107,9 +109,6 @@ TEST(RegrasItemPedido, ParcelasPrazoEMensagens)
     EXPECT_FALSE(DatasCrescentes({QDate(2025, 2, 1), QDate(2025, 1, 1)}));
     EXPECT_EQ(PrazoMedio(1000 * 30 + 500 * 61, 1500), 40);
     EXPECT_EQ(PrazoMedio(100, 0), 0);
-    // The generator shares the total in cents, the last instalment taking the rest.
-    EXPECT_EQ(TfrmParcela::Parcelas({3, 30, 30, 1000, QDate(2025, 1, 10)}),
-              (QStringList{"09/02/2025;333,33", "11/03/2025;333,33", "10/04/2025;333,34"}));
     EXPECT_EQ(MensagemLimiteUsuario(Currency(500), Currency(5000)).toStdString(),
               "Os pedidos de compras e o contas a pagar abertos e autorizados ultrapassaram em R$500,00 do limite estipulado para o "
               "usuário (R$5.000,00).\r\n\r\nDeseja confirmar o pedido?");
@@ -159,7 +158,7 @@ public:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineAutorizador(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        DefineAcaoParcelamento(nullptr);
         delete guarda;
     }
     void Abre(const QString& numero)
@@ -337,33 +336,35 @@ TEST_F(ItensPedido, CondicoesPorDiasESugeridas)
 
     // The suggestion: the supplier's lead time counts from the delivery date.
     Conexao()->ExecSQL("UPDATE ZV_CLI SET PARPED = 2, PRIPAR = 30, PERIOD = 15 WHERE FILCLI = '001' AND CODCLI = '     8'");
-    TPresetParcelamento pedido;
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        pedido = p;
-        return QStringList{"19/02/2025;1.030,78", "06/03/2025;30,78"};
-    });
+    QList<TParcelamentoMostrado> mostrados;
+    RespondeParcelamento({}, &mostrados);
     janela->btSugereCondicao->click();
-    EXPECT_EQ(pedido.Numero, 2);
-    EXPECT_EQ(pedido.Dias, 30);
-    EXPECT_EQ(pedido.Intervalo, 15);
-    EXPECT_EQ(pedido.Base, QDate(2025, 1, 20));
-    EXPECT_DOUBLE_EQ(pedido.Total, F(ped, "VLRLIQ"));
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(mostrados[0].Numero, 2);
+    EXPECT_EQ(mostrados[0].Primeira, QDate(2025, 2, 19)); // the delivery date + 30 days
+    EXPECT_EQ(mostrados[0].Intervalo, 15);
+    EXPECT_EQ(mostrados[0].Total, ped->FieldByName("VLRLIQ").AsCurrency());
     ASSERT_EQ(cond->RecordCount(), 2);
     cond->First();
     EXPECT_EQ(cond->FieldByName("NUMPAR").AsString().toStdString(), " 1");
-    EXPECT_DOUBLE_EQ(F(cond, "VLRPAR"), 1030.78);
+    EXPECT_DOUBLE_EQ(F(cond, "VLRPAR"), 30.78); // the net 61,56 in two
     EXPECT_EQ(cond->FieldByName("DIASAPARTPED").AsInteger(), 40);
     EXPECT_EQ(cond->FieldByName("DIASAPARTENT").AsInteger(), 30);
-    EXPECT_DOUBLE_EQ(janela->ValorParcelamento(), 1061.56);
+    EXPECT_DOUBLE_EQ(janela->ValorParcelamento(), 61.56);
     EXPECT_TRUE(janela->DataCrescente());
-    // A supplier without lead time counts from the order; a cancelled dialog changes nothing.
+    // A supplier without lead time counts from the order; the dialog shows the supplier's
+    // count, first date (the order's date + 30 days) and interval; cancelled, nothing changes.
     Conexao()->ExecSQL("UPDATE ZV_CLI SET PREENT = 0 WHERE FILCLI = '001' AND CODCLI = '     8'");
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        pedido = p;
-        return std::nullopt;
+    QString mostrado;
+    DefineAcaoParcelamento([&](TfrmParcela& d) {
+        mostrado = QStringLiteral("%1|%2|%3|%4").arg(d.Quantidade()).arg(d.DATPAR->date().toString("dd/MM/yyyy")).arg(d.Intervalo())
+                       .arg(d.Valor() ? TextoValorParcela(*d.Valor()) : QString());
+        d.btCancelar->click();
     });
     janela->btSugereCondicao->click();
-    EXPECT_EQ(pedido.Base, QDate(2025, 1, 10));
+    DefineAcaoParcelamento(nullptr);
+    EXPECT_EQ(mostrado.toStdString(),
+              QStringLiteral("2|09/02/2025|15|%1").arg(TextoValorParcela(ped->FieldByName("VLRLIQ").AsCurrency())).toStdString());
     EXPECT_EQ(cond->RecordCount(), 2);
     // Deleting the first renumbers the other at once.
     cond->First();
@@ -401,13 +402,17 @@ TEST_F(ItensPedido, SairDaGradeTotalizaOPedidoEAParcelaSugeridaEOLiquido)
     EXPECT_EQ(janela->edVLRTOT->text(), QStringLiteral("390,00"));
     EXPECT_EQ(janela->edVLRLIQ->text(), QStringLiteral("390,00"));
 
-    double total = -1;
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        total = p.Total;
-        return TfrmParcela::Parcelas(p);
+    // The instalment dialog confirmed as the supplier's plan presets it.
+    QString total;
+    DefineAcaoParcelamento([&](TfrmParcela& d) {
+        total = d.VLRTOT->text();
+        EXPECT_EQ(d.Quantidade(), 1);
+        EXPECT_EQ(d.Intervalo(), 30);
+        d.btOk->click();
     });
     janela->btSugereCondicao->click();
-    EXPECT_DOUBLE_EQ(total, 390);
+    DefineAcaoParcelamento(nullptr);
+    EXPECT_EQ(total.toStdString(), "390,00");
     ASSERT_EQ(dm->Condicoes->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(F(dm->Condicoes, "VLRPAR"), 390);
 
@@ -436,7 +441,7 @@ TEST_F(ItensPedido, OKConfereAsParcelasComOsTotaisDosItens)
     Digita(g, "IPIITE", "0");
     Digita(g, "ICMITE", "18");
     Digita(g, "VLRITE", "346,80");
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> { return TfrmParcela::Parcelas(p); });
+    RespondeParcelamento({});
     janela->btSugereCondicao->click();
     ASSERT_EQ(dm->Condicoes->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(F(dm->Condicoes, "VLRPAR"), 43.20);

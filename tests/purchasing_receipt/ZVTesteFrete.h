@@ -101,7 +101,8 @@ protected:
         DefineAutorizador(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineTituloFrete(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        TfrmParcela::DefineMaximoParcelas(99);
+        DefineAcaoParcelamento(nullptr);
         DefineVisualizacaoFinanceiro(nullptr);
         delete frmAchaCom;
         delete dmAchaCom;

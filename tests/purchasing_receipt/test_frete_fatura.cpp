@@ -5,11 +5,15 @@
 // instalments tab of a "Conhecimento" and the field handlers (ICMS, dates, address).
 #include "ZVFMSGER.h"
 #include "ZVTesteFrete.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVUFNGERPagamento.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -132,19 +136,22 @@ TEST_F(FaturaFrete, NovaFaturaComParcelasCentrosEUnidadesGravadaReabertaECancela
     EXPECT_EQ(Valor2(pag, 1, "VLRPAR"), Currency(30));
     EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "40,00");
 
-    // "Parcelar": the generator answers in the Brazilian way; what was typed is replaced.
-    TPresetParcelamento pedido;
-    const QDate v1 = hoje.addDays(30), v2 = hoje.addDays(60);
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        pedido = p;
-        return QStringList{v1.toString("dd/MM/yyyy") + ";1.000,00", v2.toString("dd/MM/yyyy") + ";995,00"};
-    });
+    // "Parcelar": the dialog opens with the net value and the freight's date, nothing else
+    // preset; two whole instalments, the remainder on the first; what was typed is replaced.
+    QList<TParcelamentoMostrado> mostrados;
+    RespondeParcelamento({.Numero = 2, .Intervalo = 30, .Primeira = hoje.addDays(30), .Precisao = 0,
+                          .Resto = rpPrimeiraParcela},
+                         &mostrados);
     janela->btParcelar->click();
-    EXPECT_EQ(pedido.Total, 1995.0);
-    EXPECT_EQ(pedido.Numero, 0);
-    EXPECT_EQ(pedido.Base, hoje);
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(mostrados[0].Total, Currency(1995));
+    EXPECT_EQ(mostrados[0].Numero, 0);
+    EXPECT_EQ(mostrados[0].Intervalo, 0);
+    EXPECT_EQ(mostrados[0].Primeira, hoje);
     ASSERT_EQ(pag->RecordCount(), 2);
-    EXPECT_EQ(Valor2(pag, 0, "VLRPAR"), Currency(1000));
+    EXPECT_EQ(Valor2(pag, 0, "VLRPAR"), Currency(998)); // 997,5: its half goes to the even 0
+    EXPECT_EQ(Valor2(pag, 1, "VLRPAR"), Currency(997));
+    EXPECT_EQ(pag->ValorLinha(1, pag->IndiceCampo("DATVEN")).toDate(), hoje.addDays(60));
     EXPECT_EQ(Coluna(pag, 1, "NUMPAR"), " 2");
     EXPECT_EQ(Coluna(pag, 1, "SUBPAR"), " 0");
     EXPECT_EQ(janela->TotalParcelas(), Currency(1995));
@@ -165,7 +172,8 @@ TEST_F(FaturaFrete, NovaFaturaComParcelasCentrosEUnidadesGravadaReabertaECancela
     EXPECT_EQ(Valor("SELECT STRING_AGG(NUMPAR || SUBPAR || '=' || VLRPAR || '/' || FLGEST || '/' || TO_CHAR(DATVEN, 'DD/MM/YYYY'), ';'"
                     " ORDER BY NUMPAR) FROM ZV_PAG" + onde)
                   .toString(),
-              QStringLiteral(" 1 0=1000.00/A/%1; 2 0=995.00/A/%2").arg(v1.toString("dd/MM/yyyy"), v2.toString("dd/MM/yyyy")));
+              QStringLiteral(" 1 0=998.00/A/%1; 2 0=997.00/A/%2")
+                  .arg(hoje.addDays(30).toString("dd/MM/yyyy"), hoje.addDays(60).toString("dd/MM/yyyy")));
     EXPECT_EQ(Valor("SELECT STRING_AGG(CODCUS || '=' || VLRRAT || '/' || TIPNOT, ';' ORDER BY CODCUS) FROM ZV_CUS" + onde).toString(),
               "1=997.50/A;2=997.50/A");
     EXPECT_EQ(Valor("SELECT STRING_AGG(CODCTR || '=' || VLRRAT, ';') FROM ZV_CTR" + onde).toString(), "0=1995.00");
@@ -504,28 +512,22 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
     Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
     TZQuery* pag = dm->PagCompra;
     const QString d1 = hoje.addDays(10).toString("dd/MM/yyyy"), d2 = hoje.addDays(40).toString("dd/MM/yyyy");
-    std::optional<QStringList> resposta;
-    DefineRespostaParcelamento([&resposta](const TPresetParcelamento&) { return resposta; });
-
-    // Generated once; then the dialog cancelled and an unreadable answer: nothing changes.
-    resposta = QStringList{d1 + ";40,00", d2 + ";60,00"};
+    // Generated once; then the dialog cancelled: nothing changes.
+    RespondeParcelamento(EscolhaParaLinhas({d1 + ";40,00", d2 + ";40,00"}));
     janela->btParcelar->click();
     ASSERT_EQ(pag->RecordCount(), 2) << mensagens.join('|').toStdString();
     mensagens.clear();
-    resposta = std::nullopt;
+    RespondeParcelamento({.Cancela = true});
     janela->btParcelar->click();
-    resposta = QStringList{d1 + ";40,00", d2 + " 60,00"};
-    janela->btParcelar->click();
-    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: Parcela sugerida inválida: \"%1 60,00\". Nenhuma parcela foi incluída.").arg(d2)});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     ASSERT_EQ(pag->RecordCount(), 2);
-    EXPECT_EQ(Cur(pag->ValorLinha(1, pag->IndiceCampo("VLRPAR"))), Currency(60));
-    // 100 instalments do not fit the stored two-character number: refused before anything changes
-    // (99 are taken).
+    EXPECT_EQ(Cur(pag->ValorLinha(1, pag->IndiceCampo("VLRPAR"))), Currency(40));
+    // 100 instalments (a maximum raised elsewhere) do not fit the stored two-character number:
+    // refused before anything changes (99 are taken).
+    TfrmParcela::DefineMaximoParcelas(100);
     for (const int n : {100, 99}) {
         mensagens.clear();
-        resposta = QStringList();
-        for (int i = 0; i < n; ++i)
-            *resposta << d1 + ";1,00";
+        RespondeParcelamento({.Numero = n, .Intervalo = 1, .Primeira = hoje.addDays(10), .Total = Currency(n)});
         janela->btParcelar->click();
         if (n > 99) {
             EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: O parcelamento do frete admite no máximo 99 parcelas. Nenhuma parcela foi incluída.")});
@@ -536,20 +538,33 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
             EXPECT_EQ(pag->ValorLinha(98, pag->IndiceCampo("NUMPAR")).toString(), "99");
         }
     }
+    TfrmParcela::DefineMaximoParcelas(99);
 
     const struct {
         QStringList entradas;
         QString erro;  // empty: saved
     } casos[] = {
         {{d2 + ";50,00", d1 + ";50,00"}, QString::fromUtf8("As datas de vencimento no parcelamento do frete não estão em ordem crescente.")},
-        {{d1 + ";60,00", d2 + ";50,00"}, QString::fromUtf8("O total do parcelamento do frete (110,00) é diferente do valor líquido (100,00).")},
+        {{d1 + ";55,00", d2 + ";55,00"}, QString::fromUtf8("O total do parcelamento do frete (110,00) é diferente do valor líquido (100,00).")},
         // Equal due dates are in order.
         {{d1 + ";50,00", d1 + ";50,00"}, QString()},
     };
     for (const auto& c : casos) {
-        resposta = c.entradas;
+        // The dialog splits the entries' sum evenly; the due dates are then typed over its own.
+        const TEscolhaParcelamento e = EscolhaParaLinhas(c.entradas);
+        RespondeParcelamento({.Numero = e.Numero, .Intervalo = 1, .Primeira = hoje, .Total = e.Total});
         ClicaAba(1);
         janela->btParcelar->click();
+        ASSERT_EQ(pag->RecordCount(), c.entradas.size());
+        for (int i = 0; i < c.entradas.size(); ++i) {
+            QDate d;
+            Currency v;
+            ASSERT_TRUE(LeEntradaParcela(c.entradas[i], d, v));
+            pag->SetRecNo(i + 1);
+            pag->Edit();
+            pag->FieldByName("DATVEN").SetAsDate(d);
+            pag->Post();
+        }
         mensagens.clear();
         janela->btOK->click();
         QApplication::processEvents();
@@ -567,6 +582,51 @@ TEST_F(FaturaFrete, ParcelasGeradasConferidasAoGravar)
                     " ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      173'")
                   .toString(),
               " 1=50.00; 2=50.00");
+}
+
+TEST_F(FaturaFrete, ParcelasDoDialogoDeParcelamentoSomamOLiquido)
+{
+    // The real dialog: instalments of 100.000,01 keep their cents, and the saved rows add up
+    // to the net value.
+    Abre();
+    DigitaChave("10", "U", "", "175");
+    IncluiCompras({"881001", "881002"});
+    ClicaAba(0);
+    DigitaESai(janela->DBVLRTOT, "300.000,03");
+    DigitaESai(janela->DBBASFRE, "300.000,03");
+    DigitaESai(janela->DBPERFRE, "12,00");
+    PreencheClassificacao();
+    ClicaAba(1);
+    Escolhe(janela->DBMOEJUR, janela->DBMOEJUR->findData("1"));
+    const QDate primeira = hoje.addDays(10);
+    Currency presetado;
+    DefineAcaoParcelamento([&](TfrmParcela& d) {
+        presetado = *d.Valor();
+        d.DATPAR->setDate(primeira);
+        d.QTDPAR->setValue(3);
+        d.INTDIA->setValue(30);
+        d.ck_datfix->setChecked(false);
+        d.TIPCLC->setCurrentIndex(cpComArredondamento);
+        d.PREPAR->setCurrentIndex(2);
+        d.RESPAR->setCurrentIndex(rpPrimeiraParcela);
+        d.btOk->click();
+    });
+    janela->btParcelar->click();
+    EXPECT_EQ(presetado, C("300000.03")) << mensagens.join('|').toStdString();
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 3) << mensagens.join('|').toStdString();
+    EXPECT_EQ(janela->TotalParcelas(), C("300000.03"));
+    mensagens.clear();
+    janela->btOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+    EXPECT_FALSE(janela->btOK->isEnabled());
+    EXPECT_EQ(Valor("SELECT STRING_AGG(P.NUMPAR || '=' || P.VLRPAR || '/' || TO_CHAR(P.DATVEN, 'DD/MM/YYYY'), ';' ORDER BY P.NUMPAR)"
+                    " || '|' || MAX(C.VLRLIQ) FROM ZV_PAG P JOIN ZV_COM C ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN"
+                    " WHERE C.TIPPAR = 'T' AND C.NUMNOT = '      175'")
+                  .toString(),
+              QStringLiteral(" 1=100000.01/%1; 2=100000.01/%2; 3=100000.01/%3|300000.03")
+                  .arg(primeira.toString("dd/MM/yyyy"), primeira.addDays(30).toString("dd/MM/yyyy"),
+                       primeira.addDays(60).toString("dd/MM/yyyy")));
 }
 
 TEST_F(FaturaFrete, CancelamentoQueOBancoRecusaNadaMuda)

@@ -9,6 +9,7 @@
 #include "ZVFCDCOM.h"
 #include "ZVFLCCOM.h"
 #include "ZVFParcela.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVTestDb.h"
 #include "ZVUAberturaCompra.h"
 #include "ZVUAutorizacao.h"
@@ -83,7 +84,7 @@ protected:
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
         DefineImportacaoNFe(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        DefineAcaoParcelamento(nullptr);
         DefineAutorizador(nullptr);
         DefineValidacaoCompra(nullptr);
     }
@@ -643,26 +644,23 @@ TEST_F(AberturaCompra, ParcelasSugeridasExcluidasERenumeradas)
     ASSERT_EQ(Txt(dm->qrDin_Compra, "VLRLIQ"), "1000");
     ASSERT_EQ(Txt(dm->qrDin_Compra, "DESPAR"), "10");
     // The generator cancelled: nothing changes.
-    TPresetParcelamento pedido;
-    DefineRespostaParcelamento([&](const TPresetParcelamento& p) -> std::optional<QStringList> {
-        pedido = p;
-        return std::nullopt;
-    });
+    QList<TParcelamentoMostrado> mostrados;
+    RespondeParcelamento({.Cancela = true}, &mostrados);
     janela->btSugereParcela->click();
-    EXPECT_EQ(pedido.Total, 1010.0);
-    EXPECT_EQ(pedido.Base, dm->qrDin_Compra->FieldByName("DATCMP").AsDate());
+    ASSERT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(mostrados[0].Total, Currency(1010));
+    EXPECT_EQ(mostrados[0].Primeira, dm->qrDin_Compra->FieldByName("DATCMP").AsDate());
     EXPECT_TRUE(pag->IsEmpty());
-    // Confirmed: one instalment per entry, read with the thousands point removed.
-    DefineRespostaParcelamento([](const TPresetParcelamento&) -> std::optional<QStringList> {
-        return QStringList{"05/03/2024;1.234,56", "05/04/2024;0,125", "05/05/2024;0,375"};
-    });
+    // Confirmed with three decimals: one instalment per line, the remainder on the first.
+    RespondeParcelamento({.Numero = 3, .Intervalo = 31, .Primeira = QDate(2024, 3, 5), .Precisao = 3,
+                          .Resto = rpPrimeiraParcela});
     janela->btSugereParcela->click();
     EXPECT_EQ(Coluna(pag, "NUMPAR"), (QStringList{" 1", " 2", " 3"}));
     EXPECT_EQ(Coluna(pag, "SUBPAR"), (QStringList{" 0", " 0", " 0"}));
     EXPECT_EQ(pag->FieldByName("DATVEN").AsDate(), QDate(2024, 3, 5));
-    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"1234.56", "0.125", "0.375"}));
-    // Each value rounded to cents, halves to the even cent: 1234.56 + 0.12 + 0.38.
-    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.235,06");
+    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"336.666", "336.667", "336.667"}));
+    // Each value rounded to cents: 336.67 three times.
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.010,01");
     // A second suggestion replaces the first.
     janela->btSugereParcela->click();
     EXPECT_EQ(pag->RecordCount(), 3);
@@ -670,13 +668,13 @@ TEST_F(AberturaCompra, ParcelasSugeridasExcluidasERenumeradas)
     pag->SetRecNo(2);
     janela->btExcluiParcela->click();
     EXPECT_EQ(Coluna(pag, "NUMPAR"), (QStringList{" 1", " 2"}));
-    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"1234.56", "0.375"}));
-    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.234,94");
+    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"336.666", "336.667"}));
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "673,34");
     // One included and typed in the grid: numbered at its first change.
     janela->btIncluiParcela->click();
     ASSERT_TRUE(Digita(janela->GridParcelas, pag->RecNo() - 1, "VLRPAR", "10,00"));
     EXPECT_EQ(Coluna(pag, "NUMPAR"), (QStringList{" 1", " 2", " 3"}));
-    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.244,94");
+    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "683,34");
     // "Nota Fiscal": no instalment tab, no instalment expenses; the instalments stay.
     janela->rbNotaFiscal->click();
     EXPECT_FALSE(janela->pcNegocios->isTabVisible(janela->pcNegocios->indexOf(janela->tsParcelamentos)));
@@ -684,16 +682,10 @@ TEST_F(AberturaCompra, ParcelasSugeridasExcluidasERenumeradas)
     EXPECT_EQ(pag->RecordCount(), 3);
     janela->rbNFFatura->click();
     EXPECT_TRUE(janela->pcNegocios->isTabVisible(janela->pcNegocios->indexOf(janela->tsParcelamentos)));
-    // An entry of the generator that cannot be read: told, and the instalments stay as they
-    // were (none lost, the total not short).
-    DefineRespostaParcelamento([](const TPresetParcelamento&) -> std::optional<QStringList> {
-        return QStringList{"05/06/2024;500,00", "31/02/2024;510,00"};
-    });
-    mensagens.clear();
+    // Cancelled again: the instalments stay as they were.
+    RespondeParcelamento({.Cancela = true});
     janela->btSugereParcela->click();
-    EXPECT_EQ(mensagens, QStringList{"Erro: Parcela sugerida inválida: \"31/02/2024;510,00\". Nenhuma parcela foi incluída."});
-    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"1234.56", "0.375", "10"}));
-    EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR"), "1.244,94");
+    EXPECT_EQ(Coluna(pag, "VLRPAR"), (QStringList{"336.666", "336.667", "10"}));
     // Nothing is written before the save.
     EXPECT_EQ(Conexao()->ExecSQLScalar("SELECT COUNT(*) FROM ZV_PAG WHERE DATVEN = '2024-03-05'").toInt(), 0);
 }

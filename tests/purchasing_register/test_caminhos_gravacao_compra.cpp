@@ -8,6 +8,7 @@
 #include "ZVDCDCOM.h"
 #include "ZVFAchaBase.h"
 #include "ZVFCDCOM.h"
+#include "ZVFParcela.h"
 #include "ZVFProdXFor.h"
 #include "ZVFRESTRI.h"
 #include "ZVTestDb.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -315,6 +317,44 @@ TEST_F(CaminhosGravacao, ParcelasDigitadas)
         EXPECT_EQ(Valor("SELECT COUNT(DISTINCT ATU_EM) FROM ZV_PAG WHERE " + Chave(seq)), c.fatura ? "1" : "0");
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_PAG WHERE SEQUEN = '" + seq + "' AND (ATU_EM IS NULL OR CODFIL <> '001')"), "0");
     }
+}
+
+// "Parcelar" answered in the instalment dialog: the lines it gives become the instalments,
+// and the saved rows add up to the purchase's total.
+TEST_F(CaminhosGravacao, ParcelasDoDialogoDeParcelamento)
+{
+    NovaCompra("9713");
+    Item("RC857", "10", "12,5");
+    janela->rbNFFatura->click();
+    ClicaAba(janela->pcNegocios, janela->tsParcelamentos);
+    const QDate dia = dm->qrDin_Compra->FieldByName("DATCMP").AsDate();
+    QString total;
+    DefineAcaoParcelamento([&](TfrmParcela& d) {
+        total = d.VLRTOT->text();
+        EXPECT_EQ(d.DATPAR->date(), dia);
+        d.DATPAR->setDate(dia.addDays(30));
+        d.QTDPAR->setValue(3);
+        d.INTDIA->setValue(30);
+        d.ck_datfix->setChecked(false);
+        d.TIPCLC->setCurrentIndex(cpSemArredondamento);
+        d.PREPAR->setCurrentIndex(0);
+        d.RESPAR->setCurrentIndex(rpUltimaParcela);
+        d.btOk->click();
+    });
+    janela->btSugereParcela->click();
+    DefineAcaoParcelamento(nullptr);
+    EXPECT_EQ(total, QStringLiteral("125,00")) << Vistas();
+    ASSERT_EQ(dm->PagCompra->RecordCount(), 3) << Vistas();
+    mensagens.clear();
+    Ok();
+    const QString seq = Sequencia("9713");
+    ASSERT_FALSE(seq.isEmpty()) << Vistas();
+    EXPECT_EQ(Valor("SELECT string_agg(NUMPAR || ':' || VLRPAR::numeric(9,2) || ':' || TO_CHAR(DATVEN, 'DD/MM/YYYY'), '|'"
+                    " ORDER BY NUMPAR) FROM ZV_PAG WHERE " + Chave(seq)),
+              QStringLiteral(" 1:41.00:%1| 2:41.00:%2| 3:43.00:%3")
+                  .arg(dia.addDays(30).toString("dd/MM/yyyy"), dia.addDays(60).toString("dd/MM/yyyy"),
+                       dia.addDays(90).toString("dd/MM/yyyy"))
+                  .toStdString());
 }
 
 // A cost centre added to the account's default split and the percentages typed: the rows

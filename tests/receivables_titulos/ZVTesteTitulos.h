@@ -18,6 +18,7 @@
 #include "ZVFVisLctos.h"
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
+#include "ZVTesteParcelamento.h"
 #include "ZVUDataSet.h"
 #include "ZVUFNGERDatas.h"
 #include "ZVUMensagem.h"
@@ -51,9 +52,10 @@ protected:
             return m.tipo >= 3 ? resposta : int(idOK);
         });
         DefineRoteiroPesquisas([](TfrmAchaBase&) {});
-        DefineRespostaParcelamento([this](const TPresetParcelamento& p) -> std::optional<QStringList> {
-            presets << p;
-            return parcelamento;
+        // The dialog answers the lines of `parcelamento`; cancelled when there are none.
+        DefineAcaoParcelamento([this](TfrmParcela& d) {
+            presets << MostradoNoParcelamento(d);
+            AplicaEscolhaParcelamento(d, parcelamento ? EscolhaParaLinhas(*parcelamento) : TEscolhaParcelamento{.Cancela = true});
         });
         DefineVisualizacaoFinanceiro([this](const QString& o, const QString& f, const QString& s, const QString&, const QString&) {
             financeiro << o + "/" + f + "/" + s;
@@ -78,7 +80,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DefineRespostaMensagens(nullptr);
         DefineRoteiroPesquisas(nullptr);
-        DefineRespostaParcelamento(nullptr);
+        DefineAcaoParcelamento(nullptr);
         DefineRespostaAgendamento(nullptr);
         DefineVisualizacaoFinanceiro(nullptr);
         dm.reset();
@@ -151,5 +153,5 @@ protected:
     int resposta = idYes;
     QDate hoje;
     std::optional<QStringList> parcelamento;
-    QVector<TPresetParcelamento> presets;
+    QList<TParcelamentoMostrado> presets;
 };

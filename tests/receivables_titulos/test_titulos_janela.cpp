@@ -85,8 +85,8 @@ TEST_F(JanelaTituloAReceber, NovoTituloGravadoReabertoAlteradoEGravadoDeNovo)
     parcelamento = QStringList{Data(30) + ";140,00", Data(60) + ";140,00"};
     janela->btParcelar->click();
     ASSERT_EQ(presets.size(), 1);
-    EXPECT_DOUBLE_EQ(presets[0].Total, 280.0);
-    EXPECT_EQ(presets[0].Base, hoje);
+    EXPECT_EQ(presets[0].Total, Currency(280));
+    EXPECT_EQ(presets[0].Primeira, hoje);
     EXPECT_EQ(dm->PagVenda->RecordCount(), 2);
     EXPECT_EQ(janela->GridParcelas->TextoRodape("VLRPAR_PAGO"), "280,00");
 

@@ -183,7 +183,7 @@ void TfrmPedCompra::btSugereParcelaClick()
     const QDate base = preent != 0 ? Fld(ped, "DATENT").AsDate() : Fld(ped, "DATPED").AsDate();
     const std::optional<QStringList> parcelas = TfrmParcela::GeraParcelas(
         temFornecedor ? int(Fld(&forn, "PARPED").AsInteger()) : 1, temFornecedor ? int(Fld(&forn, "PRIPAR").AsInteger()) : 0,
-        temFornecedor ? int(Fld(&forn, "PERIOD").AsInteger()) : 0, Fld(ped, "VLRLIQ").AsFloat(), base);
+        temFornecedor ? int(Fld(&forn, "PERIOD").AsInteger()) : 0, Fld(ped, "VLRLIQ").AsCurrency(), base);
     if (!parcelas)
         return;
     m_regrasCondicoes = true;

@@ -367,7 +367,7 @@ void ParcelaDocumento(TZQuery* doc, TZQuery* pag, TZGrade* grade, bool& eventos,
         return;
     // 1. The dialog decides number, interval and remainder.
     const std::optional<QStringList> lista =
-        TfrmParcela::GeraParcelas(0, 0, 0, doc->FieldByName(N("VLRLIQ")).AsCurrency().ParaReal(),
+        TfrmParcela::GeraParcelas(0, 0, 0, doc->FieldByName(N("VLRLIQ")).AsCurrency(),
                                   doc->FieldByName(N("DATCMP")).AsDateTime().date());
     if (!lista)
         return;

@@ -2995,7 +2995,7 @@ void TfrmRegCompras::btSugereParcelaClick()
     }
     // 3. - 4. Nothing preset: the buyer chooses in the generator.
     const Currency total = F(c, "VLRLIQ").AsCurrency() + F(c, "DESPAR").AsCurrency();
-    const std::optional<QStringList> parcelas = TfrmParcela::GeraParcelas(0, 0, 0, total.ParaReal(), F(c, "DATCMP").AsDate());
+    const std::optional<QStringList> parcelas = TfrmParcela::GeraParcelas(0, 0, 0, total, F(c, "DATCMP").AsDate());
     if (!parcelas)
         return;
     // Every entry is read before the instalments are touched: one that cannot be read is

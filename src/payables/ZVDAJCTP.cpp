@@ -1,4 +1,5 @@
 #include "ZVDAJCTP.h"
+#include "ZVUGuardasPagar.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -22,33 +23,14 @@ static TRegistraCriacaoInicial s_registro(300, "dmAjuste", [](QObject*) -> QObje
 
 namespace {
 
+using ZVPagar::TCamposGravaveis;
+using ZVPagar::TControlesDesligados;
+
 QString N(const char* t) { return QString::fromUtf8(t); }
 const QString T = QStringLiteral("T");
 const QString F = QStringLiteral("F");
 
-// The grid's read-only columns are written by the rules while this is alive.
-struct TCamposGravaveis {
-    explicit TCamposGravaveis(TZQuery* q) : m_q(q)
-    {
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            m_leitura << q->Fields(i).ReadOnly;
-            q->Fields(i).ReadOnly = false;
-        }
-    }
-    ~TCamposGravaveis()
-    {
-        for (int i = 0; i < m_q->FieldCount() && i < m_leitura.size(); ++i)
-            m_q->Fields(i).ReadOnly = m_leitura[i];
-    }
-    TZQuery* m_q;
-    QVector<bool> m_leitura;
-};
 
-struct TControlesDesligados {
-    explicit TControlesDesligados(TZQuery* q) : m_q(q) { m_q->DisableControls(); }
-    ~TControlesDesligados() { m_q->EnableControls(); }
-    TZQuery* m_q;
-};
 
 
 } // namespace

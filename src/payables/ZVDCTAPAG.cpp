@@ -1,4 +1,5 @@
 #include "ZVDCTAPAG.h"
+#include "ZVUGuardasPagar.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
@@ -25,6 +26,9 @@ static TRegistraCriacaoInicial s_registro(300, "dmContasAPagar",
 
 namespace {
 
+using ZVPagar::TCamposGravaveis;
+using ZVPagar::TControlesDesligados;
+
 QString N(const char* t) { return QString::fromUtf8(t); }
 const QString T = QStringLiteral("T");
 const QString F = QStringLiteral("F");
@@ -33,31 +37,6 @@ const QString F = QStringLiteral("F");
 struct TCursorEspera {
     TCursorEspera() { if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TCursorEspera() { if (qApp) QApplication::restoreOverrideCursor(); }
-};
-
-// The working columns are read-only for the grid; the rules write them while this is alive.
-struct TCamposLiberados {
-    explicit TCamposLiberados(TZQuery* q) : m_q(q)
-    {
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            m_somenteLeitura << q->Fields(i).ReadOnly;
-            q->Fields(i).ReadOnly = false;
-        }
-    }
-    ~TCamposLiberados()
-    {
-        for (int i = 0; i < m_q->FieldCount() && i < m_somenteLeitura.size(); ++i)
-            m_q->Fields(i).ReadOnly = m_somenteLeitura[i];
-    }
-    TZQuery* m_q;
-    QVector<bool> m_somenteLeitura;
-};
-
-// Controls of a dataset disabled while alive.
-struct TControlesDesligados {
-    explicit TControlesDesligados(TZQuery* q) : m_q(q) { m_q->DisableControls(); }
-    ~TControlesDesligados() { m_q->EnableControls(); }
-    TZQuery* m_q;
 };
 
 // Every row seen while alive (a filter set on the installments is lifted and put back, the
@@ -276,7 +255,7 @@ int TdmContasAPagar::Pesquisa(const TCriteriosPagamento& c)
 
 void TdmContasAPagar::PreparaParcelas()
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     TControlesDesligados desligados(DimContas);
     TotalCorrigido = Currency();
     for (DimContas->First(); !DimContas->Eof(); DimContas->Next()) {
@@ -403,7 +382,7 @@ bool TdmContasAPagar::TornaPendente()
 
 bool TdmContasAPagar::MarcaLinha(bool avisaFilial)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     if (!DimContas->Active() || DimContas->IsEmpty() || DimContas->FieldByName(N("CODFIL")).AsString().isEmpty())
         return false;
     if (Marcada())
@@ -430,13 +409,13 @@ bool TdmContasAPagar::MarcaLinha(bool avisaFilial)
 
 void TdmContasAPagar::LiberaDocumento(const QString& fildop, const QString& seqdop)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     CancelaDoc(fildop, seqdop);
 }
 
 bool TdmContasAPagar::DesmarcaLinha()
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     if (!Marcada())
         return true;
     const QString filfor = DimContas->FieldByName(N("FILFOR")).AsString();
@@ -473,7 +452,7 @@ void TdmContasAPagar::AlteraSaldo(Currency valor) { AplicaValores(N("VLRDIF"), v
 // back as it was and the error is told.
 void TdmContasAPagar::AplicaValores(const QString& campo, Currency valor)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     if (!DimContas->Active() || DimContas->IsEmpty() || Vinculada()) {
         if (DimContas->Active() && DimContas->State() != TZDataSetState::dsBrowse)
             DimContas->Cancel();
@@ -510,7 +489,7 @@ void TdmContasAPagar::AplicaValores(const QString& campo, Currency valor)
 
 void TdmContasAPagar::AlteraProximoVencimento(const QDateTime& data)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     if (!DimContas->Active() || DimContas->IsEmpty() || Vinculada()) {
         if (DimContas->Active() && DimContas->State() != TZDataSetState::dsBrowse)
             DimContas->Cancel();
@@ -529,7 +508,7 @@ void TdmContasAPagar::VinculaDocumento(const QString& fildop, const QString& seq
 {
     if (!Pendente())
         return;
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     DimContas->Edit();
     DimContas->FieldByName(N("PROCESSA")).SetAsString(F);
     DimContas->FieldByName(N("FILDOP")).SetAsString(fildop);
@@ -542,7 +521,7 @@ void TdmContasAPagar::VinculaDocumento(const QString& fildop, const QString& seq
 
 int TdmContasAPagar::MarcaEmLote(bool inverte)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     int avisos = 0;
     bool recusouFilial = false, liberou = false;
     for (DimContas->First(); !DimContas->Eof(); DimContas->Next()) {
@@ -620,7 +599,7 @@ void TdmContasAPagar::MarcaTodos()
 
 bool TdmContasAPagar::LiberaTodos(bool inverte)
 {
-    TCamposLiberados liberados(DimContas);
+    TCamposGravaveis liberados(DimContas);
     Q_UNUSED(inverte);
     for (DimContas->First(); !DimContas->Eof(); DimContas->Next()) {
         if (!Marcada())

@@ -2,6 +2,7 @@
 // current-account discount, cancellation, replication) and the payment itself (the checks
 // of OK and the writing in one transaction).
 #include "ZVDCTAPAG.h"
+#include "ZVUGuardasPagar.h"
 
 #include "ZVDRATCCC.h"
 #include "ZVUDataSet.h"
@@ -15,6 +16,8 @@
 #include "ZVUUpSQL.h"
 
 namespace {
+
+using ZVPagar::TControlesDesligados;
 
 QString N(const char* t) { return QString::fromUtf8(t); }
 const QString T = QStringLiteral("T");
@@ -52,14 +55,6 @@ struct TSemFiltro {
     TZQuery* m_q;
     bool m_filtrado;
     TZBookmark m_marca;
-};
-
-// Controls of a dataset off while alive: grids neither repaint nor follow the loops, and the
-// window's row handlers (filters of the other grid) do not run in the middle of them.
-struct TControlesDesligados {
-    explicit TControlesDesligados(TZQuery* q) : m_q(q) { m_q->DisableControls(); }
-    ~TControlesDesligados() { m_q->EnableControls(); }
-    TZQuery* m_q;
 };
 
 QString Campo(TZQuery* q, const char* nome) { return q->FieldByName(N(nome)).AsString(); }

@@ -1,4 +1,5 @@
 #include "ZVDPRCTP.h"
+#include "ZVUGuardasPagar.h"
 
 #include "ZVUDataSet.h"
 #include "ZVUDicionario.h"
@@ -25,17 +26,13 @@ static TRegistraCriacaoInicial s_registro(300, "dmProgramacao",
 
 namespace {
 
+using ZVPagar::TCamposGravaveis;
+using ZVPagar::TControlesDesligados;
+
 QString N(const char* t) { return QString::fromUtf8(t); }
 const QString T = QStringLiteral("T");
 const QString F = QStringLiteral("F");
 const QString Aberta = QStringLiteral("A");
-
-// The display of the result frozen while a rule walks or rewrites it.
-struct TControlesDesligados {
-    explicit TControlesDesligados(TZQuery* q) : m_q(q) { m_q->DisableControls(); }
-    ~TControlesDesligados() { m_q->EnableControls(); }
-    TZQuery* m_q;
-};
 
 // Guards the field rules against the writes they make themselves.
 struct TAplicando {
@@ -46,23 +43,6 @@ struct TAplicando {
 };
 
 
-// The grid's read-only columns are written by the rules while this is alive.
-struct TCamposGravaveis {
-    explicit TCamposGravaveis(TZQuery* q) : m_q(q)
-    {
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            m_leitura << q->Fields(i).ReadOnly;
-            q->Fields(i).ReadOnly = false;
-        }
-    }
-    ~TCamposGravaveis()
-    {
-        for (int i = 0; i < m_q->FieldCount() && i < m_leitura.size(); ++i)
-            m_q->Fields(i).ReadOnly = m_leitura[i];
-    }
-    TZQuery* m_q;
-    QVector<bool> m_leitura;
-};
 
 // The row in edit, its columns writable; posted when the guard leaves (unless it was in
 // edit before).

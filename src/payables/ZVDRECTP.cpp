@@ -1,4 +1,5 @@
 #include "ZVDRECTP.h"
+#include "ZVUGuardasPagar.h"
 
 #include "ZVFParcela.h"
 #include "ZVUDataSet.h"
@@ -22,35 +23,16 @@ static TRegistraCriacaoInicial s_registro(300, "dmReCtp", [](QObject*) -> QObjec
 
 namespace {
 
+using ZVPagar::TCamposGravaveis;
+using ZVPagar::TControlesDesligados;
+
 QString N(const char* t) { return QString::fromUtf8(t); }
 const QString T = QStringLiteral("T");
 const QString F = QStringLiteral("F");
 
 QString Numero(int n) { return QString::number(n).rightJustified(2, QLatin1Char(' ')); }
 
-// The grid's read-only columns are written by the rules while this is alive.
-struct TCamposGravaveis {
-    explicit TCamposGravaveis(TZQuery* q) : m_q(q)
-    {
-        for (int i = 0; i < q->FieldCount(); ++i) {
-            m_leitura << q->Fields(i).ReadOnly;
-            q->Fields(i).ReadOnly = false;
-        }
-    }
-    ~TCamposGravaveis()
-    {
-        for (int i = 0; i < m_q->FieldCount() && i < m_leitura.size(); ++i)
-            m_q->Fields(i).ReadOnly = m_leitura[i];
-    }
-    TZQuery* m_q;
-    QVector<bool> m_leitura;
-};
 
-struct TControlesDesligados {
-    explicit TControlesDesligados(TZQuery* q) : m_q(q) { m_q->DisableControls(); }
-    ~TControlesDesligados() { m_q->EnableControls(); }
-    TZQuery* m_q;
-};
 
 const char* const ColunasParcela =
     "PAG.NUMPAR, PAG.SUBPAR, PAG.DATVEN, PAG.VLRPAR, PAG.FLGEST, DOM.DESDOM AS DESPAR, PAG.SEQUEN, PAG.CODFIL,"

@@ -82,3 +82,24 @@ inline int ExecutaBench(int argc, char** argv, const std::function<void()>& limp
         ApagaBancoTeste(BancoBench());
     return ok ? 0 : 1;
 }
+
+// The loop of a ratio benchmark: each run times the operation (`medida`) and then the bare
+// statement it is compared with (`simples`), both in nanoseconds, -1 when the run did not do
+// its work; the counters give the rows and the ratio of the two sums.
+inline void MedeRazaoBench(benchmark::State& state, double linhas, const std::function<qint64()>& medida,
+                           const std::function<qint64()>& simples, const char* falha)
+{
+    qint64 totalMedida = 0, totalSimples = 0;
+    for (auto _ : state) {
+        const qint64 m = medida();
+        const qint64 s = m < 0 ? -1 : simples();
+        if (m < 0 || s < 0) {
+            state.SkipWithError(falha);
+            break;
+        }
+        totalMedida += m;
+        totalSimples += s;
+    }
+    state.counters["linhas"] = linhas;
+    state.counters["razao"] = totalSimples > 0 ? double(totalMedida) / double(totalSimples) : 0.0;
+}

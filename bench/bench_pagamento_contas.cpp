@@ -83,19 +83,8 @@ qint64 Simples()
 void BM_RazaoPesquisaMarca(benchmark::State& state)
 {
     Prepara();
-    qint64 pesquisa = 0, simples = 0;
-    for (auto _ : state) {
-        const qint64 p = PesquisaEMarca();
-        const qint64 s = p < 0 ? -1 : Simples();
-        if (p < 0 || s < 0) {
-            state.SkipWithError("a pesquisa não trouxe ou não marcou as parcelas em aberto");
-            break;
-        }
-        pesquisa += p;
-        simples += s;
-    }
-    state.counters["linhas"] = double(g_esperadas);
-    state.counters["razao"] = simples > 0 ? double(pesquisa) / double(simples) : 0.0;
+    MedeRazaoBench(state, double(g_esperadas), PesquisaEMarca, Simples,
+                   "a pesquisa não trouxe ou não marcou as parcelas em aberto");
 }
 
 BENCHMARK(BM_RazaoPesquisaMarca)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));

@@ -99,19 +99,8 @@ qint64 Simples()
 void BM_RazaoGravacao(benchmark::State& state)
 {
     Prepara();
-    qint64 gravacao = 0, simples = 0;
-    for (auto _ : state) {
-        const qint64 g = Gravacao();
-        const qint64 s = g < 0 ? -1 : Simples();
-        if (g < 0 || s < 0) {
-            state.SkipWithError("a programação não gravou as parcelas programadas");
-            break;
-        }
-        gravacao += g;
-        simples += s;
-    }
-    state.counters["linhas"] = double(g_esperadas);
-    state.counters["razao"] = simples > 0 ? double(gravacao) / double(simples) : 0.0;
+    MedeRazaoBench(state, double(g_esperadas), Gravacao, Simples,
+                   "a programação não gravou as parcelas programadas");
 }
 
 BENCHMARK(BM_RazaoGravacao)->Unit(benchmark::kMillisecond)->Iterations(IteracoesBench(3));

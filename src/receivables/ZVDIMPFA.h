@@ -37,6 +37,9 @@ QStringList SqlConsultaFaturasSobre(const QStringList& interna);
 // The inner query's columns of the instalment's title and bank (aliases TIT, ITAU, HSBC, CTB,
 // CCB, CRB, ECB, BXC), each line ending in a comma.
 QStringList SqlColunasTituloFatura();
+// The inner query's columns of the billed entry, the sale, the invoice, the instalment, the
+// customers and the plan (up to the e-mail, which each query chooses), each ending in a comma.
+QStringList SqlColunasParcelaFatura();
 
 class TdmImprimeFatura : public QObject {
     Q_OBJECT

@@ -21,15 +21,15 @@ void Prepara()
     TZConnection* b = ConexaoPadrao();
     b->ExecSQL(QStringLiteral("SELECT AtualizaFinanceiro()"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_FIN (CODFIL, FILNUM, SEQNUM, TIPNUM, FILGER, SEQGER, TIPGER, DATOPE, VLRMOV, ORILAN)"
-                              " SELECT '001', '001', 914001, 'N', '001', 2, 'G', TIMESTAMP '2026-01-01 00:00:00' + (i % 300) * INTERVAL '1 day',"
+                              " SELECT '001', '001', '    914001', 'N', '001', '         2', 'G', TIMESTAMP '2026-01-01 00:00:00' + (i % 300) * INTERVAL '1 day',"
                               " (i % 97) - 40, 'B' FROM generate_series(1, 3000) AS i"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, TIPNOT, FLGEST, DATCMP, DATOPE, VLRLIQ, FILCTA, SEQCTA, TIPCTA)"
                               " SELECT '001', LPAD((9140000 + i)::TEXT, 10, ' '), '001', '   401', 'C', 'A',"
                               " TIMESTAMP '2026-01-01 00:00:00' + (i % 300) * INTERVAL '1 day', TIMESTAMP '2026-01-01 00:00:00', 100 + i % 50,"
-                              " '001', 10, 'G' FROM generate_series(1, 2000) AS i"));
+                              " '001', '        10', 'G' FROM generate_series(1, 2000) AS i"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_DOP (CODFIL, SEQUEN, FILCLI, CODCLI, DATPGT, VLRPGT, VLRDOC, FLGEST, FILCTA, SEQCTA, TIPCTA)"
                               " SELECT '001', LPAD((9140000 + i)::TEXT, 10, ' '), '001', '   401',"
-                              " TIMESTAMP '2026-02-01 00:00:00' + (i % 200) * INTERVAL '1 day', 300, 300, 'P', '001', 9043, 'N'"
+                              " TIMESTAMP '2026-02-01 00:00:00' + (i % 200) * INTERVAL '1 day', 300, 300, 'P', '001', '      9043', 'N'"
                               " FROM generate_series(1, 500) AS i"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_PAG (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, FLGEST, DATPGT, VLRPGT, FILDOP, SEQDOP)"
                               " SELECT '001', LPAD((9140000 + i)::TEXT, 10, ' '), ' 1', ' 0', TIMESTAMP '2026-02-01 00:00:00',"
@@ -40,7 +40,7 @@ void Prepara()
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATPRO, VLRPGT, FILCTA, SEQCTA, TIPCTA)"
                               " SELECT '001', LPAD((9140000 + i)::TEXT, 10, ' '), ' 1', ' 0',"
                               " TIMESTAMP '2026-03-01 00:00:00' + (i % 200) * INTERVAL '1 day', 50 + i % 30, '001',"
-                              " CASE WHEN i % 2 = 0 THEN 9043 ELSE 914001 END, 'N' FROM generate_series(1, 1500) AS i"));
+                              " CASE WHEN i % 2 = 0 THEN '      9043' ELSE '    914001' END, 'N' FROM generate_series(1, 1500) AS i"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, VLRCHE, PAGAME, DATOPE, FILDEP, SEQDEP)"
                               " SELECT '001', LPAD((9140000 + i)::TEXT, 10, ' '), '001', '   401', 70 + i % 20,"
                               " TIMESTAMP '2026-04-01 00:00:00' + (i % 200) * INTERVAL '1 day', TIMESTAMP '2026-04-01 00:00:00',"
@@ -79,12 +79,12 @@ void InsertDireto()
         " UNION ALL SELECT 'PAG', P.CODFIL, P.SEQUEN, F.TESFIL, F.TESSEQ, F.TESTIP, C.FILCTA, C.SEQCTA, C.TIPCTA, P.DATPGT, -P.VLRPGT,"
         " -P.VLRPGT, 'R', 'Pagamentos' FROM ZV_PAG P JOIN ZV_COM C ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN"
         " JOIN TD_FIL F ON F.CODFIL = P.CODFIL WHERE P.SEQUEN LIKE '%914____' AND P.SEQDOP IS NULL"
-        " UNION ALL SELECT 'DOP', D.CODFIL, D.SEQUEN, D.FILCTA, CAST(TRIM(D.SEQCTA) AS NUMERIC), D.TIPCTA, C.FILCTA, C.SEQCTA, C.TIPCTA, D.DATPGT, -D.VLRPGT,"
+        " UNION ALL SELECT 'DOP', D.CODFIL, D.SEQUEN, D.FILCTA, D.SEQCTA, D.TIPCTA, C.FILCTA, C.SEQCTA, C.TIPCTA, D.DATPGT, -D.VLRPGT,"
         " -P.VLRPGT, 'R', 'Documentos' FROM ZV_DOP D JOIN ZV_PAG P ON P.FILDOP = D.CODFIL AND P.SEQDOP = D.SEQUEN"
         " JOIN ZV_COM C ON C.CODFIL = P.CODFIL AND C.SEQUEN = P.SEQUEN WHERE D.SEQUEN LIKE '%914____'"
         " UNION ALL SELECT 'REC', R.CODFIL, R.SEQUEN, R.FILCTA, R.SEQCTA, R.TIPCTA, F.TESFIL, F.TESSEQ, F.TESTIP, R.DATPRO, R.VLRPGT,"
         " -R.VLRPGT, 'R', 'Recebimentos' FROM ZV_REC R JOIN TD_FIL F ON F.CODFIL = R.CODFIL WHERE R.SEQUEN LIKE '%914____'"
-        " UNION ALL SELECT 'CHR', H.CODFIL, H.SEQUEN, H.FILDEP, 9043, 'N', F.TESFIL, F.TESSEQ, F.TESTIP, H.PAGAME, H.VLRCHE,"
+        " UNION ALL SELECT 'CHR', H.CODFIL, H.SEQUEN, H.FILDEP, '      9043', 'N', F.TESFIL, F.TESSEQ, F.TESTIP, H.PAGAME, H.VLRCHE,"
         " -H.VLRCHE, 'R', 'Cheques' FROM ZV_CHR H JOIN TD_FIL F ON F.CODFIL = H.CODFIL WHERE H.SEQUEN LIKE '%914____'"));
 }
 

@@ -55,7 +55,7 @@ void Prepara()
     TZConnection* b = ConexaoPadrao();
     const QString seq = QStringLiteral("LPAD(CAST(9070000 + i AS VARCHAR(10)), 10, ' ')");
     b->ExecSQL(QStringLiteral("INSERT INTO TD_BCO (CBANCO, NBANCO, PRXREM) VALUES ('907', 'BANCO 907', 1)"));
-    b->ExecSQL(QStringLiteral("INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR) VALUES ('001', 9071, 'B', '907', '1234', '56789')"));
+    b->ExecSQL(QStringLiteral("INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR) VALUES ('001', '      9071', 'N', '907', '1234', '56789')"));
     b->ExecSQL(QStringLiteral("INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, FILCOB, ENDCOB, NUMECF, CODSER, NUMNOT, DATHOR)"
                               " SELECT '001', %1, '001', '     7', '001', 1, '001', '1', CAST(i AS VARCHAR(9)), CURRENT_DATE"
                               " FROM generate_series(1, %2) AS i").arg(seq).arg(g_titulos));

@@ -6,13 +6,13 @@ INSERT INTO TD_FIL (CODFIL, NOMFIL, FILATI) VALUES
     ('001', 'Matriz', 'T'),
     ('002', 'Loja Centro', 'T'),
     ('003', 'Depósito Antigo', 'F');
-INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA) VALUES
-    ('001', 1, 'N', 'Caixa geral'),
-    ('001', 2, 'G', 'Despesas gerais'),
-    ('001', 3, 'B', 'Banco do Brasil c/c');
+INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, APLNUM) VALUES
+    ('001', '         1', 'N', 'Caixa geral', NULL),
+    ('001', '         2', 'G', 'Despesas gerais', NULL),
+    ('001', '         3', 'N', 'Banco do Brasil c/c', 'B');
 INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA) VALUES
-    ('001', 1, 'N'),
-    ('001', 3, 'B');
+    ('001', '         1', 'N'),
+    ('001', '         3', 'N');
 INSERT INTO ZV_PLA (FILPGT, CODPGT, DESPGT, APEPGT, APLICA, PROPOR, RENEGO, SIGNAT) VALUES
     ('001', '001', 'À vista', 'AVISTA', 0, 'F', 'F', 0),
     ('001', '002', '30/60 dias', '3060', 2, NULL, 'F', 0),

@@ -27,13 +27,13 @@ INSERT INTO ZV_END (FILCLI, CODCLI, CODFIL, NUMEND, NUMDOC, TIPEND, ENDERE, NUME
 -- administrative and 40% to the commercial cost centre and all to the shop; consumables
 -- carry defaults that add up to more than 100% and are not applied.
 INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES
-    ('001', 10, 'G', 'Mercadorias para revenda', 'O'),
-    ('001', 11, 'G', 'Material de consumo', 'O');
-INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIPCTA_MER_REV', '001', 10, 'G');
+    ('001', '        10', 'G', 'Mercadorias para revenda', 'O'),
+    ('001', '        11', 'G', 'Material de consumo', 'O');
+INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIPCTA_MER_REV', '001', '        10', 'G');
 INSERT INTO ZV_CTAXDCUS (CODFIL, SEQCTA, CODCUS, RATEIO) VALUES
-    ('001', 10, '1', 60), ('001', 10, '2', 40),
-    ('001', 11, '1', 60), ('001', 11, '2', 40.01);
-INSERT INTO ZV_CTAXDCTR (CODFIL, SEQCTA, CODCTR, RATEIO) VALUES ('001', 10, 1, 100), ('001', 11, 2, 100);
+    ('001', '        10', '1', 60), ('001', '        10', '2', 40),
+    ('001', '        11', '1', 60), ('001', '        11', '2', 40.01);
+INSERT INTO ZV_CTAXDCTR (CODFIL, SEQCTA, CODCTR, RATEIO) VALUES ('001', '        10', 1, 100), ('001', '        11', 2, 100);
 
 UPDATE TD_CFO SET CODCFO = '5102' WHERE CODTAB = 1;
 UPDATE TD_CFO SET CODCFO = '1102' WHERE CODTAB = 2;
@@ -43,7 +43,7 @@ INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPN
                     VLRLIQ, CODMOE, QTDTOT, VLRTOT, VLRNOT, ATUCUS, CODCFO, FILCTA, SEQCTA, TIPCTA, UFNOTA, ESPDOC,
                     FINNFE, FILUSU, CODUSU, OBSERV, RATEIO_FRETE, TIPFRE, ATU_EM)
 VALUES ('001', '    700001', '001', '   401', '1', NULL, '     7001', 'C', 'F', 'A', '2026-11-20', '2026-11-21',
-        150.00, 1, 2, 150.00, 150.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE',
+        150.00, 1, 2, 150.00, 150.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE',
         '1', '001', '1', 'Compra de demonstração', 'V', 1, '2026-11-21 10:00:00');
 INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV, QTDCOM, VLRMOV, VLRITE,
                     UNIVEN, UNICOM, VALCON, CODMOE, COM_DATOPE, ICMITE, ICMITEDIF, CODCFO, SITMOV, LANEST)

@@ -21,21 +21,21 @@ INSERT INTO ZV_COM (CODFIL, SEQUEN, FILFOR, CODFOR, CODSER, SUBSER, NUMNOT, TIPN
                     VLRLIQ, CODMOE, QTDTOT, VLRTOT, VLRNOT, ATUCUS, CODCFO, FILCTA, SEQCTA, TIPCTA, UFNOTA, ESPDOC,
                     FINNFE, FILUSU, CODUSU, OBSERV, RATEIO_FRETE, TIPFRE, NOTESP, ATU_EM) VALUES
     ('001', '    710002', '001', '   401', '1', NULL, '     7002', 'C', 'F', 'Q', NULL, '2026-10-01', '2026-10-02',
-     80.00, 1, 1, 80.00, 80.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Compra quitada', 'P', 1, 'F', '2026-10-02'),
+     80.00, 1, 1, 80.00, 80.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Compra quitada', 'P', 1, 'F', '2026-10-02'),
     ('001', '    710003', '001', '   401', '1', NULL, '     7003', 'C', 'F', 'D', '    800003', '2026-11-01', '2026-11-02',
-     975.00, 1, 13, 975.00, 975.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Compra cancelada', 'V', 1, 'F', '2026-11-02'),
+     975.00, 1, 13, 975.00, 975.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Compra cancelada', 'V', 1, 'F', '2026-11-02'),
     ('001', '    710004', '001', '   401', '1', NULL, '     7004', 'C', 'F', 'A', NULL, '2026-11-05', '2026-11-06',
-     75.00, 1, 1, 75.00, 75.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Nota na matriz', 'V', 1, 'F', '2026-11-06'),
+     75.00, 1, 1, 75.00, 75.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Nota na matriz', 'V', 1, 'F', '2026-11-06'),
     ('002', '    710014', '001', '   401', '1', NULL, '     7004', 'C', 'F', 'A', NULL, '2026-11-05', '2026-11-06',
-     75.00, 1, 1, 75.00, 75.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Nota na loja', 'V', 1, 'F', '2026-11-06'),
+     75.00, 1, 1, 75.00, 75.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Nota na loja', 'V', 1, 'F', '2026-11-06'),
     ('001', '    710005', '001', '   401', '1', NULL, '     7005', 'C', 'F', 'A', NULL, '2026-11-07', '2026-11-08',
-     60.00, 1, 1, 60.00, 60.00, 'T', 2, '001', 99, 'G', 'SP', 'NFE', '1', '001', '1', 'Conta inexistente', 'V', 1, 'F', '2026-11-08'),
+     60.00, 1, 1, 60.00, 60.00, 'T', 2, '001', '        99', 'G', 'SP', 'NFE', '1', '001', '1', 'Conta inexistente', 'V', 1, 'F', '2026-11-08'),
     ('001', '    710006', '001', '   401', '1', NULL, '     7006', 'C', 'F', 'A', NULL, '2026-11-09', '2026-11-10',
-     1000.00, 1, 10, 1000.00, 1000.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Com rateios', 'V', 1, 'F', '2026-11-10'),
+     1000.00, 1, 10, 1000.00, 1000.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Com rateios', 'V', 1, 'F', '2026-11-10'),
     ('001', '    710070', '001', '   401', '1', NULL, '     7007', 'C', 'F', 'A', NULL, '2026-11-11', '2026-11-12',
-     10.00, 1, 1, 10.00, 10.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Primeira da nota', 'V', 1, 'F', '2026-11-12'),
+     10.00, 1, 1, 10.00, 10.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Primeira da nota', 'V', 1, 'F', '2026-11-12'),
     ('001', '    710071', '001', '   401', '1', NULL, '     7007', 'C', 'F', 'A', NULL, '2026-11-11', '2026-11-12',
-     20.00, 1, 1, 20.00, 20.00, 'T', 2, '001', 10, 'G', 'SP', 'NFE', '1', '001', '1', 'Segunda da nota', 'V', 1, 'F', '2026-11-12');
+     20.00, 1, 1, 20.00, 20.00, 'T', 2, '001', '        10', 'G', 'SP', 'NFE', '1', '001', '1', 'Segunda da nota', 'V', 1, 'F', '2026-11-12');
 
 INSERT INTO ZV_ICO (CODFIL, SEQUEN, NUMITE, FILMAT, CODMAT, CODCOR, CODTAM, TIPPRO, QTDMOV, QTDCOM, VLRMOV, VLRITE,
                     UNIVEN, UNICOM, VALCON, CODMOE, COM_DATOPE, ICMITE, ICMITEDIF, CODCFO, SITMOV, LANEST, ICO_BASRET,
@@ -61,7 +61,7 @@ INSERT INTO ZV_CUS (CODFIL, SEQUEN, CODCUS, VLRRAT, TIPNOT) VALUES
     ('001', '    710006', 1, 250.00, 'C'), ('001', '    710006', 2, 750.00, 'C');
 INSERT INTO ZV_CTR (CODFIL, SEQUEN, CODCTR, VLRRAT, TIPNOT) VALUES ('001', '    710006', 1, 1000.00, 'C');
 INSERT INTO ZV_COMXCTA (CODFIL, SEQUEN, FILCTA, SEQCTA, TIPCTA, TIPNOT, VLRRAT) VALUES
-    ('001', '    710006', '001', 10, 'G', 'C', 1000.00);
+    ('001', '    710006', '001', '        10', 'G', 'C', 1000.00);
 
 -- The order whose received lines the cancelled note 7003 held.
 INSERT INTO ZV_PED (CODFIL, NUMPED, FLGEST, TIPFOR, FILFOR, CODFOR, CODMOE, DATPED) VALUES

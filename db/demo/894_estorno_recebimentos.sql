@@ -7,7 +7,7 @@
 -- The dates follow the day the demo is loaded, inside the day limits given to GERENTE below.
 -- GERENTE, the demo's login with every permission, reverses them: the cashiers' difference
 -- account (001/9001/D) and receipts of the last 30 days (none ahead of today).
-UPDATE ZV_USU SET FILDIF = '001', SEQDIF = '9001', TIPDIF = 'D', MINDAT = 30, MAXDAT = 0 WHERE APEUSU = 'GERENTE';
+UPDATE ZV_USU SET FILDIF = '001', SEQDIF = '      9001', TIPDIF = 'N', MINDAT = 30, MAXDAT = 0 WHERE APEUSU = 'GERENTE';
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, SIGNAT) VALUES ('001', ' 11501', 'CLIENTE ESTORNO', 'ESTORNO', 0)
 ON CONFLICT DO NOTHING;
 

@@ -3,13 +3,13 @@
 -- demo customer 001/  8921 (a third party's cheque) and has its point-of-sale operation; one
 -- passed to the supplier 001/    13 (with its current-account entry); a bank bearer (122, with
 -- its account and limits) and a discounting bearer (1221).
-INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA) VALUES ('001', 122, 'B', 'Bradesco c/c cheques')
+INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, APLNUM) VALUES ('001', '       122', 'N', 'Bradesco c/c cheques', 'B')
 ON CONFLICT DO NOTHING;
 INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR, MAXCHE, VLRCHE, NOMEMP) VALUES
-    ('001', 122, 'B', '237', '01220', '000000012201', 20, 5000.00, 'TARVIX DEMO')
+    ('001', '       122', 'N', '237', '01220', '000000012201', 20, 5000.00, 'TARVIX DEMO')
 ON CONFLICT DO NOTHING;
 INSERT INTO TD_COB (CODTAB, DESCOB, COBATI, TIPCOB, GERTIT, FILCTA, SEQCTA) VALUES
-    (122, 'Bradesco Cheques', 'T', 'B', 'F', '001', 122),
+    (122, 'Bradesco Cheques', 'T', 'B', 'F', '001', '       122'),
     (1221, 'Fomento Pré-Desconto', 'T', 'F', 'F', NULL, NULL)
 ON CONFLICT DO NOTHING;
 

@@ -49,5 +49,5 @@ INSERT INTO ZV_REC (CODFIL, SEQUEN, NUMPAR, SUBPAR, DATVEN, VLRPAR, VLRPGT, FLGE
     ('001', '    903001', ' 3', ' 0', CURRENT_DATE + 85, 100.00, 0, 'A', 3, NULL, NULL, NULL, '001', '  2', 0,
      NULL, NULL, NULL, 1),
     ('001', '    903002', ' 1', ' 0', CURRENT_DATE + 30, 90.00, 0, 'A', 0, NULL, NULL, NULL, '001', '  2', 0,
-     '001', 1, 'N', 1)
+     '001', '         1', 'N', 1)
 ON CONFLICT DO NOTHING;

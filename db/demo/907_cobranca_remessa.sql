@@ -7,10 +7,10 @@ SET client_encoding = 'UTF8';
 
 UPDATE TD_BCO SET PRXREM = 2 WHERE CBANCO = '001' AND PRXREM IS NULL;
 
-INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA) VALUES ('001', 907, 'B', 'Banco do Brasil cobrança')
+INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, APLNUM) VALUES ('001', '       907', 'N', 'Banco do Brasil cobrança', 'B')
 ON CONFLICT DO NOTHING;
 INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR, NOMEMP, DIGAGE, DIGCRR) VALUES
-    ('001', 907, 'B', '001', '3071', '90701', 'TARVIX DEMO', '4', '7')
+    ('001', '       907', 'N', '001', '3071', '90701', 'TARVIX DEMO', '4', '7')
 ON CONFLICT DO NOTHING;
 INSERT INTO ZV_CCB (CODBCO, CODCCB, CARBCO, DESCCB, CARCCB, PREDES) VALUES
     ('001', 1, '17', 'Cobrança simples', 1, 'F')
@@ -24,7 +24,7 @@ ON CONFLICT DO NOTHING;
 INSERT INTO ZV_MOE (CODBCO, CODMOE, MOEBCO) VALUES ('001', 0, '09')
 ON CONFLICT DO NOTHING;
 INSERT INTO TD_COB (CODTAB, DESCOB, COBATI, TIPCOB, GERTIT, FILCTA, SEQCTA, TIPCTA, CODCCB) VALUES
-    (907, 'BB Cobrança Escritural', 'T', 'B', 'T', '001', 907, 'B', 1)
+    (907, 'BB Cobrança Escritural', 'T', 'B', 'T', '001', '       907', 'N', 1)
 ON CONFLICT DO NOTHING;
 
 -- The file sent on the first remittance: header, one batch of entries (P and Q of one title)

@@ -2,7 +2,7 @@
 -- compute its terms (over original or updated values, entry as percentage, amount, thirds
 -- or an equal share, discount over the whole value or only after the entry).
 INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA)
-SELECT 'DIVIDAS RENEGOCIADAS', '001', 10, 'G'
+SELECT 'DIVIDAS RENEGOCIADAS', '001', '        10', 'G'
  WHERE NOT EXISTS (SELECT 1 FROM TD_CTA WHERE CFGCOL = 'DIVIDAS RENEGOCIADAS');
 
 INSERT INTO ZV_PLA (FILPGT, CODPGT, DESPGT, APEPGT, APLICA, RENEGO, SIGNAT, CODMOE, RENSOB, DESJUR, JURREN,

@@ -17,10 +17,21 @@ CREATE OR REPLACE FUNCTION CFOPGeradorCredito(pCfop NUMERIC) RETURNS VARCHAR AS 
     SELECT CFOPGeradorCredito(pCfop::VARCHAR);
 $$ LANGUAGE sql STABLE;
 
--- COD_TITCTA(branch, sequence): the title of the account, whatever its kind (the
--- synthetic row first); the three-argument form gives the title of one kind.
+-- COD_TITCTA(branch, sequence): the account as the lists show it, its code (CODIGO_CONTA, made
+-- later with the chart) followed by " - " and its title; null when the account does not exist.
+-- A number given as a number is right-aligned as the key stores it.
+CREATE OR REPLACE FUNCTION COD_TITCTA(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VARCHAR AS $$
+DECLARE
+    vTitulo VARCHAR;
+BEGIN
+    SELECT trim(TITCTA) INTO vTitulo FROM ZV_CTA WHERE CODFIL = pCodFil AND SEQUEN = lpad(trim(pSequen), 10);
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    RETURN CODIGO_CONTA(pCodFil, lpad(trim(pSequen), 10), 'X') || ' - ' || COALESCE(vTitulo, '');
+END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION COD_TITCTA(pCodFil VARCHAR, pSequen NUMERIC) RETURNS VARCHAR AS $$
-    SELECT trim(TITCTA) FROM ZV_CTA WHERE CODFIL = pCodFil AND SEQUEN = pSequen ORDER BY TIPCTA DESC LIMIT 1
+    SELECT COD_TITCTA(pCodFil, pSequen::VARCHAR)
 $$ LANGUAGE sql STABLE;
 
 -- Suppliers with the columns the purchase register reads of the partner row: whether the

@@ -16,11 +16,11 @@
 
 -- The session user's key and difference account; raises when the user has none.
 CREATE OR REPLACE FUNCTION EstornoContaDiferenca(OUT pFilUsu VARCHAR, OUT pCodUsu VARCHAR, OUT pFilCta VARCHAR,
-                                                 OUT pSeqCta NUMERIC, OUT pTipCta VARCHAR) AS $$
+                                                 OUT pSeqCta VARCHAR, OUT pTipCta VARCHAR) AS $$
 DECLARE
     vApelido VARCHAR;
 BEGIN
-    SELECT USU.FILUSU, USU.CODUSU, USU.FILDIF, TRIM(USU.SEQDIF), USU.APEUSU
+    SELECT USU.FILUSU, USU.CODUSU, USU.FILDIF, lpad(NULLIF(trim(USU.SEQDIF), ''), 10), USU.APEUSU
       INTO pFilUsu, pCodUsu, pFilCta, pSeqCta, vApelido
       FROM ZV_USU USU
      WHERE UPPER(TRIM(USU.APEUSU)) = UPPER(session_user::TEXT);
@@ -74,12 +74,12 @@ $$ LANGUAGE plpgsql VOLATILE;
 -- difference account), recorded as an operation of the transaction.
 CREATE OR REPLACE FUNCTION EstornoLancaConta(pFilial VARCHAR, pTrn NUMERIC, pValor NUMERIC, pHistorico VARCHAR,
                                              pOrigem VARCHAR, pFilOri VARCHAR, pSeqOri VARCHAR, pNumPar VARCHAR,
-                                             pSubPar VARCHAR, pFilCta VARCHAR, pSeqCta NUMERIC, pTipCta VARCHAR)
+                                             pSubPar VARCHAR, pFilCta VARCHAR, pSeqCta VARCHAR, pTipCta VARCHAR)
 RETURNS VOID AS $$
 DECLARE
     vUsu RECORD;
     vFilCta VARCHAR := pFilCta;
-    vSeqCta NUMERIC := pSeqCta;
+    vSeqCta VARCHAR := pSeqCta;
     vTipCta VARCHAR := pTipCta;
     vSequen VARCHAR;
 BEGIN

@@ -100,8 +100,8 @@ $$ LANGUAGE sql IMMUTABLE;
 -- same sign; the update then applies the one rule for the counter-account: when both accounts
 -- are numerary the money that left one entered the other, so the counter amount is negated.
 CREATE OR REPLACE FUNCTION ZV_FIN_DERIVA(pOrigem VARCHAR, pCodFil VARCHAR, pSequen VARCHAR)
-RETURNS TABLE (NUMPAR VARCHAR, SUBPAR VARCHAR, FILCTA VARCHAR, SEQCTA NUMERIC, TIPCTA CHAR, FILCRT VARCHAR,
-               SEQCRT NUMERIC, TIPCRT CHAR, DATLAN TIMESTAMP, VLRLAN NUMERIC, VLRCRT NUMERIC, FILCLI VARCHAR,
+RETURNS TABLE (NUMPAR VARCHAR, SUBPAR VARCHAR, FILCTA VARCHAR, SEQCTA VARCHAR, TIPCTA CHAR, FILCRT VARCHAR,
+               SEQCRT VARCHAR, TIPCRT CHAR, DATLAN TIMESTAMP, VLRLAN NUMERIC, VLRCRT NUMERIC, FILCLI VARCHAR,
                CODCLI VARCHAR, TIPLAN VARCHAR) AS $$
 BEGIN
     IF pOrigem = 'FIN' THEN
@@ -144,8 +144,7 @@ BEGIN
         -- amount on every row, VLRCRT the instalment's.
         RETURN QUERY
         SELECT P.NUMPAR::VARCHAR, P.SUBPAR::VARCHAR, CASE WHEN D.FILCTA IS NULL THEN FIL.TESFIL ELSE D.FILCTA END::VARCHAR,
-               CASE WHEN D.FILCTA IS NULL THEN FIL.TESSEQ
-                    WHEN TRIM(D.SEQCTA) ~ '^[0-9]+$' THEN CAST(TRIM(D.SEQCTA) AS NUMERIC) END,
+               CASE WHEN D.FILCTA IS NULL THEN FIL.TESSEQ ELSE D.SEQCTA END::VARCHAR,
                CASE WHEN D.FILCTA IS NULL THEN FIL.TESTIP ELSE D.TIPCTA END::CHAR, C.FILCTA::VARCHAR, C.SEQCTA,
                C.TIPCTA::CHAR, COALESCE(D.DATPGT, P.DATPGT)::TIMESTAMP, -COALESCE(D.VLRPGT, D.VLRDOC),
                -P.VLRPGT, D.FILCLI::VARCHAR, D.CODCLI::VARCHAR, ZV_FIN_ROTULO('DOP', NULL)
@@ -181,10 +180,9 @@ BEGIN
                H.VLRCHE, H.VLRCHE, H.FILCLI::VARCHAR, H.CODCLI::VARCHAR, ZV_FIN_ROTULO('CHR', NULL)
           FROM ZV_CHR H JOIN TD_FIL FIL ON FIL.CODFIL = H.CODFIL
           JOIN LATERAL (SELECT C.CODFIL, C.SEQUEN, C.TIPCTA FROM ZV_CTA C
-                         WHERE C.CODFIL = H.FILDEP AND C.SEQUEN = CAST(TRIM(H.SEQDEP) AS NUMERIC)
-                         ORDER BY C.TIPCTA LIMIT 1) CTB ON TRUE
+                         WHERE C.CODFIL = H.FILDEP AND C.SEQUEN = H.SEQDEP) CTB ON TRUE
          WHERE H.CODFIL = pCodFil AND H.SEQUEN = pSequen AND H.FILDEP IS NOT NULL
-           AND TRIM(H.SEQDEP) ~ '^[0-9]+$' AND COALESCE(H.VLRCHE, 0) <> 0;
+           AND COALESCE(H.VLRCHE, 0) <> 0;
     END IF;
     -- Current-account entries (CCC) and card operations (TEF) name no account of the chart (nor
     -- does any setting give one for current accounts or card acquirers): they reach the
@@ -196,7 +194,7 @@ END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION ZV_FIN_CONTAS_PREPARA() RETURNS VOID AS $$
 BEGIN
     IF to_regclass('pg_temp.tt_fin_contas') IS NULL THEN
-        CREATE TEMP TABLE TT_FIN_CONTAS (FIL VARCHAR(3), SEQ NUMERIC(10), TIP CHAR(1), DIA DATE) ON COMMIT DELETE ROWS;
+        CREATE TEMP TABLE TT_FIN_CONTAS (FIL VARCHAR(3), SEQ VARCHAR(10), TIP CHAR(1), DIA DATE) ON COMMIT DELETE ROWS;
     END IF;
 END $$ LANGUAGE plpgsql;
 
@@ -214,7 +212,7 @@ END $$ LANGUAGE plpgsql;
 CREATE OR REPLACE FUNCTION ZV_FIN_TOTAIS_CONTAS() RETURNS VOID AS $$
 BEGIN
     IF to_regclass('pg_temp.tt_fin_dias') IS NULL THEN
-        CREATE TEMP TABLE TT_FIN_DIAS (FIL VARCHAR(3), SEQ NUMERIC(10), TIP CHAR(1), DIA DATE) ON COMMIT DELETE ROWS;
+        CREATE TEMP TABLE TT_FIN_DIAS (FIL VARCHAR(3), SEQ VARCHAR(10), TIP CHAR(1), DIA DATE) ON COMMIT DELETE ROWS;
     END IF;
     DELETE FROM TT_FIN_DIAS;
     INSERT INTO TT_FIN_DIAS SELECT DISTINCT FIL, SEQ, TIP, DIA FROM TT_FIN_CONTAS
@@ -242,6 +240,8 @@ BEGIN
                AND F.DATLAN >= C.DIA AND F.DATLAN < C.DIA + 1
              WHERE F.FLGFLX = 'R' AND F.TIPLAN <> 'NAO') M
      GROUP BY M.FIL, M.SEQ, M.TIP, M.DIA;
+    -- The balances kept on the accounts follow their totals.
+    PERFORM ZV_CTA_ATUALIZA_SALDOS(D.FIL, D.SEQ, D.TIP) FROM (SELECT DISTINCT FIL, SEQ, TIP FROM TT_FIN_DIAS) D;
 END $$ LANGUAGE plpgsql;
 
 -- Brings one document's reflection up to date: its pending log lines are taken, its rows
@@ -389,21 +389,131 @@ BEGIN
     END LOOP;
 END $$;
 
-CREATE OR REPLACE VIEW TV_FIN AS
-SELECT F.ORIGEM, F.CODFIL, F.SEQUEN, F.NUMPAR, F.SUBPAR, F.FILCTA, F.SEQCTA, F.TIPCTA, F.FILCRT, F.SEQCRT, F.TIPCRT,
-       F.DATLAN, F.VLRLAN, F.VLRCRT, F.FILCLI, F.CODCLI, F.TIPLAN, F.ATU_EM,
-       CTA.TITCTA, CRT.TITCTA AS TITCRT
-  FROM TR_FIN F
-  LEFT JOIN ZV_CTA CTA ON CTA.CODFIL = F.FILCTA AND CTA.SEQUEN = F.SEQCTA AND CTA.TIPCTA = F.TIPCTA
-  LEFT JOIN ZV_CTA CRT ON CRT.CODFIL = F.FILCRT AND CRT.SEQUEN = F.SEQCRT AND CRT.TIPCTA = F.TIPCRT
- WHERE F.FLGFLX = 'R';
+-- Who wrote the record behind a movement, and the complement of a financial entry.
+CREATE OR REPLACE FUNCTION ZV_FIN_USUARIO(pOrigem VARCHAR, pCodFil VARCHAR, pSequen VARCHAR, pNumPar VARCHAR, pSubPar VARCHAR)
+RETURNS TABLE (FILUSU VARCHAR, CODUSU VARCHAR, COMPLE TEXT) AS $$
+BEGIN
+    CASE pOrigem
+        WHEN 'FIN' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, X.HISTOR::TEXT FROM ZV_FIN X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen;
+        WHEN 'REC' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_REC X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen
+                                      ORDER BY (X.NUMPAR = pNumPar AND X.SUBPAR = pSubPar) DESC LIMIT 1;
+        WHEN 'PAG' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_PAG X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen
+                                      ORDER BY (X.NUMPAR = pNumPar AND X.SUBPAR = pSubPar) DESC LIMIT 1;
+        WHEN 'COM' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_COM X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        WHEN 'DOP' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_DOP X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        WHEN 'CCC' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_CCC X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        WHEN 'CHR' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_CHR X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        WHEN 'PTR' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_PTR X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        WHEN 'TEF' THEN RETURN QUERY SELECT X.FILUSU::VARCHAR, X.CODUSU::VARCHAR, NULL::TEXT FROM ZV_TEF X
+                                      WHERE X.CODFIL = pCodFil AND X.SEQUEN = pSequen LIMIT 1;
+        ELSE NULL;
+    END CASE;
+END $$ LANGUAGE plpgsql STABLE;
 
--- An account's code as the lists show it: branch and sequence.
+-- The movements of every account, one row per account and side: the account of a reflected row
+-- with its amount, and its counter-account with the counter amount (as the daily totals count
+-- them; a payment document once per account and day; commitments, TIPLAN 'NAO', move no money).
+DROP VIEW IF EXISTS TV_FIN;
+CREATE VIEW TV_FIN AS
+WITH LADOS AS (
+    SELECT F.ORIGEM, F.CODFIL, F.SEQUEN, F.NUMPAR, F.SUBPAR, F.FILCTA, F.SEQCTA, F.TIPCTA,
+           F.FILCRT, F.SEQCRT, F.TIPCRT, F.DATLAN, F.VLRLAN AS VLRPGT, F.FILCLI, F.CODCLI, F.FLGFLX, F.TIPLAN, F.ATU_EM
+      FROM (SELECT F.*, CASE WHEN F.ORIGEM = 'DOP'
+                             THEN row_number() OVER (PARTITION BY F.ORIGEM, F.CODFIL, F.SEQUEN, F.FILCTA, F.SEQCTA,
+                                                                  F.TIPCTA, F.DATLAN::pg_catalog.date
+                                                     ORDER BY F.NUMPAR, F.SUBPAR)
+                             ELSE 1 END AS VEZ
+              FROM TR_FIN F WHERE F.TIPLAN <> 'NAO') F
+     WHERE F.VEZ = 1 AND F.FILCTA IS NOT NULL
+    UNION ALL
+    SELECT F.ORIGEM, F.CODFIL, F.SEQUEN, F.NUMPAR, F.SUBPAR, F.FILCRT, F.SEQCRT, F.TIPCRT,
+           F.FILCTA, F.SEQCTA, F.TIPCTA, F.DATLAN, F.VLRCRT, F.FILCLI, F.CODCLI, F.FLGFLX, F.TIPLAN, F.ATU_EM
+      FROM TR_FIN F
+     WHERE F.TIPLAN <> 'NAO' AND F.FILCRT IS NOT NULL)
+SELECT L.FILCTA, L.SEQCTA, L.TIPCTA, L.FILCRT, L.SEQCRT, L.TIPCRT,
+       L.DATLAN AS DATPGT, L.VLRPGT, L.CODFIL AS FILREC, L.CODFIL, L.SEQUEN, L.NUMPAR, L.SUBPAR,
+       L.ORIGEM AS TABORI, ZV_FIN_ROTULO(L.ORIGEM, L.TIPCTA) AS NOMORI, L.TIPLAN,
+       CASE L.FLGFLX WHEN 'R' THEN 'REALIZADO' ELSE 'A REALIZAR' END::VARCHAR(10) AS FLGEST, L.FLGFLX,
+       L.FILCLI, L.CODCLI, CLI.NOMCLI, CLI.ULTNOM, USU.FILUSU, USU.CODUSU,
+       ComplementoDadosFinanceiros(L.ORIGEM, L.CODFIL, L.SEQUEN, L.NUMPAR, L.SUBPAR, 3) AS DOCUME,
+       ComplementoDadosFinanceiros(L.ORIGEM, L.CODFIL, L.SEQUEN, L.NUMPAR, L.SUBPAR, 1) AS OBSERV,
+       USU.COMPLE, L.ATU_EM
+  FROM LADOS L
+  LEFT JOIN ZV_CLI CLI ON CLI.FILCLI = L.FILCLI AND CLI.CODCLI = L.CODCLI
+  LEFT JOIN LATERAL ZV_FIN_USUARIO(L.ORIGEM, L.CODFIL, L.SEQUEN, L.NUMPAR, L.SUBPAR) USU ON TRUE;
+
+-- An account's code (kind 'X') or a group's (kind 'E'): the orders of the groups from the top of
+-- the structure down, then the account's order ("2.1.3"); what is not placed in the structure
+-- is shown by its branch and number ("001-914001").
+CREATE OR REPLACE FUNCTION CODIGO_CONTA(pCodFil VARCHAR, pSequen VARCHAR, pTipo VARCHAR) RETURNS VARCHAR AS $$
+DECLARE
+    vFil VARCHAR;
+    vSeq VARCHAR;
+    vOrdem NUMERIC;
+    vCodigo TEXT := NULL;
+    vPassos INTEGER := 0;
+BEGIN
+    IF upper(COALESCE(pTipo, 'X')) = 'X' THEN
+        SELECT FILECT, SEQECT, ORDCTA INTO vFil, vSeq, vOrdem FROM ZV_CTA
+         WHERE CODFIL = pCodFil AND SEQUEN = lpad(trim(pSequen), 10);
+        IF vFil IS NULL OR vOrdem IS NULL THEN
+            RETURN pCodFil || '-' || trim(pSequen);
+        END IF;
+        vCodigo := vOrdem::TEXT;
+    ELSE
+        vFil := pCodFil;
+        vSeq := lpad(trim(pSequen), 10);
+    END IF;
+    -- Up the tree (a cycle written by another tool ends the walk).
+    WHILE vFil IS NOT NULL AND vPassos < 100 LOOP
+        SELECT ORDECT, FILECT, SEQECT INTO vOrdem, vFil, vSeq FROM ZV_ECT WHERE CODFIL = vFil AND SEQUEN = vSeq;
+        IF NOT FOUND OR vOrdem IS NULL THEN
+            RETURN pCodFil || '-' || trim(pSequen);
+        END IF;
+        vCodigo := vOrdem::TEXT || COALESCE('.' || vCodigo, '');
+        vPassos := vPassos + 1;
+    END LOOP;
+    RETURN vCodigo;
+END $$ LANGUAGE plpgsql STABLE;
+CREATE OR REPLACE FUNCTION CODIGO_CONTA(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VARCHAR AS $$
+    SELECT CODIGO_CONTA(pCodFil, pSequen, 'X')
+$$ LANGUAGE sql STABLE;
+-- A number given as a number is right-aligned as the keys store it.
+CREATE OR REPLACE FUNCTION CODIGO_CONTA(pCodFil VARCHAR, pSequen NUMERIC, pTipo VARCHAR) RETURNS VARCHAR AS $$
+    SELECT CODIGO_CONTA(pCodFil, lpad(pSequen::TEXT, 10)::VARCHAR, pTipo)
+$$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION CODIGO_CONTA(pCodFil VARCHAR, pSequen NUMERIC) RETURNS VARCHAR AS $$
-    SELECT pCodFil || '-' || trim(to_char(pSequen, '9999999990'))
-$$ LANGUAGE sql IMMUTABLE;
+    SELECT CODIGO_CONTA(pCodFil, lpad(pSequen::TEXT, 10)::VARCHAR, 'X')
+$$ LANGUAGE sql STABLE;
 
--- The place of an account in the chart, as its code and title.
+-- The path of groups above an account, from the top of the structure down ("Despesas >
+-- Administrativas"); empty for an account outside the structure.
+CREATE OR REPLACE FUNCTION EstruturaDeContas(pCodFil VARCHAR, pSequen VARCHAR) RETURNS VARCHAR AS $$
+DECLARE
+    vFil VARCHAR;
+    vSeq VARCHAR;
+    vTitulo VARCHAR;
+    vCaminho TEXT := NULL;
+    vPassos INTEGER := 0;
+BEGIN
+    SELECT FILECT, SEQECT INTO vFil, vSeq FROM ZV_CTA
+     WHERE CODFIL = pCodFil AND SEQUEN = lpad(trim(pSequen), 10);
+    WHILE vFil IS NOT NULL AND vPassos < 100 LOOP
+        SELECT trim(TITECT), FILECT, SEQECT INTO vTitulo, vFil, vSeq FROM ZV_ECT WHERE CODFIL = vFil AND SEQUEN = vSeq;
+        EXIT WHEN NOT FOUND;
+        vCaminho := COALESCE(vTitulo, '') || COALESCE(' > ' || vCaminho, '');
+        vPassos := vPassos + 1;
+    END LOOP;
+    RETURN COALESCE(vCaminho, '');
+END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION EstruturaDeContas(pCodFil VARCHAR, pSequen NUMERIC) RETURNS VARCHAR AS $$
-    SELECT CODIGO_CONTA(pCodFil, pSequen) || ' - ' || COALESCE(COD_TITCTA(pCodFil, pSequen), '')
+    SELECT EstruturaDeContas(pCodFil, lpad(pSequen::TEXT, 10)::VARCHAR)
 $$ LANGUAGE sql STABLE;

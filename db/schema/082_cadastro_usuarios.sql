@@ -63,7 +63,7 @@ ALTER TABLE ZV_CTA
 -- Account-structure nodes that limit the accounts a user sees.
 CREATE TABLE IF NOT EXISTS ZV_ECT (
     CODFIL  VARCHAR(3) NOT NULL,
-    SEQUEN  NUMERIC(10) NOT NULL,
+    SEQUEN  VARCHAR(10) NOT NULL,
     TITECT  VARCHAR(60),
     CHVPAI  VARCHAR(13),
     CHVPRJ  VARCHAR(13),

@@ -6,7 +6,7 @@
 -- agency and account the file is made for and its limits: MAXCHE cheques per file and VLRCHE
 -- the largest value of one cheque.
 ALTER TABLE TD_COB ADD COLUMN IF NOT EXISTS FILCTA VARCHAR(3),
-                   ADD COLUMN IF NOT EXISTS SEQCTA NUMERIC(10);
+                   ADD COLUMN IF NOT EXISTS SEQCTA VARCHAR(10);
 
 ALTER TABLE ZV_CTB ADD COLUMN IF NOT EXISTS CODBCO VARCHAR(3),
                    ADD COLUMN IF NOT EXISTS NUMAGE VARCHAR(5),

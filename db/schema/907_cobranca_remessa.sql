@@ -85,7 +85,7 @@ CREATE TABLE IF NOT EXISTS ZV_IEN (
 -- the movement (DATOPE, VLRMOV), the document and the entry it transfers from (SEQTRN).
 -- An entry given by its movement gets its date and value from it.
 ALTER TABLE ZV_FIN ADD COLUMN IF NOT EXISTS FILGER VARCHAR(3),
-                   ADD COLUMN IF NOT EXISTS SEQGER NUMERIC(10),
+                   ADD COLUMN IF NOT EXISTS SEQGER VARCHAR(10),
                    ADD COLUMN IF NOT EXISTS TIPGER CHAR(1),
                    ADD COLUMN IF NOT EXISTS DATOPE TIMESTAMP(0),
                    ADD COLUMN IF NOT EXISTS VLRMOV NUMERIC(15,2),
@@ -107,7 +107,7 @@ CREATE TRIGGER TG_ZV_FIN_MOVIMENTO BEFORE INSERT ON ZV_FIN FOR EACH ROW EXECUTE 
 
 -- The managerial transfer account and the current-account kind of the pre-discount.
 ALTER TABLE ZV_CFG ADD COLUMN IF NOT EXISTS FILCTA_TRN VARCHAR(3),
-                   ADD COLUMN IF NOT EXISTS SEQCTA_TRN NUMERIC(10),
+                   ADD COLUMN IF NOT EXISTS SEQCTA_TRN VARCHAR(10),
                    ADD COLUMN IF NOT EXISTS TIPCTA_TRN CHAR(1),
                    ADD COLUMN IF NOT EXISTS TIPCCC_PMI VARCHAR(10);
 

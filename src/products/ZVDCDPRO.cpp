@@ -412,7 +412,7 @@ void TdmProduto::DeclaraAuxiliares()
     Desativa = Nova("Desativa", {Sql("SELECT CODTAB, DESINA FROM TD_INA WHERE INAATI = 'T' AND USOINA IN ('Q', 'P') ORDER BY DESINA")});
     qr_Mon = Nova("qr_Mon", {Sql("SELECT CODTAB, DESMON FROM TD_MON ORDER BY DESMON")});
     CTR = Nova("CTR", {Sql("SELECT CODTAB, DESCTR FROM TD_CTR WHERE CTRATI = 'T' ORDER BY DESCTR")});
-    const QStringList contas{Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA) AS TITCTA"),
+    const QStringList contas{Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA"),
                              Sql("  FROM ZV_CTA CTA WHERE CTA.TIPCTA = 'G' AND CTA.USOCTA = 'O' ORDER BY 4")};
     qr_CTA_VENEST = Nova("qr_CTA_VENEST", contas);
     qr_CTA_COMEST = Nova("qr_CTA_COMEST", contas);

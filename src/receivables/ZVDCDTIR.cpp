@@ -125,11 +125,11 @@ TdmTituloAReceber::TdmTituloAReceber(QObject* owner, TZConnection* geral) : QObj
     qrNumero->SQL().Add(N(" WHERE CODFIL = :FILCLI AND NUMNOT = :CODCLI AND CODSER = :CODSER AND TITAVU = 'T'"));
     contas = Cria("contas");
     contas->SQL().Add(N("SELECT ") + ChaveContaSql("CTA") + N(" AS CHAVE,"));
-    contas->SQL().Add(N("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA) AS VARCHAR(255)) AS TITCTA"));
+    contas->SQL().Add(N("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA"));
     contas->SQL().Add(N("  FROM ZV_CTA CTA WHERE CTA.TIPCTA = 'G' AND CTA.USOCTA = 'O' ORDER BY 2"));
     contas_pag = Cria("contas_pag");
     contas_pag->SQL().Add(N("SELECT ") + ChaveContaSql("CTA") + N(" AS CHAVE_PAG,"));
-    contas_pag->SQL().Add(N("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA) AS VARCHAR(255)) AS TITCTA"));
+    contas_pag->SQL().Add(N("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA"));
     contas_pag->SQL().Add(N("  FROM ZV_CTA CTA WHERE CTA.TIPCTA = 'N' AND CTA.USOCTA IN ('O','B','P') ORDER BY 2"));
     qrdimPlanos = Cria("qrdimPlanos");
     qrCliente = Cria("qrCliente");
@@ -177,7 +177,7 @@ void TdmTituloAReceber::AbreTitulo(const TChaveTituloAReceber& c)
     sql.AdicionaLinha(N("SELECT VEN.*, VEN.DATHOR AS DBDATHOR,"));
     sql.AdicionaLinha(N("       (SELECT APEPGT FROM ZV_PLA WHERE CODPGT = VEN.CODPGT AND FILPGT = VEN.FILPGT) AS APEPGT,"));
     sql.AdicionaLinha(N("       CLI.NOMCLI, CLI.ULTNOM, VEN.FILCTA||VEN.SEQCTA||VEN.TIPCTA AS CHAVE,"));
-    sql.AdicionaLinha(N("       (SELECT MIN(REC.FILCTA||LPAD(CAST(REC.SEQCTA AS VARCHAR(10)),10,' ')||REC.TIPCTA) FROM ZV_REC REC"
+    sql.AdicionaLinha(N("       (SELECT MIN(REC.FILCTA||REC.SEQCTA||REC.TIPCTA) FROM ZV_REC REC"
                         " WHERE VEN.CODFIL = REC.CODFIL AND VEN.SEQUEN = REC.SEQUEN AND REC.FLGEST = 'A'"
                         " HAVING MIN(REC.SEQCTA) = MAX(REC.SEQCTA)) AS CHAVE_PAG,"));
     sql.AdicionaLinha(N("       (SELECT MIN(REC.PORTAD) FROM ZV_REC REC WHERE VEN.CODFIL = REC.CODFIL AND VEN.SEQUEN = REC.SEQUEN"

@@ -338,7 +338,7 @@ void TfrmTituloAReceber::RecalculaParcelas()
         // and bearer it was settled with.
         if (aberta) {
             define("FILCTA", chavePag.trimmed().isEmpty() ? QVariant() : QVariant(conta.filcta));
-            define("SEQCTA", chavePag.trimmed().isEmpty() ? QVariant() : QVariant(conta.seqcta.trimmed()));
+            define("SEQCTA", chavePag.trimmed().isEmpty() ? QVariant() : QVariant(conta.seqcta));
             define("TIPCTA", chavePag.trimmed().isEmpty() ? QVariant() : QVariant(conta.tipcta));
             if (campo("PORTAD").AsString() != portad.toString())
                 define("PORTAD", portad);

@@ -10,6 +10,7 @@
 #include "ZVUConfigSeguranca.h"
 #include "ZVUDataHora.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
 #include "ZVUDialeto.h"
 #include "ZVUDataSetModel.h"
 #include "ZVUFuncoesForm.h"
@@ -175,11 +176,11 @@ void TfrmUsuarios::MontaDados()
                      "  FROM ZV_CLI WHERE FILCLI = :FILCLI AND CODCLI = :CODCLI"});
     VerificaCODEXT = nova({"SELECT FILUSU, CODUSU, APEUSU FROM ZV_USU WHERE CODEXT = :CODEXT"});
     qrApelido = nova({"SELECT APEUSU FROM ZV_USU WHERE APEUSU = :APEUSU"});
-    qr_CtaDif = nova({"SELECT CODFIL, SEQUEN, COD_TITCTA(CODFIL, SEQUEN, TIPCTA) AS TITCTA, TIPCTA, APLNUM",
+    qr_CtaDif = nova({"SELECT CODFIL, SEQUEN, COD_TITCTA(CODFIL, SEQUEN) AS TITCTA, TIPCTA, APLNUM",
                       "  FROM ZV_CTA WHERE APLNUM = 'D' ORDER BY TITCTA"});
-    qr_CtaGer = nova({"SELECT CODFIL, SEQUEN, COD_TITCTA(CODFIL, SEQUEN, TIPCTA) AS TITCTA, TIPCTA, USOCTA",
+    qr_CtaGer = nova({"SELECT CODFIL, SEQUEN, COD_TITCTA(CODFIL, SEQUEN) AS TITCTA, TIPCTA, USOCTA",
                       "  FROM ZV_CTA WHERE TIPCTA = 'G' AND COALESCE(USOCTA, ' ') NOT IN ('+', '-', 'E') ORDER BY TITCTA"});
-    qr_Contas = nova({"SELECT TITECT, CODFIL, SEQUEN, CHVPAI FROM ZV_ECT ORDER BY TITECT"});
+    qr_Contas = nova({"SELECT TITECT, CODFIL, SEQUEN, CHVPRJ, CHVPAI FROM ZV_ECT ORDER BY TITECT"});
     qr_Cfg = nova({"SELECT TIPCCC_RAT, CFG_TAMANHOMATRICULA FROM ZV_CFG"});
     qrPapeisUSU = nova({"SELECT PAP.CODFIL, PAP.SEQUEN, PAP.DESPAP, PAP.PERMIS, USU.FILPAP, USU.SEQPAP, USU.FILUSU, USU.CODUSU",
                         "  FROM ZV_PAP PAP INNER JOIN ZV_PAPXUSU USU ON USU.FILPAP = PAP.CODFIL AND USU.SEQPAP = PAP.SEQUEN",
@@ -638,13 +639,14 @@ void TfrmUsuarios::CarregaTela()
     ckCFGINI->setChecked(v("CFGINI") == QLatin1String("T"));
     DefineCombo(cbUsuarioIni, v("USUINI"));
     {
-        const QString chave = v("FILDIF") + QLatin1Char('|') + v("SEQDIF").trimmed() + QLatin1Char('|') + v("TIPDIF");
+        // Numbers of the chart are kept right-aligned to 10, as the account lists give them.
+        const QString chave = v("FILDIF") + QLatin1Char('|') + PreencheEsquerda(v("SEQDIF"), QLatin1Char(' '), 10) + QLatin1Char('|') + v("TIPDIF");
         cbCtaDif->setCurrentIndex(cbCtaDif->findData(chave));
     }
     {
-        const QString chave = v("FILECT").trimmed() + QLatin1Char('|') + v("SEQECT").trimmed();
+        const QString chave = v("FILECT").trimmed() + QLatin1Char('|') + PreencheEsquerda(v("SEQECT"), QLatin1Char(' '), 10);
         cbEstrutura->setCurrentIndex(v("FILECT").trimmed().isEmpty() ? 0 : cbEstrutura->findData(chave));
-        const QString ger = v("FILGER") + QLatin1Char('|') + v("SEQGER").trimmed() + QLatin1Char('|') + v("TIPGER");
+        const QString ger = v("FILGER") + QLatin1Char('|') + PreencheEsquerda(v("SEQGER"), QLatin1Char(' '), 10) + QLatin1Char('|') + v("TIPGER");
         cbCtaGer->setCurrentIndex(v("FILGER").isEmpty() ? 0 : cbCtaGer->findData(ger));
     }
     edHORRATCOR->setText(num("HORRATCOR"));
@@ -781,15 +783,15 @@ void TfrmUsuarios::AbreQueryUsuario()
     Usuario->SQL().Add(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(","));
     Usuario->SQL().Add(QStringLiteral("       (SELECT U2.APEUSU FROM ZV_USU U2 WHERE U2.FILUSU = USU.FILINI AND U2.CODUSU = USU.CODINI) AS USUINI,"));
     Usuario->SQL().Add(QStringLiteral("       TRIM(ECT.TITECT) AS TITECT,"));
-    Usuario->SQL().Add(QStringLiteral("       SUBSTR(COD_TITCTA(DIF.CODFIL, DIF.SEQUEN, DIF.TIPCTA), 1, 255) AS TITCTA,"));
+    Usuario->SQL().Add(QStringLiteral("       SUBSTR(COD_TITCTA(DIF.CODFIL, DIF.SEQUEN), 1, 255) AS TITCTA,"));
     Usuario->SQL().Add(QStringLiteral("       CAST(COALESCE(USU.FILSUP,'') || COALESCE(USU.CODSUP,'') AS VARCHAR(9)) AS FILCODSUP,"));
     Usuario->SQL().Add(QStringLiteral("       (SELECT S.NOMUSU FROM ZV_USU S WHERE S.FILUSU = USU.FILSUP AND S.CODUSU = USU.CODSUP) AS SUPERIOR,"));
     Usuario->SQL().Add(QStringLiteral("       PERMISSOESUSUARIO(USU.FILUSU, USU.CODUSU, 'T') AS PERPAP,"));
     Usuario->SQL().Add(QStringLiteral("       TRIM(COALESCE(CLI.NOMCLI,'') || ' ' || TRIM(COALESCE(CLI.ULTNOM,''))) AS NOMCLI"));
     Usuario->SQL().Add(QStringLiteral("  FROM ZV_USU USU"));
     Usuario->SQL().Add(QStringLiteral(" INNER JOIN ZV_CLI CLI ON CLI.FILCLI = USU.FILCLI AND CLI.CODCLI = USU.CODCLI"));
-    Usuario->SQL().Add(QStringLiteral("  LEFT JOIN ZV_ECT ECT ON USU.FILECT = ECT.CODFIL AND TRIM(USU.SEQECT) = CAST(ECT.SEQUEN AS VARCHAR(10))"));
-    Usuario->SQL().Add(QStringLiteral("  LEFT JOIN ZV_CTA DIF ON USU.FILDIF = DIF.CODFIL AND TRIM(USU.SEQDIF) = CAST(DIF.SEQUEN AS VARCHAR(10))"));
+    Usuario->SQL().Add(QStringLiteral("  LEFT JOIN ZV_ECT ECT ON USU.FILECT = ECT.CODFIL AND USU.SEQECT = ECT.SEQUEN"));
+    Usuario->SQL().Add(QStringLiteral("  LEFT JOIN ZV_CTA DIF ON USU.FILDIF = DIF.CODFIL AND USU.SEQDIF = DIF.SEQUEN"));
     Usuario->SQL().Add(QStringLiteral("                      AND USU.TIPDIF = DIF.TIPCTA"));
     if (escondeDono) {
         Usuario->SQL().Add(QStringLiteral(" WHERE USU.APEUSU <> :DONO"));
@@ -854,7 +856,7 @@ void TfrmUsuarios::FormShow()
         for (qr_CtaDif->First(); !qr_CtaDif->Eof(); qr_CtaDif->Next())
             cbCtaDif->addItem(qr_CtaDif->FieldByName(QStringLiteral("TITCTA")).AsString(),
                               qr_CtaDif->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('|')
-                                  + qr_CtaDif->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed() + QLatin1Char('|')
+                                  + qr_CtaDif->FieldByName(QStringLiteral("SEQUEN")).AsString() + QLatin1Char('|')
                                   + qr_CtaDif->FieldByName(QStringLiteral("TIPCTA")).AsString());
         qr_CtaGer->Close();
         qr_CtaGer->Open();
@@ -863,7 +865,7 @@ void TfrmUsuarios::FormShow()
         for (qr_CtaGer->First(); !qr_CtaGer->Eof(); qr_CtaGer->Next())
             cbCtaGer->addItem(qr_CtaGer->FieldByName(QStringLiteral("TITCTA")).AsString(),
                               qr_CtaGer->FieldByName(QStringLiteral("CODFIL")).AsString() + QLatin1Char('|')
-                                  + qr_CtaGer->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed() + QLatin1Char('|')
+                                  + qr_CtaGer->FieldByName(QStringLiteral("SEQUEN")).AsString() + QLatin1Char('|')
                                   + qr_CtaGer->FieldByName(QStringLiteral("TIPCTA")).AsString());
         qr_Cfg->Close();
         qr_Cfg->Open();
@@ -901,10 +903,14 @@ void TfrmUsuarios::MontaArvoreEstrutura()
         QString titulo, chave, pai;
     };
     QList<No> nos;
-    for (qr_Contas->First(); !qr_Contas->Eof(); qr_Contas->Next())
-        nos.append({qr_Contas->FieldByName(QStringLiteral("TITECT")).AsString().trimmed(),
-                    qr_Contas->FieldByName(QStringLiteral("CODFIL")).AsString() + qr_Contas->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed(),
+    // The database keeps each group's key and its parent's (branch and number as one text).
+    for (qr_Contas->First(); !qr_Contas->Eof(); qr_Contas->Next()) {
+        QString chave = qr_Contas->FieldByName(QStringLiteral("CHVPRJ")).AsString().trimmed();
+        if (chave.isEmpty())
+            chave = qr_Contas->FieldByName(QStringLiteral("CODFIL")).AsString() + qr_Contas->FieldByName(QStringLiteral("SEQUEN")).AsString();
+        nos.append({qr_Contas->FieldByName(QStringLiteral("TITECT")).AsString().trimmed(), chave,
                     qr_Contas->FieldByName(QStringLiteral("CHVPAI")).AsString().trimmed()});
+    }
     cbEstrutura->clear();
     cbEstrutura->addItem(QString(), QString());
     // Each node under the node whose branch and number make its parent key; roots first.
@@ -916,7 +922,7 @@ void TfrmUsuarios::MontaArvoreEstrutura()
                 qr_Contas->SetRecNo(i + 1);
                 cbEstrutura->addItem(QString(nivel * 3, QLatin1Char(' ')) + n.titulo,
                                      qr_Contas->FieldByName(QStringLiteral("CODFIL")).AsString().trimmed() + QLatin1Char('|')
-                                         + qr_Contas->FieldByName(QStringLiteral("SEQUEN")).AsString().trimmed());
+                                         + qr_Contas->FieldByName(QStringLiteral("SEQUEN")).AsString());
                 if (nivel < 32)
                     desce(n.chave, nivel + 1);
             }

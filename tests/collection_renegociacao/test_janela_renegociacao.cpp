@@ -219,7 +219,7 @@ TEST_F(JanelaRenegociacao, RenegociaDuasVendasComEdicoesEGrava)
               N("TTA|TA") + numnot.trimmed().rightJustified(6, QLatin1Char('0')) + N("|A2FI"));
     EXPECT_EQ(Valor(N("SELECT CODCTR ") + venda).toString(), unidade);
     EXPECT_EQ(Valor(N("SELECT FILCLI || CODCLI || CODPGT ") + venda).toString(), "001   100R94");
-    EXPECT_EQ(Valor(N("SELECT CODNAT || FILCTA || SEQCTA || TIPCTA ") + venda).toString(), "90400110G");
+    EXPECT_EQ(Valor(N("SELECT CODNAT || FILCTA || SEQCTA || TIPCTA ") + venda).toString(), "904001        10G");
     // Its installments as previewed.
     EXPECT_EQ(Conta(N("ZV_REC WHERE CODFIL = '001' AND SEQUEN = '") + sequen + N("' AND FLGEST = 'A'")), novas);
     EXPECT_EQ(Valor(N("SELECT SUM(VLRPAR) FROM ZV_REC WHERE CODFIL = '001' AND SEQUEN = '") + sequen + N("'"))

@@ -96,7 +96,7 @@ protected:
         Sql("DELETE FROM ZV_IEN; DELETE FROM ZV_ENV;"
             "INSERT INTO TD_BCO (CBANCO, NBANCO, PRXREM) VALUES ('907', 'BANCO 907', 4);"
             "INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR, DIGAGE, DIGCRR)"
-            " VALUES ('001', 9071, 'B', '907', '1234', '56789', '5', '6');"
+            " VALUES ('001', 9071, 'N', '907', '1234', '56789', '5', '6');"
             "INSERT INTO ZV_CCB (CODBCO, CODCCB, CARBCO, CARCCB, PREDES) VALUES ('907', 1, '1', 1, 'F');"
             "INSERT INTO ZV_VEN (CODFIL, SEQUEN, FILCLI, CODCLI, FILCOB, ENDCOB, NUMECF, CODSER, NUMNOT)"
             " VALUES ('001', '    907001', '001', '     7', '001', 1, '001', '1', '123');"
@@ -115,8 +115,8 @@ protected:
         conta.ctacrr = QStringLiteral("56789");
         conta.codccb = 1;
         conta.filcta = QStringLiteral("001");
-        conta.seqcta = 9071;
-        conta.tipcta = QStringLiteral("B");
+        conta.seqcta = QStringLiteral("      9071");
+        conta.tipcta = QStringLiteral("N");
         arquivo = dir.filePath(QStringLiteral("REM907.TXT"));
     }
     void TearDown() override
@@ -276,8 +276,8 @@ TEST_F(RemessaCnab, RecusasAntesDeEscrever)
 TEST_F(RemessaCnab, CarteiraPreDescontadaLancaATransferencia)
 {
     Sql("UPDATE ZV_CCB SET CARCCB = 4, PREDES = 'T' WHERE CODBCO = '907';"
-        "INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIT_PRE_DESCONTADOS', '001', 9072, 'B')"
-        " ON CONFLICT (CFGCOL) DO UPDATE SET FILCTA = '001', SEQCTA = 9072, TIPCTA = 'B';"
+        "INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIT_PRE_DESCONTADOS', '001', 9072, 'N')"
+        " ON CONFLICT (CFGCOL) DO UPDATE SET FILCTA = '001', SEQCTA = 9072, TIPCTA = 'N';"
         "UPDATE ZV_CFG SET FILCTA_TRN = '001', SEQCTA_TRN = 9073, TIPCTA_TRN = 'G';");
     ASSERT_TRUE(dm->AbreTitulos(conta, QStringLiteral("001")));
     EXPECT_TRUE(dm->PreDescontado());
@@ -288,14 +288,14 @@ TEST_F(RemessaCnab, CarteiraPreDescontadaLancaATransferencia)
     const QString primeiro = Valor("SELECT SEQUEN FROM ZV_FIN WHERE NUMDOC = 'PreDesconto' AND SEQTRN IS NULL").toString();
     EXPECT_EQ(Coluna("SELECT SEQNUM || '/' || VLRMOV || '/' || COALESCE(SEQTRN, '-') || '/' || FILGER || SEQGER || TIPGER"
                      "  FROM ZV_FIN WHERE NUMDOC = 'PreDesconto' ORDER BY VLRMOV"),
-              (QStringList{"9072/-150.11/-/0019073G", "9071/150.11/" + primeiro + "/0019073G"}));
+              (QStringList{"      9072/-150.11/-/001      9073G", "      9071/150.11/" + primeiro + "/001      9073G"}));
     EXPECT_EQ(Coluna("SELECT DISTINCT FILFIN || SEQFIN FROM ZV_IXT WHERE SEQTIT LIKE '%907%'"), QStringList{"001" + primeiro});
 }
 
 TEST_F(RemessaCnab, TransferenciaRecusadaAindaMarcaAsInstrucoes)
 {
     Sql("UPDATE ZV_CCB SET CARCCB = 4, PREDES = 'T' WHERE CODBCO = '907';"
-        "INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIT_PRE_DESCONTADOS', '001', 9072, 'B')"
+        "INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIT_PRE_DESCONTADOS', '001', 9072, 'N')"
         " ON CONFLICT (CFGCOL) DO NOTHING;");
     respostas = {idYes, idNo};
     ASSERT_TRUE(dm->AbreTitulos(conta, QStringLiteral("001")));
@@ -385,9 +385,9 @@ TEST_F(RemessaCnab, ErroNaGravacaoDesfazTudoEFechaOArquivo)
 
 TEST_F(RemessaCnab, JanelaEscreveOArquivoDoPortadorEscolhido)
 {
-    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'B');"
+    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'N');"
         "INSERT INTO TD_COB (CODTAB, DESCOB, GERTIT, FILCTA, SEQCTA, TIPCTA, CODCCB)"
-        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'B', 1);");
+        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'N', 1);");
     auto* janela = new TfrmRemTitulo(nullptr, dm.get());
     janela->show();
     QCoreApplication::processEvents();
@@ -621,9 +621,9 @@ TEST_F(RemessaBescNoPrograma, AbrePeloMenu)
 // The BESC window names its file after the agent's agreement and joins it to the folder picked.
 TEST_F(RemessaCnab, JanelaBescMontaOCaminhoPeloConvenio)
 {
-    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'B');"
+    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'N');"
         "INSERT INTO TD_COB (CODTAB, DESCOB, GERTIT, FILCTA, SEQCTA, TIPCTA, CODCCB)"
-        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'B', 1);"
+        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'N', 1);"
         "INSERT INTO ZV_CTBXCCB (CODFIL, CODBCO, NUMAGE, CTACRR, CODCCB, CODCNV)"
         " VALUES ('001', '907', '1234', '56789', 1, 'CNV907');");
     TdmRemAGL agl(nullptr, Conexao());
@@ -719,9 +719,9 @@ TEST_F(RemessaCnab, JanelaRegeraPeloCodigoDoArquivo)
 // refusal for an inconsistent list, which leaves the focus on the list's VALIDA column.
 TEST_F(RemessaCnab, JanelaGuardaOCaminhoERecusaInconsistencias)
 {
-    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'B');"
+    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'N');"
         "INSERT INTO TD_COB (CODTAB, DESCOB, GERTIT, FILCTA, SEQCTA, TIPCTA, CODCCB)"
-        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'B', 1);"
+        " VALUES (9071, 'COBRANCA 907', 'T', '001', 9071, 'N', 1);"
         "UPDATE ZV_CCB SET CARCCB = 4, PREDES = 'T' WHERE CODBCO = '907' AND CODCCB = 1;");
     const QString secao = QStringLiteral("_frmRemTituloJOAO");
     TIniFile(ObtemArquivoIni()).WriteString(secao, QStringLiteral("PathRem"), arquivo);
@@ -756,12 +756,12 @@ TEST_F(RemessaCnab, JanelaGuardaOCaminhoERecusaInconsistencias)
 // The agents offered: those that generate titles, through the chart account of a bank account.
 TEST_F(RemessaCnab, PortadoresComContaBancariaQueGeramTitulos)
 {
-    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'B'), ('001', 9072, 'B');"
-        "INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR) VALUES ('001', 9072, 'B', '907', '1234', '777');"
+    Sql("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA) VALUES ('001', 9071, 'N'), ('001', 9072, 'N');"
+        "INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR) VALUES ('001', 9072, 'N', '907', '1234', '777');"
         "INSERT INTO TD_COB (CODTAB, DESCOB, GERTIT, FILCTA, SEQCTA, TIPCTA, CODCCB) VALUES"
-        " (9071, 'COBRANCA 907', 'T', '001', 9071, 'B', 1),"
-        " (9072, 'CARTEIRA 907', 'F', '001', 9072, 'B', 1),"
-        " (9073, 'SEM CONTA 907', 'T', '001', 9079, 'B', 1);");
+        " (9071, 'COBRANCA 907', 'T', '001', 9071, 'N', 1),"
+        " (9072, 'CARTEIRA 907', 'F', '001', 9072, 'N', 1),"
+        " (9073, 'SEM CONTA 907', 'T', '001', 9079, 'N', 1);");
     dm->AbrePortadores();
     QStringList achados;
     for (dm->quPortador->First(); !dm->quPortador->Eof(); dm->quPortador->Next())
@@ -773,9 +773,9 @@ TEST_F(RemessaCnab, PortadoresComContaBancariaQueGeramTitulos)
         dm->quPortador->Next();
     const TPortadorRemessa p = dm->PortadorAtual();
     EXPECT_EQ(QStringList({p.codbco, p.numage, p.ctacrr, p.filcta, p.tipcta}),
-              QStringList({"907", "1234", "56789", "001", "B"}));
+              QStringList({"907", "1234", "56789", "001", "N"}));
     EXPECT_EQ(p.codccb.toInt(), 1);
-    EXPECT_EQ(p.seqcta.toInt(), 9071);
+    EXPECT_EQ(p.seqcta.toString(), QStringLiteral("      9071"));
 }
 
 // The regeneration window as a person uses it: the options switch their controls, the user

@@ -165,7 +165,7 @@ TEST_F(AtualizacaoFinanceira, FalhaDoCartaoAvisaEAAtualizacaoSegue)
 TEST_F(AtualizacaoFinanceira, SemContaDeChequeTrocoParaAntesDaAtualizacao)
 {
     const QString seq = Lancamento(QStringLiteral("6"));
-    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CTB SET CHETRO = 'T' WHERE FILCTA = '001' AND SEQCTA = 3"));
+    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CTB SET CHETRO = 'T' WHERE FILCTA = '001' AND SEQCTA = '         3'"));
     Conexao()->ExecSQL(QStringLiteral("UPDATE TD_FIL SET SEQ_CT = NULL WHERE CODFIL = '001'"));
     TfrmAtualizaFinanc w(nullptr, Conexao());
     w.Automatico = true;

@@ -80,22 +80,22 @@ TEST_F(FinanceiroBanco, AtualizacaoRefleteLancamentoETotaisDiarios)
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TL_FIN WHERE FLGEST = 'N' AND ORIGEM = 'FIN'")).toInt(), 2);
     EXPECT_EQ(Valor(QStringLiteral("SELECT AtualizaFinanceiro()")).toInt(), 2);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM TL_FIN WHERE ORIGEM = 'FIN'")).toInt(), 0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT TIPLAN || ' ' || TO_CHAR(VLRLAN, 'FM9990.00') || ' ' || FILCRT || TRIM(TO_CHAR(SEQCRT, '9999'))"
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TIPLAN || ' ' || TO_CHAR(VLRLAN, 'FM9990.00') || ' ' || FILCRT || TRIM(SEQCRT)"
                                    "  FROM TV_RFIN_FIN WHERE CODFIL = '001' AND SEQUEN = '%1' AND ATU_EM IS NOT NULL").arg(saida))
                   .toString(),
               QStringLiteral("Financeira Numeraria -100.00 0012"));
     // Both sides of both movements in the day's totals: the treasury moved -59,50, the
     // managerial account the same.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = 914001"
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = '    914001'"
                                    "   AND DATMOV = DATE '2026-12-10'")).toString(),
               QStringLiteral("-59.50"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = 2"
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = '         2'"
                                    "   AND TIPCTA = 'G' AND DATMOV = DATE '2026-12-10'")).toString(),
               QStringLiteral("-59.50"));
     // A change moves the totals; the reflection follows on the next update.
     Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_FIN SET VLRMOV = 50 WHERE CODFIL = '001' AND SEQUEN = '%1'").arg(entrada));
     Conexao()->ExecSQL(QStringLiteral("SELECT AtualizaFinanceiro()"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = 914001"
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(VLRMOV, 'FM9990.00') FROM TR_CTA WHERE FILCTA = '001' AND SEQCTA = '    914001'"
                                    "   AND DATMOV = DATE '2026-12-10'")).toString(),
               QStringLiteral("-50.00"));
 }

@@ -75,8 +75,9 @@ TEST_F(LancamentosDocumento, TotaisDiariosConferemComResultados)
         QString origem, sequen, dia;
         QMap<QString, QString> esperado; // empty: the two pages only have to agree
     };
-    const QString tesouraria = QStringLiteral("Tesouraria Matriz"), banco = QStringLiteral("BANCO TITULOS"),
-                  mercadorias = QStringLiteral("Mercadorias para revenda");
+    // Accounts as the lists show them: code and title.
+    const QString tesouraria = QStringLiteral("1.1.4 - Tesouraria Matriz"), banco = QStringLiteral("1.2.4 - BANCO TITULOS"),
+                  mercadorias = QStringLiteral("3.1.1 - Mercadorias para revenda");
     const Caso casos[] = {
         {"compra à vista", {compra.arg(QStringLiteral("    914111"), QStringLiteral("2031-03-01"), QStringLiteral("80"))},
          QStringLiteral("COM"), QStringLiteral("    914111"), QStringLiteral("2031-03-01"),
@@ -143,7 +144,7 @@ TEST_F(LancamentosDocumento, AtualizacaoGeralSegueAsLigacoesDosDocumentos)
     EXPECT_EQ(Valor(QStringLiteral("SELECT STRING_AGG(ORIGEM || ':' || SEQCRT, ',' ORDER BY ORIGEM) FROM TR_FIN"
                                    " WHERE ORIGEM IN ('PAG', 'DOP') AND CODFIL = '001' AND SEQUEN IN ('    914101', '    914201')"))
                   .toString(),
-              QStringLiteral("DOP:2,PAG:2"));
+              QStringLiteral("DOP:         2,PAG:         2"));
     // The instalment taken out of the payment document: the document reflects nothing more.
     Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_PAG SET FILDOP = NULL, SEQDOP = NULL WHERE CODFIL = '001' AND SEQUEN = '    914101'"
                                       " AND NUMPAR = ' 2'"));
@@ -172,9 +173,9 @@ TEST_F(LancamentosDocumento, CompraMostraParcelasEDocumentoDePagamento)
     // By hand: the treasury paid 100, the bank 200, the purchase account took both as counterpart.
     dm.AbreResultados(QStringLiteral("COM"), QStringLiteral("001"), QStringLiteral("    914101"));
     const auto r = Resultados(dm);
-    EXPECT_EQ(r.value(QStringLiteral("Tesouraria Matriz")), QStringLiteral("-100.00/0.00"));
-    EXPECT_EQ(r.value(QStringLiteral("BANCO TITULOS")), QStringLiteral("-200.00/0.00"));
-    EXPECT_EQ(r.value(QStringLiteral("Mercadorias para revenda")), QStringLiteral("0.00/-300.00"));
+    EXPECT_EQ(r.value(QStringLiteral("1.1.4 - Tesouraria Matriz")), QStringLiteral("-100.00/0.00"));
+    EXPECT_EQ(r.value(QStringLiteral("1.2.4 - BANCO TITULOS")), QStringLiteral("-200.00/0.00"));
+    EXPECT_EQ(r.value(QStringLiteral("3.1.1 - Mercadorias para revenda")), QStringLiteral("0.00/-300.00"));
     Currency lanc, contra;
     dm.TotaisResultados(lanc, contra);
     EXPECT_EQ(lanc.ParaTextoFixo(2), QStringLiteral("-300.00"));
@@ -246,7 +247,7 @@ TEST_F(LancamentosDocumento, InconsistenciaEChequeTrocoAparecemNaJanela)
     const QString seq = Lancamento(QStringLiteral("15"), QStringLiteral("'001', 2, 'G'"));
     // A bank account giving change cheques with a branch lacking its account: the document is
     // not updated and the window says so, showing what the views hold.
-    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CTB SET CHETRO = 'T' WHERE FILCTA = '001' AND SEQCTA = 3"));
+    Conexao()->ExecSQL(QStringLiteral("UPDATE ZV_CTB SET CHETRO = 'T' WHERE FILCTA = '001' AND SEQCTA = '         3'"));
     Conexao()->ExecSQL(QStringLiteral("UPDATE TD_FIL SET FIL_CT = NULL WHERE CODFIL = '002'"));
     TfrmLctosFinanceiros janela(nullptr, Conexao());
     bool exibiu = false, inconsistente = false;

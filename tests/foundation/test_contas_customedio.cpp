@@ -18,14 +18,14 @@ public:
     {
         const char* linhas[] = {
             "INSERT INTO TW_CTA (USERID, CHV_ID, CHVPAI, TITCTA, FILCTA, SEQCTA, TIPCTA) "
-            "SELECT USERENV('SESSIONID'), C.* FROM (VALUES ('R', NULL, 'Despesas', '001', 1, 'D'),"
-            "('B', 'R', 'Bancos', '001', 2, 'D'), ('A', 'R', 'Aluguel', '001', 3, 'D'),"
-            "('A1', 'A', 'Condomínio', '001', 4, 'D')) AS C",
+            "SELECT USERENV('SESSIONID'), C.* FROM (VALUES ('R', NULL, 'Despesas', '001', '    990001', 'G'),"
+            "('B', 'R', 'Bancos', '001', '    990002', 'G'), ('A', 'R', 'Aluguel', '001', '    990003', 'G'),"
+            "('A1', 'A', 'Condomínio', '001', '    990004', 'G')) AS C",
             "INSERT INTO TW_CTA (USERID, CHV_ID, CHVPAI, TITCTA) VALUES (-1, 'X', 'R', 'De outra sessão')",
-            "INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, CODEXT) VALUES ('001',1,'D','3.1'),('001',3,'D','3.1.2')",
+            "INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, CODEXT) VALUES ('001','    990001','G','3.1'),('001','    990003','G','3.1.2')",
             "INSERT INTO ZV_CTAMES (CODFIL, SEQUEN, TIPCTA, ANOMES, VLRREA, VLRPRE) VALUES "
-            "('001',2,'D',EXTRACT(YEAR FROM AGORA())*100+1,30,20),('001',3,'D',EXTRACT(YEAR FROM AGORA())*100+1,100,100),"
-            "('001',4,'D',EXTRACT(YEAR FROM AGORA())*100+1,20,40),('001',4,'D',EXTRACT(YEAR FROM AGORA())*100+2,15,0)",
+            "('001','    990002','G',EXTRACT(YEAR FROM AGORA())*100+1,30,20),('001','    990003','G',EXTRACT(YEAR FROM AGORA())*100+1,100,100),"
+            "('001','    990004','G',EXTRACT(YEAR FROM AGORA())*100+1,20,40),('001','    990004','G',EXTRACT(YEAR FROM AGORA())*100+2,15,0)",
             "INSERT INTO ZV_PRO (FILMAT, CODMAT, DESPRO, DEPART, CLASS1) VALUES ('001','000100','Camisa',7,3),('001','000200','Boné',8,1)",
             "INSERT INTO ZV_GRA (FILMAT, CODMAT, CODCOR, CODTAM, REFPRO) VALUES ('001','000100',1,1,'CAM'),('001','000200',0,0,'BON')",
             "INSERT INTO ZV_SAL (CODFIL, FILMAT, CODMAT, CODCOR, CODTAM, CODMUL, QTDEST) VALUES "

@@ -53,6 +53,23 @@ TEST_F(Dominios, TodosOsIndicesPreenchemDoServidor)
     }
 }
 
+// The account lists give the account's key with the number right-aligned to 10: bank
+// accounts (47) branch + number + type in 14 characters, managerial accounts (57) the three
+// parts joined by "*".
+TEST_F(Dominios, ContasComAChaveDaConta)
+{
+    PreencheComboDominio(&combo, 47);
+    ASSERT_GT(combo.count(), 0);
+    EXPECT_EQ(combo.count(), Conta("SELECT COUNT(*) FROM ZV_CTB CTB JOIN ZV_CTA CTA ON CTA.CODFIL = CTB.FILCTA"
+                                   " AND CTA.SEQUEN = CTB.SEQCTA AND CTA.TIPCTA = CTB.TIPCTA"));
+    EXPECT_TRUE(Codigos().contains(QStringLiteral("001         3N"))) << Codigos().join('|').toStdString();
+    for (const QString& c : Codigos())
+        EXPECT_EQ(c.size(), 14) << c.toStdString();
+    PreencheComboDominio(&combo, 57);
+    EXPECT_EQ(combo.count(), Conta("SELECT COUNT(*) FROM ZV_CTA WHERE TIPCTA = 'G'"));
+    EXPECT_TRUE(Codigos().contains(QStringLiteral("001*        10*G"))) << Codigos().join('|').toStdString();
+}
+
 TEST_F(Dominios, FiliaisComCodigoNomeEDesativadas)
 {
     PreencheComboDominio(&combo, 31);

@@ -104,7 +104,7 @@ TEST_F(Usuarios, EstruturaDeContas)
     Conexao()->ExecSQL("UPDATE ZV_USU SET FILECT = '001', SEQECT = NULL WHERE APEUSU = 'CAIXA'");
     QString no = "x";
     ObtemEstruturaContaUsuario(" 001 ", "  1", no);
-    EXPECT_EQ(no, "0017");
+    EXPECT_EQ(no, "001         7") << "the group's key: the number right-aligned to 10";
     ObtemEstruturaContaUsuario("001", "  2", no);
     EXPECT_EQ(no, "");
 }

@@ -44,7 +44,7 @@ INSERT INTO TD_STD (DOMDOP, CODTAB, DESSTD, USOSTD, FLGFLX)
 SELECT CODTAB, 1, 'ABERTO', 'A', 'A' FROM TD_DOP WHERE CODTAB BETWEEN 908101 AND 908105
 UNION ALL SELECT CODTAB, 2, 'BAIXADO', 'A', 'F' FROM TD_DOP WHERE CODTAB BETWEEN 908101 AND 908105;
 UPDATE ZV_CFG SET DOPCCC = 908105;
-UPDATE ZV_CTA SET USOCTA = 'B' WHERE CODFIL = '001' AND SEQUEN = 1 AND TIPCTA = 'N';
+UPDATE ZV_CTA SET USOCTA = 'B' WHERE CODFIL = '001' AND SEQUEN = '         1' AND TIPCTA = 'N';
 INSERT INTO ZV_CLI (FILCLI, CODCLI, NOMCLI, ULTNOM, DATOPE, GLOBAL) VALUES
  ('001', '  9081', 'FORNECEDOR UMA CONTA', 'UMA', TIMESTAMP '2024-01-01', 'I'),
  ('001', '  9082', 'FORNECEDOR DUAS CONTAS', 'DUAS', TIMESTAMP '2024-01-01', 'I');
@@ -201,11 +201,11 @@ TEST_F(DocumentosPagamento, GeracaoUnicaEPorItem)
     EXPECT_EQ(dm->Documentos->FieldByName(N("MODPGT")).AsInteger(), 0);
     EXPECT_TRUE(Doc("FILCBP").isEmpty());
     // Replicating the account writes it and its key into every document.
-    dm->EscolheConta(N("Caixa geral"));
+    dm->EscolheConta(N("1.1.1 - Caixa geral"));
     EXPECT_TRUE(dm->Replica(N("TITCTA")));
     for (dm->Documentos->First(); !dm->Documentos->Eof(); dm->Documentos->Next())
         EXPECT_EQ(Doc("TITCTA") + N("|") + Doc("FILCTA") + N("|") + Doc("SEQCTA") + N("|") + Doc("TIPCTA"),
-                  N("Caixa geral|001|1|N"));
+                  N("1.1.1 - Caixa geral|001|         1|N"));
 
     // Unmarking a tied row cancels its document: every row of it is free again.
     ASSERT_TRUE(dm->DimContas->Locate({N("SEQUEN"), N("NUMPAR")}, {Seq("908101"), N(" 1")}));
@@ -267,7 +267,7 @@ TEST_F(DocumentosPagamento, SoDocumentoDeContaCorrenteDebitaAConta)
     rateio->Prepara(N("001"), N("  9081"), cheque, N("001"));
     rateio->AlteraDesconto(C("10"));
     EXPECT_FALSE(dm->AplicaDescontoCC(rateio->Total()).isEmpty()) << "10 does not pay 100";
-    dm->EscolheConta(N("Caixa geral"));
+    dm->EscolheConta(N("1.1.1 - Caixa geral"));
     ASSERT_TRUE(dm->Documentos->Locate({N("NUMDOC")}, {N("   908103/ 1")}));
     rateio->Prepara(N("001"), N("  9081"), Doc("SEQUEN"), N("001"));
     rateio->qr_ccc->First();
@@ -296,7 +296,7 @@ TEST_F(DocumentosPagamento, ChecagensDoOk)
     };
     const auto conta = [](TdmContasAPagar& d) {
         for (d.Documentos->First(); !d.Documentos->Eof(); d.Documentos->Next())
-            d.EscolheConta(N("Caixa geral"));
+            d.EscolheConta(N("1.1.1 - Caixa geral"));
     };
     const auto campo = [](TdmContasAPagar& d, const char* nome, const QString& valor) {
         d.Documentos->Edit();
@@ -316,7 +316,7 @@ TEST_F(DocumentosPagamento, ChecagensDoOk)
         {"contas e situação", 3,
          [&](TdmContasAPagar& d) {
              d.Documentos->Last();
-             d.EscolheConta(N("Caixa geral"));
+             d.EscolheConta(N("1.1.1 - Caixa geral"));
              campo(d, "DESSTD", QString());
          },
          {N("Há 2 documento(s) sem Conta definida!"), N("Há 1 documento(s) sem Situação definida!")}, false, nullptr, 1},
@@ -448,7 +448,7 @@ TEST_F(DocumentosPagamento, PagamentoGravado)
     for (const char* p : {"1", "2", "3"})
         Marca(*dm, "908101", p);
     dm->GeraDocumentoUnico(dm->ResumoPendentes());
-    dm->EscolheConta(N("Caixa geral"));
+    dm->EscolheConta(N("1.1.1 - Caixa geral"));
     const QString cheque = Doc("SEQUEN");
 
     Marca(*dm, "908102", "1");
@@ -457,7 +457,7 @@ TEST_F(DocumentosPagamento, PagamentoGravado)
     for (dm->Documentos->First(); !dm->Documentos->Eof(); dm->Documentos->Next()) {
         if (Doc("SEQUEN") == cheque)
             continue;
-        dm->EscolheConta(N("Caixa geral"));
+        dm->EscolheConta(N("1.1.1 - Caixa geral"));
         dm->AbreContasBancarias(N("001"), N("  9082"));
         dm->EscolheContaBancaria(N("0012"));
         dm->Documentos->Edit();
@@ -515,7 +515,7 @@ TEST_F(DocumentosPagamento, PagamentoConcorrente)
         Marca(*d, "908104", "1");
         ASSERT_EQ(d->GeraDocumentosPorItem(), 1);
         d->EscolheTipo(N("T CHEQUE"));
-        d->EscolheConta(N("Caixa geral"));
+        d->EscolheConta(N("1.1.1 - Caixa geral"));
         const TAchadosPagamento a = d->ValidaPagamento();
         ASSERT_TRUE(a.vazio()) << a.linhas.join(N(" | ")).toStdString();
     }
@@ -566,7 +566,7 @@ TEST_F(DocumentosNoPrograma, PagaComChequePelaJanela)
     EXPECT_TRUE(caixas.contains(N("3 parcela(s)\nTotal de R$ 300,00\nGerar documento para esta operação ?")))
         << caixas.join(" | ").toStdString();
     TZQuery* d = dm->Documentos;
-    Escolhe(j->grdDocs, N("TITCTA"), N("Caixa geral"));
+    Escolhe(j->grdDocs, N("TITCTA"), N("1.1.1 - Caixa geral"));
     EXPECT_EQ(d->FieldByName(N("FILCTA")).AsString(), N("001"));
     caixas.clear();
     ZVControles::Tecla(j->grdItens, Qt::Key_F12);
@@ -611,7 +611,7 @@ TEST_F(DocumentosNoPrograma, TipoMudadoNaGradeAntesDoF12)
     ASSERT_NE(texto, nullptr);
     texto->setText(N("341") + QString(41, QLatin1Char('5')));
     ZVControles::ConfirmaCelula(j->grdDocs, editor);
-    Escolhe(j->grdDocs, N("TITCTA"), N("Caixa geral"));
+    Escolhe(j->grdDocs, N("TITCTA"), N("1.1.1 - Caixa geral"));
     Escolhe(j->grdDocs, N("DESDOP"), N("T CONSUMO"), false);
     caixas.clear();
     ZVControles::Tecla(QApplication::focusWidget(), Qt::Key_F12); // in the open editor
@@ -621,7 +621,7 @@ TEST_F(DocumentosNoPrograma, TipoMudadoNaGradeAntesDoF12)
                   ->ExecSQLScalar(N("SELECT DOMDOP || '|' || STDDOP || '|' || FILCTA || '/' || SEQCTA || '|' || FILCBP || '/'"
                                     " || SEQCBP || '|' || VLRDOC FROM ZV_DOP WHERE NUMDOC LIKE '   908101/ 1%'"))
                   .toString(),
-              N("908104|1|001/1|001/1|330.00"));
+              N("908104|1|001/         1|001/1|330.00"));
     EXPECT_EQ(ConexaoPadrao()
                   ->ExecSQLScalar(N("SELECT string_agg(FLGEST, '' ORDER BY SEQUEN, NUMPAR) FROM ZV_PAG"
                                     " WHERE SEQUEN IN ('    908101', '    908103')"))

@@ -704,8 +704,12 @@ TEST_F(GravaProduto, ObservacaoLongaSoBarraNoOracle)
 // description edited in the HTML editor, all written with the product.
 TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
 {
-    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', 9001, 'G', 'ESTOQUE LOJA', 'O'), "
-          "('001', 9002, 'G', 'ESTOQUE CD', 'O')");
+    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', '      9101', 'G', 'ESTOQUE LOJA', 'O'), "
+          "('001', '      9102', 'G', 'ESTOQUE CD', 'O')");
+    // The lists show an account as its code and title.
+    const QString loja = Valor("SELECT COD_TITCTA('001', '      9101')").toString();
+    const QString cd = Valor("SELECT COD_TITCTA('001', '      9102')").toString();
+    ASSERT_TRUE(loja.endsWith(QStringLiteral(" - ESTOQUE LOJA"))) << loja.toStdString();
     Valor("UPDATE ZV_PRO SET DECIMA = 'T', SUBFRE = NULL WHERE CODMAT = '  300'");
     Valor("UPDATE ZV_GRA SET QTDMUL = CASE CODTAM WHEN 1 THEN 0.5 ELSE 2 END WHERE CODMAT = '  300'");
     Abre();
@@ -716,13 +720,13 @@ TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     };
-    escolhe(janela->DBCOMEST, QStringLiteral("ESTOQUE LOJA"));
+    escolhe(janela->DBCOMEST, loja);
     EXPECT_EQ(Campo(dm->Produto, "FILCTA_COMEST") + Campo(dm->Produto, "SEQCTA_COMEST") + Campo(dm->Produto, "TIPCTA_COMEST"),
-              QStringLiteral("0019001G"));
+              QStringLiteral("001      9101G"));
     escolhe(janela->DBCOMEST, QString());
     EXPECT_TRUE(dm->Produto->FieldByName("SEQCTA_COMEST").IsNull());
     EXPECT_TRUE(dm->Produto->FieldByName("TIPCTA_COMEST").IsNull());
-    escolhe(janela->DBVENEST, QStringLiteral("ESTOQUE CD"));
+    escolhe(janela->DBVENEST, cd);
 
     const QList<QPair<QString, QString>> subsidios{
         {"150", "Subsídio do Frete para Orçamento (%) não pode ser maior que 100 %"},
@@ -761,7 +765,7 @@ TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
     const QString onde = QStringLiteral(" FROM ZV_PRO WHERE CODMAT = '  300'");
     EXPECT_EQ(Valor("SELECT COALESCE(FILCTA_COMEST, '-') || '/' || FILCTA_VENEST || SEQCTA_VENEST || TIPCTA_VENEST || '/' "
                     "|| SUBFRE || '/' || DECIMA" + onde).toString(),
-              QStringLiteral("-/0019002G/12.50/F"));
+              QStringLiteral("-/001      9102G/12.50/F"));
     EXPECT_EQ(Valor("SELECT STRING_AGG(CODTAM || '=' || QTDMUL, ',' ORDER BY CODTAM) FROM ZV_GRA WHERE CODMAT = '  300'").toString(),
               QStringLiteral("1=0.0000,2=2.0000"));
     const QString desdet = Valor("SELECT DESDET" + onde).toString();
@@ -772,7 +776,7 @@ TEST_F(GravaProduto, ComplementosEDescricaoEditadaSaoGravados)
 
     // Read back: the page shows what was stored.
     Abre();
-    EXPECT_EQ(janela->DBVENEST->currentText(), QStringLiteral("ESTOQUE CD"));
+    EXPECT_EQ(janela->DBVENEST->currentText(), cd);
     EXPECT_EQ(janela->DBCOMEST->currentText(), QString());
     EXPECT_EQ(janela->db_SUBFRE->text(), dm->Produto->FieldByName("SUBFRE").DisplayText());
     EXPECT_FALSE(janela->chDECIMA->isChecked());
@@ -1190,7 +1194,7 @@ TEST_F(GravaProduto, PersonalizadoDoProdutoGravaSuasColunas)
 // outsourced product keeps its accounts. Written by OK.
 TEST_F(GravaProduto, TipoDoProdutoArrumaContasEServico)
 {
-    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', 9001, 'G', 'ESTOQUE LOJA', 'O')");
+    Valor("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', '      9101', 'G', 'ESTOQUE LOJA', 'O')");
     struct Caso {
         const char* tipo;
         const char* flgser;
@@ -1201,13 +1205,13 @@ TEST_F(GravaProduto, TipoDoProdutoArrumaContasEServico)
     const QList<Caso> casos{
         {"Serviço", nullptr, "F", "-/-/N/F/F", false},
         {"Serviço", "E", "F", "-/-/E/F/F", false},
-        {"Terceirizado", nullptr, "F", "0019001G/0019001G/-/T/F", true},
-        {"Material", "E", "T", "0019001G/0019001G/E/T/F", true},
+        {"Terceirizado", nullptr, "F", "001      9101G/001      9101G/-/T/F", true},
+        {"Material", "E", "T", "001      9101G/001      9101G/E/T/F", true},
     };
     for (const Caso& c : casos) {
         Valor(QStringLiteral("UPDATE ZV_PRO SET TIPPRO = '2', USALOT = 'T', CONTRA = '%2', CODSRV = '101', FLGSER = %1, "
-                             "FILCTA_VENEST = '001', SEQCTA_VENEST = 9001, TIPCTA_VENEST = 'G', "
-                             "FILCTA_COMEST = '001', SEQCTA_COMEST = 9001, TIPCTA_COMEST = 'G' WHERE CODMAT = '  300'")
+                             "FILCTA_VENEST = '001', SEQCTA_VENEST = '      9101', TIPCTA_VENEST = 'G', "
+                             "FILCTA_COMEST = '001', SEQCTA_COMEST = '      9101', TIPCTA_COMEST = 'G' WHERE CODMAT = '  300'")
                   .arg(c.flgser ? QStringLiteral("'%1'").arg(QLatin1String(c.flgser)) : QStringLiteral("NULL"),
                        QLatin1String(c.contra)));
         Abre();

@@ -695,8 +695,11 @@ TEST_F(ManProEdicao, ProdutorMarcaClassificacaoEContaDoProduto)
     EXPECT_EQ(Itens(g->EditorColuna(QStringLiteral("DESMAR"))), (QStringList{"", "MARCA ED B1"}));
     Digita(g, caneta, "DESMAR", QStringLiteral("MARCA ED B1"));
     Digita(g, caneta, "DESCLA", QStringLiteral("CLASSE EDICAO"));
-    Digita(g, caneta, "TITCTA_VENEST", QStringLiteral("ESTOQUE EDICAO"));
-    Digita(g, caneta, "TITCTA_COMEST", QStringLiteral("ESTOQUE EDICAO"));
+    // The accounts' lists show code and title.
+    const QString conta = Banco(QStringLiteral("SELECT COD_TITCTA('001', '      9881')"));
+    ASSERT_TRUE(conta.endsWith(QStringLiteral(" - ESTOQUE EDICAO"))) << conta.toStdString();
+    Digita(g, caneta, "TITCTA_VENEST", conta);
+    Digita(g, caneta, "TITCTA_COMEST", conta);
     Digita(g, caneta, "TITCTA_COMEST", QString());
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     ASSERT_TRUE(Grava()) << mensagens.join(" | ").toStdString();

@@ -93,10 +93,10 @@ TEST_F(FaturaFrete, NovaFaturaComParcelasCentrosEUnidadesGravadaReabertaECancela
 
     // An account whose split adds up to more than 100 % empties the cost centres; the
     // freight account fills them again.
-    Escolhe(janela->cbConta, janela->cbConta->findText("Material de consumo"));
+    Escolhe(janela->cbConta, janela->cbConta->findText("3.1.2 - Material de consumo"));
     EXPECT_EQ(cus->RecordCount(), 0);
     EXPECT_EQ(doc->FieldByName("SEQCTA").AsString().trimmed(), "11");
-    Escolhe(janela->cbConta, janela->cbConta->findText("Mercadorias para revenda"));
+    Escolhe(janela->cbConta, janela->cbConta->findText("3.1.1 - Mercadorias para revenda"));
     ASSERT_EQ(cus->RecordCount(), 2);
     EXPECT_EQ(Valor2(cus, 0, "VIRTUAL"), Currency(60));
     EXPECT_EQ(Valor2(cus, 1, "VLRRAT"), Currency(798));

@@ -51,10 +51,10 @@ TEST_F(JanelaFrete, NovoConhecimentoComDuasComprasGravadoPorValor)
     // New-bill defaults.
     const std::pair<const char*, const char*> padroes[] = {{"FLGEST", "A"}, {"NOTESP", "F"}, {"INCOJU", "0"}, {"INTPJU", "S"},
                                                            {"INTPMU", "$"}, {"TIPPAR", "T"}, {"SITPIS", "98"}, {"SITCOF", "98"},
-                                                           {"FILCTA", "001"}, {"SEQCTA", "10"}, {"TIPCTA", "G"}};
+                                                           {"FILCTA", "001"}, {"SEQCTA", "        10"}, {"TIPCTA", "G"}};
     for (const auto& [campo, valor] : padroes)
         EXPECT_EQ(doc->FieldByName(campo).AsString(), valor) << campo;
-    EXPECT_EQ(janela->lkContaCentro->currentText(), "Mercadorias para revenda");
+    EXPECT_EQ(janela->lkContaCentro->currentText(), "3.1.1 - Mercadorias para revenda");
     // The account's default split: 60/40, no values yet.
     TZQuery* cus = dm->qrDin_CentroDeCusto;
     ASSERT_EQ(cus->RecordCount(), 2);

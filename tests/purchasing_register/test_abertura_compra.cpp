@@ -211,7 +211,7 @@ protected:
     {
         ExecutaComoSuperusuario(s_banco, existe ? QStringLiteral("INSERT INTO zelvar.ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA)"
                                                                  " VALUES ('002', 11, 'G', 'Material de consumo', 'O')")
-                                                : QStringLiteral("DELETE FROM zelvar.ZV_CTA WHERE CODFIL = '002' AND SEQUEN = 11"));
+                                                : QStringLiteral("DELETE FROM zelvar.ZV_CTA WHERE CODFIL = '002' AND SEQUEN = '        11'"));
     }
     // The window closed and opened again (its lists read anew).
     void ReabreJanela()
@@ -336,7 +336,7 @@ TEST_F(AberturaCompra, SelecaoDaCompraPelaNota)
         EXPECT_EQ(q->NomesCamposDados().filter(QRegularExpression("^(CODFIL|NUMEND|FILCLI)$", QRegularExpression::CaseInsensitiveOption)).size(), 2);
         for (const char* f : {"COMCOF", "COMPIS", "TOT_VLRMOV", "VLRNOT_SUBSTT", "FCP_ST"})
             EXPECT_EQ(q->FieldByName(f).Value().typeId(), QMetaType::Double) << f;
-        EXPECT_EQ(Txt(q, "TITCTA"), "Mercadorias para revenda");
+        EXPECT_EQ(Txt(q, "TITCTA"), "3.1.1 - Mercadorias para revenda");
         q->Close();
     }
     ExecutaComoSuperusuario(s_banco, QStringLiteral(
@@ -382,8 +382,8 @@ TEST_F(AberturaCompra, NotaDesconhecidaAbreCompraNovaComSeusPadroes)
     } campos[] = {{"CODFIL", "001"}, {"FILFOR", "001"}, {"CODFOR", "   401"}, {"TIPPAR", "F"}, {"CODSER", "1"},
                   {"NUMNOT", "      900"}, {"FLGEST", "A"}, {"NOTESP", "F"}, {"VLRLIQ", "0"}, {"VLRBON", "0"},
                   {"DESCON", "0"}, {"CODMOE", "0"}, {"TIPFRE", "9"}, {"RATEIO_FRETE", "V"}, {"INCOJU", "D"},
-                  {"INTPJU", "S"}, {"INTPMU", "%"}, {"FILCTA", "001"}, {"SEQCTA", "10"}, {"TIPCTA", "G"},
-                  {"TITCTA", "Mercadorias para revenda"}, {"ATUCUS", "T"}};
+                  {"INTPJU", "S"}, {"INTPMU", "%"}, {"FILCTA", "001"}, {"SEQCTA", "        10"}, {"TIPCTA", "G"},
+                  {"TITCTA", "3.1.1 - Mercadorias para revenda"}, {"ATUCUS", "T"}};
     for (const Campo& f : campos)
         EXPECT_EQ(Txt(c, f.nome).toStdString(), f.valor) << f.nome;
     EXPECT_LE(qAbs(c->FieldByName("DATCMP").AsDateTime().secsTo(servidor)), 60);
@@ -727,7 +727,7 @@ TEST_F(AberturaCompra, RateiosDeUmaCompraGravada)
     EXPECT_EQ(janela->GridCentroDeCusto->TextoRodape("VIRTUAL"), "100,00");
     EXPECT_EQ(Coluna(dm->CentroDeResultados, "VIRTUAL"), QStringList{"100"});
     EXPECT_EQ(Coluna(dm->ContasContabeis, "VIRTUAL"), QStringList{"100"});
-    EXPECT_EQ(Coluna(dm->ContasContabeis, "DESCTA"), QStringList{"Mercadorias para revenda"});
+    EXPECT_EQ(Coluna(dm->ContasContabeis, "DESCTA"), QStringList{"3.1.1 - Mercadorias para revenda"});
     for (TZQuery* gravado : {dm->qrDin_TabTemp, dm->qrDin_TabTemp2, dm->qrDin_TabTemp3}) {
         EXPECT_TRUE(gravado->IsEmpty()) << gravado->objectName().toStdString();
         EXPECT_TRUE(gravado->UpdatesPending());
@@ -780,7 +780,7 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
     EXPECT_EQ(Coluna(cus, "VIRTUAL"), (QStringList{"60", "40"}));
     EXPECT_EQ(Coluna(cus, "VLRRAT"), (QStringList{"600", "400"}));
-    EXPECT_EQ(Coluna(contas, "DESCTA"), QStringList{"Mercadorias para revenda"});
+    EXPECT_EQ(Coluna(contas, "DESCTA"), QStringList{"3.1.1 - Mercadorias para revenda"});
 
     // Percentages typed against the net value 1.000,00: values.
     janela->btInsereCentroDeCusto->click();
@@ -800,14 +800,14 @@ TEST_F(AberturaCompra, RateiosDigitadosNosDoisSentidos)
 
     // The account column: the title is the same in two branches; the one chosen (by its
     // key) goes into the row.
-    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "002/11/G");
+    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "002/        11/G");
     EXPECT_EQ(Txt(contas, "FILCTA"), "002");
-    EXPECT_EQ(Txt(contas, "SEQCTA"), "11");
+    EXPECT_EQ(Txt(contas, "SEQCTA"), "        11");
     EXPECT_EQ(Txt(contas, "TIPCTA"), "G");
-    EXPECT_EQ(Txt(contas, "DESCTA"), "Material de consumo");
-    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "001/11/G");
+    EXPECT_EQ(Txt(contas, "DESCTA"), "002-11 - Material de consumo") << "outside the chart's groups: branch and number";
+    EscolheCelula(janela->GridContasContabeis, 0, "DESCTA", "001/        11/G");
     EXPECT_EQ(Txt(contas, "FILCTA"), "001");
-    EXPECT_EQ(Txt(contas, "DESCTA"), "Material de consumo");
+    EXPECT_EQ(Txt(contas, "DESCTA"), "3.1.2 - Material de consumo");
     ContaDaFilial002(false);
 
     // Values typed against 300,00: percentages, the remainder not corrected.

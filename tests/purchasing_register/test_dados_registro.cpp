@@ -53,7 +53,7 @@ TEST_F(DadosRegistro, TodosOsDatasetsAbrem)
     EXPECT_EQ(dm->qr_Produto->FieldByName("DESCFO").AsString(), "1102 - Compra para comercialização");
     EXPECT_TRUE(dm->qr_Servicos->IsEmpty());
     EXPECT_TRUE(dm->quDescon->Active()) << "the discount lines come with the items";
-    EXPECT_EQ(dm->qrDin_Compra->FieldByName("TITCTA").AsString(), "Mercadorias para revenda");
+    EXPECT_EQ(dm->qrDin_Compra->FieldByName("TITCTA").AsString(), "3.1.1 - Mercadorias para revenda");
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("NATURE").AsString(), "1102");
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("IS_NFE").AsString(), "F");
     EXPECT_EQ(dm->qrDin_Compra->FieldByName("TOT_VLRDES").AsString(), "0");
@@ -73,9 +73,9 @@ TEST_F(DadosRegistro, TodosOsDatasetsAbrem)
         {dm->Detalhe, {"CODFIL", "FILMAT", "CODMAT", "CODCOR", "CODTAM", "FILFOR", "CODFOR"},
          {"001", "001", "005001", 1, 1, "001", "   401"}, 1},
         {dm->qrDin_Pedido, {"CODFIL", "NUMPED"}, {"001", "       101"}, -1},
-        {dm->qrRateio, {"CODFIL", "SEQUEN"}, {"001", 10}, 2},
-        {dm->qrTotal, {"CODFIL", "SEQUEN"}, {"001", 10}, 1},
-        {dm->qrRateioUnidade, {"CODFIL", "SEQUEN"}, {"001", 10}, 1},
+        {dm->qrRateio, {"CODFIL", "SEQUEN"}, {"001", "        10"}, 2},
+        {dm->qrTotal, {"CODFIL", "SEQUEN"}, {"001", "        10"}, 1},
+        {dm->qrRateioUnidade, {"CODFIL", "SEQUEN"}, {"001", "        10"}, 1},
         {dm->qr_com, {"CODFIL", "SEQUEN"}, {"001", "    700001"}, 0},
         {dm->qrDin_DescXGrade, {"FILICO", "SEQICO"}, {"001", "    700001"}, 0},
         {dm->qr_graico, {"FILMAT", "CODMAT", "CODCOR", "CODTAM", "CHAVE"}, {"001", "005001", 1, 1, "001    700001"}, 0},
@@ -115,7 +115,7 @@ TEST_F(DadosRegistro, TodosOsDatasetsAbrem)
     dm->qrEnd->Last();
     EXPECT_TRUE(dm->qrEnd->FieldByName("ENDERECO").AsString().endsWith(" - DESATIVADO"));
     EXPECT_EQ(dm->qrCliente->FieldByName("SIMPLE").AsString(), "T");
-    EXPECT_EQ(dm->CTA->FieldByName("TITCTA").AsString(), "Material de consumo");
+    EXPECT_EQ(dm->CTA->FieldByName("TITCTA").AsString(), "2.1 - RECEITAS DIVERSAS") << "accounts in the order of code and title";
     EXPECT_EQ(dm->qrCFG->FieldByName("SEQCTA_MER_REV").AsInteger(), 10);
     EXPECT_EQ(dm->qr_IED->FieldByName("INCLUI").AsString(), "T");
     EXPECT_EQ(dm->Detalhe->FieldByName("EXISTE_PXF").AsString(), "F");

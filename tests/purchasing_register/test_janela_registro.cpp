@@ -409,7 +409,7 @@ TEST_F(JanelaRegistro, AvisoDasOutrasDespesasEValorLiquido)
     janela->edValorLiqExit();
     EXPECT_TRUE(!dm->qrDin_CentroDeCusto->Active() || dm->qrDin_CentroDeCusto->IsEmpty());
     ASSERT_EQ(dm->ContasContabeis->RecordCount(), 1);
-    EXPECT_EQ(dm->ContasContabeis->FieldByName("TITCTA").AsString(), "Mercadorias para revenda");
+    EXPECT_EQ(dm->ContasContabeis->FieldByName("TITCTA").AsString(), "3.1.1 - Mercadorias para revenda");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VLRRAT").AsString(), "150");
     EXPECT_EQ(dm->ContasContabeis->FieldByName("VIRTUAL").AsInteger(), 100);
 }
@@ -483,9 +483,9 @@ TEST_F(JanelaRegistro, ContaTipoDeDocumentoECfopDoCabecalho)
         const char* sequen;
         const char* observacao;
         const char* conta;
-    } casos[] = {{"", "", "Compra de demonstração", "Mercadorias para revenda"},
-                 {"2", "", "Subsérie 2", "Material de consumo"},
-                 {"2", "    700002", "Subsérie 2", "Material de consumo"}};
+    } casos[] = {{"", "", "Compra de demonstração", "3.1.1 - Mercadorias para revenda"},
+                 {"2", "", "Subsérie 2", "3.1.2 - Material de consumo"},
+                 {"2", "    700002", "Subsérie 2", "3.1.2 - Material de consumo"}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.subserie) + "/" + k.sequen);
         janela->DBCODFOR->setText(QStringLiteral("401"));

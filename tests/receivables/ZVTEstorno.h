@@ -1,7 +1,7 @@
 #pragma once
 // Received instalments of series "T5" (customer 001/ 11599), re-made before every test of
 // the reversal, with the session of user ZELVAR (the database user of the tests) and its
-// difference account 001/9001/D.
+// difference account 001/9001 (numerary, kind D).
 //   115901  received here: ' 1' 100.00 with 70.00 received and an open balance ' 1'/' 1' of
 //           30.00; ' 2' 50.00
 //   115902  received at the point of sale: ' 1' 80.00 with cheque 115902 (transaction
@@ -37,8 +37,8 @@ DELETE FROM ZV_REC WHERE SEQUEN LIKE '    1159%';
 DELETE FROM ZV_VEN WHERE SEQUEN LIKE '    1159%';
 DELETE FROM TR_CAI WHERE ID_INI = 115900;
 INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, FILDIF, SEQDIF, TIPDIF, MINDAT, MAXDAT) VALUES
-    ('001', '    99', 'ZELVAR', '001', '9001', 'D', 30, 30)
-ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = 'ZELVAR', FILDIF = '001', SEQDIF = '9001', TIPDIF = 'D',
+    ('001', '    99', 'ZELVAR', '001', '9001', 'N', 30, 30)
+ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = 'ZELVAR', FILDIF = '001', SEQDIF = '9001', TIPDIF = 'N',
     MINDAT = 30, MAXDAT = 30;
 UPDATE ZV_USU SET MINDAT = 30, MAXDAT = 30 WHERE APEUSU = 'CAIXA';
 UPDATE TD_FIL SET FINMIN = NULL, FINMAX = NULL WHERE CODFIL = '001';

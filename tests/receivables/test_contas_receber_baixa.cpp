@@ -429,20 +429,20 @@ TEST_F(BaixaContas, TituloAvulsoRecebidoEmContaQuitaAVenda)
                + q->FieldByName(QStringLiteral("PORTAD")).AsString();
     };
     q->Edit();
-    q->FieldByName(QStringLiteral("TITCTA")).SetAsString(QStringLiteral("CAIXA BX"));
+    q->FieldByName(QStringLiteral("TITCTA")).SetAsString(QStringLiteral("001-881 - CAIXA BX"));
     dm->AplicaConta();
-    EXPECT_EQ(conta(), QStringLiteral("001|881|N|0"));
+    EXPECT_EQ(conta(), QStringLiteral("001|       881|N|0"));
     q->FieldByName(QStringLiteral("PORTAD")).SetValue(82);
     dm->AplicaPortador(QStringLiteral("PORTAD"));
     EXPECT_EQ(conta(), QStringLiteral("|||82"));
     EXPECT_TRUE(q->FieldByName(QStringLiteral("TITCTA")).IsNull());
     EXPECT_EQ(q->FieldByName(QStringLiteral("TIPCOB")).AsString(), QStringLiteral("B"));
-    q->FieldByName(QStringLiteral("TITCTA")).SetAsString(QStringLiteral("CAIXA BX"));
+    q->FieldByName(QStringLiteral("TITCTA")).SetAsString(QStringLiteral("001-881 - CAIXA BX"));
     dm->AplicaConta();
     q->Post();
     dm->GravaRecebimentos(QStringLiteral("001"), QStringLiteral("  1"));
     EXPECT_EQ(Texto(4, " 1", " 0", "FLGEST || '|' || FILCTA || '|' || SEQCTA || '|' || TIPCTA || '|' || PORTAD"),
-              QStringLiteral("P|001|881|N|0"));
+              QStringLiteral("P|001|       881|N|0"));
     EXPECT_EQ(SituacaoVenda(4), QStringLiteral("Q"));
 }
 
@@ -844,12 +844,12 @@ TEST_F(JanelaBaixa, TituloAvulsoEmContaEscolhidaNaLista)
     Marca(venda);
     EXPECT_TRUE(dm->qrDin_Contas->FieldByName(QStringLiteral("TITCTA")).ReadOnly);
     Marca(avulso);
-    Digita(avulso, "TITCTA", QStringLiteral("CAIXA BX"));
+    Digita(avulso, "TITCTA", QStringLiteral("001-881 - CAIXA BX"));
     EXPECT_EQ(Campo(avulso, "PORTAD"), Currency(0));
     Marca(venda);
     Posta();
     EXPECT_EQ(mensagens, QStringList());
     EXPECT_EQ(Texto(4, " 1", " 0", "FLGEST || '|' || FILCTA || '|' || SEQCTA || '|' || TIPCTA || '|' || PORTAD"),
-              QStringLiteral("P|001|881|N|0"));
+              QStringLiteral("P|001|       881|N|0"));
     EXPECT_EQ(Texto(1, " 1", " 0", "FLGEST"), QStringLiteral("A"));
 }

@@ -146,8 +146,8 @@ TEST_F(Rastreio, TesteSemRastroEConfirmacaoNaTransacaoDoChamador)
         EXPECT_EQ(d.Etapa(), QLatin1Char('P'));
         EXPECT_TRUE(d.Verificado());
         EXPECT_EQ(d.windowTitle(), "Estorno de Parcelas - Operações Que Serão Realizadas");
-        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno da Parcela do Zirediri", "Débito na Conta DIFERENÇAS DE CAIXA",
-                                                  "Estorno de Cheque", "Crédito na Conta DIFERENÇAS DE CAIXA"}));
+        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno da Parcela do Zirediri", "Débito na Conta 1.3.1 - DIFERENÇAS DE CAIXA",
+                                                  "Estorno de Cheque", "Crédito na Conta 1.3.1 - DIFERENÇAS DE CAIXA"}));
         EXPECT_EQ(d.edDebito->text(), "-80,00");
         EXPECT_EQ(d.edCredito->text(), "80,00");
         EXPECT_EQ(d.edTotal->text(), "0,00");
@@ -237,7 +237,7 @@ TEST_F(Rastreio, SemDocumentoAbreNasOperacoesEOSegundoBotaoCancela)
     Roteiro([&](TfrmRastreioOperacoes& d) {
         EXPECT_EQ(d.Etapa(), QLatin1Char('P'));
         EXPECT_TRUE(d.Verificado());
-        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno da Parcela do Tarvix", "Débito na Conta DIFERENÇAS DE CAIXA"}));
+        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno da Parcela do Tarvix", "Débito na Conta 1.3.1 - DIFERENÇAS DE CAIXA"}));
         EXPECT_EQ(d.edDebito->text(), "-50,00");
         EXPECT_EQ(d.edCredito->text(), "0,00");
         d.btVolta->click();
@@ -318,7 +318,7 @@ TEST_F(Rastreio, CartoesCanceladosPeloSegundoCaminho)
 {
     Roteiro([&](TfrmRastreioOperacoes& d) {
         EXPECT_EQ(d.Etapa(), QLatin1Char('P'));
-        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno de Cartão", "Crédito na Conta DIFERENÇAS DE CAIXA"}));
+        EXPECT_EQ(Operacoes(d.Dm()), (QStringList{"Estorno de Cartão", "Crédito na Conta 1.3.1 - DIFERENÇAS DE CAIXA"}));
         d.btConfirma->click();
     });
     TTransacaoEscopo transacao;

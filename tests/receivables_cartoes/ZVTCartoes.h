@@ -1,6 +1,6 @@
 #pragma once
 // Rows of the card and adjustment windows' tests, re-made before every test, with the session
-// of user ZELVAR (the tests' database login) and its difference account 001/9001/D.
+// of user ZELVAR (the tests' database login) and its difference account 001/9001 (numerary, kind D).
 //
 // Cards (administrators 39 "CARTAO TESTE", fee 4%, and 38 "OUTRO TESTE", fee 2%):
 //   903901  card 39, credit, three open instalments of 100.00 (fee 4.00), not reconciled
@@ -38,8 +38,8 @@ DELETE FROM ZV_REC WHERE SEQUEN LIKE '    9039%';
 DELETE FROM ZV_CHR WHERE SEQUEN LIKE '    9039%';
 DELETE FROM ZV_VEN WHERE SEQUEN LIKE '    9039%';
 INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, FILDIF, SEQDIF, TIPDIF, MINDAT, MAXDAT) VALUES
-    ('001', '    99', 'ZELVAR', '001', '9001', 'D', 30, 30)
-ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = 'ZELVAR', FILDIF = '001', SEQDIF = '9001', TIPDIF = 'D',
+    ('001', '    99', 'ZELVAR', '001', '9001', 'N', 30, 30)
+ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = 'ZELVAR', FILDIF = '001', SEQDIF = '9001', TIPDIF = 'N',
     MINDAT = 30, MAXDAT = 30;
 UPDATE TD_FIL SET FINMIN = NULL, FINMAX = NULL WHERE CODFIL = '001';
 INSERT INTO TD_CAR (CODTAB, DESOUT, CARATI, TAXCAR) VALUES (39, 'CARTAO TESTE', 'T', 4), (38, 'OUTRO TESTE', 'T', 2)

@@ -93,12 +93,12 @@ TEST_F(JanelaRecebeTitulos, RecebeIntegralEParcial)
     // Ten days late at 1% a day.
     EXPECT_EQ(CurrencyDeVariant(dm->qrDin_Contas->ValorLinha(atrasada, dm->qrDin_Contas->IndiceCampo("VLRCOR"))), Currency(110));
     EXPECT_EQ(CurrencyDeVariant(dm->qrDin_Contas->ValorLinha(atrasada, dm->qrDin_Contas->IndiceCampo("VLRPGT"))), Currency(110));
-    EXPECT_EQ(Valor(atrasada, "TITCTA"), QStringLiteral("Caixa títulos")) << "the title's expected account";
+    EXPECT_EQ(Valor(atrasada, "TITCTA"), QStringLiteral("1.1.3 - Caixa títulos")) << "the title's expected account";
     Marca(atrasada);
-    Digita(atrasada, "TITCTA", QStringLiteral("Caixa títulos"));
+    Digita(atrasada, "TITCTA", QStringLiteral("1.1.3 - Caixa títulos"));
     const int parcial = Linha("9059001", " 2");
     Marca(parcial);
-    Digita(parcial, "TITCTA", QStringLiteral("Caixa títulos"));
+    Digita(parcial, "TITCTA", QStringLiteral("1.1.3 - Caixa títulos"));
     Digita(parcial, "VLRPGT", QStringLiteral("30,00"));
     Digita(parcial, "VLRDIF", QStringLiteral("20,00"));
     EXPECT_EQ(Valor(parcial, "PARCIAL"), "T");
@@ -117,7 +117,7 @@ TEST_F(JanelaRecebeTitulos, RecebeIntegralEParcial)
     EXPECT_FALSE(dm->qrDin_Contas->Active()) << mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(janela->btPesquisar->isEnabled());
     EXPECT_EQ(Parcela("9059001", "FLGEST||'|'||VLRPGT||'|'||VLRDIF||'|'||VLRDES||'|'||FILCTA||SEQCTA||TIPCTA||'|'||SIGNAT"),
-              "P|110.00|0.00|0.0000|0019051N|3");
+              "P|110.00|0.00|0.0000|001      9051N|3");
     EXPECT_EQ(Parcela("9059001", "FLGEST||'|'||VLRPGT||'|'||VLRDIF||'|'||VLRDES||'|'||(DATPRX::pg_catalog.date - CURRENT_DATE)", " 2"),
               "P|30.00|20.00|0.0000|10");
     EXPECT_EQ(Parcela("9059001", "to_char(DATPGT,'YYYY-MM-DD')||FILUSU||CODUSU"),
@@ -142,7 +142,7 @@ TEST_F(JanelaRecebeTitulos, DescontoERecusasColetadas)
     EXPECT_EQ(mensagens.last(), QStringLiteral(": Título:   905901  não possue conta.\r\n"));
     EXPECT_TRUE(dm->qrDin_Contas->Active()) << "the marks and values stay";
     EXPECT_EQ(Parcela("9059001", "FLGEST"), "A");
-    Digita(linha, "TITCTA", QStringLiteral("Caixa títulos"));
+    Digita(linha, "TITCTA", QStringLiteral("1.1.3 - Caixa títulos"));
     ZVControles::Tecla(janela->grdItens, Qt::Key_F12);
     EXPECT_EQ(Parcela("9059001", "FLGEST||'|'||VLRPGT||'|'||VLRDES"), "P|100.00|-10.0000");
 }

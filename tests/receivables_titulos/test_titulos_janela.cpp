@@ -72,7 +72,7 @@ TEST_F(JanelaTituloAReceber, NovoTituloGravadoReabertoAlteradoEGravadoDeNovo)
     DigitaESai(janela->DBCODFOR, "7");
     EXPECT_TRUE(janela->ParceiroValido());
     EXPECT_EQ(janela->DBNOMFOR->text(), "JOAO");
-    EscolheTexto(janela->LookupContas, "RECEITAS DIVERSAS");
+    EscolheTexto(janela->LookupContas, "2.1 - RECEITAS DIVERSAS");
     EscolheTexto(janela->DBComboCentroCusto, "Loja");
     EscolheTexto(janela->DBPortador, "Carteira");
     EscolheTexto(janela->lc_PlanoPgto, "TITAVU");
@@ -215,7 +215,7 @@ TEST_F(JanelaTituloAReceber, OKMostraTodasAsMensagensDeUmaVez)
 
     // The expected account and the bearer clear each other.
     mensagens.clear();
-    EscolheTexto(janela->lc_ContaPrevista, "CAIXA TITULOS");
+    EscolheTexto(janela->lc_ContaPrevista, "1.1.2 - CAIXA TITULOS");
     EXPECT_EQ(janela->DBPortador->currentText(), "NAO USA") << "the bearer of code 0";
     EXPECT_EQ(dm->qrDin_Fatura->FieldByName("PORTAD").AsString(), "0");
     EXPECT_EQ(dm->qrDin_Fatura->FieldByName("CHAVE_PAG").AsString(), "001      9042N");
@@ -417,10 +417,10 @@ TEST_F(JanelaTituloAReceber, ContaPrevistaGravadaNasParcelasEProximoTituloSemPar
     DigitaCodigo("PREVISTA-01");
     ASSERT_EQ(janela->Modo(), 2) << mensagens.join('|').toStdString();
     DigitaESai(janela->DBCODFOR, "7");
-    EscolheTexto(janela->LookupContas, "RECEITAS DIVERSAS");
+    EscolheTexto(janela->LookupContas, "2.1 - RECEITAS DIVERSAS");
     EscolheTexto(janela->DBComboCentroCusto, "Loja");
     EscolheTexto(janela->lc_PlanoPgto, "TITAVU");
-    EscolheTexto(janela->lc_ContaPrevista, "BANCO TITULOS");
+    EscolheTexto(janela->lc_ContaPrevista, "1.2.4 - BANCO TITULOS");
     EXPECT_EQ(janela->DBPortador->currentText(), "NAO USA");
     DigitaESai(janela->edFatura, "200");
     parcelamento = QStringList{Data(30) + ";100,00", Data(60) + ";100,00"};
@@ -429,7 +429,7 @@ TEST_F(JanelaTituloAReceber, ContaPrevistaGravadaNasParcelasEProximoTituloSemPar
     QApplication::processEvents();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
     const QString seq = Texto("SELECT SEQUEN FROM ZV_VEN WHERE CODSER = 'TA' AND CODAVU = 'PREVISTA-01'");
-    EXPECT_EQ(ContasDasParcelas(seq), "1A=001/9043/N/0;2A=001/9043/N/0");
+    EXPECT_EQ(ContasDasParcelas(seq), "1A=001/      9043/N/0;2A=001/      9043/N/0");
 
     EXPECT_TRUE(ParceiroVazio(janela)) << "saved: the partner boxes emptied";
     DigitaCodigo("PREVISTA-02");
@@ -459,7 +459,7 @@ TEST_F(JanelaTituloAReceber, ParcelarCanceladoEParcelaRecebidaMantemSuasContas)
     janela->btOK->click();
     QApplication::processEvents();
     ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
-    EXPECT_EQ(ContasDasParcelas("    904002"), "1P=001/9042/N/0;2A=///1");
+    EXPECT_EQ(ContasDasParcelas("    904002"), "1P=001/      9042/N/0;2A=///1");
 }
 
 TEST_F(JanelaTituloAReceber, DesfazComNaoMantemAEdicaoEComSimLimpaOParceiro)

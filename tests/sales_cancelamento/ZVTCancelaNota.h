@@ -118,8 +118,8 @@ public:
         ExecutaComoSuperusuario(s_banco, QStringLiteral(
             "SET search_path = zelvar, oracle, pg_catalog, public;"
             "INSERT INTO ZV_USU (FILUSU, CODUSU, APEUSU, FILDIF, SEQDIF, TIPDIF) VALUES ('001', '    99', %1, '001', "
-            "'9001', 'D') ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = EXCLUDED.APEUSU, FILDIF = '001', "
-            "SEQDIF = '9001', TIPDIF = 'D';"
+            "'9001', 'N') ON CONFLICT (FILUSU, CODUSU) DO UPDATE SET APEUSU = EXCLUDED.APEUSU, FILDIF = '001', "
+            "SEQDIF = '9001', TIPDIF = 'N';"
             "UPDATE TD_FIL SET PATNFE = %2 WHERE CODFIL = '001';")
                                               .arg(QuotedStr(c.owner), QuotedStr(pasta.path())));
         IniciaEstadoSessao();

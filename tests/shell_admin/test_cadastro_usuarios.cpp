@@ -549,8 +549,10 @@ TEST_F(CadastroUsuarios, ProprioUsuarioSemDireitosNaoAlteraSeusDados)
 
 TEST_F(CadastroUsuarios, EstruturaContaGerencialEPastaBI)
 {
-    Conexao()->ExecSQL("INSERT INTO ZV_ECT (CODFIL, SEQUEN, TITECT, CHVPAI) VALUES ('001', 1, 'RAIZ', NULL), "
-                       "('001', 2, 'FILHO', '0011'), ('001', 3, 'OUTRA RAIZ', NULL)");
+    // The demo chart's groups are listed too; the parent keys are the database's.
+    const int grupos = Valor("SELECT COUNT(*) FROM ZV_ECT").toInt();
+    Conexao()->ExecSQL("INSERT INTO ZV_ECT (CODFIL, SEQUEN, TITECT, FILECT, SEQECT) VALUES ('001', 1, 'RAIZ', NULL, NULL), "
+                       "('001', 2, 'FILHO', '001', 1), ('001', 3, 'OUTRA RAIZ', NULL, NULL)");
     Conexao()->ExecSQL("INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES ('001', 50, 'G', 'RATEIO', 'R'), "
                        "('001', 51, 'G', 'RECEITA', '+')");
     Conexao()->ExecSQL("UPDATE ZV_CFG SET TIPCCC_RAT = 'X'");
@@ -560,27 +562,32 @@ TEST_F(CadastroUsuarios, EstruturaContaGerencialEPastaBI)
     });
     auto f = Abre();
     EXPECT_FALSE(f->cbCtaGer->isHidden());
-    EXPECT_EQ(f->cbCtaGer->findText("RECEITA"), -1) << "accounts used as + are not managerial";
-    ASSERT_EQ(f->cbEstrutura->count(), 4);
-    EXPECT_EQ(f->cbEstrutura->itemText(2), "RAIZ");
-    EXPECT_EQ(f->cbEstrutura->itemText(3), "   FILHO") << "a child under its parent";
+    EXPECT_EQ(f->cbCtaGer->findText("RECEITA", Qt::MatchEndsWith), -1) << "accounts used as + are not managerial";
+    ASSERT_EQ(f->cbEstrutura->count(), grupos + 4);
+    const int raiz = f->cbEstrutura->findText("RAIZ");
+    ASSERT_GT(raiz, 0);
+    EXPECT_EQ(f->cbEstrutura->itemText(raiz - 1), "OUTRA RAIZ") << "roots in title order";
+    EXPECT_EQ(f->cbEstrutura->itemText(raiz + 1), "   FILHO") << "a child under its parent";
     Seleciona(*f, "CAIXA");
     EXPECT_FALSE(f->edPATZQB->isEnabled());
     Marca(*f, 400);
     EXPECT_TRUE(f->edPATZQB->isEnabled());
     f->btPATZQB->click();
     EXPECT_EQ(f->edPATZQB->text(), "/dados/bi");
-    f->cbEstrutura->setCurrentIndex(3);
-    f->cbCtaGer->setCurrentIndex(f->cbCtaGer->findText("RATEIO"));
+    f->cbEstrutura->setCurrentIndex(raiz + 1);
+    // The accounts are listed as code and title.
+    const QString rateio = Valor("SELECT COD_TITCTA('001', '        50')").toString();
+    ASSERT_TRUE(rateio.endsWith(" - RATEIO")) << rateio.toStdString();
+    f->cbCtaGer->setCurrentIndex(f->cbCtaGer->findText(rateio));
     ASSERT_TRUE(f->OkBtnClick()) << mensagens.join('|').toStdString();
     DefineRespostaLocalizaDiretorio(nullptr);
     EXPECT_EQ(Valor("SELECT FILECT || '/' || SEQECT || '/' || FILGER || '/' || SEQGER || '/' || TIPGER || '/' || PATZQB || '/' || "
                     "USAZQB FROM ZV_USU WHERE APEUSU = 'CAIXA'")
                   .toString(),
-              "001/2/001/50/G//dados/bi/T");
+              "001/         2/001/        50/G//dados/bi/T");
     Seleciona(*f, "CAIXA");
-    EXPECT_EQ(f->cbEstrutura->currentIndex(), 3);
-    EXPECT_EQ(f->cbCtaGer->currentText(), "RATEIO");
+    EXPECT_EQ(f->cbEstrutura->currentIndex(), raiz + 1);
+    EXPECT_EQ(f->cbCtaGer->currentText(), rateio);
 }
 
 TEST_F(CadastroUsuarios, ProprioUsuarioTrocaSoASenha)

@@ -396,11 +396,11 @@ void TPesquisaManPro::Produto(TZQuery* q) const
     s.AdicionaLinha(QStringLiteral("LEFT JOIN ZV_MAR MAR ON MAR.FILMAR = PRO.FILMAR AND MAR.CODMAR = PRO.CODMAR AND MAR.ITEMAR = PRO.ITEMAR"));
     s.AdicionaLinha(QStringLiteral("LEFT JOIN TV_MAR VMAR ON VMAR.FILCLI = PRO.FILMAR AND VMAR.CODCLI = PRO.CODMAR"));
     s.AdicionaLinha(QStringLiteral("LEFT JOIN ZV_CLA CLA ON CLA.CODFIL = PRO.FILCLA AND CLA.SEQUEN = PRO.SEQCLA"));
-    // The accounts' sequences are numbers; the product keeps them as text.
+    // The product keeps the account's number as the chart stores it (right-aligned to 10).
     s.AdicionaLinha(QStringLiteral("LEFT JOIN ZV_CTA CTAV ON CTAV.CODFIL = PRO.FILCTA_VENEST"
-                                   " AND CAST(CTAV.SEQUEN AS VARCHAR(10)) = TRIM(PRO.SEQCTA_VENEST) AND CTAV.TIPCTA = PRO.TIPCTA_VENEST"));
+                                   " AND CTAV.SEQUEN = PRO.SEQCTA_VENEST AND CTAV.TIPCTA = PRO.TIPCTA_VENEST"));
     s.AdicionaLinha(QStringLiteral("LEFT JOIN ZV_CTA CTAC ON CTAC.CODFIL = PRO.FILCTA_COMEST"
-                                   " AND CAST(CTAC.SEQUEN AS VARCHAR(10)) = TRIM(PRO.SEQCTA_COMEST) AND CTAC.TIPCTA = PRO.TIPCTA_COMEST"));
+                                   " AND CTAC.SEQUEN = PRO.SEQCTA_COMEST AND CTAC.TIPCTA = PRO.TIPCTA_COMEST"));
     JuncoesMarcaNcm(s, false);
     Exclusao(s);
     BlocoComum(s, false);

@@ -308,7 +308,7 @@ void TfrmManPro::ContaEscolhida(const char* sufixo)
     const QString titulo = q->FieldByName(QStringLiteral("TITCTA_") + s).AsString();
     if (PosicionaConsulta(contas, "TITCTA", titulo)) {
         filial.SetValue(Campo(contas, "CODFIL").Value());
-        sequencia.SetAsString(QString::number(Campo(contas, "SEQUEN").AsInteger()));
+        sequencia.SetValue(Campo(contas, "SEQUEN").Value());
         tipo.SetValue(Campo(contas, "TIPCTA").Value());
     } else if (titulo.isEmpty()) {
         filial.Clear();

@@ -491,7 +491,8 @@ void TdmRegCompras::CriaDatasetsRateios()
     SemInsercao(updTabTemp2);
 
     ContasContabeis = Nova("ContasContabeis",
-        {Sql("SELECT CXC.*, CTA.TITCTA, CTA.TITCTA AS DESCTA, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL"),
+        {Sql("SELECT CXC.*, CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA,"),
+         Sql("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS DESCTA, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL"),
          Sql("  FROM ZV_COMXCTA CXC"),
          Sql("  LEFT JOIN ZV_CTA CTA ON CTA.CODFIL = CXC.FILCTA AND CTA.SEQUEN = CXC.SEQCTA AND CTA.TIPCTA = CXC.TIPCTA"),
          Sql(" WHERE CXC.CODFIL IS NULL")},
@@ -512,14 +513,15 @@ void TdmRegCompras::CriaDatasetsConsultas()
     CTA = Nova("CTA",
         {Sql("SELECT CTA.CODFIL, CTA.SEQUEN, CTA.TIPCTA, COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS TITCTA,"),
          // The key in one text: the account grid's list gives it, as titles repeat from branch to branch.
-         Sql("       CTA.CODFIL || '/' || CAST(CTA.SEQUEN AS VARCHAR(10)) || '/' || CTA.TIPCTA AS CHAVE"),
+         Sql("       CTA.CODFIL || '/' || CTA.SEQUEN || '/' || CTA.TIPCTA AS CHAVE"),
          Sql("  FROM ZV_CTA CTA"),
          Sql(" WHERE CTA.TIPCTA = 'G' AND CTA.USOCTA = 'O'"),
          Sql(" ORDER BY 4")},
         true);
     upCTA = Atualizacao("upCTA", CTA);
     qrCFG = Nova("qrCFG",
-        {Sql("SELECT TDC.FILCTA AS FILCTA_MER_REV, TDC.SEQCTA AS SEQCTA_MER_REV, TDC.TIPCTA AS TIPCTA_MER_REV, CTA.TITCTA"),
+        {Sql("SELECT TDC.FILCTA AS FILCTA_MER_REV, TDC.SEQCTA AS SEQCTA_MER_REV, TDC.TIPCTA AS TIPCTA_MER_REV,"),
+         Sql("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA"),
          Sql("  FROM TD_CTA TDC"),
          Sql(" INNER JOIN ZV_CTA CTA ON CTA.CODFIL = TDC.FILCTA AND CTA.SEQUEN = TDC.SEQCTA AND CTA.TIPCTA = TDC.TIPCTA"),
          Sql(" WHERE TDC.CFGCOL = 'TIPCTA_MER_REV'")});
@@ -1204,7 +1206,8 @@ QStringList SqlRateio(int grade, const QString& onde)
                 Sql("  FROM ZV_CTR CTR LEFT JOIN TD_CTR DCTR ON DCTR.CODTAB = CTR.CODCTR"), onde.arg(N("CTR"))};
     default:
         return {Sql("SELECT COMX.CODFIL, COMX.SEQUEN, COMX.FILCTA, COMX.SEQCTA, COMX.TIPCTA, COMX.TIPNOT, COMX.VLRRAT,"),
-                Sql("       CTA.TITCTA, CTA.TITCTA AS DESCTA, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL"),
+                Sql("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS TITCTA,"),
+                Sql("       CAST(COD_TITCTA(CTA.CODFIL, CTA.SEQUEN) AS VARCHAR(255)) AS DESCTA, CAST(0.00 AS NUMERIC(12,2)) AS VIRTUAL"),
                 Sql("  FROM ZV_COMXCTA COMX"),
                 Sql(" INNER JOIN ZV_CTA CTA ON CTA.CODFIL = COMX.FILCTA AND CTA.SEQUEN = COMX.SEQCTA AND CTA.TIPCTA = COMX.TIPCTA"),
                 onde.arg(N("COMX"))};

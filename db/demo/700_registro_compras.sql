@@ -30,10 +30,10 @@ INSERT INTO ZV_CTA (CODFIL, SEQUEN, TIPCTA, TITCTA, USOCTA) VALUES
     ('001', '        10', 'G', 'Mercadorias para revenda', 'O'),
     ('001', '        11', 'G', 'Material de consumo', 'O');
 INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA) VALUES ('TIPCTA_MER_REV', '001', '        10', 'G');
-INSERT INTO ZV_CTAXDCUS (CODFIL, SEQCTA, CODCUS, RATEIO) VALUES
-    ('001', '        10', '1', 60), ('001', '        10', '2', 40),
-    ('001', '        11', '1', 60), ('001', '        11', '2', 40.01);
-INSERT INTO ZV_CTAXDCTR (CODFIL, SEQCTA, CODCTR, RATEIO) VALUES ('001', '        10', 1, 100), ('001', '        11', 2, 100);
+INSERT INTO ZV_CTAXDCUS (FILCTA, SEQCTA, TIPCTA, CODCUS, RATEIO) VALUES
+    ('001', '        10', 'G', '1', 60), ('001', '        10', 'G', '2', 40),
+    ('001', '        11', 'G', '1', 60), ('001', '        11', 'G', '2', 40.01);
+INSERT INTO ZV_CTAXDCTR (FILCTA, SEQCTA, TIPCTA, CODCTR, RATEIO) VALUES ('001', '        10', 'G', 1, 100), ('001', '        11', 'G', 2, 100);
 
 UPDATE TD_CFO SET CODCFO = '5102' WHERE CODTAB = 1;
 UPDATE TD_CFO SET CODCFO = '1102' WHERE CODTAB = 2;

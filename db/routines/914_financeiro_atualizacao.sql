@@ -173,14 +173,20 @@ BEGIN
          WHERE T.CODFIL = pCodFil AND T.SEQUEN = pSequen AND T.FILCTA IS NOT NULL AND T.DATPGT IS NOT NULL
            AND COALESCE(T.VLRPGT, 0) <> 0;
     ELSIF pOrigem = 'CHR' THEN
-        -- A received cheque deposited in an account: into that account, against the treasury.
+        -- A received cheque deposited: into the account of its deposit, against the treasury.
+        -- FILDEP + SEQDEP is the deposit (ZV_DEP); its bank, agency and account are an
+        -- account's bank data (ZV_CTB), those of the deposit's branch first when several
+        -- accounts carry them. A deposit whose account is not found keeps the row without
+        -- it, so the cheque shows as inconsistent instead of being left out.
         RETURN QUERY
-        SELECT NULL::VARCHAR, NULL::VARCHAR, CTB.CODFIL::VARCHAR, CTB.SEQUEN, CTB.TIPCTA::CHAR,
+        SELECT NULL::VARCHAR, NULL::VARCHAR, CTB.FILCTA::VARCHAR, CTB.SEQCTA::VARCHAR, CTB.TIPCTA::CHAR,
                FIL.TESFIL::VARCHAR, FIL.TESSEQ, FIL.TESTIP::CHAR, COALESCE(H.PAGAME, H.DATOPE)::TIMESTAMP,
                H.VLRCHE, H.VLRCHE, H.FILCLI::VARCHAR, H.CODCLI::VARCHAR, ZV_FIN_ROTULO('CHR', NULL)
           FROM ZV_CHR H JOIN TD_FIL FIL ON FIL.CODFIL = H.CODFIL
-          JOIN LATERAL (SELECT C.CODFIL, C.SEQUEN, C.TIPCTA FROM ZV_CTA C
-                         WHERE C.CODFIL = H.FILDEP AND C.SEQUEN = H.SEQDEP) CTB ON TRUE
+          LEFT JOIN ZV_DEP DEP ON DEP.CODFIL = H.FILDEP AND DEP.SEQUEN = H.SEQDEP
+          LEFT JOIN LATERAL (SELECT B.FILCTA, B.SEQCTA, B.TIPCTA FROM ZV_CTB B
+                              WHERE B.CODBCO = DEP.CODBCO AND B.NUMAGE = DEP.NUMAGE AND B.CTACRR = DEP.CTACRR
+                              ORDER BY (B.FILCTA = DEP.CODFIL) DESC, B.FILCTA, B.SEQCTA, B.TIPCTA LIMIT 1) CTB ON TRUE
          WHERE H.CODFIL = pCodFil AND H.SEQUEN = pSequen AND H.FILDEP IS NOT NULL
            AND COALESCE(H.VLRCHE, 0) <> 0;
     END IF;

@@ -32,8 +32,13 @@ END $$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_CTA_NUMERA ON ZV_CTA;
 CREATE TRIGGER TG_ZV_CTA_NUMERA BEFORE INSERT OR UPDATE ON ZV_CTA FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTA_NUMERA();
 
--- A group's keys follow its branch, number and parent whoever writes the row.
+-- A group's keys follow its branch, number and parent whoever writes the row. The parent must
+-- exist and may not be the group itself or one of the groups below it.
 CREATE OR REPLACE FUNCTION TG_ZV_ECT_CHAVES() RETURNS TRIGGER AS $$
+DECLARE
+    vFil VARCHAR;
+    vSeq VARCHAR;
+    vPassos INTEGER := 0;
 BEGIN
     IF TG_OP = 'INSERT' AND NULLIF(trim(NEW.SEQUEN), '') IS NULL THEN
         LOOP
@@ -45,6 +50,22 @@ BEGIN
     NEW.SEQECT := NUMERO_CONTA(NEW.SEQECT);
     IF NEW.FILECT IS NOT NULL AND NEW.FILECT = NEW.CODFIL AND NEW.SEQECT = NEW.SEQUEN THEN
         RAISE EXCEPTION 'Um grupo de contas não pode ser o seu próprio grupo superior.';
+    END IF;
+    IF NEW.FILECT IS NOT NULL THEN
+        IF NOT EXISTS (SELECT 1 FROM ZV_ECT E WHERE E.CODFIL = NEW.FILECT AND E.SEQUEN = NEW.SEQECT) THEN
+            RAISE EXCEPTION 'Grupo de contas superior % - % não cadastrado.', NEW.FILECT, trim(NEW.SEQECT)
+                  USING ERRCODE = 'foreign_key_violation';
+        END IF;
+        vFil := NEW.FILECT;
+        vSeq := NEW.SEQECT;
+        -- Up from the new parent to the top: meeting the group itself would close a loop.
+        WHILE vFil IS NOT NULL AND vPassos < 10000 LOOP
+            IF vFil = NEW.CODFIL AND vSeq = NEW.SEQUEN THEN
+                RAISE EXCEPTION 'O grupo de contas % - % não pode ficar abaixo de um dos seus subgrupos.', NEW.CODFIL, trim(NEW.SEQUEN);
+            END IF;
+            SELECT E.FILECT, E.SEQECT INTO vFil, vSeq FROM ZV_ECT E WHERE E.CODFIL = vFil AND E.SEQUEN = vSeq;
+            vPassos := vPassos + 1;
+        END LOOP;
     END IF;
     NEW.CHVPRJ := CHAVE_CONTA(NEW.CODFIL, NEW.SEQUEN);
     NEW.CHVPAI := CHAVE_CONTA(NEW.FILECT, NEW.SEQECT);
@@ -65,6 +86,10 @@ BEGIN
         RAISE EXCEPTION 'O grupo de contas % - % está ligado a usuários.', OLD.CODFIL, OLD.SEQUEN
               USING ERRCODE = 'foreign_key_violation';
     END IF;
+    IF EXISTS (SELECT 1 FROM TD_FIL F WHERE F.FILTES = OLD.CODFIL AND F.SEQTES = OLD.SEQUEN) THEN
+        RAISE EXCEPTION 'O grupo de contas % - % é o grupo de tesouraria de uma filial.', OLD.CODFIL, OLD.SEQUEN
+              USING ERRCODE = 'foreign_key_violation';
+    END IF;
     RETURN OLD;
 END $$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_ECT_EXCLUI ON ZV_ECT;
@@ -82,19 +107,60 @@ DROP TRIGGER IF EXISTS TG_ZV_CTA_GRUPO ON ZV_CTA;
 CREATE TRIGGER TG_ZV_CTA_GRUPO BEFORE INSERT OR UPDATE OF FILECT, SEQECT ON ZV_CTA
     FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTA_GRUPO();
 
--- The realised balance of accounts from their daily totals (TR_CTA holds realised movements only),
--- with the last day moved and the time of the computation; nothing is left to be realised.
+-- One order per account within a group (the code shown for an account is made of the orders).
+-- Checked when the transaction commits, so that a save may renumber the accounts of a group; a
+-- trigger rather than a deferrable unique key, which would stop every INSERT ... ON CONFLICT on
+-- the table (the configuration tool's and the demo's among them).
+CREATE OR REPLACE FUNCTION TG_ZV_CTA_ORDEM() RETURNS TRIGGER AS $$
+BEGIN
+    IF NEW.FILECT IS NOT NULL AND NEW.ORDCTA IS NOT NULL
+       AND (SELECT COUNT(*) FROM ZV_CTA C WHERE C.FILECT = NEW.FILECT AND C.SEQECT = NEW.SEQECT AND C.ORDCTA = NEW.ORDCTA) > 1 THEN
+        RAISE EXCEPTION 'A ordem % já é de outra conta do grupo de contas % - %.', NEW.ORDCTA, NEW.FILECT, trim(NEW.SEQECT)
+              USING ERRCODE = 'unique_violation';
+    END IF;
+    RETURN NULL;
+END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_CTA_ORDEM ON ZV_CTA;
+CREATE CONSTRAINT TRIGGER TG_ZV_CTA_ORDEM AFTER INSERT OR UPDATE OF FILECT, SEQECT, ORDCTA ON ZV_CTA
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTA_ORDEM();
+
+-- The balances of an account (branch, number and type, as every reference names it): the
+-- opening balances of its branches (ZV_CTAXFIL) and the realised daily totals (TR_CTA holds
+-- realised movements only) of the days after the earliest opening date, as the statements
+-- count them; with the last day moved and the time of the computation. Only the opening
+-- amounts are left to be realised: the update reflects realised movements alone.
 CREATE OR REPLACE FUNCTION ZV_CTA_ATUALIZA_SALDOS(pFilCta VARCHAR, pSeqCta VARCHAR, pTipCta VARCHAR) RETURNS VOID AS $$
     UPDATE ZV_CTA C
-       SET SALREA = COALESCE(T.TOTAL, 0), DATREA = T.ULTIMO, ATUREA = LOCALTIMESTAMP(0), SALARE = 0, ATUARE = LOCALTIMESTAMP(0)
-      FROM (SELECT SUM(VLRMOV) AS TOTAL, MAX(DATMOV)::TIMESTAMP(0) AS ULTIMO FROM TR_CTA
-             WHERE FILCTA = pFilCta AND SEQCTA = pSeqCta AND TIPCTA = pTipCta) T
-     WHERE C.CODFIL = pFilCta AND C.SEQUEN = pSeqCta;
+       SET SALREA = COALESCE(I.INICIAL_R, 0) + COALESCE(T.TOTAL, 0), DATREA = COALESCE(T.ULTIMO, I.DIA::TIMESTAMP(0)),
+           ATUREA = LOCALTIMESTAMP(0), SALARE = COALESCE(I.INICIAL_A, 0), ATUARE = LOCALTIMESTAMP(0)
+      FROM (SELECT SUM(X.SALDO_INICIAL_R) AS INICIAL_R, SUM(X.SALDO_INICIAL_A) AS INICIAL_A,
+                   MIN(X.DATA_INICIAL)::pg_catalog.date AS DIA
+              FROM ZV_CTAXFIL X WHERE X.FILCTA = pFilCta AND X.SEQCTA = pSeqCta AND X.TIPCTA = pTipCta) I
+     CROSS JOIN LATERAL (SELECT SUM(M.VLRMOV) AS TOTAL, MAX(M.DATMOV)::TIMESTAMP(0) AS ULTIMO FROM TR_CTA M
+                          WHERE M.FILCTA = pFilCta AND M.SEQCTA = pSeqCta AND M.TIPCTA = pTipCta
+                            AND (I.DIA IS NULL OR M.DATMOV::pg_catalog.date > I.DIA)) T
+     WHERE C.CODFIL = pFilCta AND C.SEQUEN = pSeqCta AND C.TIPCTA = pTipCta;
 $$ LANGUAGE sql;
 
+-- An opening balance written, changed or removed moves the account's balance at once.
+CREATE OR REPLACE FUNCTION TG_ZV_CTAXFIL_SALDO() RETURNS TRIGGER AS $$
+BEGIN
+    IF TG_OP <> 'INSERT' THEN
+        PERFORM ZV_CTA_ATUALIZA_SALDOS(OLD.FILCTA, OLD.SEQCTA, OLD.TIPCTA);
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        PERFORM ZV_CTA_ATUALIZA_SALDOS(NEW.FILCTA, NEW.SEQCTA, NEW.TIPCTA);
+    END IF;
+    RETURN NULL;
+END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_CTAXFIL_SALDO ON ZV_CTAXFIL;
+CREATE TRIGGER TG_ZV_CTAXFIL_SALDO AFTER INSERT OR UPDATE OR DELETE ON ZV_CTAXFIL
+    FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTAXFIL_SALDO();
+
 -- An account still named by the bank data, the charge types, the accounts the system relies on
--- (TD_CTA, the branches' treasury and change-cheque accounts, the transfer account), a user, a
--- managerial account it corresponds to or a financial entry is not removed.
+-- (TD_CTA, the branches' treasury and change-cheque accounts, the transfer account), a user (its
+-- managerial or difference account), a managerial account it corresponds to, a financial entry
+-- or the reflected movements of any document is not removed.
 CREATE OR REPLACE FUNCTION TG_ZV_CTA_EXCLUI() RETURNS TRIGGER AS $$
 DECLARE
     vOnde TEXT;
@@ -111,13 +177,17 @@ BEGIN
             THEN 'filiais'
         WHEN EXISTS (SELECT 1 FROM ZV_CFG X WHERE X.TIPCTA_TRN = OLD.TIPCTA AND X.FILCTA_TRN = OLD.CODFIL AND X.SEQCTA_TRN = OLD.SEQUEN)
             THEN 'configuração (conta de transferência)'
-        WHEN EXISTS (SELECT 1 FROM ZV_USU X WHERE X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN)
+        WHEN EXISTS (SELECT 1 FROM ZV_USU X WHERE (X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN)
+                                               OR (X.TIPDIF = OLD.TIPCTA AND X.FILDIF = OLD.CODFIL AND X.SEQDIF = OLD.SEQUEN))
             THEN 'usuários'
         WHEN EXISTS (SELECT 1 FROM ZV_CTA X WHERE X.TIPVIN = OLD.TIPCTA AND X.FILVIN = OLD.CODFIL AND X.SEQVIN = OLD.SEQUEN)
             THEN 'contas gerenciais correspondentes'
         WHEN EXISTS (SELECT 1 FROM ZV_FIN X WHERE (X.TIPNUM = OLD.TIPCTA AND X.FILNUM = OLD.CODFIL AND X.SEQNUM = OLD.SEQUEN)
                                                OR (X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN))
             THEN 'lançamentos financeiros'
+        WHEN EXISTS (SELECT 1 FROM TR_FIN X WHERE (X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
+                                               OR (X.TIPCRT = OLD.TIPCTA AND X.FILCRT = OLD.CODFIL AND X.SEQCRT = OLD.SEQUEN))
+            THEN 'movimentos de documentos'
         END;
     IF vOnde IS NOT NULL THEN
         RAISE EXCEPTION 'A conta % - % está em uso (%) e não pode ser excluída.', OLD.CODFIL, trim(OLD.SEQUEN), vOnde
@@ -127,6 +197,17 @@ BEGIN
 END $$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_CTA_EXCLUI ON ZV_CTA;
 CREATE TRIGGER TG_ZV_CTA_EXCLUI BEFORE DELETE ON ZV_CTA FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTA_EXCLUI();
+
+-- The account's own settings (per branch, default apportionments) go with it.
+CREATE OR REPLACE FUNCTION TG_ZV_CTA_EXCLUIDA() RETURNS TRIGGER AS $$
+BEGIN
+    DELETE FROM ZV_CTAXFIL WHERE FILCTA = OLD.CODFIL AND SEQCTA = OLD.SEQUEN;
+    DELETE FROM ZV_CTAXDCUS WHERE FILCTA = OLD.CODFIL AND SEQCTA = OLD.SEQUEN;
+    DELETE FROM ZV_CTAXDCTR WHERE FILCTA = OLD.CODFIL AND SEQCTA = OLD.SEQUEN;
+    RETURN NULL;
+END $$ LANGUAGE plpgsql;
+DROP TRIGGER IF EXISTS TG_ZV_CTA_EXCLUIDA ON ZV_CTA;
+CREATE TRIGGER TG_ZV_CTA_EXCLUIDA AFTER DELETE ON ZV_CTA FOR EACH ROW EXECUTE FUNCTION TG_ZV_CTA_EXCLUIDA();
 
 -- The tables that name an account (or a group) keep its number right-aligned to 10 characters,
 -- as ZV_CTA and ZV_ECT store it, whoever writes the row (the configuration tool and the points
@@ -153,7 +234,7 @@ DECLARE
     r RECORD;
 BEGIN
     FOR r IN SELECT * FROM (VALUES
-            ('td_cob', ARRAY['seqcta']), ('td_cta', ARRAY['seqcta']), ('td_fil', ARRAY['tesseq', 'seq_ct']),
+            ('td_cob', ARRAY['seqcta']), ('td_cta', ARRAY['seqcta']), ('td_fil', ARRAY['tesseq', 'seq_ct', 'seqtes']),
             ('td_stf', ARRAY['stf_seqcta']), ('tw_cta', ARRAY['seqcta']), ('zv_cfg', ARRAY['seqcta_trn']),
             ('zv_com', ARRAY['seqcta']), ('zv_comxcta', ARRAY['seqcta']), ('zv_ctaxdctr', ARRAY['seqcta']),
             ('zv_ctaxdcus', ARRAY['seqcta']), ('zv_ctaxfil', ARRAY['seqcta']), ('zv_ctb', ARRAY['seqcta']),

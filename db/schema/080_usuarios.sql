@@ -1,9 +1,10 @@
 -- Tables the permission script grants on for every user.
 CREATE TABLE IF NOT EXISTS ZV_CTAXDCUS (
-    CODFIL  VARCHAR(3) NOT NULL,
+    FILCTA  VARCHAR(3) NOT NULL,
     SEQCTA  VARCHAR(10) NOT NULL,
+    TIPCTA  CHAR(1) NOT NULL,
     CODCUS  VARCHAR(10) NOT NULL,
-    CONSTRAINT PK_ZV_CTAXDCUS PRIMARY KEY (CODFIL, SEQCTA, CODCUS)
+    CONSTRAINT PK_ZV_CTAXDCUS PRIMARY KEY (FILCTA, SEQCTA, CODCUS)
 );
 
 -- Authorisations given by a supervisor (the purchase register writes them).

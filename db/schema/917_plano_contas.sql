@@ -19,6 +19,9 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_ect_pai') THEN
         ALTER TABLE ZV_ECT ADD CONSTRAINT CK_ZV_ECT_PAI CHECK ((FILECT IS NULL) = (SEQECT IS NULL));
     END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_ect_ordect') THEN
+        ALTER TABLE ZV_ECT ADD CONSTRAINT CK_ZV_ECT_ORDECT CHECK (ORDECT IS NULL OR ORDECT >= 1);
+    END IF;
 END $$;
 CREATE INDEX IF NOT EXISTS IX_ZV_ECT_PAI ON ZV_ECT (FILECT, SEQECT);
 
@@ -51,8 +54,23 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_cta_nivcri') THEN
         ALTER TABLE ZV_CTA ADD CONSTRAINT CK_ZV_CTA_NIVCRI CHECK (NIVCRI IS NULL OR NIVCRI IN ('0', '1', '2'));
     END IF;
+    -- The type is managerial, numerary or transfer; the kind of a numerary account is its
+    -- applicability (bank, cash, difference, applications, not defined; 'G' for the others).
+    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_cta_tipcta') THEN
+        ALTER TABLE ZV_CTA ADD CONSTRAINT CK_ZV_CTA_TIPCTA CHECK (TIPCTA IN ('G', 'N', 'M'));
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_cta_aplnum') THEN
+        ALTER TABLE ZV_CTA ADD CONSTRAINT CK_ZV_CTA_APLNUM CHECK (APLNUM IS NULL OR APLNUM IN ('B', 'C', 'D', 'A', 'N', 'G'));
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conname = 'ck_zv_cta_ordcta') THEN
+        ALTER TABLE ZV_CTA ADD CONSTRAINT CK_ZV_CTA_ORDCTA CHECK (ORDCTA IS NULL OR ORDCTA >= 1);
+    END IF;
 END $$;
 CREATE INDEX IF NOT EXISTS IX_ZV_CTA_GRUPO ON ZV_CTA (FILECT, SEQECT, ORDCTA);
+
+-- The treasury group of a branch (set by the configuration tool).
+ALTER TABLE TD_FIL ADD COLUMN IF NOT EXISTS FILTES VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS SEQTES VARCHAR(10);
 
 -- Settings of an account per branch: projection and initial balance.
 CREATE TABLE IF NOT EXISTS ZV_CTAXFIL (

@@ -22,10 +22,20 @@ int ProximaOrdem(TZConnection* conexao, const QString& sql, const QString& fil, 
 }
 } // namespace
 
-QString NumeroNovoGrupo(TZConnection* conexao)
+QString NumeroNovoGrupo(TZConnection* conexao, const QString& filial)
 {
-    const QString numero = conexao->ExecSQLScalar(MontaSqlSequencia(QStringLiteral("SQECT"))).toString().trimmed();
-    return PreencheEsquerda(numero, QLatin1Char(' '), 10);
+    TZQuery usado(conexao);
+    usado.SQL().Add(QStringLiteral("SELECT COUNT(*) FROM ZV_ECT WHERE CODFIL = :FIL AND SEQUEN = :SEQ"));
+    for (;;) {
+        const QString numero = PreencheEsquerda(
+            conexao->ExecSQLScalar(MontaSqlSequencia(QStringLiteral("SQECT"))).toString().trimmed(), QLatin1Char(' '), 10);
+        usado.Close();
+        usado.ParamByName(QStringLiteral("FIL")).SetAsString(filial.trimmed());
+        usado.ParamByName(QStringLiteral("SEQ")).SetAsString(numero);
+        usado.Open();
+        if (usado.Fields(0).Value().toInt() == 0)
+            return numero;
+    }
 }
 
 int OrdemNovoGrupo(TZConnection* conexao, const QString& filPai, const QString& seqPai)

@@ -6,8 +6,9 @@
 class TZConnection;
 
 namespace ZVPlanoContas {
-// Number of a new group: the next value of SQECT, right-aligned to 10 characters.
-QString NumeroNovoGrupo(TZConnection* conexao);
+// Number of a new group of the branch: the next value of SQECT not yet used by a group of that
+// branch (other tools write numbers of their own), right-aligned to 10 characters.
+QString NumeroNovoGrupo(TZConnection* conexao, const QString& filial);
 // Order of a new group under the group (filPai, seqPai); an empty parent means the top level.
 int OrdemNovoGrupo(TZConnection* conexao, const QString& filPai, const QString& seqPai);
 // Order of an account placed in the group (fil, seq) when `jaColocadas` other accounts were

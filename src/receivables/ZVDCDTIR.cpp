@@ -82,7 +82,7 @@ QStringList InsereParcela()
 // An account key as the register reads it: branch (3), sequence right-aligned in 10, kind.
 QString ChaveContaSql(const char* alias)
 {
-    return QStringLiteral("COALESCE(%1.CODFIL,'')||LPAD(COALESCE(CAST(%1.SEQUEN AS VARCHAR(10)),''),10,' ')||COALESCE(%1.TIPCTA,'')")
+    return QStringLiteral("COALESCE(%1.CODFIL,'')||COALESCE(%1.SEQUEN,'')||COALESCE(%1.TIPCTA,'')")
         .arg(N(alias));
 }
 } // namespace

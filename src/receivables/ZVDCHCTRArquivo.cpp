@@ -6,6 +6,7 @@
 
 #include "ZVUDataSet.h"
 #include "ZVUDialeto.h"
+#include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 #include "ZVUTransacao.h"
@@ -97,7 +98,8 @@ bool TdmDepChe::GeraArquivoDeposito(const QString& arquivo, const QString& lista
                                QStringLiteral(") as SEQUEN"), QStringLiteral("FROM DUAL")});
         qrGeral->ParamByName(QStringLiteral("CODFIL")).SetValue(FilialAtual);
         qrGeral->Open();
-        sequen = QString::number(F(qrGeral, "SEQUEN").AsInteger());
+        // The deposit's key and the cheques' link to it right-aligned to 10, as keys are stored.
+        sequen = PreencheEsquerda(QString::number(F(qrGeral, "SEQUEN").AsInteger()), QLatin1Char(' '), 10);
         qrGeral->Close();
         const auto executa = [this](const QStringList& sql, const QVariantMap& p) {
             qrGeral->Close();

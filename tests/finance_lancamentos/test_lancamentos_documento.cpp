@@ -89,10 +89,16 @@ TEST_F(LancamentosDocumento, TotaisDiariosConferemComResultados)
         {"recebimento na tesouraria",
          {recebimento.arg(QStringLiteral("    914122"), QStringLiteral("2031-03-03"), QStringLiteral("40"), QStringLiteral("914001"))},
          QStringLiteral("REC"), QStringLiteral("    914122"), QStringLiteral("2031-03-03"), {}},
+        // The deposit (ZV_DEP) names the bank, agency and account; the account with that bank
+        // data is the one the cheque goes into (the deposit's number is no account's).
         {"cheque depositado",
-         {QStringLiteral("INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, VLRCHE, PAGAME, DATOPE, FILDEP, SEQDEP) VALUES"
+         {QStringLiteral("INSERT INTO ZV_CTB (FILCTA, SEQCTA, TIPCTA, CODBCO, NUMAGE, CTACRR) VALUES ('001', '      9043', 'N', '341',"
+                         " '9143', '914301')"),
+          QStringLiteral("INSERT INTO ZV_DEP (CODFIL, SEQUEN, CODBCO, NUMAGE, CTACRR, VLRTOT, DATDEP) VALUES ('001', '         7', '341',"
+                         " '9143', '914301', 70, TIMESTAMP '2031-03-04')"),
+          QStringLiteral("INSERT INTO ZV_CHR (CODFIL, SEQUEN, FILCLI, CODCLI, VLRCHE, PAGAME, DATOPE, FILDEP, SEQDEP) VALUES"
                          " ('001', '    914131', '001', '   401', 70, TIMESTAMP '2031-03-04', TIMESTAMP '2031-03-04', '001',"
-                         " '      9043')")},
+                         " '         7')")},
          QStringLiteral("CHR"), QStringLiteral("    914131"), QStringLiteral("2031-03-04"),
          {{banco, QStringLiteral("70.00")}, {tesouraria, QStringLiteral("-70.00")}}},
         // One payment document of 300 paying an instalment of each of two purchases: its

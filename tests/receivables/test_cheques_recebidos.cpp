@@ -467,8 +467,9 @@ TEST_F(ArquivosCheques, DepositoEBradescoIguaisAoModelo)
     EXPECT_EQ(Le(nome), Le(Dados("cheques_deposito.txt")));
     EXPECT_EQ(Valor("SELECT CODFIL||'|'||SEQUEN||'|'||CODBCO||NUMAGE||CTACRR||'|'||VLRTOT||'|'||VLRCOM||'|'||NOMARQ"
                     "||'|'||CASE WHEN DATDEP = TRUNC(AGORA()) THEN 'hoje' END FROM ZV_DEP"),
-              "001|1|23701220000000012201|600.00|0.00|deposito.txt|hoje");
-    EXPECT_EQ(Valor("SELECT string_agg(FILDEP||SEQDEP, ',' ORDER BY SEQUEN) FROM ZV_CHR WHERE SEQDEP IS NOT NULL"), "0011,0011,0011");
+              "001|         1|23701220000000012201|600.00|0.00|deposito.txt|hoje");
+    EXPECT_EQ(Valor("SELECT string_agg(FILDEP||SEQDEP, ',' ORDER BY SEQUEN) FROM ZV_CHR WHERE SEQDEP IS NOT NULL"),
+              "001         1,001         1,001         1");
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files) == QStringList{"deposito.txt"}) << "no temporary left";
 
     const QString bradesco = Arquivo("bradesco.txt");

@@ -879,9 +879,9 @@ void TValidacaoCompra::Rateio(int grade)
                 const char* codigo = grade == 0 ? "CODCUS" : grade == 1 ? "CODCTR" : "SEQCTA";
                 if (Nulo(ds, codigo))
                     E(U(semCodigo[grade]));
-                const QString chave = grade == 2
-                    ? PreencheEsquerda(Txt(ds, "FILCTA"), QLatin1Char('0'), 3) + PreencheEsquerda(Txt(ds, "SEQCTA"), QLatin1Char('0'), 10)
-                    : PreencheEsquerda(Txt(ds, codigo), QLatin1Char('0'), 5);
+                // An account by its branch and number as stored (right-aligned to 10).
+                const QString chave = grade == 2 ? Txt(ds, "FILCTA") + QLatin1Char('|') + Txt(ds, "SEQCTA")
+                                                 : PreencheEsquerda(Txt(ds, codigo), QLatin1Char('0'), 5);
                 if (vistas.contains(QLatin1Char('_') + chave))
                     E(U(repetido[grade]));
                 else

@@ -41,6 +41,7 @@ TfrmAjuste::TfrmAjuste(QWidget* pai, TdmAjuste* dm)
     m_dm->FilialUsuario = FilialUsuario;
     m_dm->CodigoUsuario = CodigoUsuario;
     MontaTela();
+    DicaZoomSemPonto();
     DtInicial->setDate(DataInicialPeriodo.isValid() ? DataInicialPeriodo.date() : QDate::currentDate());
     DtFinal->setDate(DataFinalPeriodo.isValid() ? DataFinalPeriodo.date() : QDate::currentDate());
     connect(CheckBoxPer, &QCheckBox::toggled, this, [this](bool ligado) {

@@ -440,6 +440,19 @@ QString TfrmBasePagar::ValidaPesquisa(const TCriteriosParcelas& c) const
 
 bool TfrmBasePagar::PerguntaPesquisaLonga(const TCriteriosParcelas& c) const { return !FiltroParceiroAtivo(c); }
 
+QString TfrmBasePagar::TituloRecusaPesquisa(int& tipo) const
+{
+    tipo = 0;
+    return N("Erro");
+}
+
+QString TfrmBasePagar::PerguntaFechamento() const
+{
+    return N("Foram alterados dados das parcelas Deseja gravar as alterações antes de sair da tela?");
+}
+
+QString TfrmBasePagar::TextoNadaEncontrado() const { return N("Nenhuma conta satisfaz a condição"); }
+
 QString TfrmBasePagar::OrigemFinanceiro() const { return N("PAG"); }
 
 void TfrmBasePagar::btPesquisarClick()
@@ -456,10 +469,14 @@ void TfrmBasePagar::btPesquisarClick()
         return;
     }
     QString erro = ValidaPesquisa(c);
-    if (erro.isEmpty() && c.ordenacao < 0)
+    int tipo = 0;
+    QString titulo = N("Erro");
+    if (!erro.isEmpty())
+        titulo = TituloRecusaPesquisa(tipo);
+    else if (c.ordenacao < 0)
         erro = N("Informe a ordenação!");
     if (!erro.isEmpty()) {
-        MostraMensagem(erro, N("Erro"), 0);
+        MostraMensagem(erro, titulo, tipo);
         return;
     }
     if (PerguntaPesquisaLonga(c)
@@ -477,7 +494,7 @@ void TfrmBasePagar::btPesquisarClick()
     }
     if (linhas == 0) {
         FechaDados();
-        MostraMensagem(N("Nenhuma conta satisfaz a condição"), N("Erro"), 0);
+        MostraMensagem(TextoNadaEncontrado(), N("Erro"), 0);
         return;
     }
     TZQuery* q = Itens();
@@ -517,13 +534,31 @@ bool TfrmBasePagar::btOkClick()
 void TfrmBasePagar::btZoomClick()
 {
     m_zoom = !m_zoom;
+    TZQuery* zoom = ItensZoom();
     for (const char* c : {"NOMCLI", "ULTNOM", "DATCMP", "VLRLIQ"})
-        if (TZField* f = Itens()->FindField(N(c)))
+        if (TZField* f = zoom->FindField(N(c)))
             f->Visible = !m_zoom;
     grdItens->AtualizaColunas();
+    for (TZGrade* g : findChildren<TZGrade*>())
+        if (g != grdItens && g->DataSet() == zoom)
+            g->AtualizaColunas();
     pnZoom->setVisible(m_zoom);
-    btZoom->setToolTip(m_zoom ? N("Desativa exibição detalhada.") : N("Ativa exibição detalhada."));
+    AtualizaDicaZoom();
     AtualizaZoom();
+}
+
+void TfrmBasePagar::DicaZoomSemPonto()
+{
+    m_dicaZoomSemPonto = true;
+    AtualizaDicaZoom();
+}
+
+void TfrmBasePagar::AtualizaDicaZoom()
+{
+    QString dica = m_zoom ? N("Desativa exibição detalhada.") : N("Ativa exibição detalhada.");
+    if (m_dicaZoomSemPonto)
+        dica.chop(1);
+    btZoom->setToolTip(dica);
 }
 
 void TfrmBasePagar::AtualizaZoom()
@@ -531,7 +566,7 @@ void TfrmBasePagar::AtualizaZoom()
     if (!m_zoom)
         return;
     lvZoom->clear();
-    TZQuery* q = Itens();
+    TZQuery* q = ItensZoom();
     if (!q->Active() || q->IsEmpty())
         return;
     new QTreeWidgetItem(lvZoom, {q->FieldByName(N("NOMCLI")).AsString(), q->FieldByName(N("ULTNOM")).AsString(),
@@ -589,8 +624,7 @@ void TfrmBasePagar::closeEvent(QCloseEvent* e)
 {
     TZQuery* q = Itens();
     if (q->Active() && q->UpdatesPending() && btOK->isEnabled()) {
-        const int r = MostraMensagem(N("Foram alterados dados das parcelas Deseja gravar as alterações antes de sair da tela?"),
-                                     N("Aviso"), 4);
+        const int r = MostraMensagem(PerguntaFechamento(), N("Aviso"), 4);
         if (r == idCancel || (r == idYes && !btOkClick())) {
             e->ignore();
             return;

@@ -98,6 +98,14 @@ protected:
     virtual void MontaAbaixoGrade(QVBoxLayout* /*area*/) {}
     virtual bool AbreParceiro(const QString& filcli, const QString& codcli, QString& nome) = 0;
     virtual QString ValidaPesquisa(const TCriteriosParcelas& c) const;
+    // Title and kind (MostraMensagem) of the refusal ValidaPesquisa gave (default "Erro", 0).
+    virtual QString TituloRecusaPesquisa(int& tipo) const;
+    // The message of a search that found nothing.
+    virtual QString TextoNadaEncontrado() const;
+    // The dataset the zoom panel shows and whose partner columns it hides (default Itens()).
+    virtual TZQuery* ItensZoom() const { return Itens(); }
+    // The zoom button's hints without their final full stop (scheduling, authorisation, adjustment).
+    void DicaZoomSemPonto();
     // Whether the search asks "Pesquisa pedido" first (default: the supplier filter is off).
     virtual bool PerguntaPesquisaLonga(const TCriteriosParcelas& c) const;
     // Origin of the entries "Financeiro" shows for the current row (default "PAG").
@@ -114,6 +122,8 @@ protected:
     virtual void AoTeclar() {}
     // Closing: after the question on cached changes, before the window goes.
     virtual void AoFechar() {}
+    // The question closing asks while cached changes wait for OK.
+    virtual QString PerguntaFechamento() const;
 
     void EstadoTrabalho(bool trabalho);
     void AtualizaZoom();
@@ -126,6 +136,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void AtualizaDicaZoom();
     QWidget* MontaCriterios();
     QWidget* MontaBotoes();
     QWidget* MontaResultado();
@@ -136,6 +147,7 @@ private:
     bool FormKeyDown(QKeyEvent* e);
     bool m_mostrado = false;
     bool m_zoom = false;
+    bool m_dicaZoomSemPonto = false;
     QString m_chaveAtual;
 };
 

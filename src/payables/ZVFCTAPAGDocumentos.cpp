@@ -414,12 +414,13 @@ bool TfrmContasAPagar::GravaPagamento()
         AtualizaRodapes();
         return false;
     }
-    // A failed write says why and keeps the clerk's work (nothing of it was written).
+    // A failed write was rolled back whole: the error is shown and the window goes back to
+    // the search state, as after a payment.
     try {
         m_dm->EscrevePagamento();
     } catch (const Exception& e) {
         MostraMensagem(e.Message(), N("Erro"), 0);
-        AtualizaRodapes();
+        ReiniciaTela();
         return false;
     }
     return true;

@@ -64,6 +64,7 @@ TfrmProgramacao::TfrmProgramacao(QWidget* pai, TdmProgramacao* dm, const QString
     : TfrmBasePagar(pai, nome, titulo), m_dm(dm)
 {
     Inicia();
+    DicaZoomSemPonto();
 }
 
 TfrmProgramacao::~TfrmProgramacao() = default;

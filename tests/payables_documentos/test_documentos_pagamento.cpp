@@ -581,6 +581,46 @@ TEST_F(DocumentosNoPrograma, PagaComChequePelaJanela)
               N("P300.00,P300.00,P300.00"));
 }
 
+// An instalment paid by someone else between the search and F12: the write fails whole, the
+// error is shown and the window is back in the search state with nothing of the payment written.
+TEST_F(DocumentosNoPrograma, PagamentoQueFalhaVoltaAPesquisa)
+{
+    QStringList caixas;
+    ASSERT_TRUE(IniciaPrograma(caixas, idYes));
+    ConexaoPadrao()->ExecSQL(N(Cenario));
+    principal->ItemMenu(QStringLiteral("A Pagar > Pagar"))->trigger();
+    ZVPrograma::Espera(50);
+    auto* j = qobject_cast<TfrmContasAPagar*>(principal->LocalizaFormulario(QStringLiteral("frmContasAPagar")));
+    ASSERT_NE(j, nullptr) << caixas.join(" | ").toStdString();
+    j->CheckBoxPar->click();
+    j->edParFil->setCurrentIndex(j->edParFil->findData(N("001")));
+    ZVControles::DigitaESai(j->ComboDlgPar, QStringLiteral("9081"));
+    j->DtPgto->setDate(QDate(2026, 12, 18));
+    j->btPesquisar->click();
+    TdmContasAPagar* dm = j->Dm();
+    TZQuery* q = dm->DimContas;
+    for (const char* p : {" 1", " 2"}) {
+        ASSERT_TRUE(q->Locate({N("SEQUEN"), N("NUMPAR")}, {Seq("908101"), N(p)}));
+        ZVControles::ClicaCelula(j->grdItens, ZVControles::Celula(j->grdItens, q->RecNo() - 1, N("VIRTUAL")));
+    }
+    j->btProcessa->click();
+    ASSERT_EQ(dm->Documentos->RecordCount(), 1) << caixas.join(" | ").toStdString();
+    Escolhe(j->grdDocs, N("TITCTA"), N("1.1.1 - Caixa geral"));
+    ConexaoPadrao()->ExecSQL(N("UPDATE ZV_PAG SET FLGEST = 'P' WHERE SEQUEN = '    908101' AND NUMPAR = ' 2'"));
+    caixas.clear();
+    ZVControles::Tecla(j->grdItens, Qt::Key_F12);
+    ZVPrograma::Espera(20);
+    EXPECT_EQ(caixas.size(), 1) << caixas.join(" | ").toStdString();
+    EXPECT_TRUE(j->btPesquisar->isEnabled());
+    EXPECT_FALSE(j->btOK->isEnabled());
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(ConexaoPadrao()->ExecSQLScalar(N("SELECT COUNT(*) FROM ZV_DOP WHERE NUMDOC LIKE '   908101/%'")).toInt(), 0);
+    EXPECT_EQ(ConexaoPadrao()
+                  ->ExecSQLScalar(N("SELECT FLGEST FROM ZV_PAG WHERE SEQUEN = '    908101' AND NUMPAR = ' 1'"))
+                  .toString(),
+              N("A"));
+}
+
 // Every instalment the search finds is paid (the list shows none once all are tied), and a
 // kind changed in the grid right before F12 is the one written, with its situation, account
 // and the supplier's only bank account.

@@ -116,6 +116,7 @@ TEST_F(ProgramacaoNoPrograma, ProgramarEAutorizarPeloMenu)
     auto* j = qobject_cast<TfrmProgramacao*>(principal->LocalizaFormulario(QStringLiteral("frmProgramacao")));
     ASSERT_NE(j, nullptr) << caixas.join(" | ").toStdString();
     EXPECT_EQ(j->windowTitle(), N("Programação de Pagamentos"));
+    EXPECT_EQ(j->btZoom->toolTip(), N("Ativa exibição detalhada"));
     EXPECT_NE(qobject_cast<QMdiSubWindow*>(j->parentWidget()), nullptr);
     EXPECT_EQ(j->FiltroData->Linhas(), 2);
 
@@ -152,6 +153,7 @@ TEST_F(ProgramacaoNoPrograma, ProgramarEAutorizarPeloMenu)
     auto* a = qobject_cast<TfrmAutorizacao*>(principal->LocalizaFormulario(QStringLiteral("frmAutorizacao")));
     ASSERT_NE(a, nullptr) << caixas.join(" | ").toStdString();
     EXPECT_EQ(a->windowTitle(), N("Autorização de Pagamentos"));
+    EXPECT_EQ(a->btZoom->toolTip(), N("Ativa exibição detalhada"));
     EXPECT_EQ(a->FiltroData->Linhas(), 3);
     EXPECT_EQ(a->bt_MarcTodos, nullptr);
     PesquisaProgramadas(a);
@@ -196,6 +198,7 @@ TEST_F(ProgramacaoNoPrograma, AjustarEReparcelarPeloMenu)
     auto* j = qobject_cast<TfrmAjuste*>(principal->LocalizaFormulario(QStringLiteral("frmAjuste")));
     ASSERT_NE(j, nullptr) << caixas.join(" | ").toStdString();
     EXPECT_EQ(j->windowTitle(), N("Ajuste de Contas a Pagar"));
+    EXPECT_EQ(j->btZoom->toolTip(), N("Ativa exibição detalhada"));
     j->CheckBoxPar->click();
     j->edParFil->setCurrentIndex(j->edParFil->findData(N("001")));
     ZVControles::DigitaESai(j->ComboDlgPar, QStringLiteral("9124"));

@@ -45,6 +45,7 @@ QJsonObject ElementoParaJson(const TRBElemento& e)
     if (!e.campoCor.isEmpty()) o["campoCor"] = e.campoCor;
     if (!e.simbologia.isEmpty()) o["simbologia"] = e.simbologia;
     if (e.multilinha) o["multilinha"] = true;
+    if (!e.visivel) o["visivel"] = false;
     if (e.tipo == TRBTipoElemento::SubRelatorio) {
         o["pipeline"] = e.pipeline; o["campoMestre"] = e.campoMestre; o["campoDetalhe"] = e.campoDetalhe;
         o["drillDown"] = e.drillDown;
@@ -69,6 +70,7 @@ TRBElemento ElementoDeJson(const QJsonObject& o)
     e.raio = o["raio"].toDouble();
     e.cor = o["cor"].toString(); e.campoCor = o["campoCor"].toString();
     e.simbologia = o["simbologia"].toString(); e.multilinha = o["multilinha"].toBool();
+    e.visivel = o["visivel"].toBool(true);
     e.pipeline = o["pipeline"].toString(); e.campoMestre = o["campoMestre"].toString();
     e.campoDetalhe = o["campoDetalhe"].toString(); e.drillDown = o["drillDown"].toBool();
     if (o.contains("modelo"))

@@ -37,6 +37,8 @@
 //   "cor"     -- colour of the text or the stroke: "#RRGGBB" or a colour name; none is black;
 //   "campoCor" -- a field whose value, when it is a colour, takes the place of "cor" row by row
 //                (a figure printed red when it is a loss);
+//   "visivel" -- false: the element stays in the template (the designer shows it) but is not
+//                printed; absent means true;
 //   "simbologia" -- codigoBarras: "code39" (none) or "i2of5" (Interleaved 2 of 5, the bank slips'
 //                bar code: digits only, an odd count gets a leading zero);
 //   "multilinha" -- texto, campo: the text breaks at its line breaks and wraps at the width;
@@ -75,6 +77,8 @@ struct TRBElemento {
     // Bar codes: "i2of5" for Interleaved 2 of 5, else Code 39.
     QString simbologia;
     bool multilinha = false;
+    // False: kept in the template, not printed.
+    bool visivel = true;
     // Subreport.
     QString pipeline, campoMestre, campoDetalhe;
     bool drillDown = false;

@@ -405,7 +405,7 @@ private:
     {
         TRBPagina& pg = m_paginas[m_atual];
         for (const TRBElemento& e : b.elementos) {
-            if (e.tipo == TRBTipoElemento::SubRelatorio) continue;
+            if (e.tipo == TRBTipoElemento::SubRelatorio || !e.visivel) continue;
             TRBItem it;
             it.r = QRectF(m_principal.esquerda + dx + e.x, m_y + e.y, e.largura, e.altura);
             it.fonte = e.fonte; it.tamanho = e.tamanho; it.negrito = e.negrito; it.italico = e.italico;
@@ -486,11 +486,13 @@ static const QRegularExpression& DigitosMascara()
 QString FormataValorRelatorio(const QVariant& valor, const QString& formato)
 {
     if (valor.isNull()) return QString();
+    // Month and day names of a date format come in Portuguese ("MMMM": "dezembro").
     if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().toString(formato.isEmpty() ? QStringLiteral("dd/MM/yyyy") : formato);
+        return formato.isEmpty() ? valor.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                 : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.toDate(), formato);
     if (valor.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = valor.toDateTime();
-        if (!formato.isEmpty()) return dt.toString(formato);
+        if (!formato.isEmpty()) return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(dt, formato);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy")) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     // Sections "positive;negative;zero": a negative value is written without its sign by the

@@ -56,12 +56,18 @@ SELECT '001', V.SEQ, V.TIP, V.TIT, V.USO, V.APL, '001', V.GRUPO,
                ('    917015', 'N', 'Caixa dos ECFs', 'E', 'C', '    917002', NULL),
                ('    917016', 'G', 'Receitas de vendas a prazo', 'I', 'G', '    917005', '    917013'),
                ('    917017', 'G', 'Compras a prazo', 'I', 'G', '    917007', '    917014'),
+               ('    917018', 'N', 'Títulos pré-descontados', 'I', 'N', '    917011', NULL),
                ('      9011', 'N', 'Bradesco cobrança', 'I', 'B', '    917003', NULL),
                ('      9012', 'N', 'Itaú cobrança', 'I', 'B', '    917003', NULL),
                ('      9013', 'N', 'HSBC cobrança', 'I', 'B', '    917003', NULL),
                ('      9014', 'N', 'Caixa Econômica cobrança', 'I', 'B', '    917003', NULL))
        V (SEQ, TIP, TIT, USO, APL, GRUPO, VIN)
  WHERE NOT EXISTS (SELECT 1 FROM ZV_CTA C WHERE C.CODFIL = '001' AND C.SEQUEN = V.SEQ);
+
+-- Where the remittance of a pre-discounted collection portfolio moves the titles' value to.
+INSERT INTO TD_CTA (CFGCOL, FILCTA, SEQCTA, TIPCTA)
+SELECT 'TIT_PRE_DESCONTADOS', '001', '    917018', 'N'
+ WHERE NOT EXISTS (SELECT 1 FROM TD_CTA WHERE CFGCOL = 'TIT_PRE_DESCONTADOS');
 
 -- Settings per branch: the projection of the general expenses and the opening balance of the
 -- application.

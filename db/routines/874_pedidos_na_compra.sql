@@ -24,5 +24,9 @@ CREATE OR REPLACE FUNCTION PROXIMOCODIGO(pTabela VARCHAR, pChave VARCHAR) RETURN
                 -- Financial entries: the program's keys and the ones the database gives to
                 -- rows inserted without a key (TG_ZV_FIN_SEQUEN) come from one sequence.
                 WHEN upper(pTabela) = 'ZV_FIN' THEN nextval('sqfin')
+                -- Current-account entries and purchase registers likewise: their triggers
+                -- draw from these sequences for rows inserted without a key.
+                WHEN upper(pTabela) = 'ZV_CCC' THEN nextval('sqccc')
+                WHEN upper(pTabela) = 'ZV_COM' THEN nextval('sqcom')
                 ELSE PROXIMOCODIGO(pTabela, pChave, ' ') END
 $$ LANGUAGE sql VOLATILE;

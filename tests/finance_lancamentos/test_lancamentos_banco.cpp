@@ -55,6 +55,13 @@ TEST_F(FinanceiroBanco, NumeracoesMisturadasNuncaRepetemNaFilial)
         for (int i = 0; i < 4; ++i) {
             TZConnection* con = i % 2 ? outra.get() : Conexao();
             const qint64 programa = con->ExecSQLScalar(c.porPrograma).toLongLong();
+            // Nor a number a row of the branch (the demo's included) already has.
+            EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODFIL = '001' AND SEQUEN = LPAD('%2', 10, ' ')")
+                                .arg(QLatin1String(c.tabela))
+                                .arg(programa))
+                          .toInt(),
+                      0)
+                << c.tabela << " deu um número já usado: " << programa;
             const qint64 banco = con->ExecSQLScalar(c.semChave).toString().trimmed().toLongLong();
             EXPECT_TRUE(vistos.insert(programa).second) << c.tabela << " repetiu " << programa;
             EXPECT_TRUE(vistos.insert(banco).second) << c.tabela << " repetiu " << banco;

@@ -108,10 +108,18 @@ CREATE INDEX IF NOT EXISTS IX_ZV_OPE_CHR ON ZV_OPE (FILCHR, SEQCHR);
 ALTER TABLE ZV_OPE ADD COLUMN IF NOT EXISTS FILFIN VARCHAR(3),
                    ADD COLUMN IF NOT EXISTS SEQFIN VARCHAR(10),
                    ADD COLUMN IF NOT EXISTS CARTAO VARCHAR(20);
+-- The operator, the cash code, the card kind ('C' credit, 'D' debit) and the other and
+-- exchange amounts of an operation.
+ALTER TABLE ZV_OPE ADD COLUMN IF NOT EXISTS FILUSU VARCHAR(3),
+                   ADD COLUMN IF NOT EXISTS CODUSU VARCHAR(6),
+                   ADD COLUMN IF NOT EXISTS CODCAI NUMERIC(6),
+                   ADD COLUMN IF NOT EXISTS TIPCAR CHAR(1),
+                   ADD COLUMN IF NOT EXISTS OUTROS NUMERIC(14,2),
+                   ADD COLUMN IF NOT EXISTS CAMBIO NUMERIC(14,2);
 
 -- ---------------------------------------------------------------- views
 -- Point-of-sale operations as the windows list them: one row per operation of a transaction,
--- with the coupon of the transaction, the kind described (ZV_DOM 'OPE'/'TIPOPE'), the
+-- with the coupon of the transaction, the kind described (ZV_DOM 'OPE'/'TIPOPE'; CODOPE its code), the
 -- document as written (rich text) and the customer's name; the instalment it settled and the
 -- cheque it took; the account entry, the card and the current-account entry it made.
 CREATE OR REPLACE VIEW TV_OPE AS
@@ -122,7 +130,11 @@ SELECT OPE.CODFIL, OPE.NUMECF, OPE.TRN_ID, LID.CUPFIS, OPE.NUMOPE AS NUMITE, OPE
        CAST(CASE WHEN CLI.FILCLI IS NULL THEN NULL
                  ELSE TRIM(COALESCE(CLI.NOMCLI, '') || ' ' || COALESCE(CLI.ULTNOM, '')) END AS VARCHAR(121)) AS CLIENTE,
        OPE.FILCLI, OPE.CODCLI, OPE.FILREC, OPE.SEQREC, OPE.NUMPAR, OPE.SUBPAR, OPE.FILCHR, OPE.SEQCHR,
-       OPE.FILFIN, OPE.SEQFIN, OPE.CARTAO, OPE.FILCCC, OPE.SEQCCC
+       OPE.FILFIN, OPE.SEQFIN, OPE.CARTAO, OPE.FILCCC, OPE.SEQCCC,
+       CAST(CASE WHEN OPE.VLROPE < 0 THEN -OPE.VLROPE ELSE 0 END AS NUMERIC(14,2)) AS VLRDEB,
+       CAST(CASE WHEN OPE.VLROPE > 0 THEN OPE.VLROPE ELSE 0 END AS NUMERIC(14,2)) AS VLRCRE,
+       OPE.FILUSU, OPE.CODUSU, OPE.CODCAI, OPE.TIPCAR, OPE.OUTROS, OPE.CAMBIO,
+       OPE.TIPOPE AS CODOPE
   FROM ZV_OPE OPE
   LEFT OUTER JOIN ZV_LID LID ON LID.CODFIL = OPE.CODFIL AND LID.NUMECF = OPE.NUMECF AND LID.TRN_ID = OPE.TRN_ID
   LEFT OUTER JOIN ZV_CLI CLI ON CLI.FILCLI = OPE.FILCLI AND CLI.CODCLI = OPE.CODCLI;

@@ -96,6 +96,7 @@ INSERT INTO TD_CT3 (CODTAB, NOMCT3, CT3ATI) VALUES
     (2, 'Categ3 2', 'T'),
     (3, 'Categ3 3', 'F');
 INSERT INTO TD_CAR (CODTAB, DESOUT, CARATI) VALUES
+    (0, 'Sem cartão', 'T'),
     (1, 'Visa', 'T'),
     (2, 'Mastercard', 'T'),
     (3, 'Elo', 'F');
@@ -132,6 +133,7 @@ INSERT INTO TD_MOD (CODTAB, MODULO) VALUES
     (2, 'Modulo 2'),
     (3, 'Modulo 3');
 INSERT INTO TD_FIN (CODTAB, DESFIN, FINATI) VALUES
+    (0, 'Sem financeira', 'T'),
     (1, 'Financeira 1', 'T'),
     (2, 'Financeira 2', 'T'),
     (3, 'Financeira 3', 'F');
@@ -158,7 +160,8 @@ INSERT INTO TD_VPE (CODTAB, MOTVPE, VPEATI) VALUES
 INSERT INTO TD_NAT (CODTAB, NATURE, NATATI) VALUES
     (1, 'Venda', 'T'),
     (2, 'Compra', 'T'),
-    (3, 'Transferência', 'F');
+    (3, 'Transferência', 'F'),
+    (9220, 'NAO USA', 'T');
 INSERT INTO TD_CCB (CODTAB, DESCCB, CCBATI) VALUES
     (1, 'Carteira 1', 'T'),
     (2, 'Carteira 2', 'T'),
@@ -416,8 +419,10 @@ INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODINT, CODCHR, CODSTR, DESDOM) VALU
     ('PRO', 'SITCOF', 2, 2, 'B', '02', 'Operação isenta'),
     ('PRO', 'ORIPRO', 1, 1, 'A', '01', 'Nacional'),
     ('PRO', 'ORIPRO', 2, 2, 'B', '02', 'Estrangeira'),
-    ('BXC', 'LAYPAD', 1, 1, 'A', '01', 'Laypad 1'),
-    ('BXC', 'LAYPAD', 2, 2, 'B', '02', 'Laypad 2'),
+    ('BXC', 'LAYPAD', 0, 0, '0', '00', 'Padrão do componente'),
+    ('BXC', 'LAYPAD', 1, 1, '1', '01', 'Boleto com recibo do sacado'),
+    ('BXC', 'LAYPAD', 2, 2, '2', '02', 'Boleto com recibo personalizado'),
+    ('BXC', 'LAYPAD', 3, 3, '3', '03', 'Carnê'),
     ('PTC', 'TIPPTC', 1, 1, 'A', '01', 'Tipptc 1'),
     ('PTC', 'TIPPTC', 2, 2, 'B', '02', 'Tipptc 2'),
     ('MVA', 'TIPOPE', 1, 1, 'A', '01', 'Tipope 1'),
@@ -487,6 +492,8 @@ INSERT INTO ZV_DOM (CODARQ, NOMCPO, CODTAB, CODINT, CODCHR, CODSTR, DESDOM) VALU
     ('PLA', 'APLICA', 1, 0, 'A', '01', 'Vendas'),
     ('PLA', 'APLICA', 2, 1, 'B', '02', 'Compras'),
     ('PLA', 'APLICA', 3, 2, 'C', '03', 'Ambos'),
+    ('PLA', 'APLICA', 4, 4, 'D', '04', 'Sem parcelamento próprio'),
+    ('PLA', 'APLICA', 5, 6, 'E', '05', 'Exclusivo de um plano'),
     ('COM', 'NATFRE', 1, 1, 'A', '01', 'Natfre 1'),
     ('COM', 'NATFRE', 2, 2, 'B', '02', 'Natfre 2'),
     ('TPR', 'VAREJO', 1, 0, 'A', '01', 'Atacado'),

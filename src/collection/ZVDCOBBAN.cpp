@@ -1,5 +1,7 @@
 #include "ZVDCOBBAN.h"
 
+#include "ZVCobreBem240.h"
+
 #include "ZVUDataSet.h"
 #include "ZVUFNGER.h"
 #include "ZVUMensagem.h"
@@ -33,9 +35,6 @@ qlonglong Numero(const QString& l, int de, int ate)
 
 QVariant Texto(const QString& l, int de, int ate) { return Campo(l, de, ate).trimmed(); }
 
-// An amount with two implied decimals.
-QVariant Valor(const QString& l, int de, int ate) { return double(Numero(l, de, ate)) / 100.0; }
-
 // DDMMYYYY; eight zeros: empty.
 QVariant Data(const QString& l, int de)
 {
@@ -49,13 +48,17 @@ QVariant Data(const QString& l, int de)
     return QDateTime(d, QTime(0, 0));
 }
 
-// A number that reads as 0 when blank.
-qlonglong NumeroOuZero(const QString& l, int de, int ate)
-{
-    return Campo(l, de, ate).trimmed().isEmpty() ? 0 : Numero(l, de, ate);
-}
-
 QString PreencheZeros(const QString& t, int largura) { return PreencheEsquerda(t, QLatin1Char('0'), largura); }
+
+// A T or U segment through the shared FEBRABAN 240 reader, its field errors as conversion errors.
+QVariantMap LeSegmento240(const QString& l, int banco, QVariantMap (*leitor)(const QString&, int))
+{
+    try {
+        return leitor(l, banco);
+    } catch (const ERetorno240& e) {
+        throw EConvertError(e.Mensagem());
+    }
+}
 
 } // namespace
 
@@ -110,15 +113,17 @@ int TdmCobBan::ContaInconsistencias(const QString& filial, const QString& arquiv
     return n;
 }
 
-QString TdmCobBan::ProximaSequenciaArquivo()
+QString ProximaSequenciaArquivoRetorno(TZQuery* q)
 {
-    DimVerificacao->Close();
-    DimVerificacao->SQL().Assign({QStringLiteral("SELECT COALESCE(MAX(TO_NUMBER(TRIM(SEQUEN))),0)+1 AS SEQUEN FROM ZV_HTB")});
-    DimVerificacao->Open();
-    const QString s = QString::number(DimVerificacao->FieldByName(QStringLiteral("SEQUEN")).AsInteger());
-    DimVerificacao->Close();
+    q->Close();
+    q->SQL().Assign({QStringLiteral("SELECT COALESCE(MAX(TO_NUMBER(TRIM(SEQUEN))),0)+1 AS SEQUEN FROM ZV_HTB")});
+    q->Open();
+    const QString s = QString::number(q->FieldByName(QStringLiteral("SEQUEN")).AsInteger());
+    q->Close();
     return PreencheEsquerda(s, QLatin1Char(' '), 10);
 }
+
+QString TdmCobBan::ProximaSequenciaArquivo() { return ProximaSequenciaArquivoRetorno(DimVerificacao); }
 
 // ------------------------------------------------------------------ records
 
@@ -206,57 +211,20 @@ void TdmCobBan::LeTrailerLote(const QString& l, int banco)
 
 void TdmCobBan::LeSegmentoT(const QString& l, int banco, TContadoresRetorno& c)
 {
-    const bool itau = banco == 341;
-    QVariantMap r;
+    QVariantMap r = LeSegmento240(l, banco, LeSegmentoT240);
     r[QStringLiteral("CODFIL")] = FilialAtual;
     r[QStringLiteral("SEQARQ")] = m_sequencia;
     r[QStringLiteral("CBANCO")] = banco;
-    r[QStringLiteral("CODLOT")] = Numero(l, 4, 7);
-    r[QStringLiteral("SEQREG")] = Numero(l, 9, 13);
-    r[QStringLiteral("CODMOV")] = Numero(l, 16, 17);
-    r[QStringLiteral("CODAGE")] = itau ? Numero(l, 19, 22) : Numero(l, 18, 22);
-    if (!itau)
-        r[QStringLiteral("DIGAGE")] = Numero(l, 23, 23);
-    r[QStringLiteral("COD_CC")] = itau ? Texto(l, 31, 35) : Texto(l, 24, 35);
-    if (!itau)
-        r[QStringLiteral("DIG_CC")] = Numero(l, 36, 36);
-    r[QStringLiteral("DIGA_C")] = NumeroOuZero(l, 37, 37);
-    if (itau) {
-        r[QStringLiteral("NOSNUM")] = PreencheZeros(Campo(l, 41, 49).trimmed(), 9);
-        r[QStringLiteral("CARTEI")] = Numero(l, 38, 40);
-        r[QStringLiteral("NUMDOC")] = Texto(l, 59, 68);
-    } else {
-        r[QStringLiteral("NOSNUM")] = PreencheZeros(Campo(l, 38, 57).trimmed(), 10);
-        r[QStringLiteral("CARTEI")] = Numero(l, 58, 58);
-        r[QStringLiteral("NUMDOC")] = Texto(l, 59, 73);
-    }
-    r[QStringLiteral("DATVEN")] = Data(l, 74);
-    r[QStringLiteral("VLRTIT")] = Valor(l, 82, 96);
-    if (!itau)
-        r[QStringLiteral("BCOCOB")] = Numero(l, 97, 99);
-    r[QStringLiteral("AGECOB")] = Numero(l, 100, 104);
-    const QString digacc = Campo(l, 105, 105);
-    if (digacc != QLatin1String(" ") && digacc.compare(QLatin1String("X"), Qt::CaseInsensitive) != 0)
-        r[QStringLiteral("DIGACC")] = Numero(l, 105, 105);
+    r[QStringLiteral("NOSNUM")] = PreencheZeros(r.value(QStringLiteral("NOSNUM")).toString(), banco == 341 ? 9 : 10);
     // The title in the company: "<branch>/<title>" when written here; a leading character
     // dropped when the bank put one before it.
-    QString ide = Campo(l, 106, 130).trimmed();
+    QString ide = r.value(QStringLiteral("IDEEMP")).toString();
     if (ide.isEmpty())
         ide = QStringLiteral("Nao gerado pelo trvx");
     else if (ide.startsWith(QLatin1Char('8')) || ide.mid(4, 1) == QLatin1String("/"))
         ide = Campo(l, 107, 130).trimmed();
     r[QStringLiteral("IDEEMP")] = ide;
-    if (!itau)
-        r[QStringLiteral("CODMOE")] = Numero(l, 131, 132);
-    r[QStringLiteral("TIPDOC")] = Numero(l, 133, 133);
-    r[QStringLiteral("DOCCLI")] = Texto(l, 134, 148);
-    r[QStringLiteral("NOMCLI")] = Texto(l, 149, 188);
-    if (!itau)
-        r[QStringLiteral("NUMCON")] = Texto(l, 189, 198);
-    r[QStringLiteral("VLRTAR")] = Valor(l, 199, 213);
-    const QString motivos = itau ? Campo(l, 214, 221) : Campo(l, 214, 223);
-    r[QStringLiteral("MOTOCO")] = motivos;
-    if (PreencheZeros(motivos, 10) != QLatin1String("0000000000"))
+    if (PreencheZeros(r.value(QStringLiteral("MOTOCO")).toString(), 10) != QLatin1String("0000000000"))
         ++c.rejeitados;
     m_rtb << r;
 }
@@ -265,24 +233,10 @@ void TdmCobBan::LeSegmentoU(const QString& l, int banco)
 {
     if (m_rtb.isEmpty())
         return;
+    const QVariantMap u = LeSegmento240(l, banco, LeSegmentoU240);
     QVariantMap& r = m_rtb.last();
-    r[QStringLiteral("ACRESC")] = Valor(l, 18, 32);
-    r[QStringLiteral("VLRDES")] = Valor(l, 33, 47);
-    r[QStringLiteral("VLRABT")] = Valor(l, 48, 62);
-    r[QStringLiteral("VLRIOF")] = Valor(l, 63, 77);
-    r[QStringLiteral("VLRPAG")] = Valor(l, 78, 92);
-    r[QStringLiteral("VLRCRE")] = Valor(l, 93, 107);
-    r[QStringLiteral("VLRO_D")] = Valor(l, 108, 122);
-    r[QStringLiteral("VLRO_C")] = Valor(l, 123, 137);
-    r[QStringLiteral("DATOCO")] = Data(l, 138);
-    r[QStringLiteral("DATCRE")] = Data(l, 146);
-    r[QStringLiteral("CODO_S")] = (banco == 341 || banco == 1) ? Texto(l, 154, 157) : Texto(l, 154, 154);
-    if (!Campo(l, 158, 165).trimmed().isEmpty())
-        r[QStringLiteral("DATO_S")] = Data(l, 158);
-    r[QStringLiteral("VLRO_S")] = Valor(l, 166, 180);
-    r[QStringLiteral("COMO_S")] = Texto(l, 181, 210);
-    r[QStringLiteral("BCOCOR")] = Numero(l, 211, 213);
-    r[QStringLiteral("NUMCOR")] = Texto(l, 214, 233);
+    for (auto i = u.begin(); i != u.end(); ++i)
+        r[i.key()] = i.value();
 }
 
 // ------------------------------------------------------------------ one line

@@ -28,6 +28,10 @@ struct TContadoresRetorno {
     bool trailerLido = false; // the file trailer was read
 };
 
+// The next number of a stored return file (ZV_HTB), right-aligned with blanks to 10, read on
+// the given scratch query (closed again).
+QString ProximaSequenciaArquivoRetorno(TZQuery* q);
+
 class TdmCobBan : public QObject {
     Q_OBJECT
 public:

@@ -43,7 +43,7 @@ protected:
             especies << QStringLiteral("(%1, 'Especie %2')").arg(c).arg(c, 2, 10, QLatin1Char('0'));
         ExecutaComoSuperusuario(s_banco, QStringLiteral("SET search_path = zelvar, oracle, pg_catalog, public;"
                                                         "INSERT INTO TD_ECB (CODTAB, DESECB) VALUES %1;"
-                                                        "INSERT INTO TD_BCO (CBANCO, NBANCO) VALUES ('033', 'Banco sem configuração');")
+                                                        "INSERT INTO TD_BCO (CBANCO, NBANCO) VALUES ('070', 'Banco sem configuração');")
                                              .arg(especies.join(QLatin1Char(','))));
     }
     void SetUp() override
@@ -150,7 +150,7 @@ TEST_F(ConfigCobEscJanela, CarregaBancoRecusaSemBancoESemCarteiras)
 
 TEST_F(ConfigCobEscJanela, BotoesPadraoGravamSoOsCodigosDaLista)
 {
-    EscolheBanco(QStringLiteral("033"));
+    EscolheBanco(QStringLiteral("070"));
     EXPECT_FALSE(janela->cbCodBco->isEnabled());
     EXPECT_TRUE(janela->GridEspecie->isEnabled());
     // Untouched portfolios show the flags' defaults.
@@ -166,17 +166,17 @@ TEST_F(ConfigCobEscJanela, BotoesPadraoGravamSoOsCodigosDaLista)
     Tecla(janela, Qt::Key_F12);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(" | ").toStdString();
     EXPECT_FALSE(janela->Editando());
-    EXPECT_EQ(Linhas("ZV_ECB", "CODECB", "ECBBCO || '/' || SIGECB", "033"),
+    EXPECT_EQ(Linhas("ZV_ECB", "CODECB", "ECBBCO || '/' || SIGECB", "070"),
               "1=1/CH 2=2/DM 3=3/DMI 4=4/DS 5=5/DSI 6=6/DR 7=7/LC 8=8/NCC 9=9/NCE 10=10/NCI 11=11/NCR 12=12/NP "
               "16=16/NS 17=17/RC 18=18/FAT 19=19/ND 20=20/AP 21=21/ME");
-    EXPECT_EQ(Linhas("ZV_REM", "CODREM", "OCOBCO || '/' || COALESCE(DESREM, '-')", "033"),
+    EXPECT_EQ(Linhas("ZV_REM", "CODREM", "OCOBCO || '/' || COALESCE(DESREM, '-')", "070"),
               "1=1/- 2=2/- 4=4/- 5=5/- 6=6/- 7=7/- 9=9/-");
-    EXPECT_EQ(Linhas("ZV_RET", "CODRET", "RETBCO", "033"), "2=2 3=3 6=6 9=9 12=12 14=14");
+    EXPECT_EQ(Linhas("ZV_RET", "CODRET", "RETBCO", "070"), "2=2 3=3 6=6 9=9 12=12 14=14 17=17 23=23 25=25 26=26 30=30");
     // Portfolios and currencies were not touched: no row.
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CCB WHERE CODBCO = '033'"), "0");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_MOE WHERE CODBCO = '033'"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_CCB WHERE CODBCO = '070'"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM ZV_MOE WHERE CODBCO = '070'"), "0");
     // Loaded again, the saved rows are shown.
-    EscolheBanco(QStringLiteral("033"));
+    EscolheBanco(QStringLiteral("070"));
     Linha(dm->DimEspecie, "CODECB", 19);
     EXPECT_EQ(dm->DimEspecie->FieldByName("SIGECB").AsString(), "ND");
 }

@@ -8,6 +8,8 @@
 #include "ZVTestePrograma.h"
 #include "ZVTestDb.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
@@ -280,9 +282,15 @@ TEST_F(ManutencaoTitulos, ValidacaoComProblemasEMarcas)
     EXPECT_FALSE(Titulos()->Active());
     EXPECT_EQ(Valor("SELECT string_agg(FLGEST, '') FROM ZV_TIT WHERE SEQUEN LIKE '%909%'").toString(), QStringLiteral("AA"));
 
-    // The collection component is not installed here.
+    // The collection component is installed: without both marks the window is not opened.
     mensagens.clear();
     janela->btCobreBem->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Favor pesquisar, validar e gravar antes de gerar arquivo de remessa ou boleto."});
+    // A site that turned the component off.
+    TIniFile(ObtemArquivoIni()).WriteBool(QStringLiteral("Geral"), QStringLiteral("CobreBemX"), false);
+    mensagens.clear();
+    janela->btCobreBem->click();
+    TIniFile(ObtemArquivoIni()).WriteBool(QStringLiteral("Geral"), QStringLiteral("CobreBemX"), true);
     EXPECT_EQ(mensagens, QStringList{"Aviso: Verifique se o CobreBemX foi instalado corretamente."});
 }
 

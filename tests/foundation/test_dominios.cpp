@@ -125,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Dominios, ListaInteiraDeValoresDoDicionario)
 {
     PreencheComboDominioFiltro(&combo, 153, "CODARQ = 'PLA' AND NOMCPO = 'APLICA'");
-    EXPECT_EQ(Textos(), (QStringList{"Vendas", "Compras", "Ambos"}));
-    EXPECT_EQ(Codigos(), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(Textos(), (QStringList{"Vendas", "Compras", "Ambos", QString::fromUtf8("Sem parcelamento próprio"),
+                                     "Exclusivo de um plano"}));
+    EXPECT_EQ(Codigos(), (QStringList{"0", "1", "2", "4", "6"}));
 }
 
 TEST_F(Dominios, ValoresDigitadosVaoComoParametros)

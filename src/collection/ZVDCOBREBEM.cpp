@@ -140,15 +140,13 @@ bool PreparaContaCobreBem(TCobreBemConta& c, const QVariantMap& cedente, const Q
     // The remittance folder and file.
     const QFileInfo caminho(caminhoRemessa);
     c.ArquivoRemessa.Diretorio = caminho.path();
-    if (!T(portador, "NUMAGE_NOSNUM").trimmed().isEmpty()) {
-        if (caminho.isDir()) {
-            MostraMensagem(QStringLiteral("Para este portador deve-se informar o nome completo do arquivo."), QStringLiteral("Aviso"), 1);
-            return false;
-        }
-        c.ArquivoRemessa.Arquivo = caminho.fileName();
-    } else {
-        c.ArquivoRemessa.Arquivo = (arquivoMulta && banco == QLatin1String("001") ? QStringLiteral("Multa_") : QString()) + caminho.fileName();
+    if (!T(portador, "NUMAGE_NOSNUM").trimmed().isEmpty() && caminho.isDir()) {
+        MostraMensagem(QStringLiteral("Para este portador deve-se informar o nome completo do arquivo."), QStringLiteral("Aviso"), 1);
+        return false;
     }
+    // Bank 001's fine file is "Multa_" + the name, also for a holder that needs the full file
+    // name: under the same name it would replace the main file of the same remittance.
+    c.ArquivoRemessa.Arquivo = (arquivoMulta && banco == QLatin1String("001") ? QStringLiteral("Multa_") : QString()) + caminho.fileName();
     if (banco == QLatin1String("001"))
         c.ArquivoRemessa.NaoGerarRegistroDetalhe3 = !arquivoMulta;
     // Slip images and layout.
@@ -807,7 +805,9 @@ void TdmCobreBem::FechaRetorno()
 
 void TdmCobreBem::LeRetorno(const QString& caminho)
 {
-    PreparaComponente(false);
+    // Without an agreement the set-up has warned and cleared the window: nothing is read.
+    if (PreparaComponente(false) == TPreparo::SemConvenio)
+        return;
     TCobreBemConta& c = Componente();
     c.OcorrenciasCobranca.clear();
     const QFileInfo arquivo(caminho);

@@ -346,8 +346,10 @@ void TfrmCobreBem::showEvent(QShowEvent* e)
         lcPortador->addItem(q->FieldByName(QStringLiteral("DESCOB")).AsString());
     lcPortador->setCurrentIndex(-1);
     ComboArq->setText(TIniFile(ObtemArquivoIni()).ReadString(SecaoIni(), QStringLiteral("ArqRet"), QString()));
-    ComboArqExit();
     AplicaModo();
+    // The stored path enables reading only where the mode lets the return path be used.
+    if (ComboArq->isEnabled())
+        ComboArqExit();
 }
 
 void TfrmCobreBem::AplicaModo()

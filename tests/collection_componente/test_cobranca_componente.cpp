@@ -13,6 +13,8 @@
 #include "ZVTestDb.h"
 #include "ZVTesteControles.h"
 #include "ZVUDataSet.h"
+#include "ZVUFNGER.h"
+#include "ZVUIniLocal.h"
 #include "ZVUMensagem.h"
 #include "ZVUSessao.h"
 
@@ -295,6 +297,26 @@ TEST_F(CobrancaComponente, BancoDoBrasilSoComMulta)
     EXPECT_EQ(Instrucoes(QStringLiteral("001")), QStringLiteral("919001E,919002E"));
 }
 
+// A bank-001 holder that needs the full file name still gets its two files: the fine titles go
+// to "Multa_" + the name and never replace the main file of the same remittance.
+TEST_F(CobrancaComponente, BancoDoBrasilComNomeCompletoDoArquivo)
+{
+    Sql("UPDATE ZV_CTB SET NUMAGE_NOSNUM = '9180' WHERE CODBCO = '001' AND NUMAGE = '9180' AND CTACRR = '91801';");
+    Abre(0);
+    Escolhe(QStringLiteral("BB Cobrança CobreBem"), pasta.filePath(QStringLiteral("REM.TXT")));
+    respostas = {idYes};
+    janela->sbExportar->click();
+    EXPECT_EQ(mensagens.last(), QStringLiteral("Aviso: O arquivo foi criado corretamente?"));
+    for (const auto& [arquivo, controle] : {std::pair{"REM.TXT", "001/    919001"}, std::pair{"Multa_REM.TXT", "001/    919002"}}) {
+        QStringList controles;
+        for (const QString& l : LeLinhas(pasta.filePath(QString::fromLatin1(arquivo))))
+            if (l.mid(13, 1) == QLatin1String("P"))
+                controles << l.mid(195, 25).trimmed();
+        EXPECT_EQ(controles, QStringList{QString::fromLatin1(controle)}) << arquivo;
+    }
+    EXPECT_EQ(Instrucoes(QStringLiteral("001")), QStringLiteral("919001E,919002E"));
+}
+
 // The refusals before anything is written, in the order a person meets them.
 TEST_F(CobrancaComponente, RecusasDaRemessa)
 {
@@ -481,6 +503,42 @@ TEST_F(CobrancaComponente, RetornoLidoEAplicado)
               QStringLiteral("45|Nome do sacado não informado"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT FLGNEW || '|' || DESRET FROM ZV_RTB WHERE IDEEMP = '001/    919002'")),
               QStringLiteral("I|Nome do sacado não informado"));
+}
+
+// The return is read only where it can be: the stored return path enables "Ler arquivo" only in
+// the modes that use the return path, and a holder whose agreement is gone reads nothing (the
+// set-up warns and clears the window).
+TEST_F(CobrancaComponente, RetornoSoNoModoEComConvenio)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("RET.TXT"));
+    GravaLinhas(arquivo, {QStringLiteral("qualquer")});
+    TIniFile(ObtemArquivoIni()).WriteString(QStringLiteral("_frmCobBanJOAO"), QStringLiteral("ArqRet"), arquivo);
+    struct Caso {
+        int modo;
+        bool ler;
+    } casos[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo);
+        Abre(c.modo);
+        EXPECT_EQ(janela->ComboArq->text(), arquivo);
+        EXPECT_EQ(janela->buLer->isEnabled(), c.ler);
+        EXPECT_EQ(janela->tbAplica->isEnabled(), c.ler);
+        janela->close();
+        delete janela.data();
+        dm.reset();
+        TIniFile(ObtemArquivoIni()).WriteString(QStringLiteral("_frmCobBanJOAO"), QStringLiteral("ArqRet"), arquivo);
+    }
+    Abre(2);
+    Escolhe(QStringLiteral("Itaú Cobrança CobreBem"));
+    Sql("DELETE FROM ZV_CTBXCCB WHERE CODBCO = '341';");
+    ASSERT_TRUE(janela->buLer->isEnabled());
+    mensagens.clear();
+    janela->buLer->click();
+    EXPECT_EQ(mensagens, QStringList{"Aviso: Configure corretamente a conta bancária para o portador selecionado."});
+    ASSERT_TRUE(g_componente);
+    EXPECT_FALSE(g_componente->Chamadas.contains(QStringLiteral("CarregaArquivosRetorno")));
+    EXPECT_FALSE(dm->qrRetorno->Active());
+    EXPECT_TRUE(janela->ComboArq->text().isEmpty());
 }
 
 // The title window's CNAB button opens the window in the mode of its item.

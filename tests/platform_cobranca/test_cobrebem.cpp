@@ -206,6 +206,12 @@ TEST(CobreBemComponente, RetornoItauComPosicoesDoBanco)
     } catch (const ECobreBem& e) {
         EXPECT_TRUE(e.Mensagem().startsWith("Linha 2 do retorno: ")) << e.Mensagem().toStdString();
     }
+    // The failed file left the last good read as it was; reading it again replaces it, never adds to it.
+    EXPECT_EQ(c.OcorrenciasCobranca.size(), 1);
+    EXPECT_EQ(c.NomeBanco, "BANCO ITAU SA");
+    c.ArquivoRetorno.Arquivo = QStringLiteral("ITAU.RET");
+    c.CarregaArquivosRetorno();
+    EXPECT_EQ(c.OcorrenciasCobranca.size(), 1);
 }
 
 // The scripted component: each member named fails with its own message, the others work.

@@ -509,7 +509,11 @@ void TCobreBemZelvar::CarregaArquivosRetorno()
     if (!f.open(QIODevice::ReadOnly))
         throw ECobreBem(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, f.errorString()));
     const QStringList linhas = QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    // The file is read whole into locals: the component holds the occurrences of the file just
+    // read, and a file that fails half way leaves neither its occurrences nor its header behind.
     bool cabecalho = false;
+    QString cnpj, nomeCedente, nomeBanco;
+    decltype(OcorrenciasCobranca) ocorrencias;
     int n = 0;
     for (const QString& l : linhas) {
         ++n;
@@ -520,19 +524,23 @@ void TCobreBemZelvar::CarregaArquivosRetorno()
             if (Campo(l, 143, 143) != QLatin1String("2"))
                 throw ECobreBem(QStringLiteral("O arquivo \"%1\" não é um arquivo de retorno.").arg(caminho));
             cabecalho = true;
-            CnpjCpfCedente = Digitos(Campo(l, 19, 32));
-            NomeCedente = Campo(l, 73, 102).trimmed();
-            NomeBanco = Campo(l, 103, 132).trimmed();
+            cnpj = Digitos(Campo(l, 19, 32));
+            nomeCedente = Campo(l, 73, 102).trimmed();
+            nomeBanco = Campo(l, 103, 132).trimmed();
         } else if (tipo == QLatin1Char('3') && Campo(l, 14, 14) == QLatin1String("T")) {
-            OcorrenciasCobranca.append(Ocorrencia(LeSegmento(l, n, LeSegmentoT240)));
+            ocorrencias.append(Ocorrencia(LeSegmento(l, n, LeSegmentoT240)));
         } else if (tipo == QLatin1Char('3') && Campo(l, 14, 14) == QLatin1String("U")) {
-            if (OcorrenciasCobranca.isEmpty())
+            if (ocorrencias.isEmpty())
                 throw ECobreBem(QStringLiteral("Segmento U sem segmento T na linha %1.").arg(n));
-            Liquidacao(OcorrenciasCobranca.last(), LeSegmento(l, n, LeSegmentoU240));
+            Liquidacao(ocorrencias.last(), LeSegmento(l, n, LeSegmentoU240));
         }
     }
     if (!cabecalho)
         throw ECobreBem(QStringLiteral("O arquivo \"%1\" não tem cabeçalho de arquivo FEBRABAN 240.").arg(caminho));
+    CnpjCpfCedente = cnpj;
+    NomeCedente = nomeCedente;
+    NomeBanco = nomeBanco;
+    OcorrenciasCobranca = ocorrencias;
 }
 
 // ------------------------------------------------------------------ slips

@@ -451,10 +451,21 @@ void TfrmCambio::cb_moeCloseUp()
     if (vezes <= 1)
         return;
     MostraMensagem(S("Já Esiste cotação para esta moeda nesta data"), QStringLiteral("Aviso"), 1);
-    if (q->State() == TZDataSetState::dsInsert)
+    // A rate read from the database is not dropped by a wrong pick: its currency goes back as
+    // read (deleting it would delete the stored rate at the next O&K). A new row, or a stored one
+    // already back on its own currency, goes.
+    TZField& moeda = q->FieldByName(QStringLiteral("CODMOE"));
+    const bool lida = q->State() != TZDataSetState::dsInsert && q->UpdateStatus() != TZUpdateStatus::usInserted;
+    if (lida && moeda.OldValue() != moeda.Value()) {
+        if (q->State() == TZDataSetState::dsBrowse)
+            q->Edit();
+        moeda.SetValue(moeda.OldValue());
+        q->Post();
+    } else if (q->State() == TZDataSetState::dsInsert) {
         q->Cancel();
-    else
+    } else {
         q->Delete();
+    }
     gd_diario->setFocus();
 }
 

@@ -225,6 +225,9 @@ bool TfrmTabDesDccc::ValidaDescontos()
     const TFalhaDescontosCC falha = ConfereDescontosCC(passos);
     if (!falha.Falhou())
         return true;
+    // The list stays on the incomplete step, as the walk stopped there.
+    if (falha.passo >= 0)
+        q->SetRecNo(falha.passo + 1);
     MostraMensagem(falha.mensagem, falha.titulo, 1);
     return false;
 }

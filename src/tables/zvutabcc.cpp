@@ -20,7 +20,8 @@ QString TextoValor(const QVariant& v)
 TFalhaDescontosCC ConfereDescontosCC(const QVector<TPassoDescontoCC>& passos)
 {
     QStringList vistas, duplicadas;
-    for (const TPassoDescontoCC& p : passos) {
+    for (int i = 0; i < passos.size(); ++i) {
+        const TPassoDescontoCC& p = passos[i];
         const QString chave = (Vazio(p.filial) ? QString() : p.filial.toString().trimmed()) + QLatin1Char('/') + TextoValor(p.dias);
         if (vistas.contains(chave)) {
             if (!duplicadas.contains(chave))
@@ -28,8 +29,8 @@ TFalhaDescontosCC ConfereDescontosCC(const QVector<TPassoDescontoCC>& passos)
         } else {
             vistas << chave;
         }
-        const auto falta = [](const char* mensagem) {
-            return TFalhaDescontosCC{QString::fromUtf8("Faltam informações"), QString::fromUtf8(mensagem)};
+        const auto falta = [i](const char* mensagem) {
+            return TFalhaDescontosCC{QString::fromUtf8("Faltam informações"), QString::fromUtf8(mensagem), i};
         };
         if (Vazio(p.dias) || CurrencyDeVariant(p.dias) == Currency(0))
             return falta("Informe a quantidade de dias para o pagamento maior que 0!");

@@ -13,6 +13,8 @@ struct TPassoDescontoCC {
 struct TFalhaDescontosCC {
     QString titulo;
     QString mensagem;
+    // The incomplete step (from 0) that stopped the checks; -1 for the duplicates.
+    int passo = -1;
     bool Falhou() const { return !titulo.isEmpty(); }
 };
 

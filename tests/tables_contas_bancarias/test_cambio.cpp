@@ -303,3 +303,69 @@ TEST_F(Cambio, FalhaNaGravacaoMostradaEPendente)
     EXPECT_EQ(Cotacoes("TO_CHAR(DATREF, 'DD/MM/YYYY') = '01/07/2031'"),
               QStringLiteral("2 01/07/2031 00:00 3.2000, 3 01/07/2031 00:00 4.1000"));
 }
+
+// "&Desfaz" drops the month's typed rates; in the day view a day without rates takes no new row
+// and "&Desfaz" closes the day's list; a stored rate given a currency the day already has keeps
+// its own; a row without currency and value is refused with both messages, nothing written.
+TEST_F(Cambio, DiaConferidoEDesfeito)
+{
+    Moeda("2");
+    VaiPara(QDate(2032, 3, 1));
+    DigitaESai(Dia(2), QStringLiteral("1,1"));
+    ASSERT_TRUE(j->BtnDesfaz->isEnabled());
+    j->BtnDesfaz->click();
+    EXPECT_TRUE(Dia(2)->text().isEmpty());
+    EXPECT_FALSE(j->Dm()->qrCAM->UpdatesPending());
+    EXPECT_FALSE(j->BtnOk->isEnabled());
+    EXPECT_EQ(Cotacoes("TO_CHAR(DATREF, 'MM/YYYY') = '03/2032'"), QString());
+
+    j->pcCambio->setCurrentWidget(j->tsDiario);
+    j->dtdia->setDate(QDate(2032, 3, 2));
+    j->BtnPesq->click();
+    TZQuery* q = j->Dm()->qrCAMDD;
+    ASSERT_TRUE(q->Active());
+    EXPECT_EQ(q->RecordCount(), 0);
+    j->bt_inc->click();
+    EXPECT_EQ(q->RecordCount(), 0);
+    j->BtnDesfaz->click();
+    EXPECT_FALSE(q->Active());
+    EXPECT_TRUE(j->BtnPesq->isEnabled());
+    EXPECT_TRUE(j->dtdia->isEnabled());
+    EXPECT_FALSE(j->bt_inc->isEnabled());
+
+    const QString onde = QStringLiteral("DATREF::date = CURRENT_DATE - 30");
+    const QString antes = Cotacoes(onde);
+    j->dtdia->setDate(QDate::currentDate().addDays(-30));
+    j->BtnPesq->click();
+    ASSERT_EQ(q->RecordCount(), 2);
+    // A stored rate given the currency of the other row: the warning, and the row keeps its own
+    // currency (it is not deleted).
+    const QString primeira = ZVControles::Celula(j->gd_diario, 0, QStringLiteral("CODMOE")).data().toString();
+    const QString segunda = q->ValorLinha(1, q->IndiceCampo(QStringLiteral("CODMOE"))).toString();
+    auto* c = qobject_cast<QComboBox*>(EditaCelula(j->gd_diario, 0, QStringLiteral("CODMOE")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_GE(c->findText(segunda + QStringLiteral(" - "), Qt::MatchStartsWith), 0);
+    c->setCurrentIndex(c->findText(segunda + QStringLiteral(" - "), Qt::MatchStartsWith));
+    ConfirmaCelula(j->gd_diario, c);
+    QApplication::processEvents();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].mensagem, S("Já Esiste cotação para esta moeda nesta data"));
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(ZVControles::Celula(j->gd_diario, 0, QStringLiteral("CODMOE")).data().toString(), primeira);
+    caixas.clear();
+    j->bt_inc->click();
+    ASSERT_EQ(q->RecordCount(), 3);
+    EXPECT_FALSE(j->BtnOkClick());
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].mensagem, QStringLiteral("Informe a Moeda\rInforme o Valor\r"));
+    EXPECT_EQ(caixas[0].tipo, 1);
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(Cotacoes(onde), antes);
+    // Without the new row the day saves as it was read.
+    j->bt_del->click();
+    caixas.clear();
+    EXPECT_TRUE(j->BtnOkClick());
+    EXPECT_TRUE(caixas.isEmpty());
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(Cotacoes(onde), antes);
+}

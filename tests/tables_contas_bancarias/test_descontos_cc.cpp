@@ -244,3 +244,28 @@ TEST_F(DescontosCC, FechamentoPergunta)
     EXPECT_TRUE(j.isNull());
     EXPECT_EQ(Passos(1), QStringLiteral("001/10/-7.00, 001/30/-2.50"));
 }
+
+// The checks stop at the first incomplete step and the list stays on it: a positive discount on
+// the first row, then (corrected) the days missing on a new third row, before its branch.
+TEST_F(DescontosCC, ChecagemParaNoPassoIncompleto)
+{
+    Pesquisa("TipoConta 1");
+    TZQuery* q = dm->DinGridCC;
+    ASSERT_EQ(q->RecordCount(), 2);
+    Celula(0, "PERDES", QStringLiteral("3"));
+    j->btnIncluiItem->click();
+    Celula(2, "PERDES", QStringLiteral("-1"));
+    EXPECT_FALSE(j->btnOKClick());
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].titulo, S(kFaltam));
+    EXPECT_EQ(caixas[0].mensagem, S("Informe um desconto menor que 0!"));
+    EXPECT_EQ(q->RecNo(), 1);
+    Celula(0, "PERDES", QStringLiteral("-3"));
+    caixas.clear();
+    EXPECT_FALSE(j->btnOKClick());
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].mensagem, S("Informe a quantidade de dias para o pagamento maior que 0!"));
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_TRUE(j->btnOK->isEnabled());
+    EXPECT_EQ(Passos(1), QStringLiteral("001/10/-5.00, 001/30/-2.50"));
+}

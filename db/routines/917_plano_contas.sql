@@ -74,21 +74,26 @@ END $$ LANGUAGE plpgsql;
 DROP TRIGGER IF EXISTS TG_ZV_ECT_CHAVES ON ZV_ECT;
 CREATE TRIGGER TG_ZV_ECT_CHAVES BEFORE INSERT OR UPDATE ON ZV_ECT FOR EACH ROW EXECUTE FUNCTION TG_ZV_ECT_CHAVES();
 
--- A group that still has subgroups or accounts, or limits a user's accounts, is not removed.
+-- A group that still has subgroups or accounts, or limits a user's accounts, or is a branch's
+-- treasury group, is not removed; the refusal names the reference as its constraint (the
+-- chart-of-accounts manager recognises a refusal by that name).
 CREATE OR REPLACE FUNCTION TG_ZV_ECT_EXCLUI() RETURNS TRIGGER AS $$
+DECLARE
+    vNome TEXT;
+    vOnde TEXT;
 BEGIN
-    IF EXISTS (SELECT 1 FROM ZV_ECT E WHERE E.FILECT = OLD.CODFIL AND E.SEQECT = OLD.SEQUEN)
-       OR EXISTS (SELECT 1 FROM ZV_CTA C WHERE C.FILECT = OLD.CODFIL AND C.SEQECT = OLD.SEQUEN) THEN
-        RAISE EXCEPTION 'O grupo de contas % - % possui subgrupos ou contas.', OLD.CODFIL, OLD.SEQUEN
-              USING ERRCODE = 'foreign_key_violation';
+    IF EXISTS (SELECT 1 FROM ZV_CTA C WHERE C.FILECT = OLD.CODFIL AND C.SEQECT = OLD.SEQUEN) THEN
+        vNome := 'FK_CTA_ECT'; vOnde := 'possui subgrupos ou contas';
+    ELSIF EXISTS (SELECT 1 FROM ZV_ECT E WHERE E.FILECT = OLD.CODFIL AND E.SEQECT = OLD.SEQUEN) THEN
+        vNome := 'FK_ECT_ECT'; vOnde := 'possui subgrupos ou contas';
+    ELSIF EXISTS (SELECT 1 FROM ZV_USU U WHERE U.FILECT = OLD.CODFIL AND U.SEQECT = OLD.SEQUEN) THEN
+        vNome := 'FK_USU_CTA'; vOnde := 'está ligado a usuários';
+    ELSIF EXISTS (SELECT 1 FROM TD_FIL F WHERE F.FILTES = OLD.CODFIL AND F.SEQTES = OLD.SEQUEN) THEN
+        vNome := 'FK_DFIL_ECTTES'; vOnde := 'é o grupo de tesouraria de uma filial';
     END IF;
-    IF EXISTS (SELECT 1 FROM ZV_USU U WHERE U.FILECT = OLD.CODFIL AND U.SEQECT = OLD.SEQUEN) THEN
-        RAISE EXCEPTION 'O grupo de contas % - % está ligado a usuários.', OLD.CODFIL, OLD.SEQUEN
-              USING ERRCODE = 'foreign_key_violation';
-    END IF;
-    IF EXISTS (SELECT 1 FROM TD_FIL F WHERE F.FILTES = OLD.CODFIL AND F.SEQTES = OLD.SEQUEN) THEN
-        RAISE EXCEPTION 'O grupo de contas % - % é o grupo de tesouraria de uma filial.', OLD.CODFIL, OLD.SEQUEN
-              USING ERRCODE = 'foreign_key_violation';
+    IF vNome IS NOT NULL THEN
+        RAISE EXCEPTION 'O grupo de contas % - % % (%).', OLD.CODFIL, trim(OLD.SEQUEN), vOnde, vNome
+              USING ERRCODE = 'foreign_key_violation', CONSTRAINT = vNome;
     END IF;
     RETURN OLD;
 END $$ LANGUAGE plpgsql;
@@ -160,38 +165,42 @@ CREATE TRIGGER TG_ZV_CTAXFIL_SALDO AFTER INSERT OR UPDATE OR DELETE ON ZV_CTAXFI
 -- An account still named by the bank data, the charge types, the accounts the system relies on
 -- (TD_CTA, the branches' treasury and change-cheque accounts, the transfer account), a user (its
 -- managerial or difference account), a managerial account it corresponds to, a financial entry
--- or the reflected movements of any document is not removed.
+-- or the reflected movements of any document is not removed; the refusal says where and names
+-- the reference as its constraint (FK_CTB_CTA, FK_FIN_CTANUM, ...).
 CREATE OR REPLACE FUNCTION TG_ZV_CTA_EXCLUI() RETURNS TRIGGER AS $$
 DECLARE
+    vNome TEXT;
     vOnde TEXT;
 BEGIN
-    vOnde := CASE
-        WHEN EXISTS (SELECT 1 FROM ZV_CTB X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
-            THEN 'dados bancários'
-        WHEN EXISTS (SELECT 1 FROM TD_COB X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
-            THEN 'portadores'
-        WHEN EXISTS (SELECT 1 FROM TD_CTA X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
-            THEN 'contas do sistema'
-        WHEN EXISTS (SELECT 1 FROM TD_FIL X WHERE (X.TESTIP = OLD.TIPCTA AND X.TESFIL = OLD.CODFIL AND X.TESSEQ = OLD.SEQUEN)
-                                               OR (X.TIP_CT = OLD.TIPCTA AND X.FIL_CT = OLD.CODFIL AND X.SEQ_CT = OLD.SEQUEN))
-            THEN 'filiais'
-        WHEN EXISTS (SELECT 1 FROM ZV_CFG X WHERE X.TIPCTA_TRN = OLD.TIPCTA AND X.FILCTA_TRN = OLD.CODFIL AND X.SEQCTA_TRN = OLD.SEQUEN)
-            THEN 'configuração (conta de transferência)'
-        WHEN EXISTS (SELECT 1 FROM ZV_USU X WHERE (X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN)
-                                               OR (X.TIPDIF = OLD.TIPCTA AND X.FILDIF = OLD.CODFIL AND X.SEQDIF = OLD.SEQUEN))
-            THEN 'usuários'
-        WHEN EXISTS (SELECT 1 FROM ZV_CTA X WHERE X.TIPVIN = OLD.TIPCTA AND X.FILVIN = OLD.CODFIL AND X.SEQVIN = OLD.SEQUEN)
-            THEN 'contas gerenciais correspondentes'
-        WHEN EXISTS (SELECT 1 FROM ZV_FIN X WHERE (X.TIPNUM = OLD.TIPCTA AND X.FILNUM = OLD.CODFIL AND X.SEQNUM = OLD.SEQUEN)
-                                               OR (X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN))
-            THEN 'lançamentos financeiros'
-        WHEN EXISTS (SELECT 1 FROM TR_FIN X WHERE (X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
-                                               OR (X.TIPCRT = OLD.TIPCTA AND X.FILCRT = OLD.CODFIL AND X.SEQCRT = OLD.SEQUEN))
-            THEN 'movimentos de documentos'
-        END;
-    IF vOnde IS NOT NULL THEN
-        RAISE EXCEPTION 'A conta % - % está em uso (%) e não pode ser excluída.', OLD.CODFIL, trim(OLD.SEQUEN), vOnde
-              USING ERRCODE = 'foreign_key_violation';
+    IF EXISTS (SELECT 1 FROM ZV_CTB X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN) THEN
+        vNome := 'FK_CTB_CTA'; vOnde := 'dados bancários';
+    ELSIF EXISTS (SELECT 1 FROM TD_COB X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN) THEN
+        vNome := 'FK_DCOB_CTA'; vOnde := 'portadores';
+    ELSIF EXISTS (SELECT 1 FROM TD_CTA X WHERE X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN) THEN
+        vNome := 'FK_DCTA_CTA'; vOnde := 'contas do sistema';
+    ELSIF EXISTS (SELECT 1 FROM TD_FIL X WHERE X.TESTIP = OLD.TIPCTA AND X.TESFIL = OLD.CODFIL AND X.TESSEQ = OLD.SEQUEN) THEN
+        vNome := 'FK_DFIL_CTA'; vOnde := 'filiais';
+    ELSIF EXISTS (SELECT 1 FROM TD_FIL X WHERE X.TIP_CT = OLD.TIPCTA AND X.FIL_CT = OLD.CODFIL AND X.SEQ_CT = OLD.SEQUEN) THEN
+        vNome := 'FK_DFIL_CTA_CT'; vOnde := 'filiais';
+    ELSIF EXISTS (SELECT 1 FROM ZV_CFG X WHERE X.TIPCTA_TRN = OLD.TIPCTA AND X.FILCTA_TRN = OLD.CODFIL AND X.SEQCTA_TRN = OLD.SEQUEN) THEN
+        vNome := 'FK_CFG_FIN'; vOnde := 'configuração (conta de transferência)';
+    ELSIF EXISTS (SELECT 1 FROM ZV_USU X WHERE X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN) THEN
+        vNome := 'FK_USU_CTA_GER'; vOnde := 'usuários';
+    ELSIF EXISTS (SELECT 1 FROM ZV_USU X WHERE X.TIPDIF = OLD.TIPCTA AND X.FILDIF = OLD.CODFIL AND X.SEQDIF = OLD.SEQUEN) THEN
+        vNome := 'FK_USU_CTA'; vOnde := 'usuários';
+    ELSIF EXISTS (SELECT 1 FROM ZV_CTA X WHERE X.TIPVIN = OLD.TIPCTA AND X.FILVIN = OLD.CODFIL AND X.SEQVIN = OLD.SEQUEN) THEN
+        vNome := 'FK_CTA_CTAVIN'; vOnde := 'contas gerenciais correspondentes';
+    ELSIF EXISTS (SELECT 1 FROM ZV_FIN X WHERE X.TIPNUM = OLD.TIPCTA AND X.FILNUM = OLD.CODFIL AND X.SEQNUM = OLD.SEQUEN) THEN
+        vNome := 'FK_FIN_CTANUM'; vOnde := 'lançamentos financeiros';
+    ELSIF EXISTS (SELECT 1 FROM ZV_FIN X WHERE X.TIPGER = OLD.TIPCTA AND X.FILGER = OLD.CODFIL AND X.SEQGER = OLD.SEQUEN) THEN
+        vNome := 'FK_FIN_CTAGER'; vOnde := 'lançamentos financeiros';
+    ELSIF EXISTS (SELECT 1 FROM TR_FIN X WHERE (X.TIPCTA = OLD.TIPCTA AND X.FILCTA = OLD.CODFIL AND X.SEQCTA = OLD.SEQUEN)
+                                            OR (X.TIPCRT = OLD.TIPCTA AND X.FILCRT = OLD.CODFIL AND X.SEQCRT = OLD.SEQUEN)) THEN
+        vNome := 'FK_RFIN_CTA'; vOnde := 'movimentos de documentos';
+    END IF;
+    IF vNome IS NOT NULL THEN
+        RAISE EXCEPTION 'A conta % - % está em uso (%) e não pode ser excluída (%).', OLD.CODFIL, trim(OLD.SEQUEN), vOnde, vNome
+              USING ERRCODE = 'foreign_key_violation', CONSTRAINT = vNome;
     END IF;
     RETURN OLD;
 END $$ LANGUAGE plpgsql;

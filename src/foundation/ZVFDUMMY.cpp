@@ -22,7 +22,9 @@ QStyle::StandardPixmap Figura(int indice)
         {8, QStyle::SP_FileDialogContentsView}, {9, QStyle::SP_TitleBarMaxButton},
         {10, QStyle::SP_TitleBarNormalButton}, {11, QStyle::SP_DesktopIcon},
         {12, QStyle::SP_DirOpenIcon}, {13, QStyle::SP_TitleBarUnshadeButton}, {14, QStyle::SP_TitleBarShadeButton},
-        {15, QStyle::SP_DriveFDIcon}, {16, QStyle::SP_MessageBoxInformation}, {97, QStyle::SP_MessageBoxWarning}};
+        {15, QStyle::SP_DriveFDIcon}, {16, QStyle::SP_MessageBoxInformation}, {97, QStyle::SP_MessageBoxWarning},
+        // A group of the chart of accounts: closed, and open when selected.
+        {96, QStyle::SP_DirClosedIcon}, {95, QStyle::SP_DirOpenIcon}};
     return figuras.value(indice, QStyle::SP_CustomBase);
 }
 

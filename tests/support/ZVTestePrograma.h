@@ -96,6 +96,11 @@ protected:
         const auto& c = ZVTestConfig::Get();
         TfrmSenha::DefineParametros({QStringLiteral("GERENTE"), QStringLiteral("%1:%2").arg(c.host).arg(c.port),
                                      QStringLiteral("Tarvix25"), QStringLiteral("Tarvix25"), QStringLiteral("001")});
+        // A start begins from the session state of a new process: the previous test closed its
+        // main window without the session's own closing (which clears that state), and a login
+        // left marked as done would let the wait below pass at once while the new window, finding
+        // no login to make, closes itself.
+        IniciaEstadoSessao();
         principal = CriaJanelaPrincipal(false);
         principal->showMaximized();
         QElapsedTimer t;

@@ -198,7 +198,7 @@ const TAcaoPrincipal AcoesPrincipais[] = {
     {"acUtilPersonaliza", "Utilitários > Personalização de Tabelas", "Personalização de Tabelas", "Personalização de Tabelas", 70, 315, 315, 315, "Utilitários > Utilitários", "", false, 226, TExecucao::Abre, "FrmPersonalizarTabelas", "", -1, F0, F0, false, 0, 0, ""},
     {"acUtilUniao", "Utilitários > União de Grades", "União de Grades", "União de Grades", 70, 302, 302, 302, "Utilitários > Utilitários", "", false, 227, TExecucao::Abre, "frmManGrade", "", -1, F0, F0, false, 0, 0, ""},
     {"ac_macli", "Utilitários > União de Parceiros", "União de Parceiros", "União de Parceiros", 70, 303, 303, -1, "", "", false, 228, TExecucao::Abre, "frmmancliente", "", -1, F0, F0, false, 0, 0, ""},
-    {"ac_CompararMunicipios", "Utilitários > Comparar Tabela Municípios x IBGE", "Comparar Tabela Municípios x IBGE", "Comparar Tabela Municípios x IBGE", 70, 0, 0, -1, "", "", false, 229, TExecucao::Abre, "frmcompararmunicipios", "", -1, F0, F0, false, 0, 0, ""},
+    {"ac_CompararMunicipios", "Utilitários > Comparar Tabela Municípios x IBGE", "Comparar Tabela Municípios x IBGE", "Comparar Tabela Municípios x IBGE", 70, 117, 117, -1, "", "", false, 229, TExecucao::Abre, "frmcompararmunicipios", "", -1, F0, F0, false, 0, 0, ""},
     {"acAltMenu", "Alterar Menu", "Alterar Menu", "Alterar Menu", -1, 0, 0, -1, "", "", false, 232, TExecucao::AlternaMenu, "", "", -1, F0, F0, false, 0, 0, ""},
     {"aclogon", "Fechar", "Fechar", "Fechar", 76, 0, 0, 0, "Geral", "", false, 236, TExecucao::TrocaUsuario, "", "", -1, F0, F0, false, 0, 0, ""},
     {"acForCus", "", "Formação Pelo Custo", "Formação Pelo Custo", 55, -1, 318, 318, "Produtos > Preços", "", false, 0, TExecucao::Abre, "frmFmcPre", "", -1, F0, F0, false, 0, 0, ""},

@@ -483,7 +483,9 @@ TEST(TabelasDoMenu, ComandoQueAbreCadaJanela)
         // Menu and toolbar untagged, but the handler asks 428.
         {"frmSaldoGrade", {}, false},
         {"frmSaldoGrade", {428}, true},
-        {"frmcompararmunicipios", {}, true},
+        // Writes ZV_MUN: the municipality register's permission.
+        {"frmcompararmunicipios", {}, false},
+        {"frmcompararmunicipios", {117}, true},
         // Two commands open it, both ask 318.
         {"frmFmcPre", {}, false},
         {"frmFmcPre", {318}, true},

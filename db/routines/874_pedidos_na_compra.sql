@@ -28,5 +28,8 @@ CREATE OR REPLACE FUNCTION PROXIMOCODIGO(pTabela VARCHAR, pChave VARCHAR) RETURN
                 -- draw from these sequences for rows inserted without a key.
                 WHEN upper(pTabela) = 'ZV_CCC' THEN nextval('sqccc')
                 WHEN upper(pTabela) = 'ZV_COM' THEN nextval('sqcom')
+                -- Payment documents: the loose cheque asks for its key, while the payment
+                -- window and the change cheques take theirs from SQDOP through the trigger.
+                WHEN upper(pTabela) = 'ZV_DOP' THEN nextval('sqdop')
                 ELSE PROXIMOCODIGO(pTabela, pChave, ' ') END
 $$ LANGUAGE sql VOLATILE;

@@ -95,6 +95,8 @@ END $$ LANGUAGE plpgsql VOLATILE;
 -- day whose weekday has office hours (ZV_EXP) and that is not a holiday on which the store
 -- stays closed (ZV_FER of every branch or of this one, of every year or of that year).
 -- Replaces the branch's rows of those years; answers the number of working days.
+-- A period runs from HORINI up to HORFIM (8:00 - 12:00 is 480 - 720, 240 minutes); a period
+-- that lasts until midnight is stored with HORFIM 1439 and counts up to 1440.
 CREATE OR REPLACE FUNCTION INSEREDIASUTEISFILIAL(pCodFil VARCHAR) RETURNS NUMERIC AS $$
 DECLARE
     vInicio DATE := date_trunc('year', CURRENT_DATE)::DATE;
@@ -105,7 +107,7 @@ BEGIN
     INSERT INTO ZV_DUF (CODFIL, DATDIA, MINUTO)
     SELECT pCodFil, DIA.DATDIA, HOR.MINUTO
       FROM (SELECT D::DATE AS DATDIA FROM generate_series(vInicio, vFim, INTERVAL '1 day') D) DIA
-      JOIN (SELECT DIASEM, SUM(HORFIM - HORINI + 1) AS MINUTO
+      JOIN (SELECT DIASEM, SUM(CASE WHEN HORFIM = 1439 THEN 1440 ELSE HORFIM END - HORINI) AS MINUTO
               FROM ZV_EXP
              WHERE CODFIL = pCodFil
              GROUP BY DIASEM) HOR ON HOR.DIASEM = EXTRACT(DOW FROM DIA.DATDIA)

@@ -315,5 +315,6 @@ TEST_F(BancoSeguranca, TabelaSomatorioEChavesEstrangeiras)
     for (q.First(); !q.Eof(); q.Next())
         linhas << q.FieldByName("TABLE_NAME").AsString() + "." + q.FieldByName("CONSTRAINT_NAME").AsString() + "."
                       + q.FieldByName("COLUMN_NAME").AsString() + "=" + q.FieldByName("PKCOLUMN_NAME").AsString();
-    EXPECT_EQ(linhas, QStringList({"ZV_PAPXUSU.FK_PAPXUSU_USU.FILUSU=FILUSU", "ZV_PAPXUSU.FK_PAPXUSU_USU.CODUSU=CODUSU"}));
+    EXPECT_EQ(linhas, QStringList({"ZV_AUS.FK_ZV_AUS_USU.FILUSU=FILUSU", "ZV_AUS.FK_ZV_AUS_USU.CODUSU=CODUSU",
+                                   "ZV_PAPXUSU.FK_PAPXUSU_USU.FILUSU=FILUSU", "ZV_PAPXUSU.FK_PAPXUSU_USU.CODUSU=CODUSU"}));
 }

@@ -63,7 +63,7 @@ TEST_F(SqlParceiros, CadaClausulaNoServidor)
         {"tipos produtor e fornecedor", [](auto& f) { f.nomeInicia = "J"; f.tipos = "MF"; }, {"001/9", "002/12"}},
         {"tipo com apóstrofo no nome", [](auto& f) { f.nomeInicia = "D'"; f.tipos = "F"; }, {"001/8"}},
         {"cliente sem período", [](auto& f) { f.cliente = true; },
-         {"001/9012", "001/11501", "001/9011", "001/7", "002/12", "001/101", "001/11402", "001/11401", "001/100", "001/11",
+         {"001/9012", "001/927", "001/11501", "001/9011", "001/7", "002/12", "001/101", "001/11402", "001/11401", "001/100", "001/11",
           "001/9013", "001/8921"}},
         {"período cobre o último dia inteiro", [](auto& f) { f.cliente = true; f.inicial = QDate(2026, 3, 1); f.final = QDate(2026, 3, 10); },
          {"001/11"}},

@@ -207,6 +207,10 @@ TEST_F(JanelasHorarios, ExpedienteMarcadoGravadoEReaberto)
               QStringLiteral("1:480-720 2:0-1439"));
     EXPECT_EQ(Valor("SELECT COUNT(*) > 100 AND BOOL_AND(EXTRACT(DOW FROM DATDIA) IN (1, 2)) FROM ZV_DUF WHERE CODFIL = '002'"),
               QStringLiteral("true"));
+    // 8:00 - 12:00 works 240 minutes; the whole day (ending at 1439) works 1440.
+    EXPECT_EQ(Valor("SELECT string_agg(D, ' ' ORDER BY D) FROM (SELECT DISTINCT EXTRACT(DOW FROM DATDIA) || ':' || MINUTO AS D "
+                    "FROM ZV_DUF WHERE CODFIL = '002') X"),
+              QStringLiteral("1:240 2:1440"));
 
     // Another length: 25 does not fit 480 - 720; with Yes the slots are widened.
     j->seMinutos->setValue(25);

@@ -203,7 +203,7 @@ TEST_F(ProblemasNaBase, RotinasEVisoesDoBanco)
             "('001', '0009', 2, AGORA()), ('001', '0009', 5, AGORA()), ('002', '0009', 1, AGORA())");
     Executa("INSERT INTO ZV_OPE (CODFIL, NUMECF, TRN_ID, NUMOPE, VLROPE) VALUES ('001', '0009', 1, 1, -10), "
             "('001', '0009', 1, 2, 10), ('001', '0009', 2, 1, -10), ('001', '0009', 2, 2, 7.5)");
-    Executa("INSERT INTO ZV_EXP (CODFIL, DIASEM, HORINI, HORFIM) SELECT '001', D, 480, 1079 FROM generate_series(1, 5) D");
+    Executa("INSERT INTO ZV_EXP (CODFIL, DIASEM, HORINI, HORFIM) SELECT '001', D, 480, 1080 FROM generate_series(1, 5) D");
     Executa("INSERT INTO ZV_FER (CODFIL, DIAFER, MESFER, MOTIVO, LOJABR) VALUES ('001', 25, 12, 'Natal', 'F')");
     Executa("INSERT INTO ZV_UID (CODUID, SESSION_ID, TERMIN) VALUES (9901, pg_backend_pid(), 'F')");
 

@@ -107,6 +107,10 @@ TfrmManScripts::TfrmManScripts(QWidget* pai) : QWidget(pai), m_dm(CriaDmManutenc
 
 TfrmManScripts::~TfrmManScripts()
 {
+    // Closing moves the focus out of the editor still holding it, which reports an edit
+    // finished: by then only the QWidget part of this window is left to answer it.
+    for (QWidget* filho : findChildren<QWidget*>())
+        QObject::disconnect(filho, nullptr, this, nullptr);
     if (!m_dm)
         return;
     QObject::disconnect(m_dm->qrDin_LCF, nullptr, this, nullptr);

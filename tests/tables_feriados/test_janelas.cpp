@@ -245,6 +245,8 @@ TEST_F(JanelasHorarios, ExpedienteMarcadoGravadoEReaberto)
     EXPECT_EQ(Valor("SELECT string_agg(DISTINCT HORINI || '-' || HORFIM, ' ') || ' ' || COUNT(*) FROM ZV_EXP WHERE CODFIL = '002'"),
               QStringLiteral("0-1439 7"));
     j->close();
+    // The window is gone before the data module it was given.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Absences: a user without permission 125 records his own and sees the others' read-only;

@@ -1381,32 +1381,35 @@ void TfrmPlanoCtas::ValorConfiguracao(int linha, int coluna, const QVariant&)
 
 // ------------------------------------------------------------------ apportionment
 
-void TfrmPlanoCtas::btRateioClick()
+// Both apportionments are of the managerial account on the grid, with nothing pending.
+bool TfrmPlanoCtas::PodeRatear()
 {
     TZQuery* q = m_dm->qr_Ctas;
     if (!q->Active() || q->IsEmpty() || T(q, "TIPCTA") != QLatin1String("G")) {
         MostraMensagem(S("Esta conta não é gerencial."), kAviso, 2);
-        return;
+        return false;
     }
     if (Pendente()) {
         MostraMensagem(S(kPendentesRateio), kAviso, 2);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmPlanoCtas::btRateioClick()
+{
+    if (!PodeRatear())
+        return;
+    TZQuery* q = m_dm->qr_Ctas;
     TfrmRateioPlanoContas d(this, T(q, "CODFIL"), T(q, "SEQUEN"), T(q, "TIPCTA"));
     ExibeDialogoPlano(d);
 }
 
 void TfrmPlanoCtas::btRateioUnidadeClick()
 {
+    if (!PodeRatear())
+        return;
     TZQuery* q = m_dm->qr_Ctas;
-    if (!q->Active() || q->IsEmpty() || T(q, "TIPCTA") != QLatin1String("G")) {
-        MostraMensagem(S("Esta conta não é gerencial."), kAviso, 2);
-        return;
-    }
-    if (Pendente()) {
-        MostraMensagem(S(kPendentesRateio), kAviso, 2);
-        return;
-    }
     TfrmRateioCtaxDctr d(this, T(q, "CODFIL"), T(q, "SEQUEN"), T(q, "TIPCTA"));
     ExibeDialogoPlano(d);
 }

@@ -111,6 +111,7 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
+    bool PodeRatear();
     void MontaTela();
     QWidget* MontaBarra();
     QWidget* MontaEstrutura();
